@@ -450,8 +450,17 @@ void CallModel::setVideoSource(const std::shared_ptr<talvio::VideoSourceDescript
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!mMonitor) return;
     const bool screen = descriptor && descriptor->getType() == talvio::VideoSourceDescriptor::Type::ScreenSharing;
-    // A local conference sends each member its layout of the others: it shares no screen or window.
-    if (screen && mMonitor->getConference()) {
+    // A local conference sends each member its layout of the others: it shares no screen or window. A conference a
+    // server hosts gets our camera through the call to its focus, which sends no shared screen on.
+    if (const auto conference = mMonitor->getConference(); screen && conference) {
+        if (conference->getCall()) {
+            qWarning().noquote() << log().arg(
+                    QStringLiteral("Video source: no screen is shared through a conference server"));
+            emit errorMessageChanged(
+                    translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_hosted_conference"),
+                                 "Screen sharing through a conference server is not available."));
+            return;
+        }
         qWarning().noquote() << log().arg(QStringLiteral("Video source: a local conference shares no screen"));
         emit errorMessageChanged(translatedOr("CallModel",
                                               QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_conference"),

@@ -62,6 +62,7 @@ ConferenceCore::ConferenceCore(const std::shared_ptr<talvio::Conference> &confer
     mIsScreenSharingEnabled = mConferenceModel->isScreenSharingEnabled();
     mIsRecording = conference->isRecording();
     if (auto params = conference->getCurrentParams()) mIsChatEnabled = params->chatEnabled();
+    mIsHostedByServer = conference->getCall() != nullptr;
     auto me = conference->getMe();
     if (auto address = conference->getConferenceAddress()) mUri = Utils::fromCoreString(address->asStringUriOnly());
     if (me) mMe = ParticipantCore::create(me, true);

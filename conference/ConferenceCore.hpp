@@ -21,6 +21,8 @@ class ConferenceCore : public QObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(QDateTime startDate READ getStartDate CONSTANT)
     Q_PROPERTY(bool isChatEnabled READ isChatEnabled CONSTANT)
+    // A conference a server (its focus) hosts, not one mixed on this computer.
+    Q_PROPERTY(bool isHostedByServer READ isHostedByServer CONSTANT)
     Q_PROPERTY(bool isReady READ isReady WRITE setIsReady NOTIFY isReadyChanged)
     Q_PROPERTY(bool isRecording READ isRecording WRITE setRecording NOTIFY isRecordingChanged)
     Q_PROPERTY(QString subject READ getSubject WRITE setSubject NOTIFY subjectChanged)
@@ -45,6 +47,7 @@ public:
 
     QDateTime getStartDate() const { return mStartDate; }
     bool isChatEnabled() const { return mIsChatEnabled; }
+    bool isHostedByServer() const { return mIsHostedByServer; }
     bool isReady() const { return mIsReady; }
     void setIsReady(bool ready);
     bool isRecording() const { return mIsRecording; }
@@ -96,6 +99,7 @@ private:
     bool mIsLocalScreenSharing = false;
     bool mIsScreenSharingEnabled = false;
     bool mIsChatEnabled = false;
+    bool mIsHostedByServer = false;
     QString mSubject;
     QString mUri;
     QDateTime mStartDate;

@@ -5,7 +5,9 @@
 #include "utils/Utils.hpp"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QJSEngine>
+#include <QScreen>
 #include <QThread>
 
 DEFINE_ABSTRACT_OBJECT(VideoSourceDescriptorCore)
@@ -15,6 +17,18 @@ namespace {
 // The model names the shared target whatever it is (a display's number too): a window only when no screen is.
 qulonglong windowOf(const VideoSourceDescriptorModel &model) {
     return model.getScreenSharingIndex() >= 0 ? 0 : model.getWindowId();
+}
+
+// The rectangle of the X screen that a monitor of the screen list covers: the monitors of an X11 desktop are parts of
+// one X screen, which the SIP core reads. Qt keeps a screen's position in device pixels and scales its size.
+// Empty on another platform (the index then names the X screen itself).
+QRect monitorArea(int index) {
+    const auto screens = QGuiApplication::screens();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || index < 0 || index >= screens.size()) return {};
+    const QScreen *screen = screens.at(index);
+    const QRect geometry = screen->geometry();
+    const qreal ratio = screen->devicePixelRatio();
+    return QRect(geometry.topLeft(), QSize(qRound(geometry.width() * ratio), qRound(geometry.height() * ratio)));
 }
 } // namespace
 
@@ -53,8 +67,9 @@ void VideoSourceDescriptorCore::setSelf(QSharedPointer<VideoSourceDescriptorCore
         if (auto connection = weak.toStrongRef()) connection->invokeToModel([model, id]() { model->setWindowId(id); });
     });
     mConnection->makeConnectToCore(&VideoSourceDescriptorCore::lSetScreenIndex, [weak, model](int index) {
+        const QRect area = monitorArea(index); // on the GUI thread, which owns the screens
         if (auto connection = weak.toStrongRef())
-            connection->invokeToModel([model, index]() { model->setScreenIndex(index); });
+            connection->invokeToModel([model, index, area]() { model->setScreenIndex(index, area); });
     });
     mConnection->makeConnectToModel(&VideoSourceDescriptorModel::videoDescriptorChanged, [this, weak, model]() {
         const qulonglong windowId = windowOf(*model);

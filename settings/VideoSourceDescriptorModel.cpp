@@ -20,11 +20,12 @@ VideoSourceDescriptorModel::VideoSourceDescriptorModel(std::shared_ptr<talvio::V
 
 VideoSourceDescriptorModel::~VideoSourceDescriptorModel() = default;
 
-void VideoSourceDescriptorModel::setScreenIndex(int index) {
+void VideoSourceDescriptorModel::setScreenIndex(int index, const QRect &area) {
     if (!mDesc) mDesc = talvio::Factory::get()->createVideoSourceDescriptor();
     mScreenIndex = index;
     mDesc->setScreenSharing(talvio::VideoSourceScreenSharingType::Display,
                             reinterpret_cast<void *>(static_cast<intptr_t>(index)));
+    mDesc->setScreenArea(area.x(), area.y(), area.width(), area.height());
     Q_EMIT videoDescriptorChanged();
 }
 

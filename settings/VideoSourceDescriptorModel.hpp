@@ -6,6 +6,7 @@
 #include "talvio/video_source_descriptor.hh"
 
 #include <QObject>
+#include <QRect>
 #include <memory>
 
 // What the local side shares in a call's screen sharing: a whole screen (by index) or one window (by its native
@@ -17,7 +18,9 @@ public:
     explicit VideoSourceDescriptorModel(std::shared_ptr<talvio::VideoSourceDescriptor> desc);
     ~VideoSourceDescriptorModel();
 
-    void setScreenIndex(int index);
+    // A monitor of the application's screen list; area: its rectangle of the X screen (empty: the whole X screen of
+    // that index).
+    void setScreenIndex(int index, const QRect &area = QRect());
     void setWindowId(quint64 id);
     // setWindowId only when the handle differs from the shared one.
     void updateWindowId(quint64 id);

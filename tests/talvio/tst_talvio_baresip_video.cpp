@@ -76,7 +76,8 @@ void TalvioBaresipVideoTest::initTestCase() {
     if (mBaresip.isEmpty()) QSKIP("baresip is not installed (scripts/setup installs it)");
     for (const char *module : {"vp8.so", "fakevideo.so", "snapshot.so", "ctrl_tcp.so"})
         if (!QFile::exists(QStringLiteral("/usr/lib/baresip/modules/") + module))
-            QSKIP(qPrintable(QStringLiteral("baresip has no %1 module").arg(module)));
+            QFAIL(qPrintable(QStringLiteral("baresip is installed without its %1 module (scripts/setup installs it)")
+                                     .arg(module)));
     mFactory = talvio_test::writeLoopbackFactory(mDir.path());
     QVERIFY(!mFactory.isEmpty());
 }

@@ -69,7 +69,8 @@ void TalvioGstH264Test::initTestCase() {
                : hasElement(QStringLiteral("openh264dec")) ? QStringLiteral("openh264dec")
                                                            : QString();
     if (mDecoder.isEmpty() || !hasElement(QStringLiteral("rtph264depay")) || !hasElement(QStringLiteral("pngenc")))
-        QSKIP("GStreamer has no H.264 depayloader, decoder or PNG encoder (scripts/setup installs them)");
+        QFAIL("GStreamer is installed without an H.264 depayloader, decoder or PNG encoder (scripts/setup installs "
+              "them)");
     mFactory = talvio_test::writeLoopbackFactory(mDir.path());
     QFile rc(mDir.filePath("core.rc"));
     QVERIFY(rc.open(QIODevice::WriteOnly));

@@ -392,6 +392,24 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
         QCOMPARE(c->getParticipantDeviceList().front()->getParticipant(), c->getMe());
     }
     QCOMPARE(usersOf(bCall->getConference()->getParticipantList()), (std::set<std::string>{"a", "c"}));
+    {
+        // A device of a conference a server hosts has no video of its own: given a window, it says so once.
+        auto collector = std::make_shared<talvio_test::LogCollector>();
+        LoggingService::get()->addListener(collector);
+        auto sink = VideoSink::create();
+        auto device = bCall->getConference()->getParticipantDeviceList().back();
+        device->setNativeVideoWindowId(sink->windowId());
+        device->setNativeVideoWindowId(sink->windowId());
+        device->setNativeVideoWindowId(nullptr);
+        LoggingService::get()->removeListener(collector);
+        std::lock_guard lock(collector->mutex);
+        QCOMPARE(std::count_if(collector->lines.begin(), collector->lines.end(),
+                               [](const std::string &line) {
+                                   return line.find("conference server's participant is not shown") !=
+                                          std::string::npos;
+                               }),
+                 1);
+    }
     QVERIFY(aCall->getConference()->getMe()->isAdmin());
     // A, the loudest, is the active speaker everywhere.
     QVERIFY(run([&] {

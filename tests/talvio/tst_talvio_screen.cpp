@@ -64,6 +64,7 @@ private slots:
     void cleanup();
     void shareScreenAndWindow();
     void sessionsThatCannotBeCaptured();
+    void shareOneMonitor();
 
 private:
     bool startXvfb();
@@ -254,6 +255,73 @@ void TalvioScreenTest::sessionsThatCannotBeCaptured() {
         all += line + "\n";
     for (const char *reason : {"no screen 1", "Wayland", "DISPLAY is not set", "area"})
         QVERIFY2(all.find(reason) != std::string::npos, reason);
+}
+
+// Two monitors side by side on the one X screen, as a desktop with RandR outputs has them: the right one (a blue
+// window covers it) is shared by its rectangle, alone; a rectangle beyond the screen is refused.
+void TalvioScreenTest::shareOneMonitor() {
+    QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-display"), QString::fromUtf8(mDisplayName),
+                                                            QStringLiteral("-solid"), QStringLiteral("#00ff00")}),
+             0);
+    auto params = mA->createCallParams(nullptr);
+    params->enableVideo(true);
+    params->enableCamera(false);
+    params->setVideoDirection(MediaDirection::RecvOnly);
+    auto call = mA->inviteAddressWithParams(
+            Address::parse(
+                    QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString()),
+            params);
+    QVERIFY(call);
+    QVERIFY(iterateUntil(
+            {mA, mB},
+            [&] {
+                return call->getState() == Call::State::StreamsRunning && mAnswer->call &&
+                       mAnswer->call->getState() == Call::State::StreamsRunning;
+            },
+            10000));
+    FrameWatch seen(mAnswer->call->createNativeVideoWindowId());
+    mAnswer->call->setNativeVideoWindowId(seen.id());
+    const ::Window window = XCreateSimpleWindow(mDisplay, RootWindow(mDisplay, DefaultScreen(mDisplay)), 320, 0, 320,
+                                                480, 0, 0, 0x0000FF);
+    XMapWindow(mDisplay, window);
+    GC gc = XCreateGC(mDisplay, window, 0, nullptr);
+    auto paint = [&] {
+        XSetForeground(mDisplay, gc, 0x0000FF);
+        XFillRectangle(mDisplay, window, gc, 0, 0, 320, 480);
+        XSync(mDisplay, False);
+    };
+    paint();
+    // Monitor 2 of the application's list: the right half.
+    auto monitor = Factory::get()->createVideoSourceDescriptor();
+    monitor->setScreenSharing(VideoSourceScreenSharingType::Display, reinterpret_cast<void *>(uintptr_t(1)));
+    monitor->setScreenArea(320, 0, 320, 480);
+    QCOMPARE(call->setVideoSource(monitor), 0);
+    QVERIFY(iterateUntil(
+            {mA, mB},
+            [&] {
+                paint();
+                auto latest = seen.sink()->frame();
+                return latest && latest->width() == 320 && near(meanColour(*latest, 20, 20, 300, 460), Blue);
+            },
+            10000));
+    QCOMPARE(seen.sink()->frame()->height(), 480);
+    // Monitor 1: the left half, green.
+    monitor->setScreenSharing(VideoSourceScreenSharingType::Display, reinterpret_cast<void *>(uintptr_t(0)));
+    monitor->setScreenArea(0, 0, 320, 480);
+    QCOMPARE(call->setVideoSource(monitor), 0);
+    QVERIFY(iterateUntil(
+            {mA, mB},
+            [&] {
+                auto latest = seen.sink()->frame();
+                return latest && latest->width() == 320 && near(meanColour(*latest, 20, 20, 300, 460), Green);
+            },
+            10000));
+    // A monitor the X screen does not hold.
+    monitor->setScreenArea(640, 0, 320, 480);
+    QCOMPARE(call->setVideoSource(monitor), -1);
+    XFreeGC(mDisplay, gc);
+    XDestroyWindow(mDisplay, window);
+    XSync(mDisplay, False);
 }
 
 QTEST_GUILESS_MAIN(TalvioScreenTest)

@@ -10,6 +10,7 @@
 
 #include <QtTest>
 #include <atomic>
+#include <cstring>
 #include <poll.h>
 #include <thread>
 
@@ -96,6 +97,76 @@ bool waitFor(const std::function<bool()> &done, int ms = 5000) {
     return done();
 }
 
+// One VP8 RTP payload: the descriptor (S=1) and a key frame header that declares this size.
+QByteArray vp8KeyFrame(int width, int height) {
+    QByteArray payload(65, '\0');
+    payload[0] = 0x10;
+    const unsigned tag = (1 << 4) | (20 << 5); // key frame, shown, first partition of 20 bytes
+    const uint8_t header[] = {
+            uint8_t(tag),        uint8_t(tag >> 8), uint8_t(tag >> 16),  0x9d, 0x01, 0x2a, uint8_t(width),
+            uint8_t(width >> 8), uint8_t(height),   uint8_t(height >> 8)};
+    std::memcpy(payload.data() + 1, header, sizeof header);
+    return payload;
+}
+
+// One H.264 payload: a sequence parameter set of this profile that declares this size in macroblocks (and field
+// pairs when not frame_mbs_only), with an emulation prevention byte where its zeros call for one.
+QByteArray h264Sps(int profile, int widthMbs, int heightUnits, bool frameMbsOnly = true) {
+    std::vector<bool> bits;
+    auto put = [&](uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i)
+            bits.push_back((value >> i) & 1);
+    };
+    auto ue = [&](uint32_t value) {
+        const uint32_t v = value + 1;
+        int length = 0;
+        while ((v >> length) > 1)
+            ++length;
+        put(0, length);
+        put(v, length + 1);
+    };
+    put(uint32_t(profile), 8);
+    put(0, 8);
+    put(51, 8);
+    ue(0); // seq_parameter_set_id
+    if (profile == 100) {
+        ue(1); // chroma_format_idc
+        ue(0); // bit depths
+        ue(0);
+        put(0, 1); // qpprime_y_zero_transform_bypass_flag
+        put(1, 1); // seq_scaling_matrix_present_flag: the first list present, all deltas 0 but one that ends it
+        put(1, 1);
+        ue(16); // se -8: next scale 0 after the first entry
+        put(0, 7);
+    }
+    ue(0); // log2_max_frame_num_minus4
+    ue(2); // pic_order_cnt_type
+    ue(1); // max_num_ref_frames
+    put(0, 1);
+    ue(uint32_t(widthMbs - 1));
+    ue(uint32_t(heightUnits - 1));
+    put(frameMbsOnly ? 1 : 0, 1);
+    put(1, 1); // direct_8x8_inference_flag
+    put(0, 2); // frame_cropping_flag, vui_parameters_present_flag
+    put(1, 1); // stop bit
+    while (bits.size() % 8)
+        bits.push_back(false);
+    QByteArray out(1, char(0x67));
+    int zeros = 0;
+    for (size_t i = 0; i < bits.size(); i += 8) {
+        uint8_t byte = 0;
+        for (size_t j = 0; j < 8; ++j)
+            byte = uint8_t((byte << 1) | bits[i + j]);
+        if (zeros >= 2 && byte <= 3) {
+            out.append(char(3));
+            zeros = 0;
+        }
+        zeros = byte == 0 ? zeros + 1 : 0;
+        out.append(char(byte));
+    }
+    return out;
+}
+
 } // namespace
 
 class TalvioVideoLossTest : public QObject {
@@ -107,7 +178,10 @@ private slots:
     void payloadRoundTrip();
     void malformedPayloads_data();
     void malformedPayloads();
+    void declaredPictureSize_data();
+    void declaredPictureSize();
     void feedbackPackets();
+    void repeatedNacks();
 };
 
 void TalvioVideoLossTest::lostPacket_data() {
@@ -246,6 +320,7 @@ void TalvioVideoLossTest::malformedPayloads_data() {
             << QStringLiteral("VP8") << L{QByteArray("\x10\x00\x00\x00\x11\x22\x33\x44\x55\x66\x77", 11)};
     QTest::newRow("VP8 two frame starts")
             << QStringLiteral("VP8") << L{QByteArray("\x10\x01\x00\x00", 4), QByteArray("\x10\x01\x00\x00", 4)};
+    QTest::newRow("VP8 key frame of 16383x16383") << QStringLiteral("VP8") << L{vp8KeyFrame(16383, 16383)};
     QTest::newRow("H264 empty") << QStringLiteral("H264") << L{QByteArray()};
     QTest::newRow("H264 STAP-A size beyond the packet")
             << QStringLiteral("H264") << L{QByteArray("\x18\x00\x40\x67\x42", 5)};
@@ -271,6 +346,59 @@ void TalvioVideoLossTest::malformedPayloads() {
     std::vector<uint8_t> stream;
     bool key = false;
     QVERIFY(!description->depacketize(views, stream, key));
+}
+
+void TalvioVideoLossTest::declaredPictureSize_data() {
+    // A peer's frame declares the size the decoder allocates for: one above 4096x2304 (36864 macroblocks) is refused
+    // before it reaches a decoder, so one 65-byte packet cannot hold hundreds of megabytes for the rest of the call.
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("accepted");
+    const auto vp8 = QStringLiteral("VP8"), h264 = QStringLiteral("H264");
+    QTest::newRow("VP8 640x480") << vp8 << vp8KeyFrame(640, 480) << true;
+    QTest::newRow("VP8 4096x2304") << vp8 << vp8KeyFrame(4096, 2304) << true;
+    QTest::newRow("VP8 2304x4096") << vp8 << vp8KeyFrame(2304, 4096) << true;
+    QTest::newRow("VP8 16383x16383") << vp8 << vp8KeyFrame(16383, 16383) << false;
+    QTest::newRow("VP8 4112x2304") << vp8 << vp8KeyFrame(4112, 2304) << false;
+    QTest::newRow("VP8 8200x16") << vp8 << vp8KeyFrame(8200, 16) << false;
+    QTest::newRow("VP8 0x480") << vp8 << vp8KeyFrame(0, 480) << false;
+    QTest::newRow("VP8 scaling bits ignored") << vp8 << vp8KeyFrame(0xC000 | 640, 0x4000 | 480) << true;
+    QTest::newRow("H264 baseline 320x240") << h264 << h264Sps(66, 20, 15) << true;
+    QTest::newRow("H264 baseline 4096x2304") << h264 << h264Sps(66, 256, 144) << true;
+    QTest::newRow("H264 baseline 16368x16368") << h264 << h264Sps(66, 1023, 1023) << false;
+    QTest::newRow("H264 baseline 4112x2304") << h264 << h264Sps(66, 257, 144) << false;
+    QTest::newRow("H264 fields 1920x6400") << h264 << h264Sps(66, 120, 200, false) << false;
+    QTest::newRow("H264 fields 1920x1088") << h264 << h264Sps(66, 120, 34, false) << true;
+    QTest::newRow("H264 high with scaling list 1280x720") << h264 << h264Sps(100, 80, 45) << true;
+    QTest::newRow("H264 high with scaling list 8192x8192") << h264 << h264Sps(100, 512, 512) << false;
+    QTest::newRow("H264 sequence parameter set cut short") << h264 << h264Sps(66, 20, 15).left(4) << false;
+    // In a STAP-A with a slice after it.
+    QByteArray stap("\x18", 1);
+    const QByteArray big = h264Sps(66, 1023, 1023);
+    stap.append(char(big.size() >> 8)).append(char(big.size())).append(big);
+    stap.append(char(0)).append(char(3)).append("\x65\x88\x84", 3);
+    QTest::newRow("H264 STAP-A with 16368x16368") << h264 << stap << false;
+}
+
+void TalvioVideoLossTest::declaredPictureSize() {
+    QFETCH(QString, codec);
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, accepted);
+    const auto *description = findVideoCodec(codec.toStdString());
+    const std::vector<PayloadView> views{
+            {reinterpret_cast<const uint8_t *>(payload.constData()), static_cast<size_t>(payload.size())}};
+    std::vector<uint8_t> stream;
+    bool key = false;
+    QCOMPARE(description->depacketize(views, stream, key), accepted);
+    if (codec == QLatin1String("H264")) {
+        int width = 0, height = 0;
+        const bool read = h264SpsSize(reinterpret_cast<const uint8_t *>(payload.constData()),
+                                      static_cast<size_t>(payload.size()), width, height);
+        if (accepted) QVERIFY(read && videoSizeAllowed(width, height));
+    }
+    // The picture classes keep the same bound.
+    QVERIFY(VideoFrame::create(VideoFrame::Format::I420, 4096, 2304));
+    QVERIFY(!VideoFrame::create(VideoFrame::Format::I420, 8192, 8192));
 }
 
 void TalvioVideoLossTest::feedbackPackets() {
@@ -317,4 +445,52 @@ void TalvioVideoLossTest::feedbackPackets() {
 }
 
 QTEST_GUILESS_MAIN(TalvioVideoLossTest)
+void TalvioVideoLossTest::repeatedNacks() {
+    // A NACK that lists two packets over and over gets each of them once, not once per mention.
+    int rtpPort = 0, rtcpPort = 0;
+    const int rtp = talvio_test::loopbackUdpSocket(rtpPort);
+    const int rtcp = talvio_test::loopbackUdpSocket(rtcpPort);
+    QVERIFY(rtp >= 0 && rtcp >= 0);
+    VideoSession sender;
+    QVERIFY(sender.open("127.0.0.1"));
+    std::string error;
+    QVERIFY2(sender.start(videoSettings("VP8", rtpPort, rtcpPort, true), error), error.c_str());
+    sender.setSource(createTestPatternSource(320, 240, 30));
+    std::vector<uint16_t> seen;
+    uint32_t ssrc = 0;
+    QVERIFY(waitFor([&] {
+        uint8_t buffer[2048];
+        pollfd p{rtp, POLLIN, 0};
+        while (::poll(&p, 1, 0) > 0) {
+            const ssize_t n = ::recv(rtp, buffer, sizeof buffer, 0);
+            RtpHeader header;
+            if (n > 0 && parseRtp(buffer, static_cast<size_t>(n), header)) {
+                seen.push_back(header.sequence);
+                ssrc = header.ssrc;
+            }
+        }
+        return seen.size() >= 20;
+    }));
+    // More than 16 apart, so that each mention is a packet id of its own in the report, not a bit of a mask.
+    std::vector<uint16_t> asked;
+    for (int i = 0; i < 120; ++i) { // a report of under 1000 bytes
+        asked.push_back(seen[0]);
+        asked.push_back(seen[18]);
+    }
+    auto packet = buildRtcp(0x5eed, false, 0, 0, 0, 0, nullptr, "test");
+    const auto nack = buildNack(0x5eed, ssrc, asked);
+    packet.insert(packet.end(), nack.begin(), nack.end());
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<uint16_t>(sender.localPort() + 1));
+    QVERIFY(::sendto(rtcp, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to) > 0);
+    QVERIFY(waitFor([&] { return sender.videoStatistics().nackReceived > 0; }));
+    QThread::msleep(100);
+    QCOMPARE(sender.videoStatistics().retransmitted, 2ull);
+    sender.stop();
+    ::close(rtp);
+    ::close(rtcp);
+}
+
 #include "tst_talvio_video_loss.moc"

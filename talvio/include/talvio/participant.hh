@@ -106,10 +106,14 @@ public:
     /// VideoSink (video.hh), which carries one reference for the caller (VideoSink::adopt or VideoSink::release).
     void *createNativeVideoWindowId() const;
     /// Sends the device's video to the sink with that id (null: to none); the sink gets the newest picture at once.
+    /// A device of a conference a server hosts has no video of its own (the focus sends one combined picture to the
+    /// call's window): it keeps the sink, draws nothing, and says so in the log once.
     void setNativeVideoWindowId(void *windowId);
     void *getNativeVideoWindowId() const;
     /// The call whose received video is the device's (set by the local conference).
     void setCall(const std::weak_ptr<Call> &call) { mCall = call; }
+    /// Marks a device of a conference a server hosts (set by that conference).
+    void setHostedByServer() { mHostedByServer = true; }
 
 private:
     std::string mName;
@@ -127,6 +131,8 @@ private:
     State mState;
     std::weak_ptr<Call> mCall;
     std::shared_ptr<VideoSink> mSink;
+    bool mHostedByServer = false;
+    bool mNoVideoLogged = false;
 };
 
 /// Listener of a ParticipantDevice of a conference a server hosts; callbacks on the thread that iterates the core,

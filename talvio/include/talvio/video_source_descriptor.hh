@@ -26,6 +26,15 @@ public:
         mScreenSharing = target;
     }
     void *getScreenSharing() const { return mType == Type::ScreenSharing ? mScreenSharing : nullptr; }
+    /// For a Display: the part of the X screen to send, in its pixels (one monitor of a desktop whose monitors share
+    /// one X screen, as the application's screen list gives it). Then the index is the application's number for that
+    /// monitor, and the default X screen is read. A width or height of 0: the whole X screen of that index.
+    void setScreenArea(int x, int y, int width, int height) { mArea = {x, y, width, height}; }
+    bool hasScreenArea() const { return mArea.width > 0 && mArea.height > 0; }
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Area getScreenArea() const { return mArea; }
     VideoSourceScreenSharingType getScreenSharingType() const { return mScreenSharingType; }
     /// A camera of Core::getVideoDevicesList; the type becomes Camera.
     void setCameraId(const std::string &id) {
@@ -44,6 +53,7 @@ private:
     Type mType = Type::Unknown;
     VideoSourceScreenSharingType mScreenSharingType = VideoSourceScreenSharingType::Display;
     void *mScreenSharing = nullptr;
+    Area mArea;
     std::string mCameraId;
     std::string mImage;
 };

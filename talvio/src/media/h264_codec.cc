@@ -258,6 +258,31 @@ void appendNal(std::vector<uint8_t> &stream, const uint8_t *nal, size_t size, bo
     if ((nal[0] & 0x1F) == 5) keyFrame = true;
 }
 
+// Whether every sequence parameter set in an Annex B stream declares a picture we accept. Units are found the way a
+// decoder finds them, by their start codes.
+bool parameterSetsAllowed(const std::vector<uint8_t> &stream) {
+    const size_t n = stream.size();
+    size_t at = 0;
+    while (at + 3 <= n) {
+        if (!(stream[at] == 0 && stream[at + 1] == 0 && stream[at + 2] == 1)) {
+            ++at;
+            continue;
+        }
+        const size_t begin = at + 3;
+        size_t end = begin;
+        while (end + 3 <= n && !(stream[end] == 0 && stream[end + 1] == 0 && stream[end + 2] <= 1))
+            ++end;
+        if (end + 3 > n) end = n;
+        if (begin < end && (stream[begin] & 0x1F) == 7) {
+            int width = 0, height = 0;
+            if (!h264SpsSize(stream.data() + begin, end - begin, width, height) || !videoSizeAllowed(width, height))
+                return false;
+        }
+        at = end;
+    }
+    return true;
+}
+
 bool depacketize(const std::vector<PayloadView> &payloads, std::vector<uint8_t> &stream, bool &keyFrame) {
     stream.clear();
     keyFrame = false;
@@ -301,7 +326,7 @@ bool depacketize(const std::vector<PayloadView> &payloads, std::vector<uint8_t> 
             return false; // interleaved packets (STAP-B, MTAP, FU-B) and reserved types: not in this mode
         }
     }
-    return !inFragment && !stream.empty();
+    return !inFragment && !stream.empty() && parameterSetsAllowed(stream);
 }
 
 // A unit that starts a picture: an access unit delimiter, a parameter set, or the first slice of a picture (its
@@ -359,6 +384,124 @@ H264Profile h264ProfileOf(const std::string &fmtp) {
     out.constraints = static_cast<int>((bits >> 8) & 0xFF);
     out.level = static_cast<int>(bits & 0xFF);
     return out;
+}
+
+namespace {
+
+// Reads the bits of a unit whose emulation prevention bytes are gone.
+class BitReader {
+public:
+    explicit BitReader(std::vector<uint8_t> bytes) : mBytes(std::move(bytes)) {}
+    bool failed() const { return mFailed; }
+    unsigned bit() {
+        if (mAt >= mBytes.size() * 8) {
+            mFailed = true;
+            return 0;
+        }
+        const unsigned b = (mBytes[mAt / 8] >> (7 - mAt % 8)) & 1;
+        ++mAt;
+        return b;
+    }
+    unsigned bits(int count) {
+        unsigned v = 0;
+        while (count-- > 0)
+            v = (v << 1) | bit();
+        return v;
+    }
+    // Exp-Golomb, unsigned and signed.
+    uint32_t ue() {
+        int zeros = 0;
+        while (!mFailed && bit() == 0)
+            if (++zeros > 31) mFailed = true;
+        if (mFailed) return 0;
+        return static_cast<uint32_t>((uint64_t{1} << zeros) - 1 + bits(zeros));
+    }
+    int32_t se() {
+        const uint32_t v = ue();
+        return (v & 1) ? static_cast<int32_t>((v + 1) / 2) : -static_cast<int32_t>(v / 2);
+    }
+
+private:
+    std::vector<uint8_t> mBytes;
+    size_t mAt = 0;
+    bool mFailed = false;
+};
+
+} // namespace
+
+bool h264SpsSize(const uint8_t *nal, size_t size, int &width, int &height) {
+    if (!nal || size < 4) return false;
+    std::vector<uint8_t> rbsp;
+    rbsp.reserve(size);
+    int zeros = 0;
+    for (size_t i = 1; i < size; ++i) { // the header byte is not part of it
+        if (zeros >= 2 && nal[i] == 3) {
+            zeros = 0;
+            continue;
+        }
+        zeros = nal[i] == 0 ? zeros + 1 : 0;
+        rbsp.push_back(nal[i]);
+    }
+    BitReader r(std::move(rbsp));
+    const unsigned profile = r.bits(8);
+    r.bits(16); // constraint flags, level
+    r.ue();     // seq_parameter_set_id
+    switch (profile) {
+        case 100:
+        case 110:
+        case 122:
+        case 244:
+        case 44:
+        case 83:
+        case 86:
+        case 118:
+        case 128:
+        case 138:
+        case 139:
+        case 134:
+        case 135: {
+            const uint32_t chroma = r.ue();
+            if (chroma == 3) r.bit(); // separate_colour_plane_flag
+            r.ue();                   // bit depths
+            r.ue();
+            r.bit();       // qpprime_y_zero_transform_bypass_flag
+            if (r.bit()) { // seq_scaling_matrix_present_flag
+                for (int i = 0; i < (chroma == 3 ? 12 : 8) && !r.failed(); ++i) {
+                    if (!r.bit()) continue;
+                    int last = 8, next = 8;
+                    for (int j = 0; j < (i < 6 ? 16 : 64) && !r.failed(); ++j) {
+                        if (next != 0) next = (last + r.se() + 256) % 256;
+                        last = next == 0 ? last : next;
+                    }
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    r.ue(); // log2_max_frame_num_minus4
+    const uint32_t pocType = r.ue();
+    if (pocType == 0) {
+        r.ue();
+    } else if (pocType == 1) {
+        r.bit();
+        r.se();
+        r.se();
+        const uint32_t cycle = r.ue();
+        if (cycle > 255) return false;
+        for (uint32_t i = 0; i < cycle && !r.failed(); ++i)
+            r.se();
+    }
+    r.ue();  // max_num_ref_frames
+    r.bit(); // gaps_in_frame_num_value_allowed_flag
+    const uint32_t widthMbs = r.ue() + 1;
+    const uint32_t heightUnits = r.ue() + 1;
+    const unsigned frameMbsOnly = r.bit();
+    if (r.failed() || widthMbs > 4096 || heightUnits > 4096) return false;
+    width = static_cast<int>(widthMbs * 16);
+    height = static_cast<int>(heightUnits * (2 - frameMbsOnly) * 16);
+    return true;
 }
 
 int h264MaxFrameMacroblocks(int level) {

@@ -60,6 +60,14 @@ public:
                 error = "the window to share is not shown";
                 return false;
             }
+        } else if (target.isArea()) {
+            // One monitor: its rectangle of the default screen's root window.
+            mWindow = DefaultRootWindow(mDisplay);
+            mArea = true;
+            mX = target.x;
+            mY = target.y;
+            mAreaWidth = target.width;
+            mAreaHeight = target.height;
         } else {
             if (target.screenIndex < 0 || target.screenIndex >= ScreenCount(mDisplay)) {
                 error = "the X11 display has no screen " + std::to_string(target.screenIndex);
@@ -100,8 +108,14 @@ private:
             why = "the shared window went away";
             return false;
         }
+        if (mArea && (mX < 0 || mY < 0 || mX + mAreaWidth > attributes.width || mY + mAreaHeight > attributes.height)) {
+            why = "the monitor to share lies outside the X screen";
+            return false;
+        }
+        const int fromX = mArea ? mX : 0, fromY = mArea ? mY : 0;
         // Even sizes: the picture's colour planes are half as big.
-        const int width = attributes.width & ~1, height = attributes.height & ~1;
+        const int width = (mArea ? mAreaWidth : attributes.width) & ~1;
+        const int height = (mArea ? mAreaHeight : attributes.height) & ~1;
         if (width < 2 || height < 2) {
             why = "the shared window has no size";
             return false;
@@ -117,12 +131,12 @@ private:
                 releaseImage();
                 if (!makeShmImage(attributes, width, height)) mShm = false;
             }
-            if (mShm && XShmGetImage(mDisplay, mWindow, mImage, 0, 0, AllPlanes)) image = mImage;
+            if (mShm && XShmGetImage(mDisplay, mWindow, mImage, fromX, fromY, AllPlanes)) image = mImage;
         }
         XImage *plain = nullptr;
         if (!image) {
-            plain = XGetImage(mDisplay, mWindow, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+            plain = XGetImage(mDisplay, mWindow, fromX, fromY, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
             image = plain;
         }
         if (!image) {
@@ -192,6 +206,8 @@ private:
     XImage *mImage = nullptr;
     bool mAttached = false;
     int mWidth = 0, mHeight = 0;
+    bool mArea = false;
+    int mX = 0, mY = 0, mAreaWidth = 0, mAreaHeight = 0;
 };
 
 } // namespace

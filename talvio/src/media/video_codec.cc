@@ -12,6 +12,12 @@ const VideoCodecDescription *findVideoCodec(const std::string &name) {
     return nullptr;
 }
 
+bool videoSizeAllowed(int width, int height) {
+    if (width < 1 || height < 1 || width > MaxVideoSide || height > MaxVideoSide) return false;
+    const long long macroblocks = static_cast<long long>((width + 15) / 16) * ((height + 15) / 16);
+    return macroblocks <= MaxVideoMacroblocks;
+}
+
 std::string fmtpValue(const std::string &fmtp, const std::string &name) {
     const std::string wanted = toLower(name);
     size_t at = 0;

@@ -85,6 +85,13 @@ struct H264Profile {
 H264Profile h264ProfileOf(const std::string &fmtp);
 /// The largest frame (in 16x16 macroblocks) and macroblocks per second of an H.264 level (Table A-1).
 int h264MaxFrameMacroblocks(int level);
+/// The largest picture this build decodes or makes: H.264 level 5.1's frame, 36864 macroblocks (4096x2304), and at
+/// most 8192 on a side. A peer that declares more is refused before a decoder allocates anything for it.
+constexpr int MaxVideoMacroblocks = 36864;
+constexpr int MaxVideoSide = 8192;
+bool videoSizeAllowed(int width, int height);
+/// The picture size in an H.264 sequence parameter set (a NAL unit, header byte included); false when unreadable.
+bool h264SpsSize(const uint8_t *nal, size_t size, int &width, int &height);
 /// The value of a parameter ("packetization-mode") in fmtp text ("a=1;b=2"), "" when absent.
 std::string fmtpValue(const std::string &fmtp, const std::string &name);
 

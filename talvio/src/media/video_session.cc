@@ -702,8 +702,14 @@ void VideoSession::receive() {
             lastSrArrival = Clock::now();
         }
         if (info.pli || info.fir) mKeyFrameWanted = true;
+        // Each packet at most once per report, whatever the report repeats: what we send stays what the history
+        // holds.
+        std::vector<uint16_t> wanted(info.nacks.begin(), info.nacks.end());
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        if (wanted.size() > HistorySize) wanted.resize(HistorySize);
         unsigned long long resent = 0;
-        for (const uint16_t seq : info.nacks) {
+        for (const uint16_t seq : wanted) {
             std::lock_guard lock(s.historyMutex);
             const size_t slot = seq % HistorySize;
             if (s.historySequence[slot] != seq) continue;

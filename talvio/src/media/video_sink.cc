@@ -1,4 +1,5 @@
 // The public picture classes: sizes, frames and the sinks that hand pictures to the application.
+#include "media/video_codec.hh"
 #include "media/video_image.hh"
 #include "talvio/video.hh"
 
@@ -43,7 +44,7 @@ std::string VideoDefinition::getName() const {
 }
 
 std::shared_ptr<VideoFrame> VideoFrame::create(Format format, int width, int height) {
-    if (width < 1 || height < 1 || width > 8192 || height > 8192) return nullptr;
+    if (!videoSizeAllowed(width, height)) return nullptr;
     std::shared_ptr<VideoFrame> frame(new VideoFrame);
     frame->mFormat = format;
     frame->mWidth = width;

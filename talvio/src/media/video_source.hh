@@ -119,6 +119,9 @@ struct ScreenTarget {
     bool window = false;
     int screenIndex = 0;
     unsigned long windowId = 0;
+    // A part of the default X screen (one monitor) instead of a whole screen: width and height above 0.
+    int x = 0, y = 0, width = 0, height = 0;
+    bool isArea() const { return !window && width > 0 && height > 0; }
 };
 /// A screen or window of the X11 session ($DISPLAY) at the rate (screen_source.cc). Null with the reason when the
 /// session cannot be captured (no display, a Wayland session, an unknown screen or window).

@@ -220,6 +220,12 @@ bool depacketize(const std::vector<PayloadView> &payloads, std::vector<uint8_t> 
     keyFrame = (bitStream[0] & 0x01) == 0;
     if (keyFrame && (bitStream.size() < 10 || bitStream[3] != 0x9d || bitStream[4] != 0x01 || bitStream[5] != 0x2a))
         return false;
+    // A key frame declares its size (14 bits each, the top two bits are the scaling); the decoder allocates for it.
+    if (keyFrame) {
+        const int width = (bitStream[6] | (bitStream[7] << 8)) & 0x3FFF;
+        const int height = (bitStream[8] | (bitStream[9] << 8)) & 0x3FFF;
+        if (!videoSizeAllowed(width, height)) return false;
+    }
     return true;
 }
 

@@ -87,6 +87,20 @@ TestCase {
         verify(!button.visible)
     }
 
+    // A conference a server hosts shares no screen either, for its own reason, not the local conference's.
+    function test_conferenceHostedByServer() {
+        var call = callComponent.createObject(testCase, { testSource: realCores.videoSource() })
+        call.core.conference.core.isHostedByServer = true
+        var panel = createTemporaryObject(panelComponent, testCase, { call: call })
+        var button = findChild(panel, "shareButton")
+        var reason = findChild(panel, "shareUnavailableText")
+        mouseClick(findChild(panel, "screenTile0"))
+        verify(!button.enabled)
+        verify(reason.visible)
+        compare(reason.text, "Screen sharing through a conference server is not available.")
+        snap(panel, "screencast-unavailable-hosted")
+    }
+
     // A call of the SIP core in a local conference: the pick goes into its screen-sharing source, but such a
     // conference shares no screen, so the panel keeps Share disabled, says why, and asks nothing of the conference.
     function test_callOfTheSipCore() {
@@ -98,6 +112,7 @@ TestCase {
         tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
         verify(realCores.joinLocalConference(call))
         tryVerify(function () { return call.core.conference !== null }, 8000)
+        verify(!call.core.conference.core.isHostedByServer)
         verify(call.core.videoSourceDescriptor !== null)
         compare(call.core.videoSourceDescriptor.core.screenSharingIndex, -1)
         var panel = createTemporaryObject(panelComponent, testCase, { call: call })

@@ -470,6 +470,11 @@ void *ParticipantDevice::createNativeVideoWindowId() const { return VideoSink::c
 void ParticipantDevice::setNativeVideoWindowId(void *windowId) {
     mSink = VideoSink::fromWindowId(windowId);
     if (windowId && !mSink) log::warning("Conference: the window id names no video sink; the device is detached");
+    if (mSink && mHostedByServer && !mNoVideoLogged) {
+        mNoVideoLogged = true;
+        log::message("Conference: the video of a conference server's participant is not shown on its own; the focus "
+                     "sends one combined picture to the call's window");
+    }
     if (auto call = mCall.lock()) {
         auto *p = call->priv();
         p->deviceSink = mSink;

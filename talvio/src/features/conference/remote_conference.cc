@@ -332,6 +332,7 @@ private:
                     auto address = Address::parse(d.entity);
                     if (!address) continue;
                     device = std::make_shared<ParticipantDevice>(address, stateOf(d.status));
+                    device->setHostedByServer();
                     device->setParticipant(participant);
                     mDevices[deviceKey] = device;
                 }

@@ -82,6 +82,13 @@ std::shared_ptr<VideoSource> acquireVideoSource(Core::Private &d, const VideoSou
             switch (descriptor.getScreenSharingType()) {
                 case VideoSourceScreenSharingType::Display:
                     target.screenIndex = static_cast<int>(value);
+                    if (descriptor.hasScreenArea()) {
+                        const auto area = descriptor.getScreenArea();
+                        target.x = area.x;
+                        target.y = area.y;
+                        target.width = area.width;
+                        target.height = area.height;
+                    }
                     break;
                 case VideoSourceScreenSharingType::Window:
                     target.window = true;
@@ -91,8 +98,11 @@ std::shared_ptr<VideoSource> acquireVideoSource(Core::Private &d, const VideoSou
                     error = "sharing an area of the screen is not available";
                     return nullptr;
             }
-            const std::string key = target.window ? "window:" + std::to_string(target.windowId)
-                                                  : "screen:" + std::to_string(target.screenIndex);
+            const std::string key =
+                    target.window     ? "window:" + std::to_string(target.windowId)
+                    : target.isArea() ? "area:" + std::to_string(target.x) + "," + std::to_string(target.y) + "," +
+                                                std::to_string(target.width) + "x" + std::to_string(target.height)
+                                      : "screen:" + std::to_string(target.screenIndex);
             // A window may have gone since its capture began (noticed only at its next picture): it is opened
             // anew, which checks it.
             if (!target.window)
