@@ -21,8 +21,8 @@ Item {
     property bool haveThumbnail: !!(contentGui && UtilsCpp.canHaveThumbnail(filePath) && UtilsCpp.fileExists(filePath))
     property int fileSize: contentGui && contentGui.core ? contentGui.core.fileSize : 0
     // Read from the message's state, so a view made during a transfer shows it and a press cancels it.
-    readonly property int msgState: contentGui && contentGui.core ? contentGui.core.msgState
-                                                                   : TalvioEnums.ChatMessageState.StateIdle
+    readonly property int msgState: contentGui && contentGui.core && contentGui.core.msgState !== undefined
+                                    ? contentGui.core.msgState : TalvioEnums.ChatMessageState.StateIdle
     property bool isTransferring: msgState === TalvioEnums.ChatMessageState.StateFileTransferInProgress
                                   || msgState === TalvioEnums.ChatMessageState.StateInProgress
     property bool isVideo: UtilsCpp.isVideo(filePath)
