@@ -58,6 +58,7 @@ ChatMessageContentCore::ChatMessageContentCore(const std::shared_ptr<talvio::Con
     auto message = chatMessageModel ? chatMessageModel->getMonitor() : nullptr;
     auto room = message ? message->getChatRoom() : nullptr;
     mHasRoom = room != nullptr;
+    if (message) mMsgState = TalvioEnums::fromTalvio(message->getState());
     if (room) mMentionParticipants = ToolModel::getMentionParticipants(room);
     mRichFormatText = ToolModel::encodeTextToQmlRichFormat(mUtf8Text, mSearchedTextPart, {},
                                                            mHasRoom ? &mMentionParticipants : nullptr);
@@ -130,13 +131,19 @@ void ChatMessageContentCore::setSelf(QSharedPointer<ChatMessageContentCore> me) 
             mContentModel->openFile(name, downloaded, showDirectory);
         });
     });
-    connection->makeConnectToModel(
-            &ChatMessageContentModel::messageStateChanged, [this](talvio::ChatMessage::State state) {
-                const auto value = TalvioEnums::fromTalvio(state);
-                mContentModelConnection->invokeToCore([this, value]() { Q_EMIT msgStateChanged(value); });
-            });
+    connection->makeConnectToModel(&ChatMessageContentModel::messageStateChanged,
+                                   [this](talvio::ChatMessage::State state) {
+                                       const auto value = TalvioEnums::fromTalvio(state);
+                                       mContentModelConnection->invokeToCore([this, value]() { setMsgState(value); });
+                                   });
     if (mIsFileTransfer && !mWasDownloaded)
         mContentModelConnection->invokeToModel([this]() { mContentModel->createThumbnail(); });
+}
+
+void ChatMessageContentCore::setMsgState(TalvioEnums::ChatMessageState state) {
+    if (mMsgState == state) return;
+    mMsgState = state;
+    Q_EMIT msgStateChanged(state);
 }
 
 void ChatMessageContentCore::setFileOffset(quint64 offset) {

@@ -46,6 +46,8 @@ class ChatMessageContentCore : public QObject, public AbstractObject {
     Q_PROPERTY(bool isVoiceRecording READ isVoiceRecording CONSTANT)
     Q_PROPERTY(int fileDuration READ getFileDuration CONSTANT)
     Q_PROPERTY(quint64 fileSize READ getFileSize CONSTANT)
+    // The state of the message that carries the content: a view made during a transfer reads it at once.
+    Q_PROPERTY(TalvioEnums::ChatMessageState msgState READ getMsgState NOTIFY msgStateChanged)
 
 public:
     // SIP-core thread: the core of the content (with its model and wiring), handed to the GUI thread.
@@ -87,6 +89,8 @@ public:
     bool isVoiceRecording() const { return mIsVoiceRecording; }
     int getFileDuration() const { return mFileDuration; }
     quint64 getFileSize() const { return mFileSize; }
+    TalvioEnums::ChatMessageState getMsgState() const { return mMsgState; }
+    void setMsgState(TalvioEnums::ChatMessageState state);
 
 Q_SIGNALS:
     void msgStateChanged(TalvioEnums::ChatMessageState state);
@@ -125,6 +129,7 @@ private:
     quint64 mFileSize = 0;
     quint64 mFileOffset = 0;
     bool mWasDownloaded = false;
+    TalvioEnums::ChatMessageState mMsgState = TalvioEnums::ChatMessageState::StateIdle;
     // The participants of the message's room, read when the core was made: mentions are encoded with them on the
     // GUI thread without touching the SIP core there.
     QList<ToolModel::MentionParticipant> mMentionParticipants;

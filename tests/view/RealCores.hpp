@@ -41,11 +41,13 @@
 
 #include "talvio/talvio.hh"
 
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QJSEngine>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -754,11 +756,57 @@ public:
         return core ? new ChatMessageContentGui(core) : nullptr;
     }
 
+    // A video received in a message, kept in a small file made here (never decoded by the views).
+    Q_INVOKABLE ChatMessageContentGui *videoContent() {
+        const QString path = mDir.filePath(QStringLiteral("clip.mp4"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return nullptr;
+        file.write(QByteArray(4096, '\0'));
+        file.close();
+        auto content = std::make_shared<talvio::Content>();
+        content->setType("video");
+        content->setSubtype("mp4");
+        content->setName("clip.mp4");
+        content->setSize(4096);
+        content->setFilePath(path.toStdString());
+        QSharedPointer<ChatMessageContentCore> core;
+        mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
+        return core ? new ChatMessageContentGui(core) : nullptr;
+    }
+    // Takes the local files that the program gives the desktop to open (instead of the desktop's opener), or gives
+    // them back to it; the list of those taken starts empty.
+    Q_INVOKABLE void catchOpenedFiles(bool on) {
+        {
+            QMutexLocker lock(&mOpenedMutex);
+            mOpenedFiles.clear();
+        }
+        if (on)
+            QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordOpenedFile");
+        else
+            QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    }
+    Q_INVOKABLE QStringList openedFiles() {
+        QMutexLocker lock(&mOpenedMutex);
+        return mOpenedFiles;
+    }
+
+    // Moves a content's core to the message state its model reports when the SIP core changes the message's state.
+    Q_INVOKABLE void setContentMsgState(ChatMessageContentGui *content, int state) {
+        if (content && content->getCore()) content->getCore()->setMsgState(TalvioEnums::ChatMessageState(state));
+    }
+
     // A screen-sharing source as a call of the SIP core makes its own, sharing nothing yet; owned by QML.
     Q_INVOKABLE VideoSourceDescriptorGui *videoSource() {
         QSharedPointer<VideoSourceDescriptorCore> core;
         mSip.run([&]() { core = VideoSourceDescriptorCore::create(nullptr); });
         return core ? new VideoSourceDescriptorGui(core) : nullptr;
+    }
+
+public Q_SLOTS:
+    // The desktop opener's stand-in (catchOpenedFiles); called on the thread that opens the file.
+    void recordOpenedFile(const QUrl &url) {
+        QMutexLocker lock(&mOpenedMutex);
+        mOpenedFiles.append(url.toLocalFile());
     }
 
 private:
@@ -851,6 +899,8 @@ private:
     }
 
     QTemporaryDir mDir;
+    QMutex mOpenedMutex;
+    QStringList mOpenedFiles;
     coretest::SipCoreThread mSip;
     coretest::PeerCore mPeer;
     kamailio::Registrar mRegistrar;

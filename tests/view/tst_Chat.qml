@@ -35,6 +35,21 @@ TestCase {
     Component { id: audioComponent; ChatAudioContent { width: 240 } }
     Component { id: invitationComponent; ChatMessageInvitationBubble {} }
     Component { id: bubbleComponent; ChatMessage { width: 400 } }
+    // A video view over the bubble's own mouse area, which counts the presses that reach it.
+    Component {
+        id: videoHolderComponent
+        Item {
+            property int bubblePresses: 0
+            property alias video: video
+            width: 200
+            height: 200
+            MouseArea {
+                anchors.fill: parent
+                onPressed: parent.bubblePresses += 1
+            }
+            VideoFileView { id: video; anchors.fill: parent }
+        }
+    }
 
     // An animated picture plays from its own file, whatever characters its path holds.
     function test_animated_picture() {
@@ -235,14 +250,14 @@ TestCase {
         ignoreWarning(/no window to show the popup/)
         ignoreWarning(/no window to show the popup/)
         mouseClick(area)
-        content.core.msgStateChanged(TalvioEnums.ChatMessageState.StateFileTransferInProgress)
+        realCores.setContentMsgState(content, TalvioEnums.ChatMessageState.StateFileTransferInProgress)
         verify(view.isTransferring)
         // A quarter of the file has come.
         content.core.fileOffset = 512
         compare(view._progress, 25)
         verify(!findChild(view, "fileName").visible)
         mouseClick(area)
-        content.core.msgStateChanged(TalvioEnums.ChatMessageState.StateDelivered)
+        realCores.setContentMsgState(content, TalvioEnums.ChatMessageState.StateDelivered)
         verify(!view.isTransferring)
         content.core.wasDownloaded = true
         mouseClick(area)
@@ -253,6 +268,47 @@ TestCase {
         compare(view.imageSource, "")
         // The refused download's popup comes back from the SIP-core thread: a loaded machine may take a while.
         wait(1500)
+    }
+
+    // A view made while the file is on its way (scrolled back into the history, the shared files panel) shows the
+    // transfer at once, and a press cancels it instead of starting another download.
+    function test_file_made_during_transfer() {
+        var content = makeContent()
+        realCores.setContentMsgState(content, TalvioEnums.ChatMessageState.StateFileTransferInProgress)
+        content.core.fileOffset = 1024
+        var view = createTemporaryObject(fileComponent, testCase, { contentGui: content })
+        verify(view.isTransferring)
+        compare(view._progress, 50)
+        tryVerify(function () { return findChild(view, "fileName") !== null })
+        verify(!findChild(view, "fileName").visible)
+        var asked = []
+        content.core.lDownloadFile.connect(function () { asked.push("download") })
+        content.core.lCancelDownloadFile.connect(function () { asked.push("cancel") })
+        mouseClick(findChild(view, "fileArea"))
+        compare(asked, ["cancel"])
+    }
+
+    // A video shows a dark square with a play icon; a press gives the file to the desktop's opener and stays with
+    // the view; a hidden view leaves the press to the bubble.
+    function test_video_file_view() {
+        var content = realCores.videoContent()
+        verify(content !== null)
+        verify(content.core.isVideo)
+        realCores.catchOpenedFiles(true)
+        var holder = createTemporaryObject(videoHolderComponent, testCase)
+        holder.video.contentGui = content
+        verify(Qt.colorEqual(holder.video.color, DefaultStyle.grey_1000))
+        compare(findChild(holder.video, "videoPreviewArea").enabled, true)
+        mouseClick(holder)
+        tryVerify(function () { return realCores.openedFiles().length > 0 }, 5000)
+        compare(realCores.openedFiles(), [content.core.filePath])
+        compare(holder.bubblePresses, 0)
+        holder.video.visible = false
+        mouseClick(holder)
+        compare(holder.bubblePresses, 1)
+        wait(300)
+        compare(realCores.openedFiles(), [content.core.filePath])
+        realCores.catchOpenedFiles(false)
     }
 
     // An iCalendar invitation: a meeting of 90 minutes at 09:05 local time on 14 July 2026, with two attendees.
@@ -289,6 +345,12 @@ TestCase {
         compare(findChild(bubble, "invitationDescription").textFormat, Text.PlainText)
         compare(findChild(bubble, "invitationParticipants").text, "2 participants")
         verify(findChild(bubble, "invitationJoinButton").visible)
+        // The day on its badge and Join's text stand out from the accent they sit on (the default accent is black).
+        var join = findChild(bubble, "invitationJoinButton")
+        var accent = Qt.darker(DefaultStyle.main1_500_main, 1.0)
+        verify(Qt.colorEqual(join.color, accent))
+        verify(Math.abs(join.textColor.hslLightness - accent.hslLightness) > 0.5)
+        verify(Math.abs(findChild(bubble, "invitationDay").color.hslLightness - accent.hslLightness) > 0.5)
         verify(findChild(bubble, "invitationExportButton").visible)
         verify(findChild(bubble, "invitationDetails").visible)
         compare([3600, 0, -18000, 19800, 20700].map(bubble.offsetText), ["+1", "0", "-5", "+5.5", "+5.75"])

@@ -85,6 +85,34 @@ TestCase {
         dialog.accepted()
         dialog.close()
     }
+    // The event rows the history shows now (those that take room), each as "text | date".
+    function eventRows(window) {
+        var rows = []
+        function walk(item) {
+            for (var i = 0; i < item.children.length; ++i) {
+                var child = item.children[i]
+                if (child.objectName === "eventRow") {
+                    if (child.visible && child.parent.height > 0)
+                        rows.push(findChild(child, "eventMessage").text + " | " + findChild(child, "eventDate").text)
+                } else {
+                    walk(child)
+                }
+            }
+        }
+        walk(findChild(window.view, "historyView").contentItem)
+        return rows
+    }
+    // Waits for an event row whose text matches; gives the row's "text | date".
+    function waitEventRow(window, pattern) {
+        var found = ""
+        tryVerify(function () {
+            found = eventRows(window).filter(row => pattern.test(row.split(" | ")[0]))[0] || ""
+            return found.length > 0
+        }, 10000, "no event row " + pattern + " in " + JSON.stringify(eventRows(window)))
+        verify(found.split(" | ")[1].length > 0, "the event row has no date: " + found)
+        return found
+    }
+
     function snapshot(item, name) {
         if (groups.snapshotFolder().length === 0)
             return
@@ -131,6 +159,14 @@ TestCase {
             return bob !== null && findChild(bob, "participantAdminLabel").visible
         }, 10000)
 
+        // The history tells that the group was made and who was made an administrator, with the date of each.
+        waitEventRow(window, /^You have joined the group$/)
+        waitEventRow(window, /^bob.* is now an admin$/)
+        // A new subject: the header and the history show it.
+        group.core.lSetSubject("Trip <b>2</b>")
+        waitEventRow(window, /^New subject: Trip <b>2<\/b>$/)
+        tryCompare(findChild(window.view, "chatTitle"), "text", "Trip <b>2</b>", 10000)
+
         // Carol is removed once the question is answered.
         var carol = rowOf(panel, groups.aor("carol"))
         clickMenuEntry(carol, "participantRemoveButton")
@@ -151,6 +187,8 @@ TestCase {
         snapshot(window.view, "manage-participants")
         mouseClick(findChild(manage, "manageParticipantsApplyButton"))
         tryVerify(function () { return groups.peerHasRoom("dave", at) }, 10000)
+        waitEventRow(window, /^carol.* is no longer in the conversation$/)
+        waitEventRow(window, /^dave.* has joined$/)
         tryVerify(function () { infos = findChild(window.view, "conversationInfos"); return infos !== null }, 10000)
         tryVerify(function () {
             panel = findChild(infos, "groupChatInfoParticipants")

@@ -109,9 +109,11 @@ ColumnLayout {
                             radius: width / 2
                             color: DefaultStyle.main1_500_main
                             Text {
+                                objectName: "invitationDay"
                                 anchors.centerIn: parent
                                 text: mainItem.conferenceInfo ? mainItem.conferenceInfo.dateTime.getDate() : ""
-                                color: DefaultStyle.grey_0
+                                // The text colour of the main buttons: readable on the accent of every theme.
+                                color: ButtonStyle.main.text.normal
                                 font: Typography.h4
                             }
                         }
@@ -254,6 +256,7 @@ ColumnLayout {
                 }
                 MediumButton {
                     objectName: "invitationJoinButton"
+                    style: ButtonStyle.main
                     visible: !SettingsCpp.disableMeetingsFeature && !!mainItem.conferenceInfo
                              && mainItem.conferenceInfo.state !== TalvioEnums.ConferenceInfoState.Cancelled
                     //: "Join"

@@ -20,7 +20,11 @@ Item {
                                       && UtilsCpp.isAnimatedImage(filePath))
     property bool haveThumbnail: !!(contentGui && UtilsCpp.canHaveThumbnail(filePath) && UtilsCpp.fileExists(filePath))
     property int fileSize: contentGui && contentGui.core ? contentGui.core.fileSize : 0
-    property bool isTransferring: false
+    // Read from the message's state, so a view made during a transfer shows it and a press cancels it.
+    readonly property int msgState: contentGui && contentGui.core && contentGui.core.msgState !== undefined
+                                    ? contentGui.core.msgState : TalvioEnums.ChatMessageState.StateIdle
+    property bool isTransferring: msgState === TalvioEnums.ChatMessageState.StateFileTransferInProgress
+                                  || msgState === TalvioEnums.ChatMessageState.StateInProgress
     property bool isVideo: UtilsCpp.isVideo(filePath)
     property bool isImage: UtilsCpp.isImage(filePath)
     property bool showAsSquare: true
@@ -32,16 +36,6 @@ Item {
     property var thumbnailFillMode: Image.PreserveAspectCrop
     readonly property int _progress: !contentGui ? 100
                                      : fileSize > 0 ? Math.floor(100 * contentGui.core.fileOffset / fileSize) : 0
-
-    Connections {
-        enabled: !!mainItem.contentGui
-        target: mainItem.contentGui ? mainItem.contentGui.core : null
-        ignoreUnknownSignals: true
-        function onMsgStateChanged(state) {
-            mainItem.isTransferring = state === TalvioEnums.ChatMessageState.StateFileTransferInProgress
-                    || state === TalvioEnums.ChatMessageState.StateInProgress
-        }
-    }
 
     Component {
         id: thumbnailImage
