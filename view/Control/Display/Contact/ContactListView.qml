@@ -208,9 +208,11 @@ ListView {
             selectedContacts: mainItem.selectedContacts
             isSelected: !!mainItem.highlightedContact && !!rowLoader.rowData
                         && mainItem.highlightedContact.core === rowLoader.rowData.core
-            isLastHovered: mainItem.lastMouseContainsIndex === rowLoader.rowIndex
+            // A row can outlive its list by a moment while the page goes: its index still moves then, and the
+            // list's id no longer resolves.
+            isLastHovered: !!mainItem && mainItem.lastMouseContainsIndex === rowLoader.rowIndex
             previousInitial: {
-                var above = rowLoader.rowIndex > 0 ? mainItem.itemAtIndex(rowLoader.rowIndex - 1) : null
+                var above = mainItem && rowLoader.rowIndex > 0 ? mainItem.itemAtIndex(rowLoader.rowIndex - 1) : null
                 return above ? above.initial : undefined
             }
             itemsRightMargin: mainItem.itemsRightMargin
