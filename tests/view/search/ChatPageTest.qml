@@ -76,9 +76,15 @@ TestCase {
     function popupTexts(window) {
         return window.popupList.map(popup => popup.description)
     }
-    function clickWhenSettled(item) {
+    // Clicks the item once it stays in place. Given a function, the item is looked up again on each try: the list
+    // may make its rows anew while the conversations arrive.
+    function clickWhenSettled(itemOrFinder) {
         var place = null
+        var item = null
         tryVerify(function () {
+            item = typeof itemOrFinder === "function" ? itemOrFinder() : itemOrFinder
+            if (!item)
+                return false
             var now = item.mapToItem(null, 0, 0)
             var same = place !== null && place.x === now.x && place.y === now.y && item.width > 0 && item.visible
             place = now
@@ -108,8 +114,12 @@ TestCase {
         verify(findChild(row, "activityDate").text.length > 0)
         verify(!page.showDefaultItem)
         compare(page.selectedChatGui, null)
-        clickWhenSettled(findChild(row, "chatRowArea"))
+        clickWhenSettled(function () {
+            row = rowWithText(list, "hello <b>me</b>")
+            return row ? findChild(row, "chatRowArea") : null
+        })
         tryVerify(function () { return page.selectedChatGui !== null })
+        tryVerify(function () { row = rowWithText(list, "hello <b>me</b>"); return row !== null })
         compare(page.selectedChatGui.core.identifier, row.chatCore.identifier)
         compare(AppCpp.currentChat, page.selectedChatGui)
         var view = findChild(page, "selectedChatView")
