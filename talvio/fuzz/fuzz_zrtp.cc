@@ -1,8 +1,8 @@
 // ZRTP packets of a peer: each message reader, and a ZRTP exchange (the side that waits for the peer's Commit) fed
 // the packets one after the other. The input is a series of packets, each after its length in two bytes (big-endian).
 #include "media/zrtp_cache.hh"
+#include "media/zrtp_exchange.hh"
 #include "media/zrtp_packet.hh"
-#include "media/zrtp_session.hh"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     using namespace talvio;
     static const auto cache = std::make_shared<ZrtpCache>(std::string());
-    auto session = std::make_shared<ZrtpSession>(cache, ZrtpSettings(), false);
+    auto session = std::make_shared<ZrtpExchange>(cache, ZrtpChoices(), false);
     size_t answers = 0;
     session->begin(
             0x11223344,

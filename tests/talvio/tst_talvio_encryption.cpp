@@ -7,8 +7,8 @@
 #include "media/audio_session.hh"
 #include "media/zrtp_cache.hh"
 #include "media/zrtp_crypto.hh"
+#include "media/zrtp_exchange.hh"
 #include "media/zrtp_packet.hh"
-#include "media/zrtp_session.hh"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/call_params.hh"
@@ -159,7 +159,7 @@ QString cacheEntry(const QString &path) {
 
 // Two exchanges joined in memory, with every n-th datagram lost; each side's keys checked against the other's.
 struct ExchangePair {
-    std::shared_ptr<ZrtpSession> a, b;
+    std::shared_ptr<ZrtpExchange> a, b;
     std::deque<std::pair<bool, Bytes>> queue; // to b?, datagram
     int sent = 0, lossEvery = 0;
     std::string dropToA;               // a message type that never reaches a
@@ -168,8 +168,8 @@ struct ExchangePair {
                  std::shared_ptr<ZrtpCache> cacheA = std::make_shared<ZrtpCache>(std::string()),
                  std::shared_ptr<ZrtpCache> cacheB = std::make_shared<ZrtpCache>(std::string()))
         : lossEvery(loss) {
-        a = std::make_shared<ZrtpSession>(std::move(cacheA), ZrtpSettings(), aCommitsFirst);
-        b = std::make_shared<ZrtpSession>(std::move(cacheB), ZrtpSettings(), bCommitsFirst);
+        a = std::make_shared<ZrtpExchange>(std::move(cacheA), ZrtpChoices(), aCommitsFirst);
+        b = std::make_shared<ZrtpExchange>(std::move(cacheB), ZrtpChoices(), bCommitsFirst);
         auto sender = [this](bool toB) {
             return [this, toB](KeyExchange::Component, const uint8_t *data, size_t size) {
                 if (lossEvery && ++sent % lossEvery == 0) return;
@@ -544,7 +544,7 @@ void TalvioEncryptionTest::mismatchKeepsTheSecretsUntilVerified() {
     auto cacheA = std::make_shared<ZrtpCache>(std::string());
     auto cacheB = std::make_shared<ZrtpCache>(pathB.toStdString());
     // One call of A with the side of that cache: A's status, and both sessions for the users' verdict.
-    std::shared_ptr<ZrtpSession> ours, theirs;
+    std::shared_ptr<ZrtpExchange> ours, theirs;
     auto exchange = [&](const std::shared_ptr<ZrtpCache> &peer, ZrtpStatus &status) {
         ExchangePair pair(true, false, 0, cacheA, peer);
         if (!pair.run([&] { return pair.secure(); }, 8000)) return false;
@@ -814,8 +814,8 @@ void TalvioEncryptionTest::wrongTokenLeavesThePeerUnverified() {
 // A relay between two streams replaces the responder's public value in DHPart1: the two sides derive different
 // strings, the initiator's check of Confirm1 fails, both give up, and no media pass in the clear meanwhile.
 void TalvioEncryptionTest::relayRewritingDhPart() {
-    auto zrtpA = std::make_shared<ZrtpSession>(std::make_shared<ZrtpCache>(std::string()), ZrtpSettings(), true);
-    auto zrtpB = std::make_shared<ZrtpSession>(std::make_shared<ZrtpCache>(std::string()), ZrtpSettings(), false);
+    auto zrtpA = std::make_shared<ZrtpExchange>(std::make_shared<ZrtpCache>(std::string()), ZrtpChoices(), true);
+    auto zrtpB = std::make_shared<ZrtpExchange>(std::make_shared<ZrtpCache>(std::string()), ZrtpChoices(), false);
     std::atomic<int> rewritten{0};
     Relay relay([&](std::vector<uint8_t> &datagram) {
         ZrtpPacket packet;

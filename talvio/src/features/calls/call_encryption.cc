@@ -7,7 +7,7 @@
 #include "media/dtls_srtp.hh"
 #include "media/srtp_context.hh"
 #include "media/zrtp_cache.hh"
-#include "media/zrtp_session.hh"
+#include "media/zrtp_exchange.hh"
 #include "talvio/address.hh"
 #include "talvio/call_stats.hh"
 #include "talvio/config.hh"
@@ -66,8 +66,8 @@ template <class T> void readList(const Config &config, const char *key, std::vec
     if (!out.empty()) list = out;
 }
 
-ZrtpSettings zrtpSettings(const Config &config) {
-    ZrtpSettings settings;
+ZrtpChoices zrtpSettings(const Config &config) {
+    ZrtpChoices settings;
     readList(config, "zrtp_hashes", settings.hashes);
     readList(config, "zrtp_ciphers", settings.ciphers);
     readList(config, "zrtp_auth_tags", settings.authTags);
@@ -217,7 +217,7 @@ void Call::Private::offerEncryption(SdpMedia &audio) {
     if (asked == MediaEncryption::Zrtp) {
         if (!zrtp) {
             if (auto cache = callsZrtpCache(*cd, *c))
-                zrtp = std::make_shared<ZrtpSession>(cache, zrtpSettings(*cd->config), dir == Dir::Outgoing);
+                zrtp = std::make_shared<ZrtpExchange>(cache, zrtpSettings(*cd->config), dir == Dir::Outgoing);
         }
         if (zrtp) {
             audio.attributes.emplace_back("zrtp-hash", zrtp->helloHash());
@@ -253,7 +253,7 @@ void Call::Private::answerEncryption(const SessionDescription &offer, const SdpM
     if (zrtpOffered(theirs)) {
         if (!zrtp)
             if (auto cache = callsZrtpCache(*cd, *c))
-                zrtp = std::make_shared<ZrtpSession>(cache, zrtpSettings(*cd->config), dir == Dir::Outgoing);
+                zrtp = std::make_shared<ZrtpExchange>(cache, zrtpSettings(*cd->config), dir == Dir::Outgoing);
         if (zrtp) {
             audio.attributes.emplace_back("zrtp-hash", zrtp->helloHash());
             return;

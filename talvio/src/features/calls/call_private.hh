@@ -24,7 +24,7 @@ namespace talvio {
 
 class AudioSession;
 class ZrtpCache;
-class ZrtpSession;
+class ZrtpExchange;
 class DtlsIdentity;
 class DtlsSrtp;
 class VideoSession;
@@ -124,7 +124,7 @@ public:
     // ZRTP or DTLS-SRTP.
     /// What the descriptions chose for the stream (Zrtp and Dtls: once keys are agreed, the stream is encrypted).
     MediaEncryption negotiated = MediaEncryption::None;
-    std::shared_ptr<ZrtpSession> zrtp;           // made with our first description that offers or answers ZRTP
+    std::shared_ptr<ZrtpExchange> zrtp;          // made with our first description that offers or answers ZRTP
     std::shared_ptr<DtlsSrtp> dtls;              // made once the descriptions decided the DTLS roles
     std::string dtlsSetup;                       // our a=setup once decided ("active" or "passive"); "" before
     unsigned zrtpReported = 0, dtlsReported = 0; // the versions of their states last looked at

@@ -1,4 +1,4 @@
-#include "media/zrtp_session.hh"
+#include "media/zrtp_exchange.hh"
 #include "talvio/logging.hh"
 
 #include <openssl/crypto.h>
@@ -107,7 +107,7 @@ const std::initializer_list<const char *> ImpliedSasTypes = {"B32 "};
 
 } // namespace
 
-ZrtpSession::ZrtpSession(std::shared_ptr<ZrtpCache> cache, ZrtpSettings settings, bool commitFirst)
+ZrtpExchange::ZrtpExchange(std::shared_ptr<ZrtpCache> cache, ZrtpChoices settings, bool commitFirst)
     : mCache(std::move(cache)), mSettings(std::move(settings)), mCommitFirst(commitFirst) {
     mZid = mCache ? mCache->zid() : randomBytes(ZrtpZidLength);
     // The hash chain (RFC 6189, 9): H0 random, each image the SHA-256 of the one before.
@@ -130,11 +130,11 @@ ZrtpSession::ZrtpSession(std::shared_ptr<ZrtpCache> cache, ZrtpSettings settings
     zrtpSetMac(mHello, mH2);
 }
 
-ZrtpSession::~ZrtpSession() = default;
+ZrtpExchange::~ZrtpExchange() = default;
 
-std::string ZrtpSession::helloHash() const { return std::string(Version) + " " + hexOf(sha256(mHello)); }
+std::string ZrtpExchange::helloHash() const { return std::string(Version) + " " + hexOf(sha256(mHello)); }
 
-void ZrtpSession::setPeerHelloHash(const std::string &value) {
+void ZrtpExchange::setPeerHelloHash(const std::string &value) {
     // "<version> <hex>": the version is not the hash's; the hex part must match the peer's Hello.
     const auto space = value.find(' ');
     mPeerHelloHash = space == std::string::npos ? value : value.substr(space + 1);
@@ -142,17 +142,17 @@ void ZrtpSession::setPeerHelloHash(const std::string &value) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
 }
 
-ZrtpStatus ZrtpSession::status() const {
+ZrtpStatus ZrtpExchange::status() const {
     std::lock_guard lock(mStatusMutex);
     return mStatus;
 }
 
-Bytes ZrtpSession::peerZid() const {
+Bytes ZrtpExchange::peerZid() const {
     std::lock_guard lock(mStatusMutex);
     return mStatus.state == ZrtpStatus::State::Secure ? mVerifiedPeerZid : Bytes();
 }
 
-void ZrtpSession::setSasVerified(bool verified) {
+void ZrtpExchange::setSasVerified(bool verified) {
     Bytes peer;
     ZrtpCacheEntry pending;
     {
@@ -176,7 +176,7 @@ void ZrtpSession::setSasVerified(bool verified) {
     mCache->setVerified(peer, verified);
 }
 
-void ZrtpSession::updateStatus(const std::function<void(ZrtpStatus &)> &change) {
+void ZrtpExchange::updateStatus(const std::function<void(ZrtpStatus &)> &change) {
     {
         std::lock_guard lock(mStatusMutex);
         change(mStatus);
@@ -185,7 +185,7 @@ void ZrtpSession::updateStatus(const std::function<void(ZrtpStatus &)> &change) 
     if (mWake) mWake();
 }
 
-void ZrtpSession::begin(uint32_t ssrc, Sender send, std::function<void()> wake) {
+void ZrtpExchange::begin(uint32_t ssrc, Sender send, std::function<void()> wake) {
     if (mBegun) return;
     mBegun = true;
     mSsrc = ssrc;
@@ -199,24 +199,24 @@ void ZrtpSession::begin(uint32_t ssrc, Sender send, std::function<void()> wake) 
     mNextHello = mStarted + mHelloInterval;
 }
 
-bool ZrtpSession::claims(Component component, const uint8_t *data, size_t size) const {
+bool ZrtpExchange::claims(Component component, const uint8_t *data, size_t size) const {
     return component == Component::Rtp && looksLikeZrtp(data, size);
 }
 
-void ZrtpSession::sendMessage(const Bytes &message) {
+void ZrtpExchange::sendMessage(const Bytes &message) {
     if (!mSend) return;
     const Bytes packet = buildZrtpPacket(mSequence++, mSsrc, message);
     mSend(Component::Rtp, packet.data(), packet.size());
 }
 
-void ZrtpSession::receive(Component component, const uint8_t *data, size_t size) {
+void ZrtpExchange::receive(Component component, const uint8_t *data, size_t size) {
     if (component != Component::Rtp || !mBegun) return;
     ZrtpPacket packet;
     if (!parseZrtpPacket(data, size, packet)) return; // damaged on the way, or not ZRTP: dropped
     handle(packet);
 }
 
-void ZrtpSession::handle(const ZrtpPacket &packet) {
+void ZrtpExchange::handle(const ZrtpPacket &packet) {
     const std::string &type = packet.type;
     if (type == "Error   ") {
         uint32_t code = 0;
@@ -256,7 +256,7 @@ void ZrtpSession::handle(const ZrtpPacket &packet) {
     // Ping, SASrelay and the others: nothing this endpoint answers.
 }
 
-void ZrtpSession::onHello(const ZrtpPacket &packet) {
+void ZrtpExchange::onHello(const ZrtpPacket &packet) {
     ZrtpHello hello;
     if (!parseZrtpHello(packet.message, hello)) return;
     if (!mPeerHello.empty()) {
@@ -283,7 +283,7 @@ void ZrtpSession::onHello(const ZrtpPacket &packet) {
     sendMessage(buildZrtpSimple("HelloACK"));
 }
 
-void ZrtpSession::maybeCommit(Clock::time_point now) {
+void ZrtpExchange::maybeCommit(Clock::time_point now) {
     if (mPhase != Phase::Discovery || mPeerHello.empty() || !mHelloAcked) return;
     if (mHellosDone == Clock::time_point{}) mHellosDone = now;
     if (!mCommitFirst && now - mHellosDone < mTiming.commitDelay) return;
@@ -297,7 +297,7 @@ void ZrtpSession::maybeCommit(Clock::time_point now) {
     startTimer(mCommit, now);
 }
 
-bool ZrtpSession::chooseAlgorithms() {
+bool ZrtpExchange::chooseAlgorithms() {
     const auto &a = mPeerHelloFields.algorithms;
     if (!choose(mSettings.hashes, withImplied(a.hashes, ImpliedHashes), mHash)) {
         fail("no hash in common with the peer", HashUnsupported);
@@ -322,7 +322,7 @@ bool ZrtpSession::chooseAlgorithms() {
     return true;
 }
 
-void ZrtpSession::rsIds(bool forInitiator, Bytes &rs1Id, Bytes &rs2Id) const {
+void ZrtpExchange::rsIds(bool forInitiator, Bytes &rs1Id, Bytes &rs2Id) const {
     const std::string label = forInitiator ? "Initiator" : "Responder";
     auto idOf = [&](const SecretBytes &rs) {
         if (!mHaveCacheEntry || rs.empty()) return randomBytes(ZrtpIdLength);
@@ -334,7 +334,7 @@ void ZrtpSession::rsIds(bool forInitiator, Bytes &rs1Id, Bytes &rs2Id) const {
     rs2Id = idOf(mCacheEntry.rs2);
 }
 
-bool ZrtpSession::prepareInitiator() {
+bool ZrtpExchange::prepareInitiator() {
     if (!chooseAlgorithms()) return false;
     mInitiator = true;
     mKeys = ZrtpKeyPair::generate(mKeyAgreement);
@@ -370,7 +370,7 @@ bool ZrtpSession::prepareInitiator() {
     return true;
 }
 
-void ZrtpSession::onCommit(const Bytes &message) {
+void ZrtpExchange::onCommit(const Bytes &message) {
     mHelloAcked = true; // the peer commits to our Hello
     if (!mInitiator && mPhase != Phase::Discovery) {
         // Our DHPart1 did not arrive: the initiator sends its Commit again.
@@ -441,7 +441,7 @@ void ZrtpSession::onCommit(const Bytes &message) {
     sendMessage(mDhPart1);
 }
 
-void ZrtpSession::matchSecrets(const ZrtpDhPart &peer) {
+void ZrtpExchange::matchSecrets(const ZrtpDhPart &peer) {
     mS1.wipe();
     mMismatch = false;
     if (!mHaveCacheEntry) return;
@@ -464,7 +464,7 @@ void ZrtpSession::matchSecrets(const ZrtpDhPart &peer) {
     }
 }
 
-bool ZrtpSession::deriveKeys(const SecretBytes &dhResult) {
+bool ZrtpExchange::deriveKeys(const SecretBytes &dhResult) {
     const Bytes &helloR = mInitiator ? mPeerHello : mHello;
     Bytes messages = helloR;
     for (const Bytes *m : {&mCommit, &mDhPart1, &mDhPart2})
@@ -497,7 +497,7 @@ bool ZrtpSession::deriveKeys(const SecretBytes &dhResult) {
     return true;
 }
 
-void ZrtpSession::onDhPart1(const Bytes &message) {
+void ZrtpExchange::onDhPart1(const Bytes &message) {
     if (mPhase != Phase::CommitSent) return;
     ZrtpDhPart part;
     if (!parseZrtpDhPart(message, part) || zrtpMessageType(message) != "DHPart1 ") return;
@@ -520,7 +520,7 @@ void ZrtpSession::onDhPart1(const Bytes &message) {
     startTimer(mDhPart2, Clock::now());
 }
 
-void ZrtpSession::onDhPart2(const Bytes &message) {
+void ZrtpExchange::onDhPart2(const Bytes &message) {
     if (mPhase == Phase::Confirm1Sent && message == mLastAnswered) {
         sendMessage(mLastAnswer); // our Confirm1 was lost
         return;
@@ -554,7 +554,7 @@ void ZrtpSession::onDhPart2(const Bytes &message) {
     sendMessage(confirm1);
 }
 
-Bytes ZrtpSession::buildConfirm(bool confirm1) {
+Bytes ZrtpExchange::buildConfirm(bool confirm1) {
     ZrtpConfirmContent content;
     content.h0 = Bytes(mH0.bytes());
     content.verified = mHaveCacheEntry && mCacheEntry.verified && !mMismatch;
@@ -572,7 +572,7 @@ Bytes ZrtpSession::buildConfirm(bool confirm1) {
     return buildZrtpConfirm(confirm1, confirm);
 }
 
-bool ZrtpSession::openConfirm(const Bytes &message, bool fromInitiator, ZrtpConfirmContent &content) {
+bool ZrtpExchange::openConfirm(const Bytes &message, bool fromInitiator, ZrtpConfirmContent &content) {
     ZrtpConfirm confirm;
     if (!parseZrtpConfirm(message, confirm)) return false;
     const SecretBytes &macKey = fromInitiator ? mMacKeyI : mMacKeyR;
@@ -586,7 +586,7 @@ bool ZrtpSession::openConfirm(const Bytes &message, bool fromInitiator, ZrtpConf
     return parseZrtpConfirmContent(plain, content);
 }
 
-void ZrtpSession::onConfirm1(const Bytes &message) {
+void ZrtpExchange::onConfirm1(const Bytes &message) {
     if (mPhase != Phase::DhPart2Sent) return;
     ZrtpConfirmContent content;
     // Keys that differ (another public value than the responder's came to us) fail here.
@@ -602,7 +602,7 @@ void ZrtpSession::onConfirm1(const Bytes &message) {
     startTimer(confirm2, Clock::now());
 }
 
-void ZrtpSession::onConfirm2(const Bytes &message) {
+void ZrtpExchange::onConfirm2(const Bytes &message) {
     if (mPhase == Phase::Secure && !mInitiator && message == mLastAnswered) {
         sendMessage(mLastAnswer); // our Conf2ACK was lost
         return;
@@ -622,7 +622,7 @@ void ZrtpSession::onConfirm2(const Bytes &message) {
     becomeSecure();
 }
 
-void ZrtpSession::becomeSecure() {
+void ZrtpExchange::becomeSecure() {
     if (mPhase == Phase::Secure || mPhase == Phase::Failed) return;
     mPhase = Phase::Secure;
     mMediaMaySend = true;
@@ -694,7 +694,7 @@ void ZrtpSession::becomeSecure() {
     mCacheEntry = ZrtpCacheEntry();
 }
 
-void ZrtpSession::fail(const std::string &reason, uint32_t errorCode) {
+void ZrtpExchange::fail(const std::string &reason, uint32_t errorCode) {
     if (mPhase == Phase::Failed) return;
     const bool heard = !mPeerHello.empty();
     mPhase = Phase::Failed;
@@ -708,14 +708,14 @@ void ZrtpSession::fail(const std::string &reason, uint32_t errorCode) {
     });
 }
 
-void ZrtpSession::startTimer(const Bytes &message, Clock::time_point now) {
+void ZrtpExchange::startTimer(const Bytes &message, Clock::time_point now) {
     mLastSent = message;
     mRetransmits = 0;
     mRetransmitInterval = mTiming.t2First;
     mNextRetransmit = now + mRetransmitInterval;
 }
 
-void ZrtpSession::poll() {
+void ZrtpExchange::poll() {
     if (!mBegun || mPhase == Phase::Failed || mPhase == Phase::Secure) return;
     const auto now = Clock::now();
     if (now - mStarted > mTiming.overall) return fail("the key agreement took too long", ProtocolTimeout);
@@ -740,7 +740,7 @@ void ZrtpSession::poll() {
     }
 }
 
-bool ZrtpSession::takeKeys(Component &component, SrtpKeys &keys) {
+bool ZrtpExchange::takeKeys(Component &component, SrtpKeys &keys) {
     if (!mRtpKeysReady && !mRtcpKeysReady) return false;
     component = mRtpKeysReady ? Component::Rtp : Component::Rtcp;
     (mRtpKeysReady ? mRtpKeysReady : mRtcpKeysReady) = false;
@@ -761,9 +761,9 @@ bool ZrtpSession::takeKeys(Component &component, SrtpKeys &keys) {
     return true;
 }
 
-bool ZrtpSession::mediaMaySend() const { return mMediaMaySend; }
+bool ZrtpExchange::mediaMaySend() const { return mMediaMaySend; }
 
-void ZrtpSession::srtpReceived() {
+void ZrtpExchange::srtpReceived() {
     // The responder sends SRTP once it has our Confirm2: the Conf2ACK it stands for (RFC 6189, 4.6).
     if (mPhase == Phase::Confirm2Sent) becomeSecure();
 }

@@ -15,7 +15,7 @@
 namespace talvio {
 
 /// What an endpoint offers, each kind in its order of preference.
-struct ZrtpSettings {
+struct ZrtpChoices {
     std::vector<ZrtpHash> hashes{ZrtpHash::S256, ZrtpHash::S384};
     std::vector<ZrtpCipher> ciphers{ZrtpCipher::Aes1, ZrtpCipher::Aes3};
     std::vector<ZrtpAuthTag> authTags{ZrtpAuthTag::Hs80, ZrtpAuthTag::Hs32};
@@ -50,12 +50,12 @@ struct ZrtpStatus {
 /// DHPart1 and DHPart2, Confirm1 and Confirm2, Conf2ACK; Error, and GoClear refused. The SRTP keys it derives go to
 /// the stream; the short authentication string, the algorithms and the cache's verdict go to the call.
 /// Multistream and preshared modes are not offered; a Commit of either is answered with an Error.
-class ZrtpSession : public KeyExchange {
+class ZrtpExchange : public KeyExchange {
 public:
     /// commitFirst: this side sends its Commit as soon as the Hellos are exchanged (the caller); the other side
     /// commits only when no Commit came a moment later.
-    ZrtpSession(std::shared_ptr<ZrtpCache> cache, ZrtpSettings settings, bool commitFirst);
-    ~ZrtpSession() override;
+    ZrtpExchange(std::shared_ptr<ZrtpCache> cache, ZrtpChoices settings, bool commitFirst);
+    ~ZrtpExchange() override;
 
     /// a=zrtp-hash of our Hello: "1.10 <hex of its SHA-256>". Any thread.
     std::string helloHash() const;
@@ -124,7 +124,7 @@ private:
     void updateStatus(const std::function<void(ZrtpStatus &)> &change);
 
     std::shared_ptr<ZrtpCache> mCache;
-    ZrtpSettings mSettings;
+    ZrtpChoices mSettings;
     bool mCommitFirst;
     Timing mTiming;
     Sender mSend;
