@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 
 #include "bridge/AbstractObject.hpp"
 #include "bridge/SafeConnection.hpp"
@@ -130,6 +131,21 @@ class ConferenceHolder {
 public:
     virtual ~ConferenceHolder() = default;
     virtual QSharedPointer<ConferenceCore> getConferenceCore() const = 0;
+
+    // Makes `list` follow `call` (a holder, or nothing): its call core's conferenceChanged() runs `slot` of the list.
+    // False when the call is already the one followed; otherwise the caller follows the conference and says so.
+    static bool follow(QObject *list, QObject *call, QPointer<QObject> &currentCall, QPointer<QObject> &callCore,
+                       const char *slot) {
+        if (!dynamic_cast<ConferenceHolder *>(call)) call = nullptr;
+        if (currentCall == call) return false;
+        if (callCore) QObject::disconnect(callCore, nullptr, list, nullptr);
+        currentCall = call;
+        // The call's own core tells when the call joins or leaves a conference.
+        callCore = call ? call->property("core").value<QObject *>() : nullptr;
+        if (callCore && callCore->metaObject()->indexOfSignal("conferenceChanged()") >= 0)
+            QObject::connect(callCore, SIGNAL(conferenceChanged()), list, slot);
+        return true;
+    }
 };
 
 Q_DECLARE_METATYPE(talvio::Conference::State)

@@ -33,14 +33,7 @@ ParticipantDeviceList::~ParticipantDeviceList() = default;
 QObject *ParticipantDeviceList::getCurrentCall() const { return mCurrentCall; }
 
 void ParticipantDeviceList::setCurrentCall(QObject *call) {
-    if (!dynamic_cast<ConferenceHolder *>(call)) call = nullptr;
-    if (mCurrentCall == call) return;
-    if (mCallCore) disconnect(mCallCore, nullptr, this, nullptr);
-    mCurrentCall = call;
-    // The call's own core tells when the call joins or leaves a conference.
-    mCallCore = call ? call->property("core").value<QObject *>() : nullptr;
-    if (mCallCore && mCallCore->metaObject()->indexOfSignal("conferenceChanged()") >= 0)
-        connect(mCallCore, SIGNAL(conferenceChanged()), this, SLOT(followConference()));
+    if (!ConferenceHolder::follow(this, call, mCurrentCall, mCallCore, SLOT(followConference()))) return;
     followConference();
     emit currentCallChanged();
 }

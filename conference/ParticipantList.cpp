@@ -73,14 +73,7 @@ ParticipantList::ParticipantList(QObject *parent) : ListProxy(parent) {
 ParticipantList::~ParticipantList() = default;
 
 void ParticipantList::setCurrentCall(QObject *call) {
-    if (!dynamic_cast<ConferenceHolder *>(call)) call = nullptr;
-    if (mCurrentCall == call) return;
-    if (mCallCore) disconnect(mCallCore, nullptr, this, nullptr);
-    mCurrentCall = call;
-    // The call's own core tells when the call joins or leaves a conference.
-    mCallCore = call ? call->property("core").value<QObject *>() : nullptr;
-    if (mCallCore && mCallCore->metaObject()->indexOfSignal("conferenceChanged()") >= 0)
-        connect(mCallCore, SIGNAL(conferenceChanged()), this, SLOT(followConference()));
+    if (!ConferenceHolder::follow(this, call, mCurrentCall, mCallCore, SLOT(followConference()))) return;
     followConference();
     emit currentCallChanged();
 }
