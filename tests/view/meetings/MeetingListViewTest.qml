@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Talvio
 import UtilsCpp
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // The meeting list over the program's meeting list and the meetings that Alice books at the test's conference server:
 // the row of today while no meeting is today's, the month, week and day grouping, the cancelled mark, the selection
@@ -72,6 +73,21 @@ TestCase {
         gui.core.endDateTime = new Date(start.getTime() + minutes * 60000)
         gui.core.save()
         tryVerify(function () { return meetingsTest.storedMeetings().indexOf(subject) >= 0 }, 10000)
+    }
+    // Waits until the list has not been reloaded for half a second (a cancellation reloads it more than once).
+    function settle(list) {
+        var resets = 0
+        var counter = function () { ++resets }
+        list.model.modelReset.connect(counter)
+        var seen = -1
+        tryVerify(function () {
+            if (seen === resets && !list.loading)
+                return true
+            seen = resets
+            wait(500)
+            return false
+        }, 10000)
+        list.model.modelReset.disconnect(counter)
     }
     function rowOf(list, subject) {
         for (var i = 0; i < list.count; ++i) {
@@ -148,7 +164,7 @@ TestCase {
         var dayNum = findChild(item, "dayNum")
         compare(dayNum.isCurrentDay, true)
         verify(Qt.colorEqual(dayNum.color, DefaultStyle.main1_500_main))
-        verify(Qt.colorEqual(findChild(item, "dayNumText").color, DefaultStyle.grey_0))
+        verify(Qt.colorEqual(findChild(item, "dayNumText").color, ButtonStyle.main.text.normal))
         compare(findChild(item, "dayNumText").text, String(new Date().getDate()))
         compare(findChild(item, "weekHeader").item.contentItem.text, weekLabel(new Date()))
 
@@ -211,6 +227,7 @@ TestCase {
     function test_b_selectionAndDeletionRequest() {
         var list = createTemporaryObject(listComponent, testCase)
         tryVerify(function () { return rowOf(list, "Alpha") >= 0 }, 10000)
+        settle(list)
         deletionSpy.target = list
 
         // A click makes the row current and publishes its meeting.
@@ -281,6 +298,7 @@ TestCase {
     function test_c_reloadAndMeetingOfToday() {
         var list = createTemporaryObject(listComponent, testCase)
         tryVerify(function () { return rowOf(list, "Gamma") >= 0 }, 10000)
+        settle(list)
         list.selectIndex(rowOf(list, "Gamma"))
         var before = list.selectedConference.core
         var resets = 0

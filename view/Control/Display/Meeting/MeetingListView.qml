@@ -269,7 +269,9 @@ ListView {
                             objectName: "dayNumText"
                             anchors.centerIn: parent
                             text: UtilsCpp.toDateDayString(itemDelegate.dateTime)
-                            color: dayNum.isCurrentDay ? DefaultStyle.grey_0 : DefaultStyle.main2_500_main
+                            // On the accent, the text colour of the main buttons: readable in every theme (the
+                            // palette's grey_0 is the dark card colour).
+                            color: dayNum.isCurrentDay ? ButtonStyle.main.text.normal : DefaultStyle.main2_500_main
                             wrapMode: Text.NoWrap
                             font.pixelSize: Utils.getSizeWithScreenRatio(20)
                             font.weight: Utils.getSizeWithScreenRatio(800)
