@@ -5542,6 +5542,21 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
     </message>
 </context>
 <context>
+    <name>MeetingListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Besprechung abgesagt</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>Heute keine Besprechungen</translation>
+    </message>
+    <message>
+        <source>meeting_info_delete</source>
+        <translation>Besprechung löschen</translation>
+    </message>
+</context>
+<context>
     <name>RecordListView</name>
     <message>
         <source>meeting_info_cancelled</source>

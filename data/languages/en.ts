@@ -5542,6 +5542,21 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
 </context>
 <context>
+    <name>MeetingListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Meeting canceled</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>No meeting for today</translation>
+    </message>
+    <message>
+        <source>meeting_info_delete</source>
+        <translation>Delete meeting</translation>
+    </message>
+</context>
+<context>
     <name>RecordListView</name>
     <message>
         <source>meeting_info_cancelled</source>

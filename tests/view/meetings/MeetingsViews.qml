@@ -7,4 +7,5 @@ Rectangle {
     height: 800
     color: DefaultStyle.grey_0
     MeetingPageTest {}
+    MeetingListViewTest {}
 }
