@@ -3,7 +3,8 @@ import QtTest
 import Talvio
 
 // Forwarding a message from the conversation view over conversations of the SIP core: the message's menu entry opens
-// the forwarding panel, whose conversations and contacts are the targets; the forward reaches the peer marked as such.
+// the forwarding panel (ending an edit), whose conversations and contacts are the targets; the forward reaches the
+// peer marked as such.
 TestCase {
     id: testCase
     name: "ChatForward"
@@ -105,10 +106,13 @@ TestCase {
         verify(!findChild(view, "detailsPanel").visible)
         compare(view.detailsMessage, null)
         compare(view.title, "sip:bob@127.0.0.1")
-        // Again, and to the peer's conversation.
+        // Again, during an edit, which ends; and to the peer's conversation.
+        view.startEdit(row.chatMessage)
+        verify(view.editingMessage)
         options.open()
         clickWhenSettled(findChild(row, "forwardButton"))
         tryVerify(function () { panel = findChild(view, "forwardToList"); return panel !== null })
+        verify(!view.editingMessage)
         var list = findChild(panel, "forwardChatList")
         var clicks = 0
         list.chatClicked.connect(function () { clicks++ })

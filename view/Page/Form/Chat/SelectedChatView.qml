@@ -129,6 +129,11 @@ FocusScope {
         detailsPanel.visible = false
         detailsMessage = null
     }
+    // The forwarding panel for the message; an edit under way ends (a reply stays).
+    function startForward(message) {
+        showMessagePanel(message, SelectedChatView.PanelType.ForwardToList)
+        editingMessage = false
+    }
     // Sends a forward of the message of the forwarding panel to the conversation and opens that conversation; the
     // message is taken before the change of conversation clears it.
     function forwardTo(targetChat) {
@@ -439,8 +444,7 @@ FocusScope {
                             onShowReactionsForMessageRequested: message => mainItem.showMessagePanel(
                                                                     message, SelectedChatView.PanelType.MessageReactions)
                             forwardAvailable: true
-                            onForwardMessageRequested: message => mainItem.showMessagePanel(
-                                                           message, SelectedChatView.PanelType.ForwardToList)
+                            onForwardMessageRequested: message => mainItem.startForward(message)
                         }
                         Text {
                             objectName: "historyEmptyText"
