@@ -3278,6 +3278,14 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>shared_documents_title</source>
         <translation>Geteilte Dokumente</translation>
     </message>
+    <message>
+        <source>forward_to_title</source>
+        <translation>Weiterleiten an…</translation>
+    </message>
+    <message>
+        <source>conversations_title</source>
+        <translation>Unterhaltungen</translation>
+    </message>
 </context>
 <context>
     <name>SecurityModePage</name>

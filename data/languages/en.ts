@@ -814,6 +814,14 @@
         <source>shared_documents_title</source>
         <translation>Shared documents</translation>
     </message>
+    <message>
+        <source>forward_to_title</source>
+        <translation>Forward to…</translation>
+    </message>
+    <message>
+        <source>conversations_title</source>
+        <translation>Conversations</translation>
+    </message>
 </context>
 <context>
     <name>SecurityModePage</name>

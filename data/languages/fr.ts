@@ -3282,6 +3282,14 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
         <source>shared_documents_title</source>
         <translation>Documents partagés</translation>
     </message>
+    <message>
+        <source>forward_to_title</source>
+        <translation>Transférer à…</translation>
+    </message>
+    <message>
+        <source>conversations_title</source>
+        <translation>Conversations</translation>
+    </message>
 </context>
 <context>
     <name>SecurityModePage</name>
