@@ -95,4 +95,22 @@ TestCase {
         verify(!findChild(view, "detailsPanel").visible)
         verify(!findChild(view, "detailsPanelButton").checked)
     }
+
+    // The information panel sits inset in the details panel, and its round back arrow closes the panel.
+    function test_detailsPanelFrame() {
+        var view = createTemporaryObject(viewComponent, testCase, { chat: chatComponent.createObject(testCase) })
+        mouseClick(findChild(view, "detailsPanelButton"))
+        var panel = findChild(view, "detailsPanel")
+        verify(panel.visible)
+        var loader = findChild(view, "detailsLoader")
+        compare(loader.y, panel.topPadding)
+        verify(panel.topPadding > 0 && panel.rightPadding > 0)
+        compare(loader.width, panel.width - panel.leftPadding - panel.rightPadding)
+        var close = findChild(panel, "detailsCloseButton")
+        verify(close.visible)
+        verify(close.height <= panel.topPadding)
+        mouseClick(close)
+        verify(!panel.visible)
+        verify(!findChild(view, "detailsPanelButton").checked)
+    }
 }

@@ -705,8 +705,21 @@ FocusScope {
             Layout.preferredWidth: visible ? Math.min(Utils.getSizeWithScreenRatio(387), mainItem.width) : 0
             property int panelType: SelectedChatView.PanelType.None
             onVisibleChanged: if (!visible) panelType = SelectedChatView.PanelType.None
+            topPadding: Utils.getSizeWithScreenRatio(39)
+            rightPadding: Utils.getSizeWithScreenRatio(15)
             background: Rectangle {
                 color: DefaultStyle.grey_0
+                // Closes the information panel; the other panels have a back button of their own.
+                RoundButton {
+                    objectName: "detailsCloseButton"
+                    anchors.top: parent.top
+                    anchors.left: parent.left
+                    padding: Utils.getSizeWithScreenRatio(7)
+                    visible: detailsPanel.panelType === SelectedChatView.PanelType.None
+                    icon.source: AppIcons.leftArrow
+                    style: ButtonStyle.noBackgroundOrange
+                    onClicked: detailsPanel.visible = false
+                }
             }
             // The information panel, or the panel it opened (ephemeral messages, shared media or documents).
             contentItem: Loader {
