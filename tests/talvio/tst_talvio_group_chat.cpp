@@ -361,7 +361,9 @@ void TalvioGroupChatTest::richMessagesThroughTheFocus() {
     QVERIFY(edit);
     edit->addUtf8TextContent("Sandwiches or soup?");
     edit->send();
-    QVERIFY(run([&] { return inB->getUtf8Text() == "Sandwiches or soup?" && inC->getUtf8Text() == "Sandwiches or soup?"; }));
+    QVERIFY(run([&] {
+        return inB->getUtf8Text() == "Sandwiches or soup?" && inC->getUtf8Text() == "Sandwiches or soup?";
+    }));
     QVERIFY(inB->isEdited() && inC->isEdited());
     QVERIFY(!bRoom->createReplacesMessage(inB));
 
@@ -385,10 +387,12 @@ void TalvioGroupChatTest::richMessagesThroughTheFocus() {
     QCOMPARE(room->getHistorySize(int(ChatRoom::HistoryFilter::ChatMessage)), 3);
     QCOMPARE(cRoom->getHistorySize(int(ChatRoom::HistoryFilter::ChatMessage)), 3);
     cRoom->markAsRead();
-    QVERIFY(run([&] {
-        return cRoom->getHistorySize(int(ChatRoom::HistoryFilter::ChatMessage)) == 2 &&
-               room->getHistorySize(int(ChatRoom::HistoryFilter::ChatMessage)) == 2;
-    }, 6000));
+    QVERIFY(run(
+            [&] {
+                return cRoom->getHistorySize(int(ChatRoom::HistoryFilter::ChatMessage)) == 2 &&
+                       room->getHistorySize(int(ChatRoom::HistoryFilter::ChatMessage)) == 2;
+            },
+            6000));
 }
 
 void TalvioGroupChatTest::oneToOneRoomsOfTheServer() {

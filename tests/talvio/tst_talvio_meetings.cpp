@@ -362,6 +362,25 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
     }));
     QCOMPARE(meetingOf(mB)->getSubject(), std::string("Planning (moved)"));
     QCOMPARE(meetingOf(mB)->getIcalendarSequence(), 1u);
+    // Nor does C make B a new meeting that claims A as its organizer: B keeps only the real one.
+    auto impostor = forged->clone();
+    impostor->setUri(Address::parse(mFocus->uriOf("no-such-meeting")));
+    impostor->setIcalendarUid("impostor");
+    impostor->setIcalendarSequence(0);
+    auto claim = toB->createEmptyMessage();
+    auto claimed = std::make_shared<Content>();
+    claimed->setType("text");
+    claimed->setSubtype("calendar");
+    claimed->setBody(impostor->getIcalendarString());
+    claim->addContent(claimed);
+    claim->send();
+    QVERIFY(run([&] {
+        for (const auto &r : mB->getChatRooms())
+            if (r->getPeerAddress()->weakEqual(mCores->addressOf(mC)) && r->getHistorySize() == 2) return true;
+        return false;
+    }));
+    QCOMPARE(mB->getDefaultAccount()->getConferenceInformationList().size(), size_t(1));
+    QVERIFY(!mB->findConferenceInformationFromUri(impostor->getUri()));
 
     // Joined at its time: every side lists the others, their devices, the organizer as administrator.
     QVERIFY(run([&] { return ::time(nullptr) >= start + 1; }, 5000));
