@@ -435,6 +435,14 @@ private:
             m->admin = room.organizer.empty() ? room.members.size() == 1 : keyOf(room.organizer) == m->uri;
         }
         m->device = sip->sip_contact ? keyOf(urlText(sip->sip_contact->m_url)) : m->uri;
+        // A member whose video line carries a presentation (a=content:slides, RFC 4796) shares its screen; one
+        // member at a time.
+        bool slides = false;
+        if (const auto *video = offer.video(); video && video->port != 0)
+            for (const auto &[name, value] : video->attributes)
+                if (name == "content" && value.find("slides") != std::string::npos) slides = true;
+        if (slides && room.screenSharing.empty()) room.screenSharing = m->device;
+        if (!slides && !room.screenSharing.empty() && room.screenSharing == m->device) room.screenSharing.clear();
         m->call = nh;
         m->joined = ::time(nullptr);
         m->audio = std::make_shared<talvio::AudioSession>();

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void cleanup();
     void groupRoom();
     void restartCatchesUp();
+    void richMessagesThroughTheFocus();
     void oneToOneRoomsOfTheServer();
     void refusedRequests();
     void throughRegistrar();
@@ -310,6 +311,88 @@ void TalvioGroupChatTest::restartCatchesUp() {
     // And it takes new messages.
     room->createMessageFromUtf8("See you")->send();
     QVERIFY(run([&] { return cRoom->getHistorySize(int(ChatRoom::HistoryFilter::ChatMessage)) == 2; }));
+}
+
+void TalvioGroupChatTest::richMessagesThroughTheFocus() {
+    auto room = createGroup(mA, "Picnic", {mB, mC});
+    QVERIFY(room);
+    QVERIFY(run([&] { return room->getState() == ChatRoom::State::Created; }));
+    const auto at = room->getConferenceAddress();
+    std::shared_ptr<ChatRoom> bRoom, cRoom;
+    QVERIFY(run([&] {
+        return (bRoom = roomAt(mB, at)) && (cRoom = roomAt(mC, at)) && bRoom->getState() == ChatRoom::State::Created &&
+               cRoom->getState() == ChatRoom::State::Created;
+    }));
+    auto logA = std::make_shared<RoomLog>(), logB = std::make_shared<RoomLog>(), logC = std::make_shared<RoomLog>();
+    room->addListener(logA);
+    bRoom->addListener(logB);
+    cRoom->addListener(logC);
+    auto message = room->createMessageFromUtf8("Sandwiches or salad?");
+    message->send();
+    QVERIFY(run([&] { return logB->received.size() == 1 && logC->received.size() == 1; }));
+    QVERIFY(run([&] { return message->getState() == ChatMessage::State::DeliveredToUser; }));
+    const auto inB = logB->received.front(), inC = logC->received.front();
+
+    // B replies: A and C find the message it answers.
+    auto reply = bRoom->createReplyMessage(inB);
+    QVERIFY(reply);
+    reply->addUtf8TextContent("Sandwiches");
+    reply->send();
+    QVERIFY(run([&] { return logA->received.size() == 1 && logC->received.size() == 2; }));
+    QCOMPARE(logA->received.front()->getReplyMessage(), message);
+    QCOMPARE(logC->received.back()->getReplyMessage(), inC);
+    QVERIFY(logC->received.back()->getFromAddress()->weakEqual(mCores->addressOf(mB)));
+
+    // Reactions of B and C to A's message: every side lists both, each under its participant.
+    const std::string thumbs = "\xF0\x9F\x91\x8D", heart = "\xE2\x9D\xA4\xEF\xB8\x8F";
+    inB->createReaction(thumbs)->send();
+    inC->createReaction(heart)->send();
+    QVERIFY(run([&] {
+        return message->getReactions().size() == 2 && inB->getReactions().size() == 2 &&
+               inC->getReactions().size() == 2;
+    }));
+    for (const auto &r : message->getReactions())
+        QVERIFY(r->getFromAddress()->weakEqual(mCores->addressOf(r->getBody() == thumbs ? mB : mC)));
+    QCOMPARE(inC->getOwnReaction()->getBody(), heart);
+    QCOMPARE(inB->getOwnReaction()->getBody(), thumbs);
+
+    // A edits its message: B's and C's copies change. B cannot edit A's.
+    auto edit = room->createReplacesMessage(message);
+    QVERIFY(edit);
+    edit->addUtf8TextContent("Sandwiches or soup?");
+    edit->send();
+    QVERIFY(run([&] {
+        return inB->getUtf8Text() == "Sandwiches or soup?" && inC->getUtf8Text() == "Sandwiches or soup?";
+    }));
+    QVERIFY(inB->isEdited() && inC->isEdited());
+    QVERIFY(!bRoom->createReplacesMessage(inB));
+
+    // A retracts it: gone on every side, kept as retracted.
+    room->retractMessage(message);
+    QVERIFY(run([&] { return inB->isRetracted() && inC->isRetracted(); }));
+    QVERIFY(inB->getContents().empty() && inC->getContents().empty());
+
+    // Ephemeral messages: B's copy goes once B has read it; A's timer starts once every participant has read it.
+    room->activateEphemeral(2, 0);
+    auto fleeting = room->createMessageFromUtf8("Meet at the gate");
+    fleeting->send();
+    QVERIFY(fleeting->isEphemeral());
+    QVERIFY(run([&] { return logB->received.size() == 2 && logC->received.size() == 3; }));
+    const auto fleetingB = logB->received.back(), fleetingC = logC->received.back();
+    QVERIFY(fleetingB->isEphemeral() && fleetingC->isEphemeral());
+    QCOMPARE(fleetingC->getEphemeralLifetime(), 2L);
+    bRoom->markAsRead();
+    QVERIFY(run([&] { return bRoom->getHistorySize(int(ChatRoom::HistoryFilter::ChatMessage)) == 2; }, 6000));
+    QCOMPARE(fleeting->getEphemeralExpireTime(), time_t(0));
+    QCOMPARE(room->getHistorySize(int(ChatRoom::HistoryFilter::ChatMessage)), 3);
+    QCOMPARE(cRoom->getHistorySize(int(ChatRoom::HistoryFilter::ChatMessage)), 3);
+    cRoom->markAsRead();
+    QVERIFY(run(
+            [&] {
+                return cRoom->getHistorySize(int(ChatRoom::HistoryFilter::ChatMessage)) == 2 &&
+                       room->getHistorySize(int(ChatRoom::HistoryFilter::ChatMessage)) == 2;
+            },
+            6000));
 }
 
 void TalvioGroupChatTest::oneToOneRoomsOfTheServer() {

@@ -131,6 +131,7 @@ private Q_SLOTS:
     void timeZonesOfInvitations();
     void timeZoneWrittenAndReadBack();
     void videoThroughTheFocus();
+    void screenSharedThroughTheFocus();
 
 private:
     bool run(const std::function<bool()> &done, int timeoutMs = 8000) {
@@ -362,6 +363,25 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
     }));
     QCOMPARE(meetingOf(mB)->getSubject(), std::string("Planning (moved)"));
     QCOMPARE(meetingOf(mB)->getIcalendarSequence(), 1u);
+    // Nor does C make B a new meeting that claims A as its organizer: B keeps only the real one.
+    auto impostor = forged->clone();
+    impostor->setUri(Address::parse(mFocus->uriOf("no-such-meeting")));
+    impostor->setIcalendarUid("impostor");
+    impostor->setIcalendarSequence(0);
+    auto claim = toB->createEmptyMessage();
+    auto claimed = std::make_shared<Content>();
+    claimed->setType("text");
+    claimed->setSubtype("calendar");
+    claimed->setBody(impostor->getIcalendarString());
+    claim->addContent(claimed);
+    claim->send();
+    QVERIFY(run([&] {
+        for (const auto &r : mB->getChatRooms())
+            if (r->getPeerAddress()->weakEqual(mCores->addressOf(mC)) && r->getHistorySize() == 2) return true;
+        return false;
+    }));
+    QCOMPARE(mB->getDefaultAccount()->getConferenceInformationList().size(), size_t(1));
+    QVERIFY(!mB->findConferenceInformationFromUri(impostor->getUri()));
 
     // Joined at its time: every side lists the others, their devices, the organizer as administrator.
     QVERIFY(run([&] { return ::time(nullptr) >= start + 1; }, 5000));
@@ -939,6 +959,58 @@ void TalvioMeetingsTest::videoThroughTheFocus() {
         }
         return true;
     }));
+    for (const auto &[name, call] : calls)
+        call->terminate();
+    QVERIFY(run([&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0 && mC->getCallsNb() == 0; }));
+}
+
+void TalvioMeetingsTest::screenSharedThroughTheFocus() {
+    auto log = std::make_shared<SchedulerLog>();
+    auto scheduler = schedule(log, ::time(nullptr));
+    QVERIFY(run([&] { return scheduler->getState() == ConferenceScheduler::State::Ready; }));
+    const auto uri = scheduler->getInfo()->getUri();
+    std::map<std::string, std::shared_ptr<Call>> calls;
+    for (const auto &[name, core] : {std::pair{"a", mA}, std::pair{"b", mB}, std::pair{"c", mC}}) {
+        calls[name] = join(core, uri);
+        QVERIFY(calls[name]);
+    }
+    QVERIFY(run([&] {
+        return std::all_of(calls.begin(), calls.end(), [](const auto &c) {
+            return running(c.second) && c.second->getConference() &&
+                   c.second->getConference()->getParticipantDeviceList().size() == 3;
+        });
+    }));
+    // Who shares, as every side's conference says ("" for nobody).
+    const auto sharer = [&](const std::string &name) {
+        auto device = calls[name]->getConference()->getScreenSharingParticipantDevice();
+        return device && device->screenSharingEnabled() ? device->getAddress()->getUsername() : std::string();
+    };
+    const auto everySideSays = [&](const std::string &who) {
+        return sharer("a") == who && sharer("b") == who && sharer("c") == who;
+    };
+    QVERIFY(everySideSays(""));
+    auto bLog = std::make_shared<ConferenceLog>();
+    calls["b"]->getConference()->addListener(bLog);
+    // B starts sharing, as the conference's Share asks its call: the focus learns it and tells every side, B too.
+    auto params = mB->createCallParams(calls["b"]);
+    params->enableScreenSharing(true);
+    params->enableVideo(true);
+    params->setVideoDirection(MediaDirection::SendRecv);
+    QCOMPARE(calls["b"]->update(params), 0);
+    QVERIFY(run([&] { return everySideSays("b"); }));
+    QVERIFY(bLog->sharing >= 1);
+    // C cannot take it over while B shares.
+    auto cParams = mC->createCallParams(calls["c"]);
+    cParams->enableScreenSharing(true);
+    cParams->enableVideo(true);
+    QCOMPARE(calls["c"]->update(cParams), 0);
+    runFor(500);
+    QVERIFY(everySideSays("b"));
+    // B stops: nobody shares any more.
+    params = mB->createCallParams(calls["b"]);
+    params->enableScreenSharing(false);
+    QCOMPARE(calls["b"]->update(params), 0);
+    QVERIFY(run([&] { return everySideSays(""); }));
     for (const auto &[name, call] : calls)
         call->terminate();
     QVERIFY(run([&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0 && mC->getCallsNb() == 0; }));

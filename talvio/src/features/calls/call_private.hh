@@ -275,6 +275,8 @@ public:
     /// audioKeysInMediaPath: the offer's audio line leaves its keys to ZRTP or DTLS-SRTP (the video line then needs
     /// SDES keys).
     SdpMedia videoAnswer(const SdpMedia &theirs, bool audioKeysInMediaPath);
+    /// Marks the video line as a presentation (a=content:slides) while the parameters share a screen.
+    void markPresentation(SdpMedia &line) const;
     /// The exchange is complete (the peer's description): the video stream runs, changes or stops accordingly.
     void startVideo(const SessionDescription &peer);
     void stopVideo();

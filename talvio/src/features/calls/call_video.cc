@@ -123,6 +123,12 @@ void addFeedback(SdpMedia &line) {
 
 } // namespace
 
+// While the call shares a screen its video line says it carries a presentation (RFC 4796): a conference's focus
+// tells its participants who shares from it.
+void Call::Private::markPresentation(SdpMedia &line) const {
+    if (params && params->screenSharingEnabled()) line.attributes.emplace_back("content", "slides");
+}
+
 std::string Call::Private::videoSrtpKey(const std::string &suite) {
     auto &key = videoSrtpKeys[suite];
     if (key.empty()) key = makeSrtpKey(suite);
@@ -217,6 +223,7 @@ SdpMedia Call::Private::videoOffer(bool hold) {
                                          std::to_string(tag++) + " " + suite + " inline:" + videoSrtpKey(suite));
     }
     addFeedback(line);
+    markPresentation(line);
     const int download = c->getConfig()->getInt("net", "download_bw", 0);
     if (download > 0) line.bandwidthKbps = static_cast<unsigned long>(download);
     // On hold nothing is received; what we send is sent again once we resume.
@@ -254,6 +261,7 @@ SdpMedia Call::Private::videoAnswer(const SdpMedia &theirs, bool audioKeysInMedi
     format.fmtp = answerFmtp(*choice.format, *choice.type);
     line.formats.push_back(format);
     addFeedback(line);
+    markPresentation(line);
     const int download = c->getConfig()->getInt("net", "download_bw", 0);
     if (download > 0) line.bandwidthKbps = static_cast<unsigned long>(download);
     line.direction = directionOf(videoSendWanted() && receives(theirs.direction),

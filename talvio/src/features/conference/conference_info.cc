@@ -432,8 +432,16 @@ void conferenceInvitationReceived(Core::Private &d, const std::shared_ptr<const 
             return;
         }
         if (info->getState() != ConferenceInfo::State::Cancelled) info->setState(ConferenceInfo::State::Updated);
-    } else if (info->getState() == ConferenceInfo::State::Updated) {
-        info->setState(ConferenceInfo::State::New); // the first this account hears of it
+    } else {
+        // A meeting is sent by its organizer: one that names someone else as organizer is not taken at its word.
+        const auto organizer = info->getOrganizer();
+        if (organizer && (!sender || !organizer->weakEqual(sender))) {
+            log::warning("Conference: an invitation to " + info->getUri()->asStringUriOnly() +
+                         " whose organizer is not its sender was refused");
+            return;
+        }
+        // The first this account hears of it.
+        if (info->getState() == ConferenceInfo::State::Updated) info->setState(ConferenceInfo::State::New);
     }
     if (!ConferenceInfoStore::store(d, *info, localKey)) {
         log::error("Conference: the meeting " + info->getUri()->asStringUriOnly() + " could not be stored");
