@@ -101,9 +101,15 @@ TestCase {
         form.searchBar.delaySearch = false
         typeInto(form, "ali")
         const team = child(form, "teamResults")
-        wait(250)
-        compare(team.visible, data.visible)
-        compare(team.count, data.visible ? 1 : 0)
+        if (data.visible) {
+            // The team search answers from another thread: wait for it however loaded the machine is.
+            tryCompare(team, "count", 1)
+            tryCompare(team, "visible", true)
+        } else {
+            wait(250)
+            compare(team.visible, false)
+            compare(team.count, 0)
+        }
         compare(child(form, "contactList").searchBarText, "ali")
     }
 
