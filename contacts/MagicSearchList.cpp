@@ -112,8 +112,7 @@ void MagicSearchList::setSelf(QSharedPointer<MagicSearchList> me) {
 
 void MagicSearchList::onResults(const std::list<std::shared_ptr<talvio::SearchResult>> &results) {
     if (mModelRequestId != mRequestId) return;
-    qInfo().noquote() << log().arg("Search result received : Safe Connection =") << mModelConnection.get()
-                      << "\nthis =" << this;
+    qInfo().noquote() << log().arg("Search result received : Safe Connection =") << mModelConnection.get();
     auto contacts = new QList<QSharedPointer<FriendCore>>();
     auto core = CoreModel::getInstance()->getCore();
     auto ldapList = ToolModel::getLdapFriendList();

@@ -130,6 +130,27 @@ TestCase {
         var label = monthNames[date.getMonth()]
         return date.getFullYear() === new Date().getFullYear() ? label : label + " " + date.getFullYear()
     }
+    // Every month header shown names the month of the row right below it.
+    function checkMonthHeaders(list) {
+        var headers = 0
+        var children = list.contentItem.children
+        for (var i = 0; i < children.length; ++i) {
+            var header = children[i]
+            if (header.objectName !== "monthHeader" || !header.visible)
+                continue
+            var below = null
+            for (var row = 0; row < list.count; ++row) {
+                var item = list.itemAtIndex(row)
+                if (item && item.y >= header.y + header.height - 1 && (!below || item.y < below.y))
+                    below = item
+            }
+            if (!below)
+                continue
+            compare(header.text, below.ListView.section)
+            ++headers
+        }
+        verify(headers > 0)
+    }
     function snap(item, name) {
         if (snapshotDir.length === 0)
             return
@@ -196,6 +217,8 @@ TestCase {
         verify(delta.ListView.section !== delta.ListView.previousSection)
         compare(findChild(delta, "weekHeader").item.contentItem.text, weekLabel(d3))
         list.positionViewAtBeginning()
+        waitForRendering(list)
+        checkMonthHeaders(list)
         snap(list, "meeting-list")
 
         // A search hides the row of today; clearing it brings the row back.
@@ -221,6 +244,9 @@ TestCase {
         mouseClick(findChild(beta, "mouseArea"))
         compare(list.currentIndex, -1)
         compare(list.selectedConference, null)
+        list.positionViewAtBeginning()
+        waitForRendering(list)
+        checkMonthHeaders(list)
         snap(list, "meeting-list-cancelled")
     }
 
@@ -313,6 +339,9 @@ TestCase {
         }, 5000)
         compare(list.selectedConference.core.subject, "Gamma")
         compare(list.currentIndex, rowOf(list, "Gamma"))
+        list.positionViewAtBeginning()
+        waitForRendering(list)
+        checkMonthHeaders(list)
 
         book("Today", daysFromToday(0, 0, 1), 1)
         tryCompare(list, "haveCurrentDate", true)
@@ -323,6 +352,9 @@ TestCase {
         compare(list.currentIndex, rowOf(list, "Today"))
         tryCompare(list, "count", 5)
         compare(todayRow(list), -1)
+        list.positionViewAtBeginning()
+        waitForRendering(list)
+        checkMonthHeaders(list)
         var todayItem = rowItem(list, rowOf(list, "Today"))
         compare(findChild(todayItem, "dayNum").isCurrentDay, true)
         verify(Qt.colorEqual(findChild(todayItem, "dayNum").color, DefaultStyle.main1_500_main))

@@ -109,10 +109,13 @@ TestCase {
         // Again, during an edit, which ends; and to the peer's conversation.
         view.startEdit(row.chatMessage)
         verify(view.editingMessage)
+        verify(findChild(view, "messageSender").text.length > 0)
         options.open()
         clickWhenSettled(findChild(row, "forwardButton"))
         tryVerify(function () { panel = findChild(view, "forwardToList"); return panel !== null })
         verify(!view.editingMessage)
+        // The edited text does not stay in the composer, to be sent again in the target conversation.
+        compare(findChild(view, "messageSender").text, "")
         var list = findChild(panel, "forwardChatList")
         var clicks = 0
         list.chatClicked.connect(function () { clicks++ })

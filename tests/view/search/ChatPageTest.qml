@@ -208,6 +208,33 @@ TestCase {
         compare(list.currentChatGui.core.identifier, page.selectedChatGui.core.identifier)
     }
 
+    // A conversation the view shows by itself (as after a forward there) becomes the selected one of the list and
+    // the one the application is told is on screen.
+    function test_3b_conversationOpenedByTheView() {
+        var window = createPage()
+        var page = window.page
+        var list = findChild(page, "chatListView")
+        tryVerify(function () { return list.count >= 2 }, 10000)
+        clickWhenSettled(function () {
+            var row = list.itemAtIndex(0)
+            return row ? findChild(row, "chatRowArea") : null
+        })
+        tryVerify(function () { return page.selectedChatGui !== null })
+        var target = list.chatProxy.getAt(1)
+        verify(target && target.core)
+        verify(target.core.identifier !== page.selectedChatGui.core.identifier)
+        var view = findChild(page, "selectedChatView")
+        view.chat = target
+        tryVerify(function () {
+            return page.selectedChatGui && page.selectedChatGui.core.identifier === target.core.identifier
+        })
+        tryVerify(function () {
+            return list.currentChatGui && list.currentChatGui.core.identifier === target.core.identifier
+        })
+        compare(AppCpp.currentChat.core.identifier, target.core.identifier)
+        compare(view.chat.core.identifier, target.core.identifier)
+    }
+
     function test_4_newConversationAndGroupChecks() {
         var window = createPage()
         var page = window.page

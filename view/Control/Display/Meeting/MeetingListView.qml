@@ -144,7 +144,9 @@ ListView {
     section.property: "$sectionMonth"
     section.criteria: ViewSection.FullString
     section.delegate: Text {
-        required property string section
+        objectName: "monthHeader"
+        // The plain context name, not a required property: Qt 6.4 does not update a required section of a header it
+        // reuses, which would then show another month.
         text: section
         topPadding: Utils.getSizeWithScreenRatio(24)
         bottomPadding: Utils.getSizeWithScreenRatio(16)

@@ -92,7 +92,7 @@ ListView {
     section.property: "$sectionMonth"
     section.criteria: ViewSection.FullString
     section.delegate: Text {
-        required property string section
+        // The plain context name: Qt 6.4 does not update a required section of a header it reuses.
         text: section
         topPadding: Utils.getSizeWithScreenRatio(24)
         bottomPadding: Utils.getSizeWithScreenRatio(16)

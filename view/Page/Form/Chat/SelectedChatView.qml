@@ -132,7 +132,12 @@ FocusScope {
     // The forwarding panel for the message; an edit under way ends (a reply stays).
     function startForward(message) {
         showMessagePanel(message, SelectedChatView.PanelType.ForwardToList)
-        editingMessage = false
+        if (editingMessage) {
+            // The edited text must not follow into the target conversation and be sent there as a new message.
+            messageSender.text = ""
+            editingMessage = false
+            chatMessage = null
+        }
     }
     // Sends a forward of the message of the forwarding panel to the conversation and opens that conversation; the
     // message is taken before the change of conversation clears it.

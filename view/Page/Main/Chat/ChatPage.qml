@@ -460,6 +460,9 @@ AbstractMainPage {
                 anchors.fill: parent
                 visible: chat !== null
                 chat: mainItem.selectedChatGui ? mainItem.selectedChatGui : null
+                // A conversation the view opened by itself (after forwarding a message there) becomes the tab's:
+                // selected in the list and told to the application as the one on screen.
+                onChatChanged: if (chat && chat !== mainItem.selectedChatGui) mainItem.openChatRequested(chat)
                 Component.onCompleted: mainItem.chatView = selectedChatView
             }
         }
