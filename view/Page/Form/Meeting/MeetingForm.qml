@@ -380,6 +380,7 @@ FocusScope {
                                 maximumLineCount: 1
                             }
                             Button {
+                                objectName: "removeParticipantButton"
                                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
                                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
                                 Layout.rightMargin: Utils.getSizeWithScreenRatio(10)
