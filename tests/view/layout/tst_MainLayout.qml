@@ -182,7 +182,8 @@ TestCase {
     }
 
     // Leaving the meetings tab while a meeting is being created asks first: refused, the tab and the creation stay;
-    // accepted, the creation is dropped and the other tab shows.
+    // accepted, the creation is dropped and the other tab shows. A page opened over the tab keeps the creation
+    // without a question.
     function test_meetingCreationKeptOnTabChange() {
         var layout = createLayout()
         tabBar(layout).currentIndex = 7
@@ -201,6 +202,14 @@ TestCase {
         compare(asked, 1)
         compare(tabBar(layout).currentIndex, 7)
         compare(findChild(layout, "mainStackLayout").currentIndex, 7)
+        compare(findChild(page, "leftPanelStackView").currentItem.objectName, "createConf")
+        layout.openSettings()
+        verify(layout.contextualMenuOpenedComponent !== undefined)
+        compare(asked, 1)
+        compare(findChild(page, "leftPanelStackView").currentItem.objectName, "createConf")
+        layout.closeContextualMenuComponent()
+        compare(tabBar(layout).currentIndex, 7)
+        verify(page.visible)
         compare(findChild(page, "leftPanelStackView").currentItem.objectName, "createConf")
         layout.goToNewCall()
         compare(asked, 2)

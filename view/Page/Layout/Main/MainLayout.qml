@@ -62,12 +62,13 @@ Item {
     }
     // Leaving the contacts tab while its editor holds unsaved changes, or the meetings tab while a meeting is being
     // created or edited: the tab stays until the user agrees to lose them, then proceed() runs. Returns true when it
-    // holds.
+    // holds. A contextual page opened over the tab (index -1) leaves the tab's page loaded with its changes: no
+    // question then.
     property bool _returningToTab: false
     function _holdForEdition(index, proceed) {
         var stack = _tabStack
         var tab = stack ? stack.currentIndex : -1
-        if (_returningToTab || (tab !== 1 && tab !== 7) || index === tab)
+        if (_returningToTab || (tab !== 1 && tab !== 7) || index === tab || index < 0)
             return false
         var page = stack.children[tab] ? stack.children[tab].item : null
         if (!page || !page.hasUnsavedEdition)
