@@ -92,7 +92,8 @@ AbstractMainPage {
         for (var i = rightPanelStackView.depth - 1; i >= 0; --i) {
             var edit = rightPanelStackView.get(i, Control.StackView.DontLoad)
             if (edit && edit.objectName === "editConf") {
-                if (edit.conferenceInfoGui && edit.conferenceInfoGui.core)
+                // An update already sent cannot be taken back: the meeting then shows what was sent.
+                if (edit.conferenceInfoGui && edit.conferenceInfoGui.core && !edit._saving)
                     edit.conferenceInfoGui.core.undo()
                 if (i > 0)
                     rightPanelStackView.pop(rightPanelStackView.get(i - 1, Control.StackView.DontLoad),
