@@ -128,6 +128,11 @@ void ConferenceCore::setSelf(QSharedPointer<ConferenceCore> me) {
                 }
                 toCore([this, count]() { setParticipantDeviceCount(count); });
             });
+    // A server sends its conference's subject after the call is answered, with no call state change to carry it.
+    connection->makeConnectToModel(&ConferenceModel::subjectChanged, [this, toCore](const std::string &subject) {
+        const QString text = Utils::fromCoreString(subject);
+        toCore([this, text]() { setSubject(text); });
+    });
     connection->makeConnectToModel(&ConferenceModel::isLocalScreenSharingChanged, [this, toCore](bool) {
         const bool sharing = mConferenceModel->isLocalScreenSharing();
         toCore([this, sharing]() { setIsLocalScreenSharing(sharing); });

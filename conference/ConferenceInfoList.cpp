@@ -272,7 +272,16 @@ void ConferenceInfoList::connectItem(const QSharedPointer<ConferenceInfoCore> &i
     if (!item) return;
     QPointer<ConferenceInfoCore> object(item.get());
     connect(item.get(), &ConferenceInfoCore::removed, this, [this](ConferenceInfoCore *confInfo) {
-        ListProxy::remove(static_cast<QObject *>(confInfo));
+        int row = -1;
+        get(confInfo, &row);
+        // A load that ran meanwhile (the cancellation before a deletion makes one) holds a new object of the
+        // meeting: that row goes.
+        const QString uri = confInfo ? confInfo->getUri() : QString();
+        const auto rows = itemsAs<ConferenceInfoCore>();
+        for (int i = 0; row < 0 && !uri.isEmpty() && i < rows.size(); ++i)
+            if (rows[i] && rows[i]->getUri() == uri) row = i;
+        if (row < 0) return;
+        removeAt(row);
         updateHaveCurrentDate();
     });
     connect(item.get(), &ConferenceInfoCore::dataSaved, this, [this, object]() {

@@ -94,6 +94,7 @@ void ParticipantList::setConferenceCore(const QSharedPointer<ConferenceCore> &co
     mConferenceCore = conference;
     qDebug().noquote() << "[ParticipantList] : set Conference " << conference.get();
     ++mGeneration; // a rebuild of the former conference on its way is dropped
+    mInvitations.clear();
     resetData();
     if (!mConferenceCore) return;
     auto core = mConferenceCore.get();
@@ -166,6 +167,8 @@ bool ParticipantList::addAddress(const QString &text) {
                 if (call->getRemoteAddress() && call->getRemoteAddress()->weakEqual(interpreted)) return;
         model->addParticipant(interpreted);
     });
+    // The invitation outlives its row: a rebuild lists an invitee whom a server calls before it answers.
+    mInvitations << pending;
     emit pending->lStartInvitation(mInvitationTimeout);
     emit countChanged();
     return true;
@@ -173,19 +176,35 @@ bool ParticipantList::addAddress(const QString &text) {
 
 void ParticipantList::onInvitationTimeout(ParticipantCore *participant) {
     if (!participant) return;
+    QSharedPointer<ParticipantCore> invitation;
+    for (const auto &pending : std::as_const(mInvitations))
+        if (pending.get() == participant) invitation = pending;
+    if (!invitation) return; // the list has moved on to another conference
+    mInvitations.removeAll(invitation);
+    auto model = mConferenceCore ? mConferenceCore->getModel() : nullptr;
     const QString address = participant->getSipAddress();
-    bool listed = false;
-    for (const auto &row : itemsAs<ParticipantCore>())
-        if (row.get() == participant) listed = true;
-    if (!listed) return; // a rebuild has replaced it: the participant joined or the list moved on
     qInfo().noquote() << log().arg(QStringLiteral("No answer from %1: the invitation is withdrawn").arg(address));
-    // The pending row goes, and the invitation's call still ringing ends; a participant that joined meanwhile
-    // stays (the conference lists it and the rebuild shows it).
-    remove(qobject_cast<QObject *>(participant));
-    onSipCore([address]() {
+    // The pending row goes while it is listed; a participant that joined meanwhile stays (the conference lists it
+    // and the rebuild shows it).
+    for (const auto &row : itemsAs<ParticipantCore>())
+        if (row.get() == participant) {
+            ListProxy::remove(qobject_cast<QObject *>(participant));
+            break;
+        }
+    onSipCore([model, address]() {
         auto interpreted = ToolModel::interpretUrl(address);
         auto core = CoreModel::getInstance()->getCore();
         if (!interpreted || !core) return;
+        auto conference = model ? model->getMonitor() : nullptr;
+        if (conference && conference->getCall()) {
+            // A server hosts the conference and calls the invitee itself: the invitation is withdrawn there, as a
+            // participant's removal, unless the invitee has joined with a device meanwhile.
+            auto invitee = conference->findParticipant(interpreted);
+            if (invitee && (invitee == conference->getMe() || !invitee->getDevices().empty())) return;
+            model->removeParticipant(invitee ? invitee : std::make_shared<talvio::Participant>(interpreted));
+            return;
+        }
+        // This core calls the invitee: the call still ringing ends.
         for (const auto &call : core->getCalls())
             if (!call->getConference() && stillInviting(call->getState()) && call->getRemoteAddress() &&
                 call->getRemoteAddress()->weakEqual(interpreted))

@@ -14,7 +14,8 @@ class ParticipantCore;
 // The participants of the conference a call belongs to (GUI thread): one ParticipantCore per participant, in the
 // conference's order, then the local user; rebuilt from the SIP core whenever someone joins, leaves or changes
 // rights. An invited address is listed at once as a pending row until the conference lists it; an invitation not
-// answered within the time-out is withdrawn (its ringing call ended) and its row taken away. Rows are shown to QML
+// answered within the time-out is withdrawn (its ringing call ended, or, in a conference a server hosts, the
+// invitee taken out there) and its row taken away. Rows are shown to QML
 // as ParticipantGui handles.
 class ParticipantList : public ListProxy, public AbstractObject {
     Q_OBJECT
@@ -67,6 +68,8 @@ private:
     QPointer<QObject> mCallCore;
     QSharedPointer<ConferenceCore> mConferenceCore;
     QList<QMetaObject::Connection> mConferenceConnections;
+    // Invitations not answered yet, until their time-out (their rows may have been replaced by a rebuild).
+    QList<QSharedPointer<ParticipantCore>> mInvitations;
     int mGeneration = 0;
     int mInvitationTimeout = InvitationTimeoutSeconds;
 

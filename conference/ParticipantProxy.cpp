@@ -16,6 +16,12 @@ ParticipantProxy::ParticipantProxy(QObject *parent) : LimitProxy(parent) {
     connect(mList.get(), &ParticipantList::currentCallChanged, this, &ParticipantProxy::currentCallChanged);
     connect(mList.get(), &ParticipantList::invitationFailed, this,
             [this](const QString &address) { emit addAddressesFailed(tr("Not a SIP address: %1").arg(address)); });
+    // The user's right is read again with every participant list the conference gives (a server sends it after
+    // the call is answered) and with every call followed.
+    connect(mList.get(), &QAbstractItemModel::modelReset, this, &ParticipantProxy::updateIsMeAdmin);
+    connect(mList.get(), &QAbstractItemModel::rowsInserted, this, &ParticipantProxy::updateIsMeAdmin);
+    connect(mList.get(), &QAbstractItemModel::rowsRemoved, this, &ParticipantProxy::updateIsMeAdmin);
+    connect(mList.get(), &ParticipantList::currentCallChanged, this, &ParticipantProxy::updateIsMeAdmin);
     mSortFilterList = new SortFilterList(mList.get(), Qt::AscendingOrder);
     setSourceModels(mSortFilterList);
 }
@@ -41,10 +47,21 @@ void ParticipantProxy::setShowMe(bool show) {
     mSortFilterList->invalidate();
 }
 
-bool ParticipantProxy::isMeAdmin() const {
-    auto conference = mList ? mList->getConferenceCore() : nullptr;
-    auto me = conference ? conference->getMeCore() : nullptr;
-    return me && me->isAdmin();
+bool ParticipantProxy::isMeAdmin() const { return mIsMeAdmin; }
+
+void ParticipantProxy::updateIsMeAdmin() {
+    // The user's own row of the last list the conference gave, else the conference's own record of the user.
+    QSharedPointer<ParticipantCore> me;
+    for (const auto &row : mList->itemsAs<ParticipantCore>())
+        if (row && row->isMe()) me = row;
+    if (!me) {
+        auto conference = mList->getConferenceCore();
+        me = conference ? conference->getMeCore() : nullptr;
+    }
+    const bool admin = me && me->isAdmin();
+    if (admin == mIsMeAdmin) return;
+    mIsMeAdmin = admin;
+    emit isMeAdminChanged();
 }
 
 void ParticipantProxy::addAddress(const QString &address) { addAddresses({address}); }

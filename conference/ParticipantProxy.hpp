@@ -18,8 +18,8 @@ class ParticipantProxy : public LimitProxy, public AbstractObject {
     // Any object that holds no conference (anything but a call handle) is taken as no call.
     Q_PROPERTY(QObject *currentCall READ getCurrentCall WRITE setCurrentCall NOTIFY currentCallChanged)
     Q_PROPERTY(bool showMe READ getShowMe WRITE setShowMe NOTIFY showMeChanged)
-    // Whether the local user administers the conference (and so may change it).
-    Q_PROPERTY(bool isMeAdmin READ isMeAdmin NOTIFY currentCallChanged)
+    // Whether the local user administers the conference (and so may change it), as the conference last said.
+    Q_PROPERTY(bool isMeAdmin READ isMeAdmin NOTIFY isMeAdminChanged)
 
 public:
     class SortFilterList : public SortFilterProxy {
@@ -59,9 +59,13 @@ Q_SIGNALS:
     void currentCallChanged();
     // Some addresses could not be added; the text says why.
     void addAddressesFailed(const QString &reason);
+    void isMeAdminChanged();
 
 private:
+    void updateIsMeAdmin();
+
     QSharedPointer<ParticipantList> mList;
+    bool mIsMeAdmin = false;
     SortFilterList *mSortFilterList = nullptr;
 
     DECLARE_ABSTRACT_OBJECT

@@ -3278,6 +3278,14 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>shared_documents_title</source>
         <translation>Geteilte Dokumente</translation>
     </message>
+    <message>
+        <source>forward_to_title</source>
+        <translation>Weiterleiten an…</translation>
+    </message>
+    <message>
+        <source>conversations_title</source>
+        <translation>Unterhaltungen</translation>
+    </message>
 </context>
 <context>
     <name>SecurityModePage</name>
@@ -5543,6 +5551,21 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
     <message>
         <source>The voicemail audio could not be prepared for playback.</source>
         <translation>Die Sprachnachricht konnte nicht für die Wiedergabe vorbereitet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Besprechung abgesagt</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>Heute keine Besprechungen</translation>
+    </message>
+    <message>
+        <source>meeting_info_delete</source>
+        <translation>Besprechung löschen</translation>
     </message>
 </context>
 <context>

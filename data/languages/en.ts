@@ -814,6 +814,14 @@
         <source>shared_documents_title</source>
         <translation>Shared documents</translation>
     </message>
+    <message>
+        <source>forward_to_title</source>
+        <translation>Forward to…</translation>
+    </message>
+    <message>
+        <source>conversations_title</source>
+        <translation>Conversations</translation>
+    </message>
 </context>
 <context>
     <name>SecurityModePage</name>
@@ -5543,6 +5551,21 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     <message>
         <source>The voicemail audio could not be prepared for playback.</source>
         <translation>The voicemail audio could not be prepared for playback.</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Meeting canceled</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>No meeting for today</translation>
+    </message>
+    <message>
+        <source>meeting_info_delete</source>
+        <translation>Delete meeting</translation>
     </message>
 </context>
 <context>

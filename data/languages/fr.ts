@@ -3282,6 +3282,14 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
         <source>shared_documents_title</source>
         <translation>Documents partagés</translation>
     </message>
+    <message>
+        <source>forward_to_title</source>
+        <translation>Transférer à…</translation>
+    </message>
+    <message>
+        <source>conversations_title</source>
+        <translation>Conversations</translation>
+    </message>
 </context>
 <context>
     <name>SecurityModePage</name>
@@ -6336,6 +6344,21 @@ Expiration : %1</translation>
     <message>
         <source>The voicemail audio could not be prepared for playback.</source>
         <translation>Le message vocal n&apos;a pas pu être préparé pour la lecture.</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Réunion annulée</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>Aucune réunion aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>meeting_info_delete</source>
+        <translation>Supprimer la réunion</translation>
     </message>
 </context>
 <context>

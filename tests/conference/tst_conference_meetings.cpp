@@ -302,6 +302,29 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 5000);
     }
 
+    // A meeting deleted from a record of an earlier load of the list (a cancellation reloads the list before the
+    // deletion that follows it comes back): the list's row of that meeting goes, without a complaint.
+    void deletedAfterReload() {
+        auto record = newMeeting(QStringLiteral("Reloaded"));
+        QVERIFY(record);
+        record->save();
+        QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready,
+                                  10000);
+        const QString uri = record->getUri();
+        QTRY_VERIFY_WITH_TIMEOUT(listed(uri), 10000);
+        auto old = listed(uri);
+        Q_EMIT mList->lUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(listed(uri) && listed(uri) != old, 10000);
+        const int count = mList->getCount();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to remove")));
+        QSignalSpy removed(old.get(), &ConferenceInfoCore::removed);
+        Q_EMIT old->lDeleteConferenceInfo();
+        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 5000);
+        QCOMPARE(mList->getCount(), count - 1);
+        QVERIFY(!listed(uri));
+        QVERIFY(!storedAtAlice(uri));
+    }
+
     // Cancel while the server allocates the conference: the scheduling is really stopped. The conference that the
     // server allocates meanwhile is cancelled there, nobody is invited and nothing is stored; the record says so.
     void cancelWhileAllocating() {

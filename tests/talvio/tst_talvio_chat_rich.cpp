@@ -88,6 +88,7 @@ private slots:
     void receiptsPerParticipantSurviveRestarts();
     void isComposing();
     void repliesAndForwards();
+    void forwardToAnotherRoom();
     void editsAndRetractions();
     void reactions();
     void ephemeralMessagesExpireOnBothSides();
@@ -111,7 +112,7 @@ private:
 
     QTemporaryDir mDir;
     std::unique_ptr<chat_test::Cores> mCores;
-    std::shared_ptr<Core> mA, mB;
+    std::shared_ptr<Core> mA, mB, mC;
     int mRun = 0;
     QString mNameA, mNameB;
 };
@@ -122,10 +123,11 @@ void TalvioChatRichTest::initTestCase() {
 }
 
 void TalvioChatRichTest::cleanup() {
-    for (auto *core : {&mA, &mB})
+    for (auto *core : {&mA, &mB, &mC})
         if (*core) (*core)->stop();
     mA.reset();
     mB.reset();
+    mC.reset();
 }
 
 std::shared_ptr<ChatMessage> TalvioChatRichTest::exchange(const std::shared_ptr<ChatRoom> &room,
@@ -286,6 +288,46 @@ void TalvioChatRichTest::repliesAndForwards() {
     QVERIFY(storedReply->isReply());
     QCOMPARE(storedReply->getReplyMessage()->getUtf8Text(), std::string("lunch at noon?"));
     QVERIFY(history.back()->getChatMessage()->isForward());
+}
+
+// A message that alice received from bob, forwarded into her conversation with carol: carol receives it marked as a
+// forward of bob's, and the conversation with bob keeps only what was written there.
+void TalvioChatRichTest::forwardToAnotherRoom() {
+    QDir().mkpath(mDir.filePath("forward-rooms"));
+    mCores = std::make_unique<chat_test::Cores>(mDir.filePath("forward-rooms"));
+    mA = mCores->start("alice", "alice");
+    mB = mCores->start("bob", "bob");
+    mC = mCores->start("carol", "carol");
+    QVERIFY(mA && mB && mC);
+    auto untilDone = [&](const std::function<bool()> &done) { talvio_test::iterateUntil({mA, mB, mC}, done, 5000); };
+    auto roomBA = mCores->roomTo(mB, mA);
+    auto logA = std::make_shared<RoomLog>();
+    mCores->roomTo(mA, mB)->addListener(logA);
+    roomBA->createMessageFromUtf8("pass it on")->send();
+    untilDone([&] { return logA->received.size() == 1; });
+    QCOMPARE(logA->received.size(), size_t(1));
+    auto fromBob = logA->received.front();
+    QVERIFY(!fromBob->isForward());
+
+    auto roomAC = mCores->roomTo(mA, mC);
+    auto logC = std::make_shared<RoomLog>();
+    mCores->roomTo(mC, mA)->addListener(logC);
+    auto forward = roomAC->createForwardMessage(fromBob);
+    QVERIFY(forward && forward->isForward());
+    QCOMPARE(forward->getChatRoom(), roomAC);
+    forward->send();
+    untilDone([&] { return logC->received.size() == 1; });
+    QCOMPARE(logC->received.size(), size_t(1));
+    auto atCarol = logC->received.front();
+    QVERIFY(atCarol->isForward());
+    QCOMPARE(atCarol->getForwardInfo(), mCores->addressOf(mB)->asStringUriOnly());
+    QCOMPARE(atCarol->getUtf8Text(), std::string("pass it on"));
+    QCOMPARE(atCarol->getChatRoom()->getPeerAddress()->asStringUriOnly(), mCores->addressOf(mA)->asStringUriOnly());
+
+    QCOMPARE(textsOf(roomAC->getHistory()), (std::vector<std::string>{"pass it on"}));
+    QVERIFY(roomAC->getHistory().back()->getChatMessage()->isOutgoing());
+    QCOMPARE(textsOf(fromBob->getChatRoom()->getHistory()), (std::vector<std::string>{"pass it on"}));
+    QVERIFY(!fromBob->getChatRoom()->getHistory().back()->getChatMessage()->isForward());
 }
 
 void TalvioChatRichTest::editsAndRetractions() {

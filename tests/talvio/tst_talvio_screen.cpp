@@ -65,9 +65,11 @@ private slots:
     void shareScreenAndWindow();
     void sessionsThatCannotBeCaptured();
     void shareOneMonitor();
+    void shareAVeryLargeScreen();
 
 private:
-    bool startXvfb();
+    /// Starts an Xvfb with one screen of the size ("640x480") and opens it.
+    bool startXvfb(QProcess &process, const QString &size, QByteArray &displayName, Display *&display);
     std::shared_ptr<Core> makeCore(const QString &name);
 
     QTemporaryDir mDir;
@@ -80,25 +82,25 @@ private:
     std::shared_ptr<AutoAnswer> mAnswer;
 };
 
-bool TalvioScreenTest::startXvfb() {
+bool TalvioScreenTest::startXvfb(QProcess &process, const QString &size, QByteArray &displayName, Display *&display) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) return false;
     for (int number = 87; number < 140; ++number) {
         if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
             QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
             continue;
-        mXvfb.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                           QStringLiteral("640x480x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!mXvfb.waitForStarted(5000)) return false;
-        mDisplayName = QStringLiteral(":%1").arg(number).toUtf8();
+        process.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
+                             size + QStringLiteral("x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!process.waitForStarted(5000)) return false;
+        displayName = QStringLiteral(":%1").arg(number).toUtf8();
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 10000 && mXvfb.state() == QProcess::Running) {
-            if ((mDisplay = XOpenDisplay(mDisplayName.constData()))) return true;
+        while (timer.elapsed() < 10000 && process.state() == QProcess::Running) {
+            if ((display = XOpenDisplay(displayName.constData()))) return true;
             QThread::msleep(100);
         }
-        mXvfb.kill();
-        mXvfb.waitForFinished(2000);
+        process.kill();
+        process.waitForFinished(2000);
     }
     return false;
 }
@@ -106,7 +108,8 @@ bool TalvioScreenTest::startXvfb() {
 void TalvioScreenTest::initTestCase() {
     QVERIFY(mDir.isValid());
     mFactory = talvio_test::writeLoopbackFactory(mDir.path());
-    QVERIFY2(startXvfb(), "Xvfb cannot start (scripts/setup installs it)");
+    QVERIFY2(startXvfb(mXvfb, QStringLiteral("640x480"), mDisplayName, mDisplay),
+             "Xvfb cannot start (scripts/setup installs it)");
     // The session the library captures: this X11 display, no Wayland.
     qputenv("DISPLAY", mDisplayName);
     qunsetenv("WAYLAND_DISPLAY");
@@ -322,6 +325,76 @@ void TalvioScreenTest::shareOneMonitor() {
     XFreeGC(mDisplay, gc);
     XDestroyWindow(mDisplay, window);
     XSync(mDisplay, False);
+}
+
+// A screen of 5120x2880, more than the largest picture the library makes: shared all the same, made smaller to fit,
+// and the callee sees the whole screen (blue on the left, green on the right).
+void TalvioScreenTest::shareAVeryLargeScreen() {
+    QProcess xvfb;
+    QByteArray name;
+    Display *display = nullptr;
+    QVERIFY2(startXvfb(xvfb, QStringLiteral("5120x2880"), name, display), "a large Xvfb cannot start");
+    auto stop = qScopeGuard([&] {
+        // The cores let the screen go before its server does.
+        for (auto &core : {mA, mB})
+            core->stop();
+        XCloseDisplay(display);
+        xvfb.terminate();
+        xvfb.waitForFinished(5000);
+        qputenv("DISPLAY", mDisplayName);
+    });
+    qputenv("DISPLAY", name);
+    QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-display"), QString::fromUtf8(name),
+                                                            QStringLiteral("-solid"), QStringLiteral("#00ff00")}),
+             0);
+    const ::Window window =
+            XCreateSimpleWindow(display, RootWindow(display, DefaultScreen(display)), 0, 0, 2560, 2880, 0, 0, 0x0000FF);
+    XMapWindow(display, window);
+    GC gc = XCreateGC(display, window, 0, nullptr);
+    auto paint = [&] {
+        XSetForeground(display, gc, 0x0000FF);
+        XFillRectangle(display, window, gc, 0, 0, 2560, 2880);
+        XSync(display, False);
+    };
+    paint();
+    auto params = mA->createCallParams(nullptr);
+    params->enableVideo(true);
+    params->enableCamera(false);
+    params->setVideoDirection(MediaDirection::RecvOnly);
+    auto call = mA->inviteAddressWithParams(
+            Address::parse(
+                    QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString()),
+            params);
+    QVERIFY(call);
+    QVERIFY(iterateUntil(
+            {mA, mB},
+            [&] {
+                return call->getState() == Call::State::StreamsRunning && mAnswer->call &&
+                       mAnswer->call->getState() == Call::State::StreamsRunning;
+            },
+            10000));
+    FrameWatch seen(mAnswer->call->createNativeVideoWindowId());
+    mAnswer->call->setNativeVideoWindowId(seen.id());
+    auto screen = Factory::get()->createVideoSourceDescriptor();
+    screen->setScreenSharing(VideoSourceScreenSharingType::Display, reinterpret_cast<void *>(uintptr_t(0)));
+    QCOMPARE(call->setVideoSource(screen), 0);
+    QVERIFY(iterateUntil(
+            {mA, mB},
+            [&] {
+                paint();
+                return seen.frames() >= 3;
+            },
+            15000));
+    // Sent at the size a shared screen goes at (1280x720), the proportions kept.
+    auto frame = seen.sink()->frame();
+    QCOMPARE(frame->width(), 1280);
+    QCOMPARE(frame->height(), 720);
+    QVERIFY(near(meanColour(*frame, 40, 40, 600, 680), Blue));
+    QVERIFY(near(meanColour(*frame, 680, 40, 1240, 680), Green));
+    QVERIFY(call->getVideoSource());
+    XFreeGC(display, gc);
+    XDestroyWindow(display, window);
+    XSync(display, False);
 }
 
 QTEST_GUILESS_MAIN(TalvioScreenTest)

@@ -2,6 +2,7 @@
 // are the other's, at the size sent, for VP8 and H.264, with SRTP (SDES keys, and beside ZRTP and DTLS-SRTP); the
 // camera turned off and on, video added and removed, hold and resume, all by new offers during the call; the preview;
 // the window ids.
+#include "media/video_source.hh"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/VideoTestSupport.hpp"
 #include "talvio/call_params.hh"
@@ -63,6 +64,11 @@ private slots:
     void preview();
     void videoSourceRefused();
     void videoCallsEndTogether();
+    void cameraSizeChoice_data();
+    void cameraSizeChoice();
+    void preferredDefinition();
+    void preferredDefinitionInCalls_data();
+    void preferredDefinitionInCalls();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name);
@@ -470,6 +476,118 @@ void TalvioVideoTest::videoCallsEndTogether() {
     limit = 1500;
 #endif
     QVERIFY2(longest < limit, qPrintable(QString::number(longest)));
+}
+
+void TalvioVideoTest::cameraSizeChoice_data() {
+    QTest::addColumn<QVector<QVector<int>>>("offered"); // width, height[, largest width, height, steps]
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QSize>("chosen");
+    const QVector<QVector<int>> usual = {{1920, 1080}, {1280, 720}, {800, 600}, {640, 480}, {320, 240}};
+    QTest::newRow("offered as asked") << usual << QSize(1280, 720) << QSize(1280, 720);
+    QTest::newRow("between two") << usual << QSize(352, 288) << QSize(320, 240);
+    QTest::newRow("above all") << QVector<QVector<int>>{{640, 480}, {320, 240}} << QSize(1920, 1080) << QSize(640, 480);
+    QTest::newRow("tie: the larger") << QVector<QVector<int>>{{600, 400}, {680, 560}} << QSize(640, 480)
+                                     << QSize(680, 560);
+    QTest::newRow("a range, on its steps")
+            << QVector<QVector<int>>{{160, 120, 1920, 1080, 16, 8}} << QSize(650, 484) << QSize(656, 480);
+    QTest::newRow("a range, beyond it") << QVector<QVector<int>>{{160, 120, 800, 600, 2, 2}} << QSize(1280, 720)
+                                        << QSize(800, 600);
+    QTest::newRow("nothing known") << QVector<QVector<int>>{} << QSize(640, 480) << QSize(640, 480);
+}
+
+void TalvioVideoTest::cameraSizeChoice() {
+    // What a camera is asked for: the size it offers nearest the preferred one, in any of its formats.
+    QFETCH(QVector<QVector<int>>, offered);
+    QFETCH(QSize, wanted);
+    QFETCH(QSize, chosen);
+    std::vector<CameraSizes> sizes;
+    for (const auto &row : offered) {
+        CameraSizes size;
+        size.width = row[0];
+        size.height = row[1];
+        if (row.size() == 6) {
+            size.maxWidth = row[2];
+            size.maxHeight = row[3];
+            size.stepWidth = row[4];
+            size.stepHeight = row[5];
+        }
+        sizes.push_back(size);
+    }
+    int width = 0, height = 0;
+    nearestCameraSize(sizes, wanted.width(), wanted.height(), width, height);
+    QCOMPARE(QSize(width, height), chosen);
+}
+
+void TalvioVideoTest::preferredDefinition() {
+    // The sizes offered, the default, a choice kept in the configuration and read again by a new core; a size that
+    // is not offered is refused.
+    QStringList names;
+    for (const auto &definition : mA->getSupportedVideoDefinitions())
+        names << QString::fromStdString(definition->getName());
+    QCOMPARE(names, QStringList({"1080p", "720p", "vga", "cif", "qvga", "qcif"}));
+    QCOMPARE(QString::fromStdString(mA->getPreferredVideoDefinition()->getName()), QStringLiteral("vga"));
+    FrameWatch window(mA->createNativePreviewWindowId());
+    mA->setNativePreviewWindowId(window.id());
+    mA->enableVideoPreview(true);
+    QVERIFY(iterateUntil({mA}, [&] { return window.patternFrames() >= 3; }));
+    QCOMPARE(window.width(), 640);
+    // The preview's device is asked for the new size at once.
+    QCOMPARE(mA->setPreferredVideoDefinition(std::make_shared<VideoDefinition>(1280, 720)), 0);
+    QVERIFY(iterateUntil({mA}, [&] { return window.width() == 1280 && window.patternFrames() >= 6; }));
+    QCOMPARE(window.height(), 720);
+    QCOMPARE(mA->setPreferredVideoDefinition(std::make_shared<VideoDefinition>(1000, 700)), -1);
+    QCOMPARE(mA->setPreferredVideoDefinition(nullptr), -1);
+    QCOMPARE(QString::fromStdString(mA->getPreferredVideoDefinition()->getName()), QStringLiteral("720p"));
+    QCOMPARE(mA->getConfig()->getString("video", "size", ""), std::string("720p"));
+    mA->enableVideoPreview(false);
+    mA->stop();
+    mA.reset();
+    auto again = Factory::get()->createCore(mDir.filePath(QStringLiteral("a%1.rc").arg(mRun)).toStdString(),
+                                            mFactory.toStdString(), nullptr);
+    QVERIFY(again);
+    QCOMPARE(QString::fromStdString(again->getPreferredVideoDefinition()->getName()), QStringLiteral("720p"));
+    // A size the configuration names that is not offered reads as the default.
+    again->getConfig()->setString("video", "size", "4000x3000");
+    QCOMPARE(QString::fromStdString(again->getPreferredVideoDefinition()->getName()), QStringLiteral("vga"));
+}
+
+void TalvioVideoTest::preferredDefinitionInCalls_data() {
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QSize>("preferred");
+    QTest::addColumn<QSize>("sent");
+    QTest::newRow("VP8 720p") << QStringLiteral("VP8") << QSize(1280, 720) << QSize(1280, 720);
+    QTest::newRow("H264 720p") << QStringLiteral("H264") << QSize(1280, 720) << QSize(1280, 720);
+    QTest::newRow("VP8 qvga") << QStringLiteral("VP8") << QSize(320, 240) << QSize(320, 240);
+    // Our H.264 level (3.1) holds 720p at most.
+    QTest::newRow("H264 1080p") << QStringLiteral("H264") << QSize(1920, 1080) << QSize(1280, 720);
+}
+
+void TalvioVideoTest::preferredDefinitionInCalls() {
+    // The caller's device gives pictures of its preferred size and the call sends them at it, as far as the codec
+    // goes; the callee keeps the default.
+    QFETCH(QString, codec);
+    QFETCH(QSize, preferred);
+    QFETCH(QSize, sent);
+    for (auto &core : {mA, mB})
+        for (const auto &pt : core->getVideoPayloadTypes())
+            pt->enable(QString::fromStdString(pt->getMimeType()) == codec);
+    QCOMPARE(mA->setPreferredVideoDefinition(std::make_shared<VideoDefinition>(preferred.width(), preferred.height())),
+             0);
+    QVERIFY(connect(videoParams(mA), videoParams(mB)));
+    watch();
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return mSeenByA->patternFrames() >= 10 && mSeenByB->patternFrames() >= 10; }, 20000));
+    QCOMPARE(QSize(mSeenByB->width(), mSeenByB->height()), sent);
+    QCOMPARE(QSize(mSeenByA->width(), mSeenByA->height()), QSize(640, 480));
+    const QString sentName = QString::fromStdString(VideoDefinition(sent.width(), sent.height()).getName());
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        auto caller = mCall->getCurrentParams()->getSentVideoDefinition();
+        auto callee = mAnswer->call->getCurrentParams()->getReceivedVideoDefinition();
+        return caller && callee && QString::fromStdString(caller->getName()) == sentName &&
+               QString::fromStdString(callee->getName()) == sentName;
+    }));
+    mCall->terminate();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }));
 }
 
 QTEST_GUILESS_MAIN(TalvioVideoTest)

@@ -180,6 +180,8 @@ private slots:
     void malformedPayloads();
     void declaredPictureSize_data();
     void declaredPictureSize();
+    void screensFitTheLimit_data();
+    void screensFitTheLimit();
     void feedbackPackets();
     void repeatedNacks();
 };
@@ -399,6 +401,29 @@ void TalvioVideoLossTest::declaredPictureSize() {
     // The picture classes keep the same bound.
     QVERIFY(VideoFrame::create(VideoFrame::Format::I420, 4096, 2304));
     QVERIFY(!VideoFrame::create(VideoFrame::Format::I420, 8192, 8192));
+}
+
+void TalvioVideoLossTest::screensFitTheLimit_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("fitted");
+    QTest::newRow("4K: as it is") << QSize(3840, 2160) << QSize(3840, 2160);
+    QTest::newRow("the largest picture: as it is") << QSize(4096, 2304) << QSize(4096, 2304);
+    QTest::newRow("5K") << QSize(5120, 2880) << QSize(4096, 2304);
+    QTest::newRow("8K") << QSize(7680, 4320) << QSize(4096, 2304);
+    QTest::newRow("two 4K side by side") << QSize(7680, 2160) << QSize(5762, 1620);
+    QTest::newRow("a wide strip: the side limit") << QSize(12000, 600) << QSize(8192, 408);
+    QTest::newRow("portrait 5K") << QSize(2880, 5120) << QSize(2304, 4096);
+}
+
+void TalvioVideoLossTest::screensFitTheLimit() {
+    // A captured screen too large for a picture is made smaller to fit, its proportions kept, never more than needed.
+    QFETCH(QSize, screen);
+    QFETCH(QSize, fitted);
+    int width = 0, height = 0;
+    fitVideoSizeLimit(screen.width(), screen.height(), width, height);
+    QCOMPARE(QSize(width, height), fitted);
+    QVERIFY(videoSizeAllowed(width, height));
+    QVERIFY(std::abs(double(width) / height - double(screen.width()) / screen.height()) < 0.01 * width / height);
 }
 
 void TalvioVideoLossTest::feedbackPackets() {

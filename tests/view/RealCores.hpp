@@ -630,6 +630,24 @@ public:
         return true;
     }
 
+    // The newest message that the peer received from the core's own account (its text and whether it came marked
+    // as a forward); empty when none came.
+    Q_INVOKABLE QVariantMap peerLastReceived() {
+        auto core = mPeer.core();
+        if (!core) return {};
+        std::shared_ptr<talvio::ChatMessage> last;
+        for (const auto &room : core->getChatRooms()) {
+            auto message = room ? room->getLastMessageInHistory() : nullptr;
+            if (!message || message->isOutgoing() || !room->getPeerAddress() ||
+                room->getPeerAddress()->getUsername() != "me")
+                continue;
+            if (!last || message->getTime() > last->getTime()) last = message;
+        }
+        if (!last) return {};
+        return {{QStringLiteral("text"), QString::fromStdString(last->getUtf8Text())},
+                {QStringLiteral("isForward"), last->isForward()}};
+    }
+
     // The peer sends a meeting invitation (a calendar content of the iCalendar text) to the core's own account, in the
     // conversation of peerWrites (which must have written first); true once it is sent.
     Q_INVOKABLE bool peerInvites(const QString &ics) {

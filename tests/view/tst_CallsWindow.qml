@@ -224,6 +224,29 @@ TestCase {
         releaseWindow(window)
     }
 
+    // The chat panel's view opens another conversation when the user forwards a message there; the conversation of
+    // the next call still replaces it.
+    function test_chatPanelFollowsTheCall() {
+        var window = createWindow()
+        connectedVideoCall(window)
+        var first = realCores.chat("sip:alice@127.0.0.1")
+        var forwardedTo = realCores.chat("sip:carol@127.0.0.1")
+        var next = realCores.chat("sip:dave@127.0.0.1")
+        window.chatObj = { "value": first }
+        var button = item(window, "chatPanelButton")
+        tryCompare(button, "visible", true)
+        clickWhenSettled(button)
+        var view = null
+        tryVerify(function () { view = findChild(window, "callChatView"); return view !== null })
+        compare(view.chat, first)
+        // What a forward does to the view.
+        view.chat = forwardedTo
+        compare(view.chat, forwardedTo)
+        window.chatObj = { "value": next }
+        compare(view.chat, next)
+        releaseWindow(window)
+    }
+
     // The transfer panel picks its target with the new-call form: no group call, no other calls listed while there
     // are none; a contact is asked about first, then the call is transferred to its address.
     function test_transferToContact() {

@@ -3,6 +3,7 @@
 #include "talvio/conference.hh"
 #include "talvio/enums.hh"
 #include "talvio/types.hh"
+#include "talvio/video.hh"
 
 #include <cstdint>
 #include <list>
@@ -344,6 +345,15 @@ public:
     int setVideoDevice(const std::string &id);
     /// The selected device when it is still listed, else the first camera, else the static picture.
     std::string getVideoDevice() const;
+    /// The sizes a camera's pictures can be asked for and sent at, from the largest: "1080p", "720p", "vga",
+    /// "cif", "qvga", "qcif".
+    std::list<std::shared_ptr<const VideoDefinition>> getSupportedVideoDefinitions() const;
+    /// The size the video device is asked for (a camera gives the nearest size it offers) and that calls send its
+    /// pictures at most, as far as the peer takes it ("[video] size", the definition's name; default "vga"). 0, or
+    /// -1 for a size that is not supported (nothing kept). The preview and the device's pictures change at once;
+    /// a call already sending keeps the size its stream was set up with until its next offer and answer.
+    int setPreferredVideoDefinition(const std::shared_ptr<const VideoDefinition> &definition);
+    std::shared_ptr<const VideoDefinition> getPreferredVideoDefinition() const;
     /// The media library's factory of this core (talvio/media_graph.h), made at the first call.
     SxFactory *getSxFactory();
 

@@ -2,6 +2,7 @@
 // planar YUV 4:2:0.
 #include "media/video_image.hh"
 #include "media/video_source.hh"
+#include "talvio/logging.hh"
 
 #include <fcntl.h>
 #include <libv4l2.h>
@@ -9,7 +10,9 @@
 #include <poll.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -23,6 +26,43 @@ int xioctl(int fd, unsigned long request, void *argument) {
         result = v4l2_ioctl(fd, request, argument);
     } while (result == -1 && errno == EINTR);
     return result;
+}
+
+// The sizes the camera offers in its own formats (not those libv4l2 makes by converting).
+std::vector<CameraSizes> offeredSizes(int fd, std::string &formats) {
+    std::vector<CameraSizes> out;
+    for (uint32_t index = 0; index < 64; ++index) {
+        v4l2_fmtdesc description{};
+        description.index = index;
+        description.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+        if (xioctl(fd, VIDIOC_ENUM_FMT, &description) != 0) break;
+        if (description.flags & V4L2_FMT_FLAG_EMULATED) continue;
+        const uint32_t code = description.pixelformat;
+        formats += std::string(formats.empty() ? "" : ", ") + static_cast<char>(code & 0xFF) +
+                   static_cast<char>((code >> 8) & 0xFF) + static_cast<char>((code >> 16) & 0xFF) +
+                   static_cast<char>((code >> 24) & 0xFF);
+        for (uint32_t sizeIndex = 0; sizeIndex < 256; ++sizeIndex) {
+            v4l2_frmsizeenum size{};
+            size.index = sizeIndex;
+            size.pixel_format = code;
+            if (xioctl(fd, VIDIOC_ENUM_FRAMESIZES, &size) != 0) break;
+            CameraSizes sizes;
+            if (size.type == V4L2_FRMSIZE_TYPE_DISCRETE) {
+                sizes.width = static_cast<int>(size.discrete.width);
+                sizes.height = static_cast<int>(size.discrete.height);
+            } else {
+                sizes.width = static_cast<int>(size.stepwise.min_width);
+                sizes.height = static_cast<int>(size.stepwise.min_height);
+                sizes.maxWidth = static_cast<int>(size.stepwise.max_width);
+                sizes.maxHeight = static_cast<int>(size.stepwise.max_height);
+                sizes.stepWidth = static_cast<int>(std::max<uint32_t>(1, size.stepwise.step_width));
+                sizes.stepHeight = static_cast<int>(std::max<uint32_t>(1, size.stepwise.step_height));
+            }
+            out.push_back(sizes);
+            if (size.type != V4L2_FRMSIZE_TYPE_DISCRETE) break; // one range describes them all
+        }
+    }
+    return out;
 }
 
 class CameraSource : public VideoSource {
@@ -57,11 +97,15 @@ public:
             error = path + " cannot capture video";
             return false;
         }
-        // The size nearest the one asked for (the driver or libv4l2 adjusts it), in planar 4:2:0.
+        // The size the camera offers nearest the one asked for, in planar 4:2:0: libv4l2 takes the camera's own
+        // format that gives that size and converts it (the driver may still adjust the size).
+        std::string formats;
+        int chosenWidth = width, chosenHeight = height;
+        nearestCameraSize(offeredSizes(mFd, formats), width, height, chosenWidth, chosenHeight);
         v4l2_format format{};
         format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        format.fmt.pix.width = static_cast<uint32_t>(width);
-        format.fmt.pix.height = static_cast<uint32_t>(height);
+        format.fmt.pix.width = static_cast<uint32_t>(chosenWidth);
+        format.fmt.pix.height = static_cast<uint32_t>(chosenHeight);
         format.fmt.pix.pixelformat = V4L2_PIX_FMT_YUV420;
         format.fmt.pix.field = V4L2_FIELD_ANY;
         if (xioctl(mFd, VIDIOC_S_FMT, &format) != 0 || format.fmt.pix.pixelformat != V4L2_PIX_FMT_YUV420) {
@@ -71,6 +115,9 @@ public:
         mWidth = static_cast<int>(format.fmt.pix.width);
         mHeight = static_cast<int>(format.fmt.pix.height);
         mStride = static_cast<int>(format.fmt.pix.bytesperline ? format.fmt.pix.bytesperline : format.fmt.pix.width);
+        log::message("Camera " + path + ": " + std::to_string(mWidth) + "x" + std::to_string(mHeight) + " asked " +
+                     std::to_string(width) + "x" + std::to_string(height) +
+                     " (formats: " + (formats.empty() ? std::string("unknown") : formats) + ")");
         v4l2_streamparm parameters{};
         parameters.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
         parameters.parm.capture.timeperframe = {1, static_cast<uint32_t>(fps)};
@@ -163,6 +210,39 @@ private:
 };
 
 } // namespace
+
+void nearestCameraSize(const std::vector<CameraSizes> &offered, int wantedWidth, int wantedHeight, int &width,
+                       int &height) {
+    width = wantedWidth;
+    height = wantedHeight;
+    long best = -1;
+    const auto consider = [&](int w, int h) {
+        if (w <= 0 || h <= 0) return;
+        const long distance =
+                std::labs(static_cast<long>(w) - wantedWidth) + std::labs(static_cast<long>(h) - wantedHeight);
+        if (best < 0 || distance < best ||
+            (distance == best && static_cast<long>(w) * h > static_cast<long>(width) * height)) {
+            best = distance;
+            width = w;
+            height = h;
+        }
+    };
+    // Within a range: the wanted value on the range's steps, or the nearest end.
+    const auto within = [](int wanted, int low, int high, int step) {
+        if (wanted <= low) return low;
+        if (wanted >= high) return high;
+        const int below = low + (wanted - low) / step * step;
+        return wanted - below <= step / 2 || below + step > high ? below : below + step;
+    };
+    for (const auto &sizes : offered) {
+        if (sizes.stepWidth > 0 && sizes.stepHeight > 0 && sizes.maxWidth >= sizes.width &&
+            sizes.maxHeight >= sizes.height)
+            consider(within(wantedWidth, sizes.width, sizes.maxWidth, sizes.stepWidth),
+                     within(wantedHeight, sizes.height, sizes.maxHeight, sizes.stepHeight));
+        else
+            consider(sizes.width, sizes.height);
+    }
+}
 
 std::shared_ptr<VideoSource> createCameraSource(const std::string &devicePath, int width, int height, int fps,
                                                 std::string &error) {

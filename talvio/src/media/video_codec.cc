@@ -1,6 +1,9 @@
 #include "media/video_codec.hh"
 #include "base/text.hh"
 
+#include <algorithm>
+#include <cmath>
+
 namespace talvio {
 
 const VideoCodecDescription *findVideoCodec(const std::string &name) {
@@ -16,6 +19,21 @@ bool videoSizeAllowed(int width, int height) {
     if (width < 1 || height < 1 || width > MaxVideoSide || height > MaxVideoSide) return false;
     const long long macroblocks = static_cast<long long>((width + 15) / 16) * ((height + 15) / 16);
     return macroblocks <= MaxVideoMacroblocks;
+}
+
+void fitVideoSizeLimit(int width, int height, int &outWidth, int &outHeight) {
+    outWidth = width;
+    outHeight = height;
+    if (width < 2 || height < 2 || videoSizeAllowed(width, height)) return;
+    const double area = static_cast<double>(MaxVideoMacroblocks) * 256;
+    double scale = std::min({static_cast<double>(MaxVideoSide) / width, static_cast<double>(MaxVideoSide) / height,
+                             std::sqrt(area / (static_cast<double>(width) * height))});
+    // Macroblocks round up: a little smaller until it is taken.
+    do {
+        outWidth = std::max(2, static_cast<int>(width * scale) & ~1);
+        outHeight = std::max(2, static_cast<int>(height * scale) & ~1);
+        scale *= 0.995;
+    } while (!videoSizeAllowed(outWidth, outHeight) && outWidth > 2 && outHeight > 2);
 }
 
 std::string fmtpValue(const std::string &fmtp, const std::string &name) {

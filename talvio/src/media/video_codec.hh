@@ -90,6 +90,8 @@ int h264MaxFrameMacroblocks(int level);
 constexpr int MaxVideoMacroblocks = 36864;
 constexpr int MaxVideoSide = 8192;
 bool videoSizeAllowed(int width, int height);
+/// The largest even size with the picture's proportions that videoSizeAllowed takes (the size itself when taken).
+void fitVideoSizeLimit(int width, int height, int &outWidth, int &outHeight);
 /// The picture size in an H.264 sequence parameter set (a NAL unit, header byte included); false when unreadable.
 bool h264SpsSize(const uint8_t *nal, size_t size, int &width, int &height);
 /// The value of a parameter ("packetization-mode") in fmtp text ("a=1;b=2"), "" when absent.

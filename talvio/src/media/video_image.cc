@@ -1,9 +1,11 @@
 #include "media/video_image.hh"
+#include "media/video_codec.hh"
 
 #include <libyuv/convert.h>
 #include <libyuv/convert_argb.h>
 #include <libyuv/planar_functions.h>
 #include <libyuv/scale.h>
+#include <libyuv/scale_argb.h>
 
 #include <algorithm>
 #include <cctype>
@@ -107,10 +109,22 @@ std::shared_ptr<VideoFrame> scaleFrame(const VideoFrame &frame, int width, int h
 }
 
 std::shared_ptr<VideoFrame> frameFromBgrx(const uint8_t *pixels, int stride, int width, int height) {
-    auto out = VideoFrame::create(VideoFrame::Format::I420, width, height);
-    if (!out || !pixels) return nullptr;
+    if (!pixels || width < 1 || height < 1) return nullptr;
+    int fitWidth = 0, fitHeight = 0;
+    fitVideoSizeLimit(width, height, fitWidth, fitHeight);
+    auto out = VideoFrame::create(VideoFrame::Format::I420, fitWidth, fitHeight);
+    if (!out) return nullptr;
+    std::vector<uint8_t> scaled;
+    if (fitWidth != width || fitHeight != height) { // a very large screen: made smaller first
+        scaled.resize(static_cast<size_t>(fitWidth) * 4 * fitHeight);
+        if (libyuv::ARGBScale(pixels, stride, width, height, scaled.data(), fitWidth * 4, fitWidth, fitHeight,
+                              libyuv::kFilterBox) != 0)
+            return nullptr;
+        pixels = scaled.data();
+        stride = fitWidth * 4;
+    }
     libyuv::ARGBToI420(pixels, stride, out->plane(0), out->stride(0), out->plane(1), out->stride(1), out->plane(2),
-                       out->stride(2), width, height);
+                       out->stride(2), fitWidth, fitHeight);
     return out;
 }
 

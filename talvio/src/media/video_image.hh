@@ -15,7 +15,8 @@ int64_t monotonicMicros();
 std::shared_ptr<VideoFrame> convertFrame(const VideoFrame &frame, VideoFrame::Format format);
 /// An I420 picture scaled to the size (a copy of an I420 picture of that size), or null.
 std::shared_ptr<VideoFrame> scaleFrame(const VideoFrame &frame, int width, int height);
-/// An I420 picture of 4-byte B, G, R, X pixels (an X11 image), or null.
+/// An I420 picture of 4-byte B, G, R, X pixels (an X11 image), or null. A picture larger than videoSizeAllowed
+/// takes (a very large screen) is scaled down to fit (fitVideoSizeLimit).
 std::shared_ptr<VideoFrame> frameFromBgrx(const uint8_t *pixels, int stride, int width, int height);
 /// Copies an I420 picture into a rectangle of another (scaled to the rectangle's size; even coordinates).
 void blitFrame(const VideoFrame &from, VideoFrame &to, int x, int y, int width, int height);

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace talvio {
 
@@ -109,7 +110,19 @@ std::shared_ptr<VideoSource> createTestPatternSource(int width, int height, int 
 /// The same picture over and over at the rate.
 std::shared_ptr<VideoSource> createStillSource(std::shared_ptr<const VideoFrame> picture, int fps, std::string name);
 
-/// A V4L2 camera (its device path) through libv4l2, as near the size and rate as it can. Null with the reason when
+/// A size a camera offers for one of its own picture formats: one size, or (step above 0) every size from the
+/// smallest to the largest in steps.
+struct CameraSizes {
+    int width = 0, height = 0;
+    int maxWidth = 0, maxHeight = 0, stepWidth = 0, stepHeight = 0;
+};
+/// Of the sizes a camera offers, the nearest to the one wanted (the least difference of width and height together;
+/// on a tie, the larger). The wanted size itself when nothing is known of the camera's sizes.
+void nearestCameraSize(const std::vector<CameraSizes> &offered, int wantedWidth, int wantedHeight, int &width,
+                       int &height);
+
+/// A V4L2 camera (its device path) through libv4l2, at the size it offers nearest the one asked for (in any of its
+/// own formats: libv4l2 converts them), as near the rate as it can. Null with the reason when
 /// it cannot be opened (camera_source.cc).
 std::shared_ptr<VideoSource> createCameraSource(const std::string &devicePath, int width, int height, int fps,
                                                 std::string &error);

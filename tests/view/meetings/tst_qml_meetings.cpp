@@ -151,6 +151,10 @@ public:
                                          : QString());
         return subjects;
     }
+    // Reads the meetings again, as a received invitation makes the list do.
+    Q_INVOKABLE void reloadMeetings() {
+        if (mContext.mConferenceInfoList) Q_EMIT mContext.mConferenceInfoList->lUpdate();
+    }
     // The subjects of the meetings that the program's SIP core keeps.
     Q_INVOKABLE QStringList storedMeetings() {
         QStringList subjects;

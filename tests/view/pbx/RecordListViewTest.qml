@@ -3,9 +3,9 @@ import QtTest
 import Talvio
 import PbxTest
 
-// The month-sectioned meeting list over rows of meeting objects (a stand-in of the meeting list, which the program
-// does not build yet): the day column of each day's first row, the cancelled mark, the text of a day without
-// meeting, the keys that wrap around, and the selection.
+// The month-sectioned meeting list (registered for reuse; no page creates it) over rows of meeting objects standing in
+// for the program's: the day column of each day's first row, the cancelled mark, the text of a day without meeting,
+// the keys that wrap around, and the selection.
 TestCase {
     id: testCase
     name: "RecordListView"

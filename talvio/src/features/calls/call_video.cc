@@ -30,7 +30,7 @@ struct Size {
     int width, height;
 };
 // What we send, from the largest: the first one the peer's limits allow.
-constexpr Size Sizes[] = {{1280, 720}, {640, 480}, {352, 288}, {320, 240}, {176, 144}, {128, 96}};
+constexpr Size Sizes[] = {{1920, 1080}, {1280, 720}, {640, 480}, {352, 288}, {320, 240}, {176, 144}, {128, 96}};
 
 bool sends(const std::string &direction) { return direction == "sendrecv" || direction == "sendonly"; }
 bool receives(const std::string &direction) { return direction == "sendrecv" || direction == "recvonly"; }
@@ -305,12 +305,16 @@ void Call::Private::startVideo(const SessionDescription &peer) {
     const bool screen = videoSourceDescriptor &&
                         videoSourceDescriptor->getType() == VideoSourceDescriptor::Type::ScreenSharing &&
                         !conferenceVideo;
-    const Size size = sizeFor(*choice.format, screen ? Size{1280, 720} : Size{640, 480});
+    // A camera's pictures at most at the size asked of it, a screen's at 1280x720.
+    const auto preferred = c->getPreferredVideoDefinition();
+    const Size size =
+            sizeFor(*choice.format, screen ? Size{1280, 720} : Size{preferred->getWidth(), preferred->getHeight()});
     settings.videoWidth = size.width;
     settings.videoHeight = size.height;
     settings.videoFps = 30;
     // The bit rate: by the size, at most what the peer says it takes (b=AS) and what we may send ([net] upload_bw).
-    int bitrate = size.width * size.height >= 1280 * 720 ? 1200 : size.width * size.height >= 640 * 480 ? 600 : 300;
+    const int area = size.width * size.height;
+    int bitrate = area >= 1920 * 1080 ? 2000 : area >= 1280 * 720 ? 1200 : area >= 640 * 480 ? 600 : 300;
     if (theirs->bandwidthKbps > 0) bitrate = std::min<int>(bitrate, static_cast<int>(theirs->bandwidthKbps));
     if (const int upload = c->getConfig()->getInt("net", "upload_bw", 0); upload > 0)
         bitrate = std::min(bitrate, upload);

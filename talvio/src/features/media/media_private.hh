@@ -49,6 +49,8 @@ void mediaIterate(Core::Private &d);
 
 /// Whether the core lists the video device (video_device.cc).
 bool videoDeviceListed(Core::Private &d, const std::string &id);
+/// The size the video devices are asked for (Core::getPreferredVideoDefinition; video_device.cc).
+void preferredVideoSize(Core::Private &d, int &width, int &height);
 /// The running source of a video device of Core::getVideoDevicesList (shared with everyone who shows or sends it);
 /// null with the reason when it cannot be opened (video_capture.cc).
 std::shared_ptr<VideoSource> acquireVideoDevice(Core::Private &d, const std::string &id, std::string &error);

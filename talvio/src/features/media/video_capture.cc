@@ -17,7 +17,7 @@ namespace talvio {
 
 namespace {
 
-constexpr int CaptureWidth = 640, CaptureHeight = 480, CaptureFps = 30;
+constexpr int CaptureFps = 30;
 constexpr int PictureFps = 10;
 constexpr int ScreenFps = 10; // shared screens change little: few pictures, each sharp
 
@@ -31,12 +31,13 @@ std::shared_ptr<VideoSource> running(MediaRegistry &r, const std::string &key) {
 }
 
 std::shared_ptr<VideoSource> keep(MediaRegistry &r, const std::string &key, std::shared_ptr<VideoSource> source) {
+    std::erase_if(r.videoSources, [](const auto &entry) { return entry.second.expired(); });
     if (source) r.videoSources[key] = source;
     return source;
 }
 
-std::shared_ptr<const VideoFrame> colourBars() {
-    auto frame = VideoFrame::create(VideoFrame::Format::I420, CaptureWidth, CaptureHeight);
+std::shared_ptr<const VideoFrame> colourBars(int width, int height) {
+    auto frame = VideoFrame::create(VideoFrame::Format::I420, width, height);
     drawTestPattern(*frame, 0, 0);
     return frame;
 }
@@ -45,7 +46,10 @@ std::shared_ptr<const VideoFrame> colourBars() {
 
 std::shared_ptr<VideoSource> acquireVideoDevice(Core::Private &d, const std::string &id, std::string &error) {
     auto &r = mediaRegistry(d);
-    const std::string key = "device:" + id;
+    int width = 0, height = 0;
+    preferredVideoSize(d, width, height);
+    // Opened anew at another size.
+    const std::string key = "device:" + id + "@" + std::to_string(width) + "x" + std::to_string(height);
     if (auto source = running(r, key)) return source;
     if (!videoDeviceListed(d, id)) {
         error = "no video device " + id;
@@ -54,11 +58,11 @@ std::shared_ptr<VideoSource> acquireVideoDevice(Core::Private &d, const std::str
     if (id.rfind("V4L2: ", 0) == 0) {
         const std::string path =
                 id.substr(6, id.find(" (") == std::string::npos ? std::string::npos : id.find(" (") - 6);
-        return keep(r, key, createCameraSource(path, CaptureWidth, CaptureHeight, CaptureFps, error));
+        return keep(r, key, createCameraSource(path, width, height, CaptureFps, error));
     }
-    if (id.rfind("StaticImage:", 0) == 0) return keep(r, key, createStillSource(colourBars(), PictureFps, id));
-    if (id.rfind("TestPattern:", 0) == 0)
-        return keep(r, key, createTestPatternSource(CaptureWidth, CaptureHeight, CaptureFps));
+    if (id.rfind("StaticImage:", 0) == 0)
+        return keep(r, key, createStillSource(colourBars(width, height), PictureFps, id));
+    if (id.rfind("TestPattern:", 0) == 0) return keep(r, key, createTestPatternSource(width, height, CaptureFps));
     error = "no video device " + id;
     return nullptr;
 }

@@ -20,6 +20,13 @@ namespace {
 constexpr const char *StaticPicture = "StaticImage: Static picture";
 constexpr const char *TestPattern = "TestPattern: Colour bars";
 
+// The sizes a video device can be asked for, from the largest; the default is 640x480.
+struct NamedSize {
+    int width, height;
+};
+constexpr NamedSize Supported[] = {{1920, 1080}, {1280, 720}, {640, 480}, {352, 288}, {320, 240}, {176, 144}};
+constexpr NamedSize DefaultSize = {640, 480};
+
 // Video capture devices of /dev/video*, as "V4L2: /dev/videoN (<card name>)", in device order.
 std::vector<std::string> v4l2Devices() {
     std::vector<std::string> names;
@@ -96,6 +103,50 @@ std::string Core::getVideoDevice() const {
     const std::string stored = d->config->getString("video", "device", "");
     if (std::find(devices.begin(), devices.end(), stored) != devices.end()) return stored;
     return devices.front(); // the first camera, else the static picture (never the test pattern)
+}
+
+std::list<std::shared_ptr<const VideoDefinition>> Core::getSupportedVideoDefinitions() const {
+    std::list<std::shared_ptr<const VideoDefinition>> out;
+    for (const auto &size : Supported)
+        out.push_back(std::make_shared<VideoDefinition>(size.width, size.height));
+    return out;
+}
+
+int Core::setPreferredVideoDefinition(const std::shared_ptr<const VideoDefinition> &definition) {
+    const bool supported =
+            definition && std::any_of(std::begin(Supported), std::end(Supported), [&](const NamedSize &size) {
+                return size.width == definition->getWidth() && size.height == definition->getHeight();
+            });
+    if (!supported) {
+        log::warning("Video devices: the size " + (definition ? definition->getName() : std::string("(none)")) +
+                     " refused, not supported");
+        return -1;
+    }
+    const bool changed = !getPreferredVideoDefinition()->equals(*definition);
+    d->config->setString("video", "size", definition->getName());
+    if (changed) {
+        log::message("Video devices: pictures of " + definition->getName() + " asked for");
+        videoUpdatePreview(*d);
+        callsVideoDeviceChanged(*d);
+    }
+    return 0;
+}
+
+std::shared_ptr<const VideoDefinition> Core::getPreferredVideoDefinition() const {
+    int width = 0, height = 0;
+    preferredVideoSize(*d, width, height);
+    return std::make_shared<VideoDefinition>(width, height);
+}
+
+void preferredVideoSize(Core::Private &d, int &width, int &height) {
+    const std::string stored = d.config->getString("video", "size", "");
+    width = DefaultSize.width;
+    height = DefaultSize.height;
+    for (const auto &size : Supported)
+        if (VideoDefinition(size.width, size.height).getName() == stored) {
+            width = size.width;
+            height = size.height;
+        }
 }
 
 bool videoDeviceListed(Core::Private &d, const std::string &id) {

@@ -129,6 +129,20 @@ FocusScope {
         detailsPanel.visible = false
         detailsMessage = null
     }
+    // The forwarding panel for the message; an edit under way ends (a reply stays).
+    function startForward(message) {
+        showMessagePanel(message, SelectedChatView.PanelType.ForwardToList)
+        editingMessage = false
+    }
+    // Sends a forward of the message of the forwarding panel to the conversation and opens that conversation; the
+    // message is taken before the change of conversation clears it.
+    function forwardTo(targetChat) {
+        if (!targetChat || !detailsMessage)
+            return
+        UtilsCpp.forwardMessageTo(detailsMessage, targetChat)
+        chat = targetChat
+        detailsPanel.visible = false
+    }
 
     // The history is read while its newest message is in view and the window active.
     function markAsRead() {
@@ -429,6 +443,8 @@ FocusScope {
                                                                      message, SelectedChatView.PanelType.ImdnStatus)
                             onShowReactionsForMessageRequested: message => mainItem.showMessagePanel(
                                                                     message, SelectedChatView.PanelType.MessageReactions)
+                            forwardAvailable: true
+                            onForwardMessageRequested: message => mainItem.startForward(message)
                         }
                         Text {
                             objectName: "historyEmptyText"
@@ -704,6 +720,8 @@ FocusScope {
                                  : detailsPanel.panelType === SelectedChatView.PanelType.ImdnStatus ? imdnComponent
                                  : detailsPanel.panelType === SelectedChatView.PanelType.MessageReactions
                                    ? reactionsComponent
+                                 : detailsPanel.panelType === SelectedChatView.PanelType.ForwardToList
+                                   ? forwardToListsComponent
                                  : detailsPanel.panelType === SelectedChatView.PanelType.Medias
                                    || detailsPanel.panelType === SelectedChatView.PanelType.SharedFiles
                                    ? sharedFilesComponent : infosComponent
@@ -744,6 +762,98 @@ FocusScope {
                     objectName: "reactionsInfos"
                     chatMessageGui: mainItem.detailsMessage
                     onGoBackRequested: mainItem.closeMessagePanel()
+                }
+            }
+            // The conversations and contacts to forward the message to: a click sends the forward there.
+            Component {
+                id: forwardToListsComponent
+                MessageInfosLayout {
+                    objectName: "forwardToList"
+                    //: "Forward to…"
+                    title: qsTr("forward_to_title")
+                    onGoBackRequested: mainItem.closeMessagePanel()
+                    content: [
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            spacing: Utils.getSizeWithScreenRatio(31)
+                            SearchBar {
+                                id: forwardSearchBar
+                                objectName: "forwardSearchBar"
+                                Layout.fillWidth: true
+                            }
+                            Flickable {
+                                id: forwardScroll
+                                Layout.fillWidth: true
+                                Layout.fillHeight: true
+                                contentWidth: width
+                                contentHeight: forwardColumn.height
+                                clip: true
+                                Control.ScrollBar.vertical: ScrollBar {
+                                    policy: Control.ScrollBar.AsNeeded
+                                    visible: forwardScroll.contentHeight > forwardScroll.height
+                                }
+                                ColumnLayout {
+                                    id: forwardColumn
+                                    width: forwardScroll.width
+                                    spacing: Utils.getSizeWithScreenRatio(8)
+                                    RowLayout {
+                                        Layout.fillWidth: true
+                                        Text {
+                                            //: "Conversations"
+                                            text: qsTr("conversations_title")
+                                            color: DefaultStyle.main2_600
+                                            font.pixelSize: Typography.h4.pixelSize
+                                            font.weight: Typography.h4.weight
+                                        }
+                                        Item {
+                                            Layout.fillWidth: true
+                                        }
+                                        RoundButton {
+                                            id: expandChatButton
+                                            objectName: "expandChatButton"
+                                            style: ButtonStyle.noBackground
+                                            checkable: true
+                                            checked: true
+                                            icon.source: checked ? AppIcons.upArrow : AppIcons.downArrow
+                                        }
+                                    }
+                                    ChatListView {
+                                        objectName: "forwardChatList"
+                                        visible: expandChatButton.checked
+                                        Layout.fillWidth: true
+                                        Layout.preferredHeight: contentHeight
+                                        interactive: false
+                                        searchBar: forwardSearchBar
+                                        onChatClicked: chat => mainItem.forwardTo(chat)
+                                    }
+                                    AllContactListView {
+                                        id: forwardContactList
+                                        objectName: "forwardContactList"
+                                        property var selectedFriend: null
+                                        property var chatForSelectedAddressObj: selectedFriend && selectedFriend.core
+                                                                                ? UtilsCpp.getChatForAddress(
+                                                                                      selectedFriend.core.defaultAddress)
+                                                                                : null
+                                        property var chatForAddress: chatForSelectedAddressObj
+                                                                     && chatForSelectedAddressObj.value
+                                                                     ? chatForSelectedAddressObj.value : null
+                                        Layout.fillWidth: true
+                                        // As tall as its rows, within the panel's height: its page of contacts
+                                        // follows its height, and the next page comes at its end.
+                                        Layout.preferredHeight: Math.min(contentHeight, forwardScroll.height)
+                                        itemsRightMargin: 0
+                                        showActions: false
+                                        showContactMenu: false
+                                        showFavorites: false
+                                        searchBarText: forwardSearchBar.text
+                                        onContactSelected: contact => selectedFriend = contact
+                                        onChatForAddressChanged: if (chatForAddress) mainItem.forwardTo(chatForAddress)
+                                    }
+                                }
+                            }
+                        }
+                    ]
                 }
             }
             Component {

@@ -238,53 +238,12 @@ AbstractMainPage {
 
             function updateNoItem() {
                 mainItem.listHasNoItem = conferenceList.count === 0
-                        || (conferenceList.count === 1 && !confInfoProxy.haveCurrentDate)
+                        || (conferenceList.count === 1 && !conferenceList.haveCurrentDate)
             }
 
             enabled: !(rightPanelStackView.currentItem && rightPanelStackView.currentItem.objectName === "editConf")
             Control.StackView.onActivated: mainItem.selectedConference = conferenceList.selectedConference
             Control.StackView.onDeactivated: mainItem.selectedConference = null
-
-            ConferenceInfoProxy {
-                id: confInfoProxy
-                filterText: searchBar.text
-                filterType: ConferenceInfoProxy.None
-                initialDisplayItems: 50
-                displayItemsStep: 50
-                function selectData(confInfo) {
-                    var row = confInfoProxy.loadUntil(confInfo)
-                    // A reload makes new rows: the same meeting is found again by its address.
-                    var uri = confInfo && confInfo.core ? confInfo.core.uri : ""
-                    for (var i = 0; row < 0 && uri.length > 0 && i < confInfoProxy.count; ++i) {
-                        var gui = confInfoProxy.getAt(i)
-                        if (gui && gui.core && gui.core.uri === uri)
-                            row = i
-                    }
-                    conferenceList.currentIndex = row
-                }
-                onHaveCurrentDateChanged: listPanel.updateNoItem()
-                onModelReset: reselectTimer.restart()
-                // A meeting just created is selected once the list has it.
-                property var insertedConference: null
-                onConferenceInfoCreated: confInfo => {
-                    insertedConference = confInfo
-                    reselectTimer.restart()
-                }
-            }
-            // After a reload, the selection goes back to the meeting it was on, or to today's.
-            Timer {
-                id: reselectTimer
-                interval: 0
-                onTriggered: {
-                    if (confInfoProxy.insertedConference) {
-                        confInfoProxy.selectData(confInfoProxy.insertedConference)
-                        confInfoProxy.insertedConference = null
-                    } else if (conferenceList.selectedConference && conferenceList.selectedConference.core)
-                        confInfoProxy.selectData(conferenceList.selectedConference)
-                    else
-                        confInfoProxy.selectData(confInfoProxy.getCurrentDateConfInfo())
-                }
-            }
 
             ColumnLayout {
                 anchors.fill: parent
@@ -361,14 +320,13 @@ AbstractMainPage {
                     font.pixelSize: Typography.h4.pixelSize
                     font.weight: Typography.h4.weight
                 }
-                RecordListView {
+                MeetingListView {
                     id: conferenceList
                     objectName: "conferenceList"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.topMargin: Utils.getSizeWithScreenRatio(14)
                     visible: count > 0 || loading
-                    model: confInfoProxy
                     searchBarText: searchBar.text
                     focus: true
                     Keys.onPressed: event => {
@@ -391,8 +349,13 @@ AbstractMainPage {
                             return
                         mainItem.selectedConference = selectedConference
                     }
+                    onMeetingDeletionRequested: (confInfo, canCancel) => {
+                        cancelAndDeleteConfDialog.confInfoToDelete = confInfo
+                        cancelAndDeleteConfDialog.cancel = canCancel
+                        cancelAndDeleteConfDialog.open()
+                    }
                     onCountChanged: listPanel.updateNoItem()
-                    Component.onCompleted: confInfoProxy.invalidate()
+                    onHaveCurrentDateChanged: listPanel.updateNoItem()
                 }
             }
         }

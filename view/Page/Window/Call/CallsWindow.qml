@@ -1160,6 +1160,13 @@ AbstractWindow {
                     visible: !!mainWindow.chat
                     call: mainWindow.call
                     chat: mainWindow.chat
+                    // A forward opens its target conversation here; the next conversation of the call replaces it.
+                    Connections {
+                        target: mainWindow
+                        function onChatChanged() {
+                            callChatView.chat = mainWindow.chat
+                        }
+                    }
                     // The conversation on screen: its messages raise no notification while this window is active.
                     readonly property var shownChat: visible && mainWindow.visible ? chat : null
                     onShownChatChanged: AppCpp.reportShownChat(callChatView, shownChat, mainWindow)

@@ -1,0 +1,261 @@
+// A meeting booked by the program's SIP core (registered at a kamailio registrar) at the conference server of the
+// tests (TestFocus.hpp) and joined as the waiting room joins it: the call to the meeting's address placed by
+// Utils::createCall, followed by the call list, whose call core makes the conference core of the conference the
+// server hosts. Two peers join with calls of their own. The calls window's lists then show the meeting: its subject,
+// the participants newest first and the user last (organizer, administrator), every device once; an administrator
+// right given and a participant taken out reach the server, and an invitation nobody answers is withdrawn there
+// (the invitee's phone stops ringing).
+#include "calls/CallCore.hpp"
+#include "calls/CallGui.hpp"
+#include "calls/CallList.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "common/SipCoreThread.hpp"
+#include "conference/ConferenceCore.hpp"
+#include "conference/ConferenceInfoCore.hpp"
+#include "conference/ParticipantCore.hpp"
+#include "conference/ParticipantDeviceCore.hpp"
+#include "conference/ParticipantDeviceProxy.hpp"
+#include "conference/ParticipantList.hpp"
+#include "conference/ParticipantProxy.hpp"
+#include "talvio/ChatTestSupport.hpp"
+#include "talvio/TestFocus.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/call.hh"
+#include "talvio/conference.hh"
+#include "talvio/talvio.hh"
+
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using kamailio::Registrar;
+
+class TestMeetingJoin : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
+    Registrar mRegistrar;
+    std::unique_ptr<focus_test::Focus> mFocus;
+    std::unique_ptr<chat_test::Cores> mCores;
+    std::shared_ptr<talvio::Core> mBob, mCarol, mDave;
+    std::shared_ptr<talvio::Account> mAccount;
+    QSharedPointer<CallList> mCalls;
+    QTimer mStepper;
+
+    QString identity() const { return mRegistrar.aor(QStringLiteral("alice")); }
+
+    std::shared_ptr<talvio::Core> registeredPeer(const QString &name) {
+        auto core = mCores->start(name, name, {}, false);
+        if (!core) return nullptr;
+        auto account = mRegistrar.addAccount(core, name);
+        if (!account || !talvio_test::iterateUntil(
+                                {core}, [&] { return account->getState() == talvio::RegistrationState::Ok; }, 10000))
+            return nullptr;
+        return core;
+    }
+
+    // A peer's call to the meeting, once it talks in it.
+    std::shared_ptr<talvio::Call> join(const std::shared_ptr<talvio::Core> &peer, const std::string &uri) {
+        auto params = peer->createCallParams(nullptr);
+        params->setAccount(peer->getDefaultAccount());
+        auto call = peer->inviteAddressWithParams(talvio::Address::parse(uri), params);
+        if (!call || !QTest::qWaitFor([&] { return call->getState() == talvio::Call::State::StreamsRunning; }, 10000))
+            return nullptr;
+        return call;
+    }
+
+    focus_test::Focus::Member *atFocus(const std::string &uri, const QString &user) {
+        auto room = mFocus->room(uri);
+        return room ? room->find(mRegistrar.aor(user).toStdString()) : nullptr;
+    }
+
+    static QSharedPointer<ParticipantCore> rowOf(ParticipantProxy &participants, const QString &user) {
+        for (const auto &row : participants.getParticipantList()->itemsAs<ParticipantCore>())
+            if (row && row->getSipAddress().contains(user + QLatin1Char('@'))) return row;
+        return nullptr;
+    }
+    // The participant shown at that row of the panel.
+    static QString shownAt(ParticipantProxy &participants, int row) {
+        std::unique_ptr<QObject> gui(participants.getAt(row).value<QObject *>());
+        auto core = gui ? gui->property("core").value<ParticipantCore *>() : nullptr;
+        return core ? core->getSipAddress() : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+        mFocus = std::make_unique<focus_test::Focus>();
+        mFocus->registrar = "127.0.0.1:" + std::to_string(mRegistrar.port);
+        mFocus->password = Registrar::Password;
+        QVERIFY(mFocus->start());
+        QVERIFY(mFocus->registerUser("conference-factory", [] {}));
+        QVERIFY(QDir().mkpath(mDir.filePath("peers")));
+        mCores = std::make_unique<chat_test::Cores>(mDir.filePath("peers"));
+        mBob = registeredPeer(QStringLiteral("bob"));
+        mCarol = registeredPeer(QStringLiteral("carol"));
+        mDave = registeredPeer(QStringLiteral("dave"));
+        QVERIFY(mBob && mCarol && mDave);
+        connect(&mStepper, &QTimer::timeout, this, [this]() {
+            mFocus->step();
+            mBob->iterate();
+            mCarol->iterate();
+            mDave->iterate();
+        });
+        mStepper.start(5);
+
+        QVERIFY(mSip.start(mDir.filePath("talviorc")));
+        const std::string factory = mFocus->conferenceFactory();
+        mSip.run([&]() {
+            auto core = mSip.core();
+            core->addAuthInfo(
+                    talvio::Factory::get()->createAuthInfo("alice", "", Registrar::Password, "", "", "127.0.0.1"));
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(core->createAddress(identity().toStdString()));
+            params->setServerAddress(
+                    core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port).toStdString()));
+            params->setExpires(60);
+            params->setAudioVideoConferenceFactoryAddress(talvio::Address::parse(factory));
+            mAccount = core->createAccount(params);
+            core->addAccount(mAccount);
+            core->setDefaultAccount(mAccount);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(mAccount->getState() == talvio::RegistrationState::Ok, 10000);
+        mCalls = CallList::create();
+    }
+
+    void cleanupTestCase() {
+        mCalls = nullptr;
+        mStepper.stop();
+        mSip.run([&]() { mAccount.reset(); });
+        QVERIFY(mSip.stop());
+        for (auto *peer : {&mBob, &mCarol, &mDave}) {
+            if (*peer) mFocus->answerWhile([this] { mFocus->step(); }, [peer] { (*peer)->stop(); });
+            peer->reset();
+        }
+        mFocus.reset();
+        mRegistrar.stop();
+    }
+
+    void joinBookedMeeting() {
+        // Booked from the meeting record, with Bob and Carol invited.
+        auto record = ConferenceInfoCore::create(nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!record->getOrganizerAddress().isEmpty(), 5000);
+        record->setSubject(QStringLiteral("Weekly review"));
+        record->setDateTime(QDateTime::currentDateTime().addSecs(60));
+        record->setDuration(30);
+        record->addParticipant(mRegistrar.aor(QStringLiteral("bob")));
+        record->addParticipant(mRegistrar.aor(QStringLiteral("carol")));
+        record->save();
+        QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready,
+                                  10000);
+        const QString uri = record->getUri();
+        QVERIFY(!uri.isEmpty());
+
+        // Bob is there first.
+        auto bobCall = join(mBob, uri.toStdString());
+        QVERIFY(bobCall);
+
+        // The waiting room's join: the call to the meeting's address, with the room's microphone and camera choice.
+        Utils::createCall(uri, {{QStringLiteral("microEnabled"), true}, {QStringLiteral("localVideoEnabled"), false}});
+        QTRY_VERIFY_WITH_TIMEOUT(mCalls->getCurrentCallCore(), 10000);
+        auto call = mCalls->getCurrentCallCore();
+        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), TalvioEnums::CallState::StreamsRunning, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(call->getConferenceCore(), 10000);
+        auto conference = call->getConferenceCore();
+        QVERIFY(conference->isHostedByServer());
+        QTRY_COMPARE_WITH_TIMEOUT(conference->getSubject(), QStringLiteral("Weekly review"), 5000);
+        QCOMPARE(conference->property("uri").toString(), uri);
+        QTRY_VERIFY_WITH_TIMEOUT(atFocus(uri.toStdString(), QStringLiteral("alice")), 5000);
+
+        // Carol comes later, so she is the newer participant.
+        QTest::qWait(1100);
+        auto carolCall = join(mCarol, uri.toStdString());
+        QVERIFY(carolCall);
+
+        // The calls window's panels, on the call list's current call.
+        CallGui *callGui = mCalls->getCurrentCall();
+        QVERIFY(callGui);
+        ParticipantProxy participants;
+        participants.setCurrentCall(callGui);
+        ParticipantDeviceProxy devices;
+        devices.setCurrentCallObject(callGui);
+        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+                rowOf(participants, QStringLiteral("bob")) && rowOf(participants, QStringLiteral("carol")), 5000);
+        // Newest first, the user last: Carol, Bob, Alice.
+        QVERIFY(rowOf(participants, QStringLiteral("carol"))->getCreationTime() >
+                rowOf(participants, QStringLiteral("bob"))->getCreationTime());
+        QVERIFY2(shownAt(participants, 0).contains(QStringLiteral("carol@")), qPrintable(shownAt(participants, 0)));
+        QVERIFY2(shownAt(participants, 1).contains(QStringLiteral("bob@")), qPrintable(shownAt(participants, 1)));
+        QVERIFY2(shownAt(participants, 2).contains(QStringLiteral("alice@")), qPrintable(shownAt(participants, 2)));
+        QVERIFY(participants.isMeAdmin());
+        QVERIFY(!rowOf(participants, QStringLiteral("bob"))->isAdmin());
+        // Three devices, the user's own once.
+        QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(devices.getCount(), 3, 5000);
+        QTest::qWait(300);
+        QCOMPARE(conference->getParticipantDeviceCount(), 3);
+        QCOMPARE(devices.getCount(), 3);
+        QList<bool> own;
+        for (int row = 0; row < devices.getCount(); ++row) {
+            std::unique_ptr<QObject> gui(devices.getAt(row).value<QObject *>());
+            auto device = gui ? gui->property("core").value<ParticipantDeviceCore *>() : nullptr;
+            QVERIFY(device);
+            own << device->isMe();
+        }
+        QCOMPARE(own, QList<bool>({false, false, true})); // the user's own device last
+
+        // Bob is made an administrator: the server has it, and the panel shows it.
+        participants.setParticipantAdminStatus(rowOf(participants, QStringLiteral("bob")).get(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(atFocus(uri.toStdString(), QStringLiteral("bob")) &&
+                                         atFocus(uri.toStdString(), QStringLiteral("bob"))->admin,
+                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(participants, QStringLiteral("bob")) &&
+                                         rowOf(participants, QStringLiteral("bob"))->isAdmin(),
+                                 5000);
+
+        // Dave is invited from the panel: the server calls him. He lets it ring; once the invitation times out it is
+        // withdrawn at the server, and his phone stops ringing. Meanwhile Bob's right is taken back: the server's
+        // new participant list names Dave (no device yet) and replaces the pending row, the invitation still runs.
+        participants.getParticipantList()->setInvitationTimeout(3);
+        const QString dave = mRegistrar.aor(QStringLiteral("dave"));
+        participants.addAddress(dave);
+        QVERIFY(participants.getParticipantList()->contains(dave));
+        QTRY_VERIFY_WITH_TIMEOUT(mDave->getCallsNb() == 1 &&
+                                         mDave->getCalls().front()->getState() == talvio::Call::State::IncomingReceived,
+                                 8000);
+        participants.setParticipantAdminStatus(rowOf(participants, QStringLiteral("bob")).get(), false);
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(participants, QStringLiteral("bob")) &&
+                                         !rowOf(participants, QStringLiteral("bob"))->isAdmin(),
+                                 5000);
+        QVERIFY(rowOf(participants, QStringLiteral("dave")));
+        QCOMPARE(mDave->getCallsNb(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(mDave->getCallsNb(), 0, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!atFocus(uri.toStdString(), QStringLiteral("dave")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!participants.getParticipantList()->contains(dave), 5000);
+
+        // Carol is taken out: the server ends her call, and she leaves the panels.
+        participants.removeParticipant(rowOf(participants, QStringLiteral("carol")).get());
+        QTRY_COMPARE_WITH_TIMEOUT(carolCall->getState(), talvio::Call::State::Released, 8000);
+        QVERIFY(!atFocus(uri.toStdString(), QStringLiteral("carol")));
+        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 2, 8000);
+        QVERIFY(!rowOf(participants, QStringLiteral("carol")));
+        QTRY_COMPARE_WITH_TIMEOUT(devices.getCount(), 2, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 2, 5000);
+
+        emit call->lTerminate();
+        QTRY_VERIFY_WITH_TIMEOUT(!atFocus(uri.toStdString(), QStringLiteral("alice")), 8000);
+        bobCall->terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(mBob->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mCalls->getCount(), 0, 8000);
+    }
+};
+
+QTEST_MAIN(TestMeetingJoin)
+#include "tst_meeting_join.moc"
