@@ -40,6 +40,16 @@ QVariantMap participantEntry(const QString &address, int role) {
 }
 
 constexpr int ListenerRole = int(TalvioEnums::ParticipantRole::Listener);
+
+// The zone a stored meeting was entered in; this computer's zone for a new meeting or one stored without a zone.
+QTimeZone storedTimeZone(const std::shared_ptr<talvio::ConferenceInfo> &info) {
+    const std::string id = info ? info->getTimeZone() : std::string();
+    if (!id.empty()) {
+        const QTimeZone zone(QByteArray::fromStdString(id));
+        if (zone.isValid()) return zone;
+    }
+    return QTimeZone::systemTimeZone();
+}
 } // namespace
 
 QSharedPointer<ConferenceInfoCore>
@@ -53,7 +63,7 @@ ConferenceInfoCore::create(const std::shared_ptr<talvio::ConferenceInfo> &confer
 ConferenceInfoCore::ConferenceInfoCore(const std::shared_ptr<talvio::ConferenceInfo> &conferenceInfo, QObject *parent)
     : QObject(parent) {
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
-    mTimeZoneModel = QSharedPointer<TimeZoneModel>(new TimeZoneModel(QTimeZone::systemTimeZone()));
+    mTimeZoneModel = QSharedPointer<TimeZoneModel>(new TimeZoneModel(storedTimeZone(conferenceInfo)));
     connect(
             this, &ConferenceInfoCore::dateTimeChanged, this,
             [this]() {
@@ -229,10 +239,7 @@ void ConferenceInfoCore::writeFromModel(const std::shared_ptr<ConferenceInfoMode
 
 void ConferenceInfoCore::writeIntoModel(std::shared_ptr<ConferenceInfoModel> model) {
     Thread::mustBeInTalvioThread(getClassName() + QStringLiteral("::writeIntoModel()"));
-    QDateTime start = mDateTime;
-    // The clock time entered is read in the chosen zone.
-    if (mTimeZoneModel && start.isValid()) start = QDateTime(start.date(), start.time(), mTimeZoneModel->getTimeZone());
-    model->setDateTime(mIsScheduled ? start : QDateTime());
+    model->setDateTime(mIsScheduled ? mDateTime : QDateTime());
     // The meeting keeps the zone it was entered in (its invitations and export write its times there).
     if (mTimeZoneModel && model->getConferenceInfo())
         model->getConferenceInfo()->setTimeZone(mTimeZoneModel->getTimeZone().id().toStdString());
@@ -283,14 +290,43 @@ TimeZoneModel *ConferenceInfoCore::getTimeZoneModel() const { return mTimeZoneMo
 
 void ConferenceInfoCore::setTimeZoneModel(TimeZoneModel *model) {
     if (!model) return;
-    if (mTimeZoneModel && mTimeZoneModel->getDisplayName() == model->getDisplayName() &&
-        mTimeZoneModel->getCountryName() == model->getCountryName() &&
-        mTimeZoneModel->getOffsetFromUtc() == model->getOffsetFromUtc() &&
-        mTimeZoneModel->getStandardTimeOffset() == model->getStandardTimeOffset() &&
-        mTimeZoneModel->getTimeZone() == model->getTimeZone())
-        return;
+    const QDateTime startClock = toZoneClock(mDateTime);
+    const QDateTime endClock = toZoneClock(mEndDateTime);
+    if (!isOtherTimeZone(model)) return;
+    replaceTimeZone(model);
+    // The clock times stay: the meeting moves to the instants they mean in the new zone.
+    const QDateTime start = fromZoneClock(startClock), end = fromZoneClock(endClock);
+    const bool startMoved = mDateTime != start, endMoved = mEndDateTime != end;
+    mDateTime = start;
+    mEndDateTime = end;
+    if (startMoved) Q_EMIT dateTimeChanged();
+    if (endMoved) Q_EMIT endDateTimeChanged();
+}
+
+bool ConferenceInfoCore::isOtherTimeZone(TimeZoneModel *model) const {
+    return !(mTimeZoneModel && mTimeZoneModel->getDisplayName() == model->getDisplayName() &&
+             mTimeZoneModel->getCountryName() == model->getCountryName() &&
+             mTimeZoneModel->getOffsetFromUtc() == model->getOffsetFromUtc() &&
+             mTimeZoneModel->getStandardTimeOffset() == model->getStandardTimeOffset() &&
+             mTimeZoneModel->getTimeZone() == model->getTimeZone());
+}
+
+void ConferenceInfoCore::replaceTimeZone(TimeZoneModel *model) {
+    if (!model || !isOtherTimeZone(model)) return;
     mTimeZoneModel = QSharedPointer<TimeZoneModel>(new TimeZoneModel(model->getTimeZone()));
     Q_EMIT timeZoneModelChanged();
+}
+
+QDateTime ConferenceInfoCore::toZoneClock(const QDateTime &instant) const {
+    if (!instant.isValid() || !mTimeZoneModel) return instant;
+    const QDateTime zoned = instant.toTimeZone(mTimeZoneModel->getTimeZone());
+    return QDateTime(zoned.date(), zoned.time());
+}
+
+QDateTime ConferenceInfoCore::fromZoneClock(const QDateTime &clock) const {
+    if (!clock.isValid() || !mTimeZoneModel) return clock;
+    const QDateTime local = clock.toLocalTime();
+    return QDateTime(local.date(), local.time(), mTimeZoneModel->getTimeZone()).toLocalTime();
 }
 
 QDateTime ConferenceInfoCore::getDateTime() const { return mDateTime; }
@@ -586,8 +622,10 @@ void ConferenceInfoCore::undo() {
     auto *snapshot = new ConferenceInfoCore(*this);
     mConfInfoModelConnection->invokeToModel([this, snapshot]() {
         snapshot->writeFromModel(mConferenceInfoModel);
-        mConfInfoModelConnection->invokeToCore([this, snapshot]() {
-            snapshot->mTimeZoneModel = QSharedPointer<TimeZoneModel>(new TimeZoneModel(QTimeZone::systemTimeZone()));
+        // The zone the meeting is stored in.
+        const QTimeZone zone = storedTimeZone(mConferenceInfoModel->getConferenceInfo());
+        mConfInfoModelConnection->invokeToCore([this, snapshot, zone]() {
+            snapshot->mTimeZoneModel = QSharedPointer<TimeZoneModel>(new TimeZoneModel(zone));
             reset(*snapshot);
             snapshot->deleteLater();
         });
@@ -595,6 +633,7 @@ void ConferenceInfoCore::undo() {
 }
 
 void ConferenceInfoCore::reset(const ConferenceInfoCore &other) {
+    replaceTimeZone(other.mTimeZoneModel.get());
     setDateTime(other.mDateTime);
     setDuration(other.mDuration);
     setOrganizerAddress(other.mOrganizerAddress);
@@ -606,7 +645,6 @@ void ConferenceInfoCore::reset(const ConferenceInfoCore &other) {
     const bool participantsDiffer = mParticipants != other.mParticipants;
     setParticipants(other.mParticipants);
     if (participantsDiffer) Q_EMIT participantsChanged();
-    setTimeZoneModel(other.mTimeZoneModel.get());
     setIsScheduled(other.mIsScheduled);
     setIsEnded(other.mIsEnded);
     enableInvite(other.mInviteEnabled);

@@ -65,7 +65,12 @@ public:
     QStringList unreadableParticipants() const;
 
     TimeZoneModel *getTimeZoneModel() const;
+    // A zone picked for the meeting: its start and end keep their clock times, now read in that zone.
     void setTimeZoneModel(TimeZoneModel *model);
+    // The clock time of an instant in the meeting's zone, as a date-time of this computer's zone (what the pages
+    // show and edit); and back, the instant of such a clock time in the meeting's zone.
+    Q_INVOKABLE QDateTime toZoneClock(const QDateTime &instant) const;
+    Q_INVOKABLE QDateTime fromZoneClock(const QDateTime &clock) const;
     QDateTime getDateTime() const;
     void setDateTime(const QDateTime &date);
     // The start plus the duration.
@@ -120,6 +125,10 @@ public:
     Q_INVOKABLE void exportConferenceToICS() const;
 
     void reset(const ConferenceInfoCore &other);
+    // The zone itself: the times stay the same instants.
+    void replaceTimeZone(TimeZoneModel *model);
+    // Whether the zone differs from the meeting's in name, country, offsets or identity.
+    bool isOtherTimeZone(TimeZoneModel *model) const;
     virtual void onInvitationsSent(const QList<QObject *> &failedInvitations);
 
 Q_SIGNALS:

@@ -4426,6 +4426,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <translation>Das Ende der Besprechung muss nach ihrem Beginn liegen</translation>
     </message>
     <message>
+        <source>meeting_schedule_discard_edition_message</source>
+        <translation>Das Meeting, das Sie gerade erstellen oder bearbeiten, geht verloren. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
         <source>meeting_schedule_edit_in_progress</source>
         <translation>Besprechung wird aktualisiert…</translation>
     </message>

@@ -4123,6 +4123,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <translation>The end of the conference must be more recent than its beginning</translation>
     </message>
     <message>
+        <source>meeting_schedule_discard_edition_message</source>
+        <translation>The meeting being created or edited will be lost. Do you wish to continue?</translation>
+    </message>
+    <message>
         <source>meeting_schedule_edit_in_progress</source>
         <translation>Meeting update in progress…</translation>
     </message>

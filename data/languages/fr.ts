@@ -4450,6 +4450,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <translation>La fin de la réunion doit être postérieure à son début</translation>
     </message>
     <message>
+        <source>meeting_schedule_discard_edition_message</source>
+        <translation>La réunion en cours de création ou de modification sera perdue. Souhaitez-vous continuer ?</translation>
+    </message>
+    <message>
         <source>meeting_schedule_edit_in_progress</source>
         <translation>Mise à jour de la réunion en cours…</translation>
     </message>

@@ -242,6 +242,66 @@ private Q_SLOTS:
         QVERIFY(!storedAtAlice(uri));
     }
 
+    // A meeting entered in another zone than this computer's: picking the zone keeps the clock times entered; the
+    // stored meeting and its record keep that zone, show its clock times, and an edition or an undo moves nothing.
+    void meetingInItsZone() {
+        auto record = newMeeting(QStringLiteral("Zoned meeting"));
+        QVERIFY(record);
+        const QDate day = QDate::currentDate().addDays(1);
+        const QTimeZone newYork("America/New_York"), tokyo("Asia/Tokyo");
+        const QDateTime instant(day, QTime(10, 0), newYork);
+        TimeZoneModel zone(newYork);
+        record->setTimeZoneModel(&zone);
+        QCOMPARE(record->getDateTime(), instant);
+        QCOMPARE(record->getDuration(), 30);
+        QCOMPARE(record->toZoneClock(record->getDateTime()), QDateTime(day, QTime(10, 0)));
+        QCOMPARE(record->fromZoneClock(QDateTime(day, QTime(10, 0))), instant);
+        record->save();
+        QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready,
+                                  10000);
+        const QString uri = record->getUri();
+        QTRY_VERIFY_WITH_TIMEOUT(listed(uri), 10000);
+        auto row = listed(uri);
+        QCOMPARE(row->getTimeZoneModel()->getTimeZone(), newYork);
+        QCOMPARE(row->getDateTime(), instant);
+        QCOMPARE(row->toZoneClock(row->getDateTime()), QDateTime(day, QTime(10, 0)));
+        QCOMPARE(row->toZoneClock(row->getEndDateTime()), QDateTime(day, QTime(10, 30)));
+
+        // Another zone picked, then undone: back to the stored zone and instant.
+        TimeZoneModel other(tokyo);
+        row->setTimeZoneModel(&other);
+        QCOMPARE(row->getDateTime(), QDateTime(day, QTime(10, 0), tokyo));
+        row->undo();
+        QTRY_COMPARE_WITH_TIMEOUT(row->getTimeZoneModel()->getTimeZone(), newYork, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(row->getDateTime(), instant, 5000);
+        QCOMPARE(row->getDuration(), 30);
+
+        // Edited: the stored start and zone stay.
+        QSignalSpy rowSaved(row.get(), &ConferenceInfoCore::dataSaved);
+        row->setSubject(QStringLiteral("Zoned meeting, v2"));
+        row->save();
+        QTRY_COMPARE_WITH_TIMEOUT(rowSaved.count(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(bobMeeting(uri) && bobMeeting(uri)->getIcalendarSequence() == 1, 10000);
+        qint64 stored = 0;
+        std::string storedZone;
+        runOnSipThread([&]() {
+            auto info = mSip.core()->findConferenceInformationFromUri(talvio::Address::parse(uri.toStdString()));
+            if (!info) return;
+            stored = qint64(info->getDateTime());
+            storedZone = info->getTimeZone();
+        });
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(stored), instant);
+        QCOMPARE(QString::fromStdString(storedZone), QStringLiteral("America/New_York"));
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(bobMeeting(uri)->getDateTime()), instant);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(uri)->getSubject(), QStringLiteral("Zoned meeting, v2"), 10000);
+        QCOMPARE(listed(uri)->getDateTime(), instant);
+
+        row = listed(uri);
+        QSignalSpy removed(row.get(), &ConferenceInfoCore::removed);
+        Q_EMIT row->lDeleteConferenceInfo();
+        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 5000);
+    }
+
     // A meeting deleted from a record of an earlier load of the list (a cancellation reloads the list before the
     // deletion that follows it comes back): the list's row of that meeting goes, without a complaint.
     void deletedAfterReload() {

@@ -181,6 +181,46 @@ TestCase {
         compare(findChild(page, "rightPanelStackView").depth, 0)
     }
 
+    // Leaving the meetings tab while a meeting is being created asks first: refused, the tab and the creation stay;
+    // accepted, the creation is dropped and the other tab shows. A page opened over the tab keeps the creation
+    // without a question.
+    function test_meetingCreationKeptOnTabChange() {
+        var layout = createLayout()
+        tabBar(layout).currentIndex = 7
+        tryVerify(function () { return findChild(layout, "meetingPageLoader").item !== null })
+        var page = findChild(layout, "meetingPageLoader").item
+        page.editConference()
+        verify(page.hasUnsavedEdition)
+        var asked = 0
+        var agree = false
+        page.askConfirmation = function (title, text, callback) {
+            ++asked
+            compare(text, "The meeting being created or edited will be lost. Do you wish to continue?")
+            callback(agree)
+        }
+        tabBar(layout).currentIndex = 1
+        compare(asked, 1)
+        compare(tabBar(layout).currentIndex, 7)
+        compare(findChild(layout, "mainStackLayout").currentIndex, 7)
+        compare(findChild(page, "leftPanelStackView").currentItem.objectName, "createConf")
+        layout.openSettings()
+        verify(layout.contextualMenuOpenedComponent !== undefined)
+        compare(asked, 1)
+        compare(findChild(page, "leftPanelStackView").currentItem.objectName, "createConf")
+        layout.closeContextualMenuComponent()
+        compare(tabBar(layout).currentIndex, 7)
+        verify(page.visible)
+        compare(findChild(page, "leftPanelStackView").currentItem.objectName, "createConf")
+        layout.goToNewCall()
+        compare(asked, 2)
+        compare(tabBar(layout).currentIndex, 7)
+        agree = true
+        tabBar(layout).currentIndex = 1
+        compare(asked, 3)
+        compare(tabBar(layout).currentIndex, 1)
+        compare(findChild(layout, "mainStackLayout").currentIndex, 1)
+    }
+
     // The calls tab is the calls page: it follows the layout's navigation, lends its pad to the
     // search bar and hands its requests to the layout.
     function test_callsTab() {

@@ -138,6 +138,21 @@ TestCase {
         tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
         var panel = startMeeting(page, "Weekly sync")
         panel.conferenceInfoGui.core.description = "Agenda: budget, rooms; dates"
+        // Entered in New York's zone (this computer's is Berlin's): the clock times entered stay.
+        var zoneBox = findChild(findChild(panel, "createForm"), "timeZoneCbox")
+        tryVerify(function () { return zoneBox.visible }, 10000)
+        var newYork = -1
+        for (var i = 0; i < zoneBox.count && newYork < 0; ++i) {
+            var zone = zoneBox.model.data(zoneBox.model.index(i, 0), Qt.DisplayRole + 1)
+            if (zone.displayName === "Eastern Standard Time" && zone.countryName === "United States")
+                newYork = i
+        }
+        verify(newYork >= 0)
+        zoneBox.currentIndex = newYork
+        var entered = panel.conferenceInfoGui.core
+        compare(entered.timeZoneModel.displayName, "Eastern Standard Time")
+        compare(entered.toZoneClock(entered.dateTime).getHours(), 10)
+        compare(entered.duration, 30)
         mouseClick(findChild(panel, "createButton"))
         compare(mainWindow.loadings[0].text, "Creation in progress…")
         // Booked: the panel leaves, the toast says so, the popup closes and Bob is invited.
@@ -159,8 +174,9 @@ TestCase {
         compare(findChild(details, "detailSubject").text, "Weekly sync")
         compare(findChild(details, "detailDescription").text, "Agenda: budget, rooms; dates")
         verify(findChild(details, "linkButton").text.indexOf("sip:") === 0)
+        // Its day and hours in its own zone, which the details name.
         verify(findChild(details, "detailDate").text.indexOf("10:00 - 10:30") > 0)
-        verify(findChild(details, "detailTimeZone").text.indexOf("Timezone: ") === 0)
+        compare(findChild(details, "detailTimeZone").text, "Timezone: Eastern Standard Time, United States")
         tryVerify(function () { return findChild(rightPanel(page), "editButton").visible }, 5000)
         details = rightPanel(page)
         tryCompare(findChild(details, "participantList"), "count", 1)
@@ -191,7 +207,38 @@ TestCase {
         compare(mainWindow.loadings[mainWindow.loadings.length - 1].cancelButtonVisible, false)
         tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" }, 10000)
         compare(mainWindow.informationCount("Saved", "Meeting updated"), 1)
+        // The edition through the form moved nothing.
+        tryVerify(function () {
+            var shown = rightPanel(page)
+            return shown && shown.objectName === "meetingDetail" && findChild(shown, "detailDate")
+                    && findChild(shown, "detailDate").text.indexOf("10:00 - 10:30") > 0
+        }, 10000)
         tryVerify(function () { return meetingsTest.bobMeetings().indexOf("Weekly sync, moved") >= 0 }, 10000)
+
+        // An edition that the tab would drop: the page asks; refused, the edition stays; accepted, it is undone
+        // and the details show again.
+        tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
+        mouseClick(findChild(rightPanel(page), "editButton"))
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" }, 10000)
+        verify(page.hasUnsavedEdition)
+        page.selectedConference.core.subject = "Never saved"
+        var answers = []
+        var agree = false
+        page.askConfirmation = function (title, text, callback) {
+            answers.push(text)
+            callback(agree)
+        }
+        var proceeded = 0
+        page.confirmDiscardEdition(function () { ++proceeded })
+        compare(answers, ["The meeting being created or edited will be lost. Do you wish to continue?"])
+        compare(proceeded, 0)
+        compare(rightPanel(page).objectName, "editConf")
+        agree = true
+        page.confirmDiscardEdition(function () { ++proceeded })
+        compare(proceeded, 1)
+        verify(!page.hasUnsavedEdition)
+        tryCompare(page.selectedConference.core, "subject", "Weekly sync, moved", 10000)
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" }, 10000)
 
         // Cancelled and deleted by its organizer: Bob keeps it as cancelled, the row goes.
         tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
@@ -220,6 +267,38 @@ TestCase {
                   10000)
         tryVerify(function () { return rowOf(page, "Weekly sync, moved") < 0 }, 10000)
         tryVerify(function () { return meetingsTest.storedMeetings().indexOf("Weekly sync, moved") < 0 }, 10000)
+    }
+
+    // A meeting being created while the page is hidden (a page shown over the tab) stays; the question before
+    // leaving the tab drops it only once the user agrees.
+    function test_d_creationKeptUntilDiscarded() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        verify(!page.hasUnsavedEdition)
+        var proceeded = 0
+        page.confirmDiscardEdition(function () { ++proceeded })
+        compare(proceeded, 1)
+        startMeeting(page, "Kept meeting")
+        verify(page.hasUnsavedEdition)
+        page.visible = false
+        compare(leftPanel(page).objectName, "createConf")
+        var asked = 0
+        var agree = false
+        page.askConfirmation = function (title, text, callback) {
+            ++asked
+            callback(agree)
+        }
+        page.confirmDiscardEdition(function () { ++proceeded })
+        compare(asked, 1)
+        compare(proceeded, 1)
+        compare(leftPanel(page).objectName, "createConf")
+        agree = true
+        page.confirmDiscardEdition(function () { ++proceeded })
+        compare(asked, 2)
+        compare(proceeded, 2)
+        verify(!page.hasUnsavedEdition)
+        compare(leftPanel(page).objectName, "listLayout")
+        compare(meetingsTest.storedMeetings().indexOf("Kept meeting"), -1)
     }
 
     // Cancel on the loading popup once the server is allocating the conference: the scheduling is really

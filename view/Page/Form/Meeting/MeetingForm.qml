@@ -9,8 +9,8 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // The body of the meeting creation and edition panels: title, day, start and end, time zone, description,
 // participants and the invitation switch. Every change goes into the meeting's core at once; the panel checks,
-// saves or undoes it. The day and the times are entered in the computer's zone and read in the chosen zone when
-// the meeting is saved.
+// saves or undoes it. The day and the times are shown and entered as clock times of the meeting's zone (the zone box's
+// choice); picking another zone keeps the clock times.
 FocusScope {
     id: mainItem
 
@@ -31,9 +31,10 @@ FocusScope {
         Component.onCompleted: {
             if (!mainItem.conferenceInfoGui)
                 return
-            endHour.selectedDateTime = mainItem.conferenceInfoGui.core.endDateTime
-            startHour.selectedDateTime = mainItem.conferenceInfoGui.core.dateTime
-            startDate.calendar.selectedDate = mainItem.conferenceInfoGui.core.dateTime
+            var core = mainItem.conferenceInfoGui.core
+            endHour.selectedDateTime = core.toZoneClock(core.endDateTime)
+            startHour.selectedDateTime = core.toZoneClock(core.dateTime)
+            startDate.calendar.selectedDate = core.toZoneClock(core.dateTime)
         }
 
         RowLayout {
@@ -145,12 +146,12 @@ FocusScope {
                         KeyNavigation.down: startHour
                         onSelectedDateChanged: {
                             var core = mainItem.conferenceInfoGui ? mainItem.conferenceInfoGui.core : null
-                            if (!core || !selectedDate || UtilsCpp.datesAreEqual(selectedDate, core.dateTime))
+                            if (!core || !selectedDate || UtilsCpp.datesAreEqual(selectedDate, core.toZoneClock(core.dateTime)))
                                 return
                             var start = UtilsCpp.createDateTime(selectedDate, startHour.selectedHour, startHour.selectedMin)
                             var end = UtilsCpp.createDateTime(selectedDate, endHour.selectedHour, endHour.selectedMin)
-                            core.dateTime = start
-                            core.endDateTime = end
+                            core.dateTime = core.fromZoneClock(start)
+                            core.endDateTime = core.fromZoneClock(end)
                             startHour.selectedDateTime = start
                             endHour.selectedDateTime = UtilsCpp.createDateTime(selectedDate, endHour.selectedHour,
                                                                                endHour.selectedMin)
@@ -180,7 +181,7 @@ FocusScope {
                             var core = mainItem.conferenceInfoGui ? mainItem.conferenceInfoGui.core : null
                             if (!core || !selectedDateTime)
                                 return
-                            core.dateTime = selectedDateTime
+                            core.dateTime = core.fromZoneClock(selectedDateTime)
                             endHour.minTime = selectedDateTime
                             endHour.maxTime = UtilsCpp.createDateTime(selectedDateTime, 23, 59)
                             if (mainItem.isCreation)
@@ -203,7 +204,7 @@ FocusScope {
                         onSelectedDateTimeChanged: {
                             var core = mainItem.conferenceInfoGui ? mainItem.conferenceInfoGui.core : null
                             if (core && selectedDateTime)
-                                core.endDateTime = selectedDateTime
+                                core.endDateTime = core.fromZoneClock(selectedDateTime)
                         }
                     }
                     Item {
@@ -379,6 +380,7 @@ FocusScope {
                                 maximumLineCount: 1
                             }
                             Button {
+                                objectName: "removeParticipantButton"
                                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
                                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
                                 Layout.rightMargin: Utils.getSizeWithScreenRatio(10)

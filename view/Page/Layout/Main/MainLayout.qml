@@ -48,7 +48,7 @@ Item {
     // reaches the tab it names whatever tab was current before the page opened.
     function _navigate(index, emitRequest) {
         var go = function () {
-            if (mainItem._holdForContactEdition(index, go))
+            if (mainItem._holdForEdition(index, go))
                 return
             tabbar.currentIndex = index
             emitRequest()
@@ -60,23 +60,27 @@ Item {
             go()
         }
     }
-    // Leaving the contacts tab while its editor holds unsaved changes: the tab stays until the user agrees to lose
-    // them, then proceed() runs. Returns true when it holds.
-    property bool _returningToContacts: false
-    function _holdForContactEdition(index, proceed) {
+    // Leaving the contacts tab while its editor holds unsaved changes, or the meetings tab while a meeting is being
+    // created or edited: the tab stays until the user agrees to lose them, then proceed() runs. Returns true when it
+    // holds. A contextual page opened over the tab (index -1) leaves the tab's page loaded with its changes: no
+    // question then.
+    property bool _returningToTab: false
+    function _holdForEdition(index, proceed) {
         var stack = _tabStack
-        if (_returningToContacts || !stack || stack.currentIndex !== 1 || index === 1)
+        var tab = stack ? stack.currentIndex : -1
+        if (_returningToTab || (tab !== 1 && tab !== 7) || index === tab || index < 0)
             return false
-        var page = stack.children[1] ? stack.children[1].item : null
+        var page = stack.children[tab] ? stack.children[tab].item : null
         if (!page || !page.hasUnsavedEdition)
             return false
-        if (tabbar.currentIndex !== 1) {
-            _returningToContacts = true
-            tabbar.currentIndex = 1
-            _returningToContacts = false
+        if (tabbar.currentIndex !== tab) {
+            _returningToTab = true
+            tabbar.currentIndex = tab
+            _returningToTab = false
         }
         page.confirmDiscardEdition(function () {
-            page.goToContactDetails(false)
+            if (tab === 1)
+                page.goToContactDetails(false)
             proceed()
         })
         return true
@@ -460,9 +464,9 @@ Item {
                 }
                 onCurrentIndexChanged: {
                     var index = currentIndex
-                    if (mainItem._returningToContacts)
+                    if (mainItem._returningToTab)
                         return
-                    if (mainItem._holdForContactEdition(index, () => tabbar.currentIndex = index))
+                    if (mainItem._holdForEdition(index, () => tabbar.currentIndex = index))
                         return
                     if (mainItem.isUsableTabIndex(index)) {
                         if (index === 0)

@@ -17,6 +17,18 @@ AbstractMainPage {
 
     signal addParticipantsValidated(var selectedParticipants)
 
+    // A meeting being created (left stack) or edited (right stack), which leaving the tab would drop.
+    readonly property bool hasUnsavedEdition: _stackHolds(leftPanelStackView, "createConf", leftPanelStackView.depth)
+                                              || _stackHolds(rightPanelStackView, "editConf", rightPanelStackView.depth)
+    // Where the page's question goes: the main window's confirmation popup (callback(true) when the user confirms).
+    property var askConfirmation: function (title, text, callback) {
+        var window = UtilsCpp.getMainWindow()
+        if (window && window.showConfirmationLambdaPopup)
+            window.showConfirmationLambdaPopup(title, text, "", callback)
+        else
+            callback(false)
+    }
+
     //: "Create meeting"
     noItemButtonText: qsTr("meetings_add")
     //: "No meeting"
@@ -52,6 +64,55 @@ AbstractMainPage {
         mainItem.selectedConference.core.subject = subject
         leftPanelStackView.push(createConf, {"conferenceInfoGui": mainItem.selectedConference})
         leftPanelStackView.currentItem.forceActiveFocus()
+    }
+    function _stackHolds(stack, name, depth) {
+        for (var i = 0; i < depth; ++i) {
+            var item = stack.get(i, Control.StackView.DontLoad)
+            if (item && item.objectName === name)
+                return true
+        }
+        return false
+    }
+    // Asks before a meeting being created or edited is thrown away; proceed() runs when there is none or the user
+    // agrees to lose it (the edition is undone, the creation dropped, a booking under way stopped).
+    function confirmDiscardEdition(proceed) {
+        if (!hasUnsavedEdition) {
+            proceed()
+            return
+        }
+        //: "The meeting being created or edited will be lost. Do you wish to continue?"
+        askConfirmation("", qsTr("meeting_schedule_discard_edition_message"), function (confirmed) {
+            if (!confirmed)
+                return
+            mainItem._discardEdition()
+            proceed()
+        })
+    }
+    function _discardEdition() {
+        for (var i = rightPanelStackView.depth - 1; i >= 0; --i) {
+            var edit = rightPanelStackView.get(i, Control.StackView.DontLoad)
+            if (edit && edit.objectName === "editConf") {
+                // An update already sent cannot be taken back: the meeting then shows what was sent.
+                if (edit.conferenceInfoGui && edit.conferenceInfoGui.core && !edit._saving)
+                    edit.conferenceInfoGui.core.undo()
+                if (i > 0)
+                    rightPanelStackView.pop(rightPanelStackView.get(i - 1, Control.StackView.DontLoad),
+                                            Control.StackView.Immediate)
+                else
+                    rightPanelStackView.clear()
+                break
+            }
+        }
+        if (leftPanelStackView.depth > 1) {
+            var create = leftPanelStackView.get(1, Control.StackView.DontLoad)
+            var core = create && create.conferenceInfoGui ? create.conferenceInfoGui.core : null
+            if (core && create._creating) {
+                create._creating = false
+                mainItem._closeLoading()
+                core.lCancelCreation()
+            }
+            leftPanelStackView.pop(leftPanelStackView.get(0, Control.StackView.DontLoad), Control.StackView.Immediate)
+        }
     }
     function forceActiveFocus(reason) {
         var item = leftPanelStackView.currentItem
@@ -89,8 +150,10 @@ AbstractMainPage {
         return true
     }
 
+    // Another tab or page: the left stack starts again from the list. A meeting being created or edited stays (the
+    // main layout asks before it leaves the tab, and pages shown over this one must not lose it).
     onVisibleChanged: {
-        if (!visible) {
+        if (!visible && !hasUnsavedEdition) {
             leftPanelStackView.clear()
             leftPanelStackView.push(leftPanelStackView.initialItem)
         }
@@ -836,11 +899,16 @@ AbstractMainPage {
                                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
                                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
                             }
+                            // The day and hours in the meeting's zone, which the next line names.
                             Text {
                                 objectName: "detailDate"
-                                text: detailPanel.core ? UtilsCpp.toDateString(detailPanel.core.dateTime) + " | "
-                                                         + UtilsCpp.toDateHourString(detailPanel.core.dateTime) + " - "
-                                                         + UtilsCpp.toDateHourString(detailPanel.core.endDateTime) : ""
+                                readonly property var core: detailPanel.core
+                                readonly property var start: core && core.timeZoneModel ? core.toZoneClock(core.dateTime)
+                                                                                        : null
+                                readonly property var end: core && core.timeZoneModel
+                                                           ? core.toZoneClock(core.endDateTime) : null
+                                text: start ? UtilsCpp.toDateString(start) + " | " + UtilsCpp.toDateHourString(start)
+                                              + " - " + UtilsCpp.toDateHourString(end) : ""
                                 font.pixelSize: Utils.getSizeWithScreenRatio(14)
                                 font.capitalization: Font.Capitalize
                             }
@@ -853,8 +921,7 @@ AbstractMainPage {
                                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
                                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
                             }
-                            // The hours above are shown in this computer's zone, which the line names: a stored
-                            // meeting keeps no zone of its own.
+                            // The zone the meeting was entered in (this computer's for a meeting stored without one).
                             Text {
                                 objectName: "detailTimeZone"
                                 Layout.fillWidth: true

@@ -1,0 +1,250 @@
+import QtQuick
+import QtTest
+import Talvio
+import UtilsCpp
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// The meeting form's own rules, on meeting records of the program's conference cores: the end bound to the start's
+// day (one hour after the start in creation, kept in edition), the day moving both times, the duration label, the
+// zone box on the meeting's zone and the clock times kept in the zone picked, the title's hint, the description's
+// Escape, and the participant list.
+TestCase {
+    id: testCase
+    name: "MeetingForm"
+    visible: true
+    width: 500
+    height: 900
+    when: windowShown
+
+    Component {
+        id: meetingComponent
+        ConferenceInfoGui {}
+    }
+    Component {
+        id: formComponent
+        MeetingForm {
+            width: 400
+        }
+    }
+    TimeZoneProxy {
+        id: zones
+    }
+
+    function init() {
+        failOnWarning(/^(?!QUnifiedTimer::stopAnimationDriver: driver is not running$).*/)
+    }
+
+    // The day after today at the given time of this computer's zone.
+    function tomorrowAt(hours, minutes) {
+        var day = new Date()
+        day.setDate(day.getDate() + 1)
+        day.setHours(hours, minutes, 0, 0)
+        return day
+    }
+    function meeting(start, end) {
+        var gui = createTemporaryObject(meetingComponent, testCase)
+        gui.core.dateTime = start
+        gui.core.endDateTime = end
+        return gui
+    }
+    function form(gui, creation) {
+        var item = createTemporaryObject(formComponent, testCase, {"conferenceInfoGui": gui, "isCreation": creation})
+        verify(item !== null)
+        return item
+    }
+    function part(item, name) {
+        var child = findChild(item, name)
+        verify(child !== null, name)
+        return child
+    }
+    // The row of New York's zone in the list of zones.
+    function newYorkRow() {
+        tryVerify(function () { return zones.count > 0 }, 10000)
+        for (var i = 0; i < zones.count; ++i) {
+            var zone = zones.data(zones.index(i, 0), Qt.DisplayRole + 1)
+            if (zone.displayName === "Eastern Standard Time" && zone.countryName === "United States")
+                return i
+        }
+        return -1
+    }
+
+    // At completion the boxes show the meeting; in creation every start gives an end one hour later, 23:59 at the
+    // latest, even after the user chose another end.
+    function test_creationEndFollowsStart_data() {
+        return [
+            {tag: "afternoon", start: [14, 37], end: "15:37", label: "1h", minutes: 60},
+            {tag: "late evening", start: [23, 0], end: "23:59", label: "59mn", minutes: 59},
+            {tag: "last slot", start: [23, 30], end: "23:59", label: "29mn", minutes: 29}
+        ]
+    }
+    function test_creationEndFollowsStart(data) {
+        var gui = meeting(tomorrowAt(9, 0), tomorrowAt(9, 30))
+        var item = form(gui, true)
+        var startHour = part(item, "startHour"), endHour = part(item, "endHour"), label = part(item, "durationLabel")
+        compare(startHour.selectedTimeString, "09:00")
+        // The end was one hour after the start as soon as the start was shown.
+        compare(endHour.selectedTimeString, "10:00")
+        compare(label.text, "1h")
+        endHour.selectedDateTime = tomorrowAt(11, 30)
+        compare(label.text, "2h30mn")
+        compare(gui.core.duration, 150)
+        startHour.selectedDateTime = tomorrowAt(data.start[0], data.start[1])
+        compare(endHour.selectedTimeString, data.end)
+        compare(label.text, data.label)
+        compare(gui.core.duration, data.minutes)
+        compare(gui.core.dateTime.getTime(), tomorrowAt(data.start[0], data.start[1]).getTime())
+    }
+
+    // In edition the end stays where it is when the start moves past it: the label empties, the duration is not
+    // positive (the panel refuses it); a new day keeps both times of day, the end raised to the start.
+    function test_editionKeepsEnd() {
+        var gui = meeting(tomorrowAt(10, 0), tomorrowAt(11, 0))
+        var item = form(gui, false)
+        var startHour = part(item, "startHour"), endHour = part(item, "endHour"), label = part(item, "durationLabel")
+        compare(endHour.selectedTimeString, "11:00")
+        compare(label.text, "1h")
+        startHour.selectedDateTime = tomorrowAt(10, 15)
+        compare(endHour.selectedTimeString, "11:00")
+        compare(label.text, "45mn")
+        startHour.selectedDateTime = tomorrowAt(12, 0)
+        compare(endHour.selectedTimeString, "11:00")
+        compare(label.text, "")
+        verify(gui.core.duration <= 0)
+
+        var later = tomorrowAt(0, 0)
+        later.setDate(later.getDate() + 2)
+        part(item, "startDate").calendar.selectedDate = later
+        var start = new Date(later), end = new Date(later)
+        start.setHours(12, 0, 0, 0)
+        end.setHours(12, 0, 0, 0)
+        compare(gui.core.dateTime.getTime(), start.getTime())
+        compare(endHour.selectedTimeString, "12:00")
+        compare(gui.core.endDateTime.getTime(), end.getTime())
+        compare(gui.core.duration, 0)
+    }
+
+    // A stored meeting that ends the next day: the end box shows the end's time of day and the label stays empty;
+    // the next day chosen brings the end within the start's day.
+    function test_meetingOverMidnight() {
+        var end = tomorrowAt(1, 0)
+        end.setDate(end.getDate() + 1)
+        var gui = meeting(tomorrowAt(22, 0), end)
+        compare(gui.core.duration, 180)
+        var item = form(gui, false)
+        var endHour = part(item, "endHour")
+        compare(endHour.selectedTimeString, "01:00")
+        compare(part(item, "durationLabel").text, "")
+        var day = tomorrowAt(0, 0)
+        day.setDate(day.getDate() + 3)
+        part(item, "startDate").calendar.selectedDate = day
+        var start = new Date(day)
+        start.setHours(22, 0, 0, 0)
+        compare(gui.core.dateTime.getTime(), start.getTime())
+        compare(gui.core.endDateTime.getDate(), day.getDate())
+        verify(gui.core.endDateTime.getTime() >= start.getTime())
+        compare(endHour.selectedTimeString, "22:00")
+    }
+
+    // The zone box starts on the meeting's zone (this computer's for a new one); picking another zone keeps the
+    // clock times shown, now read in that zone. A meeting in another zone shows that zone's clock times.
+    function test_zoneBox() {
+        var gui = meeting(tomorrowAt(14, 37), tomorrowAt(15, 37))
+        var item = form(gui, true)
+        var box = part(item, "timeZoneCbox")
+        tryVerify(function () { return box.visible && box.count > 0 }, 10000)
+        compare(box.currentIndex, box.model.defaultIndex)
+        compare(box.currentIndex, box.model.getIndex(gui.core.timeZoneModel))
+        var row = newYorkRow()
+        verify(row >= 0)
+        box.currentIndex = row
+        compare(gui.core.timeZoneModel.displayName, "Eastern Standard Time")
+        compare(part(item, "startHour").selectedTimeString, "14:37")
+        compare(part(item, "endHour").selectedTimeString, "15:37")
+        compare(gui.core.toZoneClock(gui.core.dateTime).getTime(), tomorrowAt(14, 37).getTime())
+        compare(gui.core.dateTime.getTime(), gui.core.fromZoneClock(tomorrowAt(14, 37)).getTime())
+        verify(gui.core.dateTime.getTime() !== tomorrowAt(14, 37).getTime())
+        compare(gui.core.duration, 60)
+
+        // The same meeting opened for edition: New York's clock times, and nothing moves.
+        var instant = gui.core.dateTime.getTime()
+        var edition = form(gui, false)
+        compare(part(edition, "startHour").selectedTimeString, "14:37")
+        compare(part(edition, "endHour").selectedTimeString, "15:37")
+        var editionBox = part(edition, "timeZoneCbox")
+        tryVerify(function () { return editionBox.visible && editionBox.count > 0 }, 10000)
+        compare(editionBox.currentIndex, editionBox.model.getIndex(gui.core.timeZoneModel))
+        compare(gui.core.dateTime.getTime(), instant)
+        compare(gui.core.duration, 60)
+    }
+
+    // The hint is the field's text, never the meeting's subject; what the user types is.
+    function test_titleHint() {
+        var gui = meeting(tomorrowAt(9, 0), tomorrowAt(10, 0))
+        var item = form(gui, true)
+        var title = part(item, "confTitle")
+        compare(title.text, "Add a title")
+        title.forceActiveFocus()
+        compare(title.text, "")
+        part(item, "descriptionEdit").forceActiveFocus()
+        compare(title.text, "Add a title")
+        compare(gui.core.subject, "")
+        title.forceActiveFocus()
+        keyClick(Qt.Key_P)
+        keyClick(Qt.Key_L)
+        compare(gui.core.subject, "pl")
+    }
+
+    // Escape puts back the meeting's description; leaving the area keeps what was typed.
+    function test_descriptionEscape() {
+        var gui = meeting(tomorrowAt(9, 0), tomorrowAt(10, 0))
+        gui.core.description = "Agenda"
+        var item = form(gui, false)
+        var description = part(item, "descriptionEdit")
+        compare(description.text, "Agenda")
+        description.forceActiveFocus()
+        description.cursorPosition = description.length
+        keyClick(Qt.Key_X)
+        compare(description.text, "Agendax")
+        keyClick(Qt.Key_Escape)
+        compare(description.text, "Agenda")
+        compare(gui.core.description, "Agenda")
+        description.forceActiveFocus()
+        description.cursorPosition = description.length
+        keyClick(Qt.Key_Y)
+        keyClick(Qt.Key_Tab)
+        verify(part(item, "addParticipantsButton").activeFocus)
+        compare(gui.core.description, "Agenday")
+    }
+
+    // Four participants fit; a fifth makes the list scroll within its height; the rows' remove buttons take them
+    // out of the meeting, down to an empty list.
+    function test_participants() {
+        var gui = meeting(tomorrowAt(9, 0), tomorrowAt(10, 0))
+        var item = form(gui, false)
+        var list = part(item, "participantList")
+        gui.core.resetParticipants(["sip:ann@127.0.0.1", "sip:ben@127.0.0.1", "sip:cid@127.0.0.1",
+                                    "sip:dan@127.0.0.1"])
+        tryCompare(list, "count", 4)
+        var rowHeight = Utils.getSizeWithScreenRatio(56)
+        tryCompare(list, "height", 4 * rowHeight)
+        compare(list.contentHeight, 4 * rowHeight)
+        verify(!list.ScrollBar.vertical.visible)
+        gui.core.resetParticipants(["sip:ann@127.0.0.1", "sip:ben@127.0.0.1", "sip:cid@127.0.0.1",
+                                    "sip:dan@127.0.0.1", "sip:eve@127.0.0.1"])
+        tryCompare(list, "count", 5)
+        tryVerify(function () { return list.contentHeight === 5 * rowHeight })
+        verify(list.height < list.contentHeight)
+        tryCompare(list, "height", Utils.getSizeWithScreenRatio(250))
+        verify(list.ScrollBar.vertical.visible)
+
+        for (var left = 5; left > 0; --left) {
+            var row = list.itemAtIndex(0)
+            verify(row !== null)
+            mouseClick(findChild(row, "removeParticipantButton"))
+            compare(gui.core.participantCount, left - 1)
+            tryCompare(list, "count", left - 1)
+        }
+        compare(gui.core.participantCount, 0)
+        tryCompare(list, "height", 0)
+    }
+}
