@@ -180,6 +180,22 @@ TestCase {
         compare(findChild(panel, "videoStats").visible, data.video)
         if (data.video)
             compare(lines(findChild(panel, "videoStats")), ["Codec: VP8 / 90 kHz", "", "", "", ""])
+        // Once laid out, the rows stand one under the other, each centred. (Rows made anew with each record crashed
+        // the layout here, while it placed them.)
+        var column = audio.contentItem.children[1]
+        tryVerify(function () {
+            var rows = []
+            for (var i = 0; i < column.children.length; ++i)
+                if (column.children[i].text !== undefined)
+                    rows.push(column.children[i])
+            for (var j = 0; j < rows.length; ++j) {
+                if (j > 0 && rows[j].y <= rows[j - 1].y)
+                    return false
+                if (Math.abs(rows[j].x + rows[j].width / 2 - column.width / 2) > 1)
+                    return false
+            }
+            return rows.length === 4
+        })
     }
 
     // The camera follows the settings; Join moves to the connecting page only with a meeting address.

@@ -36,12 +36,14 @@ ColumnLayout {
             ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: Utils.getSizeWithScreenRatio(8)
+                // One row per field, made once: a new record changes only the texts. (Rows made anew with each
+                // record crashed Qt 6.4's layout, which measured a destroyed row while it polished.)
                 Repeater {
-                    model: section.lines
+                    model: section.lines.length
                     delegate: Text {
-                        required property var modelData
+                        required property int index
                         Layout.alignment: Qt.AlignHCenter
-                        text: modelData
+                        text: section.lines[index] ?? ""
                         font.pixelSize: Utils.getSizeWithScreenRatio(12)
                         font.weight: Utils.getSizeWithScreenRatio(500)
                     }
