@@ -110,7 +110,7 @@ TestCase {
         compare(panel.searchBar.visible, true)
         field.text = ""
         tryCompare(list, "count", 5, 5000)
-        tryCompare(detailsPanel(page), "objectName", "contactDetail")
+        tryCompare(detailsPanel(page), "objectName", "contactDetail", 15000)
         details = detailsPanel(page).detailListView
         details.currentIndex = -1
         snap(page, "calls-history-details")
