@@ -86,8 +86,11 @@ TestCase {
         typeInto(form, "ab")
         compare(form.searchBar.text, "")
         keyClick("c")
+        const typed = Date.now()
         wait(150)
-        compare(form.searchBar.text, "")
+        // Nothing settles before 300 ms after the last key; a loaded machine may have let that much time go by.
+        if (Date.now() - typed < 300)
+            compare(form.searchBar.text, "")
         tryCompare(form.searchBar, "text", "abc")
         compare(spy.count, 1)
         compare(child(form, "contactList").searchBarText, "abc")
