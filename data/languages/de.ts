@@ -3207,10 +3207,6 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>screencast_settings_unavailable_text</source>
         <translation>Die Bildschirmfreigabe ist in einer auf diesem Computer gemischten Konferenz nicht verfügbar.</translation>
     </message>
-    <message>
-        <source>screencast_settings_unavailable_hosted_text</source>
-        <translation>Die Bildschirmfreigabe über einen Konferenzserver ist nicht verfügbar.</translation>
-    </message>
 </context>
 <context>
     <name>SelectedChatView</name>

@@ -743,10 +743,6 @@
         <source>screencast_settings_unavailable_text</source>
         <translation>Screen sharing is not available in a conference mixed on this computer.</translation>
     </message>
-    <message>
-        <source>screencast_settings_unavailable_hosted_text</source>
-        <translation>Screen sharing through a conference server is not available.</translation>
-    </message>
 </context>
 <context>
     <name>SelectedChatView</name>

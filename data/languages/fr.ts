@@ -3211,10 +3211,6 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
         <source>screencast_settings_unavailable_text</source>
         <translation>Le partage d&apos;écran n&apos;est pas disponible dans une conférence mixée sur cet ordinateur.</translation>
     </message>
-    <message>
-        <source>screencast_settings_unavailable_hosted_text</source>
-        <translation>Le partage d&apos;écran via un serveur de conférence n&apos;est pas disponible.</translation>
-    </message>
 </context>
 <context>
     <name>SelectedChatView</name>
