@@ -5055,10 +5055,6 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <translation>Eine auf diesem Computer gemischte Konferenz teilt weder Bildschirm noch Fenster.</translation>
     </message>
     <message>
-        <source>call_screen_sharing_hosted_conference</source>
-        <translation>Die Bildschirmfreigabe über einen Konferenzserver ist nicht verfügbar.</translation>
-    </message>
-    <message>
         <source>call_screen_sharing_failed</source>
         <translation>Bildschirm oder Fenster können nicht geteilt werden.</translation>
     </message>

@@ -5055,10 +5055,6 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <translation>A conference mixed on this computer shares no screen or window.</translation>
     </message>
     <message>
-        <source>call_screen_sharing_hosted_conference</source>
-        <translation>Screen sharing through a conference server is not available.</translation>
-    </message>
-    <message>
         <source>call_screen_sharing_failed</source>
         <translation>The screen or window cannot be shared.</translation>
     </message>

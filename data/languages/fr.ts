@@ -5079,10 +5079,6 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <translation>Une conférence mixée sur cet ordinateur ne partage ni écran ni fenêtre.</translation>
     </message>
     <message>
-        <source>call_screen_sharing_hosted_conference</source>
-        <translation>Le partage d&apos;écran via un serveur de conférence n&apos;est pas disponible.</translation>
-    </message>
-    <message>
         <source>call_screen_sharing_failed</source>
         <translation>L&apos;écran ou la fenêtre ne peut pas être partagé.</translation>
     </message>

@@ -13,6 +13,7 @@
 #include "common/SipCoreThread.hpp"
 #include "conference/ConferenceCore.hpp"
 #include "conference/ConferenceInfoCore.hpp"
+#include "conference/ConferenceModel.hpp"
 #include "conference/ParticipantCore.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
@@ -309,7 +310,8 @@ private Q_SLOTS:
 
         // The grid, as the layout panel chooses it.
         emit call->lSetConferenceVideoLayout(TalvioEnums::ConferenceLayout::Grid);
-        QTRY_COMPARE_WITH_TIMEOUT(call->getConferenceVideoLayout(), TalvioEnums::ConferenceLayout::Grid, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::Grid),
+                                  8000);
         QTRY_COMPARE_WITH_TIMEOUT(call->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
 
         // Bob shares: the program's conference reports a share that is not the user's, and the grid gives way.
@@ -320,7 +322,8 @@ private Q_SLOTS:
         QCOMPARE(bobCall->update(params), 0);
         QTRY_VERIFY_WITH_TIMEOUT(conference->isScreenSharingEnabled(), 8000);
         QVERIFY(!conference->isLocalScreenSharing());
-        QTRY_COMPARE_WITH_TIMEOUT(call->getConferenceVideoLayout(), TalvioEnums::ConferenceLayout::ActiveSpeaker, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(call->getConferenceVideoLayout()),
+                                  int(TalvioEnums::ConferenceLayout::ActiveSpeaker), 8000);
         // The user's Share while Bob shares changes nothing.
         emit conference->lToggleScreenSharing();
         QTest::qWait(500);
@@ -356,7 +359,7 @@ private Q_SLOTS:
                  atFocus(uri.toStdString(), QStringLiteral("alice"))->device);
         // The pick is the call's video source: the call sends the screen.
         QTRY_VERIFY_WITH_TIMEOUT(call->isScreenSharing(), 8000);
-        QCOMPARE(call->getConferenceVideoLayout(), TalvioEnums::ConferenceLayout::ActiveSpeaker);
+        QCOMPARE(int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
         bool modelSays = false;
         mSip.run([&]() { modelSays = conference->getModel()->isLocalScreenSharing(); });
         QVERIFY(modelSays);
