@@ -304,11 +304,10 @@ void CallModel::setLocalVideoEnabled(bool enabled) {
     mMonitor->update(params);
 }
 
-// A local conference is mixed and shown on this machine: its layout is how this program shows its members, so the
-// choice is kept with the call and announced at once; the call's parameters take it too, so the SIP core sends the
-// call's party that layout of the others (audio only: no video). Conferences hosted by a server are not built in the
-// SIP core, so a call outside a local conference has no layout to choose: the request is refused and said so, and
-// the layout in force is announced again.
+// A conference's layout is how this program shows its members, so the choice is kept with the call and announced at
+// once; the call's parameters take it too, so in a local conference the SIP core sends the call's party that layout
+// of the others (audio only: no video). A conference server is not told of it. A call outside a conference has no
+// layout to choose: the request is refused and said so, and the layout in force is announced again.
 void CallModel::changeConferenceVideoLayout(TalvioEnums::ConferenceLayout layout) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!mMonitor) return;
