@@ -304,11 +304,10 @@ void CallModel::setLocalVideoEnabled(bool enabled) {
     mMonitor->update(params);
 }
 
-// A local conference is mixed and shown on this machine: its layout is how this program shows its members, so the
-// choice is kept with the call and announced at once; the call's parameters take it too, so the SIP core sends the
-// call's party that layout of the others (audio only: no video). Conferences hosted by a server are not built in the
-// SIP core, so a call outside a local conference has no layout to choose: the request is refused and said so, and
-// the layout in force is announced again.
+// A conference's layout is how this program shows its members, so the choice is kept with the call and announced at
+// once; the call's parameters take it too, so in a local conference the SIP core sends the call's party that layout
+// of the others (audio only: no video). A conference server is not told of it. A call outside a conference has no
+// layout to choose: the request is refused and said so, and the layout in force is announced again.
 void CallModel::changeConferenceVideoLayout(TalvioEnums::ConferenceLayout layout) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!mMonitor) return;
@@ -351,6 +350,11 @@ void CallModel::updateConferenceVideoLayout() {
     auto params = mMonitor->getParams();
     TalvioEnums::ConferenceLayout layout = getConferenceVideoLayout();
     if (params && !params->videoEnabled()) layout = TalvioEnums::ConferenceLayout::AudioOnly;
+    // The user's choice holds until the call's parameters take another layout (a screen share reported in the
+    // conference turns a grid into the active speaker).
+    if (mChosenConferenceLayout && params &&
+        TalvioEnums::toTalvio(*mChosenConferenceLayout) != params->getConferenceVideoLayout())
+        mChosenConferenceLayout.reset();
     if (mChosenConferenceLayout && mConference && mConference == mMonitor->getConference())
         layout = *mChosenConferenceLayout;
     if (!mConference) layout = TalvioEnums::ConferenceLayout::ActiveSpeaker;
@@ -451,16 +455,8 @@ void CallModel::setVideoSource(const std::shared_ptr<talvio::VideoSourceDescript
     if (!mMonitor) return;
     const bool screen = descriptor && descriptor->getType() == talvio::VideoSourceDescriptor::Type::ScreenSharing;
     // A local conference sends each member its layout of the others: it shares no screen or window. A conference a
-    // server hosts gets our camera through the call to its focus, which sends no shared screen on.
-    if (const auto conference = mMonitor->getConference(); screen && conference) {
-        if (conference->getCall()) {
-            qWarning().noquote() << log().arg(
-                    QStringLiteral("Video source: no screen is shared through a conference server"));
-            emit errorMessageChanged(
-                    translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_hosted_conference"),
-                                 "Screen sharing through a conference server is not available."));
-            return;
-        }
+    // server hosts takes what the call to its focus sends, the shared screen too.
+    if (const auto conference = mMonitor->getConference(); screen && conference && !conference->getCall()) {
         qWarning().noquote() << log().arg(QStringLiteral("Video source: a local conference shares no screen"));
         emit errorMessageChanged(translatedOr("CallModel",
                                               QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_conference"),

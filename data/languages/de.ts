@@ -3207,10 +3207,6 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>screencast_settings_unavailable_text</source>
         <translation>Die Bildschirmfreigabe ist in einer auf diesem Computer gemischten Konferenz nicht verfügbar.</translation>
     </message>
-    <message>
-        <source>screencast_settings_unavailable_hosted_text</source>
-        <translation>Die Bildschirmfreigabe über einen Konferenzserver ist nicht verfügbar.</translation>
-    </message>
 </context>
 <context>
     <name>SelectedChatView</name>
@@ -5061,10 +5057,6 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
     <message>
         <source>call_screen_sharing_conference</source>
         <translation>Eine auf diesem Computer gemischte Konferenz teilt weder Bildschirm noch Fenster.</translation>
-    </message>
-    <message>
-        <source>call_screen_sharing_hosted_conference</source>
-        <translation>Die Bildschirmfreigabe über einen Konferenzserver ist nicht verfügbar.</translation>
     </message>
     <message>
         <source>call_screen_sharing_failed</source>

@@ -743,10 +743,6 @@
         <source>screencast_settings_unavailable_text</source>
         <translation>Screen sharing is not available in a conference mixed on this computer.</translation>
     </message>
-    <message>
-        <source>screencast_settings_unavailable_hosted_text</source>
-        <translation>Screen sharing through a conference server is not available.</translation>
-    </message>
 </context>
 <context>
     <name>SelectedChatView</name>
@@ -5061,10 +5057,6 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     <message>
         <source>call_screen_sharing_conference</source>
         <translation>A conference mixed on this computer shares no screen or window.</translation>
-    </message>
-    <message>
-        <source>call_screen_sharing_hosted_conference</source>
-        <translation>Screen sharing through a conference server is not available.</translation>
     </message>
     <message>
         <source>call_screen_sharing_failed</source>

@@ -3211,10 +3211,6 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
         <source>screencast_settings_unavailable_text</source>
         <translation>Le partage d&apos;écran n&apos;est pas disponible dans une conférence mixée sur cet ordinateur.</translation>
     </message>
-    <message>
-        <source>screencast_settings_unavailable_hosted_text</source>
-        <translation>Le partage d&apos;écran via un serveur de conférence n&apos;est pas disponible.</translation>
-    </message>
 </context>
 <context>
     <name>SelectedChatView</name>
@@ -5085,10 +5081,6 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     <message>
         <source>call_screen_sharing_conference</source>
         <translation>Une conférence mixée sur cet ordinateur ne partage ni écran ni fenêtre.</translation>
-    </message>
-    <message>
-        <source>call_screen_sharing_hosted_conference</source>
-        <translation>Le partage d&apos;écran via un serveur de conférence n&apos;est pas disponible.</translation>
     </message>
     <message>
         <source>call_screen_sharing_failed</source>

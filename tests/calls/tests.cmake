@@ -38,9 +38,14 @@ brevane_add_test(tst_conference_video
   ENV "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=;QSG_RHI_BACKEND=opengl")
 # A meeting booked at the conference server of the SIP core's tests (TestFocus.hpp, behind a kamailio registrar) and
 # joined as the waiting room joins it, with two peers: the calls window's participant and device lists, an
-# administrator right, an invitation withdrawn at the server after its time-out and a participant taken out.
+# administrator right, an invitation withdrawn at the server after its time-out and a participant taken out; and
+# the user's screen shared in such a meeting, the server telling everyone who shares. On a virtual X server, whose
+# screen is shared.
 brevane_add_test(tst_meeting_join
   SOURCES ${TEST_DIR}/tst_meeting_join.cpp
-  LIBS brevane_calls brevane_conference brevane_sipcore brevane_settings brevane_utils talvio PkgConfig::SOFIA
-  TIMEOUT 120)
+  LIBS brevane_calls brevane_conference brevane_media brevane_sipcore brevane_settings brevane_utils talvio
+       PkgConfig::SOFIA
+  TIMEOUT 180
+  LAUNCHER ${BREVANE_XVFB_RUN} -a -s "-screen 0 1024x768x24"
+  ENV "QT_QPA_PLATFORM=xcb")
 target_include_directories(${TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)

@@ -13,11 +13,13 @@
 #include "common/SipCoreThread.hpp"
 #include "conference/ConferenceCore.hpp"
 #include "conference/ConferenceInfoCore.hpp"
+#include "conference/ConferenceModel.hpp"
 #include "conference/ParticipantCore.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
 #include "conference/ParticipantList.hpp"
 #include "conference/ParticipantProxy.hpp"
+#include "media/VideoSourceDescriptorCore.hpp"
 #include "talvio/ChatTestSupport.hpp"
 #include "talvio/TestFocus.hpp"
 #include "utils/Utils.hpp"
@@ -26,6 +28,7 @@
 #include "talvio/conference.hh"
 #include "talvio/talvio.hh"
 
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -142,19 +145,51 @@ private Q_SLOTS:
         mRegistrar.stop();
     }
 
-    void joinBookedMeeting() {
-        // Booked from the meeting record, with Bob and Carol invited.
+private:
+    // A meeting booked from the meeting record with these users invited; its address, "" when it was not booked.
+    QString book(const QString &subject, const QStringList &invited) {
         auto record = ConferenceInfoCore::create(nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(!record->getOrganizerAddress().isEmpty(), 5000);
-        record->setSubject(QStringLiteral("Weekly review"));
+        if (!QTest::qWaitFor([&] { return !record->getOrganizerAddress().isEmpty(); }, 5000)) return {};
+        record->setSubject(subject);
         record->setDateTime(QDateTime::currentDateTime().addSecs(60));
         record->setDuration(30);
-        record->addParticipant(mRegistrar.aor(QStringLiteral("bob")));
-        record->addParticipant(mRegistrar.aor(QStringLiteral("carol")));
+        for (const auto &user : invited)
+            record->addParticipant(mRegistrar.aor(user));
         record->save();
-        QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready,
-                                  10000);
-        const QString uri = record->getUri();
+        if (!QTest::qWaitFor(
+                    [&] {
+                        return record->getConferenceSchedulerState() == TalvioEnums::ConferenceSchedulerState::Ready;
+                    },
+                    10000))
+            return {};
+        return record->getUri();
+    }
+
+    // Who shares a screen in the peer's call to the meeting, as its conference says ("" for nobody).
+    static std::string sharerSeenBy(const std::shared_ptr<talvio::Call> &call) {
+        auto conference = call ? call->getConference() : nullptr;
+        auto device = conference ? conference->getScreenSharingParticipantDevice() : nullptr;
+        return device && device->screenSharingEnabled() ? device->getAddress()->getUsername() : std::string();
+    }
+
+    // The program's call to the meeting, joined as the waiting room joins it, once it runs in the conference.
+    CallCore *joinFromProgram(const QString &uri, bool camera) {
+        Utils::createCall(uri, {{QStringLiteral("microEnabled"), true}, {QStringLiteral("localVideoEnabled"), camera}});
+        if (!QTest::qWaitFor([&] { return mCalls->getCurrentCallCore() != nullptr; }, 10000)) return nullptr;
+        auto call = mCalls->getCurrentCallCore();
+        if (!QTest::qWaitFor(
+                    [&] {
+                        return call->getState() == TalvioEnums::CallState::StreamsRunning && call->getConferenceCore();
+                    },
+                    10000))
+            return nullptr;
+        return call.get();
+    }
+
+private Q_SLOTS:
+    void joinBookedMeeting() {
+        // Booked from the meeting record, with Bob and Carol invited.
+        const QString uri = book(QStringLiteral("Weekly review"), {QStringLiteral("bob"), QStringLiteral("carol")});
         QVERIFY(!uri.isEmpty());
 
         // Bob is there first.
@@ -248,6 +283,92 @@ private Q_SLOTS:
         QVERIFY(!rowOf(participants, QStringLiteral("carol")));
         QTRY_COMPARE_WITH_TIMEOUT(devices.getCount(), 2, 8000);
         QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 2, 5000);
+
+        emit call->lTerminate();
+        QTRY_VERIFY_WITH_TIMEOUT(!atFocus(uri.toStdString(), QStringLiteral("alice")), 8000);
+        bobCall->terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(mBob->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mCalls->getCount(), 0, 8000);
+    }
+    // Share in a meeting the server hosts, as the calls window's screen-sharing panel does it: the screen is picked
+    // into the call's source, Share asks the conference, and once the conference reports the user's share the pick
+    // becomes the call's video source. The server learns who shares and tells everyone: the program's conference
+    // reports the user as the sharer and a peer sees it. A share reported in the conference (a peer's, or the
+    // user's) moves the user's grid to the active speaker; while a peer shares, the user's Share does nothing.
+    void shareScreenInHostedMeeting() {
+        const QString uri = book(QStringLiteral("Design review"), {QStringLiteral("bob")});
+        QVERIFY(!uri.isEmpty());
+        auto bobCall = join(mBob, uri.toStdString());
+        QVERIFY(bobCall);
+        QPointer<CallCore> call = joinFromProgram(uri, true);
+        QVERIFY(call);
+        auto conference = call->getConferenceCore();
+        QVERIFY(conference->isHostedByServer());
+        QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 2, 8000);
+        QVERIFY(!conference->isScreenSharingEnabled());
+        QVERIFY(!conference->isLocalScreenSharing());
+
+        // The grid, as the layout panel chooses it.
+        emit call->lSetConferenceVideoLayout(TalvioEnums::ConferenceLayout::Grid);
+        QTRY_COMPARE_WITH_TIMEOUT(int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::Grid),
+                                  8000);
+        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+
+        // Bob shares: the program's conference reports a share that is not the user's, and the grid gives way.
+        auto params = mBob->createCallParams(bobCall);
+        params->enableScreenSharing(true);
+        params->enableVideo(true);
+        params->setVideoDirection(talvio::MediaDirection::SendRecv);
+        QCOMPARE(bobCall->update(params), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(conference->isScreenSharingEnabled(), 8000);
+        QVERIFY(!conference->isLocalScreenSharing());
+        QTRY_COMPARE_WITH_TIMEOUT(int(call->getConferenceVideoLayout()),
+                                  int(TalvioEnums::ConferenceLayout::ActiveSpeaker), 8000);
+        // The user's Share while Bob shares changes nothing.
+        emit conference->lToggleScreenSharing();
+        QTest::qWait(500);
+        QCOMPARE(sharerSeenBy(bobCall), std::string("bob"));
+        QVERIFY(!conference->isLocalScreenSharing());
+        params = mBob->createCallParams(bobCall);
+        params->enableScreenSharing(false);
+        QCOMPARE(bobCall->update(params), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!conference->isScreenSharingEnabled(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+
+        // The user picks the first screen, then shares.
+        std::unique_ptr<QObject> source(call->getVideoSourceDescriptorGui());
+        auto *pick = qobject_cast<VideoSourceDescriptorGui *>(source.get());
+        QVERIFY(pick && pick->getCore());
+        emit pick->getCore()->lSetScreenIndex(0);
+        QTRY_COMPARE_WITH_TIMEOUT(pick->getCore()->getScreenSharingIndex(), 0, 5000);
+        bool handed = false;
+        connect(conference.get(), &ConferenceCore::isLocalScreenSharingChanged, this, [&]() {
+            if (conference->isLocalScreenSharing() && !handed) {
+                handed = true;
+                emit call->lSetVideoSourceDescriptor(pick);
+            }
+        });
+        emit conference->lToggleScreenSharing();
+        QTRY_VERIFY_WITH_TIMEOUT(conference->isLocalScreenSharing(), 8000);
+        QVERIFY(conference->isScreenSharingEnabled());
+        QVERIFY(handed);
+        // The server knows the user's device as the one that shares, and Bob is told so.
+        QTRY_COMPARE_WITH_TIMEOUT(sharerSeenBy(bobCall), std::string("alice"), 8000);
+        QVERIFY(mFocus->room(uri.toStdString()) && atFocus(uri.toStdString(), QStringLiteral("alice")));
+        QCOMPARE(mFocus->room(uri.toStdString())->screenSharing,
+                 atFocus(uri.toStdString(), QStringLiteral("alice"))->device);
+        // The pick is the call's video source: the call sends the screen.
+        QTRY_VERIFY_WITH_TIMEOUT(call->isScreenSharing(), 8000);
+        QCOMPARE(int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
+        bool modelSays = false;
+        mSip.run([&]() { modelSays = conference->getModel()->isLocalScreenSharing(); });
+        QVERIFY(modelSays);
+
+        // Stop: nobody shares any more, for the program and for Bob.
+        emit conference->lToggleScreenSharing();
+        QTRY_VERIFY_WITH_TIMEOUT(!conference->isLocalScreenSharing(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!conference->isScreenSharingEnabled(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(sharerSeenBy(bobCall), std::string(), 8000);
 
         emit call->lTerminate();
         QTRY_VERIFY_WITH_TIMEOUT(!atFocus(uri.toStdString(), QStringLiteral("alice")), 8000);

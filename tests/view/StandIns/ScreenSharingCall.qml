@@ -1,7 +1,7 @@
 import QtQuick
 
-// Stands in for a call of a conference whose screen can be shared (CallGui): no conference of the SIP core reports a
-// share, started here or elsewhere, yet. Its screen-sharing source is the one the test gives (testSource), the
+// Stands in for a call of a conference whose screen can be shared (CallGui), whose reports of a share (started here
+// or elsewhere) the test sets. Its screen-sharing source is the one the test gives (testSource), the
 // program's own; it records each source the page sets (testApplied).
 QtObject {
     id: call

@@ -14,8 +14,7 @@ TestCase {
     when: windowShown
 
     Component { id: panelComponent; ScreencastSettings { width: 400 } }
-    // A call of a conference that can report a share started elsewhere, which no conference of the SIP core does yet;
-    // its screen-sharing source is the program's own.
+    // A call of a conference whose reports of a share the test sets; its screen-sharing source is the program's own.
     Component {
         id: callComponent
         ScreenSharingCall {}
@@ -87,18 +86,44 @@ TestCase {
         verify(!button.visible)
     }
 
-    // A conference a server hosts shares no screen either, for its own reason, not the local conference's.
+    // A conference a server hosts shares a screen: once a screen is picked Share is offered and asks the conference;
+    // when the conference reports the user's share the pick becomes the call's video source, and Stop asks the
+    // conference again. (The same flow against the SIP core and the test conference server: tst_meeting_join.)
     function test_conferenceHostedByServer() {
         var call = callComponent.createObject(testCase, { testSource: realCores.videoSource() })
-        call.core.conference.core.isHostedByServer = true
+        var conference = call.core.conference.core
+        conference.isHostedByServer = true
         var panel = createTemporaryObject(panelComponent, testCase, { call: call })
         var button = findChild(panel, "shareButton")
         var reason = findChild(panel, "shareUnavailableText")
+        var toggles = 0
+        conference.lToggleScreenSharing.connect(function () { ++toggles })
+        verify(button.visible)
+        verify(!button.enabled, "nothing picked yet")
+        verify(!reason.visible)
         mouseClick(findChild(panel, "screenTile0"))
-        verify(!button.enabled)
-        verify(reason.visible)
-        compare(reason.text, "Screen sharing through a conference server is not available.")
-        snap(panel, "screencast-unavailable-hosted")
+        tryCompare(call.core.videoSourceDescriptor.core, "screenSharingIndex", 0)
+        verify(button.enabled)
+        compare(button.text, "Share")
+        snap(panel, "screencast-hosted")
+        mouseClick(button)
+        compare(toggles, 1)
+        compare(call.testApplied.length, 0) // the call's source changes once the conference reports the share
+        conference.isScreenSharingEnabled = true
+        conference.isLocalScreenSharing = true
+        compare(call.testApplied.length, 1)
+        compare(call.testApplied[0], call.testSource)
+        verify(button.visible)
+        compare(button.text, "Stop")
+        mouseClick(button)
+        compare(toggles, 2)
+        conference.isLocalScreenSharing = false
+        conference.isScreenSharingEnabled = false
+        compare(button.text, "Share")
+        verify(button.enabled)
+        // Someone else shares: no button.
+        conference.isScreenSharingEnabled = true
+        verify(!button.visible)
     }
 
     // A call of the SIP core in a local conference: the pick goes into its screen-sharing source, but such a

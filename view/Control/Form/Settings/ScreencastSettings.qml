@@ -9,9 +9,10 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 // the Share / Stop button. The pick goes into the call's screen-sharing source. A call
 // outside a conference shares it through the SIP core: Share makes it the call's video
 // source, Stop sends the camera again. In a conference, starting and stopping is asked of
-// the conference. Neither a conference mixed on this computer nor one a server hosts shares
-// a screen yet, so Share stays disabled there and the panel says why, for the kind it is; a
-// share that runs can still be stopped.
+// the conference; once it reports the user's share, the pick becomes the call's video
+// source. A conference a server hosts shares it; one mixed on this computer shares no
+// screen, so Share stays disabled there and the panel says why; a share that runs can
+// still be stopped.
 ColumnLayout {
     id: mainItem
 
@@ -25,8 +26,8 @@ ColumnLayout {
                                                               : !!(call && call.core)
     readonly property bool hostedConference: !!(conference && conference.core && conference.core.isHostedByServer)
     // Whether a share can be started: a call outside a conference (the SIP core sends the
-    // screen), not a conference mixed on this computer.
-    readonly property bool sharingSupported: !conference && !!(call && call.core)
+    // screen) or in a conference a server hosts, not a conference mixed on this computer.
+    readonly property bool sharingSupported: (!conference || hostedConference) && !!(call && call.core)
 
     function toggleSharing() {
         if (conference)
@@ -224,11 +225,8 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: shareButton.visible && !mainItem.sharingSupported && !mainItem.isLocalScreenSharing
         wrapMode: Text.WordWrap
-        text: mainItem.hostedConference
-              //: "Screen sharing through a conference server is not available."
-              ? qsTr("screencast_settings_unavailable_hosted_text")
-              //: "Screen sharing is not available in a conference mixed on this computer."
-              : qsTr("screencast_settings_unavailable_text")
+        //: "Screen sharing is not available in a conference mixed on this computer."
+        text: qsTr("screencast_settings_unavailable_text")
         font.pixelSize: Utils.getSizeWithScreenRatio(12)
         color: DefaultStyle.main2_500_main
     }
