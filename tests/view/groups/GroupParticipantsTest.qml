@@ -37,6 +37,14 @@ TestCase {
         }
     }
 
+    function findChildren(item, name) {
+        var found = []
+        if (item.objectName === name)
+            found.push(item)
+        for (var i = 0; i < item.children.length; ++i)
+            found = found.concat(findChildren(item.children[i], name))
+        return found
+    }
     function createView() {
         var window = createTemporaryObject(windowComponent, null)
         window.show()
@@ -227,9 +235,16 @@ TestCase {
         // Leaving: after the question the conversation is read-only and the administrator's entries go.
         var actions = findChild(infos, "otherActions")
         var leave = actions.entries.filter(entry => entry.text === "Leave Chat Room")[0]
+        var actionRows = findChildren(actions, "actionRow")
         leave.action()
         confirm(window, "Leave Chat Room ?")
         tryVerify(function () { return group.core.isReadOnly }, 10000)
+        // The same rows hide the entries (rows made anew crashed the layout as it placed them).
+        var rowsAfter = findChildren(actions, "actionRow")
+        compare(rowsAfter.length, actionRows.length)
+        for (var r = 0; r < actionRows.length; ++r)
+            verify(rowsAfter[r] === actionRows[r])
+        verify(!actionRows[0].visible)
         tryVerify(function () { return groups.peerParticipants("bob", at).indexOf(groups.aor("alice")) < 0 }, 10000)
         panel = participantsOf(infos)
         verify(!panel.isGroupEditable)

@@ -495,9 +495,11 @@ TestCase {
         panel.currentCall = call
         verify(findChild(layout, "callControltransfer").enabled)
         verify(findChild(layout, "callControlAddCall").enabled)
+        var holdButton = findChild(layout, "callControlhold")
         realCores.setCall(call, { "state": TalvioEnums.CallState.Paused, "paused": true })
-        // The action buttons are rebuilt with their labels: let the grid lay them out.
+        // The same buttons take the new labels (buttons made anew crashed the grid as it placed them).
         wait(50)
+        verify(findChild(layout, "callControlhold") === holdButton)
         compare(findChild(layout, "callControlLabelhold").text, "Resume")
         verify(!findChild(layout, "callControltransfer").enabled)
         verify(findChild(layout, "callControlAddCall").enabled)

@@ -97,9 +97,15 @@ TestCase {
 
         // A direction chosen in its box reaches the model; the tiles follow.
         var direction = findChild(page, "directionBox")
+        var tilesBefore = findChildren(page, "statisticsTile")
         direction.currentIndex = 2
         compare(AppCpp.pbxReporting.directionFilter, "OUT")
         compare(findChildren(page, "tileLabel")[3].text, "Connection rate")
+        // The same tiles take the new figures (tiles made anew crashed the grid as it placed them).
+        var tilesAfter = findChildren(page, "statisticsTile")
+        compare(tilesAfter.length, 5)
+        for (var t = 0; t < tilesAfter.length; ++t)
+            verify(tilesAfter[t] === tilesBefore[t])
         compare(table.count, 1)
         direction.currentIndex = 0
 

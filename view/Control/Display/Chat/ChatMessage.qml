@@ -452,11 +452,17 @@ Control.Control {
                     }
                     contentItem: RowLayout {
                         spacing: Utils.getSizeWithScreenRatio(6)
+                        // One chip per emoji, made once: a new reaction to a shown emoji changes only its count.
+                        // (Chips made anew with each reaction crashed Qt 6.4's layout, which measured a destroyed
+                        // one while it polished.)
                         Repeater {
                             id: reactionList
-                            model: mainItem.messageCore ? mainItem.messageCore.reactionsSingleton : []
+                            readonly property var reactions: mainItem.messageCore ? mainItem.messageCore.reactionsSingleton : []
+                            model: reactions.length
                             delegate: RowLayout {
-                                required property var modelData
+                                required property int index
+                                // A row past a shortened list reads a blank reaction until it goes.
+                                readonly property var modelData: reactionList.reactions[index] ?? ({ "body": "", "count": 0 })
                                 spacing: Utils.getSizeWithScreenRatio(3)
                                 // A reaction is any text its sender chose: plain text.
                                 Text {

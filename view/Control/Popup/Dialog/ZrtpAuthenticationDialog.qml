@@ -178,10 +178,16 @@ Dialog {
                         columns: 2
                         rowSpacing: Utils.getSizeWithScreenRatio(32)
                         columnSpacing: Utils.getSizeWithScreenRatio(32)
+                        // One button per token, made once: new tokens change only the texts. (Buttons made anew
+                        // crashed Qt 6.4's layout, which measured a destroyed one while it polished.)
                         Repeater {
-                            model: mainItem.call && mainItem.call.core && mainItem.call.core.remoteTokens ? mainItem.call.core.remoteTokens : []
+                            id: tokenRepeater
+                            readonly property var tokens: mainItem.call && mainItem.call.core && mainItem.call.core.remoteTokens
+                                                          ? mainItem.call.core.remoteTokens : []
+                            model: tokens.length
                             Button {
-                                required property var modelData
+                                required property int index
+                                readonly property string modelData: tokenRepeater.tokens[index] ?? ""
                                 width: Utils.getSizeWithScreenRatio(70)
                                 height: Utils.getSizeWithScreenRatio(70)
                                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(70)

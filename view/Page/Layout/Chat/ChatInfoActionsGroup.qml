@@ -30,12 +30,18 @@ ColumnLayout {
             anchors.left: parent.left
             anchors.right: parent.right
             spacing: 0
+            // One row per entry, made once: a changed entry (its text, its visibility) changes only the
+            // row. (Rows made anew with each change crashed Qt 6.4's layout, which measured a destroyed row
+            // while it polished.)
             Repeater {
-                model: mainItem.entries
+                model: mainItem.entries.length
                 delegate: ColumnLayout {
                     id: row
-                    required property var modelData
                     required property int index
+                    // A row past a shortened list reads a hidden blank entry until it goes.
+                    readonly property var modelData: mainItem.entries[index]
+                                                     ?? ({ "icon": "", "visible": false, "text": "", "color": "transparent",
+                                                           "showRightArrow": false, "action": () => {} })
                     property bool hovered: false
                     Layout.fillWidth: true
                     spacing: 0

@@ -1698,8 +1698,11 @@ Item {
                             }
                         }
 
+                        // One button per control, made once: a hold or mute changes only its label. (Buttons made
+                        // anew with each change crashed Qt 6.4's layout, which measured a destroyed one while it polished.)
                         Repeater {
-                            model: [{
+                            id: embeddedControlsRepeater
+                            readonly property var controls: [{
                                     "label": embeddedControls.held ? qsTr("Resume") : qsTr("Hold"),
                                     "icon": AppIcons.phonePause,
                                     "action": "hold",
@@ -1730,9 +1733,11 @@ Item {
                                     "action": "chat",
                                     "enabled": true
                                 }]
+                            model: controls.length
                             delegate: Control.Button {
                                 id: actionButton
-                                required property var modelData
+                                required property int index
+                                readonly property var modelData: embeddedControlsRepeater.controls[index]
                                 objectName: "callControl" + modelData.action
                                 Layout.fillWidth: true
                                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(embeddedCallPanel.compactControls ? 68 : 72)

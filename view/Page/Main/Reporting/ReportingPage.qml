@@ -334,8 +334,11 @@ FocusScope {
                     columns: width >= 900 ? 5 : 3
                     columnSpacing: 10
                     rowSpacing: 10
+                    // One tile per figure, made once: a new report changes only the texts. (Tiles made anew with
+                    // each report crashed Qt 6.4's layout, which measured a destroyed one while it polished.)
                     Repeater {
-                        model: [{
+                        id: statisticsRepeater
+                        readonly property var figures: [{
                                 "label": qsTr("Total calls"),
                                 "value": mainItem.reporting ? String(mainItem.reporting.totalCalls) : "0"
                             }, {
@@ -355,9 +358,11 @@ FocusScope {
                                 "label": qsTr("Talk time"),
                                 "value": mainItem.duration(mainItem.reporting ? mainItem.reporting.totalTalkSeconds : 0)
                             }]
+                        model: figures.length
                         delegate: Rectangle {
                             id: tile
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: statisticsRepeater.figures[index]
                             objectName: "statisticsTile"
                             Layout.fillWidth: true
                             Layout.minimumWidth: 0

@@ -1685,10 +1685,16 @@ AbstractWindow {
                                 font.bold: true
                                 color: DefaultStyle.main2_900
                             }
+                            // One row per slot, made once: a new parking configuration changes only the texts.
+                            // (Rows made anew crashed Qt 6.4's layout, which measured a destroyed row while it polished.)
                             Repeater {
-                                model: parkCallButton.parking && parkCallButton.parking.parkingSlots ? parkCallButton.parking.parkingSlots : []
+                                id: parkingSlotRepeater
+                                readonly property var slots: parkCallButton.parking && parkCallButton.parking.parkingSlots
+                                                             ? parkCallButton.parking.parkingSlots : []
+                                model: slots.length
                                 delegate: RowLayout {
-                                    required property string modelData
+                                    required property int index
+                                    readonly property string modelData: parkingSlotRepeater.slots[index] ?? ""
                                     Text {
                                         Layout.preferredWidth: Utils.getSizeWithScreenRatio(70)
                                         text: qsTr("Slot %1").arg(modelData)
