@@ -301,6 +301,64 @@ TestCase {
         compare(meetingsTest.storedMeetings().indexOf("Kept meeting"), -1)
     }
 
+    Component {
+        id: meetingComponent
+        ConferenceInfoGui {}
+    }
+    function bookMeeting(subject, days) {
+        var gui = createTemporaryObject(meetingComponent, testCase)
+        tryVerify(function () { return gui.core.organizerAddress.length > 0 }, 5000)
+        var start = new Date()
+        start.setHours(9, 0, 0, 0)
+        start.setDate(start.getDate() + days)
+        gui.core.subject = subject
+        gui.core.resetParticipants([meetingsTest.bobAddress()])
+        gui.core.inviteEnabled = false
+        gui.core.dateTime = start
+        gui.core.endDateTime = new Date(start.getTime() + 30 * 60000)
+        gui.core.save()
+        tryVerify(function () { return meetingsTest.storedMeetings().indexOf(subject) >= 0 }, 10000)
+    }
+
+    // Picking another meeting in the list while one is edited asks first: refused, the edition and the list's
+    // selection stay; accepted, the edition is undone and the other meeting shown.
+    function test_e_otherMeetingAsksDuringAnEdition() {
+        bookMeeting("First kept", 2)
+        bookMeeting("Second kept", 3)
+        var page = createTemporaryObject(pageComponent, testCase)
+        var list = listPanel(page).conferenceList
+        tryVerify(function () { return rowOf(page, "First kept") >= 0 && rowOf(page, "Second kept") >= 0 }, 10000)
+        var first = rowOf(page, "First kept")
+        list.selectIndex(first)
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" }, 10000)
+        tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
+        tryVerify(function () { return findChild(rightPanel(page), "editButton").visible }, 5000)
+        mouseClick(findChild(rightPanel(page), "editButton"))
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" }, 10000)
+        var edited = page.selectedConference.core
+        edited.subject = "Never saved"
+        var asked = 0
+        var agree = false
+        page.askConfirmation = function (title, text, callback) {
+            ++asked
+            callback(agree)
+        }
+        list.selectIndex(rowOf(page, "Second kept"))
+        compare(asked, 1)
+        compare(rightPanel(page).objectName, "editConf")
+        compare(page.selectedConference.core, edited)
+        compare(edited.subject, "Never saved")
+        tryCompare(list, "currentIndex", first)
+        agree = true
+        list.selectIndex(rowOf(page, "Second kept"))
+        compare(asked, 2)
+        tryCompare(page.selectedConference.core, "subject", "Second kept")
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" }, 10000)
+        verify(!page.hasUnsavedEdition)
+        tryCompare(edited, "subject", "First kept", 10000)
+        tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
+    }
+
     // Cancel on the loading popup once the server is allocating the conference: the scheduling is really
     // stopped (nothing stored, Bob not invited) and the tab says so.
     function test_c_cancelWhileAllocating() {

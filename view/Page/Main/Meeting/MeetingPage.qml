@@ -75,15 +75,18 @@ AbstractMainPage {
     }
     // Asks before a meeting being created or edited is thrown away; proceed() runs when there is none or the user
     // agrees to lose it (the edition is undone, the creation dropped, a booking under way stopped).
-    function confirmDiscardEdition(proceed) {
+    function confirmDiscardEdition(proceed, refused) {
         if (!hasUnsavedEdition) {
             proceed()
             return
         }
         //: "The meeting being created or edited will be lost. Do you wish to continue?"
         askConfirmation("", qsTr("meeting_schedule_discard_edition_message"), function (confirmed) {
-            if (!confirmed)
+            if (!confirmed) {
+                if (refused)
+                    refused()
                 return
+            }
             mainItem._discardEdition()
             proceed()
         })
@@ -347,6 +350,17 @@ AbstractMainPage {
                         if (editing && shown && shown.core && selectedConference && selectedConference.core
                                 && shown.core.uri.length > 0 && shown.core.uri === selectedConference.core.uri)
                             return
+                        if (editing && shown && shown.core) {
+                            // Another meeting picked during an edition: asked first; refused, the list shows the
+                            // edited meeting again. No meeting picked (a search hiding it): the edition stays.
+                            var picked = selectedConference && selectedConference.core ? selectedConference : null
+                            if (!picked)
+                                return
+                            var list = this
+                            mainItem.confirmDiscardEdition(function () { mainItem.selectedConference = picked },
+                                                           function () { list.model.selectData(shown) })
+                            return
+                        }
                         mainItem.selectedConference = selectedConference
                     }
                     onMeetingDeletionRequested: (confInfo, canCancel) => {
