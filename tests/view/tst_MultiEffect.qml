@@ -3,10 +3,11 @@ import QtTest
 import Talvio
 
 // The module's MultiEffect: every group of settings at once (shadow,
-// colourisation, blur, mask) over a hidden source.
+// colourisation, blur, mask) over a hidden source, and effects that follow their
+// source when it changes.
 Item {
     id: scene
-    width: 200
+    width: 300
     height: 200
 
     Rectangle {
@@ -91,6 +92,30 @@ Item {
         colorizationColor: "#00ff00"
     }
 
+    // A source and an effect over it: a shadow under the shown source as the
+    // cards of the lists use it, or the hidden source drawn only by the effect.
+    Component {
+        id: followingComponent
+        Item {
+            property alias source: followed
+            property alias effect: follower
+            x: 220
+            y: 10
+            width: 60
+            height: 40
+            Rectangle {
+                id: followed
+                anchors.fill: parent
+                color: "#ff0000"
+            }
+            MultiEffect {
+                id: follower
+                anchors.fill: followed
+                source: followed
+            }
+        }
+    }
+
     TestCase {
         name: "MultiEffect"
         when: windowShown
@@ -132,7 +157,7 @@ Item {
         function test_renders() {
             waitForRendering(scene)
             var image = grabImage(scene)
-            compare(image.width, 200)
+            compare(image.width, 300)
             var outside = image.pixel(20, 20)
             verify(isColor(outside, 255, 255, 255), "outside: " + outside)
             // On an X display (the OpenGL run of this test) the shader path must be the one taken.
@@ -156,6 +181,33 @@ Item {
             // The chained stages paint the picture in the given colour, transparency kept.
             verify(isColor(image.pixel(20, 175), 0, 255, 0), "chained: " + image.pixel(20, 175))
             verify(isColor(image.pixel(2, 175), 255, 255, 255), "beside the picture: " + image.pixel(2, 175))
+        }
+
+        // A change of the source after it was drawn shows at once, whatever the renderer.
+        function test_follows_source_data() {
+            return [{ tag: "shown source", shown: true, shadow: true },
+                    { tag: "hidden source", shown: false, shadow: false }]
+        }
+        function test_follows_source(data) {
+            var item = createTemporaryObject(followingComponent, scene)
+            item.source.visible = data.shown
+            item.effect.shadowEnabled = data.shadow
+            item.effect.shadowBlur = 0.7
+            item.effect.shadowOpacity = 0.2
+            // The first change right after the first frame, with no grab between them.
+            waitForRendering(scene)
+            // Known limit: the software renderer's copy of a hidden source misses the
+            // first change after it was taken.
+            if (GraphicsInfo.api === GraphicsInfo.Software && !data.shown)
+                expectFail("", "software copy of a hidden source lags its first change")
+            var colours = [[0, 255, 0], [0, 0, 255], [255, 255, 0]]
+            for (var i = 0; i < colours.length; ++i) {
+                var c = colours[i]
+                item.source.color = Qt.rgba(c[0] / 255, c[1] / 255, c[2] / 255, 1)
+                waitForRendering(scene)
+                var pixel = grabImage(scene).pixel(250, 30)
+                verify(isColor(pixel, c[0], c[1], c[2]), "change " + i + ": " + pixel + " for " + c)
+            }
         }
     }
 }

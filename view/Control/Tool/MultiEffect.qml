@@ -6,7 +6,9 @@ import QtQuick
 // documents use it as `MultiEffect { source: ...; shadowEnabled: true ... }`
 // after `import Talvio`.
 // With the software renderer, which runs no shaders, it draws the source
-// unchanged.
+// unchanged: a shown source is already drawn where the effect lies (effects are
+// laid over their source), so nothing is added; a hidden one is drawn through a
+// copy of it.
 Item {
     id: mainItem
 
@@ -49,6 +51,10 @@ Item {
     // (a layer of an effect that is itself hidden is never painted there).
     readonly property Item plainSource: softwareRenderer && source && source.plainSource !== undefined
                                         ? source.plainSource : source
+    // The software renderer needs a copy of a hidden source only. A copy of a shown
+    // one is redundant there and harmful: its picture is not always taken again when
+    // the source changes, and the stale picture would cover the live source.
+    readonly property bool drawsCopy: softwareRenderer && plainSource !== null && !plainSource.visible
 
     readonly property real contentBlurRadius: blurEnabled ? Math.max(0, blur) * blurMax * (1 + blurMultiplier) : 0
     readonly property real shadowBlurRadius: Math.max(0, shadowBlur) * blurMax * (1 + blurMultiplier)
@@ -99,7 +105,7 @@ Item {
             mipmap: !mainItem.softwareRenderer
             smooth: true
             // The software renderer shows the source as it is.
-            visible: mainItem.softwareRenderer && mainItem.source !== null
+            visible: mainItem.drawsCopy
         }
 
         ShaderEffectSource {
