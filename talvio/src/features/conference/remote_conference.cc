@@ -297,6 +297,7 @@ private:
             if (!device) continue;
             mDevices.erase(deviceKey);
             device->setState(ParticipantDevice::State::Left);
+            device->setVideoLabel({}); // its window leaves the call's streams
             if (device == mSpeaker) mSpeaker.reset();
             if (device == mSharing) {
                 mSharing.reset();
@@ -333,6 +334,7 @@ private:
                     if (!address) continue;
                     device = std::make_shared<ParticipantDevice>(address, stateOf(d.status));
                     device->setHostedByServer();
+                    device->setCall(mCall);
                     device->setParticipant(participant);
                     mDevices[deviceKey] = device;
                 }
@@ -423,6 +425,7 @@ private:
         device->setIsMuted(muted);
         device->setStreamCapability(StreamType::Audio, audio);
         device->setStreamCapability(StreamType::Video, video);
+        device->setVideoLabel(d.videoLabel);
         if (added) return;
         if (state != oldState) {
             tell([self, device, state](ConferenceListener &l) {
