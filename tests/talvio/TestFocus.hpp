@@ -385,7 +385,8 @@ private:
                 e.status = m.mutedByFocus ? "muted-via-focus" : "connected";
                 e.joined = m.joined;
                 e.media.push_back({"1", "audio", m.audioStatus});
-                if (m.video) e.media.push_back({"2", "video", "sendrecv", m.videoLabel});
+                // A focus that forwards the pictures names the stream of each member's.
+                if (m.video) e.media.push_back({"2", "video", "sendrecv", forwardVideo ? m.videoLabel : ""});
                 u.endpoints.push_back(e);
             }
             d.users.push_back(u);
@@ -501,6 +502,7 @@ private:
         answer.originAddress = "127.0.0.1";
         answer.address = "127.0.0.1";
         bool audioAnswered = false;
+        const bool hadVideo = m->video != nullptr;
         if (!offer.video()) dropVideo(room, *m);
         for (const auto &line : offer.media) {
             talvio::SdpMedia media;
@@ -520,6 +522,7 @@ private:
             }
             answer.media.push_back(media);
         }
+        if (hadVideo && !m->video && forwardVideo) wantReoffers(room); // the others no longer get its pictures
         const std::string body = talvio::printSdp(answer);
         const std::string contact = contactOf(room);
         nua_respond(nh, SIP_200_OK, SIPTAG_CONTACT_STR(contact.c_str()), SIPTAG_CONTENT_TYPE_STR("application/sdp"),

@@ -951,16 +951,6 @@ void TalvioMeetingsTest::videoThroughTheFocus() {
         }
         return true;
     }));
-    // Each device's pictures have a stream label of their own, the same on every side.
-    std::map<std::string, std::string> labels; // device user -> label
-    for (const auto &[name, call] : calls)
-        for (const auto &device : call->getConference()->getParticipantDeviceList()) {
-            const std::string user = device->getAddress()->getUsername();
-            QVERIFY2(!device->getVideoLabel().empty(), user.c_str());
-            QCOMPARE(labels.emplace(user, device->getVideoLabel()).first->second, device->getVideoLabel());
-        }
-    QCOMPARE(labels.size(), size_t(3));
-    QCOMPARE((std::set<std::string>{labels["a"], labels["b"], labels["c"]}.size()), size_t(3));
     for (const auto &[name, call] : calls)
         call->terminate();
     QVERIFY(run([&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0 && mC->getCallsNb() == 0; }));
@@ -1028,8 +1018,44 @@ void TalvioMeetingsTest::deviceVideoThroughTheFocus() {
     // Each at the size its sender sends (its 64x48 picture), not a tile of a grid.
     for (const auto &[key, window] : windows)
         QCOMPARE(window->width(), 64);
+    // Each device's pictures have a stream label of their own, the same on every side.
+    std::map<std::string, std::string> labels; // device user -> label
+    for (const auto &[name, call] : calls)
+        for (const auto &device : call->getConference()->getParticipantDeviceList()) {
+            const std::string user = device->getAddress()->getUsername();
+            QVERIFY2(!device->getVideoLabel().empty(), user.c_str());
+            QCOMPARE(labels.emplace(user, device->getVideoLabel()).first->second, device->getVideoLabel());
+        }
+    QCOMPARE(labels.size(), size_t(3));
+    QCOMPARE((std::set<std::string>{labels["a"], labels["b"], labels["c"]}.size()), size_t(3));
+    // Every side's devices have their video available (their streams run).
+    QVERIFY(run([&] {
+        for (const auto &[name, call] : calls)
+            for (const auto &device : call->getConference()->getParticipantDeviceList())
+                if (!device->getStreamAvailability(StreamType::Video)) return false;
+        return true;
+    }));
     // The call's window still has the grid of the two others.
     QVERIFY(run([&] { return grids["a"]->width() == 640 && grids["b"]->width() == 640; }));
+    // C takes its video off (its call still offers it, it receives none): the others' devices on its side have no
+    // video available any more although the focus still says they send some; C's own is gone from every side.
+    {
+        auto params = mC->createCallParams(calls["c"]);
+        params->enableVideo(false);
+        QCOMPARE(calls["c"]->update(params), 0);
+    }
+    const auto available = [&](const std::string &viewer, const std::string &sender) {
+        for (const auto &device : calls[viewer]->getConference()->getParticipantDeviceList())
+            if (device->getAddress()->getUsername() == sender) return device->getStreamAvailability(StreamType::Video);
+        return false;
+    };
+    QVERIFY(run([&] {
+        return !available("c", "a") && !available("c", "b") && !available("a", "c") && !available("b", "c") &&
+               available("a", "b") && available("b", "a");
+    }));
+    for (const auto &device : calls["c"]->getConference()->getParticipantDeviceList())
+        if (device->getAddress()->getUsername() != "c")
+            QCOMPARE(device->getStreamCapability(StreamType::Video), MediaDirection::SendRecv);
     // C leaves: A and B are offered their lines again without C's; each still sees the other.
     const int answered = mFocus->reoffersAnswered;
     calls["c"]->terminate();

@@ -120,6 +120,10 @@ public:
     /// A window set on the device moves to the stream of the new label.
     std::string getVideoLabel() const { return mVideoLabel; }
     void setVideoLabel(const std::string &label);
+    /// Whether the stream of the device's pictures runs (set by its conference): a device whose pictures come on a
+    /// stream of their own has no video available without it, whatever the focus says.
+    bool getVideoStreamed() const { return mVideoStreamed; }
+    void setVideoStreamed(bool streamed) { mVideoStreamed = streamed; }
 
 private:
     std::string mName;
@@ -139,6 +143,7 @@ private:
     std::shared_ptr<VideoSink> mSink;
     bool mHostedByServer = false;
     std::string mVideoLabel;
+    bool mVideoStreamed = true;
 };
 
 /// Listener of a ParticipantDevice of a conference a server hosts; callbacks on the thread that iterates the core,

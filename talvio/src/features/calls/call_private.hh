@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,8 @@ public:
     std::map<std::string, std::shared_ptr<VideoSession>> deviceVideo;
     /// The windows of the devices, by label (kept while no stream carries the label yet).
     std::map<std::string, std::shared_ptr<VideoSink>> deviceVideoSinks;
+    /// The labels whose streams run (since the last complete exchange).
+    std::set<std::string> deviceVideoLive;
     /// Our line for a device's line of the peer's offer (port 0 refuses it), and our line for an offer of ours that
     /// keeps a device's line of an earlier exchange.
     SdpMedia deviceVideoAnswer(const SdpMedia &theirs, const std::string &label, bool audioKeysInMediaPath);

@@ -539,6 +539,7 @@ void Call::Private::startDeviceVideo(const SessionDescription &peer) {
         if (!running.count(label)) gone.push_back(label);
     for (const auto &label : gone)
         stopDeviceVideo(label);
+    deviceVideoLive = running;
     if (!running.empty())
         log::message("Call: " + std::to_string(running.size()) + " video stream(s) of the conference's devices");
 }
@@ -555,6 +556,7 @@ void Call::Private::stopDeviceVideo(const std::string &label) {
             if (!cd->callRegistry) cd->callRegistry = std::make_shared<CallRegistry>();
             cd->callRegistry->videoStopping.push_back(it->second);
         }
+        deviceVideoLive.erase(it->first);
         it = deviceVideo.erase(it);
     }
 }

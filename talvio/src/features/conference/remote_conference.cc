@@ -201,6 +201,28 @@ public:
 
     // --- life ---------------------------------------------------------------------------------------------------
     void setCall(const std::shared_ptr<Call> &call) { mCall = call; }
+    // A device whose pictures come on a stream of their own (the focus names its label) has video available while
+    // the call receives that stream; the local user's own device is never sent back.
+    void watchDeviceVideo(const Call::Private &call) {
+        auto self = shared_from_this();
+        for (const auto &[key, device] : mDevices) {
+            const std::string label = device->getVideoLabel();
+            const bool streamed =
+                    label.empty() || device->getParticipant() == mMe || call.deviceVideoLive.count(label) > 0;
+            if (streamed == device->getVideoStreamed()) continue;
+            const bool before = device->getStreamAvailability(StreamType::Video);
+            device->setVideoStreamed(streamed);
+            const bool available = device->getStreamAvailability(StreamType::Video);
+            if (available == before) continue;
+            tell([self, device](ConferenceListener &l) {
+                l.onParticipantDeviceMediaAvailabilityChanged(self, device);
+            });
+            eachDeviceListener(device, [device, available](ParticipantDeviceListener &l) {
+                l.onStreamAvailabilityChanged(device, available, StreamType::Video);
+            });
+        }
+    }
+
     void setAccount(const std::shared_ptr<Account> &account) { mAccount = account; }
     void setState(State state) {
         if (mState == state) return;
@@ -580,6 +602,7 @@ void conferencesWatchCalls(Core::Private &d) {
             continue;
         }
         auto call = conference->getCall();
+        if (call && !ended(call->getState())) conference->watchDeviceVideo(*call->priv());
         if (!call || ended(call->getState())) {
             conference->left();
         } else if (conference->pending() && call->priv()->connected && !call->priv()->remoteIsFocus) {
