@@ -5,11 +5,13 @@
 // factory (an INVITE with a session description makes a conference and joins its caller; one with an iCalendar
 // books a meeting), and the conferences themselves: calls joined with their sound mixed by the library's conference
 // mixer (each member hears the others) and their VP8 video composed by the library's video mixer (each member is
-// sent a grid of the others), the conference event package (RFC 4575) with the participants, their
-// administrator rights, devices, muting, the active speaker and the device that shares its screen, requests of
-// administrators (REFER: add, remove with method=BYE, admin=1/0; an INVITE with a Subject), and the messages of chat
-// rooms and conferences (whose chat the available media list) relayed to the other members with their delivery and
-// display notifications to the sender only.
+// sent a grid of the others; with forwardVideo, each member is also sent each other member's own pictures on a video
+// line of its own, labelled (RFC 4574) as the document's media entry of that member names it, offered again by
+// re-INVITE as members come and go: decoded and encoded again, not relayed packet by packet), the conference event
+// package (RFC 4575) with the participants, their administrator rights, devices, muting, the active speaker and the
+// device that shares its screen, requests of administrators (REFER: add, remove with method=BYE, admin=1/0; an INVITE
+// with a Subject), and the messages of chat rooms and conferences (whose chat the available media list) relayed to
+// the other members with their delivery and display notifications to the sender only.
 // It runs on the test thread: step() drives it.
 
 #include "base/xml_config.hh"

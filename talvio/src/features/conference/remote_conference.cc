@@ -205,7 +205,8 @@ public:
     // the call receives that stream; the local user's own device is never sent back.
     void watchDeviceVideo(const Call::Private &call) {
         auto self = shared_from_this();
-        for (const auto &[key, device] : mDevices) {
+        for (const auto &entry : mDevices) {
+            const auto device = entry.second;
             const std::string label = device->getVideoLabel();
             const bool streamed =
                     label.empty() || device->getParticipant() == mMe || call.deviceVideoLive.count(label) > 0;
