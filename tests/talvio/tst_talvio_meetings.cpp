@@ -6,6 +6,7 @@
 // instead; a conference made at the factory with participants called in, removed and promoted; the chat its focus
 // offers, a room of each participant at the conference's address; video through the focus; the time zones of
 // invitations; the whole conference recorded and its sound devices.
+#include "common/KamailioRegistrar.hpp"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/ChatTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
@@ -131,6 +132,7 @@ private Q_SLOTS:
     void timeZonesOfInvitations();
     void timeZoneWrittenAndReadBack();
     void videoThroughTheFocus();
+    void deviceVideoThroughTheFocus_data();
     void deviceVideoThroughTheFocus();
     void screenSharedThroughTheFocus();
 
@@ -958,13 +960,42 @@ void TalvioMeetingsTest::videoThroughTheFocus() {
 
 // Each device's own pictures through a focus that forwards them: every side's window of each other device shows
 // that device's colour (never the grid, never its own), the call's window keeps the grid, and when a member leaves the
-// focus takes its line away while the others' pictures go on.
+// focus takes its line away while the others' pictures go on. Directly, and with the cores and the focus behind
+// kamailio (every call challenged and routed).
+void TalvioMeetingsTest::deviceVideoThroughTheFocus_data() {
+    QTest::addColumn<bool>("behindRegistrar");
+    QTest::newRow("direct") << false;
+    QTest::newRow("through kamailio") << true;
+}
+
 void TalvioMeetingsTest::deviceVideoThroughTheFocus() {
+    QFETCH(bool, behindRegistrar);
+    std::unique_ptr<kamailio::Registrar> registrar;
+    if (behindRegistrar) {
+        registrar = std::make_unique<kamailio::Registrar>();
+        registrar->authenticateCalls = true;
+        QString error;
+        QVERIFY2(registrar->start(error), qPrintable(error));
+        mFocus = std::make_unique<focus_test::Focus>();
+        mFocus->registrar = "127.0.0.1:" + std::to_string(registrar->port);
+        mFocus->password = kamailio::Registrar::Password;
+        QVERIFY(mFocus->start());
+        QVERIFY(mFocus->registerUser("conference-factory", [] {}));
+        for (const auto &[core, name] : {std::pair{mA, "a"}, std::pair{mB, "b"}, std::pair{mC, "c"}}) {
+            auto account = registrar->addAccount(core, name);
+            QVERIFY(account);
+            auto params = account->getParams()->clone();
+            params->setAudioVideoConferenceFactoryAddress(Address::parse(mFocus->conferenceFactory()));
+            account->setParams(params);
+            QVERIFY(run([&] { return account->getState() == RegistrationState::Ok; }));
+        }
+    }
     mFocus->forwardVideo = true;
     auto log = std::make_shared<SchedulerLog>();
     auto scheduler = schedule(log, ::time(nullptr));
     QVERIFY(run([&] { return scheduler->getState() == ConferenceScheduler::State::Ready; }));
     const auto uri = scheduler->getInfo()->getUri();
+    if (registrar) QCOMPARE(uri->getPort(), registrar->port); // the meeting is a user of the registrar's domain
     const std::map<std::string, std::pair<QByteArray, Yuv>> colours = {{"a", {QByteArray("\xff\x00\x00", 3), Red}},
                                                                        {"b", {QByteArray("\x00\xff\x00", 3), Green}},
                                                                        {"c", {QByteArray("\x00\x00\xff", 3), Blue}}};
@@ -1070,6 +1101,12 @@ void TalvioMeetingsTest::deviceVideoThroughTheFocus() {
     for (const auto &name : {"a", "b"})
         calls[name]->terminate();
     QVERIFY(run([&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }));
+    if (registrar) {
+        for (auto *core : {&mA, &mB, &mC}) {
+            mFocus->answerWhile([this] { mFocus->step(); }, [core] { (*core)->stop(); });
+            core->reset();
+        }
+    }
 }
 
 void TalvioMeetingsTest::screenSharedThroughTheFocus() {
