@@ -152,6 +152,14 @@ public:
     bool forwardVideo = false;
     /// Re-INVITEs that offered the members' lines (each answered one counts).
     int reoffersAnswered = 0;
+    /// A re-INVITE of the members' lines is on its way or wanted.
+    bool reoffering() const {
+        if (!reoffers.empty()) return true;
+        for (const auto &[user, room] : rooms)
+            for (const auto &m : room.members)
+                if (m.reofferWanted && m.call) return true;
+        return false;
+    }
     std::map<std::string, Room> rooms; // by user part
 
     bool start() {
@@ -524,7 +532,8 @@ private:
             }
             answer.media.push_back(media);
         }
-        if (hadVideo && !m->video && forwardVideo) wantReoffers(room); // the others no longer get its pictures
+        // A member that starts or stops sending video changes the others' lines.
+        if (forwardVideo && hadVideo != (m->video != nullptr)) wantReoffers(room);
         const std::string body = talvio::printSdp(answer);
         const std::string contact = contactOf(room);
         nua_respond(nh, SIP_200_OK, SIPTAG_CONTACT_STR(contact.c_str()), SIPTAG_CONTENT_TYPE_STR("application/sdp"),
@@ -571,7 +580,6 @@ private:
             if (auto held = mixer.lock()) held->setInput(id, frame);
             if (auto out = fanout.lock()) out->push(frame);
         });
-        if (forwardVideo) wantReoffers(room);
         if (m.videoLabel.empty()) m.videoLabel = "video-" + std::to_string(room.nextVideoLabel++);
         answer.port = static_cast<unsigned long>(session->localPort());
         answer.proto = line.proto;

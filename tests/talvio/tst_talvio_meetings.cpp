@@ -959,9 +959,9 @@ void TalvioMeetingsTest::videoThroughTheFocus() {
 }
 
 // Each device's own pictures through a focus that forwards them: every side's window of each other device shows
-// that device's colour (never the grid, never its own), the call's window keeps the grid, and when a member leaves the
-// focus takes its line away while the others' pictures go on. Directly, and with the cores and the focus behind
-// kamailio (every call challenged and routed).
+// that device's colour (never the grid, never its own), the call's window keeps the grid, a side on hold has no
+// video of the others, and when a member stops its video the focus takes its line away while the others' pictures go
+// on. Directly, and with the cores and the focus behind kamailio (every call challenged and routed).
 void TalvioMeetingsTest::deviceVideoThroughTheFocus_data() {
     QTest::addColumn<bool>("behindRegistrar");
     QTest::newRow("direct") << false;
@@ -1068,18 +1068,26 @@ void TalvioMeetingsTest::deviceVideoThroughTheFocus() {
     }));
     // The call's window still has the grid of the two others.
     QVERIFY(run([&] { return grids["a"]->width() == 640 && grids["b"]->width() == 640; }));
-    // C takes its video off (its call still offers it, it receives none): the others' devices on its side have no
-    // video available any more although the focus still says they send some; C's own is gone from every side.
-    {
-        auto params = mC->createCallParams(calls["c"]);
-        params->enableVideo(false);
-        QCOMPARE(calls["c"]->update(params), 0);
-    }
     const auto available = [&](const std::string &viewer, const std::string &sender) {
         for (const auto &device : calls[viewer]->getConference()->getParticipantDeviceList())
             if (device->getAddress()->getUsername() == sender) return device->getStreamAvailability(StreamType::Video);
         return false;
     };
+    // A puts the conference on hold: its side receives no pictures and says so; resumed, they are back.
+    QVERIFY(run([&] { return !mFocus->reoffering(); }));
+    QCOMPARE(calls["a"]->pause(), 0);
+    QVERIFY(run([&] { return calls["a"]->getState() == Call::State::Paused; }));
+    QVERIFY(run([&] { return !available("a", "b") && !available("a", "c"); }));
+    QCOMPARE(calls["a"]->resume(), 0);
+    QVERIFY(run([&] { return available("a", "b") && available("a", "c") && running(calls["a"]); }));
+    // C takes its video off (its call still offers it, it receives none): the others' devices on its side have no
+    // video available any more although the focus still says they send some; C's own is gone from every side.
+    QVERIFY(run([&] { return !mFocus->reoffering() && running(calls["a"]) && running(calls["c"]); }));
+    {
+        auto params = mC->createCallParams(calls["c"]);
+        params->enableVideo(false);
+        QCOMPARE(calls["c"]->update(params), 0);
+    }
     QVERIFY(run([&] {
         return !available("c", "a") && !available("c", "b") && !available("a", "c") && !available("b", "c") &&
                available("a", "b") && available("b", "a");
@@ -1087,10 +1095,10 @@ void TalvioMeetingsTest::deviceVideoThroughTheFocus() {
     for (const auto &device : calls["c"]->getConference()->getParticipantDeviceList())
         if (device->getAddress()->getUsername() != "c")
             QCOMPARE(device->getStreamCapability(StreamType::Video), MediaDirection::SendRecv);
-    // C leaves: A and B are offered their lines again without C's; each still sees the other.
-    const int answered = mFocus->reoffersAnswered;
+    // C leaves (its pictures already gone when it took its video off): A and B still see each other.
+    QVERIFY(run([&] { return !mFocus->reoffering(); }));
     calls["c"]->terminate();
-    QVERIFY(run([&] { return mC->getCallsNb() == 0 && mFocus->reoffersAnswered >= answered + 2; }));
+    QVERIFY(run([&] { return mC->getCallsNb() == 0; }));
     const auto &aB = *windows[std::pair<std::string, std::string>("a", "b")];
     const auto &bA = *windows[std::pair<std::string, std::string>("b", "a")];
     const auto &aC = *windows[std::pair<std::string, std::string>("a", "c")];
@@ -1098,6 +1106,9 @@ void TalvioMeetingsTest::deviceVideoThroughTheFocus() {
     QVERIFY(run([&] { return aB.frames() > aSeesB + 5 && bA.frames() > bSeesA + 5; }));
     QVERIFY(shows("a", "b") && shows("b", "a"));
     QVERIFY(aC.frames() <= aSeesC + 2); // nothing more of C
+    // The end: no more offers while the others hang up.
+    QVERIFY(run([&] { return !mFocus->reoffering(); }));
+    mFocus->forwardVideo = false;
     for (const auto &name : {"a", "b"})
         calls[name]->terminate();
     QVERIFY(run([&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }));

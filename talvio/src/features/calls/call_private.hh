@@ -294,7 +294,7 @@ public:
     std::map<std::string, std::shared_ptr<VideoSession>> deviceVideo;
     /// The windows of the devices, by label (kept while no stream carries the label yet).
     std::map<std::string, std::shared_ptr<VideoSink>> deviceVideoSinks;
-    /// The labels whose streams run (since the last complete exchange).
+    /// The labels whose streams run and receive (since the last complete exchange; none on hold).
     std::set<std::string> deviceVideoLive;
     /// Our line for a device's line of the peer's offer (port 0 refuses it), and our line for an offer of ours that
     /// keeps a device's line of an earlier exchange.

@@ -491,7 +491,7 @@ SdpMedia Call::Private::deviceVideoOffer(const SdpMedia &previous, const std::st
 
 void Call::Private::startDeviceVideo(const SessionDescription &peer) {
     auto c = core.lock();
-    std::set<std::string> running;
+    std::set<std::string> running, receiving; // streams kept, and those that receive (not on hold)
     const SdpMedia *first = peer.video();
     for (size_t i = 0; c && i < peer.media.size() && i < localMedia.size(); ++i) {
         const SdpMedia &theirs = peer.media[i], &ours = localMedia[i];
@@ -533,13 +533,14 @@ void Call::Private::startDeviceVideo(const SessionDescription &peer) {
             continue;
         }
         running.insert(label);
+        if (settings.receiving) receiving.insert(label);
     }
     std::vector<std::string> gone;
     for (const auto &[label, session] : deviceVideo)
         if (!running.count(label)) gone.push_back(label);
     for (const auto &label : gone)
         stopDeviceVideo(label);
-    deviceVideoLive = running;
+    deviceVideoLive = receiving;
     if (!running.empty())
         log::message("Call: " + std::to_string(running.size()) + " video stream(s) of the conference's devices");
 }
