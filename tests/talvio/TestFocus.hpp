@@ -5,11 +5,13 @@
 // factory (an INVITE with a session description makes a conference and joins its caller; one with an iCalendar
 // books a meeting), and the conferences themselves: calls joined with their sound mixed by the library's conference
 // mixer (each member hears the others) and their VP8 video composed by the library's video mixer (each member is
-// sent a grid of the others), the conference event package (RFC 4575) with the participants, their
-// administrator rights, devices, muting, the active speaker and the device that shares its screen, requests of
-// administrators (REFER: add, remove with method=BYE, admin=1/0; an INVITE with a Subject), and the messages of chat
-// rooms and conferences (whose chat the available media list) relayed to the other members with their delivery and
-// display notifications to the sender only.
+// sent a grid of the others; with forwardVideo, each member is also sent each other member's own pictures on a video
+// line of its own, labelled (RFC 4574) as the document's media entry of that member names it, offered again by
+// re-INVITE as members come and go: decoded and encoded again, not relayed packet by packet), the conference event
+// package (RFC 4575) with the participants, their administrator rights, devices, muting, the active speaker and the
+// device that shares its screen, requests of administrators (REFER: add, remove with method=BYE, admin=1/0; an INVITE
+// with a Subject), and the messages of chat rooms and conferences (whose chat the available media list) relayed to
+// the other members with their delivery and display notifications to the sender only.
 // It runs on the test thread: step() drives it.
 
 #include "base/xml_config.hh"
@@ -22,6 +24,7 @@
 #include "media/conference_mixer.hh"
 #include "media/video_mixer.hh"
 #include "media/video_session.hh"
+#include "media/video_source.hh"
 #include "sip/sdp.hh"
 #include "talvio/address.hh"
 
@@ -61,6 +64,22 @@ inline std::string urlText(const url_t *url) {
 
 class Focus : public sofiapeer::Peer {
 public:
+    // The streams that forward a member's pictures to the others: what it sends is handed to each (on its
+    // receiving thread).
+    struct Fanout {
+        std::mutex mutex;
+        std::map<std::string, std::weak_ptr<talvio::PushVideoSource>> to; // by receiver device
+        void push(const std::shared_ptr<const talvio::VideoFrame> &frame) {
+            std::lock_guard lock(mutex);
+            for (const auto &[device, source] : to)
+                if (auto held = source.lock()) held->push(frame);
+        }
+    };
+    // One other member's pictures sent to a member on a video line of their own (its label names the sender).
+    struct Forward {
+        std::shared_ptr<talvio::VideoSession> session;
+        std::shared_ptr<talvio::PushVideoSource> source;
+    };
     struct Member {
         std::string uri;    // the participant
         std::string device; // its device (the contact of its call), "" without call
@@ -73,6 +92,17 @@ public:
         // others.
         std::shared_ptr<talvio::VideoSession> video;
         int videoId = 0;
+        // The label the conference's document gives the stream of its pictures (one per member, kept while it is
+        // in the room).
+        std::string videoLabel;
+        std::shared_ptr<Fanout> fanout = std::make_shared<Fanout>();
+        // The others' pictures sent to it, by their label, and the labels of its further video lines in order
+        // ("" for a line no longer used: port 0).
+        std::map<std::string, Forward> forwards;
+        std::vector<std::string> lineLabels;
+        int vp8Payload = 96;
+        uint64_t sdpVersion = 0;
+        bool reofferWanted = false; // its lines changed: offered again once its call is ready
         bool mutedByFocus = false;
         time_t joined = 0;
     };
@@ -95,6 +125,7 @@ public:
         std::shared_ptr<talvio::ConferenceMixer> mixer;
         std::shared_ptr<talvio::VideoMixer> videoMixer;
         std::string activeSpeaker, screenSharing;
+        int nextVideoLabel = 1;
         Member *find(const std::string &who) {
             for (auto &m : members)
                 if (keyOf(m.uri) == keyOf(who)) return &m;
@@ -117,6 +148,18 @@ public:
     int unavailableSubscriptions = 0;
     std::vector<Relayed> relayed;
     std::vector<std::string> referTargets;
+    /// Send each member the others' pictures on lines of their own besides its grid (off: the grid only).
+    bool forwardVideo = false;
+    /// Re-INVITEs that offered the members' lines (each answered one counts).
+    int reoffersAnswered = 0;
+    /// A re-INVITE of the members' lines is on its way or wanted.
+    bool reoffering() const {
+        if (!reoffers.empty()) return true;
+        for (const auto &[user, room] : rooms)
+            for (const auto &m : room.members)
+                if (m.reofferWanted && m.call) return true;
+        return false;
+    }
     std::map<std::string, Room> rooms; // by user part
 
     bool start() {
@@ -133,6 +176,8 @@ public:
             for (auto &m : room.members) {
                 if (m.audio) m.audio->stop();
                 if (m.video) m.video->stop();
+                for (auto &[label, f] : m.forwards)
+                    f.session->stop();
             }
         stop();
     }
@@ -185,6 +230,8 @@ public:
                     notify(room, s);
                 }
             if (room.mixer && lastSpeakerCheck.elapsed() > 300) watchSpeaker(room);
+            for (auto &m : room.members)
+                if (m.reofferWanted && m.call && readyCalls.count(m.call) && !reoffers.count(m.call)) reoffer(room, m);
         }
         if (lastSpeakerCheck.elapsed() > 300) lastSpeakerCheck.restart();
         for (auto it = pendingRegisters.begin(); it != pendingRegisters.end();)
@@ -348,7 +395,8 @@ private:
                 e.status = m.mutedByFocus ? "muted-via-focus" : "connected";
                 e.joined = m.joined;
                 e.media.push_back({"1", "audio", m.audioStatus});
-                if (m.video) e.media.push_back({"2", "video", "sendrecv"});
+                // A focus that forwards the pictures names the stream of each member's.
+                if (m.video) e.media.push_back({"2", "video", "sendrecv", forwardVideo ? m.videoLabel : ""});
                 u.endpoints.push_back(e);
             }
             d.users.push_back(u);
@@ -460,10 +508,11 @@ private:
         if (!m->audio->start(s, error)) return false;
         talvio::SessionDescription answer;
         answer.sessionId = 4242;
-        answer.version = 1;
+        answer.version = ++m->sdpVersion;
         answer.originAddress = "127.0.0.1";
         answer.address = "127.0.0.1";
         bool audioAnswered = false;
+        const bool hadVideo = m->video != nullptr;
         if (!offer.video()) dropVideo(room, *m);
         for (const auto &line : offer.media) {
             talvio::SdpMedia media;
@@ -474,6 +523,8 @@ private:
                 audioAnswered = true;
             } else if (line.type == "video" && &line == offer.video() && joinVideo(room, *m, offer, line, media)) {
                 // answered by joinVideo
+            } else if (line.type == "video" && forwardLine(*m, offer, line, media)) {
+                // another member's pictures
             } else {
                 media.port = 0; // refused
                 media.proto = line.proto;
@@ -481,6 +532,8 @@ private:
             }
             answer.media.push_back(media);
         }
+        // A member that starts or stops sending video changes the others' lines.
+        if (forwardVideo && hadVideo != (m->video != nullptr)) wantReoffers(room);
         const std::string body = talvio::printSdp(answer);
         const std::string contact = contactOf(room);
         nua_respond(nh, SIP_200_OK, SIPTAG_CONTACT_STR(contact.c_str()), SIPTAG_CONTENT_TYPE_STR("application/sdp"),
@@ -504,9 +557,6 @@ private:
         const int id = room.videoMixer->addMember(layout);
         room.videoMixer->setLayout(id, talvio::VideoMixer::Layout::Grid);
         std::weak_ptr<talvio::VideoMixer> mixer = room.videoMixer;
-        session->setFrameTap([mixer, id](const std::shared_ptr<const talvio::VideoFrame> &frame) {
-            if (auto held = mixer.lock()) held->setInput(id, frame);
-        });
         session->setSource(layout);
         talvio::StreamSettings s;
         s.remoteIp = offer.connectionOf(line);
@@ -524,6 +574,13 @@ private:
         }
         m.video = session;
         m.videoId = id;
+        m.vp8Payload = vp8->payload;
+        std::weak_ptr<Fanout> fanout = m.fanout;
+        session->setFrameTap([mixer, id, fanout](const std::shared_ptr<const talvio::VideoFrame> &frame) {
+            if (auto held = mixer.lock()) held->setInput(id, frame);
+            if (auto out = fanout.lock()) out->push(frame);
+        });
+        if (m.videoLabel.empty()) m.videoLabel = "video-" + std::to_string(room.nextVideoLabel++);
         answer.port = static_cast<unsigned long>(session->localPort());
         answer.proto = line.proto;
         answer.formats.push_back({vp8->payload, "VP8", 90000, "", ""});
@@ -534,6 +591,164 @@ private:
             answer.attributes.emplace_back("rtcp-fb", std::to_string(vp8->payload) + " " + feedback);
         return true;
     }
+    // Each member with video is offered again the others' lines (members came, went, or started video).
+    void wantReoffers(Room &room) {
+        for (auto &m : room.members)
+            if (m.video && m.call) m.reofferWanted = true;
+    }
+    // The forwarded stream of the sender's pictures to the member (made when missing).
+    Forward *forwardOf(Room &room, Member &m, const std::string &label) {
+        auto it = m.forwards.find(label);
+        if (it != m.forwards.end()) return &it->second;
+        Member *sender = nullptr;
+        for (auto &o : room.members)
+            if (o.videoLabel == label && o.video) sender = &o;
+        if (!sender) return nullptr;
+        Forward f;
+        f.session = std::make_shared<talvio::VideoSession>();
+        if (!f.session->open("127.0.0.1")) return nullptr;
+        f.source = std::make_shared<talvio::PushVideoSource>("forward " + label);
+        f.session->setSource(f.source);
+        {
+            std::lock_guard lock(sender->fanout->mutex);
+            sender->fanout->to[m.device] = f.source;
+        }
+        return &(m.forwards[label] = f);
+    }
+    void dropForward(Member &m, const std::string &label) {
+        auto it = m.forwards.find(label);
+        if (it == m.forwards.end()) return;
+        it->second.session->stop();
+        m.forwards.erase(it);
+    }
+    // Starts (or changes) the forwarded stream toward the member's line.
+    static void startForward(Forward &f, const talvio::SessionDescription &peer, const talvio::SdpMedia &line,
+                             int payload) {
+        talvio::StreamSettings s;
+        s.remoteIp = peer.connectionOf(line);
+        s.remotePort = static_cast<int>(line.port);
+        s.payload = payload;
+        s.codec = "VP8";
+        s.clockRate = 90000;
+        s.sending = line.direction == "sendrecv" || line.direction == "recvonly";
+        s.receiving = false;
+        s.videoWidth = 320;
+        s.videoHeight = 240;
+        s.videoFps = 15;
+        s.bitrateKbps = 300;
+        s.feedbackNack = s.feedbackPli = s.feedbackFir = true;
+        std::string error;
+        f.session->start(s, error);
+    }
+    // A labelled line of the member's offer that names another member's forwarded pictures: answered sendonly.
+    bool forwardLine(Member &m, const talvio::SessionDescription &offer, const talvio::SdpMedia &line,
+                     talvio::SdpMedia &answer) {
+        std::string label;
+        for (const auto &[name, value] : line.attributes)
+            if (name == "label") label = value;
+        auto it = m.forwards.find(label);
+        if (label.empty() || it == m.forwards.end() || line.port == 0) return false;
+        startForward(it->second, offer, line, m.vp8Payload);
+        answer.port = static_cast<unsigned long>(it->second.session->localPort());
+        answer.proto = line.proto;
+        answer.formats.push_back({m.vp8Payload, "VP8", 90000, "", ""});
+        answer.direction = "sendonly";
+        answer.attributes.emplace_back("label", label);
+        for (const char *feedback : {"nack", "nack pli", "ccm fir"})
+            answer.attributes.emplace_back("rtcp-fb", std::to_string(m.vp8Payload) + " " + feedback);
+        return true;
+    }
+    // A re-INVITE to the member: its sound, its grid, and one line per other member with video (the lines of
+    // members gone refused, their places reused).
+    void reoffer(Room &room, Member &m) {
+        m.reofferWanted = false;
+        if (!m.audio || !m.video) return;
+        std::set<std::string> senders;
+        for (const auto &o : room.members)
+            if (&o != &m && o.video && !o.videoLabel.empty()) senders.insert(o.videoLabel);
+        for (auto &label : m.lineLabels)
+            if (!label.empty() && !senders.count(label)) {
+                dropForward(m, label);
+                label.clear();
+            }
+        for (const auto &label : senders)
+            if (std::find(m.lineLabels.begin(), m.lineLabels.end(), label) == m.lineLabels.end()) {
+                auto free = std::find(m.lineLabels.begin(), m.lineLabels.end(), std::string());
+                if (free != m.lineLabels.end())
+                    *free = label;
+                else
+                    m.lineLabels.push_back(label);
+            }
+        talvio::SessionDescription offer;
+        offer.sessionId = 4242;
+        offer.version = ++m.sdpVersion;
+        offer.originAddress = offer.address = "127.0.0.1";
+        talvio::SdpMedia audio;
+        audio.port = static_cast<unsigned long>(m.audio->localPort());
+        audio.formats.push_back({0, "PCMU", 8000, "", ""});
+        audio.direction = m.audioStatus == "recvonly" ? "sendonly" : "sendrecv";
+        offer.media.push_back(audio);
+        talvio::SdpMedia grid;
+        grid.type = "video";
+        grid.port = static_cast<unsigned long>(m.video->localPort());
+        grid.formats.push_back({m.vp8Payload, "VP8", 90000, "", ""});
+        for (const char *feedback : {"nack", "nack pli", "ccm fir"})
+            grid.attributes.emplace_back("rtcp-fb", std::to_string(m.vp8Payload) + " " + feedback);
+        offer.media.push_back(grid);
+        for (const auto &label : m.lineLabels) {
+            talvio::SdpMedia line;
+            line.type = "video";
+            line.formats.push_back({m.vp8Payload, "VP8", 90000, "", ""});
+            Forward *f = label.empty() ? nullptr : forwardOf(room, m, label);
+            if (f) {
+                line.port = static_cast<unsigned long>(f->session->localPort());
+                line.direction = "sendonly";
+                line.attributes.emplace_back("label", label);
+                for (const char *feedback : {"nack", "nack pli", "ccm fir"})
+                    line.attributes.emplace_back("rtcp-fb", std::to_string(m.vp8Payload) + " " + feedback);
+            } else {
+                line.direction = "inactive";
+            }
+            offer.media.push_back(line);
+        }
+        const std::string body = talvio::printSdp(offer);
+        const std::string contact = contactOf(room);
+        reoffers[m.call] = room.user;
+        nua_invite(m.call, SIPTAG_CONTACT_STR(contact.c_str()), SIPTAG_CONTENT_TYPE_STR("application/sdp"),
+                   SIPTAG_PAYLOAD_STR(body.c_str()), TAG_END());
+    }
+    // The member's answer: the forwarded streams go to its ports (a refusal: offered again later).
+    void reofferAnswered(nua_handle_t *nh, int status, const sip_t *sip) {
+        const std::string user = reoffers[nh];
+        reoffers.erase(nh);
+        Room *room = rooms.count(user) ? &rooms[user] : nullptr;
+        Member *m = nullptr;
+        if (room)
+            for (auto &o : room->members)
+                if (o.call == nh) m = &o;
+        if (!m) return;
+        talvio::SessionDescription answer;
+        std::string reason;
+        if (status >= 300 || !sip || !sip->sip_payload ||
+            !talvio::parseSdp(std::string(sip->sip_payload->pl_data, sip->sip_payload->pl_len), answer, reason)) {
+            m->reofferWanted = true;
+            return;
+        }
+        ++reoffersAnswered;
+        for (size_t i = 0; i < m->lineLabels.size() && i + 2 < answer.media.size(); ++i) {
+            const auto &label = m->lineLabels[i];
+            auto it = m->forwards.find(label);
+            if (label.empty() || it == m->forwards.end()) continue;
+            const auto &line = answer.media[i + 2];
+            if (line.port == 0)
+                dropForward(*m, label);
+            else
+                startForward(it->second, answer, line, m->vp8Payload);
+        }
+    }
+    std::map<nua_handle_t *, std::string> reoffers; // re-INVITEs waiting for their answer: their room
+    std::set<nua_handle_t *> readyCalls;            // calls whose last exchange is complete
+
     void dropVideo(Room &room, Member &m) {
         if (m.video) m.video->stop();
         m.video.reset();
@@ -606,7 +821,16 @@ private:
                                [&](const Member &m) { return keyOf(m.uri) == keyOf(who); });
         if (it == room.members.end()) return;
         if (it->audio) it->audio->stop();
+        const bool hadVideo = it->video != nullptr;
         dropVideo(room, *it);
+        for (auto &[label, f] : it->forwards)
+            f.session->stop();
+        it->forwards.clear();
+        if (it->call) {
+            readyCalls.erase(it->call);
+            reoffers.erase(it->call);
+        }
+        if (hadVideo && forwardVideo) wantReoffers(room);
         if (room.mixer && !it->mixerDevice.empty()) room.mixer->removeMember(it->mixerDevice);
         room.members.erase(it);
     }
@@ -786,6 +1010,10 @@ private:
                 break;
             case nua_r_invite:
                 if (status < 200) break;
+                if (self->reoffers.count(nh)) {
+                    self->reofferAnswered(nh, status, sip);
+                    break;
+                }
                 if (!self->byeOnAnswer.count(nh)) {
                     self->dialedOut(nh, status, sip);
                     break;
@@ -815,7 +1043,10 @@ private:
             case nua_i_state: {
                 int state = nua_callstate_init;
                 tl_gets(tags, NUTAG_CALLSTATE_REF(state), TAG_END());
-                (void)state;
+                if (state == nua_callstate_ready)
+                    self->readyCalls.insert(nh);
+                else
+                    self->readyCalls.erase(nh);
                 break;
             }
             case nua_r_message:

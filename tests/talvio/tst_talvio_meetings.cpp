@@ -6,6 +6,7 @@
 // instead; a conference made at the factory with participants called in, removed and promoted; the chat its focus
 // offers, a room of each participant at the conference's address; video through the focus; the time zones of
 // invitations; the whole conference recorded and its sound devices.
+#include "common/KamailioRegistrar.hpp"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/ChatTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
@@ -131,6 +132,8 @@ private Q_SLOTS:
     void timeZonesOfInvitations();
     void timeZoneWrittenAndReadBack();
     void videoThroughTheFocus();
+    void deviceVideoThroughTheFocus_data();
+    void deviceVideoThroughTheFocus();
     void screenSharedThroughTheFocus();
 
 private:
@@ -413,22 +416,13 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
     }
     QCOMPARE(usersOf(bCall->getConference()->getParticipantList()), (std::set<std::string>{"a", "c"}));
     {
-        // A device of a conference a server hosts has no video of its own: given a window, it says so once.
-        auto collector = std::make_shared<talvio_test::LogCollector>();
-        LoggingService::get()->addListener(collector);
+        // A device of a conference a server hosts keeps the window it is given, without a stream of its pictures yet.
         auto sink = VideoSink::create();
         auto device = bCall->getConference()->getParticipantDeviceList().back();
         device->setNativeVideoWindowId(sink->windowId());
-        device->setNativeVideoWindowId(sink->windowId());
+        QCOMPARE(device->getNativeVideoWindowId(), sink->windowId());
         device->setNativeVideoWindowId(nullptr);
-        LoggingService::get()->removeListener(collector);
-        std::lock_guard lock(collector->mutex);
-        QCOMPARE(std::count_if(collector->lines.begin(), collector->lines.end(),
-                               [](const std::string &line) {
-                                   return line.find("conference server's participant is not shown") !=
-                                          std::string::npos;
-                               }),
-                 1);
+        QCOMPARE(device->getNativeVideoWindowId(), nullptr);
     }
     QVERIFY(aCall->getConference()->getMe()->isAdmin());
     // A, the loudest, is the active speaker everywhere.
@@ -962,6 +956,168 @@ void TalvioMeetingsTest::videoThroughTheFocus() {
     for (const auto &[name, call] : calls)
         call->terminate();
     QVERIFY(run([&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0 && mC->getCallsNb() == 0; }));
+}
+
+// Each device's own pictures through a focus that forwards them: every side's window of each other device shows
+// that device's colour (never the grid, never its own), the call's window keeps the grid, a side on hold has no
+// video of the others, and when a member stops its video the focus takes its line away while the others' pictures go
+// on. Directly, and with the cores and the focus behind kamailio (every call challenged and routed).
+void TalvioMeetingsTest::deviceVideoThroughTheFocus_data() {
+    QTest::addColumn<bool>("behindRegistrar");
+    QTest::newRow("direct") << false;
+    QTest::newRow("through kamailio") << true;
+}
+
+void TalvioMeetingsTest::deviceVideoThroughTheFocus() {
+    QFETCH(bool, behindRegistrar);
+    std::unique_ptr<kamailio::Registrar> registrar;
+    if (behindRegistrar) {
+        registrar = std::make_unique<kamailio::Registrar>();
+        registrar->authenticateCalls = true;
+        QString error;
+        QVERIFY2(registrar->start(error), qPrintable(error));
+        mFocus = std::make_unique<focus_test::Focus>();
+        mFocus->registrar = "127.0.0.1:" + std::to_string(registrar->port);
+        mFocus->password = kamailio::Registrar::Password;
+        QVERIFY(mFocus->start());
+        QVERIFY(mFocus->registerUser("conference-factory", [] {}));
+        for (const auto &[core, name] : {std::pair{mA, "a"}, std::pair{mB, "b"}, std::pair{mC, "c"}}) {
+            auto account = registrar->addAccount(core, name);
+            QVERIFY(account);
+            auto params = account->getParams()->clone();
+            params->setAudioVideoConferenceFactoryAddress(Address::parse(mFocus->conferenceFactory()));
+            account->setParams(params);
+            QVERIFY(run([&] { return account->getState() == RegistrationState::Ok; }));
+        }
+    }
+    mFocus->forwardVideo = true;
+    auto log = std::make_shared<SchedulerLog>();
+    auto scheduler = schedule(log, ::time(nullptr));
+    QVERIFY(run([&] { return scheduler->getState() == ConferenceScheduler::State::Ready; }));
+    const auto uri = scheduler->getInfo()->getUri();
+    if (registrar) QCOMPARE(uri->getPort(), registrar->port); // the meeting is a user of the registrar's domain
+    const std::map<std::string, std::pair<QByteArray, Yuv>> colours = {{"a", {QByteArray("\xff\x00\x00", 3), Red}},
+                                                                       {"b", {QByteArray("\x00\xff\x00", 3), Green}},
+                                                                       {"c", {QByteArray("\x00\x00\xff", 3), Blue}}};
+    std::map<std::string, std::shared_ptr<Call>> calls;
+    for (const auto &[name, core] : {std::pair{"a", mA}, std::pair{"b", mB}, std::pair{"c", mC}}) {
+        QCOMPARE(core->setVideoDevice("StaticImage: Static picture"), 0);
+        auto params = core->createCallParams(nullptr);
+        params->setAccount(core->getDefaultAccount());
+        params->enableVideo(true);
+        calls[name] = core->inviteAddressWithParams(uri, params);
+        QVERIFY(calls[name]);
+    }
+    QVERIFY(run([&] {
+        return std::all_of(calls.begin(), calls.end(), [](const auto &c) {
+            return running(c.second) && c.second->getConference() &&
+                   c.second->getConference()->getParticipantDeviceList().size() == 3;
+        });
+    }));
+    std::map<std::string, std::unique_ptr<talvio_test::FrameWatch>> grids;
+    for (const auto &[name, call] : calls) {
+        const QString picture = mDir.filePath(QStringLiteral("%1-%2.ppm").arg(QString::fromStdString(name)).arg(mRun));
+        QVERIFY(writePicture(picture, colours.at(name).first));
+        auto source = Factory::get()->createVideoSourceDescriptor();
+        source->setImage(picture.toStdString());
+        QCOMPARE(call->setVideoSource(source), 0);
+        grids[name] = std::make_unique<talvio_test::FrameWatch>(call->createNativeVideoWindowId());
+        call->setNativeVideoWindowId(grids[name]->id());
+    }
+    // The window of each other device, on every side (viewer, sender).
+    std::map<std::pair<std::string, std::string>, std::unique_ptr<talvio_test::FrameWatch>> windows;
+    for (const auto &[name, call] : calls)
+        for (const auto &device : call->getConference()->getParticipantDeviceList()) {
+            const std::string sender = device->getAddress()->getUsername();
+            if (sender == name) continue;
+            auto &window = windows[{name, sender}];
+            window = std::make_unique<talvio_test::FrameWatch>(device->createNativeVideoWindowId());
+            device->setNativeVideoWindowId(window->id());
+        }
+    QCOMPARE(windows.size(), size_t(6));
+    const auto shows = [&](const std::string &viewer, const std::string &sender) {
+        const auto &window = *windows[{viewer, sender}];
+        return near(colourAt(window, 16, 12, 48, 36), colours.at(sender).second);
+    };
+    QVERIFY(run(
+            [&] {
+                for (const auto &[key, window] : windows)
+                    if (!shows(key.first, key.second)) return false;
+                return true;
+            },
+            20000));
+    // Each at the size its sender sends (its 64x48 picture), not a tile of a grid.
+    for (const auto &[key, window] : windows)
+        QCOMPARE(window->width(), 64);
+    // Each device's pictures have a stream label of their own, the same on every side.
+    std::map<std::string, std::string> labels; // device user -> label
+    for (const auto &[name, call] : calls)
+        for (const auto &device : call->getConference()->getParticipantDeviceList()) {
+            const std::string user = device->getAddress()->getUsername();
+            QVERIFY2(!device->getVideoLabel().empty(), user.c_str());
+            QCOMPARE(labels.emplace(user, device->getVideoLabel()).first->second, device->getVideoLabel());
+        }
+    QCOMPARE(labels.size(), size_t(3));
+    QCOMPARE((std::set<std::string>{labels["a"], labels["b"], labels["c"]}.size()), size_t(3));
+    // Every side's devices have their video available (their streams run).
+    QVERIFY(run([&] {
+        for (const auto &[name, call] : calls)
+            for (const auto &device : call->getConference()->getParticipantDeviceList())
+                if (!device->getStreamAvailability(StreamType::Video)) return false;
+        return true;
+    }));
+    // The call's window still has the grid of the two others.
+    QVERIFY(run([&] { return grids["a"]->width() == 640 && grids["b"]->width() == 640; }));
+    const auto available = [&](const std::string &viewer, const std::string &sender) {
+        for (const auto &device : calls[viewer]->getConference()->getParticipantDeviceList())
+            if (device->getAddress()->getUsername() == sender) return device->getStreamAvailability(StreamType::Video);
+        return false;
+    };
+    // A puts the conference on hold: its side receives no pictures and says so; resumed, they are back.
+    QVERIFY(run([&] { return !mFocus->reoffering(); }));
+    QCOMPARE(calls["a"]->pause(), 0);
+    QVERIFY(run([&] { return calls["a"]->getState() == Call::State::Paused; }));
+    QVERIFY(run([&] { return !available("a", "b") && !available("a", "c"); }));
+    QCOMPARE(calls["a"]->resume(), 0);
+    QVERIFY(run([&] { return available("a", "b") && available("a", "c") && running(calls["a"]); }));
+    // C takes its video off (its call still offers it, it receives none): the others' devices on its side have no
+    // video available any more although the focus still says they send some; C's own is gone from every side.
+    QVERIFY(run([&] { return !mFocus->reoffering() && running(calls["a"]) && running(calls["c"]); }));
+    {
+        auto params = mC->createCallParams(calls["c"]);
+        params->enableVideo(false);
+        QCOMPARE(calls["c"]->update(params), 0);
+    }
+    QVERIFY(run([&] {
+        return !available("c", "a") && !available("c", "b") && !available("a", "c") && !available("b", "c") &&
+               available("a", "b") && available("b", "a");
+    }));
+    for (const auto &device : calls["c"]->getConference()->getParticipantDeviceList())
+        if (device->getAddress()->getUsername() != "c")
+            QCOMPARE(device->getStreamCapability(StreamType::Video), MediaDirection::SendRecv);
+    // C leaves (its pictures already gone when it took its video off): A and B still see each other.
+    QVERIFY(run([&] { return !mFocus->reoffering(); }));
+    calls["c"]->terminate();
+    QVERIFY(run([&] { return mC->getCallsNb() == 0; }));
+    const auto &aB = *windows[std::pair<std::string, std::string>("a", "b")];
+    const auto &bA = *windows[std::pair<std::string, std::string>("b", "a")];
+    const auto &aC = *windows[std::pair<std::string, std::string>("a", "c")];
+    const int aSeesB = aB.frames(), bSeesA = bA.frames(), aSeesC = aC.frames();
+    QVERIFY(run([&] { return aB.frames() > aSeesB + 5 && bA.frames() > bSeesA + 5; }));
+    QVERIFY(shows("a", "b") && shows("b", "a"));
+    QVERIFY(aC.frames() <= aSeesC + 2); // nothing more of C
+    // The end: no more offers while the others hang up.
+    QVERIFY(run([&] { return !mFocus->reoffering(); }));
+    mFocus->forwardVideo = false;
+    for (const auto &name : {"a", "b"})
+        calls[name]->terminate();
+    QVERIFY(run([&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }));
+    if (registrar) {
+        for (auto *core : {&mA, &mB, &mC}) {
+            mFocus->answerWhile([this] { mFocus->step(); }, [core] { (*core)->stop(); });
+            core->reset();
+        }
+    }
 }
 
 void TalvioMeetingsTest::screenSharedThroughTheFocus() {

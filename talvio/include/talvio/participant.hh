@@ -106,14 +106,24 @@ public:
     /// VideoSink (video.hh), which carries one reference for the caller (VideoSink::adopt or VideoSink::release).
     void *createNativeVideoWindowId() const;
     /// Sends the device's video to the sink with that id (null: to none); the sink gets the newest picture at once.
-    /// A device of a conference a server hosts has no video of its own (the focus sends one combined picture to the
-    /// call's window): it keeps the sink, draws nothing, and says so in the log once.
+    /// A device of a conference a server hosts shows the stream the focus sends of it (named by its video label);
+    /// until there is one the window keeps what it had.
     void setNativeVideoWindowId(void *windowId);
     void *getNativeVideoWindowId() const;
-    /// The call whose received video is the device's (set by the local conference).
+    /// The call whose received video is the device's (set by the local conference); of a conference a server hosts,
+    /// the call with the focus, whose device streams the device's window takes.
     void setCall(const std::weak_ptr<Call> &call) { mCall = call; }
     /// Marks a device of a conference a server hosts (set by that conference).
     void setHostedByServer() { mHostedByServer = true; }
+    /// In a conference a server hosts: the label (RFC 4574) of the video stream of the call with the focus that
+    /// carries this device's pictures, as the focus's document names it ("" when it names none).
+    /// A window set on the device moves to the stream of the new label.
+    std::string getVideoLabel() const { return mVideoLabel; }
+    void setVideoLabel(const std::string &label);
+    /// Whether the stream of the device's pictures runs (set by its conference): a device whose pictures come on a
+    /// stream of their own has no video available without it, whatever the focus says.
+    bool getVideoStreamed() const { return mVideoStreamed; }
+    void setVideoStreamed(bool streamed) { mVideoStreamed = streamed; }
 
 private:
     std::string mName;
@@ -132,7 +142,8 @@ private:
     std::weak_ptr<Call> mCall;
     std::shared_ptr<VideoSink> mSink;
     bool mHostedByServer = false;
-    bool mNoVideoLogged = false;
+    std::string mVideoLabel;
+    bool mVideoStreamed = true;
 };
 
 /// Listener of a ParticipantDevice of a conference a server hosts; callbacks on the thread that iterates the core,

@@ -519,6 +519,7 @@ bool Call::Private::startMedia() {
     if (rtp->recording()) currentParams->setRecording(true);
     reportStats(); // the codec in use, before the first report of the peer
     startVideo(description);
+    startDeviceVideo(description);
     reportEncryption(); // SDES at once; ZRTP and DTLS-SRTP once their keys are agreed; the video's keys count too
     return true;
 }
@@ -602,6 +603,7 @@ bool Call::Private::srtpMandatory() const {
 
 void Call::Private::stopMedia() {
     stopVideo();
+    stopDeviceVideo();
     if (rtp) {
         refreshStats();
         // The stream's thread ends by itself; it is joined during a later iterate once it has (never holding up the
@@ -690,12 +692,17 @@ std::string Call::Private::answerSdp() {
     const SdpMedia &theirs = *offer.audio();
     const Negotiated chosen = negotiate(theirs, offeredPayloadTypes(*c));
     SessionDescription description = nextDescription();
-    // One line for each of the offer's, in its order: ours for its audio line and its first video line, the others
-    // refused (port 0).
+    // One line for each of the offer's, in its order: ours for its audio line, its first video line and the labelled
+    // video lines of a focus, the others refused (port 0).
     const SdpMedia *theirVideo = offer.video();
     for (const auto &m : offer.media) {
         if (&m == theirVideo) {
             description.media.push_back(videoAnswer(m, callsKeysInMediaPath(theirs)));
+            continue;
+        }
+        // A further video line of a conference's focus: a device's pictures.
+        if (const std::string label = callsLineLabel(m); m.type == "video" && !label.empty()) {
+            description.media.push_back(deviceVideoAnswer(m, label, callsKeysInMediaPath(theirs)));
             continue;
         }
         if (&m != &theirs) {
@@ -853,6 +860,9 @@ Call::~Call() {
     // A stream asked to stop belongs to the core's list of ending streams, which joins it; another one stops here.
     if (d && d->rtp && !d->rtp->stopRequested()) d->rtp->stop();
     if (d && d->video && !d->video->stopRequested()) d->video->stop();
+    if (d)
+        for (const auto &[label, session] : d->deviceVideo)
+            if (!session->stopRequested()) session->stop();
 }
 
 std::shared_ptr<Core> Call::getCore() const { return d->core.lock(); }

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,26 @@ public:
     void reportVideoStats();
     bool openVideo();
 
+    // The pictures of the devices of a conference a server hosts (call_video.cc): the focus offers, after the
+    // call's own video line, one video line per device, each named by its label (RFC 4574) that the conference's
+    // document gives the device. Each is received only, into the window set on its device.
+    /// The streams, by label (a session is bound once its line is answered, runs once the exchange completes).
+    std::map<std::string, std::shared_ptr<VideoSession>> deviceVideo;
+    /// The windows of the devices, by label (kept while no stream carries the label yet).
+    std::map<std::string, std::shared_ptr<VideoSink>> deviceVideoSinks;
+    /// The labels whose streams run and receive (since the last complete exchange; none on hold).
+    std::set<std::string> deviceVideoLive;
+    /// Our line for a device's line of the peer's offer (port 0 refuses it), and our line for an offer of ours that
+    /// keeps a device's line of an earlier exchange.
+    SdpMedia deviceVideoAnswer(const SdpMedia &theirs, const std::string &label, bool audioKeysInMediaPath);
+    SdpMedia deviceVideoOffer(const SdpMedia &previous, const std::string &label, bool hold);
+    /// The exchange is complete: the streams of the devices' lines run; those of lines gone or refused stop.
+    void startDeviceVideo(const SessionDescription &peer);
+    /// Stops the stream of the label (every one when label is empty).
+    void stopDeviceVideo(const std::string &label = {});
+    /// The window of the device whose pictures the label names (null detaches).
+    void setDeviceVideoSink(const std::string &label, const std::shared_ptr<VideoSink> &sink);
+
     // Early media and updates (call_update.cc).
     /// A provisional answer with a session description: its sound is played (no local ringback). False when the
     /// answer carries none that can be used.
@@ -324,6 +345,8 @@ void callsStrangerRefer(Core::Private &d, nua_handle_s *nh);
 /// The call an incoming INVITE with Replaces takes over. found is false when it names no call of ours (the INVITE is
 /// then refused with 481); a null call without Replaces (transfer.cc).
 std::shared_ptr<Call> callsReplacedBy(Core::Private &d, const sip_s *sip, bool &found);
+/// The label of a media line (its a=label, RFC 4574), "" for none.
+std::string callsLineLabel(const SdpMedia &line);
 /// Ends every call (bounded wait for the answers) before the stack shuts down.
 void callsStopping(Core::Private &d, Core *core);
 /// The key of a device's address in the ZRTP cache: the same for the addresses Address::weakEqual matches (user,

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 #include <sofia-sip/nua.h>
@@ -187,6 +188,8 @@ std::vector<SdpMedia> Call::Private::arrangeOffer(SdpMedia audio, bool hold) {
         } else if (previous.type == "video" && !haveVideo) {
             lines.push_back(videoOffer(hold));
             haveVideo = true;
+        } else if (const std::string label = callsLineLabel(previous); previous.type == "video" && !label.empty()) {
+            lines.push_back(deviceVideoOffer(previous, label, hold));
         } else {
             SdpMedia refused = previous; // a line of an earlier exchange that we do not use: kept, refused
             refused.port = 0;
@@ -417,6 +420,157 @@ void callsVideoDeviceChanged(Core::Private &d) {
         call->priv()->applyVideoSource();
 }
 
+std::string callsLineLabel(const SdpMedia &line) {
+    for (const auto &[name, value] : line.attributes)
+        if (toLower(name) == "label") return value;
+    return {};
+}
+
+SdpMedia Call::Private::deviceVideoAnswer(const SdpMedia &theirs, const std::string &label, bool audioKeysInMediaPath) {
+    SdpMedia refused = theirs;
+    refused.port = 0;
+    refused.attributes.clear();
+    refused.address.clear();
+    refused.bandwidthKbps = 0;
+    auto c = core.lock();
+    // Only a conference's focus sends the pictures of its devices on lines of their own.
+    if (!c || !remoteIsFocus || !videoReceiveWanted() || theirs.port == 0 ||
+        theirs.proto.find("TLS") != std::string::npos || !sends(theirs.direction)) {
+        stopDeviceVideo(label);
+        return refused;
+    }
+    const VideoChoice choice = chooseVideo(*c, theirs);
+    CryptoLine crypto;
+    const bool haveCrypto = callsUsableCrypto(theirs, crypto);
+    const bool keysNeeded = callsSecureProfile(theirs.proto) || srtpMandatory() || audioKeysInMediaPath;
+    if (!choice.format || (keysNeeded && !haveCrypto)) {
+        stopDeviceVideo(label);
+        return refused;
+    }
+    auto &session = deviceVideo[label];
+    if (!session) {
+        session = std::make_shared<VideoSession>();
+        if (cd) session->setWaker(cd->wakeup.waker());
+        if (!session->open(localIp)) {
+            log::error("Call: cannot bind a video RTP port on " + localIp);
+            deviceVideo.erase(label);
+            return refused;
+        }
+        if (auto it = deviceVideoSinks.find(label); it != deviceVideoSinks.end()) session->setSink(it->second);
+    }
+    SdpMedia line;
+    line.type = "video";
+    line.port = static_cast<unsigned long>(session->localPort());
+    line.proto = theirs.proto;
+    if (haveCrypto)
+        line.attributes.emplace_back("crypto",
+                                     crypto.tag + " " + crypto.suite + " inline:" + videoSrtpKey(crypto.suite));
+    SdpFormat format = *choice.format;
+    format.fmtp = answerFmtp(*choice.format, *choice.type);
+    line.formats.push_back(format);
+    addFeedback(line);
+    line.attributes.emplace_back("label", label);
+    line.direction = holding ? "inactive" : "recvonly";
+    return line;
+}
+
+SdpMedia Call::Private::deviceVideoOffer(const SdpMedia &previous, const std::string &label, bool hold) {
+    SdpMedia line = previous;
+    auto it = deviceVideo.find(label);
+    if (it == deviceVideo.end() || previous.port == 0 || !videoReceiveWanted()) {
+        stopDeviceVideo(label);
+        line.port = 0;
+        line.attributes.clear();
+        line.address.clear();
+        line.bandwidthKbps = 0;
+        return line;
+    }
+    line.direction = hold ? "inactive" : "recvonly";
+    return line;
+}
+
+void Call::Private::startDeviceVideo(const SessionDescription &peer) {
+    auto c = core.lock();
+    std::set<std::string> running, receiving; // streams kept, and those that receive (not on hold)
+    const SdpMedia *first = peer.video();
+    for (size_t i = 0; c && i < peer.media.size() && i < localMedia.size(); ++i) {
+        const SdpMedia &theirs = peer.media[i], &ours = localMedia[i];
+        if (theirs.type != "video" || ours.type != "video" || &theirs == first) continue;
+        const std::string label = callsLineLabel(ours);
+        auto it = label.empty() ? deviceVideo.end() : deviceVideo.find(label);
+        if (it == deviceVideo.end() || theirs.port == 0 || ours.port == 0) continue;
+        const VideoChoice choice = chooseVideo(*c, theirs);
+        if (!choice.format) continue;
+        StreamSettings settings;
+        settings.remoteIp = peer.connectionOf(theirs);
+        settings.remotePort = static_cast<int>(theirs.port);
+        for (const auto &[name, value] : theirs.attributes)
+            if (toLower(name) == "rtcp") settings.remoteRtcpPort = std::atoi(value.c_str());
+        settings.payload = choice.format->payload;
+        settings.codec = choice.format->encoding;
+        settings.clockRate = 90000;
+        settings.peerFmtp = choice.format->fmtp;
+        CryptoLine crypto;
+        if (callsUsableCrypto(theirs, crypto)) {
+            settings.srtpSuite = crypto.suite;
+            settings.srtpSendKey = videoSrtpKey(crypto.suite);
+            settings.srtpReceiveKey = crypto.key;
+        } else if (srtpMandatory() || callsSecureProfile(theirs.proto) || negotiated == MediaEncryption::Zrtp ||
+                   negotiated == MediaEncryption::Dtls) {
+            log::warning("Call: the video line " + label + " has no usable SRTP keys; not received");
+            continue;
+        }
+        settings.sending = false;
+        settings.receiving = !holding && receives(ours.direction) && sends(theirs.direction);
+        settings.videoWidth = 640;
+        settings.videoHeight = 480;
+        settings.videoFps = 30;
+        settings.bitrateKbps = 300;
+        readFeedback(theirs, settings.payload, settings);
+        std::string error;
+        if (!it->second->start(settings, error)) {
+            log::warning("Call: the video stream " + label + " cannot start: " + error);
+            continue;
+        }
+        running.insert(label);
+        if (settings.receiving) receiving.insert(label);
+    }
+    std::vector<std::string> gone;
+    for (const auto &[label, session] : deviceVideo)
+        if (!running.count(label)) gone.push_back(label);
+    for (const auto &label : gone)
+        stopDeviceVideo(label);
+    deviceVideoLive = receiving;
+    if (!running.empty())
+        log::message("Call: " + std::to_string(running.size()) + " video stream(s) of the conference's devices");
+}
+
+void Call::Private::stopDeviceVideo(const std::string &label) {
+    for (auto it = deviceVideo.begin(); it != deviceVideo.end();) {
+        if (!label.empty() && it->first != label) {
+            ++it;
+            continue;
+        }
+        // Its threads end by themselves; joined during a later iterate once they have.
+        it->second->requestStop();
+        if (cd) {
+            if (!cd->callRegistry) cd->callRegistry = std::make_shared<CallRegistry>();
+            cd->callRegistry->videoStopping.push_back(it->second);
+        }
+        deviceVideoLive.erase(it->first);
+        it = deviceVideo.erase(it);
+    }
+}
+
+void Call::Private::setDeviceVideoSink(const std::string &label, const std::shared_ptr<VideoSink> &sink) {
+    if (label.empty()) return;
+    if (sink)
+        deviceVideoSinks[label] = sink;
+    else
+        deviceVideoSinks.erase(label);
+    if (auto it = deviceVideo.find(label); it != deviceVideo.end()) it->second->setSink(sink);
+}
+
 // ------------------------------------------------------------------------------------------------------------
 // Call
 
@@ -482,10 +636,10 @@ void *ParticipantDevice::createNativeVideoWindowId() const { return VideoSink::c
 void ParticipantDevice::setNativeVideoWindowId(void *windowId) {
     mSink = VideoSink::fromWindowId(windowId);
     if (windowId && !mSink) log::warning("Conference: the window id names no video sink; the device is detached");
-    if (mSink && mHostedByServer && !mNoVideoLogged) {
-        mNoVideoLogged = true;
-        log::message("Conference: the video of a conference server's participant is not shown on its own; the focus "
-                     "sends one combined picture to the call's window");
+    if (mHostedByServer) {
+        // The focus's stream of the device's pictures, named by its label, goes to the window.
+        if (auto call = mCall.lock()) call->priv()->setDeviceVideoSink(mVideoLabel, mSink);
+        return;
     }
     if (auto call = mCall.lock()) {
         auto *p = call->priv();
@@ -495,5 +649,13 @@ void ParticipantDevice::setNativeVideoWindowId(void *windowId) {
 }
 
 void *ParticipantDevice::getNativeVideoWindowId() const { return mSink ? mSink->windowId() : nullptr; }
+
+void ParticipantDevice::setVideoLabel(const std::string &label) {
+    if (label == mVideoLabel) return;
+    auto call = mHostedByServer ? mCall.lock() : nullptr;
+    if (call && mSink) call->priv()->setDeviceVideoSink(mVideoLabel, nullptr);
+    mVideoLabel = label;
+    if (call && mSink) call->priv()->setDeviceVideoSink(mVideoLabel, mSink);
+}
 
 } // namespace talvio

@@ -205,6 +205,8 @@ bool readConferenceInfo(const std::string &document, ConferenceEventDocument &ou
                     if (const std::string *id = m->attribute("id")) media.id = *id;
                     media.type = toLower(textOf(child(*m, "type", ConferenceInfoNamespace)));
                     media.status = toLower(textOf(child(*m, "status", ConferenceInfoNamespace)));
+                    media.label = textOf(child(*m, "label", ConferenceInfoNamespace));
+                    media.srcId = textOf(child(*m, "src-id", ConferenceInfoNamespace));
                     endpoint.media.push_back(media);
                 }
                 user.endpoints.push_back(endpoint);
@@ -263,6 +265,8 @@ std::string writeConferenceInfo(const ConferenceEventDocument &d) {
                 if (e.joined > 0) x += "<joining-info><when>" + formatDateTime(e.joined) + "</when></joining-info>";
                 for (const auto &m : e.media) {
                     x += "<media id=\"" + xml::escape(m.id) + "\"><type>" + xml::escape(m.type) + "</type>";
+                    if (!m.label.empty()) x += "<label>" + xml::escape(m.label) + "</label>";
+                    if (!m.srcId.empty()) x += "<src-id>" + xml::escape(m.srcId) + "</src-id>";
                     if (!m.status.empty()) x += "<status>" + xml::escape(m.status) + "</status>";
                     x += "</media>";
                 }
@@ -298,12 +302,16 @@ void mergeDevice(Roster::Device &device, const Doc::Endpoint &endpoint, bool rep
     if (replace || endpoint.joined) device.joined = endpoint.joined;
     for (const auto &m : endpoint.media) {
         if (m.type == "audio") device.audioStatus = m.status.empty() ? "sendrecv" : m.status;
-        if (m.type == "video") device.videoStatus = m.status.empty() ? "sendrecv" : m.status;
+        if (m.type == "video") {
+            device.videoStatus = m.status.empty() ? "sendrecv" : m.status;
+            device.videoLabel = m.label;
+        }
     }
 }
 
 bool sameDevice(const Roster::Device &a, const Roster::Device &b) {
-    return a.name == b.name && a.status == b.status && a.audioStatus == b.audioStatus && a.videoStatus == b.videoStatus;
+    return a.name == b.name && a.status == b.status && a.audioStatus == b.audioStatus &&
+           a.videoStatus == b.videoStatus && a.videoLabel == b.videoLabel;
 }
 
 // The user as a document describes it, merged into what was known of it (replace: from nothing).

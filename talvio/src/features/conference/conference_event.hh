@@ -20,6 +20,8 @@ struct ConferenceEventDocument {
         std::string id;
         std::string type;   // audio, video, text...
         std::string status; // sendrecv, sendonly, recvonly, inactive ("" when not given)
+        std::string label;  // the label (RFC 4574) of the stream that carries it in the calls with the focus
+        std::string srcId;  // its RTP source (SSRC), "" when not given
     };
     struct Endpoint {
         std::string entity; // the device's address
@@ -73,6 +75,9 @@ struct ConferenceRoster {
         std::string status;      // as the focus says ("" when it said nothing)
         std::string audioStatus; // the audio stream's direction ("" when there is none)
         std::string videoStatus;
+        /// The label (RFC 4574) of the stream that carries the device's video to the others ("" when the focus
+        /// names none: its video reaches the others only mixed).
+        std::string videoLabel;
         time_t joined = 0;
     };
     struct User {

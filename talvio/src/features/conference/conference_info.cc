@@ -71,6 +71,7 @@ void ParticipantDevice::setStreamCapability(StreamType type, MediaDirection dire
 
 bool ParticipantDevice::getStreamAvailability(StreamType type) const {
     const auto direction = getStreamCapability(type);
+    if (type == StreamType::Video && !mVideoStreamed) return false;
     return direction != MediaDirection::Inactive && direction != MediaDirection::Invalid && isInConference();
 }
 

@@ -201,6 +201,29 @@ public:
 
     // --- life ---------------------------------------------------------------------------------------------------
     void setCall(const std::shared_ptr<Call> &call) { mCall = call; }
+    // A device whose pictures come on a stream of their own (the focus names its label) has video available while
+    // the call receives that stream; the local user's own device is never sent back.
+    void watchDeviceVideo(const Call::Private &call) {
+        auto self = shared_from_this();
+        for (const auto &entry : mDevices) {
+            const auto device = entry.second;
+            const std::string label = device->getVideoLabel();
+            const bool streamed =
+                    label.empty() || device->getParticipant() == mMe || call.deviceVideoLive.count(label) > 0;
+            if (streamed == device->getVideoStreamed()) continue;
+            const bool before = device->getStreamAvailability(StreamType::Video);
+            device->setVideoStreamed(streamed);
+            const bool available = device->getStreamAvailability(StreamType::Video);
+            if (available == before) continue;
+            tell([self, device](ConferenceListener &l) {
+                l.onParticipantDeviceMediaAvailabilityChanged(self, device);
+            });
+            eachDeviceListener(device, [device, available](ParticipantDeviceListener &l) {
+                l.onStreamAvailabilityChanged(device, available, StreamType::Video);
+            });
+        }
+    }
+
     void setAccount(const std::shared_ptr<Account> &account) { mAccount = account; }
     void setState(State state) {
         if (mState == state) return;
@@ -297,6 +320,7 @@ private:
             if (!device) continue;
             mDevices.erase(deviceKey);
             device->setState(ParticipantDevice::State::Left);
+            device->setVideoLabel({}); // its window leaves the call's streams
             if (device == mSpeaker) mSpeaker.reset();
             if (device == mSharing) {
                 mSharing.reset();
@@ -333,6 +357,7 @@ private:
                     if (!address) continue;
                     device = std::make_shared<ParticipantDevice>(address, stateOf(d.status));
                     device->setHostedByServer();
+                    device->setCall(mCall);
                     device->setParticipant(participant);
                     mDevices[deviceKey] = device;
                 }
@@ -423,6 +448,7 @@ private:
         device->setIsMuted(muted);
         device->setStreamCapability(StreamType::Audio, audio);
         device->setStreamCapability(StreamType::Video, video);
+        device->setVideoLabel(d.videoLabel);
         if (added) return;
         if (state != oldState) {
             tell([self, device, state](ConferenceListener &l) {
@@ -577,6 +603,7 @@ void conferencesWatchCalls(Core::Private &d) {
             continue;
         }
         auto call = conference->getCall();
+        if (call && !ended(call->getState())) conference->watchDeviceVideo(*call->priv());
         if (!call || ended(call->getState())) {
             conference->left();
         } else if (conference->pending() && call->priv()->connected && !call->priv()->remoteIsFocus) {
