@@ -122,6 +122,32 @@ void addFeedback(SdpMedia &line) {
         line.attributes.emplace_back("rtcp-fb", feedback);
 }
 
+// The peer's line turned down: port 0 and nothing else of it.
+SdpMedia refusedLine(const SdpMedia &theirs) {
+    SdpMedia refused = theirs;
+    refused.port = 0;
+    refused.attributes.clear();
+    refused.address.clear();
+    refused.bandwidthKbps = 0;
+    return refused;
+}
+
+// Our answer to the peer's video line on our port: its profile, our key line (empty: none), the chosen format with
+// the parameters we take, and the feedback we handle.
+SdpMedia answerLine(const SdpMedia &theirs, unsigned long port, const std::string &cryptoValue,
+                    const VideoChoice &choice) {
+    SdpMedia line;
+    line.type = "video";
+    line.port = port;
+    line.proto = theirs.proto;
+    if (!cryptoValue.empty()) line.attributes.emplace_back("crypto", cryptoValue);
+    SdpFormat format = *choice.format;
+    format.fmtp = answerFmtp(*choice.format, *choice.type);
+    line.formats.push_back(format);
+    addFeedback(line);
+    return line;
+}
+
 } // namespace
 
 // While the call shares a screen its video line says it carries a presentation (RFC 4796): a conference's focus
@@ -236,11 +262,7 @@ SdpMedia Call::Private::videoOffer(bool hold) {
 }
 
 SdpMedia Call::Private::videoAnswer(const SdpMedia &theirs, bool audioKeysInMediaPath) {
-    SdpMedia refused = theirs;
-    refused.port = 0;
-    refused.attributes.clear();
-    refused.address.clear();
-    refused.bandwidthKbps = 0;
+    const SdpMedia refused = refusedLine(theirs);
     auto c = core.lock();
     if (!c || !videoWanted() || theirs.port == 0 || theirs.proto.find("TLS") != std::string::npos) return refused;
     const VideoChoice choice = chooseVideo(*c, theirs);
@@ -253,17 +275,9 @@ SdpMedia Call::Private::videoAnswer(const SdpMedia &theirs, bool audioKeysInMedi
             log::warning("Call: the peer's video line has no usable SRTP keys; video refused");
         return refused;
     }
-    SdpMedia line;
-    line.type = "video";
-    line.port = static_cast<unsigned long>(video->localPort());
-    line.proto = theirs.proto;
-    if (haveCrypto)
-        line.attributes.emplace_back("crypto",
-                                     crypto.tag + " " + crypto.suite + " inline:" + videoSrtpKey(crypto.suite));
-    SdpFormat format = *choice.format;
-    format.fmtp = answerFmtp(*choice.format, *choice.type);
-    line.formats.push_back(format);
-    addFeedback(line);
+    SdpMedia line = answerLine(
+            theirs, static_cast<unsigned long>(video->localPort()),
+            haveCrypto ? crypto.tag + " " + crypto.suite + " inline:" + videoSrtpKey(crypto.suite) : "", choice);
     markPresentation(line);
     const int download = c->getConfig()->getInt("net", "download_bw", 0);
     if (download > 0) line.bandwidthKbps = static_cast<unsigned long>(download);
@@ -427,11 +441,7 @@ std::string callsLineLabel(const SdpMedia &line) {
 }
 
 SdpMedia Call::Private::deviceVideoAnswer(const SdpMedia &theirs, const std::string &label, bool audioKeysInMediaPath) {
-    SdpMedia refused = theirs;
-    refused.port = 0;
-    refused.attributes.clear();
-    refused.address.clear();
-    refused.bandwidthKbps = 0;
+    const SdpMedia refused = refusedLine(theirs);
     auto c = core.lock();
     // Only a conference's focus sends the pictures of its devices on lines of their own.
     if (!c || !remoteIsFocus || !videoReceiveWanted() || theirs.port == 0 ||
@@ -458,17 +468,9 @@ SdpMedia Call::Private::deviceVideoAnswer(const SdpMedia &theirs, const std::str
         }
         if (auto it = deviceVideoSinks.find(label); it != deviceVideoSinks.end()) session->setSink(it->second);
     }
-    SdpMedia line;
-    line.type = "video";
-    line.port = static_cast<unsigned long>(session->localPort());
-    line.proto = theirs.proto;
-    if (haveCrypto)
-        line.attributes.emplace_back("crypto",
-                                     crypto.tag + " " + crypto.suite + " inline:" + videoSrtpKey(crypto.suite));
-    SdpFormat format = *choice.format;
-    format.fmtp = answerFmtp(*choice.format, *choice.type);
-    line.formats.push_back(format);
-    addFeedback(line);
+    SdpMedia line = answerLine(
+            theirs, static_cast<unsigned long>(session->localPort()),
+            haveCrypto ? crypto.tag + " " + crypto.suite + " inline:" + videoSrtpKey(crypto.suite) : "", choice);
     line.attributes.emplace_back("label", label);
     line.direction = holding ? "inactive" : "recvonly";
     return line;
