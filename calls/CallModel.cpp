@@ -470,6 +470,7 @@ void CallModel::setVideoSource(const std::shared_ptr<talvio::VideoSourceDescript
                                               "The screen or window cannot be shared."));
         return;
     }
+    mScreenSharing = screen;
     emit videoDescriptorChanged();
     emit screenSharingChanged(screen);
 }
@@ -549,6 +550,14 @@ void CallModel::onStateChanged(const std::shared_ptr<talvio::Call> &call, talvio
         emit localVideoEnabledChanged(localVideo);
         emit cameraEnabledChanged(localVideo && camera);
         emit remoteVideoEnabledChanged(remoteParams && remoteParams->videoEnabled() && isVideoSent(remoteDirection));
+        // The source may have been changed without this model (a conference's share stopped): tell what is sent.
+        const auto source = call ? call->getVideoSource() : nullptr;
+        const bool screen = source && source->getType() == talvio::VideoSourceDescriptor::Type::ScreenSharing;
+        if (screen != mScreenSharing) {
+            mScreenSharing = screen;
+            emit videoDescriptorChanged();
+            emit screenSharingChanged(screen);
+        }
         updateConferenceVideoLayout();
     } else if (state == talvio::Call::State::Error || state == talvio::Call::State::End) {
         mDurationTimer.stop();

@@ -173,6 +173,7 @@ private:
 
     std::shared_ptr<CallControlState> mControlState;
     QTimer mDurationTimer;
+    bool mScreenSharing = false; // what the call sends is a shared screen or window
     QTimer mMicrophoneLevelTimer;
     std::shared_ptr<talvio::Conference> mConference;
     std::optional<TalvioEnums::ConferenceLayout> mConferenceVideoLayout;

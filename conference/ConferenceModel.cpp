@@ -102,6 +102,13 @@ void ConferenceModel::toggleScreenSharing() {
                 QStringLiteral("Cannot toggle screen sharing because parameters are invalid"));
         return;
     }
+    if (!enable && call->getVideoSource()) {
+        // The camera again: the screen must not go on being sent, unmarked, once the share stops.
+        call->setVideoSource(nullptr);
+        if (call->getState() != talvio::Call::State::StreamsRunning) return; // its own offer tells the server
+        params = core->createCallParams(call);
+        if (!params) return;
+    }
     params->enableScreenSharing(enable);
     if (enable) {
         params->setConferenceVideoLayout(talvio::Conference::Layout::ActiveSpeaker);

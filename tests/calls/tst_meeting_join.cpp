@@ -8,6 +8,7 @@
 #include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CallList.hpp"
+#include "calls/CallModel.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/SipCoreThread.hpp"
@@ -369,6 +370,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!conference->isLocalScreenSharing(), 8000);
         QTRY_VERIFY_WITH_TIMEOUT(!conference->isScreenSharingEnabled(), 8000);
         QTRY_COMPARE_WITH_TIMEOUT(sharerSeenBy(bobCall), std::string(), 8000);
+        // And the call sends the camera again, not the screen left unmarked.
+        QTRY_VERIFY_WITH_TIMEOUT(!call->isScreenSharing(), 8000);
+        std::shared_ptr<const talvio::VideoSourceDescriptor> sent;
+        mSip.run([&]() { sent = call->getModel()->getMonitor()->getVideoSource(); });
+        QVERIFY(!sent);
 
         emit call->lTerminate();
         QTRY_VERIFY_WITH_TIMEOUT(!atFocus(uri.toStdString(), QStringLiteral("alice")), 8000);
