@@ -4,7 +4,8 @@ import Talvio
 
 // The meetings tab over the program's SIP core (Alice, registered) and the test's conference server: the empty tab,
 // the mandatory fields, a meeting created for Bob and shown in the list and the details panel, joined through the
-// calls window's waiting room, edited, cancelled and deleted; and a creation cancelled while the server allocates.
+// calls window's waiting room, edited, cancelled and deleted; a creation cancelled while the server allocates; and a
+// meeting joined through the program's own calls window, with Bob there, down to the administrator rights.
 TestCase {
     id: testCase
     name: "MeetingPage"
@@ -32,8 +33,9 @@ TestCase {
         meetingsTest.setCallsWindow(callsWindow)
     }
     function init() {
-        // Any warning fails, but the one that the headless platform's animation timer writes when a view goes.
-        failOnWarning(/^(?!QUnifiedTimer::stopAnimationDriver: driver is not running$).*/)
+        // Any warning fails, but those of the headless platform: its animation timer when a view goes, and the size
+        // hints and raising of the calls window, which it cannot do.
+        failOnWarning(/^(?!This plugin does not support (propagateSizeHints|raise)\(\)$|QUnifiedTimer::stopAnimationDriver: driver is not running$).*/)
         mainWindow.clear()
     }
 
@@ -382,5 +384,119 @@ TestCase {
         compare(meetingsTest.storedMeetings().indexOf("Stopped meeting"), -1)
         compare(meetingsTest.bobMeetings().indexOf("Stopped meeting"), -1)
         compare(rowOf(page, "Stopped meeting"), -1)
+    }
+
+    // Every item under the item with the object name, depth first.
+    function childrenNamed(item, name) {
+        var found = []
+        var children = item ? item.children : []
+        for (var i = 0; i < children.length; ++i) {
+            if (children[i].objectName === name)
+                found.push(children[i])
+            found = found.concat(childrenNamed(children[i], name))
+        }
+        return found
+    }
+    function showsText(item, text) {
+        if (!item)
+            return false
+        if (item.visible && item.text === text)
+            return true
+        for (var i = 0; i < item.children.length; ++i)
+            if (showsText(item.children[i], text))
+                return true
+        return false
+    }
+    function windowItem(window, name) {
+        var found = null
+        tryVerify(function () {
+            found = findChild(window.contentItem, name)
+            return found !== null
+        }, 10000, name)
+        return found
+    }
+
+    // The details' Join opens the program's calls window on the waiting room; its Join calls the meeting's address
+    // at the conference server, where Bob already is. The window then shows the hosted meeting: its subject, both
+    // participants, the user as administrator, and the toggle that makes Bob one at the server.
+    function test_f_joinThroughTheRealCallsWindow() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        var panel = startMeeting(page, "Design review")
+        mouseClick(findChild(panel, "createButton"))
+        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" }, 10000)
+        tryVerify(function () {
+            var details = rightPanel(page)
+            return details && details.objectName === "meetingDetail" && findChild(details, "detailSubject")
+                    && findChild(details, "detailSubject").text === "Design review"
+        }, 10000)
+        var details = rightPanel(page)
+        var uri = page.selectedConference.core.uri
+        verify(uri.indexOf("sip:") === 0, uri)
+        tryVerify(function () { return findChild(details, "joinButton").visible }, 5000)
+
+        var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        var window = component.createObject(null)
+        verify(window)
+        meetingsTest.setCallsWindow(window)
+        mouseClick(findChild(details, "joinButton"))
+        var room = windowItem(window, "waitingRoom")
+        tryCompare(findChild(room, "waitingRoomSubject"), "text", "Design review", 10000)
+
+        // Bob is there first.
+        verify(meetingsTest.bobJoins(uri))
+        tryVerify(function () { return meetingsTest.atFocus(uri, "bob") }, 10000)
+
+        var join = findChild(room, "waitingRoomJoinButton")
+        tryVerify(function () { return join.visible && join.enabled }, 10000)
+        // The mouse does not reach the second window under the headless platform: the button's own signal stands
+        // for the user's click.
+        join.clicked()
+        tryVerify(function () {
+            return window.call && window.callCore && window.callCore.state === TalvioEnums.CallState.StreamsRunning
+        }, 15000)
+        tryVerify(function () { return window.conference && window.conference.core }, 15000)
+        tryVerify(function () { return meetingsTest.atFocus(uri, "alice") }, 10000)
+        compare(window.isConference, true)
+        tryCompare(window.conference.core, "subject", "Design review", 10000)
+        // The call list panel names the call by the meeting's subject.
+        windowItem(window, "callsTile").clicked()
+        tryVerify(function () { return showsText(windowItem(window, "rightPanel"), "Design review") }, 10000)
+
+        // The participants panel: Bob and the user, who booked it and so administers it.
+        var participantsButton = windowItem(window, "participantListButton")
+        participantsButton.toggle()
+        participantsButton.toggled()
+        var list = windowItem(window, "participantListView")
+        tryCompare(list, "count", 2, 15000)
+        tryCompare(list, "isMeAdmin", true, 10000)
+        verify(meetingsTest.adminAtFocus(uri, "alice"))
+        var toggle = null
+        tryVerify(function () {
+            var shown = childrenNamed(list, "participantAdminSwitch").filter(function (item) { return item.visible })
+            toggle = shown.length === 1 ? shown[0] : null
+            return toggle !== null
+        }, 10000)
+        compare(toggle.checked, false)
+        verify(!meetingsTest.adminAtFocus(uri, "bob"))
+        toggle.toggle()
+        toggle.toggled()
+        tryVerify(function () { return meetingsTest.adminAtFocus(uri, "bob") }, 10000)
+        // The list is rebuilt from the server's answer: Bob's new row shows him as administrator.
+        tryVerify(function () {
+            var shown = childrenNamed(list, "participantAdminSwitch").filter(function (item) { return item.visible })
+            return shown.length === 1 && shown[0].checked
+        }, 10000)
+        snap(window.contentItem, "meetings-joined")
+
+        // Leaving: Bob, then the user's call ends and the server no longer has them.
+        meetingsTest.bobLeaves()
+        tryVerify(function () { return !meetingsTest.atFocus(uri, "bob") }, 10000)
+        window.callCore.lTerminate()
+        tryVerify(function () { return !meetingsTest.atFocus(uri, "alice") }, 10000)
+        meetingsTest.setCallsWindow(callsWindow)
+        window.close()
+        window.destroy()
     }
 }

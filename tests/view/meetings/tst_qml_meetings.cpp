@@ -1,10 +1,12 @@
 // The meetings tab over the program's SIP core on its own thread, registered at kamailio on 127.0.0.1, whose
 // account books its meetings at the conference server of the SIP core's tests (TestFocus.hpp) behind the same
-// registrar; Bob, a second SIP core registered there, receives the invitations. The test's main window records the
-// popups, and a window of the test stands for the calls window. With BREVANE_MEETINGS_SNAPSHOT_DIR set, the tests
+// registrar; Bob, a second SIP core registered there, receives the invitations and joins the meetings. The test's main
+// window records the popups; the calls window is the program's, on the program's call list, or a window of the test
+// that records the meetings handed to it. With BREVANE_MEETINGS_SNAPSHOT_DIR set, the tests
 // save pictures of the tab there.
 #include "../ViewTestSupport.hpp"
 #include "bridge/AppContext.hpp"
+#include "calls/CallList.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/SipCoreThread.hpp"
@@ -34,6 +36,7 @@ class MeetingsContext : public AppContext {
 public:
     QPointer<QQuickWindow> mWindow, mCallsWindow;
     QSharedPointer<ConferenceInfoList> mConferenceInfoList;
+    QSharedPointer<CallList> mCallList;
     bool getCoreStarted() const override { return true; }
     QLocale getLocale() const override { return {}; }
     QQmlApplicationEngine *getEngine() const override { return nullptr; }
@@ -46,7 +49,7 @@ public:
     QSharedPointer<SettingsCore> getSettings() const override { return nullptr; }
     QSharedPointer<AccountList> getAccountList() const override { return nullptr; }
     void setAccountList(QSharedPointer<AccountList>) override {}
-    QSharedPointer<CallList> getCallList() const override { return nullptr; }
+    QSharedPointer<CallList> getCallList() const override { return mCallList; }
     QSharedPointer<ChatList> getChatList() const override { return nullptr; }
     ChatGui *getCurrentChat() const override { return nullptr; }
     QSharedPointer<CallHistoryList> getCallHistoryList() const override { return nullptr; }
@@ -110,6 +113,7 @@ public Q_SLOTS:
                     },
                     10000))
             qFatal("The accounts did not register");
+        mContext.mCallList = CallList::create();
         AppContext::install(&mContext);
         AppAccess access;
         access.mainWindow = [this]() -> QQuickWindow * { return mContext.mWindow; };
@@ -118,6 +122,10 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine) {
         ViewTestSupport::prepareEngine(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("meetingsTest"), this);
+        // The calls window follows the program's call list.
+        auto app = engine->singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        if (!app) qFatal("No application singleton");
+        app->setProperty("calls", QVariant::fromValue<QObject *>(mContext.mCallList.get()));
         engine->rootContext()->setContextProperty(QStringLiteral("snapshotDir"),
                                                   QString::fromLocal8Bit(qgetenv("BREVANE_MEETINGS_SNAPSHOT_DIR")));
     }
@@ -125,6 +133,9 @@ public Q_SLOTS:
         AppAccess::reset();
         AppContext::install(nullptr);
         mContext.mConferenceInfoList = nullptr;
+        mContext.mCallList = nullptr;
+        if (mBobCall) mBobCall->terminate();
+        mBobCall.reset();
         mSip.run([this]() { mAccount.reset(); });
         if (!mSip.stop()) qWarning("The SIP core thread did not end");
         mStepper.stop();
@@ -155,6 +166,28 @@ public:
     Q_INVOKABLE void reloadMeetings() {
         if (mContext.mConferenceInfoList) Q_EMIT mContext.mConferenceInfoList->lUpdate();
     }
+    // Bob calls the meeting's address at the conference server; true once he talks in it.
+    Q_INVOKABLE bool bobJoins(const QString &uri) {
+        auto params = mBob->createCallParams(nullptr);
+        params->setAccount(mBob->getDefaultAccount());
+        mBobCall = mBob->inviteAddressWithParams(talvio::Address::parse(uri.toStdString()), params);
+        return mBobCall &&
+               QTest::qWaitFor([this] { return mBobCall->getState() == talvio::Call::State::StreamsRunning; }, 10000);
+    }
+    Q_INVOKABLE void bobLeaves() {
+        if (mBobCall) mBobCall->terminate();
+        mBobCall.reset();
+    }
+    // Whether the user ("alice" or "bob") is in the meeting at the conference server, and whether as administrator.
+    Q_INVOKABLE bool atFocus(const QString &uri, const QString &user) {
+        auto room = mFocus->room(uri.toStdString());
+        return room && room->find(mRegistrar.aor(user).toStdString());
+    }
+    Q_INVOKABLE bool adminAtFocus(const QString &uri, const QString &user) {
+        auto room = mFocus->room(uri.toStdString());
+        auto member = room ? room->find(mRegistrar.aor(user).toStdString()) : nullptr;
+        return member && member->admin;
+    }
     // The subjects of the meetings that the program's SIP core keeps.
     Q_INVOKABLE QStringList storedMeetings() {
         QStringList subjects;
@@ -172,6 +205,7 @@ private:
     std::unique_ptr<focus_test::Focus> mFocus;
     std::shared_ptr<talvio::Core> mBob;
     std::shared_ptr<talvio::Account> mBobAccount, mAccount;
+    std::shared_ptr<talvio::Call> mBobCall;
     QTimer mStepper;
     bool mFocusAnswers = true;
     MeetingsContext mContext;
