@@ -453,8 +453,11 @@ bool callsDeviceLabelUsable(const std::string &label) {
 SdpMedia Call::Private::deviceVideoAnswer(const SdpMedia &theirs, const std::string &label, bool audioKeysInMediaPath) {
     const SdpMedia refused = refusedLine(theirs);
     auto c = core.lock();
+    // A focus's offer may come before the core's iterate bound its connected call to the conference: bound now.
+    if (!hostedByFocus && remoteIsFocus && connected && !conference && cd && cd->joinFocusCall)
+        if (auto call = self.lock()) cd->joinFocusCall(call);
     // Only the focus of a conference this call is bound to sends the pictures of its devices on lines of their own:
-    // an isfocus Contact alone is any peer's claim.
+    // an isfocus Contact alone, before the call is connected, is any peer's claim.
     if (!c || !hostedByFocus || !remoteIsFocus || !videoReceiveWanted() || theirs.port == 0 ||
         theirs.proto.find("TLS") != std::string::npos || !sends(theirs.direction)) {
         stopDeviceVideo(label);
