@@ -152,6 +152,17 @@ public:
     bool forwardVideo = false;
     /// Re-INVITEs that offered the members' lines (each answered one counts).
     int reoffersAnswered = 0;
+    /// Labels of further video lines put at the end of every re-INVITE of the members' lines, as a misbehaving
+    /// focus would (none: only the members' own).
+    std::vector<std::string> extraDeviceLabels;
+    /// The body of the last answer to such a re-INVITE.
+    std::string lastReofferAnswer;
+    /// Offers every member with video its lines again.
+    void reofferAll() {
+        for (auto &[user, room] : rooms)
+            for (auto &m : room.members)
+                if (m.video && m.call) m.reofferWanted = true;
+    }
     /// A re-INVITE of the members' lines is on its way or wanted.
     bool reoffering() const {
         if (!reoffers.empty()) return true;
@@ -711,6 +722,15 @@ private:
             }
             offer.media.push_back(line);
         }
+        for (const auto &label : extraDeviceLabels) {
+            talvio::SdpMedia line;
+            line.type = "video";
+            line.port = static_cast<unsigned long>(m.video->localPort());
+            line.formats.push_back({m.vp8Payload, "VP8", 90000, "", ""});
+            line.direction = "sendonly";
+            line.attributes.emplace_back("label", label);
+            offer.media.push_back(line);
+        }
         const std::string body = talvio::printSdp(offer);
         const std::string contact = contactOf(room);
         reoffers[m.call] = room.user;
@@ -735,6 +755,7 @@ private:
             return;
         }
         ++reoffersAnswered;
+        lastReofferAnswer.assign(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
         for (size_t i = 0; i < m->lineLabels.size() && i + 2 < answer.media.size(); ++i) {
             const auto &label = m->lineLabels[i];
             auto it = m->forwards.find(label);

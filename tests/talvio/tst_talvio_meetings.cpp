@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <poll.h>
 
 using namespace talvio;
 
@@ -135,6 +136,8 @@ private Q_SLOTS:
     void deviceVideoThroughTheFocus_data();
     void deviceVideoThroughTheFocus();
     void screenSharedThroughTheFocus();
+    void deviceVideoLinesBounded();
+    void deviceVideoOnlyFromAConference();
 
 private:
     bool run(const std::function<bool()> &done, int timeoutMs = 8000) {
@@ -1170,6 +1173,113 @@ void TalvioMeetingsTest::screenSharedThroughTheFocus() {
     for (const auto &[name, call] : calls)
         call->terminate();
     QVERIFY(run([&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0 && mC->getCallsNb() == 0; }));
+}
+
+// A focus that offers far more device lines than the grid shows, a label twice and labels that are no tokens gets at
+// most 16 of them answered: the rest refused (port 0), the call carries on.
+void TalvioMeetingsTest::deviceVideoLinesBounded() {
+    mFocus->forwardVideo = true;
+    auto log = std::make_shared<SchedulerLog>();
+    auto scheduler = schedule(log, ::time(nullptr));
+    QVERIFY(run([&] { return scheduler->getState() == ConferenceScheduler::State::Ready; }));
+    QCOMPARE(mA->setVideoDevice("StaticImage: Static picture"), 0);
+    auto params = mA->createCallParams(nullptr);
+    params->setAccount(mA->getDefaultAccount());
+    params->enableVideo(true);
+    auto call = mA->inviteAddressWithParams(scheduler->getInfo()->getUri(), params);
+    QVERIFY(call);
+    QVERIFY(run([&] { return running(call) && call->getConference() && !mFocus->reoffering(); }));
+    // First a label, the same again, one of 65 bytes, one with a character no token has, then 199 more.
+    std::vector<std::string> labels = {"dev0", "dev0", std::string(65, 'x'), "dev/bad"};
+    for (int i = 1; i < 200; ++i)
+        labels.push_back("dev" + std::to_string(i));
+    mFocus->extraDeviceLabels = labels;
+    const int before = mFocus->reoffersAnswered;
+    mFocus->reofferAll();
+    QVERIFY(run([&] { return mFocus->reoffersAnswered > before; }));
+    talvio::SessionDescription answer;
+    std::string reason;
+    QVERIFY2(talvio::parseSdp(mFocus->lastReofferAnswer, answer, reason), reason.c_str());
+    // Sound, grid, then the lines above in their order.
+    QCOMPARE(answer.media.size(), labels.size() + 2);
+    QVERIFY(answer.media[2].port != 0);
+    for (size_t i : {3, 4, 5})
+        QVERIFY2(answer.media[i].port == 0, labels[i - 2].c_str());
+    size_t answered = 0;
+    for (size_t i = 2; i < answer.media.size(); ++i)
+        if (answer.media[i].port != 0) ++answered;
+    QCOMPARE(answered, size_t(16));
+    QVERIFY(answer.media[6 + 14].port != 0); // dev15, the 16th
+    QCOMPARE(answer.media[6 + 15].port, 0ul);
+    QVERIFY(running(call));
+    mFocus->extraDeviceLabels.clear();
+    call->terminate();
+    QVERIFY(run([&] { return mA->getCallsNb() == 0; }));
+}
+
+// A peer that only says it is a conference's focus (isfocus in its Contact) gets its labelled video lines refused:
+// only the call's own video line is answered.
+void TalvioMeetingsTest::deviceVideoOnlyFromAConference() {
+    QCOMPARE(mB->setVideoDevice("StaticImage: Static picture"), 0);
+    int localPort = 0;
+    const int sock = talvio_test::loopbackUdpSocket(localPort);
+    QVERIFY(sock >= 0);
+    const int port = mB->getListeningPort(TransportType::Udp);
+    QByteArray sdp = "v=0\r\no=peer 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                     "m=audio 40000 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n"
+                     "m=video 40002 RTP/AVP 97\r\na=rtpmap:97 VP8/90000\r\n";
+    for (int i = 0; i < 3; ++i)
+        sdp += "m=video " + QByteArray::number(40004 + 2 * i) + " RTP/AVP 97\r\na=rtpmap:97 VP8/90000\r\na=label:dev" +
+               QByteArray::number(i) + "\r\na=sendonly\r\n";
+    const QByteArray request = QStringLiteral("INVITE sip:b@127.0.0.1:%1 SIP/2.0\r\n"
+                                              "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-focus%3;rport\r\n"
+                                              "Max-Forwards: 70\r\n"
+                                              "From: <sip:room@127.0.0.1:%2>;tag=f%3\r\n"
+                                              "To: <sip:b@127.0.0.1:%1>\r\n"
+                                              "Call-ID: focus-%3@127.0.0.1\r\n"
+                                              "CSeq: 1 INVITE\r\n"
+                                              "Contact: <sip:room@127.0.0.1:%2>;isfocus\r\n"
+                                              "Content-Type: application/sdp\r\n"
+                                              "Content-Length: %4\r\n\r\n")
+                                       .arg(port)
+                                       .arg(localPort)
+                                       .arg(QRandomGenerator::global()->generate())
+                                       .arg(sdp.size())
+                                       .toUtf8() +
+                               sdp;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    ::sendto(sock, request.constData(), request.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    QVERIFY(run([&] { return mB->getCallsNb() == 1; }));
+    auto incoming = mB->getCalls().front();
+    auto params = mB->createCallParams(incoming);
+    params->enableVideo(true);
+    QCOMPARE(incoming->acceptWithParams(params), 0);
+    QByteArray ok;
+    QVERIFY(run([&] {
+        pollfd p{sock, POLLIN, 0};
+        while (ok.isEmpty() && ::poll(&p, 1, 0) == 1) {
+            char buffer[8192];
+            const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            const QByteArray message(buffer, static_cast<int>(n));
+            if (message.startsWith("SIP/2.0 200")) ok = message;
+        }
+        return !ok.isEmpty();
+    }));
+    ::close(sock);
+    talvio::SessionDescription answer;
+    std::string reason;
+    const QByteArray body = ok.mid(ok.indexOf("\r\n\r\n") + 4);
+    QVERIFY2(talvio::parseSdp(body.toStdString(), answer, reason), reason.c_str());
+    QCOMPARE(answer.media.size(), size_t(5));
+    QVERIFY2(answer.media[1].port != 0, body.constData()); // the call's own video
+    for (size_t i = 2; i < 5; ++i)
+        QVERIFY2(answer.media[i].port == 0, body.constData());
+    incoming->terminate();
+    QVERIFY(run([&] { return mB->getCallsNb() == 0; }));
 }
 
 QTEST_GUILESS_MAIN(TalvioMeetingsTest)

@@ -348,7 +348,10 @@ void Core::Private::destroyStack(bool wait, Core *core) {
 // ------------------------------------------------------------------------------------------------------------
 // Core
 
-Core::Core(std::unique_ptr<Private> p) : d(std::move(p)) { d->owner = this; }
+Core::Core(std::unique_ptr<Private> p) : d(std::move(p)) {
+    d->owner = this;
+    d->joinFocusCall = [d = d.get()](const std::shared_ptr<Call> &call) { conferencesJoinedBy(*d, call, nullptr); };
+}
 
 Core::~Core() = default; // Private's destructor tears the stack down without callbacks
 

@@ -180,6 +180,9 @@ public:
     /// Applied to the next call placed (Core::inviteAddressWithParams) before its INVITE leaves: what a transfer
     /// adds to the call it places (transfer.cc). Taken (cleared) by that call, placed or not.
     std::function<void(Call::Private &)> nextCallSetup;
+    /// Binds a connected call whose peer is a conference's focus to that conference before the call answers the
+    /// focus's next offer (set by the core: the conference code is above the calls').
+    std::function<void(const std::shared_ptr<Call> &)> joinFocusCall;
 
     // --- media files, media library, video devices (media_player.cc, sx_graph.cc, video_device.cc) -----------
     std::shared_ptr<MediaRegistry> media;

@@ -695,6 +695,17 @@ std::string Call::Private::answerSdp() {
     // One line for each of the offer's, in its order: ours for its audio line, its first video line and the labelled
     // video lines of a focus, the others refused (port 0).
     const SdpMedia *theirVideo = offer.video();
+    // Device lines are bounded: at most CallsMaxDeviceVideo, each label once, and only well-formed labels.
+    std::set<std::string> deviceLabels;
+    size_t overCap = 0, repeated = 0, malformed = 0;
+    const auto refusedLine = [](const SdpMedia &m) {
+        SdpMedia refused = m;
+        refused.port = 0;
+        refused.address.clear();
+        refused.attributes.clear();
+        refused.bandwidthKbps = 0;
+        return refused;
+    };
     for (const auto &m : offer.media) {
         if (&m == theirVideo) {
             description.media.push_back(videoAnswer(m, callsKeysInMediaPath(theirs)));
@@ -702,15 +713,23 @@ std::string Call::Private::answerSdp() {
         }
         // A further video line of a conference's focus: a device's pictures.
         if (const std::string label = callsLineLabel(m); m.type == "video" && !label.empty()) {
-            description.media.push_back(deviceVideoAnswer(m, label, callsKeysInMediaPath(theirs)));
+            if (!callsDeviceLabelUsable(label)) {
+                ++malformed;
+                description.media.push_back(refusedLine(m));
+            } else if (deviceLabels.count(label)) {
+                ++repeated;
+                description.media.push_back(refusedLine(m));
+            } else if (deviceLabels.size() >= CallsMaxDeviceVideo) {
+                ++overCap;
+                description.media.push_back(refusedLine(m));
+            } else {
+                deviceLabels.insert(label);
+                description.media.push_back(deviceVideoAnswer(m, label, callsKeysInMediaPath(theirs)));
+            }
             continue;
         }
         if (&m != &theirs) {
-            SdpMedia refused = m;
-            refused.port = 0;
-            refused.address.clear();
-            refused.attributes.clear();
-            description.media.push_back(refused);
+            description.media.push_back(refusedLine(m));
             continue;
         }
         SdpMedia audio;
@@ -733,6 +752,13 @@ std::string Call::Private::answerSdp() {
         markRecording(audio);
         description.media.push_back(audio);
     }
+    if (malformed)
+        log::warning("Call: " + std::to_string(malformed) +
+                     " device video line(s) refused: label longer than 64 bytes or not a token");
+    if (repeated) log::warning("Call: " + std::to_string(repeated) + " device video line(s) refused: label repeated");
+    if (overCap)
+        log::warning("Call: " + std::to_string(overCap) + " device video line(s) refused: more than " +
+                     std::to_string(CallsMaxDeviceVideo) + " in one offer");
     localMedia = description.media;
     return printSdp(description);
 }

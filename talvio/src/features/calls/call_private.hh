@@ -215,6 +215,9 @@ public:
     std::string remoteContact;
     /// That Contact says the peer is a conference's focus ("isfocus", RFC 4579): the call is in that conference.
     bool remoteIsFocus = false;
+    /// The call is tied to a conference a server hosts (set by the conference code when it binds the call): only
+    /// then are the offer's labelled further video lines answered as its devices' pictures.
+    bool hostedByFocus = false;
 
     // Transfers (transfer.cc).
     State transferState = State::Idle;
@@ -347,6 +350,11 @@ void callsStrangerRefer(Core::Private &d, nua_handle_s *nh);
 std::shared_ptr<Call> callsReplacedBy(Core::Private &d, const sip_s *sip, bool &found);
 /// The label of a media line (its a=label, RFC 4574), "" for none.
 std::string callsLineLabel(const SdpMedia &line);
+/// The most device video streams one call receives (each a pair of sockets and its threads): the most device tiles
+/// the grid shows.
+inline constexpr size_t CallsMaxDeviceVideo = 16;
+/// A label fit to name a device's stream: 1 to 64 bytes of RFC 4574 token characters.
+bool callsDeviceLabelUsable(const std::string &label);
 /// Ends every call (bounded wait for the answers) before the stack shuts down.
 void callsStopping(Core::Private &d, Core *core);
 /// The key of a device's address in the ZRTP cache: the same for the addresses Address::weakEqual matches (user,

@@ -440,11 +440,25 @@ std::string callsLineLabel(const SdpMedia &line) {
     return {};
 }
 
+bool callsDeviceLabelUsable(const std::string &label) {
+    if (label.empty() || label.size() > 64) return false;
+    static const std::string symbols = "!#$%&'*+-.^_`{|}~";
+    return std::all_of(label.begin(), label.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               symbols.find(ch) != std::string::npos;
+    });
+}
+
 SdpMedia Call::Private::deviceVideoAnswer(const SdpMedia &theirs, const std::string &label, bool audioKeysInMediaPath) {
     const SdpMedia refused = refusedLine(theirs);
     auto c = core.lock();
-    // Only a conference's focus sends the pictures of its devices on lines of their own.
-    if (!c || !remoteIsFocus || !videoReceiveWanted() || theirs.port == 0 ||
+    // A focus's offer may come before the core's iterate bound its connected call to the conference: bound now.
+    if (!hostedByFocus && remoteIsFocus && connected && !conference && cd && cd->joinFocusCall)
+        if (auto call = self.lock()) cd->joinFocusCall(call);
+    // Only the focus of a conference this call is bound to sends the pictures of its devices on lines of their own:
+    // an isfocus Contact alone, before the call is connected, is any peer's claim.
+    if (!c || !hostedByFocus || !remoteIsFocus || !videoReceiveWanted() || theirs.port == 0 ||
         theirs.proto.find("TLS") != std::string::npos || !sends(theirs.direction)) {
         stopDeviceVideo(label);
         return refused;

@@ -177,7 +177,10 @@ public:
     int removeParticipant(const std::shared_ptr<Call> &call) override {
         if (!call || call != mCall.lock()) return -1;
         auto self = shared_from_this(); // the call may hold the last reference
-        if (call->priv()->conference == self) call->priv()->conference.reset();
+        if (call->priv()->conference == self) {
+            call->priv()->conference.reset();
+            call->priv()->hostedByFocus = false;
+        }
         left();
         return 0;
     }
@@ -200,7 +203,11 @@ public:
     void removeListener(const std::shared_ptr<ConferenceListener> &listener) override { mListeners.remove(listener); }
 
     // --- life ---------------------------------------------------------------------------------------------------
-    void setCall(const std::shared_ptr<Call> &call) { mCall = call; }
+    // The call to this conference's focus: its labelled further video lines are the devices' pictures.
+    void setCall(const std::shared_ptr<Call> &call) {
+        mCall = call;
+        if (call) call->priv()->hostedByFocus = true;
+    }
     // A device whose pictures come on a stream of their own (the focus names its label) has video available while
     // the call receives that stream; the local user's own device is never sent back.
     void watchDeviceVideo(const Call::Private &call) {
