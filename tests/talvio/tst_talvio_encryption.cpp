@@ -165,11 +165,11 @@ struct ExchangePair {
     std::string dropToA;               // a message type that never reaches a
     std::vector<std::string> typesToA; // what a received
     ExchangePair(bool aCommitsFirst, bool bCommitsFirst, int loss,
-                 std::shared_ptr<ZrtpCache> cacheA = std::make_shared<ZrtpCache>(std::string()),
-                 std::shared_ptr<ZrtpCache> cacheB = std::make_shared<ZrtpCache>(std::string()))
+                 std::shared_ptr<ZrtpCache> aCache = std::make_shared<ZrtpCache>(std::string()),
+                 std::shared_ptr<ZrtpCache> bCache = std::make_shared<ZrtpCache>(std::string()))
         : lossEvery(loss) {
-        a = std::make_shared<ZrtpExchange>(std::move(cacheA), ZrtpChoices(), aCommitsFirst);
-        b = std::make_shared<ZrtpExchange>(std::move(cacheB), ZrtpChoices(), bCommitsFirst);
+        a = std::make_shared<ZrtpExchange>(std::move(aCache), ZrtpChoices(), aCommitsFirst);
+        b = std::make_shared<ZrtpExchange>(std::move(bCache), ZrtpChoices(), bCommitsFirst);
         auto sender = [this](bool toB) {
             return [this, toB](KeyExchange::Component, const uint8_t *data, size_t size) {
                 if (lossEvery && ++sent % lossEvery == 0) return;
@@ -1327,16 +1327,17 @@ void TalvioEncryptionTest::exchangesInMemory() {
 //   KDF: echo -n 00000001$(printf "<label>" | xxd -p)00${ZIDI}${ZIDR}${TOTAL}<L as 8 hex digits> | xxd -r -p |
 //        openssl dgst -sha256 -mac HMAC -macopt hexkey:<s0>   (cut to L bits)
 void TalvioEncryptionTest::knownAnswers() {
-    const auto alice = ZrtpKeyPair::fromPrivate(
+    const auto aliceKeys = ZrtpKeyPair::fromPrivate(
             ZrtpKeyAgreement::X255, fromHex("77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a"));
-    const auto bob = ZrtpKeyPair::fromPrivate(
+    const auto bobKeys = ZrtpKeyPair::fromPrivate(
             ZrtpKeyAgreement::X255, fromHex("5dab087e624a8a4b79e17f8b83800ee66f3bb1292618b6fd1c2f8b27ff88e0eb"));
-    QVERIFY(alice && bob);
-    QCOMPARE(hexOf(alice->publicValue()),
+    QVERIFY(aliceKeys && bobKeys);
+    QCOMPARE(hexOf(aliceKeys->publicValue()),
              QByteArray("8520f0098930a754748b7ddcb43ef75a0dbf3a0d26381af4eba4a98eaa9b4e6a"));
-    QCOMPARE(hexOf(bob->publicValue()), QByteArray("de9edb7d7b7dc1b4d35b61c2ece435373f8343c85b78674dadfc7e146f882b4f"));
+    QCOMPARE(hexOf(bobKeys->publicValue()),
+             QByteArray("de9edb7d7b7dc1b4d35b61c2ece435373f8343c85b78674dadfc7e146f882b4f"));
     SecretBytes dh, dhBob;
-    QVERIFY(alice->agree(bob->publicValue(), dh) && bob->agree(alice->publicValue(), dhBob));
+    QVERIFY(aliceKeys->agree(bobKeys->publicValue(), dh) && bobKeys->agree(aliceKeys->publicValue(), dhBob));
     QCOMPARE(hexOf(dh), QByteArray("4a5d9d5ba4ce2de1728e3bf480350f25e07e21c947d19e3376f09b3c1e161742"));
     QVERIFY(dh == dhBob);
 
@@ -1370,8 +1371,8 @@ void TalvioEncryptionTest::knownAnswers() {
     Bytes offCurve = two->publicValue();
     offCurve.back() ^= 1;
     QVERIFY(!one->agree(offCurve, refused));
-    QVERIFY(!alice->agree(Bytes(32, 0), refused));
-    QVERIFY(!alice->agree(Bytes(31, 1), refused));
+    QVERIFY(!aliceKeys->agree(Bytes(32, 0), refused));
+    QVERIFY(!aliceKeys->agree(Bytes(31, 1), refused));
 
     const Bytes zidi = fromHex("000102030405060708090a0b"), zidr = fromHex("0c0d0e0f1011121314151617");
     Bytes total;
