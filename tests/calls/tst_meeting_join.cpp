@@ -115,20 +115,7 @@ private Q_SLOTS:
 
         QVERIFY(mSip.start(mDir.filePath("talviorc")));
         const std::string factory = mFocus->conferenceFactory();
-        mSip.run([&]() {
-            auto core = mSip.core();
-            core->addAuthInfo(
-                    talvio::Factory::get()->createAuthInfo("alice", "", Registrar::Password, "", "", "127.0.0.1"));
-            auto params = core->createAccountParams();
-            params->setIdentityAddress(core->createAddress(identity().toStdString()));
-            params->setServerAddress(
-                    core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port).toStdString()));
-            params->setExpires(60);
-            params->setAudioVideoConferenceFactoryAddress(talvio::Address::parse(factory));
-            mAccount = core->createAccount(params);
-            core->addAccount(mAccount);
-            core->setDefaultAccount(mAccount);
-        });
+        mSip.run([&]() { mAccount = mRegistrar.addAccount(mSip.core(), QStringLiteral("alice"), factory); });
         QTRY_VERIFY_WITH_TIMEOUT(mAccount->getState() == talvio::RegistrationState::Ok, 10000);
         mCalls = CallList::create();
     }

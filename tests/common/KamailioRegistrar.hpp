@@ -297,13 +297,17 @@ public:
     /// The address of record of a user at this registrar.
     QString aor(const QString &user) const { return QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(port); }
 
-    /// Adds to the core an account of the user at this registrar, with the test password, as its default account.
-    std::shared_ptr<talvio::Account> addAccount(const std::shared_ptr<talvio::Core> &core, const QString &user) const {
+    /// Adds to the core an account of the user at this registrar, with the test password, as its default account;
+    /// with a conference factory address, the account books its meetings there.
+    std::shared_ptr<talvio::Account> addAccount(const std::shared_ptr<talvio::Core> &core, const QString &user,
+                                                const std::string &conferenceFactory = {}) const {
         core->addAuthInfo(
                 talvio::Factory::get()->createAuthInfo(user.toStdString(), "", Password, "", "", "127.0.0.1"));
         auto params = core->createAccountParams();
         params->setIdentityAddress(core->createAddress(aor(user).toStdString()));
         params->setServerAddress(core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(port).toStdString()));
+        if (!conferenceFactory.empty())
+            params->setAudioVideoConferenceFactoryAddress(talvio::Address::parse(conferenceFactory));
         auto account = core->createAccount(params);
         if (core->addAccount(account) != 0) return nullptr;
         core->setDefaultAccount(account);

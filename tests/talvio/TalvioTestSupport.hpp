@@ -3,8 +3,10 @@
 
 #include "talvio/talvio.hh"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QString>
 #include <QThread>
 #include <arpa/inet.h>
@@ -59,6 +61,39 @@ inline int loopbackUdpSocket(int &port) {
     }
     port = ntohs(local.sin_port);
     return sock;
+}
+
+/// Sends the datagram from the socket to the port on 127.0.0.1.
+inline void sendToLoopback(int sock, int port, const QByteArray &datagram) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    ::sendto(sock, datagram.constData(), static_cast<size_t>(datagram.size()), 0, reinterpret_cast<sockaddr *>(&to),
+             sizeof to);
+}
+
+/// An INVITE over UDP from user `from` at localPort to user `to` at port, both on 127.0.0.1, with the SDP body; the
+/// Contact carries contactParams (";isfocus" for a conference's focus). Its Call-ID and tags are random.
+inline QByteArray rawInvite(int port, int localPort, const QString &from, const QString &to, const QByteArray &sdp,
+                            const QString &contactParams = {}) {
+    return QStringLiteral("INVITE sip:%5@127.0.0.1:%1 SIP/2.0\r\n"
+                          "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-raw%3;rport\r\n"
+                          "Max-Forwards: 70\r\n"
+                          "From: <sip:%6@127.0.0.1:%2>;tag=r%3\r\n"
+                          "To: <sip:%5@127.0.0.1:%1>\r\n"
+                          "Call-ID: raw-%3@127.0.0.1\r\n"
+                          "CSeq: 1 INVITE\r\n"
+                          "Contact: <sip:%6@127.0.0.1:%2>%7\r\n"
+                          "Content-Type: application/sdp\r\n"
+                          "Content-Length: %4\r\n\r\n")
+                   .arg(port)
+                   .arg(localPort)
+                   .arg(QRandomGenerator::global()->generate())
+                   .arg(sdp.size())
+                   .arg(to, from, contactParams)
+                   .toUtf8() +
+           sdp;
 }
 
 /// A port of 127.0.0.1 free for both UDP and TCP, held (both sockets stay bound) until release(), so that

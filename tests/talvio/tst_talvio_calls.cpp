@@ -102,27 +102,8 @@ bool runLikeApplication(const talvio_test::Cores &cores, bool wakeup, const std:
 QByteArray inviteAnswer(int port, const QByteArray &sdp, const talvio_test::Cores &cores) {
     int localPort = 0;
     const int sock = talvio_test::loopbackUdpSocket(localPort);
-    const QByteArray request = QStringLiteral("INVITE sip:bob@127.0.0.1:%1 SIP/2.0\r\n"
-                                              "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-sdp%3;rport\r\n"
-                                              "Max-Forwards: 70\r\n"
-                                              "From: <sip:mallory@127.0.0.1:%2>;tag=m%3\r\n"
-                                              "To: <sip:bob@127.0.0.1:%1>\r\n"
-                                              "Call-ID: sdp-%3@127.0.0.1\r\n"
-                                              "CSeq: 1 INVITE\r\n"
-                                              "Contact: <sip:mallory@127.0.0.1:%2>\r\n"
-                                              "Content-Type: application/sdp\r\n"
-                                              "Content-Length: %4\r\n\r\n")
-                                       .arg(port)
-                                       .arg(localPort)
-                                       .arg(QRandomGenerator::global()->generate())
-                                       .arg(sdp.size())
-                                       .toUtf8() +
-                               sdp;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    ::sendto(sock, request.constData(), request.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    talvio_test::sendToLoopback(
+            sock, port, talvio_test::rawInvite(port, localPort, QStringLiteral("mallory"), QStringLiteral("bob"), sdp));
     QByteArray answer;
     iterateUntil(cores, [&] {
         pollfd p{sock, POLLIN, 0};

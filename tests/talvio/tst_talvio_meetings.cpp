@@ -1231,27 +1231,9 @@ void TalvioMeetingsTest::deviceVideoOnlyFromAConference() {
     for (int i = 0; i < 3; ++i)
         sdp += "m=video " + QByteArray::number(40004 + 2 * i) + " RTP/AVP 97\r\na=rtpmap:97 VP8/90000\r\na=label:dev" +
                QByteArray::number(i) + "\r\na=sendonly\r\n";
-    const QByteArray request = QStringLiteral("INVITE sip:b@127.0.0.1:%1 SIP/2.0\r\n"
-                                              "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-focus%3;rport\r\n"
-                                              "Max-Forwards: 70\r\n"
-                                              "From: <sip:room@127.0.0.1:%2>;tag=f%3\r\n"
-                                              "To: <sip:b@127.0.0.1:%1>\r\n"
-                                              "Call-ID: focus-%3@127.0.0.1\r\n"
-                                              "CSeq: 1 INVITE\r\n"
-                                              "Contact: <sip:room@127.0.0.1:%2>;isfocus\r\n"
-                                              "Content-Type: application/sdp\r\n"
-                                              "Content-Length: %4\r\n\r\n")
-                                       .arg(port)
-                                       .arg(localPort)
-                                       .arg(QRandomGenerator::global()->generate())
-                                       .arg(sdp.size())
-                                       .toUtf8() +
-                               sdp;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    ::sendto(sock, request.constData(), request.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    talvio_test::sendToLoopback(sock, port,
+                                talvio_test::rawInvite(port, localPort, QStringLiteral("room"), QStringLiteral("b"),
+                                                       sdp, QStringLiteral(";isfocus")));
     QVERIFY(run([&] { return mB->getCallsNb() == 1; }));
     auto incoming = mB->getCalls().front();
     auto params = mB->createCallParams(incoming);

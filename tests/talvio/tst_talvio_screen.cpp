@@ -71,6 +71,8 @@ private:
     /// Starts an Xvfb with one screen of the size ("640x480") and opens it.
     bool startXvfb(QProcess &process, const QString &size, QByteArray &displayName, Display *&display);
     std::shared_ptr<Core> makeCore(const QString &name);
+    /// A's video call to B, B answering: A sends no camera (only what it will share); null unless both run.
+    std::shared_ptr<Call> callWithoutCamera();
 
     QTemporaryDir mDir;
     QString mFactory;
@@ -157,22 +159,8 @@ void TalvioScreenTest::shareScreenAndWindow() {
                                                             QStringLiteral("-solid"), QStringLiteral("#00ff00")}),
              0);
     // The caller sends no camera: only what it shares.
-    auto params = mA->createCallParams(nullptr);
-    params->enableVideo(true);
-    params->enableCamera(false);
-    params->setVideoDirection(MediaDirection::RecvOnly);
-    auto call = mA->inviteAddressWithParams(
-            Address::parse(
-                    QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString()),
-            params);
+    auto call = callWithoutCamera();
     QVERIFY(call);
-    QVERIFY(iterateUntil(
-            {mA, mB},
-            [&] {
-                return call->getState() == Call::State::StreamsRunning && mAnswer->call &&
-                       mAnswer->call->getState() == Call::State::StreamsRunning;
-            },
-            10000));
     FrameWatch seen(mAnswer->call->createNativeVideoWindowId());
     mAnswer->call->setNativeVideoWindowId(seen.id());
     iterateUntil(
@@ -262,10 +250,7 @@ void TalvioScreenTest::sessionsThatCannotBeCaptured() {
 
 // Two monitors side by side on the one X screen, as a desktop with RandR outputs has them: the right one (a blue
 // window covers it) is shared by its rectangle, alone; a rectangle beyond the screen is refused.
-void TalvioScreenTest::shareOneMonitor() {
-    QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-display"), QString::fromUtf8(mDisplayName),
-                                                            QStringLiteral("-solid"), QStringLiteral("#00ff00")}),
-             0);
+std::shared_ptr<Call> TalvioScreenTest::callWithoutCamera() {
     auto params = mA->createCallParams(nullptr);
     params->enableVideo(true);
     params->enableCamera(false);
@@ -274,14 +259,22 @@ void TalvioScreenTest::shareOneMonitor() {
             Address::parse(
                     QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString()),
             params);
+    const bool running = call && iterateUntil(
+                                         {mA, mB},
+                                         [&] {
+                                             return call->getState() == Call::State::StreamsRunning && mAnswer->call &&
+                                                    mAnswer->call->getState() == Call::State::StreamsRunning;
+                                         },
+                                         10000);
+    return running ? call : nullptr;
+}
+
+void TalvioScreenTest::shareOneMonitor() {
+    QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-display"), QString::fromUtf8(mDisplayName),
+                                                            QStringLiteral("-solid"), QStringLiteral("#00ff00")}),
+             0);
+    auto call = callWithoutCamera();
     QVERIFY(call);
-    QVERIFY(iterateUntil(
-            {mA, mB},
-            [&] {
-                return call->getState() == Call::State::StreamsRunning && mAnswer->call &&
-                       mAnswer->call->getState() == Call::State::StreamsRunning;
-            },
-            10000));
     FrameWatch seen(mAnswer->call->createNativeVideoWindowId());
     mAnswer->call->setNativeVideoWindowId(seen.id());
     const ::Window window = XCreateSimpleWindow(mDisplay, RootWindow(mDisplay, DefaultScreen(mDisplay)), 320, 0, 320,
@@ -357,22 +350,8 @@ void TalvioScreenTest::shareAVeryLargeScreen() {
         XSync(display, False);
     };
     paint();
-    auto params = mA->createCallParams(nullptr);
-    params->enableVideo(true);
-    params->enableCamera(false);
-    params->setVideoDirection(MediaDirection::RecvOnly);
-    auto call = mA->inviteAddressWithParams(
-            Address::parse(
-                    QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString()),
-            params);
+    auto call = callWithoutCamera();
     QVERIFY(call);
-    QVERIFY(iterateUntil(
-            {mA, mB},
-            [&] {
-                return call->getState() == Call::State::StreamsRunning && mAnswer->call &&
-                       mAnswer->call->getState() == Call::State::StreamsRunning;
-            },
-            10000));
     FrameWatch seen(mAnswer->call->createNativeVideoWindowId());
     mAnswer->call->setNativeVideoWindowId(seen.id());
     auto screen = Factory::get()->createVideoSourceDescriptor();

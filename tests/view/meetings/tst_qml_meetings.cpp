@@ -99,13 +99,7 @@ public Q_SLOTS:
         if (!mDir.isValid() || !coretest::prepareFolder(mDir, config) || !mSip.start(mDir.filePath("talviorc")))
             qFatal("The SIP core did not start");
         const std::string factory = mFocus->conferenceFactory();
-        mSip.run([&]() {
-            auto core = mSip.core();
-            mAccount = mRegistrar.addAccount(core, QStringLiteral("alice"));
-            auto params = mAccount->getParams()->clone();
-            params->setAudioVideoConferenceFactoryAddress(talvio::Address::parse(factory));
-            mAccount->setParams(params);
-        });
+        mSip.run([&]() { mAccount = mRegistrar.addAccount(mSip.core(), QStringLiteral("alice"), factory); });
         if (!QTest::qWaitFor(
                     [this]() {
                         return mAccount->getState() == talvio::RegistrationState::Ok &&
