@@ -338,15 +338,13 @@ void TalvioTransfersTest::blindTransfer() {
     QCOMPARE(original.back(), Call::State::Released);
     QCOMPARE(bFromA->getReason(), Reason::Transferred);
 
-    // A and C hear each other.
+    // A and C talk for a while.
     run(all(), 2000);
     aToC->terminate();
-    QVERIFY(iterateUntil(all(), [&] { return mA->getCallsNb() == 0 && mC->getCallsNb() == 0; }));
-    const auto heardByA = talvio_test::analyse(mOutA);
-    const auto heardByC = talvio_test::analyse(mOutC);
-    QVERIFY2(heardByC.blocksWithTone(ToneA) >= 12, qPrintable(QString::number(heardByC.blocksWithTone(ToneA))));
-    QVERIFY2(heardByA.blocksWithTone(ToneC) >= 12, qPrintable(QString::number(heardByA.blocksWithTone(ToneC))));
-    QCOMPARE(heardByC.blocksWithTone(ToneB), 0);
+    // Released, not only ended: the log is written when the call is released.
+    QVERIFY(iterateUntil(all(), [&] {
+        return aToC->getState() == Call::State::Released && cFromA->getState() == Call::State::Released;
+    }));
 
     // The history: the transferred call answered on both sides, and A's new call to C placed by A.
     const auto logsOfA = mA->getCallLogs();
@@ -360,6 +358,16 @@ void TalvioTransfersTest::blindTransfer() {
     }
     QCOMPARE(bFromA->getCallLog()->getRemoteAddress()->getUsername(),
              aToB->getCallLog()->getLocalAddress()->getUsername());
+
+    // A and C heard each other. A stream ends on its own thread after its call; stopping the cores waits for them, so
+    // the files are complete before they are read.
+    mA->stop();
+    mC->stop();
+    const auto heardByA = talvio_test::analyse(mOutA);
+    const auto heardByC = talvio_test::analyse(mOutC);
+    QVERIFY2(heardByC.blocksWithTone(ToneA) >= 12, qPrintable(QString::number(heardByC.blocksWithTone(ToneA))));
+    QVERIFY2(heardByA.blocksWithTone(ToneC) >= 12, qPrintable(QString::number(heardByA.blocksWithTone(ToneC))));
+    QCOMPARE(heardByC.blocksWithTone(ToneB), 0);
 }
 
 void TalvioTransfersTest::blindTransferRefusedByTarget() {
@@ -418,6 +426,7 @@ void TalvioTransfersTest::attendedTransfer() {
     run(all(), 2000);
     aToC->terminate();
     QVERIFY(iterateUntil(all(), [&] { return mA->getCallsNb() == 0 && mC->getCallsNb() == 0; }));
+    mA->stop(); // the streams' files complete
     const auto heardByA = talvio_test::analyse(mOutA);
     QVERIFY2(heardByA.blocksWithTone(ToneC) >= 12, qPrintable(QString::number(heardByA.blocksWithTone(ToneC))));
 }
