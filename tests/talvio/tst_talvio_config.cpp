@@ -2,8 +2,11 @@
 #include "talvio/factory.hh"
 
 #include <QtTest>
+#include <array>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using talvio::Config;
 using talvio::Factory;
@@ -233,18 +236,34 @@ void TalvioConfigTest::numbersOutOfRangeGiveTheDefault() {
 }
 
 void TalvioConfigTest::largeConfigurationsInLinearTime_data() {
+    // Each shape at full size and with a quarter of the entries.
     QTest::addColumn<int>("sections");
     QTest::addColumn<int>("keys");
-    QTest::newRow("one section of 40000 entries") << 1 << 40000;
-    QTest::newRow("40000 sections of one entry") << 40000 << 1;
-    QTest::newRow("200 sections of 200 entries") << 200 << 200;
+    QTest::addColumn<int>("quarterSections");
+    QTest::addColumn<int>("quarterKeys");
+    QTest::newRow("one section of 40000 entries") << 1 << 40000 << 1 << 10000;
+    QTest::newRow("40000 sections of one entry") << 40000 << 1 << 10000 << 1;
+    QTest::newRow("200 sections of 200 entries") << 200 << 200 << 100 << 100;
 }
 
-// A provisioning document and a file of 40,000 entries are read in linear time, then listed, read and written
-// back in full.
-void TalvioConfigTest::largeConfigurationsInLinearTime() {
-    QFETCH(int, sections);
-    QFETCH(int, keys);
+namespace {
+// The processor time this thread has spent, in microseconds: what the work costs, however busy the machine is.
+qint64 threadCpuMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// The time of each step of largeConfigurationsInLinearTime, in microseconds of processor time.
+struct ConfigTimes {
+    qint64 read = 0, xml = 0, list = 0, sync = 0;
+    std::array<qint64, 4> all() const { return {read, xml, list, sync}; }
+};
+
+// A file and a provisioning document of that many entries, read, listed, read from and written back in full; the
+// time each step took.
+ConfigTimes timeLargeConfiguration(int sections, int keys) {
+    ConfigTimes times;
     QTemporaryDir dir;
     std::string xml = "<config xmlns=\"http://www.example.org/config\">\n";
     std::string ini;
@@ -262,38 +281,67 @@ void TalvioConfigTest::largeConfigurationsInLinearTime() {
     const QString path = dir.filePath("talviorc");
     writeFile(path, QByteArray::fromStdString(ini));
     auto config = Factory::get()->createConfig(path.toStdString());
-    QElapsedTimer timer;
-    timer.start();
+    qint64 start = threadCpuMicroseconds();
+    auto lap = [&start] {
+        const qint64 now = threadCpuMicroseconds();
+        return now - std::exchange(start, now);
+    };
     Config fromFile(path.toStdString(), "");
-    const qint64 readMs = timer.restart();
-    QCOMPARE(config->loadFromXmlString(xml), 0);
-    const qint64 xmlMs = timer.restart();
+    times.read = lap();
+    [&] { QCOMPARE(config->loadFromXmlString(xml), 0); }();
+    times.xml = lap();
     const auto names = config->getSectionsNamesList();
     size_t listed = 0;
     for (const auto &name : names)
         listed += config->getKeysNamesList(name).size();
-    const qint64 listMs = timer.restart();
-    QCOMPARE(config->sync(), 0);
+    times.list = lap();
+    [&] { QCOMPARE(config->sync(), 0); }();
     const std::string dump = config->dump();
-    const qint64 syncMs = timer.elapsed();
-    qInfo("%d entries: file read in %lld ms, document applied in %lld ms, listed in %lld ms, written in %lld ms",
-          sections * keys, readMs, xmlMs, listMs, syncMs);
-    QCOMPARE(names.size(), size_t(2 * sections));
-    QCOMPARE(listed, size_t(2 * sections * keys));
-    const std::string last = std::to_string(sections - 1) + "." + std::to_string(keys - 1);
-    QCOMPARE(fromFile.getString("f" + std::to_string(sections - 1), "k" + std::to_string(keys - 1), ""), last);
-    QCOMPARE(config->getString("s" + std::to_string(sections - 1), "k" + std::to_string(keys - 1), ""), last);
-    QCOMPARE(config->getString("s0", "k0", ""), std::string("0.0"));
-    QVERIFY(dump.find("k" + std::to_string(keys - 1) + "=" + last) != std::string::npos);
-    // Each is one pass, a few tens of milliseconds (it took seconds when each entry was looked for among the others);
-    // the bounds leave room for a loaded machine and for the sanitizers' build.
+    times.sync = lap();
+    [&] {
+        QCOMPARE(names.size(), size_t(2 * sections));
+        QCOMPARE(listed, size_t(2 * sections * keys));
+        const std::string last = std::to_string(sections - 1) + "." + std::to_string(keys - 1);
+        QCOMPARE(fromFile.getString("f" + std::to_string(sections - 1), "k" + std::to_string(keys - 1), ""), last);
+        QCOMPARE(config->getString("s" + std::to_string(sections - 1), "k" + std::to_string(keys - 1), ""), last);
+        QCOMPARE(config->getString("s0", "k0", ""), std::string("0.0"));
+        QVERIFY(dump.find("k" + std::to_string(keys - 1) + "=" + last) != std::string::npos);
+    }();
+    qInfo("%d entries: file read in %lld ms, document applied in %lld ms, listed in %lld ms, written in %lld ms of "
+          "processor time",
+          sections * keys, times.read / 1000, times.xml / 1000, times.list / 1000, times.sync / 1000);
+    return times;
+}
+} // namespace
+
+// A provisioning document and a file of 40,000 entries are read in linear time, then listed, read and written
+// back in full.
+void TalvioConfigTest::largeConfigurationsInLinearTime() {
+    QFETCH(int, sections);
+    QFETCH(int, keys);
+    QFETCH(int, quarterSections);
+    QFETCH(int, quarterKeys);
+    const ConfigTimes quarter = timeLargeConfiguration(quarterSections, quarterKeys);
+    if (QTest::currentTestFailed()) return;
+    const ConfigTimes full = timeLargeConfiguration(sections, keys);
+    if (QTest::currentTestFailed()) return;
+    // Four times the entries take about four times as long (sixteen times when each entry was looked for among the
+    // others); the few milliseconds added are for steps too short to measure well.
+    for (size_t step = 0; step < 4; ++step)
+        QVERIFY2(full.all()[step] < 8 * quarter.all()[step] + 20000,
+                 qPrintable(QStringLiteral("step %1: %2 ms for all the entries, %3 ms for a quarter")
+                                    .arg(step)
+                                    .arg(full.all()[step] / 1000)
+                                    .arg(quarter.all()[step] / 1000)));
+        // Each is one pass, a few tens of milliseconds (it took seconds when each entry was looked for among the
+        // others); the sanitizers' build is many times slower.
 #ifdef TALVIO_SANITIZED_BUILD
     const qint64 limit = 10000;
 #else
     const qint64 limit = 800;
 #endif
-    for (const qint64 ms : {readMs, xmlMs, listMs, syncMs})
-        QVERIFY2(ms < limit, qPrintable(QString::number(ms)));
+    for (const qint64 us : full.all())
+        QVERIFY2(us < limit * 1000, qPrintable(QStringLiteral("%1 ms").arg(us / 1000)));
 }
 
 QTEST_GUILESS_MAIN(TalvioConfigTest)
