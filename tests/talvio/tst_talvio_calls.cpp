@@ -728,9 +728,11 @@ void TalvioCallsTest::conferenceLegsLogged() {
 
     // Two calls from A, the first of which joins a local conference of B.
     std::shared_ptr<Call> first, second;
+    std::vector<std::shared_ptr<Call>> outgoing;
     for (auto *incoming : {&first, &second}) {
         auto call = mA->inviteAddressWithParams(addressOf(mB, "bob"), mA->createCallParams(nullptr));
         QVERIFY(call);
+        outgoing.push_back(call);
         QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::OutgoingRinging; }));
         *incoming = mB->getCalls().back();
         QCOMPARE((*incoming)->accept(), 0);
@@ -745,7 +747,13 @@ void TalvioCallsTest::conferenceLegsLogged() {
     QCOMPARE(conference->removeParticipant(first), 0);
     QVERIFY(first->getCallLog()->wasConference());
     mB->terminateAllCalls();
-    QVERIFY(iterateUntil({mA, mB}, [&] { return mB->getCalls().empty() && mA->getCalls().empty(); }));
+    // Released, not only ended: a call's log is stored when it is released.
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return std::all_of(outgoing.begin(), outgoing.end(),
+                           [](const auto &c) { return c->getState() == Call::State::Released; }) &&
+               first->getState() == Call::State::Released && second->getState() == Call::State::Released;
+    }));
+    QCOMPARE(mA->getCallLogs().size(), size_t(2));
     QVERIFY(!mA->getCallLogs().front()->wasConference());
 
     mB->stop();
