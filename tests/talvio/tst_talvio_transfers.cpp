@@ -642,6 +642,10 @@ void TalvioTransfersTest::localConference() {
     QVERIFY(aToB->getCallLog()->wasConference() && aToC->getCallLog()->wasConference());
     QVERIFY(!bFromA->getCallLog()->wasConference() && !cFromA->getCallLog()->wasConference());
 
+    // A stream ends on its own thread after its call; stopping the cores waits for them, so the files are complete
+    // before they are read.
+    for (const auto &core : all())
+        core->stop();
     const Heard b(mOutB), c(mOutC), a(mOutA);
     const int settle = 400;
     auto report = [](double v) { return qPrintable(QString::number(v)); };
