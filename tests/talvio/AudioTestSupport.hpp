@@ -3,6 +3,7 @@
 
 #include "media/audio_file.hh"
 
+#include <QFile>
 #include <QString>
 #include <cmath>
 #include <string>
@@ -23,6 +24,25 @@ inline bool writeTone(const QString &path, int rate, double frequency, double am
     const bool ok = writer.write(samples.data(), static_cast<long>(frames));
     writer.close();
     return ok;
+}
+
+/// The bytes of sound in a WAV file once its writer has closed it; -1 before, and for what is no WAV file. A writer
+/// gives the header its sizes only as it closes the file: while it writes, the data's size stays 0.
+inline qint64 closedWavDataBytes(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray header = file.read(44);
+    if (header.size() < 44 || !header.startsWith("RIFF") || header.mid(8, 8) != "WAVEfmt " ||
+        header.mid(36, 4) != "data")
+        return -1;
+    auto le32 = [&header](int at) {
+        qint64 value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | static_cast<quint8>(header[at + i]);
+        return value;
+    };
+    const qint64 data = le32(40);
+    return data > 0 && le32(4) == data + 36 && file.size() == data + 44 ? data : -1;
 }
 
 /// Power of one frequency in a block of samples (Goertzel).

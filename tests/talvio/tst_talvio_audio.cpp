@@ -312,7 +312,8 @@ void TalvioAudioTest::localTones() {
     // A DTMF digit: both of its frequencies, well above anything else.
     QCOMPARE(mA->playDtmf('x', 300), -1);
     QCOMPARE(mA->playDtmf('5', 300), 0);
-    QTest::qWait(600);
+    // The tone ends by itself; its file is complete once the tone's thread has closed it.
+    QVERIFY(iterateUntil({mA, mB}, [&] { return talvio_test::closedWavDataBytes(outA) > 0; }));
     auto dtmf = played();
     QVERIFY(dtmf.samples.size() >= 4000);
     const double low = talvio_test::powerAt(dtmf.samples.data(), 4000, dtmf.rate, 770);
@@ -328,7 +329,8 @@ void TalvioAudioTest::localTones() {
     run({mA, mB}, 1500);
     mB->getCalls().front()->decline(Reason::Declined);
     QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::Released; }));
-    QTest::qWait(100);
+    // Stopping a tone does not wait for its thread: the file is complete once that thread has closed it.
+    QVERIFY(iterateUntil({mA, mB}, [&] { return talvio_test::closedWavDataBytes(outA) > 0; }));
     const auto ringback = talvio_test::analyse(outA);
     QVERIFY2(ringback.blocksWithTone(425) >= 7, qPrintable(QString::number(ringback.blocksWithTone(425))));
     QVERIFY(ringback.level.size() <= 20); // stopped with the call
@@ -338,7 +340,11 @@ void TalvioAudioTest::localTones() {
     QVERIFY(iterateUntil({mA, mB}, [&] { return mB->getCallsNb() == 1; }));
     mB->getCalls().front()->decline(Reason::Busy);
     QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::Released; }));
-    QTest::qWait(3300);
+    // The busy tone ends by itself after its three seconds (16 kHz, 16 bits), its thread closing the file. Only that
+    // length tells its file from the ringback's: the ringback's thread, asked to stop as the busy tone opened the same
+    // file, closes it a moment later with its own short length.
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return talvio_test::closedWavDataBytes(outA) == 3 * 16000 * 2; }, 10000));
     const auto busy = talvio_test::analyse(outA);
     QVERIFY2(busy.blocksWithTone(425) >= 12, qPrintable(QString::number(busy.blocksWithTone(425))));
     QVERIFY(busy.blocksWithTone(425) <= 18);
@@ -370,7 +376,8 @@ void TalvioAudioTest::ringsIncomingCalls() {
     run({mA, mB}, 1200);
     mB->getCalls().front()->decline(Reason::Declined);
     QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::Released; }));
-    QTest::qWait(100);
+    // Stopping the ring does not wait for its thread: the file is complete once that thread has closed it.
+    QVERIFY(iterateUntil({mA, mB}, [&] { return talvio_test::closedWavDataBytes(outB) > 0; }));
     // The ring tone, over and over, until the call was declined.
     const auto heard = talvio_test::analyse(outB);
     QVERIFY2(heard.blocksWithTone(900) >= 9, qPrintable(QString::number(heard.blocksWithTone(900))));
