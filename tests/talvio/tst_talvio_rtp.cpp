@@ -2,12 +2,14 @@
 // hostile streams (malformed packets, a flood from another source), and the RTP/RTCP readers.
 #include "media/audio_session.hh"
 #include "media/echo_canceller.hh"
+#include "media/jitter_buffer.hh"
 #include "media/rtp_packet.hh"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 
 #include <QtTest>
 #include <atomic>
+#include <optional>
 #include <poll.h>
 #include <random>
 #include <thread>
@@ -33,6 +35,7 @@ public:
         mThread = std::thread([this, firstPort, secondPort] { run(firstPort, secondPort); });
     }
     int dropped() const { return mDropped; }
+    int held() const { return mHeld; }
 
 private:
     void run(int firstPort, int secondPort) {
@@ -62,6 +65,7 @@ private:
                 }
                 if (count % mSwapEvery == 0 && held.empty()) {
                     held.assign(buffer, buffer + n);
+                    ++mHeld;
                     continue;
                 }
             }
@@ -77,6 +81,7 @@ private:
     int mDropEvery, mSwapEvery;
     std::atomic<bool> mStop{false};
     std::atomic<int> mDropped{0};
+    std::atomic<int> mHeld{0};
     std::thread mThread;
 };
 
@@ -104,6 +109,7 @@ private slots:
     void initTestCase();
     void lossAndReorderingThroughRelay_data();
     void lossAndReorderingThroughRelay();
+    void jitterBufferPutsReorderedPacketsInPlace();
     void hostileStreamsRefused();
     void malformedPackets_data();
     void malformedPackets();
@@ -148,6 +154,9 @@ void TalvioRtpTest::lossAndReorderingThroughRelay() {
     const auto sent = sender.statistics();
     sender.stop();
     receiver.stop();
+    qInfo("%s: loss %.1f%%, %llu received, %llu late, %d dropped and %d held back by the relay", qPrintable(codec),
+          double(received.receiverLossRate), static_cast<unsigned long long>(received.packetsReceived),
+          static_cast<unsigned long long>(received.late), relay.dropped(), relay.held());
     // The loss is counted and reported back to the sender by RTCP.
     QVERIFY2(received.receiverLossRate > 6 && received.receiverLossRate < 14,
              qPrintable(QStringLiteral("loss %1%, %2 received, %3 lost, %4 dropped by the relay")
@@ -158,12 +167,54 @@ void TalvioRtpTest::lossAndReorderingThroughRelay() {
     QVERIFY(received.packetsLost >= relay.dropped() - 2);
     QVERIFY(sent.rtcpReceived);
     QVERIFY2(sent.senderLossRate > 4, qPrintable(QString::number(sent.senderLossRate)));
-    // Late packets are few: the jitter buffer put the reordered ones (about 20) in place. A loaded machine may
-    // still deliver a handful late.
-    QVERIFY2(received.late < 8, qPrintable(QStringLiteral("%1 late packets").arg(received.late)));
+    // Late packets are far fewer than the reordered ones: the jitter buffer put those in place (exactly so in
+    // jitterBufferPutsReorderedPacketsInPlace; a buffer that drops them has nearly all of them late here). A busy
+    // machine delivers some others late: a sender or a relay that waited for the processor sends a burst after a gap
+    // longer than the buffer holds.
+    QVERIFY2(received.late * 4 < static_cast<unsigned long long>(relay.held()) * 3,
+             qPrintable(QStringLiteral("%1 late packets, %2 held back").arg(received.late).arg(relay.held())));
     // The concealed tone stays continuous enough to detect in nearly every block.
     const auto analysis = talvio_test::analyse(heard);
     QVERIFY2(analysis.blocksWithTone(700) >= 22, qPrintable(QString::number(analysis.blocksWithTone(700))));
+}
+
+// The relay's pattern without its timing: a packet sent and one played every 20 ms; every 10th lost, every 7th held
+// back and delivered after the next one that goes through. Every packet that came is played, in order, none late;
+// each lost one is played as lost once.
+void TalvioRtpTest::jitterBufferPutsReorderedPacketsInPlace() {
+    JitterBuffer buffer;
+    const uint8_t payload[1] = {0};
+    auto put = [&](int i) {
+        const auto sequence = static_cast<uint16_t>(65400 + i); // across the wrap of the numbers
+        buffer.put(sequence, static_cast<uint32_t>(i * 160), payload, sizeof payload);
+    };
+    std::optional<int> held;
+    std::vector<int> played;
+    int lost = 0, dropped = 0;
+    for (int i = 1; i <= 300; ++i) {
+        if (i % 10 == 0) {
+            ++dropped;
+        } else if (i % 7 == 0 && !held) {
+            held = i;
+        } else {
+            put(i);
+            if (held) put(*std::exchange(held, std::nullopt));
+        }
+        JitterBuffer::Packet packet;
+        const auto result = buffer.take(packet, nullptr);
+        if (result == JitterBuffer::Result::Packet) played.push_back(static_cast<uint16_t>(packet.sequence - 65400));
+        if (result == JitterBuffer::Result::Lost) ++lost;
+    }
+    QCOMPARE(buffer.late(), 0ul);
+    QCOMPARE(buffer.dropped(), 0ul);
+    QVERIFY(played.size() > 250);
+    // In order and nothing missing but the lost ones, up to the last one played.
+    std::vector<int> expected;
+    for (int i = played.front(); i <= played.back(); ++i)
+        if (i % 10 != 0) expected.push_back(i);
+    QCOMPARE(played, expected);
+    QCOMPARE(lost, played.back() / 10 - played.front() / 10);
+    QVERIFY(dropped >= lost);
 }
 
 void TalvioRtpTest::hostileStreamsRefused() {
