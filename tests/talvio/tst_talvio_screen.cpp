@@ -87,23 +87,27 @@ private:
 bool TalvioScreenTest::startXvfb(QProcess &process, const QString &size, QByteArray &displayName, Display *&display) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) return false;
-    for (int number = 87; number < 140; ++number) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
-            QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            continue;
-        process.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                             size + QStringLiteral("x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!process.waitForStarted(5000)) return false;
-        displayName = QStringLiteral(":%1").arg(number).toUtf8();
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000 && process.state() == QProcess::Running) {
+    // Xvfb picks a free display number itself and writes it out: a number looked for here could be taken by another
+    // server starting at the same moment, and this test would then paint and capture that server's screen.
+    process.start(xvfb,
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   size + QStringLiteral("x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!process.waitForStarted(5000)) return false;
+    QByteArray number;
+    QElapsedTimer timer;
+    timer.start();
+    while (!number.endsWith('\n') && timer.elapsed() < 10000 && process.state() == QProcess::Running)
+        if (process.waitForReadyRead(200)) number += process.readAllStandardOutput();
+    number = number.trimmed();
+    if (!number.isEmpty()) {
+        displayName = ":" + number;
+        while (timer.elapsed() < 20000 && process.state() == QProcess::Running) {
             if ((display = XOpenDisplay(displayName.constData()))) return true;
             QThread::msleep(100);
         }
-        process.kill();
-        process.waitForFinished(2000);
     }
+    process.kill();
+    process.waitForFinished(2000);
     return false;
 }
 
