@@ -3,6 +3,7 @@
 
 #include <QtTest>
 #include <atomic>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -25,10 +26,17 @@ const char *GoodDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 </config>
 )";
 
-// A provisioning document of 40,000 sections of one entry each.
-QByteArray largeDocument() {
+// The processor time this thread has spent, in microseconds.
+qint64 threadCpuMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// A provisioning document of that many sections of one entry each.
+QByteArray largeDocument(int sections) {
     QByteArray out = "<config xmlns=\"urn:talvio:xml:config\">\n";
-    for (int i = 0; i < 40000; ++i)
+    for (int i = 0; i < sections; ++i)
         out += "<section name=\"bulk_" + QByteArray::number(i) + "\"><entry name=\"value\">" + QByteArray::number(i) +
                "</entry></section>\n";
     return out + "</config>\n";
@@ -61,7 +69,9 @@ private:
         if (path == "/good.xml") {
             body = GoodDocument;
         } else if (path == "/large.xml") {
-            body = largeDocument();
+            body = largeDocument(40000);
+        } else if (path == "/quarter.xml") {
+            body = largeDocument(10000);
         } else if (path == "/malformed.xml") {
             body = "<config><section name=\"app\"><entry name=\"kept\">x</entry></section>"; // unterminated
         } else if (path == "/doctype.xml") {
@@ -306,36 +316,55 @@ void TalvioProvisioningTest::remote() {
 }
 
 // A document of 40,000 entries is applied, saved and the stack started on it within one iterate that takes well
-// under a second (it took seconds when each entry was looked for among the others).
+// under a second (it took seconds when each entry was looked for among the others), and about four times as long as
+// for a quarter of the entries. The iterates are timed in processor time: a busy machine does not lengthen it.
 void TalvioProvisioningTest::largeDocumentApplied() {
-    auto core = makeCore("talviorc-large");
-    QCOMPARE(core->setProvisioningUri(mServer.url("/large.xml").toStdString()), 0);
-    auto recorder = std::make_shared<EventRecorder>();
-    core->addListener(recorder);
-    QCOMPARE(core->start(), 0);
-    QElapsedTimer timer;
-    timer.start();
-    qint64 longest = 0;
-    while (core->getGlobalState() == GlobalState::Configuring && timer.elapsed() < 20000) {
-        QElapsedTimer step;
-        step.start();
+    auto longestIterate = [this](const QString &document, int sections) {
+        auto core = makeCore("talviorc-" + document);
+        auto recorder = std::make_shared<EventRecorder>();
+        core->addListener(recorder);
+        [&] {
+            QCOMPARE(core->setProvisioningUri(mServer.url("/" + document + ".xml").toStdString()), 0);
+            QCOMPARE(core->start(), 0);
+        }();
+        QElapsedTimer timer;
+        timer.start();
+        qint64 longest = 0;
+        while (core->getGlobalState() == GlobalState::Configuring && timer.elapsed() < 60000) {
+            const qint64 before = threadCpuMicroseconds();
+            core->iterate();
+            longest = std::max(longest, threadCpuMicroseconds() - before);
+            QThread::msleep(5);
+        }
         core->iterate();
-        longest = std::max(longest, step.elapsed());
-        QThread::msleep(5);
-    }
-    core->iterate();
-    QCOMPARE(recorder->configuring, std::vector<ConfiguringState>{ConfiguringState::Successful});
-    QCOMPARE(core->getGlobalState(), GlobalState::On);
-    QCOMPARE(core->getConfig()->getString("bulk_39999", "value", ""), std::string("39999"));
-    qInfo("longest iterate while a document of 40000 entries is applied: %lld ms", longest);
+        [&] {
+            QCOMPARE(recorder->configuring, std::vector<ConfiguringState>{ConfiguringState::Successful});
+            QCOMPARE(core->getGlobalState(), GlobalState::On);
+            const std::string last = std::to_string(sections - 1);
+            QCOMPARE(core->getConfig()->getString("bulk_" + last, "value", ""), last);
+        }();
+        core->stop();
+        [&] {
+            auto reread = Factory::get()->createConfig(core->getConfig()->getPath());
+            const std::string middle = std::to_string(sections / 2);
+            QCOMPARE(reread->getString("bulk_" + middle, "value", ""), middle);
+        }();
+        qInfo("longest iterate while a document of %d entries is applied: %lld ms of processor time", sections,
+              longest / 1000);
+        return longest;
+    };
+    const qint64 quarter = longestIterate("quarter", 10000);
+    if (QTest::currentTestFailed()) return;
+    const qint64 full = longestIterate("large", 40000);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY2(full < 8 * quarter + 20000,
+             qPrintable(
+                     QStringLiteral("%1 ms for 40000 entries, %2 ms for 10000").arg(full / 1000).arg(quarter / 1000)));
 #ifdef TALVIO_SANITIZED_BUILD
-    QVERIFY2(longest < 10000, qPrintable(QString::number(longest)));
+    QVERIFY2(full < 10000 * 1000, qPrintable(QString::number(full / 1000)));
 #else
-    QVERIFY2(longest < 800, qPrintable(QString::number(longest)));
+    QVERIFY2(full < 800 * 1000, qPrintable(QString::number(full / 1000)));
 #endif
-    core->stop();
-    auto reread = Factory::get()->createConfig(core->getConfig()->getPath());
-    QCOMPARE(reread->getString("bulk_20000", "value", ""), std::string("20000"));
 }
 
 void TalvioProvisioningTest::stopDuringFetch() {
