@@ -97,24 +97,29 @@ inline QByteArray rawInvite(int port, int localPort, const QString &from, const 
 }
 
 /// A port of 127.0.0.1 free for both UDP and TCP, held (both sockets stay bound) until release(), so that
-/// nobody else, another reservation included, takes it before the peer it is meant for binds it.
+/// nobody else, another reservation included, takes it before the peer it is meant for binds it. With a count, the
+/// ports that follow it are held too (a peer that listens on several ports from the one it is given).
 class PortReservation {
 public:
-    PortReservation() {
+    explicit PortReservation(int count = 1) {
         for (int attempt = 0; attempt < 50 && mPort == 0; ++attempt) {
-            mUdp = ::socket(AF_INET, SOCK_DGRAM, 0);
-            mTcp = ::socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in a{};
             a.sin_family = AF_INET;
             a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             socklen_t len = sizeof a;
-            if (::bind(mUdp, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
-                ::getsockname(mUdp, reinterpret_cast<sockaddr *>(&a), &len) == 0 &&
-                ::bind(mTcp, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
-                mPort = ntohs(a.sin_port);
-            } else {
-                release();
+            // The system's choice for the first port, then the ones that follow it.
+            bool held = hold(a) && ::getsockname(mSockets.front(), reinterpret_cast<sockaddr *>(&a), &len) == 0 &&
+                        ::bind(mSockets.back(), reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+            const int first = ntohs(a.sin_port);
+            for (int next = 1; held && next < count; ++next) {
+                a.sin_port = htons(static_cast<uint16_t>(first + next));
+                held = first + next <= 65535 && hold(a) &&
+                       ::bind(mSockets.back(), reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
             }
+            if (held)
+                mPort = first;
+            else
+                release();
         }
     }
     ~PortReservation() { release(); }
@@ -122,16 +127,23 @@ public:
     PortReservation &operator=(const PortReservation &) = delete;
 
     int port() const { return mPort; }
-    /// Frees the port for its peer: call right before the peer binds it.
+    /// Frees the ports for their peer: call right before the peer binds them.
     void release() {
-        if (mUdp >= 0) ::close(mUdp);
-        if (mTcp >= 0) ::close(mTcp);
-        mUdp = mTcp = -1;
+        for (const int socket : mSockets)
+            if (socket >= 0) ::close(socket);
+        mSockets.clear();
     }
 
 private:
-    int mUdp = -1;
-    int mTcp = -1;
+    // Binds a UDP socket to the address and makes the TCP socket for it (the last one).
+    bool hold(const sockaddr_in &a) {
+        mSockets.push_back(::socket(AF_INET, SOCK_DGRAM, 0));
+        const bool bound = ::bind(mSockets.back(), reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0;
+        mSockets.push_back(::socket(AF_INET, SOCK_STREAM, 0));
+        return bound;
+    }
+
+    std::vector<int> mSockets; // UDP, then TCP, for each port
     int mPort = 0;
 };
 

@@ -93,7 +93,7 @@ bool TalvioBaresipTest::startPeer(const QString &codec, const QString &encryptio
     mPeerDir = mDir.filePath(QStringLiteral("peer%1").arg(mRun));
     QDir().mkpath(mPeerDir + "/dump");
     delete mPeerPort;
-    mPeerPort = new talvio_test::PortReservation;
+    mPeerPort = new talvio_test::PortReservation(2); // SIP, and TLS on the next port
     QFile config(mPeerDir + "/config");
     if (!config.open(QIODevice::WriteOnly)) return false;
     config.write(

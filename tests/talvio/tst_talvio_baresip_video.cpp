@@ -92,7 +92,7 @@ bool TalvioBaresipVideoTest::startPeer(const QString &dial) {
     ++mRun;
     mPeerDir = mDir.filePath(QStringLiteral("peer%1").arg(mRun));
     QDir().mkpath(mPeerDir);
-    mPeerPort = std::make_unique<talvio_test::PortReservation>();
+    mPeerPort = std::make_unique<talvio_test::PortReservation>(2); // SIP, and TLS on the next port
     mControlPort = std::make_unique<talvio_test::PortReservation>();
     QFile config(mPeerDir + "/config");
     if (!config.open(QIODevice::WriteOnly)) return false;
