@@ -236,14 +236,14 @@ void TalvioConfigTest::numbersOutOfRangeGiveTheDefault() {
 }
 
 void TalvioConfigTest::largeConfigurationsInLinearTime_data() {
-    // Each shape at full size and with a quarter of the entries.
+    // Each shape at full size and with an eighth of the entries.
     QTest::addColumn<int>("sections");
     QTest::addColumn<int>("keys");
-    QTest::addColumn<int>("quarterSections");
-    QTest::addColumn<int>("quarterKeys");
-    QTest::newRow("one section of 40000 entries") << 1 << 40000 << 1 << 10000;
-    QTest::newRow("40000 sections of one entry") << 40000 << 1 << 10000 << 1;
-    QTest::newRow("200 sections of 200 entries") << 200 << 200 << 100 << 100;
+    QTest::addColumn<int>("smallSections");
+    QTest::addColumn<int>("smallKeys");
+    QTest::newRow("one section of 40000 entries") << 1 << 40000 << 1 << 5000;
+    QTest::newRow("40000 sections of one entry") << 40000 << 1 << 5000 << 1;
+    QTest::newRow("200 sections of 200 entries") << 200 << 200 << 50 << 100;
 }
 
 namespace {
@@ -319,20 +319,21 @@ ConfigTimes timeLargeConfiguration(int sections, int keys) {
 void TalvioConfigTest::largeConfigurationsInLinearTime() {
     QFETCH(int, sections);
     QFETCH(int, keys);
-    QFETCH(int, quarterSections);
-    QFETCH(int, quarterKeys);
-    const ConfigTimes quarter = timeLargeConfiguration(quarterSections, quarterKeys);
+    QFETCH(int, smallSections);
+    QFETCH(int, smallKeys);
+    const ConfigTimes small = timeLargeConfiguration(smallSections, smallKeys);
     if (QTest::currentTestFailed()) return;
     const ConfigTimes full = timeLargeConfiguration(sections, keys);
     if (QTest::currentTestFailed()) return;
-    // Four times the entries take about four times as long (sixteen times when each entry was looked for among the
-    // others); the few milliseconds added are for steps too short to measure well.
+    // Eight times the entries take about eight times as long (sixty-four times when each entry was looked for among
+    // the others); up to three times that for a processor shared with other programs, whose caches the larger run
+    // misses more, and a few milliseconds more for steps too short to measure well.
     for (size_t step = 0; step < 4; ++step)
-        QVERIFY2(full.all()[step] < 8 * quarter.all()[step] + 20000,
-                 qPrintable(QStringLiteral("step %1: %2 ms for all the entries, %3 ms for a quarter")
+        QVERIFY2(full.all()[step] < 24 * small.all()[step] + 20000,
+                 qPrintable(QStringLiteral("step %1: %2 ms for all the entries, %3 ms for an eighth")
                                     .arg(step)
                                     .arg(full.all()[step] / 1000)
-                                    .arg(quarter.all()[step] / 1000)));
+                                    .arg(small.all()[step] / 1000)));
         // Each is one pass, a few tens of milliseconds (it took seconds when each entry was looked for among the
         // others); the sanitizers' build is many times slower.
 #ifdef TALVIO_SANITIZED_BUILD

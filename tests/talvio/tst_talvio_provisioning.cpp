@@ -70,8 +70,8 @@ private:
             body = GoodDocument;
         } else if (path == "/large.xml") {
             body = largeDocument(40000);
-        } else if (path == "/quarter.xml") {
-            body = largeDocument(10000);
+        } else if (path == "/eighth.xml") {
+            body = largeDocument(5000);
         } else if (path == "/malformed.xml") {
             body = "<config><section name=\"app\"><entry name=\"kept\">x</entry></section>"; // unterminated
         } else if (path == "/doctype.xml") {
@@ -316,8 +316,8 @@ void TalvioProvisioningTest::remote() {
 }
 
 // A document of 40,000 entries is applied, saved and the stack started on it within one iterate that takes well
-// under a second (it took seconds when each entry was looked for among the others), and about four times as long as
-// for a quarter of the entries. The iterates are timed in processor time: a busy machine does not lengthen it.
+// under a second (it took seconds when each entry was looked for among the others), and about eight times as long as
+// for an eighth of the entries. The iterates are timed in processor time: a busy machine does not lengthen it.
 void TalvioProvisioningTest::largeDocumentApplied() {
     auto longestIterate = [this](const QString &document, int sections) {
         auto core = makeCore("talviorc-" + document);
@@ -353,13 +353,14 @@ void TalvioProvisioningTest::largeDocumentApplied() {
               longest / 1000);
         return longest;
     };
-    const qint64 quarter = longestIterate("quarter", 10000);
+    const qint64 eighth = longestIterate("eighth", 5000);
     if (QTest::currentTestFailed()) return;
     const qint64 full = longestIterate("large", 40000);
     if (QTest::currentTestFailed()) return;
-    QVERIFY2(full < 8 * quarter + 20000,
-             qPrintable(
-                     QStringLiteral("%1 ms for 40000 entries, %2 ms for 10000").arg(full / 1000).arg(quarter / 1000)));
+    // Sixty-four times as long when each entry was looked for among the others; up to three times eight for a
+    // processor shared with other programs, whose caches the larger document misses more.
+    QVERIFY2(full < 24 * eighth + 20000,
+             qPrintable(QStringLiteral("%1 ms for 40000 entries, %2 ms for 5000").arg(full / 1000).arg(eighth / 1000)));
 #ifdef TALVIO_SANITIZED_BUILD
     QVERIFY2(full < 10000 * 1000, qPrintable(QString::number(full / 1000)));
 #else
