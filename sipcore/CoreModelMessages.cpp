@@ -186,6 +186,7 @@ void CoreModel::onMessageReceived(const std::shared_ptr<talvio::Core> &core,
         }
     }
     Q_EMIT unreadNotificationsChanged();
+    // Announced here alone: the SIP core tells each received message to both callbacks, this one and the batch one.
     Q_EMIT messagesToAnnounce(announcedRoom, {announcedMessage});
     Q_EMIT messageReceived(core, announcedRoom, announcedMessage);
 }
@@ -232,5 +233,4 @@ void CoreModel::onMessagesReceived(const std::shared_ptr<talvio::Core> &core,
         Q_EMIT unreadNotificationsChanged();
         Q_EMIT messagesReceived(core, announcedRoom, list);
     }
-    Q_EMIT messagesToAnnounce(announcedRoom, list);
 }

@@ -20,10 +20,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+#include <utility>
 
 #ifndef Q_MOC_RUN // (the helpers below are plain C++ for moc)
 namespace {
@@ -47,9 +50,18 @@ public:
     }
     QString base() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(mServer.serverPort()); }
     void answer(const QByteArray &path, int status, const QByteArray &body) { mAnswers[path].append({status, body}); }
+    // Requests for this path get their answers only once released: they stay in flight until then.
+    void hold(const QByteArray &path) { mHeldPaths.insert(path); }
+    void release() {
+        mHeldPaths.clear();
+        for (const auto &held : std::exchange(mHeld, {}))
+            if (held.first) reply(held.first, held.second);
+    }
     void reset() {
         mAnswers.clear();
         seen.clear();
+        mHeldPaths.clear();
+        mHeld.clear();
     }
     int count(const QByteArray &path) const {
         int n = 0;
@@ -82,6 +94,13 @@ private:
         QPair<int, QByteArray> a{404, "{\"message\":\"not found\"}"};
         auto &queue = mAnswers[s.path];
         if (!queue.isEmpty()) a = queue.size() > 1 ? queue.takeFirst() : queue.first();
+        if (mHeldPaths.contains(s.path)) {
+            mHeld.append({QPointer<QTcpSocket>(socket), a});
+            return;
+        }
+        reply(socket, a);
+    }
+    static void reply(QTcpSocket *socket, const QPair<int, QByteArray> &a) {
         socket->write("HTTP/1.1 " + QByteArray::number(a.first) +
                       " X\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
                       QByteArray::number(a.second.size()) + "\r\n\r\n" + a.second);
@@ -90,6 +109,8 @@ private:
     QTcpServer mServer;
     QMap<QByteArray, QList<QPair<int, QByteArray>>> mAnswers;
     QHash<QTcpSocket *, QByteArray> mBuffers;
+    QSet<QByteArray> mHeldPaths;
+    QList<QPair<QPointer<QTcpSocket>, QPair<int, QByteArray>>> mHeld;
 };
 
 // Every log line of the run, to check that no secret is written.
@@ -437,15 +458,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ok.count(), 1, 5000);
         QVERIFY(model->getCurrentRequest()); // a success keeps the request current
 
-        // Destroyed while in flight: nothing afterwards.
+        // Destroyed while in flight: nothing afterwards. The server holds its answer until the model is gone.
         auto other = Utils::makeQObject_ptr<AccountManagerServicesModel>(core()->createAccountManagerServices());
         QSignalSpy late(other.get(), &AccountManagerServicesModel::requestError);
         QSignalSpy lateOk(other.get(), &AccountManagerServicesModel::requestSuccessfull);
+        const int requestsBefore = mServer.count(RequestTokens);
+        mServer.hold(RequestTokens);
         other->requestToken();
+        QTRY_COMPARE_WITH_TIMEOUT(mServer.count(RequestTokens), requestsBefore + 1, 5000);
         QObject *raw = other.get();
         QPointer<QObject> watch(raw);
         other.reset();
         QTRY_VERIFY(watch.isNull());
+        mServer.release();
         QTest::qWait(500);
         QCOMPARE(late.count(), 0);
         QCOMPARE(lateOk.count(), 0);

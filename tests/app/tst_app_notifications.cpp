@@ -66,10 +66,21 @@ private:
         return {};
     }
 
-    bool bodyShown(const QString &text) const {
+    int timesShown(const QString &text) const {
+        int times = 0;
         for (const auto &each : mServer.shown)
-            if (each.body == text) return true;
-        return false;
+            times += each.body == text;
+        return times;
+    }
+    bool bodyShown(const QString &text) const { return timesShown(text) > 0; }
+
+    // Waits until what the application's core has received so far went through the notifier's decision. A sender
+    // sees its message delivered once the receiving core answered it, which may be before that core handed it to its
+    // listeners: they are called at the end of the iteration that received it, on the SIP-core thread, and the
+    // notifier decides on this thread in a call queued from there.
+    void waitForNotifier() {
+        runOnSipThread([]() {});
+        QCoreApplication::sendPostedEvents();
     }
 
 private Q_SLOTS:
@@ -123,12 +134,20 @@ private Q_SLOTS:
 
     // The core model announces what it received, the application hands it to its notifier, and the back end shows
     // it: nothing of the path is connected by the test.
+    // One notification per message: the next message's comes after every one that the first raised.
     void receivedMessageIsShown() {
         QVERIFY(send(QStringLiteral("first words")));
         QTRY_VERIFY_WITH_TIMEOUT(bodyShown(QStringLiteral("first words")), 10000);
         QCOMPARE(mServer.shown.last().summary, QStringLiteral("Bob Peer"));
         QCOMPARE(mServer.shown.last().hints.value("category").toString(), QStringLiteral("im.received"));
         QTRY_VERIFY_WITH_TIMEOUT(senderChat(), 10000);
+        QVERIFY(send(QStringLiteral("second words")));
+        QTRY_VERIFY_WITH_TIMEOUT(bodyShown(QStringLiteral("second words")), 10000);
+        QCOMPARE(timesShown(QStringLiteral("first words")), 1);
+        runOnSipThread([&]() {
+            for (const auto &room : CoreModel::getInstance()->getCore()->getChatRooms())
+                room->markAsRead();
+        });
     }
 
     // The conversation a view reports on screen stops its notifications only while the view's own window is
@@ -172,6 +191,7 @@ private Q_SLOTS:
 
         const QString text = QStringLiteral("words %1").arg(QTest::currentDataTag());
         QVERIFY(send(text));
+        waitForNotifier();
         if (notified) QTRY_VERIFY_WITH_TIMEOUT(bodyShown(text), 10000);
         app()->reportShownChat(&view, nullptr, nullptr);
         QCOMPARE(app()->getCurrentChat(), nullptr);

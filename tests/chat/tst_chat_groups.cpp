@@ -312,11 +312,17 @@ private Q_SLOTS:
                 }(),
                 10000);
         QVERIFY(!chat->getMeAdmin());
+        // Listed as soon as it is known, the group is written to once the program has joined it.
+        QTRY_COMPARE_WITH_TIMEOUT(chat->getState(), TalvioEnums::ChatRoomState::Created, 10000);
         QVERIFY(!chat->isReadOnly());
         QTRY_COMPARE_WITH_TIMEOUT(addressesOf(chat), (QSet<QString>{aor("bob"), aor("carol"), mAlice}), 10000);
         QVERIFY(isAdminIn(chat, aor("bob")));
-        // Only an administrator changes the group: removed by one, the program can no longer write.
-        bobRoom->removeParticipant(bobRoom->findParticipant(talvio::Address::parse(mAlice.toStdString())));
+        // Only an administrator changes the group: removed by one, the program can no longer write. Bob's own room
+        // has its state and members from his own notifications, which may come after the program's.
+        const auto alice = talvio::Address::parse(mAlice.toStdString());
+        QTRY_VERIFY_WITH_TIMEOUT(
+                bobRoom->getState() == talvio::ChatRoom::State::Created && bobRoom->findParticipant(alice), 10000);
+        bobRoom->removeParticipant(bobRoom->findParticipant(alice));
         QTRY_VERIFY_WITH_TIMEOUT(chat->isReadOnly(), 10000);
         list.reset();
         mSip.run([&]() { chat.reset(); });

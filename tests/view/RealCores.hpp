@@ -56,6 +56,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QVariantMap>
+#include <atomic>
 #include <functional>
 
 // The application as the lookups and popups of the utilities see it, while a test acts as one: the SIP core is
@@ -489,12 +490,28 @@ public:
         return settings.get();
     }
 
+    // The secret store's read failures said so far, counted on their way to the previous message handler.
+    static std::atomic<int> &secretReadFailures() {
+        static std::atomic<int> failures = 0;
+        return failures;
+    }
+    static QtMessageHandler &previousHandler() {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void countSecretReadFailures(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (message.startsWith(QStringLiteral("[SecretStore] Reading"))) ++secretReadFailures();
+        if (previousHandler()) previousHandler()(type, context, message);
+    }
     // The program's CRM front with its five connectors (none signed in); owned by QML. crmMatch gives it the Zoho
     // connector's answer to a look-up.
     Q_INVOKABLE CrmModel *crm() {
         // The OpenCRM connector reads its credential from the desktop's secret store, which this runner has not
-        // started (the CRM tests have one): it says so once.
+        // started (the CRM tests have one): it says so once, when the bus answers. That answer is awaited here, so
+        // that the warning comes within the test that asked for it, not after it on a loaded machine.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[SecretStore\\] Reading .* failed")));
+        const int failedReads = secretReadFailures();
+        previousHandler() = qInstallMessageHandler(countSecretReadFailures);
         QList<CrmConnector *> connectors{new ZohoCrmModel(), new ReapitCrmModel(), new SalesforceCrmModel(),
                                          new JupixCrmModel(), new OpenCrmModel()};
         auto crm =
@@ -504,6 +521,8 @@ public:
         for (auto connector : connectors)
             connector->setParent(crm);
         QJSEngine::setObjectOwnership(crm, QJSEngine::JavaScriptOwnership);
+        (void)QTest::qWaitFor([failedReads]() { return secretReadFailures() > failedReads; }, 10000);
+        qInstallMessageHandler(previousHandler());
         return crm;
     }
     Q_INVOKABLE void crmMatch(CrmModel *crm, const QString &address, const QString &recordId, const QString &name,

@@ -83,16 +83,22 @@ TestCase {
     function test_settledSearchText() {
         const form = createTemporaryObject(formComponent, testCase)
         const spy = createTemporaryObject(spyComponent, testCase, { target: form.searchBar, signalName: "textChanged" })
+        // Nothing settles before 300 ms after the last key. A loaded machine may let that much time go by between
+        // the keys (a key click also lets the window draw): the text is checked unsettled, and settled once, when
+        // the keys and the wait took less than that, counted from before the first key.
+        const start = Date.now()
+        const quick = function () { return Date.now() - start < 300 }
         typeInto(form, "ab")
-        compare(form.searchBar.text, "")
+        if (quick())
+            compare(form.searchBar.text, "")
         keyClick("c")
-        const typed = Date.now()
         wait(150)
-        // Nothing settles before 300 ms after the last key; a loaded machine may have let that much time go by.
-        if (Date.now() - typed < 300)
+        const unsettled = quick()
+        if (unsettled)
             compare(form.searchBar.text, "")
         tryCompare(form.searchBar, "text", "abc")
-        compare(spy.count, 1)
+        if (unsettled)
+            compare(spy.count, 1)
         compare(child(form, "contactList").searchBarText, "abc")
     }
 

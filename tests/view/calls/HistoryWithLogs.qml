@@ -31,6 +31,14 @@ TestCase {
     function detailsPanel(page) {
         return findChild(page, "rightPanelStackView").currentItem
     }
+    // Waits until the right panel shows a call's details. The panel is looked up at each try: the page replaces it
+    // as the selection changes, and a panel taken before that is destroyed and never becomes the details.
+    function waitForDetails(page, timeout) {
+        tryVerify(function () {
+            var panel = detailsPanel(page)
+            return !!panel && panel.objectName === "contactDetail"
+        }, timeout === undefined ? 5000 : timeout, "the details panel")
+    }
     function confirm(page, name) {
         var dialog = findChild(page, name)
         tryCompare(dialog, "opened", true)
@@ -66,7 +74,7 @@ TestCase {
         // The newest call is selected and detailed: Bob's two calls only, not bobby's nor BOB's.
         tryVerify(function () { return page.selectedRowHistoryGui !== undefined })
         compare(page.selectedRowHistoryGui.core.remoteAddress, "sip:bob@127.0.0.1")
-        tryCompare(detailsPanel(page), "objectName", "contactDetail")
+        waitForDetails(page)
         var details = detailsPanel(page).detailListView
         tryCompare(details, "count", 2, 8000)
         // The rows tell the outcome and the duration.
@@ -94,7 +102,7 @@ TestCase {
         compare(list.currentIndex, 0)
         verify(!list.lastFocusByNavigationKeyboard)
         verify(findChild(page, "listStackView").currentItem.searchBar.activeFocus)
-        tryCompare(detailsPanel(page), "objectName", "contactDetail")
+        waitForDetails(page)
 
         // The search lists what contains the typed text in any case; a text that matches nothing says so.
         var panel = findChild(page, "listStackView").currentItem
@@ -110,7 +118,7 @@ TestCase {
         compare(panel.searchBar.visible, true)
         field.text = ""
         tryCompare(list, "count", 5, 5000)
-        tryCompare(detailsPanel(page), "objectName", "contactDetail", 15000)
+        waitForDetails(page, 15000)
         details = detailsPanel(page).detailListView
         details.currentIndex = -1
         snap(page, "calls-history-details")
@@ -120,7 +128,7 @@ TestCase {
         list = historyList(page)
         tryCompare(list, "count", 5, 8000)
         tryVerify(function () { return page.selectedRowHistoryGui !== undefined })
-        tryCompare(detailsPanel(page), "objectName", "contactDetail")
+        waitForDetails(page)
 
         // The details keep a narrow column in the middle of the right panel.
         var rightStack = page.rightPanelStackView

@@ -361,7 +361,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!confirmation->property("visible").toBool());
 
         QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 1, 10000);
-        QVERIFY(!rowWith(list, QStringLiteral("1002")));
+        // The list counts the removal at once; the removed row's item goes at the list's next layout.
+        QTRY_VERIFY(!rowWith(list, QStringLiteral("1002")));
         QVERIFY(rowWith(list, QStringLiteral("1003")));
         QStringList stored;
         QMetaObject::invokeMethod(

@@ -49,7 +49,8 @@ TestCase {
         }
     }
 
-    // The button with its panel open, once the list shows both accounts.
+    // The button with its panel open, once the list shows both accounts and has placed their cards (a card is
+    // there before its column lays it out, at the column's next polish).
     function openList() {
         var button = createTemporaryObject(buttonComponent, testCase)
         button.open()
@@ -57,6 +58,7 @@ TestCase {
         var list = button.popup.contentItem
         tryCompare(list.accountProxy, "count", 2, 5000)
         tryVerify(function () { return card(list, 1) !== null })
+        waitForItemPolished(list)
         return button
     }
     function card(list, index) {
