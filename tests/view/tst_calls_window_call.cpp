@@ -344,15 +344,20 @@ private Q_SLOTS:
 
         // The default layout: the speaking party's tile, and beside it the user's own tile and the other party's
         // (both parties are silent, so the first is taken as the speaker); the corner preview is not needed.
-        auto speakerView = item(window, "activeSpeakerLayout");
-        QVERIFY(speakerView);
-        auto speaker = visibleItem(speakerView, QStringLiteral("activeSpeakerSticker"));
-        QVERIFY(speaker);
-        QTRY_VERIFY(!speaker->property("address").toString().isEmpty());
-        QQuickItem *strip = nullptr;
-        QTRY_VERIFY((strip = visibleItem(speakerView, QStringLiteral("sideStickers"))));
-        QTRY_COMPARE(strip->property("count").toInt(), 3);
-        QTRY_COMPARE(visibleItems(strip, QStringLiteral("stickerGround")).size(), 2);
+        // The speaker view and its tiles are looked up at each try: the window makes them anew as the devices
+        // change, and an item taken before that is destroyed.
+        auto inSpeakerView = [&](const QString &name) -> QQuickItem * {
+            auto view = visibleItem(window->contentItem(), QStringLiteral("activeSpeakerLayout"));
+            return view ? visibleItem(view, name) : nullptr;
+        };
+        QVERIFY(item(window, "activeSpeakerLayout"));
+        QVERIFY(inSpeakerView(QStringLiteral("activeSpeakerSticker")));
+        QTRY_VERIFY(inSpeakerView(QStringLiteral("activeSpeakerSticker")) &&
+                    !inSpeakerView(QStringLiteral("activeSpeakerSticker"))->property("address").toString().isEmpty());
+        auto strip = [&]() { return inSpeakerView(QStringLiteral("sideStickers")); };
+        QTRY_VERIFY(strip());
+        QTRY_COMPARE(strip() ? strip()->property("count").toInt() : -1, 3);
+        QTRY_COMPARE(strip() ? visibleItems(strip(), QStringLiteral("stickerGround")).size() : -1, 2);
         QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("callPreview")));
         QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("callGridLayout")));
         snap(window, "conference-active-speaker");
@@ -387,13 +392,15 @@ private Q_SLOTS:
         // Carol leaves: the remaining party's tile, the user in the corner, no strip.
         carolCall->terminate();
         QTRY_COMPARE_WITH_TIMEOUT(member->getConferenceCore()->getParticipantDeviceCount(), 2, 8000);
-        speakerView = item(window, "activeSpeakerLayout");
-        QVERIFY(speakerView);
-        QTRY_VERIFY(!visibleItem(speakerView, QStringLiteral("sideStickers")));
+        QTRY_VERIFY(visibleItem(window->contentItem(), QStringLiteral("activeSpeakerLayout")) &&
+                    !inSpeakerView(QStringLiteral("sideStickers")));
         // The party who left is no longer shown as speaking: the tile shows the remaining one.
-        QTRY_VERIFY((speaker = visibleItem(speakerView, QStringLiteral("activeSpeakerSticker"))) != nullptr);
-        QTRY_COMPARE(visibleItem(speaker, QStringLiteral("stickerCaption"))->property("text").toString(),
-                     QStringLiteral("Bob Peer"));
+        auto speakerCaption = [&]() {
+            auto tile = inSpeakerView(QStringLiteral("activeSpeakerSticker"));
+            auto caption = tile ? visibleItem(tile, QStringLiteral("stickerCaption")) : nullptr;
+            return caption ? caption->property("text").toString() : QString();
+        };
+        QTRY_COMPARE(speakerCaption(), QStringLiteral("Bob Peer"));
         QVERIFY(item(window, "callPreview"));
         QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("waitingView")));
         snap(window, "conference-one-party-left");
@@ -480,6 +487,9 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(findRinging(), 8000);
             emit ringing->lAccept(true);
             QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::StreamsRunning, 8000);
+            // The program's side too: the SIP core holds only a call whose streams run, and the peer may get there
+            // first.
+            QTRY_COMPARE_WITH_TIMEOUT(ringing->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
             if (!first) first = ringing;
         }
         emit mList->lMergeAll();
@@ -504,16 +514,19 @@ private Q_SLOTS:
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), member.get());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        auto grid = item(window, "callGridLayout");
-        QVERIFY(grid);
+        QVERIFY(item(window, "callGridLayout"));
+        // The grid is looked up at each try: the window makes it anew as the devices change, and a grid taken
+        // before that is destroyed.
+        auto grid = [&]() { return visibleItem(window->contentItem(), QStringLiteral("callGridLayout")); };
         auto readySurfaces = [&]() {
             int ready = 0;
-            for (auto surface : allItems(grid, QStringLiteral("cameraItem")))
-                if (surface->property("isReady").toBool()) ++ready;
+            if (auto view = grid())
+                for (auto surface : allItems(view, QStringLiteral("cameraItem")))
+                    if (surface->property("isReady").toBool()) ++ready;
             return ready;
         };
         QTRY_COMPARE_WITH_TIMEOUT(readySurfaces(), 3, 10000);
-        QTRY_COMPARE(visibleItems(grid, QStringLiteral("noCameraLayout")).size(), 0);
+        QTRY_VERIFY(grid() && visibleItems(grid(), QStringLiteral("noCameraLayout")).isEmpty());
         snap(window, "conference-grid-video");
 
         // The participants panel: both parties and the user last, who administers the conference: a switch and a
