@@ -1,6 +1,7 @@
 // Calls against SIPp scenarios through a kamailio proxy on 127.0.0.1: early media, a re-INVITE of the peer changing
-// the codec, an INVITE challenged by the proxy, a REFER from a stranger refused, a BYE for an unknown dialog; and SIPp
-// as the focus of a chat room, written by hand: its invitation taken and its conference notification read.
+// the codec, an INVITE challenged by the proxy, a REFER from a stranger refused, a BYE for an unknown dialog, stray
+// REFERs while the core stops; and SIPp as the focus of a chat room, written by hand: its invitation taken and its
+// conference notification read.
 #include "common/KamailioRegistrar.hpp"
 #include "talvio/call_params.hh"
 #include "talvio/call_stats.hh"
@@ -10,6 +11,7 @@
 #include "talvio/talvio.hh"
 
 #include <QtTest>
+#include <poll.h>
 
 using namespace talvio;
 using talvio_test::iterateUntil;
@@ -288,6 +290,8 @@ private slots:
     void strangersRefused_data();
     void strangersRefused();
     void chatRoomOfAnotherFocus();
+    void strayRefersThenStop_data();
+    void strayRefersThenStop();
 
 private:
     QString writeScenario(const QString &name, const QString &text);
@@ -458,6 +462,67 @@ void TalvioSippTest::chatRoomOfAnotherFocus() {
     QVERIFY(room->getParticipants().front()->isAdmin());
     QVERIFY(!room->getMe()->isAdmin());
     QCOMPARE(mCore->getCallsNb(), 0); // a room's invitation makes no call
+}
+
+void TalvioSippTest::strayRefersThenStop_data() {
+    QTest::addColumn<bool>("awaitAnswer");
+    // Each row starts a core of its own (init) and stops it (cleanup). The fault was a race: several rounds.
+    for (int round = 0; round < 8; ++round) {
+        QTest::newRow(qPrintable(QStringLiteral("stopped at the first answer %1").arg(round))) << true;
+        QTest::newRow(qPrintable(QStringLiteral("stopped before any answer %1").arg(round))) << false;
+    }
+}
+
+// A burst of REFERs outside any call straight to alice's core, which is stopped while it still answers them. The
+// stack sends the first NOTIFY of each REFER's subscription on its own, after handing us the REFER; a handle
+// destroyed before that NOTIFY went out was left freed in the stack's list, and the stop read it (a crash).
+void TalvioSippTest::strayRefersThenStop() {
+    QFETCH(bool, awaitAnswer);
+    const int port = mCore->getListeningPort(TransportType::Udp);
+    int localPort = 0;
+    const int sock = talvio_test::loopbackUdpSocket(localPort);
+    QVERIFY(sock >= 0);
+    const QByteArray local = "127.0.0.1:" + QByteArray::number(localPort);
+    for (int n = 0; n < 20; ++n) {
+        const QByteArray id = QByteArray::number(QRandomGenerator::global()->generate());
+        talvio_test::sendToLoopback(sock, port,
+                                    "REFER sip:alice@127.0.0.1:" + QByteArray::number(port) +
+                                            " SIP/2.0\r\n"
+                                            "Via: SIP/2.0/UDP " +
+                                            local + ";branch=z9hG4bK-" + id +
+                                            ";rport\r\n"
+                                            "Max-Forwards: 70\r\n"
+                                            "From: <sip:stranger@" +
+                                            local + ">;tag=s" + id +
+                                            "\r\n"
+                                            "To: <sip:alice@127.0.0.1>\r\n"
+                                            "Call-ID: stray-" +
+                                            id +
+                                            "@127.0.0.1\r\n"
+                                            "CSeq: 1 REFER\r\n"
+                                            "Contact: <sip:stranger@" +
+                                            local +
+                                            ">\r\n"
+                                            "Refer-To: <sip:elsewhere@127.0.0.1:9>\r\n"
+                                            "Content-Length: 0\r\n\r\n");
+    }
+    if (awaitAnswer) {
+        QByteArray answer;
+        QVERIFY(iterateUntil({mCore}, [&] {
+            pollfd p{sock, POLLIN, 0};
+            while (answer.isEmpty() && ::poll(&p, 1, 0) == 1) {
+                char buffer[4096];
+                const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                if (QByteArray(buffer, int(n)).startsWith("SIP/2.0 ")) answer = QByteArray(buffer, int(n));
+            }
+            return !answer.isEmpty();
+        }));
+        QVERIFY2(answer.startsWith("SIP/2.0 403 "), answer.constData());
+    }
+    ::close(sock);
+    mCore->stop(); // the stranger never answers the NOTIFYs
+    QCOMPARE(mCore->getCallsNb(), 0);
 }
 
 QTEST_GUILESS_MAIN(TalvioSippTest)

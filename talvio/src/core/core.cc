@@ -326,6 +326,7 @@ bool Core::Private::createStack() {
 void Core::Private::destroyStack(bool wait, Core *core) {
     if (nua) {
         shutdownDone = false;
+        shuttingDown = true;
         nua_shutdown(nua);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait ? 5 : 0);
         while (!shutdownDone && std::chrono::steady_clock::now() < deadline) {
@@ -337,6 +338,7 @@ void Core::Private::destroyStack(bool wait, Core *core) {
         conferencesReleased(*this);
         nua_destroy(nua);
         nua = nullptr;
+        shuttingDown = false;
     }
     if (rootPollFd >= 0) wakeup.unwatch(rootPollFd);
     rootPollFd = -1;

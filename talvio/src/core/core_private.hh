@@ -113,6 +113,7 @@ public:
     WakeupHandle wakeup; // readable when iterate has work
     nua_s *nua = nullptr;
     bool shutdownDone = false;
+    bool shuttingDown = false; // nua_shutdown was called: the stack takes no more requests of ours
     int udpPort = 0;
     int tcpPort = 0;
     int tlsPort = 0;

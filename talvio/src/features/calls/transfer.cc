@@ -224,6 +224,14 @@ void callsStrangerRefer(Core::Private &d, nua_handle_s *nh) {
     // A transfer is only taken from the party of one of our calls, inside its dialog.
     log::warning("Call: a REFER outside any call is refused");
     nua_respond(nh, SIP_403_FORBIDDEN, NUTAG_WITH_THIS(d.nua), TAG_END());
+    // On taking a REFER the stack hands it to us and then queues, for itself, the first NOTIFY of the REFER's implicit
+    // subscription. A destroy queued before that NOTIFY is taken first: the NOTIFY then puts the released handle back
+    // in the stack's list of handles, where the stack reads it once freed (its shutdown crashed so). A lookup runs on
+    // the stack's thread and returns once the stack has done it: the stack is then through with taking this REFER,
+    // and the destroy is queued after its NOTIFY. A stack shutting down takes neither (nor has its transactions left to
+    // look in): the handle goes with the stack.
+    if (d.shuttingDown) return;
+    if (nua_handle_t *none = nua_handle_by_call_id(d.nua, "")) nua_handle_unref(none);
     nua_handle_destroy(nh);
 }
 
