@@ -14,6 +14,8 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -143,6 +145,32 @@ private Q_SLOTS:
         Q_EMIT core->lRefreshPosition();
         QTest::qWait(200);
         QVERIFY(position.count() <= 1);
+    }
+
+    // A page opens and plays a file as soon as it sets the source; on a loaded machine the SIP core may not have
+    // built the player yet: the file plays once it has, in the order asked.
+    void playAskedBeforeThePlayerIsBuilt() {
+        QSemaphore held, busy;
+        QMetaObject::invokeMethod(
+                mCoreModel.get(),
+                [&]() {
+                    held.release();
+                    busy.acquire();
+                },
+                Qt::QueuedConnection);
+        held.acquire();
+        auto release = qScopeGuard([&]() { busy.release(); });
+        SoundPlayerGui gui;
+        SoundPlayerCore *core = gui.getCore();
+        gui.setSource(mTone);
+        Q_EMIT core->lOpen();
+        Q_EMIT core->lPlay();
+        QVERIFY(!core->getModel());
+        release.dismiss();
+        busy.release();
+        QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState, 5000);
+        QCOMPARE(core->getDuration(), 300);
+        QCOMPARE(core->getError(), QString());
     }
 
     // Closing the player for a new source or another ringer device stops it: the state says so.
