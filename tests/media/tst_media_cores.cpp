@@ -173,6 +173,24 @@ private Q_SLOTS:
         QCOMPARE(core->getError(), QString());
     }
 
+    // The same while the player is built again for each new source: a play asked right after the source changes
+    // is not lost while the SIP-core thread replaces the player (it was, now and then, on a loaded machine).
+    void playAskedWhileThePlayerIsBuiltAgain() {
+        SoundPlayerGui gui;
+        SoundPlayerCore *core = gui.getCore();
+        QTRY_VERIFY_WITH_TIMEOUT(core->getModel(), 5000);
+        const QString other = mDir.filePath("other.wav");
+        QVERIFY(writeSine(other, 300));
+        for (int i = 0; i < 30; ++i) {
+            gui.setSource(i % 2 ? mTone : other);
+            Q_EMIT core->lOpen();
+            Q_EMIT core->lPlay();
+            QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState, 5000);
+            Q_EMIT core->lStop(false);
+            QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::StoppedState, 5000);
+        }
+    }
+
     // Closing the player for a new source or another ringer device stops it: the state says so.
     void forcedStopsAreReported() {
         SoundPlayerGui gui;
