@@ -74,7 +74,93 @@ void SoundPlayerCore::setSelf(QSharedPointer<SoundPlayerCore> me) {
                                                     }
                                                 });
     }
+    connectRequests(me);
     mCoreModelConnection->invokeToModel([me]() { me->buildInternalPlayer(me); });
+}
+
+void SoundPlayerCore::connectRequests(QSharedPointer<SoundPlayerCore> me) {
+    // The requests go through the connection to the SIP core, which lasts as long as the core: one asked while a
+    // player is being built (again) is not lost, and runs on the SIP-core thread after the build before it.
+    QWeakPointer<SoundPlayerCore> weak = me;
+    QWeakPointer<SafeConnection<SoundPlayerCore, CoreModel>> weakConnection = mCoreModelConnection;
+    auto toModel = [weak, weakConnection](Request request, bool needsPlayer) {
+        auto connection = weakConnection.toStrongRef();
+        if (!connection) return;
+        connection->invokeToModel([weak, request = std::move(request), needsPlayer]() {
+            if (auto core = weak.toStrongRef()) core->runRequest(core, request, needsPlayer);
+        });
+    };
+    auto toCore = [weakConnection](std::function<void()> update) {
+        if (auto connection = weakConnection.toStrongRef()) connection->invokeToCore(std::move(update));
+    };
+
+    // Without a player nothing plays, and the player to come opens the source of that moment: a stop then has
+    // nothing to do.
+    mCoreModelConnection->makeConnectToCore(&SoundPlayerCore::lStop, [toModel](bool force) {
+        toModel(
+                [force](SoundPlayerCore *, SoundPlayerModel *model, const Shared &current) {
+                    if (current.playbackState != TalvioEnums::PlaybackState::StoppedState || force) model->stop(force);
+                },
+                false);
+    });
+    mCoreModelConnection->makeConnectToCore(&SoundPlayerCore::lPause, [toModel]() {
+        toModel([](SoundPlayerCore *, SoundPlayerModel *model, const Shared &) { model->pause(); }, true);
+    });
+    mCoreModelConnection->makeConnectToCore(&SoundPlayerCore::lOpen, [toModel]() {
+        toModel([](SoundPlayerCore *, SoundPlayerModel *model, const Shared &current) { model->open(current.source); },
+                true);
+    });
+    mCoreModelConnection->makeConnectToCore(&SoundPlayerCore::lPlay, [toModel]() {
+        toModel([](SoundPlayerCore *, SoundPlayerModel *model,
+                   const Shared &current) { model->play(current.source, false); },
+                true);
+    });
+    mCoreModelConnection->makeConnectToCore(&SoundPlayerCore::lRestart, [toModel]() {
+        toModel([](SoundPlayerCore *, SoundPlayerModel *model,
+                   const Shared &current) { model->play(current.source, true); },
+                true);
+    });
+    mCoreModelConnection->makeConnectToCore(&SoundPlayerCore::lSeek, [toModel](int offset) {
+        toModel([offset](SoundPlayerCore *, SoundPlayerModel *model,
+                         const Shared &current) { model->seek(current.source, offset); },
+                true);
+    });
+    mCoreModelConnection->makeConnectToCore(&SoundPlayerCore::lRefreshPosition, [toModel, toCore, weak]() {
+        toModel(
+                [toCore, weak](SoundPlayerCore *, SoundPlayerModel *model, const Shared &) {
+                    const int position = model->getPosition();
+                    toCore([weak, position]() {
+                        if (auto core = weak.toStrongRef()) core->setPosition(position);
+                    });
+                },
+                false);
+    });
+}
+
+void SoundPlayerCore::runRequest(const QSharedPointer<SoundPlayerCore> &me, const Request &request, bool needsPlayer) {
+    const Shared current = shared();
+    if (current.model) {
+        request(this, current.model.get(), current);
+    } else if (!needsPlayer) {
+        return;
+    } else if (mUnavailable) {
+        reportUnavailable(me);
+    } else {
+        mPending.append(request);
+    }
+}
+
+void SoundPlayerCore::reportUnavailable(const QSharedPointer<SoundPlayerCore> &me) {
+    if (!mCoreModelConnection) return;
+    QWeakPointer<SoundPlayerCore> weak = me;
+    mCoreModelConnection->invokeToCore([weak]() {
+        auto core = weak.toStrongRef();
+        if (!core) return;
+        core->setError(translatedOr("SoundPlayerModel",
+                                    QT_TRANSLATE_NOOP("SoundPlayerModel", "sound_player_unavailable_error"),
+                                    "No sound can be played: the sound device cannot be used."));
+        core->setPlaybackState(TalvioEnums::PlaybackState::ErrorState);
+    });
 }
 
 void SoundPlayerCore::buildInternalPlayer(QSharedPointer<SoundPlayerCore> me) {
@@ -93,15 +179,13 @@ void SoundPlayerCore::buildInternalPlayer(QSharedPointer<SoundPlayerCore> me) {
                        : nullptr;
     if (!player) {
         qWarning().noquote() << log().arg(QStringLiteral("The SIP core made no player."));
-        if (mCoreModelConnection)
-            mCoreModelConnection->invokeToCore([me]() {
-                me->setError(translatedOr("SoundPlayerModel",
-                                          QT_TRANSLATE_NOOP("SoundPlayerModel", "sound_player_unavailable_error"),
-                                          "No sound can be played: the sound device cannot be used."));
-                me->setPlaybackState(TalvioEnums::PlaybackState::ErrorState);
-            });
+        // The error answers the requests that waited for this player too.
+        mUnavailable = true;
+        mPending.clear();
+        reportUnavailable(me);
         return;
     }
+    mUnavailable = false;
     auto model = Utils::makeQObject_ptr<SoundPlayerModel>(player);
     model->setSelf(model);
     // The earlier model drops its own listener registration and goes once nothing holds it.
@@ -117,32 +201,18 @@ void SoundPlayerCore::buildInternalPlayer(QSharedPointer<SoundPlayerCore> me) {
     // requests reach the new model: a source set meanwhile either is read here or asks for another build.
     const QString source = shared().source;
     if (!source.isEmpty()) model->open(source);
+    // Then what was asked before this first player, in the order asked.
+    for (const Request &request : std::exchange(mPending, {}))
+        runRequest(me, request, true);
 }
 
 void SoundPlayerCore::wire(QSharedPointer<SoundPlayerCore> me, const QSharedPointer<PlayerConnection> &connection) {
     QWeakPointer<SoundPlayerCore> weak = me;
     QWeakPointer<PlayerConnection> weakConnection = connection;
-    // Each request runs on the model that is current when it runs, with the core's source and state of that moment.
-    auto toModel =
-            [weak, weakConnection](std::function<void(SoundPlayerCore *, SoundPlayerModel *, const Shared &)> request) {
-                auto connection = weakConnection.toStrongRef();
-                if (!connection) return;
-                connection->invokeToModel([weak, request]() {
-                    auto core = weak.toStrongRef();
-                    if (!core) return;
-                    const Shared current = core->shared();
-                    if (current.model) request(core.get(), current.model.get(), current);
-                });
-            };
     auto toCore = [weakConnection](std::function<void()> update) {
         if (auto connection = weakConnection.toStrongRef()) connection->invokeToCore(std::move(update));
     };
 
-    connection->makeConnectToCore(&SoundPlayerCore::lStop, [toModel](bool force) {
-        toModel([force](SoundPlayerCore *, SoundPlayerModel *model, const Shared &current) {
-            if (current.playbackState != TalvioEnums::PlaybackState::StoppedState || force) model->stop(force);
-        });
-    });
     connection->makeConnectToModel(&SoundPlayerModel::stopped, [weak, toCore](bool force) {
         if (!force) return;
         auto core = weak.toStrongRef();
@@ -154,44 +224,15 @@ void SoundPlayerCore::wire(QSharedPointer<SoundPlayerCore> me, const QSharedPoin
         });
         core->buildInternalPlayer(core);
     });
-    connection->makeConnectToCore(&SoundPlayerCore::lPause, [toModel]() {
-        toModel([](SoundPlayerCore *, SoundPlayerModel *model, const Shared &) { model->pause(); });
-    });
     connection->makeConnectToModel(&SoundPlayerModel::playbackStateChanged,
                                    [weak, toCore](TalvioEnums::PlaybackState state) {
                                        toCore([weak, state]() {
                                            if (auto core = weak.toStrongRef()) core->setPlaybackState(state);
                                        });
                                    });
-    connection->makeConnectToCore(&SoundPlayerCore::lOpen, [toModel]() {
-        toModel([](SoundPlayerCore *, SoundPlayerModel *model, const Shared &current) { model->open(current.source); });
-    });
-    connection->makeConnectToCore(&SoundPlayerCore::lPlay, [toModel]() {
-        toModel([](SoundPlayerCore *, SoundPlayerModel *model, const Shared &current) {
-            model->play(current.source, false);
-        });
-    });
-    connection->makeConnectToCore(&SoundPlayerCore::lRestart, [toModel]() {
-        toModel([](SoundPlayerCore *, SoundPlayerModel *model, const Shared &current) {
-            model->play(current.source, true);
-        });
-    });
-    connection->makeConnectToCore(&SoundPlayerCore::lSeek, [toModel](int offset) {
-        toModel([offset](SoundPlayerCore *, SoundPlayerModel *model, const Shared &current) {
-            model->seek(current.source, offset);
-        });
-    });
     connection->makeConnectToModel(&SoundPlayerModel::positionChanged, [weak, toCore](int position) {
         toCore([weak, position]() {
             if (auto core = weak.toStrongRef()) core->setPosition(position);
-        });
-    });
-    connection->makeConnectToCore(&SoundPlayerCore::lRefreshPosition, [toModel, toCore, weak]() {
-        toModel([toCore, weak](SoundPlayerCore *, SoundPlayerModel *model, const Shared &) {
-            const int position = model->getPosition();
-            toCore([weak, position]() {
-                if (auto core = weak.toStrongRef()) core->setPosition(position);
-            });
         });
     });
     // The length of a file is known once it is open.

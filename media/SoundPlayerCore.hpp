@@ -5,10 +5,12 @@
 #include "bridge/TalvioEnums.hpp"
 
 #include <QDateTime>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class CoreModel;
@@ -18,8 +20,10 @@ class SoundPlayerModel;
 // GUI-thread side of the program's sound file player (voice messages, voicemail, call recordings). The player itself
 // is a talvio::Player wrapped by a SoundPlayerModel on the SIP-core thread, built on the playback device (or the
 // ringer device when isRinger is set) and built again whenever the source or the ringer device changes. The user
-// interface asks through the request signals (l...), which reach the model that is current when they run; the
-// model's answers come back as the properties below. The core has no timer: position moves when asked for.
+// interface asks through the request signals (l...), which reach the model that is current when they run; one asked
+// before the first player is built waits for it, and one asked when no player can be built is answered with the
+// error. The model's answers come back as the properties below. The core has no timer: position moves when asked
+// for.
 class SoundPlayerCore : public QObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(QString source READ getSource WRITE setSource NOTIFY sourceChanged)
@@ -90,7 +94,14 @@ private:
         std::shared_ptr<SoundPlayerModel> model;
         QSharedPointer<PlayerConnection> connection;
     };
+    // A request of the user interface, run on the SIP-core thread with the current model.
+    using Request = std::function<void(SoundPlayerCore *, SoundPlayerModel *, const Shared &)>;
     Shared shared() const;
+    void connectRequests(QSharedPointer<SoundPlayerCore> me);
+    // SIP-core thread: runs the request on the current model; without one, a request that needs a player waits for
+    // the player being built, or is answered with the error when none can be.
+    void runRequest(const QSharedPointer<SoundPlayerCore> &me, const Request &request, bool needsPlayer);
+    void reportUnavailable(const QSharedPointer<SoundPlayerCore> &me);
     void wire(QSharedPointer<SoundPlayerCore> me, const QSharedPointer<PlayerConnection> &connection);
 
     QString mSource;
@@ -102,6 +113,9 @@ private:
     QSharedPointer<SafeConnection<SoundPlayerCore, SettingsModel>> mSettingsConnection;
     mutable QMutex mMutex;
     Shared mShared;
+    // SIP-core thread only: requests asked before the first player, and whether the last build made none.
+    QList<Request> mPending;
+    bool mUnavailable = false;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -14,6 +14,8 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -143,6 +145,50 @@ private Q_SLOTS:
         Q_EMIT core->lRefreshPosition();
         QTest::qWait(200);
         QVERIFY(position.count() <= 1);
+    }
+
+    // A page opens and plays a file as soon as it sets the source; on a loaded machine the SIP core may not have
+    // built the player yet: the file plays once it has, in the order asked.
+    void playAskedBeforeThePlayerIsBuilt() {
+        QSemaphore held, busy;
+        QMetaObject::invokeMethod(
+                mCoreModel.get(),
+                [&]() {
+                    held.release();
+                    busy.acquire();
+                },
+                Qt::QueuedConnection);
+        held.acquire();
+        auto release = qScopeGuard([&]() { busy.release(); });
+        SoundPlayerGui gui;
+        SoundPlayerCore *core = gui.getCore();
+        gui.setSource(mTone);
+        Q_EMIT core->lOpen();
+        Q_EMIT core->lPlay();
+        QVERIFY(!core->getModel());
+        release.dismiss();
+        busy.release();
+        QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState, 5000);
+        QCOMPARE(core->getDuration(), 300);
+        QCOMPARE(core->getError(), QString());
+    }
+
+    // The same while the player is built again for each new source: a play asked right after the source changes
+    // is not lost while the SIP-core thread replaces the player (it was, now and then, on a loaded machine).
+    void playAskedWhileThePlayerIsBuiltAgain() {
+        SoundPlayerGui gui;
+        SoundPlayerCore *core = gui.getCore();
+        QTRY_VERIFY_WITH_TIMEOUT(core->getModel(), 5000);
+        const QString other = mDir.filePath("other.wav");
+        QVERIFY(writeSine(other, 300));
+        for (int i = 0; i < 30; ++i) {
+            gui.setSource(i % 2 ? mTone : other);
+            Q_EMIT core->lOpen();
+            Q_EMIT core->lPlay();
+            QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState, 5000);
+            Q_EMIT core->lStop(false);
+            QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::StoppedState, 5000);
+        }
     }
 
     // Closing the player for a new source or another ringer device stops it: the state says so.

@@ -41,6 +41,12 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 5000);
         QCOMPARE(errors[0][0].toString(), QString("No sound can be played: the sound device cannot be used."));
         QCOMPARE(player.getCore()->getPlaybackState(), TalvioEnums::PlaybackState::ErrorState);
+        // Asked to play all the same, it says so again instead of doing nothing.
+        player.setSource(QStringLiteral("/nowhere/message.wav"));
+        Q_EMIT player.getCore()->lPlay();
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 2, 5000);
+        QCOMPARE(errors[1][0].toString(), QString("No sound can be played: the sound device cannot be used."));
+        QCOMPARE(player.getCore()->getPlaybackState(), TalvioEnums::PlaybackState::ErrorState);
     }
 };
 
