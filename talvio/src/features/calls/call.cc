@@ -698,14 +698,6 @@ std::string Call::Private::answerSdp() {
     // Device lines are bounded: at most CallsMaxDeviceVideo, each label once, and only well-formed labels.
     std::set<std::string> deviceLabels;
     size_t overCap = 0, repeated = 0, malformed = 0;
-    const auto refusedLine = [](const SdpMedia &m) {
-        SdpMedia refused = m;
-        refused.port = 0;
-        refused.address.clear();
-        refused.attributes.clear();
-        refused.bandwidthKbps = 0;
-        return refused;
-    };
     for (const auto &m : offer.media) {
         if (&m == theirVideo) {
             description.media.push_back(videoAnswer(m, callsKeysInMediaPath(theirs)));
@@ -715,13 +707,13 @@ std::string Call::Private::answerSdp() {
         if (const std::string label = callsLineLabel(m); m.type == "video" && !label.empty()) {
             if (!callsDeviceLabelUsable(label)) {
                 ++malformed;
-                description.media.push_back(refusedLine(m));
+                description.media.push_back(callsRefusedLine(m));
             } else if (deviceLabels.count(label)) {
                 ++repeated;
-                description.media.push_back(refusedLine(m));
+                description.media.push_back(callsRefusedLine(m));
             } else if (deviceLabels.size() >= CallsMaxDeviceVideo) {
                 ++overCap;
-                description.media.push_back(refusedLine(m));
+                description.media.push_back(callsRefusedLine(m));
             } else {
                 deviceLabels.insert(label);
                 description.media.push_back(deviceVideoAnswer(m, label, callsKeysInMediaPath(theirs)));
@@ -729,7 +721,7 @@ std::string Call::Private::answerSdp() {
             continue;
         }
         if (&m != &theirs) {
-            description.media.push_back(refusedLine(m));
+            description.media.push_back(callsRefusedLine(m));
             continue;
         }
         SdpMedia audio;

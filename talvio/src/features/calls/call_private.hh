@@ -348,6 +348,8 @@ void callsStrangerRefer(Core::Private &d, nua_handle_s *nh);
 /// The call an incoming INVITE with Replaces takes over. found is false when it names no call of ours (the INVITE is
 /// then refused with 481); a null call without Replaces (transfer.cc).
 std::shared_ptr<Call> callsReplacedBy(Core::Private &d, const sip_s *sip, bool &found);
+/// The peer's media line turned down in an answer: port 0 and nothing else of it.
+SdpMedia callsRefusedLine(const SdpMedia &theirs);
 /// The label of a media line (its a=label, RFC 4574), "" for none.
 std::string callsLineLabel(const SdpMedia &line);
 /// The most device video streams one call receives (each a pair of sockets and its threads): the most device tiles

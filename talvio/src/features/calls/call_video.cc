@@ -122,16 +122,6 @@ void addFeedback(SdpMedia &line) {
         line.attributes.emplace_back("rtcp-fb", feedback);
 }
 
-// The peer's line turned down: port 0 and nothing else of it.
-SdpMedia refusedLine(const SdpMedia &theirs) {
-    SdpMedia refused = theirs;
-    refused.port = 0;
-    refused.attributes.clear();
-    refused.address.clear();
-    refused.bandwidthKbps = 0;
-    return refused;
-}
-
 // Our answer to the peer's video line on our port: its profile, our key line (empty: none), the chosen format with
 // the parameters we take, and the feedback we handle.
 SdpMedia answerLine(const SdpMedia &theirs, unsigned long port, const std::string &cryptoValue,
@@ -262,7 +252,7 @@ SdpMedia Call::Private::videoOffer(bool hold) {
 }
 
 SdpMedia Call::Private::videoAnswer(const SdpMedia &theirs, bool audioKeysInMediaPath) {
-    const SdpMedia refused = refusedLine(theirs);
+    const SdpMedia refused = callsRefusedLine(theirs);
     auto c = core.lock();
     if (!c || !videoWanted() || theirs.port == 0 || theirs.proto.find("TLS") != std::string::npos) return refused;
     const VideoChoice choice = chooseVideo(*c, theirs);
@@ -434,6 +424,15 @@ void callsVideoDeviceChanged(Core::Private &d) {
         call->priv()->applyVideoSource();
 }
 
+SdpMedia callsRefusedLine(const SdpMedia &theirs) {
+    SdpMedia refused = theirs;
+    refused.port = 0;
+    refused.attributes.clear();
+    refused.address.clear();
+    refused.bandwidthKbps = 0;
+    return refused;
+}
+
 std::string callsLineLabel(const SdpMedia &line) {
     for (const auto &[name, value] : line.attributes)
         if (toLower(name) == "label") return value;
@@ -451,7 +450,7 @@ bool callsDeviceLabelUsable(const std::string &label) {
 }
 
 SdpMedia Call::Private::deviceVideoAnswer(const SdpMedia &theirs, const std::string &label, bool audioKeysInMediaPath) {
-    const SdpMedia refused = refusedLine(theirs);
+    const SdpMedia refused = callsRefusedLine(theirs);
     auto c = core.lock();
     // A focus's offer may come before the core's iterate bound its connected call to the conference: bound now.
     if (!hostedByFocus && remoteIsFocus && connected && !conference && cd && cd->joinFocusCall)
