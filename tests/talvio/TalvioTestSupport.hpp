@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -71,6 +72,20 @@ inline void sendToLoopback(int sock, int port, const QByteArray &datagram) {
     to.sin_port = htons(static_cast<uint16_t>(port));
     ::sendto(sock, datagram.constData(), static_cast<size_t>(datagram.size()), 0, reinterpret_cast<sockaddr *>(&to),
              sizeof to);
+}
+
+/// Reads what has reached the socket, without waiting, and keeps in answer the first final SIP answer (status line,
+/// headers and body; provisional ones skipped); whether there is one. Polled from a loop that iterates the cores.
+inline bool receivedFinalAnswer(int sock, QByteArray &answer) {
+    pollfd p{sock, POLLIN, 0};
+    while (answer.isEmpty() && ::poll(&p, 1, 0) == 1) {
+        char buffer[8192];
+        const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        const QByteArray message(buffer, static_cast<int>(n));
+        if (message.startsWith("SIP/2.0 ") && message.mid(8, 1) != "1") answer = message;
+    }
+    return !answer.isEmpty();
 }
 
 /// An INVITE over UDP from user `from` at localPort to user `to` at port, both on 127.0.0.1, with the SDP body; the

@@ -105,17 +105,7 @@ QByteArray inviteAnswer(int port, const QByteArray &sdp, const talvio_test::Core
     talvio_test::sendToLoopback(
             sock, port, talvio_test::rawInvite(port, localPort, QStringLiteral("mallory"), QStringLiteral("bob"), sdp));
     QByteArray answer;
-    iterateUntil(cores, [&] {
-        pollfd p{sock, POLLIN, 0};
-        while (::poll(&p, 1, 0) == 1) {
-            char buffer[4096];
-            const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            const QByteArray message(buffer, static_cast<int>(n));
-            if (message.startsWith("SIP/2.0 ") && message.mid(8, 1) != "1") answer = message;
-        }
-        return !answer.isEmpty();
-    });
+    iterateUntil(cores, [&] { return talvio_test::receivedFinalAnswer(sock, answer); });
     ::close(sock);
     return answer;
 }

@@ -96,7 +96,7 @@ public:
     int portFacingFirst() const { return mFirstPort; }
     int portFacingSecond() const { return mSecondPort; }
     void start(int firstPort, int secondPort) {
-        mThread = std::thread([=] {
+        mThread = std::thread([=, this] {
             while (!mStop) {
                 pollfd p[2] = {{mFirst, POLLIN, 0}, {mSecond, POLLIN, 0}};
                 if (::poll(p, 2, 20) <= 0) continue;

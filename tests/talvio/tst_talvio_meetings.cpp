@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <poll.h>
 
 using namespace talvio;
 
@@ -1240,17 +1239,8 @@ void TalvioMeetingsTest::deviceVideoOnlyFromAConference() {
     params->enableVideo(true);
     QCOMPARE(incoming->acceptWithParams(params), 0);
     QByteArray ok;
-    QVERIFY(run([&] {
-        pollfd p{sock, POLLIN, 0};
-        while (ok.isEmpty() && ::poll(&p, 1, 0) == 1) {
-            char buffer[8192];
-            const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            const QByteArray message(buffer, static_cast<int>(n));
-            if (message.startsWith("SIP/2.0 200")) ok = message;
-        }
-        return !ok.isEmpty();
-    }));
+    QVERIFY(run([&] { return talvio_test::receivedFinalAnswer(sock, ok); }));
+    QVERIFY2(ok.startsWith("SIP/2.0 200"), ok.constData());
     ::close(sock);
     talvio::SessionDescription answer;
     std::string reason;

@@ -11,7 +11,6 @@
 #include "talvio/talvio.hh"
 
 #include <QtTest>
-#include <poll.h>
 
 using namespace talvio;
 using talvio_test::iterateUntil;
@@ -482,42 +481,25 @@ void TalvioSippTest::strayRefersThenStop() {
     int localPort = 0;
     const int sock = talvio_test::loopbackUdpSocket(localPort);
     QVERIFY(sock >= 0);
-    const QByteArray local = "127.0.0.1:" + QByteArray::number(localPort);
-    for (int n = 0; n < 20; ++n) {
-        const QByteArray id = QByteArray::number(QRandomGenerator::global()->generate());
+    for (int n = 0; n < 20; ++n)
         talvio_test::sendToLoopback(sock, port,
-                                    "REFER sip:alice@127.0.0.1:" + QByteArray::number(port) +
-                                            " SIP/2.0\r\n"
-                                            "Via: SIP/2.0/UDP " +
-                                            local + ";branch=z9hG4bK-" + id +
-                                            ";rport\r\n"
-                                            "Max-Forwards: 70\r\n"
-                                            "From: <sip:stranger@" +
-                                            local + ">;tag=s" + id +
-                                            "\r\n"
-                                            "To: <sip:alice@127.0.0.1>\r\n"
-                                            "Call-ID: stray-" +
-                                            id +
-                                            "@127.0.0.1\r\n"
-                                            "CSeq: 1 REFER\r\n"
-                                            "Contact: <sip:stranger@" +
-                                            local +
-                                            ">\r\n"
-                                            "Refer-To: <sip:elsewhere@127.0.0.1:9>\r\n"
-                                            "Content-Length: 0\r\n\r\n");
-    }
+                                    QStringLiteral("REFER sip:alice@127.0.0.1:%1 SIP/2.0\r\n"
+                                                   "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-%3;rport\r\n"
+                                                   "Max-Forwards: 70\r\n"
+                                                   "From: <sip:stranger@127.0.0.1:%2>;tag=s%3\r\n"
+                                                   "To: <sip:alice@127.0.0.1>\r\n"
+                                                   "Call-ID: stray-%3@127.0.0.1\r\n"
+                                                   "CSeq: 1 REFER\r\n"
+                                                   "Contact: <sip:stranger@127.0.0.1:%2>\r\n"
+                                                   "Refer-To: <sip:elsewhere@127.0.0.1:9>\r\n"
+                                                   "Content-Length: 0\r\n\r\n")
+                                            .arg(port)
+                                            .arg(localPort)
+                                            .arg(QRandomGenerator::global()->generate())
+                                            .toUtf8());
     if (awaitAnswer) {
         QByteArray answer;
-        QVERIFY(iterateUntil({mCore}, [&] {
-            pollfd p{sock, POLLIN, 0};
-            while (answer.isEmpty() && ::poll(&p, 1, 0) == 1) {
-                char buffer[4096];
-                const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
-                if (n <= 0) break;
-                if (QByteArray(buffer, int(n)).startsWith("SIP/2.0 ")) answer = QByteArray(buffer, int(n));
-            }
-            return !answer.isEmpty();
-        }));
+        QVERIFY(iterateUntil({mCore}, [&] { return talvio_test::receivedFinalAnswer(sock, answer); }));
         QVERIFY2(answer.startsWith("SIP/2.0 403 "), answer.constData());
     }
     ::close(sock);
