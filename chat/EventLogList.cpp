@@ -18,7 +18,11 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
+#include <QPointer>
 #include <QSet>
+
+#include <atomic>
+#include <memory>
 
 DEFINE_ABSTRACT_OBJECT(EventLogList)
 
@@ -168,13 +172,32 @@ void EventLogList::reload() {
     }
     const int pageSize = mDisplayItemsStep;
     const int generation = mGeneration;
-    mCoreModelConnection->invokeToModel([this, chatModel, pageSize, generation]() {
+    // The steps below are dropped, unrun, when the SIP core goes away meanwhile: the reload then ends here, so that
+    // the list does not stay updating and the pages asked meanwhile are not held back for ever.
+    QPointer<EventLogList> guarded(this);
+    auto applied = std::shared_ptr<std::atomic_bool>(new std::atomic_bool(false), [guarded,
+                                                                                   generation](std::atomic_bool *flag) {
+        const bool wasApplied = flag->load();
+        delete flag;
+        if (wasApplied) return;
+        if (auto app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                    app,
+                    [guarded, generation]() {
+                        if (!guarded || generation != guarded->mGeneration || !guarded->mIsUpdating) return;
+                        qWarning().noquote() << guarded->log().arg("History reload dropped before it was applied");
+                        guarded->finishUpdating();
+                    },
+                    Qt::QueuedConnection);
+    });
+    mCoreModelConnection->invokeToModel([this, chatModel, pageSize, generation, applied]() {
         Thread::mustBeInTalvioThread(getClassName());
         const int size = chatModel->getHistoryEventsSize();
         const int end = std::min(size, pageSize);
         auto entries = end > 0 ? acceptEvents(chatModel->getHistoryRangeEvents(0, end), chatModel->getMonitor())
                                : QList<QSharedPointer<EventLogCore>>();
-        mCoreModelConnection->invokeToCore([this, entries, size, end, generation]() {
+        mCoreModelConnection->invokeToCore([this, entries, size, end, generation, applied]() {
+            *applied = true;
             if (generation != mGeneration) {
                 finishUpdating();
                 return;
@@ -188,6 +211,9 @@ void EventLogList::reload() {
                 if (!inPage) rows.prepend(live);
             }
             rows.append(entries);
+            // The live entries were connected when they came: once, like every row.
+            for (const auto &live : std::as_const(mInsertedDuringReload))
+                disconnectItem(live);
             mInsertedDuringReload.clear();
             QList<QSharedPointer<QObject>> items;
             for (const auto &entry : rows) {

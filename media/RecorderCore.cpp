@@ -102,6 +102,7 @@ void RecorderCore::buildRecorder(QSharedPointer<RecorderCore> me) {
     connection->makeConnectToCore(&RecorderCore::lStart, [toModel]() { toModel(&RecorderModel::start); });
     connection->makeConnectToCore(&RecorderCore::lPause, [toModel]() { toModel(&RecorderModel::pause); });
     connection->makeConnectToCore(&RecorderCore::lStop, [toModel]() { toModel(&RecorderModel::stop); });
+    connection->makeConnectToCore(&RecorderCore::lCancel, [toModel]() { toModel(&RecorderModel::cancel); });
     connection->makeConnectToCore(&RecorderCore::lRefresh, [weakConnection, weak, toCore]() {
         auto connection = weakConnection.toStrongRef();
         if (!connection) return;

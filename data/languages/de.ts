@@ -5148,6 +5148,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <source>voice_message_pause_accessible_name</source>
         <translation>Sprachnachricht anhalten</translation>
     </message>
+    <message>
+        <source>information_popup_voice_message_error_message</source>
+        <translation>Sprachnachricht konnte nicht erstellt werden: Fehler im Rekorder</translation>
+    </message>
 </context>
 <context>
     <name>RecorderCore</name>

@@ -5148,6 +5148,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <source>voice_message_pause_accessible_name</source>
         <translation>Pause the voice message</translation>
     </message>
+    <message>
+        <source>information_popup_voice_message_error_message</source>
+        <translation>Failed to create voice message : error in recorder</translation>
+    </message>
 </context>
 <context>
     <name>RecorderCore</name>

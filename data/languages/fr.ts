@@ -5176,6 +5176,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <source>voice_message_pause_accessible_name</source>
         <translation>Mettre le message vocal en pause</translation>
     </message>
+    <message>
+        <source>information_popup_voice_message_error_message</source>
+        <translation>Échec de la création du message vocal : erreur de l'enregistreur</translation>
+    </message>
 </context>
 <context>
     <name>RecorderCore</name>

@@ -218,6 +218,29 @@ private Q_SLOTS:
         QVERIFY(gone);
     }
 
+    // A configured not-read lifetime below -1 is no lifetime: turning ephemeral messages on keeps the room's own
+    // (it would wrap into a lifetime of a hundred years).
+    void ephemeralNotReadLifetimeBelowMinusOne() {
+        auto room = mFixture.aliceRoomTo(QStringLiteral("sip:ivy@127.0.0.1"));
+        auto chat = chatFor(room);
+        long own = -1;
+        mFixture.onSip([&]() {
+            own = room->getEphemeralNotReadLifetime();
+            mFixture.mSip.core()->getConfig()->setInt("misc", "ephemeral_not_read_lifetime", -5);
+        });
+        Q_EMIT chat->lSetEphemeralLifetime(60);
+        QTRY_VERIFY(chat->isEphemeralEnabled());
+        long notRead = 0, lifetime = 0;
+        mFixture.onSip([&]() {
+            notRead = room->getEphemeralNotReadLifetime();
+            lifetime = room->getEphemeralLifetime();
+            room->deactivateEphemeral();
+            mFixture.mSip.core()->getConfig()->setInt("misc", "ephemeral_not_read_lifetime", -1);
+        });
+        QCOMPARE(lifetime, 60L);
+        QCOMPARE(notRead, own);
+    }
+
     // Deleting the history clears the conversation's list, and its unread count and last message with it.
     void deleteHistory() {
         auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);

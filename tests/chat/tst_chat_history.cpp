@@ -134,6 +134,45 @@ private Q_SLOTS:
         // Nothing unread: the newest row.
         QCOMPARE(proxy.findFirstUnreadIndex(), 0);
     }
+
+    // An entry that arrives while the history reloads is connected once, whether it stays on top of the new page or
+    // not: one unread update per change of its message, not two.
+    void liveEntryDuringReloadConnectedOnce() {
+        auto list = EventLogList::create();
+        QSignalSpy updated(list.get(), &EventLogList::modelUpdated);
+        list->setDisplayItemsStep(20);
+        list->setChatCore(mChat);
+        QVERIFY(updated.wait(10000));
+        QSharedPointer<EventLogCore> live;
+        mFixture.onSip([&]() {
+            auto room = mChat->getModel()->getMonitor();
+            auto events = room->getHistoryRangeEvents(1500, 1501);
+            if (!events.empty()) live = EventLogCore::create(events.front(), room);
+        });
+        QVERIFY(live && live->getChatMessageCore());
+        Q_EMIT list->lUpdate();
+        QVERIFY(list->property("isUpdating").toBool());
+        list->insertEvents({live});
+        QVERIFY(updated.wait(10000));
+        QTRY_VERIFY(!list->property("isUpdating").toBool());
+        QCOMPARE(list->getEventCoreAt(0), live);
+        QSignalSpy unread(mChat.get(), &ChatCore::lUpdateUnreadCount);
+        Q_EMIT live->getChatMessageCore()->isReadChanged(true);
+        QCOMPARE(unread.count(), 1);
+    }
+
+    // A reload whose steps are dropped (the SIP core went away) still ends: the list does not stay updating, and
+    // the pages asked meanwhile are not held back. Last: it stops the SIP core.
+    void droppedReloadEnds() {
+        auto list = EventLogList::create();
+        QSignalSpy updated(list.get(), &EventLogList::modelUpdated);
+        list->setDisplayItemsStep(20);
+        list->setChatCore(mChat);
+        QVERIFY(updated.wait(10000));
+        mFixture.stop();
+        Q_EMIT list->lUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(!list->property("isUpdating").toBool(), 5000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestChatHistory)
