@@ -6454,6 +6454,18 @@ Expiration : %1</translation>
         <source>one_one_infos_delete_history_toast_message</source>
         <translation>All the messages will be removed from the chat room. Do you want to continue ?</translation>
     </message>
+    <message>
+        <source>group_infos_subject_empty_error</source>
+        <translation>A group needs a subject.</translation>
+    </message>
+    <message>
+        <source>chat_room_address_copy_accessible_name</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
 </context>
 <context>
     <name>EphemeralSettings</name>
@@ -7580,6 +7592,10 @@ Expiration : %1</translation>
         <source>manage_participant_waiting_popup</source>
         <translation>Updating participants ...</translation>
     </message>
+    <message>
+        <source>info_popup_manage_participant_timeout_message</source>
+        <translation>The participants could not be updated: the server did not answer.</translation>
+    </message>
 </context>
 <context>
     <name>ContactSharedFiles</name>
@@ -7937,6 +7953,14 @@ may sure you don&apos;t share any sensitive information !</translation>
     <message>
         <source></source>
         <translation>from %1 to %2 (UTC%3)</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>meeting_export_error_message</source>
+        <translation>The meeting could not be exported to a calendar file.</translation>
     </message>
 </context>
 </TS>

@@ -327,6 +327,20 @@ private Q_SLOTS:
         QCOMPARE(proxy.rowCount(), 3);
     }
 
+    // One order for the bubble's reaction chips and the reaction panel's tabs: a repeated reaction moves to the end.
+    void reactionOrder() {
+        const auto groups =
+                ChatMessageCore::groupReactions({Reaction(QStringLiteral("A"), QStringLiteral("sip:a@127.0.0.1")),
+                                                 Reaction(QStringLiteral("B"), QStringLiteral("sip:b@127.0.0.1")),
+                                                 Reaction(QStringLiteral("A"), QStringLiteral("sip:c@127.0.0.1"))});
+        QStringList shown;
+        for (const QVariant &group : groups)
+            shown << QStringLiteral("%1 %2")
+                             .arg(group.toMap().value("body").toString())
+                             .arg(group.toMap().value("count").toInt());
+        QCOMPARE(shown, (QStringList{QStringLiteral("B 1"), QStringLiteral("A 2")}));
+    }
+
     // The catalogue: counts, paths in a skin tone, keyword searches; indexes outside a category give nothing.
     void emojiCatalogue() {
         QTemporaryFile catalogue;

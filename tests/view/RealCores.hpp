@@ -617,6 +617,13 @@ public:
         access.mainWindow = [guarded]() { return guarded.data(); };
         AppAccess::install(access);
     }
+    // Puts a folder where the export of a meeting writes its calendar file (the export then fails), or removes it.
+    Q_INVOKABLE bool blockMeetingExport(bool block) {
+        const QString path = QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("conference.ics"));
+        if (!block) return QDir(path).removeRecursively();
+        QFile::remove(path);
+        return QDir().mkpath(path + QStringLiteral("/kept"));
+    }
     // Where the page tests save their pictures (BREVANE_CHAT_SNAPSHOT_DIR), empty for none.
     Q_INVOKABLE QString snapshotFolder() const { return qEnvironmentVariable("BREVANE_CHAT_SNAPSHOT_DIR"); }
     // The peer ("Bob Peer", user bob) writes a text to the core's own account; true once it is sent.

@@ -252,6 +252,13 @@ TestCase {
         compare(view.font.pixelSize, data.emojis ? Typography.emoji.pixelSize : Typography.p1.pixelSize)
         // The shown text is the written one, markup included, as characters.
         compare(view.getText(0, view.length).replace(/[\s\u2063\u2028\u2029]/g, ""), data.text.replace(/\s/g, ""))
+        // A selection is kept for the bubble's "Copy selection", also once the text lost it.
+        view.select(0, 2)
+        verify(view.selectedText.length > 0)
+        compare(view.lastTextSelected, view.selectedText)
+        var selected = view.selectedText
+        view.deselect()
+        compare(view.lastTextSelected, selected)
         view.contentGui = null
         verify(!view.visible)
         compare(view.height, 0)
@@ -418,6 +425,31 @@ TestCase {
         verify(content !== null)
         verify(content.core.isCalendar)
         return createTemporaryObject(invitationComponent, testCase, { "contentGui": content })
+    }
+    Component {
+        id: invitationWindowComponent
+        AbstractWindow {
+            width: 500
+            height: 400
+            property alias bubble: bubble
+            ChatMessageInvitationBubble { id: bubble }
+        }
+    }
+    // A meeting that cannot be exported to a calendar file says so.
+    function test_invitation_export_failure() {
+        verify(realCores.blockMeetingExport(true))
+        var window = createTemporaryObject(invitationWindowComponent, null)
+        window.show()
+        tryCompare(window, "visible", true)
+        window.bubble.contentGui = realCores.invitationContent(invitation("REQUEST", 0, ""))
+        var button = findChild(window.bubble, "invitationExportButton")
+        tryVerify(function () { return button.visible && button.width > 0 })
+        mouseClick(button)
+        tryVerify(function () {
+            return window.popupList.length > 0 && window.popupList[window.popupList.length - 1].description
+                    === "The meeting could not be exported to a calendar file."
+        }, 5000)
+        verify(realCores.blockMeetingExport(false))
     }
     // A meeting invitation shows the meeting its calendar content carries: the time line with the offset of the
     // meeting's date, the subject and the description as plain text (they are the sender's), the participants and

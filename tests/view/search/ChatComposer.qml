@@ -196,6 +196,11 @@ TestCase {
         var quick = findChild(findChild(row, "messageReactionsMenu").popup.contentItem, "quickReaction")
         clickWhenSettled(quick)
         tryVerify(function () { return findChild(row, "messageReactions").text.indexOf(quick.text) >= 0 }, 10000)
+        // A chip's weight is a weight on any screen, not a length scaled with it.
+        var savedDp = DefaultStyle.dp
+        DefaultStyle.dp = 0.5
+        compare(findChild(row, "reactionChipText").font.weight, Font.Normal)
+        DefaultStyle.dp = savedDp
         // The reactions panel: all reactions, then one tab per reaction, and who reacted with what.
         mouseClick(findChild(row, "messageReactions"))
         var reactions = null
@@ -252,6 +257,149 @@ TestCase {
         verify(historyRow(view, "an answer") !== null)
     }
 
+    function snapshot(item, name) {
+        if (realCores.snapshotFolder().length === 0)
+            return
+        wait(300)
+        item.grabToImage(result => result.saveToFile(realCores.snapshotFolder() + "/" + name + ".png"))
+        wait(100)
+    }
+
+    // Each conversation keeps what was written to it and not sent: another conversation shows its own, the composer
+    // keeps the focus, and Enter sends the text of the conversation on screen to that conversation only.
+    function test_unsentTextPerConversation() {
+        var window = createView()
+        var view = window.view
+        var bob = view.chat
+        var carol = realCores.chat("sip:carol@127.0.0.1")
+        var composer = findChild(view, "messageSender")
+        var area = findChild(composer, "sendingTextArea")
+        area.forceActiveFocus()
+        keyClick(Qt.Key_H)
+        keyClick(Qt.Key_I)
+        area.insert(area.length, " bob, see you")
+        compare(bob.core.sendingText, "hi bob, see you")
+        snapshot(window.contentItem, "chat-draft-bob")
+        view.chat = carol
+        compare(composer.text, "")
+        compare(area.text, "")
+        tryVerify(function () { return area.activeFocus })
+        area.insert(0, "carol, a draft")
+        compare(carol.core.sendingText, "carol, a draft")
+        compare(bob.core.sendingText, "hi bob, see you")
+        snapshot(window.contentItem, "chat-draft-carol")
+        view.chat = bob
+        compare(composer.text, "hi bob, see you")
+        compare(area.cursorPosition, area.length)
+        tryVerify(function () { return area.activeFocus })
+        keyClick(Qt.Key_Exclam)
+        keyClick(Qt.Key_Return)
+        compare(composer.text, "")
+        compare(bob.core.sendingText, "")
+        tryVerify(function () { return historyRow(view, "hi bob, see you!") !== null }, 10000)
+        view.chat = carol
+        compare(composer.text, "carol, a draft")
+        verify(historyRow(view, "hi bob, see you!") === null)
+    }
+
+    // An edit leaves the unsent text aside and gives it back when it ends, sent or given up; the cursor is at the end
+    // of the text put in; a voice message cannot be recorded during an edit.
+    function test_editKeepsTheUnsentText() {
+        var window = createView()
+        var view = window.view
+        var composer = findChild(view, "messageSender")
+        var area = findChild(composer, "sendingTextArea")
+        var row = sendText(view, "words to edit")
+        composer.text = "a draft"
+        view.startEdit(row.chatMessage)
+        verify(view.editingMessage)
+        verify(composer.isEditing)
+        compare(composer.text, "words to edit")
+        compare(area.cursorPosition, area.length)
+        compare(view.chat.core.sendingText, "a draft")
+        verify(!findChild(composer, "recordButton").visible)
+        // Given up: the draft comes back.
+        mouseClick(findChild(findChild(view, "composeModeBanner"), "composeModeCancelButton"))
+        verify(!view.editingMessage)
+        verify(!composer.isEditing)
+        compare(composer.text, "a draft")
+        // Sent: the edit goes, the draft comes back.
+        view.startEdit(row.chatMessage)
+        area.insert(area.length, ", edited")
+        compare(view.chat.core.sendingText, "a draft")
+        composer.requestSend()
+        verify(!view.editingMessage)
+        compare(composer.text, "a draft")
+        compare(view.chat.core.sendingText, "a draft")
+        tryVerify(function () { return historyRow(view, "words to edit, edited") !== null }, 10000)
+        composer.text = ""
+    }
+
+    // A voice recording given up is deleted; a voice message cannot be recorded during a call, and says why under
+    // the pointer.
+    function test_voiceMessageRowCancelsAndDeletes() {
+        var window = createView()
+        var composer = findChild(window.view, "messageSender")
+        mouseClick(findChild(composer, "recordButton"))
+        var row = null
+        tryVerify(function () { row = findChild(composer, "voiceRow"); return row !== null })
+        var voice = findChild(row, "voiceMessage")
+        tryVerify(function () { return voice.isRecording }, 5000)
+        var file = voice.recorderCore.file
+        verify(file.length > 0)
+        verify(UtilsCpp.fileExists(file))
+        mouseClick(findChild(row, "cancelVoiceButton"))
+        tryVerify(function () { return findChild(composer, "voiceRow") === null })
+        tryVerify(function () { return !UtilsCpp.fileExists(file) }, 5000)
+        composer.callOngoing = true
+        var record = findChild(composer, "recordButton")
+        verify(record.visible)
+        verify(!record.enabled)
+        mouseMove(record)
+        var tip = findChild(composer, "recordDisabledToolTip")
+        tryVerify(function () { return tip.visible }, 5000)
+        compare(tip.text, "Cannot record a message while a call is ongoing")
+    }
+
+    // The header: the title is the conversation's (the peer's name, not an address); the marks of ephemeral messages
+    // and of a muted conversation; Enter steps through the matches of the history search, Shift+Enter back.
+    function test_header() {
+        var window = createView()
+        var view = window.view
+        compare(findChild(view, "chatTitle").text, view.chat.core.title)
+        verify(findChild(view, "chatTitle").text.indexOf("sip:") < 0)
+        verify(findChild(view, "callButton").visible)
+        verify(findChild(view, "videoCallButton").visible)
+        verify(!findChild(view, "ephemeralLifetimeRow").visible)
+        view.chat.core.lSetEphemeralLifetime(3600)
+        tryVerify(function () { return findChild(view, "ephemeralLifetimeRow").visible }, 5000)
+        compare(findChild(view, "ephemeralLifetimeText").text, "1 hour")
+        view.chat.core.muted = true
+        tryVerify(function () { return findChild(view, "mutedMark").visible }, 5000)
+        snapshot(window.contentItem, "chat-header-marks")
+        view.chat.core.lSetEphemeralLifetime(0)
+        view.chat.core.muted = false
+        tryVerify(function () { return !findChild(view, "mutedMark").visible }, 5000)
+        // The search: Enter starts, then steps forward; Shift+Enter steps back.
+        var history = findChild(view, "historyView")
+        var steps = []
+        history.findIndexWithFilter.connect(forward => steps.push(forward))
+        view.showSearchBar(true)
+        var bar = findChild(view, "chatMessagesSearchBar")
+        tryVerify(function () { return bar.activeFocus })
+        keyClick(Qt.Key_N)
+        keyClick(Qt.Key_E)
+        keyClick(Qt.Key_Return)
+        compare(history.filterText, "ne")
+        compare(steps, [])
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Return, Qt.ShiftModifier)
+        compare(steps, [true, false])
+        keyClick(Qt.Key_Escape)
+        verify(!findChild(view, "searchBarLayout").visible)
+        compare(history.filterText, "")
+    }
+
     // The information panel of the conversation: the peer's contact, mute, the ephemeral messages panel (applied on
     // back), the shared documents and the deletion of the history after a confirmation.
     function test_detailsPanel() {
@@ -268,10 +416,16 @@ TestCase {
         compare(findChild(infos, "conversationPresence").visible, infos.contact !== null)
         var mute = findChild(infos, "infoMuteButton")
         compare(mute.label, "Mute")
+        // Two quick clicks ask once: the second comes before the conversation told the first.
+        var asked = []
+        view.chat.core.lSetMuted.connect(muted => asked.push(muted))
+        mouseClick(mute.button)
         mouseClick(mute.button)
         tryCompare(mute, "label", "Unmute")
+        compare(asked, [true])
         mouseClick(mute.button)
         tryCompare(mute, "label", "Mute")
+        compare(asked, [true, false])
         if (realCores.snapshotFolder().length > 0) {
             wait(300)
             view.grabToImage(result => result.saveToFile(realCores.snapshotFolder() + "/chat-view-infos.png"))

@@ -290,6 +290,31 @@ TestCase {
         verify(!empty.visible)
     }
 
+    // Rows are made as they come into view, not all of them; marking all conversations read reaches those whose
+    // rows are not made.
+    function test_5b_markAllAsReadBeyondTheRows() {
+        for (var i = 0; i < 30; ++i)
+            verify(realCores.chat("sip:crowd" + i + "@127.0.0.1") !== null)
+        verify(realCores.peerWrites("read through the list"))
+        var window = createPage()
+        var page = window.page
+        var list = findChild(page, "chatListView")
+        var row = null
+        tryVerify(function () { row = rowWithText(list, "read through the list"); return row !== null }, 10000)
+        var chat = row.chatCore
+        tryVerify(function () { return list.count >= 31 }, 10000)
+        tryVerify(function () { return chat.unreadMessagesCount > 0 })
+        var built = 0
+        for (var j = 0; j < list.count; ++j)
+            if (list.itemAtIndex(j))
+                built += 1
+        verify(built < list.count, built + " rows made of " + list.count)
+        list.positionViewAtEnd()
+        tryVerify(function () { return rowWithText(list, "read through the list") === null })
+        list.markAllAsRead()
+        tryCompare(chat, "unreadMessagesCount", 0, 10000)
+    }
+
     // Without conversations: the search field hides, the list says so and the right side offers a new one.
     function test_6_emptyState() {
         AppCpp.chats = null
