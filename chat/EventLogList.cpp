@@ -74,6 +74,14 @@ EventLogList::~EventLogList() {
 }
 
 void EventLogList::setSelf(QSharedPointer<EventLogList> me) {
+    mReloadTimeout.setSingleShot(true);
+    mReloadTimeout.setInterval(10000);
+    connect(&mReloadTimeout, &QTimer::timeout, this, [this]() {
+        if (!mIsUpdating) return;
+        qWarning().noquote() << log().arg("History reload given up: the SIP core did not answer");
+        ++mGeneration; // a late answer is dropped
+        finishUpdating();
+    });
     mCoreModelConnection = SafeConnection<EventLogList, CoreModel>::create(me, CoreModel::getInstance());
     connect(this, &EventLogList::lUpdate, this, &EventLogList::reload);
     connect(this, &EventLogList::filterChanged, this, &EventLogList::lUpdate);
@@ -128,6 +136,7 @@ QSharedPointer<EventLogCore> EventLogList::getEventCoreAt(int row) const {
 }
 
 void EventLogList::finishUpdating() {
+    mReloadTimeout.stop();
     if (!mIsUpdating) return;
     mIsUpdating = false;
     Q_EMIT isUpdatingChanged();
@@ -157,6 +166,7 @@ void EventLogList::reload() {
     }
     mIsUpdating = true;
     Q_EMIT isUpdatingChanged();
+    mReloadTimeout.start();
     ++mGeneration;
     mInsertedDuringReload.clear();
     for (const auto &entry : itemsAs<EventLogCore>())

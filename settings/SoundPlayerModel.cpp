@@ -36,10 +36,13 @@ bool SoundPlayerModel::open(QString source) {
     return true;
 }
 
+bool SoundPlayerModel::isOpen() const { return mMonitor && mMonitor->getState() != talvio::Player::State::Closed; }
+
 bool SoundPlayerModel::play(QString source, bool fromStart) {
     if (source.isEmpty()) return false;
     if (fromStart) stop(false);
-    if (!open(source)) {
+    // A file already open plays on from where it stands (opening it again would start it over).
+    if (!isOpen() && !open(source)) {
         // open has reported the error once; the listener hears it once.
         qWarning().noquote() << log().arg(
                 QStringLiteral("%1 Unable to open: `%2`").arg(QString::fromUtf8(Q_FUNC_INFO), source));
@@ -71,7 +74,8 @@ void SoundPlayerModel::pause() {
 }
 
 void SoundPlayerModel::seek(QString source, int position) {
-    if (!open(source)) {
+    // Sought where it stands, playing or paused: opening it again would stop it.
+    if (!isOpen() && !open(source)) {
         qWarning().noquote() << log().arg(
                 QStringLiteral("%1 Unable to open: `%2`").arg(QString::fromUtf8(Q_FUNC_INFO), source));
         return;

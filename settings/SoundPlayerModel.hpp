@@ -25,6 +25,8 @@ public:
     void setSelf(const std::shared_ptr<talvio::PlayerListener> &self) { setListener(self); }
 
     bool open(QString source);
+    // Whether the player has a file open (playing or paused).
+    bool isOpen() const;
     bool play(QString source, bool fromStart);
     void pause();
     void seek(QString source, int position);

@@ -8,12 +8,15 @@
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
 #include "chat/ChatMessageCore.hpp"
+#include "chat/ChatModel.hpp"
 #include "chat/EventLogCore.hpp"
 #include "chat/EventLogList.hpp"
 #include "chat/EventLogProxy.hpp"
 
 #include <QSet>
 #include <QSignalSpy>
+
+#include "talvio/chat_room.hh"
 
 using namespace chattest;
 
@@ -150,11 +153,12 @@ private Q_SLOTS:
             if (!events.empty()) live = EventLogCore::create(events.front(), room);
         });
         QVERIFY(live && live->getChatMessageCore());
+        QSignalSpy updating(list.get(), &ListProxy::isUpdatingChanged);
         Q_EMIT list->lUpdate();
-        QVERIFY(list->property("isUpdating").toBool());
+        QCOMPARE(updating.count(), 1); // under way
         list->insertEvents({live});
         QVERIFY(updated.wait(10000));
-        QTRY_VERIFY(!list->property("isUpdating").toBool());
+        QTRY_COMPARE(updating.count(), 2);
         QCOMPARE(list->getEventCoreAt(0), live);
         QSignalSpy unread(mChat.get(), &ChatCore::lUpdateUnreadCount);
         Q_EMIT live->getChatMessageCore()->isReadChanged(true);
@@ -169,9 +173,12 @@ private Q_SLOTS:
         list->setDisplayItemsStep(20);
         list->setChatCore(mChat);
         QVERIFY(updated.wait(10000));
+        list->setReloadTimeout(500);
         mFixture.stop();
+        QSignalSpy updating(list.get(), &ListProxy::isUpdatingChanged);
         Q_EMIT list->lUpdate();
-        QTRY_VERIFY_WITH_TIMEOUT(!list->property("isUpdating").toBool(), 5000);
+        QCOMPARE(updating.count(), 1); // under way
+        QTRY_COMPARE_WITH_TIMEOUT(updating.count(), 2, 5000);
     }
 };
 

@@ -395,8 +395,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() > 0, 8000);
         waitSettled(list.get());
         const auto before = list->itemsAs<ChatCore>();
+        QSignalSpy updating(list.get(), &ListProxy::isUpdatingChanged);
         Q_EMIT list->lUpdate();
-        waitSettled(list.get());
+        QTRY_COMPARE_WITH_TIMEOUT(updating.count(), 2, 8000);
         const auto after = list->itemsAs<ChatCore>();
         QCOMPARE(after.size(), before.size());
         for (const auto &chat : before)

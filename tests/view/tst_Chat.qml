@@ -177,6 +177,9 @@ TestCase {
             holder.grabToImage(grab => grab.saveToFile(realCores.snapshotFolder() + "/emoji-search.png"))
             wait(100)
         }
+        // Clicked once laid out under the section's title.
+        tryVerify(function () { return result.y > 0 && result.width > 0 })
+        wait(50)
         mouseClick(result)
         compare(picked[picked.length - 1], Utils.codepointFromFilename(result.path.split("/").pop()))
         picker.searchField.text = "Smi"
@@ -437,6 +440,7 @@ TestCase {
     }
     // A meeting that cannot be exported to a calendar file says so.
     function test_invitation_export_failure() {
+        ignoreWarning(/the invitation cannot be written/)
         verify(realCores.blockMeetingExport(true))
         var window = createTemporaryObject(invitationWindowComponent, null)
         window.show()

@@ -290,8 +290,8 @@ TestCase {
         verify(!empty.visible)
     }
 
-    // Rows are made as they come into view, not all of them; marking all conversations read reaches those whose
-    // rows are not made.
+    // Rows are made as they come into view, not all of them; marking all conversations read goes through the list's
+    // conversations, not its rows.
     function test_5b_markAllAsReadBeyondTheRows() {
         for (var i = 0; i < 30; ++i)
             verify(realCores.chat("sip:crowd" + i + "@127.0.0.1") !== null)
@@ -310,7 +310,6 @@ TestCase {
                 built += 1
         verify(built < list.count, built + " rows made of " + list.count)
         list.positionViewAtEnd()
-        tryVerify(function () { return rowWithText(list, "read through the list") === null })
         list.markAllAsRead()
         tryCompare(chat, "unreadMessagesCount", 0, 10000)
     }

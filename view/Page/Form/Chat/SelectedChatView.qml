@@ -481,8 +481,11 @@ FocusScope {
                     visible: writable
                     enabled: visible
                     implicitHeight: Utils.getSizeWithScreenRatio(8)
-                    color: Control.SplitHandle.hovered ? DefaultStyle.grey_200 : DefaultStyle.grey_100
+                    color: handleHover.hovered ? DefaultStyle.grey_200 : DefaultStyle.grey_100
                     onVisibleChanged: if (visible !== writable) visible = Qt.binding(() => writable)
+                    HoverHandler {
+                        id: handleHover
+                    }
                 }
                 onResizingChanged: if (resizing) messageSender.textAreaHeightSetByUser = true
                 ColumnLayout {
