@@ -165,8 +165,7 @@ TestCase {
         })
         compare(group.core.title, "Trip")
         editor.text = "Trip to the sea"
-        editor.forceActiveFocus()
-        keyClick(Qt.Key_Return)
+        mouseClick(editArea)
         verify(!infos.isEditingSubject)
         tryCompare(group.core, "title", "Trip to the sea", 10000)
         tryCompare(findChild(window.view, "chatTitle"), "text", "Trip to the sea")

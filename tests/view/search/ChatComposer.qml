@@ -329,6 +329,37 @@ TestCase {
         composer.text = ""
     }
 
+    // A conversation asked to open (from a notification) opens in the window even when the object that asked is gone
+    // before the SIP core has answered.
+    Component {
+        id: openChatWindowComponent
+        AbstractWindow {
+            width: 300
+            height: 200
+            property var opened: []
+            function openChat(chat) {
+                opened = opened.concat([chat && chat.core ? chat.core.identifier : ""])
+            }
+        }
+    }
+    function test_openChatAfterItsObjectIsGone() {
+        // The window is brought forward first, which this platform cannot do.
+        ignoreWarning("This plugin does not support raise()")
+        ignoreWarning("This plugin does not support raise()")
+        var window = createTemporaryObject(openChatWindowComponent, null)
+        window.show()
+        tryCompare(window, "visible", true)
+        realCores.actAsApplication(window)
+        var gui = realCores.chat("sip:bob@127.0.0.1")
+        var identifier = gui.core.identifier
+        verify(identifier.length > 0)
+        UtilsCpp.openChat(gui)
+        gui.destroy()
+        gui = null
+        tryVerify(function () { return window.opened.length === 1 }, 5000)
+        compare(window.opened[0], identifier)
+    }
+
     // A reaction chip's weight is a weight on any screen, not a length scaled with it (a view made on a small screen).
     function test_reactionChipWeight() {
         var savedDp = DefaultStyle.dp

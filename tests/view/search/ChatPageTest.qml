@@ -314,6 +314,48 @@ TestCase {
         tryCompare(chat, "unreadMessagesCount", 0, 10000)
     }
 
+    // A conversation whose creation hangs: the waiting can be given up, and ends by itself after a time with the
+    // reason; either way the half-made conversation is deleted. (The SIP core cannot be held in that state at will:
+    // a small object with the conversation's state, its signal and its deletion stands for it.)
+    Component {
+        id: pendingChatComponent
+        QtObject {
+            property int deletions: 0
+            property QtObject core: QtObject {
+                property int state: TalvioEnums.ChatRoomState.CreationPending
+                signal chatRoomStateChanged
+                function lDelete() {
+                    deletions += 1
+                }
+            }
+        }
+    }
+    function test_5c_pendingCreationGivenUp() {
+        var window = createPage()
+        var page = window.page
+        // Given up by the user.
+        var first = createTemporaryObject(pendingChatComponent, testCase)
+        page.remoteChat = first
+        tryVerify(function () { return window.loadingPopup.opened })
+        verify(window.loadingPopup.cancelButtonVisible)
+        var cancel = findChild(window.loadingPopup.contentItem, "loadingCancelButton")
+        tryVerify(function () { return cancel.visible && cancel.width > 0 })
+        mouseClick(cancel)
+        tryVerify(function () { return !window.loadingPopup.opened })
+        compare(first.deletions, 1)
+        // No answer in time.
+        page.creationTimeout = 50
+        var second = createTemporaryObject(pendingChatComponent, testCase)
+        page.remoteChat = second
+        tryVerify(function () { return window.loadingPopup.opened })
+        tryVerify(function () {
+            return popupTexts(window).indexOf("Chat room creation failed !") >= 0
+        }, 5000)
+        tryVerify(function () { return !window.loadingPopup.opened })
+        compare(second.deletions, 1)
+        page.remoteChat = null
+    }
+
     // Without conversations: the search field hides, the list says so and the right side offers a new one.
     function test_6_emptyState() {
         AppCpp.chats = null
