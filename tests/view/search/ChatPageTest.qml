@@ -293,7 +293,7 @@ TestCase {
     // Rows are made as they come into view, not all of them; marking all conversations read goes through the list's
     // conversations, not its rows.
     function test_5b_markAllAsReadBeyondTheRows() {
-        for (var i = 0; i < 30; ++i)
+        for (var i = 0; i < 60; ++i)
             verify(realCores.chat("sip:crowd" + i + "@127.0.0.1") !== null)
         verify(realCores.peerWrites("read through the list"))
         var window = createPage()
@@ -302,13 +302,15 @@ TestCase {
         var row = null
         tryVerify(function () { row = rowWithText(list, "read through the list"); return row !== null }, 10000)
         var chat = row.chatCore
-        tryVerify(function () { return list.count >= 31 }, 10000)
+        tryVerify(function () { return list.count >= 61 }, 10000)
         tryVerify(function () { return chat.unreadMessagesCount > 0 })
+        wait(500)
         var built = 0
         for (var j = 0; j < list.count; ++j)
             if (list.itemAtIndex(j))
                 built += 1
-        verify(built < list.count, built + " rows made of " + list.count)
+        // About the rows in view and half a view on each side: far fewer than the conversations.
+        verify(built < list.count / 2, built + " rows made of " + list.count)
         list.positionViewAtEnd()
         list.markAllAsRead()
         tryCompare(chat, "unreadMessagesCount", 0, 10000)
