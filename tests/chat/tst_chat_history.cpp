@@ -53,6 +53,15 @@ class TestChatHistory : public QObject {
         QVERIFY(updated.wait(10000));
     }
 
+    // The history list of the conversation with its first page of 20 loaded; null when it did not load.
+    QSharedPointer<EventLogList> openList() {
+        auto list = EventLogList::create();
+        QSignalSpy updated(list.get(), &EventLogList::modelUpdated);
+        list->setDisplayItemsStep(20);
+        list->setChatCore(mChat);
+        return updated.wait(10000) ? list : nullptr;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         qRegisterMetaType<QList<QSharedPointer<EventLogCore>>>();
@@ -141,11 +150,9 @@ private Q_SLOTS:
     // An entry that arrives while the history reloads is connected once, whether it stays on top of the new page or
     // not: one unread update per change of its message, not two.
     void liveEntryDuringReloadConnectedOnce() {
-        auto list = EventLogList::create();
+        auto list = openList();
+        QVERIFY(list);
         QSignalSpy updated(list.get(), &EventLogList::modelUpdated);
-        list->setDisplayItemsStep(20);
-        list->setChatCore(mChat);
-        QVERIFY(updated.wait(10000));
         QSharedPointer<EventLogCore> live;
         mFixture.onSip([&]() {
             auto room = mChat->getModel()->getMonitor();
@@ -168,11 +175,8 @@ private Q_SLOTS:
     // A reload whose steps are dropped (the SIP core went away) still ends: the list does not stay updating, and
     // the pages asked meanwhile are not held back. Last: it stops the SIP core.
     void droppedReloadEnds() {
-        auto list = EventLogList::create();
-        QSignalSpy updated(list.get(), &EventLogList::modelUpdated);
-        list->setDisplayItemsStep(20);
-        list->setChatCore(mChat);
-        QVERIFY(updated.wait(10000));
+        auto list = openList();
+        QVERIFY(list);
         list->setReloadTimeout(500);
         mFixture.stop();
         QSignalSpy updating(list.get(), &ListProxy::isUpdatingChanged);

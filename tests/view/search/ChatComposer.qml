@@ -272,7 +272,7 @@ TestCase {
         var area = findChild(composer, "sendingTextArea")
         area.insert(0, "hi bob, see you")
         compare(bob.core.sendingText, "hi bob, see you")
-        snapshot(window.contentItem, "chat-draft-bob")
+        snapshot(window.view, "chat-draft-bob")
         view.chat = carol
         compare(composer.text, "")
         compare(area.text, "")
@@ -280,7 +280,7 @@ TestCase {
         area.insert(0, "carol, a draft")
         compare(carol.core.sendingText, "carol, a draft")
         compare(bob.core.sendingText, "hi bob, see you")
-        snapshot(window.contentItem, "chat-draft-carol")
+        snapshot(window.view, "chat-draft-carol")
         view.chat = bob
         compare(composer.text, "hi bob, see you")
         compare(area.cursorPosition, area.length)
@@ -423,7 +423,7 @@ TestCase {
         compare(findChild(view, "ephemeralLifetimeText").text, "1 hour")
         view.chat.core.muted = true
         tryVerify(function () { return findChild(view, "mutedMark").visible }, 5000)
-        snapshot(window.contentItem, "chat-header-marks")
+        snapshot(window.view, "chat-header-marks")
         view.chat.core.lSetEphemeralLifetime(0)
         view.chat.core.muted = false
         tryVerify(function () { return !findChild(view, "mutedMark").visible }, 5000)

@@ -98,9 +98,11 @@ ColumnLayout {
         }
     }
 
-    // Any key that carries text, a blank too, opens the search with that text while the picker holds the focus.
+    // Any key that carries text, a blank too, opens the search with that text while the picker holds the focus
+    // (control keys such as Backspace, Tab or Escape carry none that could be searched).
     Keys.onPressed: event => {
-        if (event.text.length > 0 && (activeFocus || focus)) {
+        var code = event.text.length > 0 ? event.text.charCodeAt(0) : 0
+        if (code >= 0x20 && code !== 0x7f && (activeFocus || focus)) {
             openSearch()
             searchField.text = event.text
         }
@@ -154,6 +156,11 @@ ColumnLayout {
             Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
             visible: widthSize > 0
             placeholderText: "Search Emoji"
+            background: Rectangle {
+                color: "#ffffff"
+                radius: 10
+                border.color: DefaultStyle.main1_500_main
+            }
             Behavior on widthSize {
                 NumberAnimation {
                     duration: 400
