@@ -380,6 +380,48 @@ TestCase {
         DefaultStyle.dp = savedDp
     }
 
+    // A voice message through the buttons: recorded, stopped with the bar's button, heard before it goes, sent with
+    // the send button; in the history it plays and pauses with its own button.
+    function test_voiceMessageRecordedAndSent() {
+        var window = createView()
+        var view = window.view
+        realCores.actAsApplication(window)
+        var composer = findChild(view, "messageSender")
+        mouseClick(findChild(composer, "recordButton"))
+        var row = null
+        tryVerify(function () { row = findChild(composer, "voiceRow"); return row !== null })
+        var voice = findChild(row, "voiceMessage")
+        tryVerify(function () { return voice.isRecording }, 5000)
+        tryCompare(composer.contentItem, "busy", false)
+        var bar = findChild(voice, "mediaProgressBar")
+        verify(bar.recording)
+        tryVerify(function () { return bar.progressDuration >= 300 }, 5000)
+        mouseClick(findChild(bar, "mediaPlayButton"))
+        tryVerify(function () { return !voice.isRecording }, 5000)
+        tryVerify(function () { return voice.playerCore !== null }, 5000)
+        mouseClick(findChild(row, "sendVoiceButton"))
+        tryVerify(function () { return findChild(composer, "voiceRow") === null }, 5000)
+        var history = findChild(view, "historyView")
+        var sent = null
+        tryVerify(function () {
+            for (var i = 0; i < history.count; ++i) {
+                var item = history.itemAtIndex(i)
+                var audio = item ? findChild(item, "messageVoice") : null
+                if (audio && audio.visible && audio.playerCore) {
+                    sent = audio
+                    return true
+                }
+            }
+            return false
+        }, 10000)
+        var play = findChild(sent, "mediaPlayButton")
+        tryVerify(function () { return play.width > 0 })
+        mouseClick(play)
+        tryVerify(function () { return sent.isPlaying }, 5000)
+        mouseClick(play)
+        tryVerify(function () { return !sent.isPlaying }, 5000)
+    }
+
     // A voice recording given up is deleted; a voice message cannot be recorded during a call, and says why under
     // the pointer.
     function test_voiceMessageRowCancelsAndDeletes() {
@@ -423,7 +465,16 @@ TestCase {
         compare(findChild(view, "ephemeralLifetimeText").text, "1 hour")
         view.chat.core.muted = true
         tryVerify(function () { return findChild(view, "mutedMark").visible }, 5000)
+        // Not encrypted: flagged only for an account that could hold encrypted conversations.
+        verify(!findChild(view, "notEncryptedMark").visible)
+        var account = realCores.account("sip:lime@127.0.0.1")
+        account.core.limeServerUrl = "https://127.0.0.1:9/lime"
+        account.core.conferenceFactoryAddress = "sip:focus@127.0.0.1"
+        var previousAccount = AppCpp.currentAccount
+        AppCpp.currentAccount = account
+        tryVerify(function () { return findChild(view, "notEncryptedMark").visible })
         snapshot(window.view, "chat-header-marks")
+        AppCpp.currentAccount = previousAccount
         view.chat.core.lSetEphemeralLifetime(0)
         view.chat.core.muted = false
         tryVerify(function () { return !findChild(view, "mutedMark").visible }, 5000)
