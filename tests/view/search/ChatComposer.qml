@@ -43,6 +43,11 @@ TestCase {
         var window = createTemporaryObject(windowComponent, null)
         window.show()
         tryCompare(window, "visible", true)
+        // On a display (the pictures are taken on one) the keyboard goes to the active window only.
+        if (Qt.platform.pluginName !== "offscreen") {
+            window.requestActivate()
+            tryVerify(function () { return window.active })
+        }
         window.view.chat = realCores.chat("sip:bob@127.0.0.1")
         verify(window.view.chat !== null)
         return window
@@ -326,6 +331,10 @@ TestCase {
         verify(!view.editingMessage)
         compare(composer.text, "a draft")
         compare(view.chat.core.sendingText, "a draft")
+        // The peer never took the message (nobody listens at its address): the edit is refused and said so, here.
+        tryVerify(function () {
+            return window.popupList.some(popup => popup.description === "Failed to create edited message")
+        }, 10000)
         composer.text = ""
     }
 
@@ -458,6 +467,27 @@ TestCase {
         verify(findChild(view, "chatTitle").text.indexOf("sip:") < 0)
         verify(findChild(view, "callButton").visible)
         verify(findChild(view, "videoCallButton").visible)
+        // The search: Enter starts, then steps forward; Shift+Enter steps back.
+        var history = findChild(view, "historyView")
+        var steps = []
+        history.findIndexWithFilter.connect(forward => steps.push(forward))
+        view.showSearchBar(true)
+        var bar = findChild(view, "chatMessagesSearchBar")
+        tryVerify(function () { return bar.activeFocus })
+        keyClick(Qt.Key_N)
+        keyClick(Qt.Key_E)
+        keyClick(Qt.Key_Return)
+        compare(history.filterText, "ne")
+        compare(steps, [])
+        bar.forceActiveFocus()
+        tryVerify(function () { return bar.activeFocus })
+        keyClick(Qt.Key_Return)
+        bar.forceActiveFocus()
+        tryVerify(function () { return bar.activeFocus })
+        keyClick(Qt.Key_Return, Qt.ShiftModifier)
+        compare(steps, [true, false])
+        view.showSearchBar(false)
+        compare(history.filterText, "")
         view.chat.core.lSetEphemeralLifetime(0)
         tryVerify(function () { return !findChild(view, "ephemeralLifetimeRow").visible }, 5000)
         view.chat.core.lSetEphemeralLifetime(3600)
@@ -478,25 +508,6 @@ TestCase {
         view.chat.core.lSetEphemeralLifetime(0)
         view.chat.core.muted = false
         tryVerify(function () { return !findChild(view, "mutedMark").visible }, 5000)
-        // The search: Enter starts, then steps forward; Shift+Enter steps back.
-        var history = findChild(view, "historyView")
-        var steps = []
-        history.findIndexWithFilter.connect(forward => steps.push(forward))
-        view.showSearchBar(true)
-        var bar = findChild(view, "chatMessagesSearchBar")
-        tryVerify(function () { return bar.activeFocus })
-        keyClick(Qt.Key_N)
-        keyClick(Qt.Key_E)
-        keyClick(Qt.Key_Return)
-        compare(history.filterText, "ne")
-        compare(steps, [])
-        bar.forceActiveFocus()
-        keyClick(Qt.Key_Return)
-        bar.forceActiveFocus()
-        keyClick(Qt.Key_Return, Qt.ShiftModifier)
-        compare(steps, [true, false])
-        view.showSearchBar(false)
-        compare(history.filterText, "")
     }
 
     // The information panel of the conversation: the peer's contact, mute, the ephemeral messages panel (applied on

@@ -104,7 +104,7 @@ FocusScope {
     // The composer shows the conversation's unsent text: when another conversation opens, and when an edit ends
     // (an edit works on the message's text and leaves the unsent text aside).
     function loadUnsentText() {
-        messageSender.text = core ? core.sendingText : ""
+        messageSender.text = core && core.sendingText ? core.sendingText : ""
         messageSender.moveCursorToEnd()
     }
     // The composer answers the message, or replaces its text, until it is sent or the user gives up.
@@ -315,8 +315,8 @@ FocusScope {
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                             contact: mainItem.contact
-                            displayNameVal: mainItem.core ? mainItem.core.avatarUri : ""
-                            secured: !!mainItem.core && mainItem.core.isSecured
+                            displayNameVal: mainItem.core && mainItem.core.avatarUri ? mainItem.core.avatarUri : ""
+                            secured: !!mainItem.core && !!mainItem.core.isSecured
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
@@ -335,7 +335,7 @@ FocusScope {
                             }
                             RowLayout {
                                 objectName: "ephemeralLifetimeRow"
-                                visible: !!mainItem.core && mainItem.core.ephemeralEnabled
+                                visible: !!mainItem.core && !!mainItem.core.ephemeralEnabled
                                 spacing: Utils.getSizeWithScreenRatio(4)
                                 EffectImage {
                                     Layout.preferredWidth: visible ? Utils.getSizeWithScreenRatio(14) : 0
@@ -345,7 +345,8 @@ FocusScope {
                                 }
                                 Text {
                                     objectName: "ephemeralLifetimeText"
-                                    text: mainItem.core ? UtilsCpp.getEphemeralFormatedTime(mainItem.core.ephemeralLifetime) : ""
+                                    text: mainItem.core && mainItem.core.ephemeralEnabled
+                                          ? UtilsCpp.getEphemeralFormatedTime(mainItem.core.ephemeralLifetime) : ""
                                     color: DefaultStyle.main1_500_main
                                     font.pixelSize: Typography.p3.pixelSize
                                     font.weight: Typography.p3.weight
@@ -366,7 +367,7 @@ FocusScope {
                         }
                         EffectImage {
                             objectName: "mutedMark"
-                            visible: !!mainItem.core && mainItem.core.muted
+                            visible: !!mainItem.core && !!mainItem.core.muted
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(20)
                             Layout.alignment: Qt.AlignVCenter

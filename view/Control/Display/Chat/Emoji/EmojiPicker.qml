@@ -156,6 +156,9 @@ ColumnLayout {
             Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
             visible: widthSize > 0
             placeholderText: "Search Emoji"
+            // Dark on the white card, whatever the theme.
+            color: "#000000"
+            placeholderTextColor: "#808080"
             background: Rectangle {
                 color: "#ffffff"
                 radius: 10
