@@ -560,6 +560,17 @@ TestCase {
         var shared = null
         tryVerify(function () { shared = findChild(view, "sharedFilesInfos"); return shared !== null })
         compare(shared.title, "Shared documents")
+        verify(!shared.showAsSquare)
+        tryCompare(shared.gridView, "loading", false, 10000)
+        mouseClick(findChild(shared, "sharedFilesBackButton"))
+        tryVerify(function () { infos = findChild(view, "conversationInfos"); return infos !== null })
+        // Shared media: square tiles, also for files not downloaded yet.
+        panel.panelType = SelectedChatView.PanelType.Medias
+        tryVerify(function () {
+            shared = findChild(view, "sharedFilesInfos")
+            return shared !== null && shared.title === "Shared medias"
+        })
+        verify(shared.showAsSquare)
         tryCompare(shared.gridView, "loading", false, 10000)
         mouseClick(findChild(shared, "sharedFilesBackButton"))
         tryVerify(function () { infos = findChild(view, "conversationInfos"); return infos !== null })
