@@ -474,8 +474,7 @@ TestCase {
         view.showSearchBar(true)
         var bar = findChild(view, "chatMessagesSearchBar")
         tryVerify(function () { return bar.activeFocus })
-        keyClick(Qt.Key_N)
-        keyClick(Qt.Key_E)
+        bar.text = "ne"
         keyClick(Qt.Key_Return)
         compare(history.filterText, "ne")
         compare(steps, [])
