@@ -75,11 +75,11 @@ EventLogList::~EventLogList() {
 
 void EventLogList::setSelf(QSharedPointer<EventLogList> me) {
     mReloadTimeout.setSingleShot(true);
-    mReloadTimeout.setInterval(10000);
+    mReloadTimeout.setInterval(60000);
+    // The rows of a late answer are still taken; only the pages asked meanwhile stop waiting for it.
     connect(&mReloadTimeout, &QTimer::timeout, this, [this]() {
         if (!mIsUpdating) return;
-        qWarning().noquote() << log().arg("History reload given up: the SIP core did not answer");
-        ++mGeneration; // a late answer is dropped
+        qWarning().noquote() << log().arg("History reload still unanswered by the SIP core: no longer waited for");
         finishUpdating();
     });
     mCoreModelConnection = SafeConnection<EventLogList, CoreModel>::create(me, CoreModel::getInstance());

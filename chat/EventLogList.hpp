@@ -61,7 +61,7 @@ public:
     void markIndexAsRead(int row);
 
     void insertEvents(const QList<QSharedPointer<EventLogCore>> &events);
-    // How long a reload may wait for the SIP core before it is given up (the core stopping may never answer).
+    // How long the pages asked during a reload wait for it (a SIP core that stops may never answer).
     void setReloadTimeout(int milliseconds) { mReloadTimeout.setInterval(milliseconds); }
 
 Q_SIGNALS:

@@ -71,6 +71,12 @@ TestCase {
         compare(area.filterText, "")
         keyClick(Qt.Key_Return)
         compare(area.filterText, "hi")
+        // Then Enter steps to the next match, Shift+Enter to the previous one.
+        var steps = []
+        area.findIndexWithFilter.connect(forward => steps.push(forward))
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Return, Qt.ShiftModifier)
+        compare(steps, [true, false])
         keyClick(Qt.Key_Escape)
         verify(!bar.visible)
         compare(area.filterText, "")

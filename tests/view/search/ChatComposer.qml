@@ -458,8 +458,8 @@ TestCase {
         compare(tip.text, "Cannot record a message while a call is ongoing")
     }
 
-    // The header: the title is the conversation's (the peer's name, not an address); the marks of ephemeral messages
-    // and of a muted conversation; Enter steps through the matches of the history search, Shift+Enter back.
+    // The header: the title is the conversation's (the peer's name, not an address); the marks of ephemeral messages,
+    // of a muted conversation and of one not encrypted.
     function test_header() {
         var window = createView()
         var view = window.view
@@ -467,26 +467,6 @@ TestCase {
         verify(findChild(view, "chatTitle").text.indexOf("sip:") < 0)
         verify(findChild(view, "callButton").visible)
         verify(findChild(view, "videoCallButton").visible)
-        // The search: Enter starts, then steps forward; Shift+Enter steps back.
-        var history = findChild(view, "historyView")
-        var steps = []
-        history.findIndexWithFilter.connect(forward => steps.push(forward))
-        view.showSearchBar(true)
-        var bar = findChild(view, "chatMessagesSearchBar")
-        tryVerify(function () { return bar.activeFocus })
-        bar.text = "ne"
-        keyClick(Qt.Key_Return)
-        compare(history.filterText, "ne")
-        compare(steps, [])
-        bar.forceActiveFocus()
-        tryVerify(function () { return bar.activeFocus })
-        keyClick(Qt.Key_Return)
-        bar.forceActiveFocus()
-        tryVerify(function () { return bar.activeFocus })
-        keyClick(Qt.Key_Return, Qt.ShiftModifier)
-        compare(steps, [true, false])
-        view.showSearchBar(false)
-        compare(history.filterText, "")
         view.chat.core.lSetEphemeralLifetime(0)
         tryVerify(function () { return !findChild(view, "ephemeralLifetimeRow").visible }, 5000)
         view.chat.core.lSetEphemeralLifetime(3600)
