@@ -39,8 +39,10 @@ const QString MainWindowUrl = QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Windo
 const QString CallsWindowUrl = QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml");
 const QString UserGuideFileName = QStringLiteral("Brevane-PBX-User-Guide.pdf");
 const QString AutoStartValueName = QStringLiteral("BrevanePBX");
-// Bounded wait for the primary's acknowledgement of each forwarded command.
-constexpr int ForwardTimeoutMs = 5000;
+// Bounded wait for the primary's acknowledgement of each forwarded command: long enough for a primary that is busy
+// (starting, or on a machine whose processors are all taken; 5 s was too short there and the command was lost), short
+// enough not to keep a second start waiting for good on a primary that hangs.
+constexpr int ForwardTimeoutMs = 30000;
 // Bounded waits at exit. The SIP core's own stop is bounded by its limits: calls ended within 2 s, accounts
 // unregistered within 3 s, the SIP stack shut down within 5 s; the shell waits for all of them and a margin.
 constexpr int CoreStopTimeoutMs = 2000 + 3000 + 5000 + 2000;

@@ -91,8 +91,9 @@ QByteArray windowProperty(xcb_connection_t *connection, xcb_window_t window, xcb
     auto answer = xcbReply(xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, window, name, type, 0, 4 * 1024 * 1024), nullptr));
     if (!answer || answer->type == XCB_ATOM_NONE) return {};
+    // The length is in bytes already (the items times their size).
     return QByteArray(static_cast<const char *>(xcb_get_property_value(answer.get())),
-                      xcb_get_property_value_length(answer.get()) * (answer->format / 8));
+                      xcb_get_property_value_length(answer.get()));
 }
 
 QString windowTitle(xcb_connection_t *connection, xcb_window_t window) {
