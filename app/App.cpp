@@ -3,6 +3,7 @@
 #include "app/AppDeps.hpp"
 #include "app/QmlTypes.hpp"
 #include "bridge/Thread.hpp"
+#include "contacts/LdapModel.hpp"
 #include "platform/Autostart.hpp"
 #include "platform/GraphicsApi.hpp"
 
@@ -428,6 +429,8 @@ void App::initCore() {
                     qInfo().noquote() << log().arg("Starting Core");
                     coreModel->start();
                     ToolModel::loadDownloadedCodecs();
+                    // The LDAP bind passwords live in the secret store: the directories get theirs from it.
+                    LdapModel::keepPasswordsInSecretStore();
                     if (!settings) {
                         qDebug().noquote() << log().arg("Creating SettingsModel");
                         SettingsModel::create();
