@@ -422,13 +422,12 @@ void App::initCore() {
                     auto coreModel = CoreModel::getInstance();
                     qInfo().noquote() << log().arg("Updating downloaded codec files");
                     // Only the catalogued codecs, with the digests recorded when they were downloaded, are put in
-                    // place and loaded.
+                    // place; a codec library is loaded only when the codec list needs it.
                     DownloadablePayloadTypeCore::registerCodecChecksums();
                     ToolModel::updateCodecs();
                     DownloadablePayloadTypeCore::installPendingUpdates();
                     qInfo().noquote() << log().arg("Starting Core");
                     coreModel->start();
-                    ToolModel::loadDownloadedCodecs();
                     // The LDAP bind passwords live in the secret store: the directories get theirs from it.
                     LdapModel::keepPasswordsInSecretStore();
                     if (!settings) {
