@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,9 +23,24 @@ constexpr char PublisherKey[] = "-----BEGIN PUBLIC KEY-----\n"
                                 "MCowBQYDK2VwAyEAMhpTyDD/pR0QPxP4vDp5Ce6KmI+p9+qksGDz4ArXwGM=\n"
                                 "-----END PUBLIC KEY-----\n";
 
+// The harness's folder, removed when the run ends.
+struct Folder {
+    std::string path;
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+Folder harnessFolder;
+
 UpdateService *makeService() {
-    char folder[] = "/tmp/fuzz-update-protocol-XXXXXX";
-    if (!::mkdtemp(folder)) std::abort();
+    // In memory where there is a tmpfs: the service flushes every package it receives whole.
+    char shared[] = "/dev/shm/fuzz-update-protocol-XXXXXX";
+    char temporary[] = "/tmp/fuzz-update-protocol-XXXXXX";
+    const char *folder = ::mkdtemp(shared);
+    if (!folder) folder = ::mkdtemp(temporary);
+    if (!folder) std::abort();
+    harnessFolder.path = folder;
     ServiceConfig config;
     config.installRoot = folder;
     config.dataFolder = folder;
