@@ -56,6 +56,10 @@ private Q_SLOTS:
         crmtest::PlainListener plain;
         QVERIFY(plain.start());
         QSettings().setValue(QStringLiteral("OpenCRM/systemUrl"), plain.base());
+        struct Restore {
+            QString url;
+            ~Restore() { QSettings().setValue(QStringLiteral("OpenCRM/systemUrl"), url); }
+        } restore{mOpenCrm.base()};
         OpenCrmModel restarted;
         restarted.connectAccount();
         QTRY_VERIFY(!restarted.isBusy());
@@ -63,7 +67,6 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(plain.connections, 0);
         QCOMPARE(plain.received, QByteArray());
-        QSettings().setValue(QStringLiteral("OpenCRM/systemUrl"), mOpenCrm.base());
     }
 
     // The address must be https; the key and passkey go to the secret store and travel in headers; a provisioned

@@ -144,13 +144,17 @@ private Q_SLOTS:
             });
         };
         setLoginUrl(plain.base());
+        // The provisioned address is the stand-in's again whatever happens here.
+        struct Restore {
+            std::function<void()> restore;
+            ~Restore() { restore(); }
+        } restore{[&]() { setLoginUrl(mSalesforce.base() + QStringLiteral("///")); }};
         SalesforceCrmModel salesforce;
         salesforce.retryConnection();
         QTRY_VERIFY(!salesforce.getErrorText().isEmpty());
         QTRY_VERIFY(!salesforce.isBusy());
         QVERIFY(!salesforce.isConnected());
         QTest::qWait(200);
-        setLoginUrl(mSalesforce.base() + QStringLiteral("///"));
         QCOMPARE(plain.connections, 0);
         QCOMPARE(plain.received, QByteArray());
     }
