@@ -178,8 +178,10 @@ void LdapModel::save() {
     // The password goes to the secret store, under its server and bind DN; an entry of other ones goes.
     // (An unchanged password of an unchanged entry is left as it is: the directory may not have read it yet.)
     const QString key = passwordKey(getServerUrl(), getBindDn());
+    const std::string password = mParams->getPassword();
     if (!mPasswordKey.isEmpty() && mPasswordKey != key) storePassword(mPasswordKey, {});
-    if (mPasswordChanged || mPasswordKey != key) storePassword(key, mParams->getPassword());
+    if (!password.empty() ? mPasswordChanged || mPasswordKey != key : mPasswordChanged && mPasswordKey == key)
+        storePassword(key, password);
     mPasswordKey = key;
     mPasswordChanged = false;
     if (auto list = core->getFriendListByName("ldap_friends")) core->removeFriendList(list);
