@@ -153,6 +153,14 @@ class TestSingleApplication : public QObject {
         return sent;
     }
 
+    // A secondary that sends one message: it takes the secondary's role and the primary acknowledges the message.
+    void sendOneFromSecondary() {
+        QByteArray role;
+        const QList<QByteArray> sent = runSecondary({"show"}, 5000, &role);
+        QVERIFY2(role.startsWith("role secondary "), role.constData());
+        QCOMPARE(sent.value(0).left(7), QByteArray("sent 1 "));
+    }
+
     // Ends a primary cleanly (so it releases the shared block), or kills it when it does not answer.
     void stopPrimary(QProcess &primary) {
         if (primary.state() == QProcess::NotRunning) return;
@@ -200,10 +208,7 @@ private Q_SLOTS:
         QProcess primary;
         startPrimary(primary);
         if (QTest::currentTestFailed()) return stopPrimary(primary);
-        QByteArray role;
-        const QList<QByteArray> sent = runSecondary({"show"}, 5000, &role);
-        QVERIFY2(role.startsWith("role secondary "), role.constData());
-        QCOMPARE(sent.value(0).left(7), QByteArray("sent 1 "));
+        sendOneFromSecondary();
         QCOMPARE(QDir(m_tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), planted);
         stopPrimary(primary);
     }
@@ -320,10 +325,7 @@ private Q_SLOTS:
         QProcess primary;
         startPrimary(primary);
         if (QTest::currentTestFailed()) return stopPrimary(primary);
-        QByteArray role;
-        const QList<QByteArray> sent = runSecondary({"show"}, 5000, &role);
-        QVERIFY2(role.startsWith("role secondary "), role.constData());
-        QCOMPARE(sent.value(0).left(7), QByteArray("sent 1 "));
+        sendOneFromSecondary();
         QVERIFY(!waitForLine(primary, "msg ").isEmpty());
         stopPrimary(primary);
     }
