@@ -3,6 +3,7 @@
 #include "app/AppDeps.hpp"
 #include "app/QmlTypes.hpp"
 #include "bridge/Thread.hpp"
+#include "contacts/LdapModel.hpp"
 #include "platform/Autostart.hpp"
 #include "platform/GraphicsApi.hpp"
 
@@ -423,13 +424,14 @@ void App::initCore() {
                     auto coreModel = CoreModel::getInstance();
                     qInfo().noquote() << log().arg("Updating downloaded codec files");
                     // Only the catalogued codecs, with the digests recorded when they were downloaded, are put in
-                    // place and loaded.
+                    // place; a codec library is loaded only when the codec list needs it.
                     DownloadablePayloadTypeCore::registerCodecChecksums();
                     ToolModel::updateCodecs();
                     DownloadablePayloadTypeCore::installPendingUpdates();
                     qInfo().noquote() << log().arg("Starting Core");
                     coreModel->start();
-                    ToolModel::loadDownloadedCodecs();
+                    // The LDAP bind passwords live in the secret store: the directories get theirs from it.
+                    LdapModel::keepPasswordsInSecretStore();
                     if (!settings) {
                         qDebug().noquote() << log().arg("Creating SettingsModel");
                         SettingsModel::create();
