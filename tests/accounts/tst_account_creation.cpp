@@ -114,15 +114,15 @@ private:
 };
 
 // Every log line of the run, to check that no secret is written.
-QMutex gLogMutex;
-QStringList gLog;
-QtMessageHandler gPreviousHandler = nullptr;
+QMutex gCreationLogMutex;
+QStringList gCreationLog;
+QtMessageHandler gCreationPreviousHandler = nullptr;
 void catchLog(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     {
-        QMutexLocker lock(&gLogMutex);
-        gLog << message;
+        QMutexLocker lock(&gCreationLogMutex);
+        gCreationLog << message;
     }
-    if (gPreviousHandler) gPreviousHandler(type, context, message);
+    if (gCreationPreviousHandler) gCreationPreviousHandler(type, context, message);
 }
 
 const QByteArray RequestTokens = "/api/account_creation_request_tokens";
@@ -180,11 +180,11 @@ private slots:
         QTRY_COMPARE(core()->getGlobalState(), talvio::GlobalState::On);
         QDesktopServices::setUrlHandler("https", this, "openUrl");
         QDesktopServices::setUrlHandler("http", this, "openUrl");
-        gPreviousHandler = qInstallMessageHandler(catchLog);
+        gCreationPreviousHandler = qInstallMessageHandler(catchLog);
     }
 
     void cleanupTestCase() {
-        qInstallMessageHandler(gPreviousHandler);
+        qInstallMessageHandler(gCreationPreviousHandler);
         QDesktopServices::unsetUrlHandler("https");
         QDesktopServices::unsetUrlHandler("http");
         mModel->stop();
@@ -195,8 +195,8 @@ private slots:
         mOpened.clear();
         core()->clearAllAuthInfo();
         core()->getConfig()->setString("account_creator", "url", Utils::toCoreString(mServer.base()));
-        QMutexLocker lock(&gLogMutex);
-        gLog.clear();
+        QMutexLocker lock(&gCreationLogMutex);
+        gCreationLog.clear();
     }
 
     // Request token → browser → two polls before the browser step is done → creation token → account → e-mail code.
@@ -242,8 +242,8 @@ private slots:
         QCOMPARE(info->getPassword(), std::string("pa55-W0rd!"));
         QCOMPARE(info->getDomain(), std::string("sip.test"));
 
-        QMutexLocker lock(&gLogMutex);
-        const QString log = gLog.join('\n');
+        QMutexLocker lock(&gCreationLogMutex);
+        const QString log = gCreationLog.join('\n');
         QVERIFY(log.contains("[AccountManager] request token conversion succeed"));
         QVERIFY(!log.contains("ct-SECRET-41"));
         QVERIFY(!log.contains("rq-77"));
@@ -421,8 +421,8 @@ private slots:
             QCOMPARE(mServer.seen.last().json().value("code").toString(), QString("1234"));
             QCOMPARE(mServer.seen.last().headers.value("from"), QByteArray("sip:newbie@sip.test"));
             QVERIFY(!core()->findAuthInfo("", "newbie", "sip.test"));
-            QMutexLocker lock(&gLogMutex);
-            const QString log = gLog.join('\n');
+            QMutexLocker lock(&gCreationLogMutex);
+            const QString log = gCreationLog.join('\n');
             QVERIFY(log.contains("[AccountManager] link email to account succeed"));
             QVERIFY(!log.contains("newbie@example.org"));
         }

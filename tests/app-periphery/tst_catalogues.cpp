@@ -964,11 +964,11 @@ private slots:
     }
 };
 
-static int runTest(int argc, char **argv) {
+static int runCataloguesTest(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     TestCatalogues test;
     return QTest::qExec(&test, argc, argv);
 }
-BREVANE_TEST_ENTRY(runTest)
+BREVANE_TEST_ENTRY(runCataloguesTest)
 
 #include "tst_catalogues.moc"

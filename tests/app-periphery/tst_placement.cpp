@@ -276,7 +276,7 @@ private slots:
     }
 };
 
-static int runTest(int argc, char **argv) {
+static int runPlacementTest(int argc, char **argv) {
     // Two screens side by side, no window frames.
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + PLACEMENT_SCREENS_FILE);
     QTemporaryDir config;
@@ -287,6 +287,6 @@ static int runTest(int argc, char **argv) {
     TestPlacement test;
     return QTest::qExec(&test, argc, argv);
 }
-BREVANE_TEST_ENTRY(runTest)
+BREVANE_TEST_ENTRY(runPlacementTest)
 
 #include "tst_placement.moc"

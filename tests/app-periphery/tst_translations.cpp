@@ -263,11 +263,11 @@ private slots:
     }
 };
 
-static int runTest(int argc, char **argv) {
+static int runTranslationsTest(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     TestTranslations test;
     return QTest::qExec(&test, argc, argv);
 }
-BREVANE_TEST_ENTRY(runTest)
+BREVANE_TEST_ENTRY(runTranslationsTest)
 
 #include "tst_translations.moc"

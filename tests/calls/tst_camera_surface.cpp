@@ -12,6 +12,7 @@
 #include "common/SipCoreThread.hpp"
 #include "media/VideoSourceDescriptorCore.hpp"
 
+#include "common/ColourBars.hpp"
 #include "talvio/talvio.hh"
 
 #include <QQuickWindow>
@@ -20,14 +21,7 @@
 #include <QtTest>
 
 namespace {
-// The test pattern's bars from left to right, over the top two thirds; black with white blocks below.
-const QColor Bars[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green, Qt::magenta, Qt::red, Qt::blue};
-
-// Whether the colour is the bar's, within what the video's compression and scaling change.
-bool near(const QColor &seen, const QColor &bar) {
-    return std::abs(seen.red() - bar.red()) < 70 && std::abs(seen.green() - bar.green()) < 70 &&
-           std::abs(seen.blue() - bar.blue()) < 70;
-}
+using brevane::test::nearBar;
 
 // Whether the picture shows the pattern upright over its whole width: each bar in the middle of its seventh, at a
 // sixth and at a half of the height, and no bar at the bottom.
@@ -37,16 +31,11 @@ bool showsPattern(const QImage &image, QString *seen) {
     // The picture last checked, for a look at it: BREVANE_CAMERA_SNAPSHOT names the PNG file.
     if (!qEnvironmentVariableIsEmpty("BREVANE_CAMERA_SNAPSHOT"))
         image.save(qEnvironmentVariable("BREVANE_CAMERA_SNAPSHOT"));
-    for (const int y : {image.height() / 6, image.height() / 2}) {
-        for (int bar = 0; bar < 7; ++bar) {
-            const QColor colour = image.pixelColor(image.width() * (2 * bar + 1) / 14, y);
-            seen->append(colour.name() + QLatin1Char(' '));
-            found = found && near(colour, Bars[bar]);
-        }
-    }
+    for (const int y : {image.height() / 6, image.height() / 2})
+        found = brevane::test::showsBarsAt(image, y, seen) && found;
     const QColor bottom = image.pixelColor(image.width() * 13 / 14, image.height() - 3);
     seen->append(QStringLiteral("bottom ") + bottom.name());
-    return found && !near(bottom, Qt::blue);
+    return found && !nearBar(bottom, Qt::blue);
 }
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "conference/ParticipantList.hpp"
 #include "conference/ParticipantProxy.hpp"
 
+#include "common/ColourBars.hpp"
 #include "talvio/talvio.hh"
 
 #include <QQuickWindow>
@@ -25,26 +26,13 @@
 #include <QtTest>
 
 namespace {
-const QColor Bars[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green, Qt::magenta, Qt::red, Qt::blue};
-
-bool near(const QColor &seen, const QColor &bar) {
-    return std::abs(seen.red() - bar.red()) < 70 && std::abs(seen.green() - bar.green()) < 70 &&
-           std::abs(seen.blue() - bar.blue()) < 70;
-}
-
 // Whether the picture shows the test pattern's bars across its width.
 bool showsBars(const QImage &image, QString *seen) {
-    bool found = true;
     seen->clear();
     if (!qEnvironmentVariableIsEmpty("BREVANE_CONFERENCE_SNAPSHOT"))
         image.save(qEnvironmentVariable("BREVANE_CONFERENCE_SNAPSHOT"));
     const int y = image.height() / 3;
-    for (int bar = 0; bar < 7; ++bar) {
-        const QColor colour = image.pixelColor(image.width() * (2 * bar + 1) / 14, y);
-        seen->append(colour.name() + QLatin1Char(' '));
-        found = found && near(colour, Bars[bar]);
-    }
-    return found;
+    return brevane::test::showsBarsAt(image, y, seen);
 }
 } // namespace
 

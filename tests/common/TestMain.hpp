@@ -33,24 +33,31 @@ QString currentTestName();
 void expectThreadCheckFailures(int count);
 } // namespace brevane::test
 
-// A test source that writes its own main names it with BREVANE_TEST_ENTRY(function) after defining it.
+#define BREVANE_TEST_JOIN2(a, b) a##b
+#define BREVANE_TEST_JOIN(a, b) BREVANE_TEST_JOIN2(a, b)
+
+// A test source that writes its own main names it with BREVANE_TEST_ENTRY(function) after defining it. The names it
+// declares are unique in the unit, as several test sources may be compiled as one unit.
 #define BREVANE_TEST_ENTRY(function)                                                                                   \
-    static const brevane::test::Registration brevaneTestRegistration(__FILE__, function);
+    static const brevane::test::Registration BREVANE_TEST_JOIN(brevaneTestRegistration, __COUNTER__)(__FILE__,         \
+                                                                                                     function);
 
 #undef QTEST_MAIN_WRAPPER
 #define QTEST_MAIN_WRAPPER(TestObject, ...)                                                                            \
-    static int brevaneTestMain(int argc, char *argv[]) {                                                               \
-        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                             \
-        __VA_ARGS__                                                                                                    \
-        int result = 0;                                                                                                \
-        {                                                                                                              \
-            TestObject tc;                                                                                             \
-            QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
-            result = QTest::qExec(&tc, argc, argv);                                                                    \
+    namespace BREVANE_TEST_JOIN(brevaneTestEntry, __COUNTER__) {                                                       \
+        static int brevaneTestMain(int argc, char *argv[]) {                                                           \
+            QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                         \
+            __VA_ARGS__                                                                                                \
+            int result = 0;                                                                                            \
+            {                                                                                                          \
+                TestObject tc;                                                                                         \
+                QTEST_SET_MAIN_SOURCE_PATH                                                                             \
+                result = QTest::qExec(&tc, argc, argv);                                                                \
+            }                                                                                                          \
+            /* Functions posted to the application still run: dropped at its destruction, they would release the */    \
+            /* cores they hold inside Qt's clean-up, where a core's deleter posts and locks up. */                     \
+            QCoreApplication::sendPostedEvents();                                                                      \
+            return result;                                                                                             \
         }                                                                                                              \
-        /* Functions posted to the application still run: dropped at its destruction, they would release the */        \
-        /* cores they hold inside Qt's clean-up, where a core's deleter posts and locks up. */                         \
-        QCoreApplication::sendPostedEvents();                                                                          \
-        return result;                                                                                                 \
-    }                                                                                                                  \
-    BREVANE_TEST_ENTRY(brevaneTestMain)
+        BREVANE_TEST_ENTRY(brevaneTestMain)                                                                            \
+    }

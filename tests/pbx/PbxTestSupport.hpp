@@ -8,6 +8,7 @@
 
 #include "talvio/talvio.hh"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -64,5 +65,16 @@ public:
 private:
     QTemporaryDir mDir;
 };
+
+// The values of one role down the model's first column.
+inline QStringList column(const QAbstractItemModel &model, int role) {
+    QStringList values;
+    for (int row = 0; row < model.rowCount(); ++row)
+        values << model.data(model.index(row, 0), role).toString();
+    return values;
+}
+
+// The start of a WAVE file, enough for a player to take it as one.
+inline const QByteArray Wav = QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(32, '\0');
 
 } // namespace pbxtest

@@ -6,6 +6,7 @@
 #include "utils/BoundedNetworkAccessManager.hpp"
 
 using pbxtest::Answer;
+using pbxtest::column;
 
 namespace {
 const QByteArray Cdrs = R"([
@@ -22,12 +23,6 @@ const QByteArray Cdrs = R"([
  "not an object"
 ])";
 
-QStringList column(const QAbstractItemModel &model, int role) {
-    QStringList values;
-    for (int row = 0; row < model.rowCount(); ++row)
-        values << model.data(model.index(row, 0), role).toString();
-    return values;
-}
 } // namespace
 
 class TestPbxCallHistory : public QObject {

@@ -13,9 +13,11 @@
 #include <QJsonObject>
 
 using pbxtest::Answer;
+using pbxtest::column;
+using pbxtest::Wav;
 
 namespace {
-const QByteArray Cdrs = R"([
+const QByteArray RecordingCdrs = R"([
  {"src":"201","dst":"07700900123","firstdst":"","uniqueid":"r1","clid":"Me","start":"2024-03-05 14:07:00","billsec":65},
  {"realsrc":"+447700900456","src":"","dst":"201-ACME","uniqueid":"r2","clid":"\u0022Carla\u0022 <+447700900456>",
   "start":"2024-03-06 10:00:00","billsec":"3725"},
@@ -26,14 +28,7 @@ const QByteArray Cdrs = R"([
  {"src":"201","dst":"700","uniqueid":"","start":"2024-03-07 09:00:00"}
 ])";
 const QByteArray Mp3 = QByteArray("ID3\x03\x00", 5) + QByteArray(64, '\x11');
-const QByteArray Wav = QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(32, '\0');
 
-QStringList column(const QAbstractItemModel &model, int role) {
-    QStringList values;
-    for (int row = 0; row < model.rowCount(); ++row)
-        values << model.data(model.index(row, 0), role).toString();
-    return values;
-}
 QByteArray idempotencyKey(const char *uniqueId) {
     return "recording-" + QCryptographicHash::hash(uniqueId, QCryptographicHash::Sha256).toHex();
 }
@@ -55,7 +50,7 @@ class TestPbxRecordings : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(mEnv.start());
-        mEnv.pbx.setJson("/openapi.php/cdrs", Cdrs);
+        mEnv.pbx.setJson("/openapi.php/cdrs", RecordingCdrs);
         mEnv.pbx.setAnswer("playrecording:r1", Answer{206, "audio/mpeg", Mp3});
         mEnv.pbx.setAnswer("playrecording:r2", Answer{200, "audio/wav", Wav});
         mEnv.pbx.setAnswer("playrecording:r3", Answer{200, "application/octet-stream", Wav});
@@ -69,7 +64,7 @@ private slots:
     void cleanupTestCase() { mEnv.stop(); }
     void init() {
         mEnv.pbx.clearRequests();
-        mEnv.pbx.setJson("/openapi.php/cdrs", Cdrs);
+        mEnv.pbx.setJson("/openapi.php/cdrs", RecordingCdrs);
     }
 
     void recordingsOfTheUser() {
@@ -173,7 +168,7 @@ private slots:
     void failures() {
         QFETCH(Answer, answer);
         QFETCH(QString, message);
-        mEnv.pbx.setJson("/openapi.php/cdrs", Cdrs);
+        mEnv.pbx.setJson("/openapi.php/cdrs", RecordingCdrs);
         PbxRecordingModel model;
         start(model);
         QCOMPARE(model.rowCount(), 3);
@@ -183,7 +178,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 20000);
         QCOMPARE(model.getErrorMessage(), message);
         QCOMPARE(model.rowCount(), 3);
-        mEnv.pbx.setJson("/openapi.php/cdrs", Cdrs);
+        mEnv.pbx.setJson("/openapi.php/cdrs", RecordingCdrs);
     }
 
     // Insights through the portal: the audio with the recording's idempotency key and the tenant's credential; the

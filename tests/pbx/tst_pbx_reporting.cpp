@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 using pbxtest::Answer;
+using pbxtest::column;
 
 namespace {
 const QByteArray Report = R"json([
@@ -33,12 +34,6 @@ const QByteArray QueueLog = "time,queue,caller,event,agent,wait,talk,x,callid\r\
                             "2024-03-05 10:55:00,sales,0777,CONNECT,201,5,40,,q2\n"
                             "2024-03-05 10:56:00,sales,0777,CONNECT,201,5,40\n";
 
-QStringList column(const QAbstractItemModel &model, int role) {
-    QStringList values;
-    for (int row = 0; row < model.rowCount(); ++row)
-        values << model.data(model.index(row, 0), role).toString();
-    return values;
-}
 } // namespace
 
 class TestPbxReporting : public QObject {

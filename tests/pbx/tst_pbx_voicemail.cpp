@@ -10,6 +10,8 @@
 #include <QFileInfo>
 
 using pbxtest::Answer;
+using pbxtest::column;
+using pbxtest::Wav;
 
 namespace {
 QByteArray listJson() {
@@ -24,14 +26,7 @@ QByteArray listJson() {
  {"id":"","callerid":"no id"}
 ]})";
 }
-const QByteArray Wav = QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(32, '\0');
 
-QStringList column(const QAbstractItemModel &model, int role) {
-    QStringList values;
-    for (int row = 0; row < model.rowCount(); ++row)
-        values << model.data(model.index(row, 0), role).toString();
-    return values;
-}
 } // namespace
 
 class TestPbxVoicemail : public QObject {

@@ -14,7 +14,7 @@
 #include <utime.h>
 
 namespace {
-struct Message {
+struct ShownMessage {
     QString title;
     QString text;
 };
@@ -22,7 +22,7 @@ struct Message {
 // The manager with its boxes recorded, the test's publisher key, a stand-in for the installed updater and no quit.
 class InstallingUpdateManager : public UpdateManager {
 public:
-    QList<Message> messages;
+    QList<ShownMessage> messages;
     int quits = 0;
     bool callsRunning = false;
 
