@@ -86,6 +86,52 @@ class CallsWindowCallTest : public QObject {
     int mCorePort = 0;
     QSharedPointer<CallList> mList;
 
+    // An engine as the program prepares it, whose documents' warnings are collected (none may warn).
+    void prepareEngine(QQmlEngine &engine, QStringList &warnings) {
+        ViewTestSupport::prepareEngine(&engine);
+        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &errors) {
+            for (const auto &error : errors)
+                warnings << error.toString();
+        });
+    }
+
+    // The calls window, made without a call as the application makes it, then shown: it takes the list's current
+    // call. Null when it could not be made or shown.
+    QQuickWindow *showCallsWindow(QQmlEngine &engine, std::unique_ptr<QObject> &root) {
+        QQmlComponent component(&engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
+        root.reset(component.create());
+        auto window = qobject_cast<QQuickWindow *>(root.get());
+        if (!window) {
+            qWarning("The calls window: %s", qPrintable(component.errorString()));
+            return nullptr;
+        }
+        window->show();
+        return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    }
+
+    // Bob (the peer) calls and is answered; Carol is called as the second person and both are merged into one
+    // conference of this core, as the call list merges them. The user's call in it, or null.
+    QSharedPointer<CallCore> mergeBobAndCarol(coretest::PeerCore &carol, std::shared_ptr<talvio::Call> &bob,
+                                              std::shared_ptr<talvio::Call> &carolCall) {
+        bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
+        if (!bob || !QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, 8000)) return nullptr;
+        emit mList->getCurrentCallCore()->lAccept(false);
+        if (!QTest::qWaitFor([&]() { return bob->getState() == talvio::Call::State::StreamsRunning; }, 8000))
+            return nullptr;
+        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), true);
+        carolCall = carol.incoming();
+        if (!carolCall || carolCall->accept() != 0 ||
+            !QTest::qWaitFor([&]() { return mList->getCallSession().value("ready").toBool(); }, 8000))
+            return nullptr;
+        emit mList->lFinishSecondCall();
+        if (!QTest::qWaitFor(
+                    [&]() { return mList->getCurrentCallCore() && mList->getCurrentCallCore()->getConferenceCore(); },
+                    8000))
+            return nullptr;
+        return mList->getCurrentCallCore();
+    }
+
     // The calls come to an account of this core, alice, the local user of its conferences: made default once, by
     // the first test that needs it.
     bool useAliceAccount() {
@@ -127,12 +173,8 @@ private Q_SLOTS:
 
     void answerHoldDtmfHangUp() {
         QQmlEngine engine;
-        ViewTestSupport::prepareEngine(&engine);
         QStringList warnings;
-        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
-            for (const auto &error : errors)
-                warnings << error.toString();
-        });
+        prepareEngine(engine, warnings);
         auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
         QVERIFY(app);
         app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
@@ -319,12 +361,8 @@ private Q_SLOTS:
     // others once a party has left, and the end of the meeting.
     void conferenceLayouts() {
         QQmlEngine engine;
-        ViewTestSupport::prepareEngine(&engine);
         QStringList warnings;
-        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
-            for (const auto &error : errors)
-                warnings << error.toString();
-        });
+        prepareEngine(engine, warnings);
         auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
         QVERIFY(app);
         app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
@@ -332,33 +370,18 @@ private Q_SLOTS:
         QVERIFY(useAliceAccount());
 
         // Bob calls and is answered; carol is called as the second person and both join one conference.
-        auto bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
-        QVERIFY(bob);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
-        emit mList->getCurrentCallCore()->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(bob->getState(), talvio::Call::State::StreamsRunning, 8000);
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
         QVERIFY(carol.start(carolDir));
-        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), true);
-        auto carolCall = carol.incoming();
-        QVERIFY(carolCall);
-        QCOMPARE(carolCall->accept(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
-        emit mList->lFinishSecondCall();
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("conference").toBool(), 8000);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() && mList->getCurrentCallCore()->getConferenceCore(), 8000);
-        auto member = mList->getCurrentCallCore();
+        std::shared_ptr<talvio::Call> bob, carolCall;
+        auto member = mergeBobAndCarol(carol, bob, carolCall);
+        QVERIFY(member);
+        QVERIFY(mList->getCallSession().value("conference").toBool());
         QTRY_COMPARE_WITH_TIMEOUT(member->getConferenceCore()->getParticipantDeviceCount(), 3, 8000);
 
-        QQmlComponent component(&engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto window = qobject_cast<QQuickWindow *>(root.get());
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
         QVERIFY(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), member.get());
         QVERIFY(window->property("isConference").toBool());
 
@@ -444,12 +467,8 @@ private Q_SLOTS:
     // draws a stream, the parties' tiles what each party sends and the user's own tile the local camera.
     void conferenceGridWithVideo() {
         QQmlEngine engine;
-        ViewTestSupport::prepareEngine(&engine);
         QStringList warnings;
-        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
-            for (const auto &error : errors)
-                warnings << error.toString();
-        });
+        prepareEngine(engine, warnings);
         auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
         QVERIFY(app);
         app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
@@ -515,14 +534,9 @@ private Q_SLOTS:
         member->setProperty("conferenceVideoLayout", QVariant::fromValue(TalvioEnums::ConferenceLayout::Grid));
         QTRY_COMPARE(int(member->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::Grid));
 
-        QQmlComponent component(&engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto window = qobject_cast<QQuickWindow *>(root.get());
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
         QVERIFY(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), member.get());
         QVERIFY(item(window, "callGridLayout"));
         // The grid is looked up at each try: the window makes it anew as the devices change, and a grid taken
@@ -583,12 +597,8 @@ private Q_SLOTS:
     // corner.
     void videoCallWindow() {
         QQmlEngine engine;
-        ViewTestSupport::prepareEngine(&engine);
         QStringList warnings;
-        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
-            for (const auto &error : errors)
-                warnings << error.toString();
-        });
+        prepareEngine(engine, warnings);
         auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
         QVERIFY(app);
         app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
@@ -610,14 +620,9 @@ private Q_SLOTS:
         QVERIFY(peerCall);
         QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
         auto core = mList->getCurrentCallCore();
-        QQmlComponent component(&engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto window = qobject_cast<QQuickWindow *>(root.get());
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
         QVERIFY(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
         click(window, item(window, "cardAnswerButton"));
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
@@ -680,12 +685,8 @@ private Q_SLOTS:
         QCoreApplication::installTranslator(&german);
         const auto english = qScopeGuard([&]() { QCoreApplication::removeTranslator(&german); });
         QQmlEngine engine;
-        ViewTestSupport::prepareEngine(&engine);
         QStringList warnings;
-        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
-            for (const auto &error : errors)
-                warnings << error.toString();
-        });
+        prepareEngine(engine, warnings);
         auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
         QVERIFY(app);
         app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
@@ -696,14 +697,9 @@ private Q_SLOTS:
         auto core = mList->getCurrentCallCore();
         emit core->lAccept(false);
         QTRY_COMPARE_WITH_TIMEOUT(bob->getState(), talvio::Call::State::StreamsRunning, 8000);
-        QQmlComponent component(&engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto window = qobject_cast<QQuickWindow *>(root.get());
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
         QVERIFY(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
 
         // The statistics panel, from the More tile's menu.
@@ -755,12 +751,8 @@ private Q_SLOTS:
     // BREVANE_ZRTP_SNAPSHOTS set to a folder, the dialog and the verified window are saved there as PNG files.
     void zrtpCodeCheck() {
         QQmlEngine engine;
-        ViewTestSupport::prepareEngine(&engine);
         QStringList warnings;
-        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
-            for (const auto &error : errors)
-                warnings << error.toString();
-        });
+        prepareEngine(engine, warnings);
         auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
         QVERIFY(app);
         app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
@@ -770,14 +762,9 @@ private Q_SLOTS:
         QVERIFY(peerCall);
         QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
         auto core = mList->getCurrentCallCore();
-        QQmlComponent component(&engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto window = qobject_cast<QQuickWindow *>(root.get());
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
         QVERIFY(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
         auto answer = item(window, "cardAnswerButton");
         QVERIFY(answer);
@@ -840,12 +827,8 @@ private Q_SLOTS:
     // leave and which comes back when the check is opened again; the audio card marks the call; "Hang up" ends it.
     void failedZrtpCheck() {
         QQmlEngine engine;
-        ViewTestSupport::prepareEngine(&engine);
         QStringList warnings;
-        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
-            for (const auto &error : errors)
-                warnings << error.toString();
-        });
+        prepareEngine(engine, warnings);
         auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
         QVERIFY(app);
         app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
@@ -853,14 +836,9 @@ private Q_SLOTS:
         QVERIFY(peerCall);
         QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
         auto core = mList->getCurrentCallCore();
-        QQmlComponent component(&engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto window = qobject_cast<QQuickWindow *>(root.get());
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
         QVERIFY(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
         click(window, item(window, "cardAnswerButton"));
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
@@ -957,12 +935,8 @@ private Q_SLOTS:
         });
 
         QQmlEngine engine;
-        ViewTestSupport::prepareEngine(&engine);
         QStringList warnings;
-        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
-            for (const auto &error : errors)
-                warnings << error.toString();
-        });
+        prepareEngine(engine, warnings);
         auto ringShown = [](QQuickItem *avatar) {
             for (auto ring : allItems(avatar, QStringLiteral("securityRing")))
                 if (ring->isVisible()) return true;
@@ -993,27 +967,12 @@ private Q_SLOTS:
         auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
         QVERIFY(app);
         app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
-        auto bobCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
-        QVERIFY(bobCall);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
-        emit mList->getCurrentCallCore()->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(bobCall->getState(), talvio::Call::State::StreamsRunning, 8000);
-        emit mList->lStartSecondCall(carolAddress, true);
-        auto carolCall = carol.incoming();
-        QVERIFY(carolCall);
-        QCOMPARE(carolCall->accept(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
-        emit mList->lFinishSecondCall();
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() && mList->getCurrentCallCore()->getConferenceCore(), 8000);
-        auto member = mList->getCurrentCallCore();
-        QQmlComponent component(&engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto window = qobject_cast<QQuickWindow *>(root.get());
+        std::shared_ptr<talvio::Call> bobCall, carolCall;
+        auto member = mergeBobAndCarol(carol, bobCall, carolCall);
+        QVERIFY(member);
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
         QVERIFY(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), member.get());
         auto button = item(window, "participantListButton");
         QVERIFY(button && settled(button));
