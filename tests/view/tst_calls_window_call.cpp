@@ -86,13 +86,35 @@ class CallsWindowCallTest : public QObject {
     int mCorePort = 0;
     QSharedPointer<CallList> mList;
 
-    // An engine as the program prepares it, whose documents' warnings are collected (none may warn).
-    void prepareEngine(QQmlEngine &engine, QStringList &warnings) {
+    // An engine as the program prepares it, whose documents' warnings are collected (none may warn); its application
+    // object, which gives the pages the call list.
+    TestApp *prepareEngine(QQmlEngine &engine, QStringList &warnings) {
         ViewTestSupport::prepareEngine(&engine);
         connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &errors) {
             for (const auto &error : errors)
                 warnings << error.toString();
         });
+        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        if (app) app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
+        return app;
+    }
+
+    // This core's camera sends the test pattern.
+    bool sendTestPattern() {
+        int set = -1;
+        mSip.run([&]() { set = mSip.core()->setVideoDevice("TestPattern: Colour bars"); });
+        return set == 0;
+    }
+
+    // The calls of this core end and its camera shows the static picture again; the application has no call list.
+    void endCallsAndStopPattern(TestApp *app) {
+        mSip.run([&]() {
+            for (const auto &call : mSip.core()->getCalls())
+                call->terminate();
+            mSip.core()->setVideoDevice("StaticImage: Static picture");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
     }
 
     // The calls window, made without a call as the application makes it, then shown: it takes the list's current
@@ -108,6 +130,27 @@ class CallsWindowCallTest : public QObject {
         }
         window->show();
         return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    }
+
+    // The peer calls, offering the encryption given; the calls window, shown, follows the ringing call and answers
+    // it on its card. The program's call once its streams run, or null.
+    QSharedPointer<CallCore> answerOnTheCard(QQmlEngine &engine, std::unique_ptr<QObject> &root, QQuickWindow *&window,
+                                             std::shared_ptr<talvio::Call> &peerCall,
+                                             talvio::MediaEncryption encryption = talvio::MediaEncryption::None) {
+        peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, encryption);
+        if (!peerCall || !QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, 8000)) return {};
+        auto core = mList->getCurrentCallCore();
+        window = showCallsWindow(engine, root);
+        if (!window ||
+            !QTest::qWaitFor([&]() { return window->property("callCore").value<QObject *>() == core.get(); }))
+            return {};
+        auto answer = item(window, "cardAnswerButton");
+        if (!answer) return {};
+        click(window, answer);
+        if (!QTest::qWaitFor([&]() { return core->getState() == TalvioEnums::CallState::StreamsRunning; }, 8000) ||
+            !QTest::qWaitFor([&]() { return !answer->isVisible(); }))
+            return {};
+        return core;
     }
 
     // Bob (the peer) calls and is answered; Carol is called as the second person and both are merged into one
@@ -174,10 +217,8 @@ private Q_SLOTS:
     void answerHoldDtmfHangUp() {
         QQmlEngine engine;
         QStringList warnings;
-        prepareEngine(engine, warnings);
-        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
-        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
         // The application's CRM front, whose match the window shows.
         QObject connectors;
         CrmModel crm(new ZohoCrmModel(&connectors), new ReapitCrmModel(&connectors),
@@ -362,10 +403,8 @@ private Q_SLOTS:
     void conferenceLayouts() {
         QQmlEngine engine;
         QStringList warnings;
-        prepareEngine(engine, warnings);
-        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
-        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
         // The calls come to an account of this core: the local conference is made with it.
         QVERIFY(useAliceAccount());
 
@@ -468,28 +507,18 @@ private Q_SLOTS:
     void conferenceGridWithVideo() {
         QQmlEngine engine;
         QStringList warnings;
-        prepareEngine(engine, warnings);
-        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
-        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
         // The user's camera sends the test pattern; the calls come to the conference's local user.
-        int set = -1;
-        mSip.run([&]() { set = mSip.core()->setVideoDevice("TestPattern: Colour bars"); });
-        QCOMPARE(set, 0);
+        QVERIFY(sendTestPattern());
         QVERIFY(useAliceAccount());
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
         QVERIFY(carol.start(carolDir));
         // Whatever happens, the next test starts without calls and with the static picture.
         auto cleanUp = qScopeGuard([&]() {
-            mSip.run([&]() {
-                for (const auto &call : mSip.core()->getCalls())
-                    call->terminate();
-                mSip.core()->setVideoDevice("StaticImage: Static picture");
-            });
-            QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+            endCallsAndStopPattern(app);
             carol.stop();
-            app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
         });
         // Each party calls with video and is answered with video, the first one held meanwhile (the merge takes
         // it back).
@@ -598,34 +627,17 @@ private Q_SLOTS:
     void videoCallWindow() {
         QQmlEngine engine;
         QStringList warnings;
-        prepareEngine(engine, warnings);
-        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
-        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
-        int set = -1;
-        mSip.run([&]() { set = mSip.core()->setVideoDevice("TestPattern: Colour bars"); });
-        QCOMPARE(set, 0);
+        QVERIFY(sendTestPattern());
         QCOMPARE(mPeerCore.core()->setVideoDevice("TestPattern: Colour bars"), 0);
-        auto cleanUp = qScopeGuard([&]() {
-            mSip.run([&]() {
-                for (const auto &call : mSip.core()->getCalls())
-                    call->terminate();
-                mSip.core()->setVideoDevice("StaticImage: Static picture");
-            });
-            QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
-            app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
-        });
+        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
 
-        auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
-        QVERIFY(peerCall);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
-        auto core = mList->getCurrentCallCore();
+        std::shared_ptr<talvio::Call> peerCall;
         std::unique_ptr<QObject> root;
-        auto window = showCallsWindow(engine, root);
-        QVERIFY(window);
-        QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
-        click(window, item(window, "cardAnswerButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QQuickWindow *window = nullptr;
+        auto core = answerOnTheCard(engine, root, window, peerCall);
+        QVERIFY(core);
         // The dial pad opened and closed: the window takes the audio card's size.
         click(window, item(window, "keypadTile"));
         click(window, item(window, "keypadTile"));
@@ -686,10 +698,8 @@ private Q_SLOTS:
         const auto english = qScopeGuard([&]() { QCoreApplication::removeTranslator(&german); });
         QQmlEngine engine;
         QStringList warnings;
-        prepareEngine(engine, warnings);
-        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
-        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
 
         auto bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
         QVERIFY(bob);
@@ -752,25 +762,15 @@ private Q_SLOTS:
     void zrtpCodeCheck() {
         QQmlEngine engine;
         QStringList warnings;
-        prepareEngine(engine, warnings);
-        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
-        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
         const QString snapshots = qEnvironmentVariable("BREVANE_ZRTP_SNAPSHOTS");
 
-        auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Zrtp);
-        QVERIFY(peerCall);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
-        auto core = mList->getCurrentCallCore();
+        std::shared_ptr<talvio::Call> peerCall;
         std::unique_ptr<QObject> root;
-        auto window = showCallsWindow(engine, root);
-        QVERIFY(window);
-        QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
-        auto answer = item(window, "cardAnswerButton");
-        QVERIFY(answer);
-        click(window, answer);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
-        QTRY_VERIFY(!answer->isVisible());
+        QQuickWindow *window = nullptr;
+        auto core = answerOnTheCard(engine, root, window, peerCall, talvio::MediaEncryption::Zrtp);
+        QVERIFY(core);
 
         // The check opens by itself once the call is encrypted with ZRTP.
         auto dialog = root->findChild<QObject *>(QStringLiteral("zrtpValidation"));
@@ -828,20 +828,13 @@ private Q_SLOTS:
     void failedZrtpCheck() {
         QQmlEngine engine;
         QStringList warnings;
-        prepareEngine(engine, warnings);
-        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
-        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
-        auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Zrtp);
-        QVERIFY(peerCall);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
-        auto core = mList->getCurrentCallCore();
+        std::shared_ptr<talvio::Call> peerCall;
         std::unique_ptr<QObject> root;
-        auto window = showCallsWindow(engine, root);
-        QVERIFY(window);
-        QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
-        click(window, item(window, "cardAnswerButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QQuickWindow *window = nullptr;
+        auto core = answerOnTheCard(engine, root, window, peerCall, talvio::MediaEncryption::Zrtp);
+        QVERIFY(core);
         auto dialog = root->findChild<QObject *>(QStringLiteral("zrtpValidation"));
         QVERIFY(dialog);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 10000);
@@ -936,7 +929,8 @@ private Q_SLOTS:
 
         QQmlEngine engine;
         QStringList warnings;
-        prepareEngine(engine, warnings);
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
         auto ringShown = [](QQuickItem *avatar) {
             for (auto ring : allItems(avatar, QStringLiteral("securityRing")))
                 if (ring->isVisible()) return true;
@@ -964,9 +958,6 @@ private Q_SLOTS:
         layout.reset();
 
         // A conference with Bob and Carol: Bob's row carries the ring, Carol's none.
-        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
-        QVERIFY(app);
-        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
         std::shared_ptr<talvio::Call> bobCall, carolCall;
         auto member = mergeBobAndCarol(carol, bobCall, carolCall);
         QVERIFY(member);
