@@ -982,6 +982,47 @@ TestCase {
         releaseWindow(window)
     }
 
+    // The meeting's link from the wait for others: copied, it says so; when nothing could be copied (a meeting
+    // without address), it says that instead of "Copied".
+    function test_shareLinkOfTheWait() {
+        var window = createWindow()
+        var call = connectedCall()
+        call.core.lSetPaused(true)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        verify(realCores.joinLocalConference(call))
+        tryVerify(function () { return call.core.conference !== null }, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        window.call = call
+        call.core.lSetConferenceVideoLayout(TalvioEnums.ConferenceLayout.Grid)
+        tryCompare(call.core, "conferenceVideoLayout", TalvioEnums.ConferenceLayout.Grid, 5000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        realCores.setConference(call, { "participantDeviceCount": 1 })
+        var share = null
+        tryVerify(function () {
+            share = findChild(window.contentItem, "shareLinkButton")
+            return share !== null && share.visible
+        }, 5000)
+        var before = window.popupList.length
+        call.core.conference.core.uri = "sip:meeting@127.0.0.1"
+        clickWhenSettled(share)
+        tryCompare(window.popupList, "length", before + 1)
+        compare(window.popupList[window.popupList.length - 1].title, "Copied")
+        compare(window.popupList[window.popupList.length - 1].isSuccess, true)
+        call.core.conference.core.uri = ""
+        clickWhenSettled(share)
+        tryCompare(window.popupList, "length", before + 2)
+        compare(window.popupList[window.popupList.length - 1].title, "Error")
+        compare(window.popupList[window.popupList.length - 1].description,
+                "The meeting link could not be copied to the clipboard")
+        compare(window.popupList[window.popupList.length - 1].isSuccess, false)
+        // The two notices would lie over the next tests' controls for their five seconds.
+        var notices = window.popupList.slice()
+        for (var i = 0; i < notices.length; ++i)
+            notices[i].close()
+        tryCompare(window.popupList, "length", 0)
+        releaseWindow(window)
+    }
+
     // The screen-sharing panel closes when a share starts after it opened; opened during a share, it stays (to pick
     // another screen), and Escape closes it.
     function test_screencastPanelAndTheShare() {

@@ -185,7 +185,8 @@ Control.ApplicationWindow {
         anchors.fill: parent
         onClicked: {
             mainWindow.contentItem.forceActiveFocus()
-            // The content may hand the focus straight back to the field being edited: that field lets it go.
+            // The content hands the focus straight back to a field of its own that was being edited: that field
+            // lets it go.
             var focused = mainWindow.activeFocusItem
             if (focused && focused !== mainWindow.contentItem && focused.cursorPosition !== undefined) {
                 focused.focus = false

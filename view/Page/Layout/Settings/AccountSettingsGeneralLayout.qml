@@ -28,8 +28,12 @@ AbstractSettingsLayout {
         if (avatar.length === 0 || !account)
             return
         account.core.pictureUri = avatar
+        // The account takes its new picture later: meanwhile the store's news is not a picture to give back.
+        _storing = true
         ProfileAvatarsCpp.upload(account.core.identityAddress, avatar)
+        _storing = false
     }
+    property bool _storing: false
     function removePicture() {
         if (!account || !account.core)
             return
@@ -39,7 +43,7 @@ AbstractSettingsLayout {
     // An account that has lost its picture (a configuration provisioned again, an account set up anew) gets back
     // the profile picture kept for it; a picture of its own stays.
     function applyPortalAvatar() {
-        if (!account || !account.core || account.core.pictureUri.length > 0)
+        if (_storing || !account || !account.core || account.core.pictureUri.length > 0)
             return
         var avatar = ProfileAvatarsCpp.avatarOf(account.core.identityAddress)
         if (avatar.length > 0)
