@@ -398,6 +398,10 @@
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Dateipfad zum Abrufen der Konfiguration nicht verfügbar, Abbruch</translation>
     </message>
+    <message>
+        <source>fetching_config_plain_http_error_message</source>
+        <translation>Die Fernkonfiguration braucht eine https-Adresse: ein http-Link wird abgelehnt.</translation>
+    </message>
 </context>
 <context>
     <name>AddParticipantsForm</name>
@@ -574,7 +578,7 @@
     </message>
     <message>
         <source>assistant_login_remote_provisioning_invalid_url</source>
-        <translation>Der Einrichtungslink muss eine Webadresse sein (http oder https).</translation>
+        <translation>Der Einrichtungslink muss eine https-Adresse sein.</translation>
     </message>
     <message>
         <source>assistant_login_remote_provisioning_url</source>
@@ -747,6 +751,10 @@
     <message>
         <source>oidc_authentication_insecure_endpoint_error</source>
         <translation>Der OpenID-Anbieter muss über https erreichbar sein</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_id_token_unverified_error</source>
+        <translation>Das ID-Token des Anbieters konnte nicht geprüft werden: die Anmeldung wird abgelehnt</translation>
     </message>
     <message>
         <source>oidc_authentication_network_error</source>

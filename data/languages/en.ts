@@ -398,6 +398,10 @@
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Could not get file path for fetching config, return</translation>
     </message>
+    <message>
+        <source>fetching_config_plain_http_error_message</source>
+        <translation>Remote provisioning needs an https address: a plain http link is refused.</translation>
+    </message>
 </context>
 <context>
     <name>AddParticipantsForm</name>
@@ -574,7 +578,7 @@
     </message>
     <message>
         <source>assistant_login_remote_provisioning_invalid_url</source>
-        <translation>The setup link must be a web address (http or https).</translation>
+        <translation>The setup link must be an https address.</translation>
     </message>
     <message>
         <source>assistant_login_remote_provisioning_url</source>
@@ -1137,6 +1141,10 @@ To enable them in a commercial project, please contact us.</translation>
     <message>
         <source>oidc_authentication_insecure_endpoint_error</source>
         <translation>The OpenID provider must be reached over https</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_id_token_unverified_error</source>
+        <translation>The provider&apos;s ID token could not be verified: the sign-in is refused</translation>
     </message>
     <message>
         <source>oidc_authentication_network_error</source>

@@ -398,6 +398,10 @@
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Impossible d&apos;obtenir le chemin du fichier de configuration, abandon</translation>
     </message>
+    <message>
+        <source>fetching_config_plain_http_error_message</source>
+        <translation>La configuration à distance demande une adresse https : un lien http est refusé.</translation>
+    </message>
 </context>
 <context>
     <name>AddParticipantsForm</name>
@@ -574,7 +578,7 @@
     </message>
     <message>
         <source>assistant_login_remote_provisioning_invalid_url</source>
-        <translation>Le lien de configuration doit être une adresse web (http ou https).</translation>
+        <translation>Le lien de configuration doit être une adresse https.</translation>
     </message>
     <message>
         <source>assistant_login_remote_provisioning_url</source>
@@ -747,6 +751,10 @@
     <message>
         <source>oidc_authentication_insecure_endpoint_error</source>
         <translation>Le fournisseur OpenID doit être joint en https</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_id_token_unverified_error</source>
+        <translation>Le jeton d&apos;identité du fournisseur n&apos;a pas pu être vérifié : la connexion est refusée</translation>
     </message>
     <message>
         <source>oidc_authentication_network_error</source>

@@ -109,8 +109,9 @@ brevane_add_test(tst_qml_groups
 target_compile_definitions(tst_qml_groups PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                   BREVANE_QML_GROUPS_FILE="${TEST_DIR}/groups/GroupViews.qml")
 target_include_directories(tst_qml_groups PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
-# The user's path makes a group through the test's conference server (TestFocus.hpp, on the SIP stack).
-target_link_libraries(tst_e2e_user_path PRIVATE PkgConfig::SOFIA)
+# The user's path makes a group through the test's conference server (TestFocus.hpp, on the SIP stack); its
+# provisioning server speaks https (FakePbx.hpp).
+target_link_libraries(tst_e2e_user_path PRIVATE PkgConfig::SOFIA OpenSSL::SSL OpenSSL::Crypto)
 target_include_directories(tst_e2e_user_path PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
 # The meetings tab over the program's SIP core registered at kamailio, its meetings booked at the conference server
 # of the SIP core's tests (TestFocus.hpp) with a second SIP core invited.
