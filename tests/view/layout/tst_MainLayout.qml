@@ -639,6 +639,12 @@ TestCase {
         compare(crm.testOpened, 2)
     }
 
+    // The duration the call panel has noted for a call, for the activity it logs; -1 before it tracks the call.
+    function crmDuration(panel, call) {
+        var record = panel.crmRecords[panel.callIdOf(call)]
+        return record ? record.duration : -1
+    }
+
     // A call dropped before its match arrived: one last look-up, logged when it answers.
     function test_crmFinalLookup() {
         var layout = createLayout()
@@ -649,7 +655,8 @@ TestCase {
         panel.currentCall = c
         realCores.setCall(c, { "duration": 42 })
         tryCompare(crm, "testLookups", [third])
-        wait(400)
+        // The panel notes the call's duration on its next round.
+        tryVerify(() => crmDuration(panel, c) === 42, 5000)
         panel.currentCall = null
         compare(crm.testLookups.length, 2)
         compare(crm.testLogs.length, 0)
@@ -674,7 +681,7 @@ TestCase {
         panel.currentCall = held
         tryCompare(crm, "testLookups", [heldAddress])
         realCores.setCall(held, { "duration": 20 })
-        wait(400)
+        tryVerify(() => crmDuration(panel, held) === 20, 5000)
         var current = makeCall("c", "120", TalvioEnums.CallState.StreamsRunning)
         var currentAddress = current.core.remoteAddress
         alive = [held.core.callId, current.core.callId]
