@@ -608,6 +608,10 @@ private Q_SLOTS:
         QVERIFY(devices);
         QTRY_COMPARE(devices->property("count").toInt(), 3);
         QTRY_COMPARE(visibleItems(devices, QStringLiteral("deviceName")).size(), 3);
+        // Each device's avatar takes its initials from the device's name.
+        QTRY_COMPARE(visibleItems(devices, QStringLiteral("initialsText")).size(), 3);
+        QCOMPARE(visibleItems(devices, QStringLiteral("initialsText")).first()->property("text").toString(),
+                 QStringLiteral("BP"));
         snap(window, "conference-participants");
 
         mSip.run([&]() {
