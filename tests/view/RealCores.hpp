@@ -595,6 +595,23 @@ public:
         return directory;
     }
 
+    // The program's PBX services with call parking as a provisioning sets it up (the park and pickup codes and the
+    // slots in the SIP core's configuration), read as at start-up; owned by QML. Empty slots switch parking off again.
+    Q_INVOKABLE QObject *parkingService(const QString &parkPrefix, const QString &pickupPrefix,
+                                        const QString &slotList) {
+        mSip.run([&]() {
+            auto config = mSip.core()->getConfig();
+            config->setBool("brevane_parking", "enabled", !slotList.isEmpty());
+            config->setString("brevane_parking", "park_code_prefix", parkPrefix.toStdString());
+            config->setString("brevane_parking", "pickup_code_prefix", pickupPrefix.toStdString());
+            config->setString("brevane_parking", "slots", slotList.toStdString());
+        });
+        auto service = new RemotePhonebookSync();
+        service->onCoreStartedChanged(true);
+        QJSEngine::setObjectOwnership(service, QJSEngine::JavaScriptOwnership);
+        return service;
+    }
+
     // Removes the accounts made by account().
     Q_INVOKABLE void removeAccounts() {
         mSip.run([this]() {

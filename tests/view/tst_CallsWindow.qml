@@ -862,6 +862,47 @@ TestCase {
         realCores.dropCallList()
     }
 
+    // With parking set up, the bar's Park button lists the slots; a slot's Park sends the window's call to that
+    // slot's park code and closes the list. Without parking there is no Park button.
+    SignalSpy {
+        id: parkSpy
+        signalName: "transferCurrentCallRequested"
+    }
+    function test_parkFromTheBar() {
+        AppCpp.calls = realCores.callList()
+        var window = createWindow()
+        connectedCall()
+        tryVerify(function () { return window.callsModel.count === 1 && !!window.call }, 8000)
+        var call = window.call
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        realCores.setCall(call, { "remoteVideoEnabled": true })
+        tryCompare(item(window, "connectedCallButtons"), "visible", true)
+        var park = item(window, "parkCallButton")
+        verify(!park.visible)
+        var parking = realCores.parkingService("*85", "*86", "1,2")
+        AppCpp.blfPresence = parking
+        tryCompare(parking, "parkingAvailable", true, 5000)
+        tryCompare(park, "visible", true)
+        parkSpy.clear()
+        parkSpy.target = parking
+        clickWhenSettled(park)
+        tryCompare(park.popup, "opened", true)
+        var slots = findChild(park.popup.contentItem, "parkingSlotRepeater")
+        compare(slots.count, 2)
+        mouseClick(findChild(slots.itemAt(1), "parkSlotButton"))
+        compare(parkSpy.count, 1)
+        compare(parkSpy.signalArguments[0][0], "*852")
+        tryCompare(park.popup, "visible", false)
+        compare(window.callsModel.currentCall.core, call.core)
+        parkSpy.target = null
+        AppCpp.blfPresence = null
+        realCores.parkingService("", "", "")
+        releaseWindow(window)
+        AppCpp.calls = null
+        realCores.endCalls()
+        realCores.dropCallList()
+    }
+
     // An incoming call with video: the bar's Answer takes it without video.
     function test_answerFromTheBar() {
         var window = createWindow()

@@ -1809,6 +1809,7 @@ AbstractWindow {
                             // (Rows made anew crashed Qt 6.4's layout, which measured a destroyed row while it polished.)
                             Repeater {
                                 id: parkingSlotRepeater
+                                objectName: "parkingSlotRepeater"
                                 readonly property var slots: parkCallButton.parking && parkCallButton.parking.parkingSlots
                                                              ? parkCallButton.parking.parkingSlots : []
                                 model: slots.length
@@ -1821,6 +1822,7 @@ AbstractWindow {
                                         color: DefaultStyle.main2_900
                                     }
                                     Control.Button {
+                                        objectName: "parkSlotButton"
                                         text: qsTr("Park")
                                         onClicked: parkCallButton.park(modelData)
                                     }
