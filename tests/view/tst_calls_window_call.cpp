@@ -153,6 +153,27 @@ class CallsWindowCallTest : public QObject {
         return core;
     }
 
+    // A ZRTP call of the peer answered on the card of a shown calls window, up to the code check that opens by itself
+    // once the keys are agreed, with its four codes.
+    struct CodeCheck {
+        std::shared_ptr<talvio::Call> peerCall;
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        QSharedPointer<CallCore> core;
+        QObject *dialog = nullptr;
+        QQuickItem *grid = nullptr; // the codes
+    };
+    bool openCodeCheck(QQmlEngine &engine, CodeCheck &check) {
+        check.core = answerOnTheCard(engine, check.root, check.window, check.peerCall, talvio::MediaEncryption::Zrtp);
+        if (!check.core) return false;
+        check.dialog = check.root->findChild<QObject *>(QStringLiteral("zrtpValidation"));
+        if (!check.dialog || !QTest::qWaitFor([&]() { return check.dialog->property("opened").toBool(); }, 10000))
+            return false;
+        check.grid = item(check.window, "securityGridView");
+        // Four codes and their repeater.
+        return check.grid && QTest::qWaitFor([&]() { return check.grid->childItems().size() - 1 == 4; });
+    }
+
     // Bob (the peer) calls and is answered; Carol is called as the second person and both are merged into one
     // conference of this core, as the call list merges them. The user's call in it, or null.
     QSharedPointer<CallCore> mergeBobAndCarol(coretest::PeerCore &carol, std::shared_ptr<talvio::Call> &bob,
@@ -770,22 +791,13 @@ private Q_SLOTS:
         QVERIFY(app);
         const QString snapshots = qEnvironmentVariable("BREVANE_ZRTP_SNAPSHOTS");
 
-        std::shared_ptr<talvio::Call> peerCall;
-        std::unique_ptr<QObject> root;
-        QQuickWindow *window = nullptr;
-        auto core = answerOnTheCard(engine, root, window, peerCall, talvio::MediaEncryption::Zrtp);
-        QVERIFY(core);
-
         // The check opens by itself once the call is encrypted with ZRTP.
-        auto dialog = root->findChild<QObject *>(QStringLiteral("zrtpValidation"));
-        QVERIFY(dialog);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 10000);
+        CodeCheck check;
+        QVERIFY(openCodeCheck(engine, check));
+        auto &[peerCall, root, window, core, dialog, grid] = check;
         const QString peerCode = QString::fromStdString(peerCall->getLocalAuthenticationToken());
         QVERIFY(!peerCode.isEmpty());
         const auto peerChoices = peerCall->getRemoteAuthenticationTokens();
-        auto grid = item(window, "securityGridView");
-        QVERIFY(grid);
-        QTRY_COMPARE(grid->childItems().size() - 1, 4); // four codes and the repeater
         QVERIFY(std::find(peerChoices.begin(), peerChoices.end(), core->getLocalToken().toStdString()) !=
                 peerChoices.end());
         QVERIFY(texts(window->contentItem()).contains(core->getLocalToken()));
@@ -834,17 +846,9 @@ private Q_SLOTS:
         QStringList warnings;
         auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
-        std::shared_ptr<talvio::Call> peerCall;
-        std::unique_ptr<QObject> root;
-        QQuickWindow *window = nullptr;
-        auto core = answerOnTheCard(engine, root, window, peerCall, talvio::MediaEncryption::Zrtp);
-        QVERIFY(core);
-        auto dialog = root->findChild<QObject *>(QStringLiteral("zrtpValidation"));
-        QVERIFY(dialog);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 10000);
-        auto grid = item(window, "securityGridView");
-        QVERIFY(grid);
-        QTRY_COMPARE(grid->childItems().size() - 1, 4);
+        CodeCheck check;
+        QVERIFY(openCodeCheck(engine, check));
+        auto &[peerCall, root, window, core, dialog, grid] = check;
         // A code that is not the one the peer reads.
         const QString peerCode = QString::fromStdString(peerCall->getLocalAuthenticationToken());
         QQuickItem *wrong = nullptr;
