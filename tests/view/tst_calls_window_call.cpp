@@ -170,8 +170,9 @@ class CallsWindowCallTest : public QObject {
         if (!check.dialog || !QTest::qWaitFor([&]() { return check.dialog->property("opened").toBool(); }, 10000))
             return false;
         check.grid = item(check.window, "securityGridView");
-        // Four codes and their repeater.
-        return check.grid && QTest::qWaitFor([&]() { return check.grid->childItems().size() - 1 == 4; });
+        // Four codes and their repeater; the peer has its own code too (its side may agree the keys later).
+        return check.grid && QTest::qWaitFor([&]() { return check.grid->childItems().size() - 1 == 4; }) &&
+               QTest::qWaitFor([&]() { return !check.peerCall->getLocalAuthenticationToken().empty(); }, 10000);
     }
 
     // Bob (the peer) calls and is answered; Carol is called as the second person and both are merged into one
@@ -899,6 +900,7 @@ private Q_SLOTS:
         auto checked = mList->getCurrentCallCore();
         emit checked->lAccept(false);
         QTRY_VERIFY_WITH_TIMEOUT(!checked->getLocalToken().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!peerCall->getLocalAuthenticationToken().empty(), 10000);
         emit checked->lCheckAuthenticationTokenSelected(
                 QString::fromStdString(peerCall->getLocalAuthenticationToken()));
         QTRY_VERIFY_WITH_TIMEOUT(checked->getTokenVerified(), 8000);
