@@ -4,6 +4,7 @@
 #include "features/calls/call_private.hh"
 #include "features/conference/conference_private.hh"
 #include "features/events/event_channel.hh"
+#include "features/headsets/headsets.hh"
 #include "features/media/media_private.hh"
 #include "features/provisioning/provisioning.hh"
 #include "features/services/account_manager_services_private.hh"
@@ -402,6 +403,7 @@ void Core::iterate() {
     callsIterate(*d);
     mediaIterate(*d);
     videoIterate(*d);
+    headsetsIterate(*d);
     d->iterateChat();
     conferencesIterate(*d);
     if (d->accountServices) d->accountServices->deliver();
@@ -415,6 +417,7 @@ void Core::stop() {
     d->provisioning.reset();                   // a fetch still in flight is cancelled
     callsStopping(*d, this);                   // BYE/CANCEL every call, bounded wait; their logs are stored
     videoStop(*d);                             // the preview's capture ends
+    headsetsStop(*d);                          // the headsets' devices are closed
     if (d->events) d->events->closeAll();      // un-SUBSCRIBE and un-PUBLISH; answered while the stack shuts down
     conferencesStopping(*d);                   // the same for the conference servers' subscriptions
     d->registration->unregisterAccounts(this); // un-REGISTER while the stack still runs, with a bounded wait
@@ -574,9 +577,6 @@ void Core::setChatMessageFilesDirectories(const std::list<std::string> &director
 std::list<std::string> Core::getChatMessageFilesDirectories() const { return d->chatMessageFilesDirectories; }
 void Core::enableChatMessageFilesDeletion(bool enable) { d->chatMessageFilesDeletion = enable; }
 bool Core::chatMessageFilesDeletionEnabled() const { return d->chatMessageFilesDeletion; }
-
-void Core::startHidDevicesDetection() { log::message("Core: no HID devices to detect on this platform"); }
-void Core::stopHidDevicesDetection() { log::debug("Core: HID devices detection stopped (none on this platform)"); }
 
 void Core::usePreviewWindow(bool yes) { d->previewWindow = yes; }
 
