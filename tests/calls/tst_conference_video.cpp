@@ -65,16 +65,7 @@ class TestConferenceVideo : public QObject {
         params->setVideoDirection(talvio::MediaDirection::SendRecv);
         auto address = talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString());
         if (!peer->inviteAddressWithParams(address, params)) return nullptr;
-        std::shared_ptr<talvio::Call> call;
-        (void)QTest::qWaitFor(
-                [&]() {
-                    mSip.run([&]() {
-                        for (const auto &c : mSip.core()->getCalls())
-                            if (c->getState() == talvio::Call::State::IncomingReceived) call = c;
-                    });
-                    return call != nullptr;
-                },
-                8000);
+        auto call = mSip.ringingCall();
         if (!call) return nullptr;
         QSharedPointer<CallCore> core;
         mSip.run([&]() { core = CallCore::create(call); });

@@ -16,13 +16,7 @@
 #include <QtTest>
 
 namespace {
-const char *People = R"(dn: dc=ldap,dc=test
-objectClass: dcObject
-objectClass: organization
-o: Test
-dc: ldap
-
-dn: uid=dora,dc=ldap,dc=test
+const char *People = R"(dn: uid=dora,dc=ldap,dc=test
 objectClass: inetOrgPerson
 uid: dora
 cn: Dora Directory
@@ -65,16 +59,7 @@ class TestRemoteLookup : public QObject {
         callParams->setAccount(account);
         auto to = talvio::Address::parse(QStringLiteral("sip:me@127.0.0.1:%1").arg(mCorePort).toStdString());
         if (!mPeer->inviteAddressWithParams(to, callParams)) return nullptr;
-        std::shared_ptr<talvio::Call> call;
-        (void)QTest::qWaitFor(
-                [&]() {
-                    mSip.run([&]() {
-                        for (const auto &c : mSip.core()->getCalls())
-                            if (c->getState() == talvio::Call::State::IncomingReceived) call = c;
-                    });
-                    return call != nullptr;
-                },
-                8000);
+        auto call = mSip.ringingCall();
         return call;
     }
 
@@ -97,7 +82,8 @@ class TestRemoteLookup : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        const QString url = mSlapd.start(mDir.filePath("slapd"), People, QStringLiteral("uid=dora,dc=ldap,dc=test"));
+        const QString url = mSlapd.start(mDir.filePath("slapd"), QByteArray(slapd::SuffixEntry) + People,
+                                         QStringLiteral("uid=dora,dc=ldap,dc=test"));
         QVERIFY(!url.isEmpty());
         // The directory finds a person by the user name; the calls' lookups ask it with the caller's user name.
         const QByteArray config =

@@ -625,11 +625,7 @@ public:
         auto core = mPeer.core();
         if (!core) return false;
         preparePeerChat();
-        auto params = core->createConferenceParams(nullptr);
-        params->enableChat(true);
-        params->setAccount(mPeerChatAccount);
-        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
-        auto room = core->createChatRoom(params, {talvio::Address::parse("sip:me@127.0.0.1")});
+        auto room = basicChatRoom(core, mPeerChatAccount, talvio::Address::parse("sip:me@127.0.0.1"));
         if (!room) return false;
         auto message = room->createMessageFromUtf8(text.toStdString());
         if (!message) return false;
@@ -674,11 +670,7 @@ public:
         mSip.run([&]() {
             auto sip = mSip.core();
             if (withChat) {
-                auto params = sip->createConferenceParams(nullptr);
-                params->enableChat(true);
-                params->setAccount(mOwnAccount);
-                params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
-                sip->createChatRoom(params, {address});
+                basicChatRoom(sip, mOwnAccount, address);
             }
             // The log a meeting call leaves: a conference's, to the meeting's address.
             auto log = std::make_shared<talvio::CallLog>(
@@ -690,6 +682,17 @@ public:
             core = CallHistoryCore::create(log);
         });
         return core ? new CallHistoryGui(core) : nullptr;
+    }
+
+    // The basic (one to one) conversation of the account of core with peer, made when missing.
+    static std::shared_ptr<talvio::ChatRoom> basicChatRoom(const std::shared_ptr<talvio::Core> &core,
+                                                           const std::shared_ptr<talvio::Account> &account,
+                                                           const std::shared_ptr<talvio::Address> &peer) {
+        auto params = core->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->setAccount(account);
+        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+        return core->createChatRoom(params, {peer});
     }
 
     // Gives the peer the account through which it writes to the core's own account.
@@ -735,11 +738,7 @@ public:
         auto core = mPeer.core();
         if (!core) return false;
         preparePeerChat();
-        auto params = core->createConferenceParams(nullptr);
-        params->enableChat(true);
-        params->setAccount(mPeerChatAccount);
-        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
-        auto room = core->createChatRoom(params, {talvio::Address::parse("sip:me@127.0.0.1")});
+        auto room = basicChatRoom(core, mPeerChatAccount, talvio::Address::parse("sip:me@127.0.0.1"));
         auto message = room ? room->createEmptyMessage() : nullptr;
         if (!message) return false;
         auto content = std::make_shared<talvio::Content>();

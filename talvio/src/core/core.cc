@@ -1,4 +1,5 @@
 #include "base/text.hh"
+#include "base/uri_user.hh"
 #include "core/core_private.hh"
 #include "features/accounts/registrations.hh"
 #include "features/calls/call_private.hh"
@@ -493,12 +494,7 @@ std::shared_ptr<Address> Core::interpretUrl(const std::string &url, bool applyIn
         auto params = account ? account->getParams() : nullptr;
         auto identity = params ? params->getIdentityAddress() : nullptr;
         if (!identity || !identity->isValid() || url.find_first_of(" \t;?<>\"") != std::string::npos) return nullptr;
-        auto address = identity->clone();
-        address->clean();
-        address->setDisplayName("");
-        address->setPassword("");
-        address->setUsername(url);
-        return address;
+        return userAtHostOf(*identity, url);
     }
     if (!hasUser && url.find(':') != std::string::npos && url.front() != '[') {
         // "host:port" or a bare IPv6 address; a scheme other than sip is not ours.

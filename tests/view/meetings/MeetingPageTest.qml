@@ -570,10 +570,18 @@ TestCase {
         createMeeting(page, "Moving target")
         tryVerify(function () { return mainWindow.informationCount("New meeting", "Meeting successfully created") === 1 },
                   10000)
-        var details = selectMeeting(page, "Moving target")
-        tryVerify(function () { return findChild(details, "editButton").visible }, 5000)
-        mouseClick(findChild(details, "editButton"))
-        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" }, 10000)
+        selectMeeting(page, "Moving target")
+        // The details are made again when the meeting arrives once more from the server: the Edit button of the
+        // details shown is clicked until the edition opens.
+        tryVerify(function () {
+            var panel = rightPanel(page)
+            if (panel && panel.objectName === "editConf")
+                return true
+            var edit = panel && panel.objectName === "meetingDetail" ? findChild(panel, "editButton") : null
+            if (edit && edit.visible)
+                mouseClick(edit)
+            return false
+        }, 10000)
         tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
         page.selectedConference.core.subject = "Moved target"
         meetingsTest.setFocusAnswers(false)

@@ -1,4 +1,5 @@
 #include "talvio/account.hh"
+#include "base/uri_user.hh"
 #include "core/core_private.hh"
 #include "features/accounts/registrations.hh"
 #include "talvio/address.hh"
@@ -318,12 +319,7 @@ std::shared_ptr<Address> Account::normalizeSipUri(const std::string &username) c
         if (!plain) return nullptr;
         user = text;
     }
-    auto address = identity->clone();
-    address->clean();
-    address->setDisplayName("");
-    address->setPassword("");
-    address->setUsername(user);
-    return address;
+    return userAtHostOf(*identity, user);
 }
 
 } // namespace talvio

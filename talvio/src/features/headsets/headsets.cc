@@ -440,19 +440,8 @@ void headsetsIterate(Core::Private &d) {
             r.watch = -1;
         }
         scan(d, r);
-    } else if (r.watch >= 0) {
-        bool changed = false;
-        alignas(inotify_event) char events[4096];
-        for (;;) {
-            const ssize_t n = ::read(r.watch, events, sizeof events);
-            if (n <= 0) break;
-            for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
-                if (event->len > 0 && std::strncmp(event->name, "hidraw", 6) == 0) changed = true;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        if (changed) scan(d, r);
+    } else if (r.watch >= 0 && takeNamedEvents(r.watch, "hidraw")) {
+        scan(d, r);
     }
     for (auto it = r.devices.begin(); it != r.devices.end();) {
         readDevice(*d.owner, d, it->second);
