@@ -472,10 +472,14 @@ void AccountManager::onCreationError(const std::shared_ptr<const talvio::Account
             break;
         case RequestType::SendEmailLinkingCodeByEmail:
             qInfo().noquote() << "[AccountManager] error sending code to email" << message;
+            forgetCreatedAccountCredential(ToolModel::interpretUrl(mCreatedSipAddress));
+            mCreatedSipAddress.clear();
             reportFieldErrors(errorMessage, parameterErrors);
             break;
         case RequestType::SendPhoneNumberLinkingCodeBySms:
             qInfo().noquote() << "[AccountManager] error sending code to phone number" << message;
+            forgetCreatedAccountCredential(ToolModel::interpretUrl(mCreatedSipAddress));
+            mCreatedSipAddress.clear();
             if (statusCode == 422)
                 emit phoneNumberValidationNotAvailable();
             else
@@ -484,6 +488,14 @@ void AccountManager::onCreationError(const std::shared_ptr<const talvio::Account
         default:
             break;
     }
+}
+
+void AccountManager::forgetCreatedAccountCredential(const std::shared_ptr<talvio::Address> &address) {
+    // The credential of a new account serves its creation's linking requests only; the account itself is set up by
+    // the sign-in that follows, with its own.
+    auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
+    if (!core || !address) return;
+    if (auto info = core->findAuthInfo("", address->getUsername(), address->getDomain())) core->removeAuthInfo(info);
 }
 
 void AccountManager::linkNewAccountUsingCode(const QString &code, AccountManager::RegisterType registerType,
@@ -495,17 +507,17 @@ void AccountManager::linkNewAccountUsingCode(const QString &code, AccountManager
         return;
     }
     connectServices(
-            [this](const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request,
-                   const std::string &data) {
+            [this, address](const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request,
+                            const std::string &) {
+                // The service's answer repeats the user's e-mail address or phone number: only the step is logged.
                 const auto type = requestTypeOf(request);
                 if (type == RequestType::LinkEmailUsingCode)
-                    qInfo().noquote() << "[AccountManager] link email to account succeed"
-                                      << Utils::fromCoreString(data);
+                    qInfo().noquote() << "[AccountManager] link email to account succeed";
                 else if (type == RequestType::LinkPhoneNumberUsingCode)
-                    qInfo().noquote() << "[AccountManager] link phone number to account succeed"
-                                      << Utils::fromCoreString(data);
+                    qInfo().noquote() << "[AccountManager] link phone number to account succeed";
                 else
                     return;
+                forgetCreatedAccountCredential(address);
                 emit linkingNewAccountWithCodeSucceed();
             },
             [this](const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request, int,

@@ -18,6 +18,7 @@
 namespace talvio {
 class Account;
 class AccountManagerServicesRequest;
+class Address;
 class AuthInfo;
 class Config;
 class Dictionary;
@@ -85,6 +86,8 @@ signals:
     void phoneNumberValidationNotAvailable();
 
 private:
+    // Removes the credential that the creation of the account at that address added to the SIP core.
+    void forgetCreatedAccountCredential(const std::shared_ptr<talvio::Address> &address);
     // The configuration's user values before an attempt, put back when the attempt fails.
     struct ConfigSnapshot {
         bool taken = false;

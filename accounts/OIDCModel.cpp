@@ -1,5 +1,6 @@
 #include "accounts/OIDCModel.hpp"
 
+#include "accounts/IdTokenSignature.hpp"
 #include "accounts/OAuthHttpServerReplyHandler.hpp"
 #include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -59,6 +60,8 @@ const QHash<QString, QString> &oidcEnglishTexts() {
              "No authorization endpoint found in OpenID configuration"},
             {"oidc_authentication_no_token_found_in_config_error", "No token endpoint found in OpenID configuration"},
             {"oidc_authentication_insecure_endpoint_error", "The OpenID provider must be reached over https"},
+            {"oidc_authentication_id_token_unverified_error",
+             "The provider's ID token could not be verified: the sign-in is refused"},
             {"OAuthHttpServerReplyHandler is not listening", "OAuthHttpServerReplyHandler is not listening"},
     };
     return texts;
@@ -294,6 +297,8 @@ void OIDCModel::onOpenIdConfigurationReceived() {
                              QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_insecure_endpoint_error"));
     mFlow.authorizationUrl = authorizationUrl;
     mFlow.tokenUrl = tokenUrl;
+    const QUrl keysUrl(map.value("jwks_uri").toString());
+    if (isAllowedEndpoint(keysUrl)) mFlow.keysUrl = keysUrl;
     // The issuer the tokens must name: the document's, else the server's own address (what discovery was asked of).
     mFlow.issuer = map.value("issuer").toString();
     if (mFlow.issuer.isEmpty())
@@ -426,7 +431,33 @@ void OIDCModel::onTokenReply(QNetworkReply *reply) {
     const qint64 expiresIn = toSeconds(object.value("expires_in"));
     mFlow.expirationAt = expiresIn > 0 ? QDateTime::currentDateTimeUtc().addSecs(expiresIn) : QDateTime();
     mFlow.refreshExpiresIn = toSeconds(object.value("refresh_expires_in"));
-    onFlowStatusChanged(FlowStatus::Granted);
+    verifyIdToken();
+}
+
+void OIDCModel::verifyIdToken() {
+    // The ID token counts (as a bearer, for its claims) only once its signature is found to be the provider's, by
+    // the keys the provider publishes.
+    mFlow.idTokenVerified = false;
+    if (mFlow.idToken.isEmpty()) return onFlowStatusChanged(FlowStatus::Granted);
+    if (!mFlow.keysUrl.isValid()) {
+        qWarning().noquote() << log().arg("The provider publishes no keys: its ID token cannot be checked");
+        return onFlowStatusChanged(FlowStatus::Granted);
+    }
+    QNetworkRequest request(mFlow.keysUrl);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = mFlow.networkAccessManager->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply]() {
+        reply->deleteLater();
+        if (mDone) return;
+        const QByteArray body = reply->bytesAvailable() > MaxReplySize ? QByteArray() : reply->readAll();
+        const QString problem =
+                reply->error() != QNetworkReply::NoError
+                        ? QStringLiteral("the provider's keys could not be read")
+                        : idTokenSignatureProblem(mFlow.idToken.toLatin1(), QJsonDocument::fromJson(body).object());
+        mFlow.idTokenVerified = problem.isEmpty();
+        if (!mFlow.idTokenVerified) qWarning().noquote() << log().arg("ID token not taken: " + problem);
+        onFlowStatusChanged(FlowStatus::Granted);
+    });
 }
 
 void OIDCModel::onAuthenticationRequested(QNetworkReply *reply, QAuthenticator *authenticator) {
@@ -499,17 +530,19 @@ QString OIDCModel::selectBearerToken() const {
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;
     const bool useIdToken = core && core->getConfig() && core->getConfig()->getBool("app", "oidc_use_id_token", false);
-    if (useIdToken && !mFlow.idToken.isEmpty()) return mFlow.idToken;
+    // An ID token that is not the provider's is no bearer: nothing is handed over then.
+    if (useIdToken && !mFlow.idToken.isEmpty()) return mFlow.idTokenVerified ? mFlow.idToken : QString();
     return mFlow.token;
 }
 
 QString OIDCModel::usernameFromTokens(const QString &bearer) const {
-    // The token handed to the SIP core first, then the other one. The signature is not checked: both came straight
-    // from the token endpoint over https, in answer to this sign-in's code and verifier.
+    // The token handed to the SIP core first, then the other one: the access token came straight from the token
+    // endpoint over https, in answer to this sign-in's code and verifier; the ID token counts only once its signature
+    // was found to be the provider's.
     QList<QPair<QString, bool>> tokens{{bearer, bearer == mFlow.idToken && !mFlow.idToken.isEmpty()}};
     if (bearer == mFlow.idToken)
         tokens.append({mFlow.token, false});
-    else if (!mFlow.idToken.isEmpty())
+    else if (mFlow.idTokenVerified)
         tokens.append({mFlow.idToken, true});
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     for (const auto &[token, idToken] : tokens) {
@@ -534,6 +567,11 @@ void OIDCModel::applyTokens() {
 
     auto factory = talvio::Factory::get();
     const QString bearer = selectBearerToken();
+    if (bearer.isEmpty()) {
+        Q_EMIT requestFailed(text(QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_id_token_unverified_error")));
+        finish();
+        return;
+    }
     if (mAuthInfo) {
         mAuthInfo->setAccessToken(factory->createBearerToken(Utils::toCoreString(bearer), expiration));
         const QString username = usernameFromTokens(bearer);

@@ -74,6 +74,8 @@ private:
     void onAuthorizationCallback(const QVariantMap &data);
     void requestAccessToken(const QString &code);
     void onTokenReply(QNetworkReply *reply);
+    // Checks the ID token's signature against the provider's keys, then grants.
+    void verifyIdToken();
     void onAuthenticationRequested(QNetworkReply *reply, QAuthenticator *authenticator);
     void onTimeout();
     void failDiscovery(const QString &warning, const char *errorKey);
@@ -94,6 +96,9 @@ private:
         QByteArray codeVerifier;
         QString token;
         QString idToken;
+        // The provider's published keys (discovery's "jwks_uri"), and whether the ID token is signed by one of them.
+        QUrl keysUrl;
+        bool idTokenVerified = false;
         QString refreshToken;
         QDateTime expirationAt;
         qint64 refreshExpiresIn = 0;

@@ -3,6 +3,7 @@
 #include "app/AppDeps.hpp"
 #include "app/QmlTypes.hpp"
 #include "bridge/Thread.hpp"
+#include "contacts/LdapModel.hpp"
 #include "platform/Autostart.hpp"
 #include "platform/GraphicsApi.hpp"
 
@@ -39,8 +40,10 @@ const QString MainWindowUrl = QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Windo
 const QString CallsWindowUrl = QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml");
 const QString UserGuideFileName = QStringLiteral("Brevane-PBX-User-Guide.pdf");
 const QString AutoStartValueName = QStringLiteral("BrevanePBX");
-// Bounded wait for the primary's acknowledgement of each forwarded command.
-constexpr int ForwardTimeoutMs = 5000;
+// Bounded wait for the primary's acknowledgement of each forwarded command: long enough for a primary that is busy
+// (starting, or on a machine whose processors are all taken; 5 s was too short there and the command was lost), short
+// enough not to keep a second start waiting for good on a primary that hangs.
+constexpr int ForwardTimeoutMs = 30000;
 // Bounded waits at exit. The SIP core's own stop is bounded by its limits: calls ended within 2 s, accounts
 // unregistered within 3 s, the SIP stack shut down within 5 s; the shell waits for all of them and a margin.
 constexpr int CoreStopTimeoutMs = 2000 + 3000 + 5000 + 2000;
@@ -421,13 +424,14 @@ void App::initCore() {
                     auto coreModel = CoreModel::getInstance();
                     qInfo().noquote() << log().arg("Updating downloaded codec files");
                     // Only the catalogued codecs, with the digests recorded when they were downloaded, are put in
-                    // place and loaded.
+                    // place; a codec library is loaded only when the codec list needs it.
                     DownloadablePayloadTypeCore::registerCodecChecksums();
                     ToolModel::updateCodecs();
                     DownloadablePayloadTypeCore::installPendingUpdates();
                     qInfo().noquote() << log().arg("Starting Core");
                     coreModel->start();
-                    ToolModel::loadDownloadedCodecs();
+                    // The LDAP bind passwords live in the secret store: the directories get theirs from it.
+                    LdapModel::keepPasswordsInSecretStore();
                     if (!settings) {
                         qDebug().noquote() << log().arg("Creating SettingsModel");
                         SettingsModel::create();

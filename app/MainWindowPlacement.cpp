@@ -83,7 +83,7 @@ MainWindowPlacement::MainWindowPlacement(QWindow *window) : QObject(window), mWi
             mMaximized = false;
         restartSaveTimer();
     });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this]() { save(); });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this]() { save(); });
 
     if (mMaximized) {
         mMaximizeOnShow = !mWindow->isVisible();

@@ -1,12 +1,15 @@
 #include "contacts/LdapModel.hpp"
 
 #include "bridge/Thread.hpp"
+#include "platform/SecretStore.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
+#include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/friend_list.hh"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 DEFINE_ABSTRACT_OBJECT(LdapModel)
@@ -14,13 +17,82 @@ DEFINE_ABSTRACT_OBJECT(LdapModel)
 namespace {
 // Negative numbers from the form are not meaningful for the SIP core's unsigned values.
 unsigned int toUnsigned(int value) { return static_cast<unsigned int>(std::max(0, value)); }
+
+// The secret store answers on the GUI thread; what follows runs on the SIP-core thread again.
+void onSipCoreThread(std::function<void()> work) {
+    if (auto model = CoreModel::getInstance()) QMetaObject::invokeMethod(model.get(), std::move(work));
+}
+void onGuiThread(std::function<void()> work) {
+    if (auto *application = QCoreApplication::instance()) QMetaObject::invokeMethod(application, std::move(work));
+}
+
+// Stores (or, for an empty password, removes) the entry; then, once stored, calls stored on the SIP-core thread.
+void storePassword(const QString &key, const std::string &password, std::function<void()> stored = {}) {
+    onGuiThread([key, password, stored]() {
+        auto done = [stored](bool ok) {
+            if (ok && stored) onSipCoreThread(stored);
+        };
+        if (password.empty())
+            platform::secrets::remove(key, QCoreApplication::instance(), done);
+        else
+            platform::secrets::write(key, QByteArray::fromStdString(password), QCoreApplication::instance(), done);
+    });
+}
 } // namespace
+
+QString LdapModel::passwordKey(const QString &serverUrl, const QString &bindDn) {
+    return QStringLiteral("ldap/%1 %2").arg(serverUrl, bindDn);
+}
+
+void LdapModel::keepPasswordsInSecretStore() {
+    Thread::mustBeInTalvioThread(QStringLiteral("LdapModel::keepPasswordsInSecretStore"));
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core) return;
+    auto config = core->getConfig();
+    int index = 0;
+    // The directories stand in the order of their sections.
+    for (const auto &directory : core->getRemoteContactDirectories()) {
+        const std::string section = "ldap_" + std::to_string(index++);
+        auto params = directory->getLdapRemoteContactDirectory();
+        if (!params) continue;
+        const QString key = passwordKey(Utils::fromCoreString(directory->getServerUrl()),
+                                        Utils::fromCoreString(params->getBindDn()));
+        const std::string inFile = config ? config->getString(section, "password", "") : "";
+        if (!inFile.empty()) {
+            // It leaves the file once the store has it.
+            storePassword(key, inFile, [section, inFile]() {
+                auto model = CoreModel::getInstance();
+                auto config = model && model->getCore() ? model->getCore()->getConfig() : nullptr;
+                if (!config || config->getString(section, "password", "") != inFile) return;
+                config->cleanEntry(section, "password");
+                config->sync();
+                qInfo().noquote() << "[LdapModel] Moved an LDAP bind password to the secret store";
+            });
+            continue;
+        }
+        if (!params->getPassword().empty()) continue;
+        std::weak_ptr<talvio::LdapParams> weak = params;
+        onGuiThread([key, weak]() {
+            platform::secrets::read(key, QCoreApplication::instance(),
+                                    [weak](platform::secrets::ReadStatus status, const QByteArray &secret) {
+                                        if (status != platform::secrets::ReadStatus::Found) return;
+                                        const std::string password = secret.toStdString();
+                                        onSipCoreThread([weak, password]() {
+                                            auto params = weak.lock();
+                                            if (params && params->getPassword().empty()) params->setPassword(password);
+                                        });
+                                    });
+        });
+    }
+}
 
 LdapModel::LdapModel(const std::shared_ptr<talvio::RemoteContactDirectory> &directory, QObject *) : QObject(nullptr) {
     Thread::mustBeInTalvioThread(getClassName());
     if (directory) {
         mDirectory = directory;
         mParams = directory->getLdapRemoteContactDirectory();
+        mPasswordKey = passwordKey(getServerUrl(), getBindDn());
         return;
     }
     auto core = CoreModel::getInstance()->getCore();
@@ -52,7 +124,7 @@ LDAP_SETTER(ServerUrl, QString, Utils::fromCoreString(mDirectory->getServerUrl()
 LDAP_SETTER(BindDn, QString, Utils::fromCoreString(mParams->getBindDn()),
             mParams->setBindDn(Utils::toCoreString(value)), bindDnChanged)
 LDAP_SETTER(Password, QString, Utils::fromCoreString(mParams->getPassword()),
-            mParams->setPassword(Utils::toCoreString(value)), passwordChanged)
+            (mParams->setPassword(Utils::toCoreString(value)), mPasswordChanged = true), passwordChanged)
 LDAP_SETTER(AuthMethod, talvio::Ldap::AuthMethod, mParams->getAuthMethod(), mParams->setAuthMethod(value),
             authMethodChanged)
 LDAP_SETTER(Tls, bool, mParams->tlsEnabled(), mParams->enableTls(value), tlsChanged)
@@ -103,6 +175,15 @@ void LdapModel::save() {
     core->addRemoteContactDirectory(mDirectory);
     qDebug().noquote() << log().arg("LDAP Server saved");
     mParams = mDirectory->getLdapRemoteContactDirectory();
+    // The password goes to the secret store, under its server and bind DN; an entry of other ones goes.
+    // (An unchanged password of an unchanged entry is left as it is: the directory may not have read it yet.)
+    const QString key = passwordKey(getServerUrl(), getBindDn());
+    const std::string password = mParams->getPassword();
+    if (!mPasswordKey.isEmpty() && mPasswordKey != key) storePassword(mPasswordKey, {});
+    if (!password.empty() ? mPasswordChanged || mPasswordKey != key : mPasswordChanged && mPasswordKey == key)
+        storePassword(key, password);
+    mPasswordKey = key;
+    mPasswordChanged = false;
     if (auto list = core->getFriendListByName("ldap_friends")) core->removeFriendList(list);
     Q_EMIT saved();
 }
@@ -110,6 +191,7 @@ void LdapModel::save() {
 void LdapModel::remove() {
     Thread::mustBeInTalvioThread(sFunctionName);
     CoreModel::getInstance()->getCore()->removeRemoteContactDirectory(mDirectory);
+    if (!mPasswordKey.isEmpty()) storePassword(mPasswordKey, {});
     qDebug().noquote() << log().arg("LDAP Server removed");
     Q_EMIT removed();
 }

@@ -17,6 +17,14 @@ public:
     explicit LdapModel(const std::shared_ptr<talvio::RemoteContactDirectory> &directory, QObject *parent = nullptr);
     ~LdapModel() override;
 
+    // The bind passwords are kept in the desktop's secret store, one entry per server and bind DN ("ldap/<server>
+    // <bind DN>"), like the other secrets of the program; the SIP core holds them in memory only and never writes
+    // them to its configuration. SIP-core thread, once the core has started: a password that the configuration still
+    // holds (an older version's, a deployment's) moves into the secret store and then leaves the file; the others
+    // are read from the secret store into their directories.
+    static void keepPasswordsInSecretStore();
+    static QString passwordKey(const QString &serverUrl, const QString &bindDn);
+
     bool getEnabled() const;
     void setEnabled(const bool &enabled);
     QString getServerUrl() const;
@@ -83,6 +91,9 @@ Q_SIGNALS:
 private:
     std::shared_ptr<talvio::RemoteContactDirectory> mDirectory;
     std::shared_ptr<talvio::LdapParams> mParams;
+    // The secret-store entry of the last saved password (empty for a directory never saved).
+    QString mPasswordKey;
+    bool mPasswordChanged = false;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -8,6 +8,9 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QRandomGenerator>
@@ -143,6 +146,66 @@ bool isTrustedHttpsUrl(const QUrl &url, const QStringList &allowedHosts) {
     return false;
 }
 
+void keepSettingsPrivate(QSettings &settings) {
+    settings.sync();
+    if (QFileInfo::exists(settings.fileName()))
+        QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void forgetOldCallActivities(QSettings &settings, const QString &group, const QDateTime &now) {
+    const QDateTime oldest = now.addDays(-CallActivityDays);
+    settings.beginGroup(group);
+    for (const QString &call : settings.childGroups()) {
+        const QDateTime started = settings.value(call + QStringLiteral("/started")).toDateTime();
+        if (!started.isValid() || started < oldest) settings.remove(call);
+    }
+    settings.endGroup();
+    keepSettingsPrivate(settings);
+}
+
+namespace {
+// The reply of a request that is not sent: it finishes, once the caller has connected to it, with an error.
+class RefusedReply : public QNetworkReply {
+public:
+    RefusedReply(QNetworkAccessManager::Operation op, const QNetworkRequest &request, QObject *parent)
+        : QNetworkReply(parent) {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(op);
+        open(QIODevice::ReadOnly);
+        setError(QNetworkReply::ProtocolUnknownError,
+                 QStringLiteral("Not sent: the CRM is reached over https only, and %1 is not an https address")
+                         .arg(request.url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemovePath)));
+        QMetaObject::invokeMethod(
+                this, [this]() { end(); }, Qt::QueuedConnection);
+    }
+    void abort() override {
+        setError(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+        end();
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+
+private:
+    void end() {
+        if (isFinished()) return;
+        setFinished(true);
+        emit errorOccurred(error());
+        emit finished();
+    }
+};
+} // namespace
+
+QNetworkReply *HttpsOnlyNetworkAccessManager::createRequest(Operation op, const QNetworkRequest &request,
+                                                            QIODevice *outgoingData) {
+    if (request.url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return BoundedNetworkAccessManager::createRequest(op, request, outgoingData);
+    qWarning().noquote() << QStringLiteral("[CRM] A request to a non-https address was not sent (host %1)")
+                                    .arg(request.url().host());
+    return new RefusedReply(op, request, this);
+}
+
 QString httpsBaseUrl(const QString &text) {
     const QUrl url(text.trimmed(), QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().toLower() != QLatin1String("https") || url.host().isEmpty()) return {};
@@ -155,6 +218,9 @@ QString httpsBaseUrl(const QString &text) {
 void CrmSignInTimer::start(QObject *context, std::function<void()> onTimeout, int milliseconds) {
     active = false;
     ++generation;
+    // A child of the connector, named, as its other timers.
+    if (!timer.parent()) timer.setParent(context);
+    timer.setObjectName(QStringLiteral("signInTimer"));
     timer.stop();
     QObject::disconnect(&timer, nullptr, nullptr, nullptr);
     timer.setSingleShot(true);
@@ -347,6 +413,7 @@ void CrmConnector::storePhoneName(const QString &phone, const QString &name) {
     if (key.isEmpty()) return;
     QSettings settings;
     settings.setValue(QStringLiteral("CRM/phoneNames/") + key, name);
+    crm::keepSettingsPrivate(settings);
 }
 
 void CrmConnector::readStoredSecret(std::function<void(bool, const QString &)> done) {

@@ -15,6 +15,7 @@
 #include <functional>
 
 class QNetworkReply;
+class QSettings;
 class QTcpServer;
 
 namespace crm {
@@ -68,6 +69,28 @@ QByteArray formBody(const QList<QPair<QString, QString>> &fields);
 bool isTrustedHttpsUrl(const QUrl &url, const QStringList &allowedHosts);
 // The base URL (scheme, host and port) of an https address; empty when it is not one.
 QString httpsBaseUrl(const QString &text);
+
+// Personal data of calls (the call-activity memories with their descriptions and AI texts, the caller names) is kept
+// in the application's settings file: that file is readable by the user alone.
+void keepSettingsPrivate(QSettings &settings);
+// A connector's call-activity memory keeps a call only while a recording of it can still bring AI insights: the
+// recordings page lists the calls of the last 30 days. Removes the activities of the group (one child group per call,
+// its start in "started") that started longer ago (or have no valid start), and keeps the file private.
+inline constexpr int CallActivityDays = 31;
+void forgetOldCallActivities(QSettings &settings, const QString &group,
+                             const QDateTime &now = QDateTime::currentDateTime());
+
+// The connectors' network access: every request goes over https or not at all, whatever the source of its address
+// (a built-in default, a provisioned value, the settings file, a provider's answer). Tokens, codes and keys travel
+// with nearly every request, so the one check sits where each request is made. A request to another scheme is not
+// sent: its reply finishes at once with QNetworkReply::ProtocolUnknownError.
+class HttpsOnlyNetworkAccessManager : public BoundedNetworkAccessManager {
+public:
+    explicit HttpsOnlyNetworkAccessManager(QObject *parent = nullptr) : BoundedNetworkAccessManager(parent) {}
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override;
+};
 
 // A sign-in attempt's time-out with its generation: a callback or reply remembered under a generation is valid only
 // while active is true and generation still equals it. start and cancel, and the time-out itself, begin a new
@@ -234,7 +257,7 @@ protected:
     // A setting of the connector's group, trimmed.
     static QString settingText(const QString &key, const QString &defaultValue = QString());
 
-    BoundedNetworkAccessManager mNetwork;
+    crm::HttpsOnlyNetworkAccessManager mNetwork;
 
     bool mConnected = false;
     bool mBusy = false;

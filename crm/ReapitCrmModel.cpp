@@ -15,6 +15,7 @@
 
 namespace {
 const QString ReapitGroup = QStringLiteral("ReapitCRM");
+const QString ReapitCallActivities = QStringLiteral("ReapitCRM/CallActivities");
 const QString ReapitDefaultAuthUrl = QStringLiteral("https://connect.reapit.cloud");
 const QString ReapitDefaultApiUrl = QStringLiteral("https://platform.reapit.cloud");
 const QString ReapitCallbackPath = QStringLiteral("/reapit/callback");
@@ -55,6 +56,8 @@ ReapitCrmModel::ReapitCrmModel(QObject *parent)
     mRefreshTimer.setSingleShot(true);
     connect(&mRefreshTimer, &QTimer::timeout, this, &ReapitCrmModel::refreshAccessToken);
     loadConfiguration({});
+    QSettings settings;
+    crm::forgetOldCallActivities(settings, ReapitCallActivities);
 }
 
 ReapitCrmModel::~ReapitCrmModel() = default;
@@ -461,8 +464,8 @@ void ReapitCrmModel::createJournalEntry(const QString &text, const QString &cont
                 if (data.ok()) {
                     if (remember) {
                         QSettings settings;
-                        settings.beginGroup(
-                                QStringLiteral("ReapitCRM/CallActivities/%1").arg(started.toMSecsSinceEpoch()));
+                        settings.beginGroup(ReapitCallActivities +
+                                            QStringLiteral("/%1").arg(started.toMSecsSinceEpoch()));
                         settings.setValue(QStringLiteral("phone"), phone);
                         settings.setValue(QStringLiteral("started"), started);
                         settings.setValue(QStringLiteral("durationSeconds"), durationSeconds);
@@ -470,6 +473,7 @@ void ReapitCrmModel::createJournalEntry(const QString &text, const QString &cont
                         settings.setValue(QStringLiteral("contactId"), contactId);
                         settings.setValue(QStringLiteral("description"), text);
                         settings.endGroup();
+                        crm::forgetOldCallActivities(settings, ReapitCallActivities);
                     }
                     setErrorText(QString());
                     return;
@@ -491,7 +495,8 @@ bool ReapitCrmModel::updateCallAiInsights(const QString &phone, const QDateTime 
     qint64 bestScore = std::numeric_limits<qint64>::max();
     QString bestContact;
     QSettings settings;
-    settings.beginGroup(QStringLiteral("ReapitCRM/CallActivities"));
+    crm::forgetOldCallActivities(settings, ReapitCallActivities);
+    settings.beginGroup(ReapitCallActivities);
     for (const QString &key : settings.childGroups()) {
         settings.beginGroup(key);
         const QString stored = crm::phoneDigits(settings.value(QStringLiteral("phone")).toString());

@@ -16,6 +16,7 @@
 
 namespace {
 const QString SalesforceGroup = QStringLiteral("SalesforceCRM");
+const QString SalesforceCallActivities = QStringLiteral("SalesforceCRM/CallActivities");
 const QString SalesforceDefaultLoginUrl = QStringLiteral("https://login.salesforce.com");
 const QString SalesforceCallbackPath = QStringLiteral("/salesforce/callback");
 const QString SalesforceTruncationMarker = QStringLiteral("\n\n[Truncated to Salesforce's description limit]");
@@ -34,8 +35,12 @@ SalesforceCrmModel::SalesforceCrmModel(QObject *parent)
     loadConfiguration({});
     mRefreshTimer.setSingleShot(true);
     connect(&mRefreshTimer, &QTimer::timeout, this, [this]() { refreshAccessToken(); });
+    mSignInTimer.setParent(this);
+    mSignInTimer.setObjectName(QStringLiteral("signInTimer"));
     mSignInTimer.setSingleShot(true);
     connect(&mSignInTimer, &QTimer::timeout, this, &SalesforceCrmModel::onSignInTimeout);
+    QSettings settings;
+    crm::forgetOldCallActivities(settings, SalesforceCallActivities);
 }
 
 SalesforceCrmModel::~SalesforceCrmModel() = default;
@@ -557,7 +562,7 @@ void SalesforceCrmModel::createTask(const QString &description, const QString &r
                     return;
                 }
                 QSettings settings;
-                settings.beginGroup(QStringLiteral("SalesforceCRM/CallActivities/%1").arg(start.toMSecsSinceEpoch()));
+                settings.beginGroup(SalesforceCallActivities + QStringLiteral("/%1").arg(start.toMSecsSinceEpoch()));
                 settings.setValue(QStringLiteral("taskId"),
                                   crm::jsonText(crm::jsonObject(reply), QStringLiteral("id")));
                 settings.setValue(QStringLiteral("phone"), phone);
@@ -567,6 +572,7 @@ void SalesforceCrmModel::createTask(const QString &description, const QString &r
                 settings.setValue(QStringLiteral("recordId"), recordId);
                 settings.setValue(QStringLiteral("description"), description);
                 settings.endGroup();
+                crm::forgetOldCallActivities(settings, SalesforceCallActivities);
                 setErrorText(QString());
             });
 }
@@ -582,7 +588,8 @@ bool SalesforceCrmModel::updateCallAiInsights(const QString &phone, const QDateT
     QString bestTask;
     QString bestDescription;
     QSettings settings;
-    settings.beginGroup(QStringLiteral("SalesforceCRM/CallActivities"));
+    crm::forgetOldCallActivities(settings, SalesforceCallActivities);
+    settings.beginGroup(SalesforceCallActivities);
     for (const QString &key : settings.childGroups()) {
         settings.beginGroup(key);
         const QDateTime storedStart = settings.value(QStringLiteral("started")).toDateTime();

@@ -15,6 +15,7 @@
 
 namespace {
 const QString ZohoGroup = QStringLiteral("ZohoCRM");
+const QString ZohoCallActivities = QStringLiteral("ZohoCRM/CallActivities");
 const QString ZohoDefaultAccountsServer = QStringLiteral("https://accounts.zoho.eu");
 const QString ZohoDefaultApiDomain = QStringLiteral("https://www.zohoapis.eu");
 const QString ZohoCallbackPath = QStringLiteral("/zoho/callback");
@@ -67,6 +68,7 @@ ZohoCrmModel::ZohoCrmModel(QObject *parent)
     mAccountsServer = settings.value(QStringLiteral("accountsServer"), authorizationServer()).toString();
     mApiDomain = settings.value(QStringLiteral("apiDomain"), defaultApiDomain()).toString();
     settings.endGroup();
+    crm::forgetOldCallActivities(settings, ZohoCallActivities);
     mRefreshTimer.setSingleShot(true);
     connect(&mRefreshTimer, &QTimer::timeout, this, &ZohoCrmModel::refreshAccessToken);
     if (AppContext *app = AppContext::get())
@@ -511,6 +513,7 @@ void ZohoCrmModel::storePhoneName(const QString &phone, const QString &name) {
         settings.setValue(group + QLatin1Char('/') + key, name);
         if (!twin.isEmpty()) settings.setValue(group + QLatin1Char('/') + twin, name);
     }
+    crm::keepSettingsPrivate(settings);
 }
 
 void ZohoCrmModel::clearMatch() {
@@ -643,7 +646,7 @@ void ZohoCrmModel::storeCallActivity(const QString &activityId, const QString &p
                                      int durationSeconds, bool incoming, const QString &description) {
     if (activityId.isEmpty()) return;
     QSettings settings;
-    settings.beginGroup(QStringLiteral("ZohoCRM/CallActivities/") + activityId);
+    settings.beginGroup(ZohoCallActivities + QLatin1Char('/') + activityId);
     settings.setValue(QStringLiteral("phone"), normalizeNumber(phone));
     settings.setValue(QStringLiteral("started"), started);
     settings.setValue(QStringLiteral("durationSeconds"), durationSeconds);
@@ -652,7 +655,7 @@ void ZohoCrmModel::storeCallActivity(const QString &activityId, const QString &p
     // The logged text, kept apart so that new AI insights replace earlier ones instead of following them.
     settings.setValue(QStringLiteral("callDescription"), description);
     settings.endGroup();
-    settings.sync();
+    crm::forgetOldCallActivities(settings, ZohoCallActivities);
 }
 
 bool ZohoCrmModel::updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds,
@@ -666,7 +669,8 @@ bool ZohoCrmModel::updateCallAiInsights(const QString &phone, const QDateTime &s
     QString bestId;
     QString bestDescription;
     QSettings settings;
-    settings.beginGroup(QStringLiteral("ZohoCRM/CallActivities"));
+    crm::forgetOldCallActivities(settings, ZohoCallActivities);
+    settings.beginGroup(ZohoCallActivities);
     const QStringList ids = settings.childGroups();
     static const QRegularExpression actualDuration(QStringLiteral("Actual duration:\\s*(\\d+)"),
                                                    QRegularExpression::CaseInsensitiveOption);
@@ -737,7 +741,7 @@ bool ZohoCrmModel::updateCallAiInsights(const QString &phone, const QDateTime &s
         }
         QSettings store;
         store.setValue(QStringLiteral("ZohoCRM/CallActivities/%1/description").arg(bestId), newDescription);
-        store.sync();
+        crm::keepSettingsPrivate(store);
         if (reportErrors) setErrorText(QString());
         qInfo().noquote() << "Zoho call activity updated with AI insights:" << bestId;
     });

@@ -99,7 +99,8 @@ void DownloadablePayloadTypeCore::setSelf(QSharedPointer<DownloadablePayloadType
                 auto strong = connection.toStrongRef();
                 if (!strong) return;
                 auto model = mDownloadablePayloadTypeModel;
-                strong->invokeToModel([model, filePath]() { model->loadLibrary(filePath); });
+                const QString checksum = mChecksum;
+                strong->invokeToModel([model, filePath, checksum]() { model->loadLibrary(filePath, checksum); });
             });
     mDownloadablePayloadTypeModelConnection->makeConnectToModel(&DownloadablePayloadTypeModel::loaded,
                                                                 [this, connection](bool success) {
@@ -180,6 +181,12 @@ void DownloadablePayloadTypeCore::downloadAndExtract(bool isUpdate) {
                     extractor->remove();
                 } else if (!writeText(versionFilePath, downloadUrl)) {
                     qWarning().noquote() << log().arg("Unable to write codec version in: `%1`.").arg(versionFilePath);
+                    extractor->remove();
+                    QFile::remove(library + DigestSuffix);
+                } else if (!replaceFile(extractor->getFile(),
+                                        extractor->getExtractFolder() + "/" + installName + QStringLiteral(".bz2"))) {
+                    // The checked archive is what the library is loaded from, whenever the codec is needed.
+                    qWarning().noquote() << log().arg("Unable to keep the codec's archive beside it.");
                     extractor->remove();
                     QFile::remove(library + DigestSuffix);
                 } else {

@@ -9,9 +9,10 @@
 #include <memory>
 
 // A codec fetched on demand: its compressed library is downloaded into the codecs folder, its SHA-256 checked
-// before anything is decompressed, decompressed in the process, and then loaded on the SIP-core thread. Files of a
-// codec in the codecs folder:
+// before anything is decompressed, decompressed in the process, and loaded on the SIP-core thread when the codec is
+// needed, from the archive kept beside it (ToolModel::loadDownloadedCodec). Files of a codec in the codecs folder:
 //   <library>            the library               <library>.sha256      the library's own SHA-256
+//   <library>.bz2        the archive it came from, which the library is loaded from
 //   <MIME type>.txt      the download address of the installed release
 //   <library>.in, <library>.in.sha256, <MIME type>.txt.in
 //                        an update downloaded while the library was in use, put in place at the next start; its
@@ -20,6 +21,8 @@
 // "<mime>_download_sha256"): without a digest nothing is downloaded.
 class DownloadablePayloadTypeCore : public PayloadTypeCore {
     Q_OBJECT
+    // Whether the codec can be downloaded at all: the settings give its archive's SHA-256.
+    Q_PROPERTY(bool downloadAllowed READ isDownloadAllowed CONSTANT)
 public:
     // The settings section of the downloadable codecs.
     static constexpr const char *SettingsSection = "codecs";
@@ -44,6 +47,7 @@ public:
     QString getDownloadUrl() const { return mDownloadUrl; }
     QString getInstallName() const { return mInstallName; }
     QString getChecksum() const { return mChecksum; }
+    bool isDownloadAllowed() const { return !mChecksum.isEmpty(); }
     // The folder of the codec files (the codecs folder unless a test sets another), ending with a separator.
     static QString getCodecsFolder();
     static void setCodecsFolder(const QString &folder);

@@ -2,11 +2,12 @@
 
 #include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
 
 #include "talvio/core.hh"
 
 #include <QDebug>
-#include <QLibrary>
+#include <QFileInfo>
 
 DEFINE_ABSTRACT_OBJECT(DownloadablePayloadTypeModel)
 
@@ -16,26 +17,17 @@ DownloadablePayloadTypeModel::DownloadablePayloadTypeModel(QObject *parent) : QO
 
 DownloadablePayloadTypeModel::~DownloadablePayloadTypeModel() = default;
 
-void DownloadablePayloadTypeModel::loadLibrary(const QString &filePath) {
+void DownloadablePayloadTypeModel::loadLibrary(const QString &filePath, const QString &archiveSha256) {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     qInfo().noquote() << log().arg(QStringLiteral("Loading library: %1").arg(filePath));
-    bool success = false;
-    if (!QLibrary::isLibrary(filePath)) {
-        qWarning().noquote() << log().arg(
-                QStringLiteral("Failed loading library (not a library file): %1").arg(filePath));
+    // The library as its checked archive holds it, once per process (see ToolModel::loadDownloadedCodec).
+    const bool success = ToolModel::loadDownloadedCodec(QFileInfo(filePath).fileName(), archiveSha256);
+    if (success) {
+        qInfo().noquote() << log().arg(QStringLiteral("Successfully loaded library: %1").arg(filePath));
+        auto coreModel = CoreModel::getInstance();
+        if (auto core = coreModel ? coreModel->getCore() : nullptr) core->reloadMsPlugins("");
     } else {
-        // Loaded for the life of the process.
-        auto library = new QLibrary(filePath);
-        success = library->load();
-        if (success) {
-            qInfo().noquote() << log().arg(QStringLiteral("Successfully loaded library: %1").arg(filePath));
-            auto coreModel = CoreModel::getInstance();
-            if (auto core = coreModel ? coreModel->getCore() : nullptr) core->reloadMsPlugins("");
-        } else {
-            qWarning().noquote() << log().arg(
-                    QStringLiteral("Failed loading library: %1 error: %2").arg(filePath, library->errorString()));
-            delete library;
-        }
+        qWarning().noquote() << log().arg(QStringLiteral("Failed loading library: %1").arg(filePath));
     }
     qInfo().noquote() << log().arg(QStringLiteral("Finished Loading library: %1").arg(filePath));
     Q_EMIT loaded(success);

@@ -12,9 +12,10 @@ public:
     explicit DownloadablePayloadTypeModel(QObject *parent = nullptr);
     ~DownloadablePayloadTypeModel() override;
 
-    // Loads a library file (a pending update, "<library>.in", is not a library and is refused); on success the SIP
-    // core reloads its media plug-ins. Emits loaded with the outcome in every case.
-    void loadLibrary(const QString &filePath);
+    // Loads the downloaded library at that path as its archive holds it, when the archive's SHA-256 is the
+    // provisioned one (ToolModel::loadDownloadedCodec); on success the SIP core reloads its media plug-ins. Emits
+    // loaded with the outcome in every case.
+    void loadLibrary(const QString &filePath, const QString &archiveSha256);
 
 Q_SIGNALS:
     void loaded(bool success);

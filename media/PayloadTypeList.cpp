@@ -55,12 +55,23 @@ void PayloadTypeList::setSelf(QSharedPointer<PayloadTypeList> me) {
 
 void PayloadTypeList::build(QWeakPointer<SafeConnection<PayloadTypeList, CoreModel>> weak) {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
-    // A codec downloaded since the last build is among the SIP core's payload types once loaded.
-    ToolModel::loadDownloadedCodecs();
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;
     QList<QSharedPointer<QObject>> rows;
     std::list<std::shared_ptr<talvio::PayloadType>> video;
+    const auto downloadable = DownloadablePayloadTypeCore::listDownloadableCodecs();
+    if (core) {
+        // A downloaded codec is loaded only when it is needed: the SIP core has no codec of its own for it.
+        bool loaded = false;
+        const auto ownVideo = core->getVideoPayloadTypes();
+        for (const auto &codec : downloadable) {
+            bool own = false;
+            for (const auto &payload : ownVideo)
+                if (payload && Utils::fromCoreString(payload->getMimeType()) == codec->getMimeType()) own = true;
+            if (!own && ToolModel::loadDownloadedCodec(codec->getInstallName(), codec->getChecksum())) loaded = true;
+        }
+        if (loaded) core->reloadMsPlugins("");
+    }
     if (core) {
         for (const auto &payload : core->getAudioPayloadTypes())
             rows.append(PayloadTypeCore::create(PayloadTypeCore::Family::Audio, payload));
@@ -69,7 +80,7 @@ void PayloadTypeList::build(QWeakPointer<SafeConnection<PayloadTypeList, CoreMod
             rows.append(PayloadTypeCore::create(PayloadTypeCore::Family::Video, payload));
     }
     // A downloadable codec is offered only while the SIP core has no video codec of its MIME type.
-    for (const auto &codec : DownloadablePayloadTypeCore::listDownloadableCodecs()) {
+    for (const auto &codec : downloadable) {
         bool offered = false;
         for (const auto &payload : video)
             if (payload && Utils::fromCoreString(payload->getMimeType()) == codec->getMimeType()) offered = true;

@@ -10,9 +10,14 @@
 #include <QThread>
 #include <QtDebug>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -22,14 +27,66 @@ int remainingOf(int msecs, const QElapsedTimer &timer) {
     return int(qMax<qint64>(0, msecs - timer.elapsed()));
 }
 
-// Directory of the lock file and of the local server's socket: the user's private run-time directory.
+// Directory of the shared block, the lock file and the local server's socket: the user's private run-time directory.
+// Without one (no XDG_RUNTIME_DIR, and its stand-in in the temporary folder taken by another user), a folder of the
+// user's cache, never the shared temporary folder itself: anyone could make the names there first.
 QString runtimeDirectory() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
+    if (dir.isEmpty()) {
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+              QStringLiteral("/brevanepbx-run");
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     QDir().mkpath(dir);
     return dir;
 }
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------------------------
+// SharedBlock
+// ---------------------------------------------------------------------------------------------------------------------
+
+SharedBlock::~SharedBlock() {
+    if (mData) ::munmap(mData, size_t(mSize));
+    if (mFd >= 0) ::close(mFd);
+}
+
+bool SharedBlock::fail(const QString &what) {
+    mError = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+bool SharedBlock::open(qint64 size, bool &created) {
+    mFd = ::open(QFile::encodeName(mPath).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (mFd < 0) return fail(QStringLiteral("cannot open ") + mPath);
+    struct stat info {};
+    if (::fstat(mFd, &info) != 0) return fail(QStringLiteral("cannot read ") + mPath);
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        errno = EPERM;
+        return fail(mPath + QStringLiteral(" is not a file of the user's own"));
+    }
+    if (!lock()) return false;
+    // The first start sizes the file; a file cut short is made whole again, as a new block.
+    created = info.st_size < size;
+    if (created && ::ftruncate(mFd, size) != 0) return fail(QStringLiteral("cannot size ") + mPath);
+    mData = ::mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED, mFd, 0);
+    if (mData == MAP_FAILED) {
+        mData = nullptr;
+        return fail(QStringLiteral("cannot map ") + mPath);
+    }
+    mSize = size;
+    if (created) std::memset(mData, 0, size_t(size));
+    return true;
+}
+
+bool SharedBlock::lock() {
+    while (::flock(mFd, LOCK_EX) != 0)
+        if (errno != EINTR) return fail(QStringLiteral("cannot lock ") + mPath);
+    return true;
+}
+
+bool SharedBlock::unlock() { return ::flock(mFd, LOCK_UN) == 0 || fail(QStringLiteral("cannot unlock ") + mPath); }
 
 // ---------------------------------------------------------------------------------------------------------------------
 // SingleApplicationPrivate
@@ -338,17 +395,11 @@ SingleApplication::SingleApplication(int &argc, char *argv[], bool allowSecondar
     d->serverPath = directory + QLatin1Char('/') + d->key;
     SingleApplicationPrivate::randomPause();
 
-    d->memory = new QSharedMemory(d->key);
-    if (d->memory->create(SingleApplicationPrivate::BlockSize, QSharedMemory::ReadWrite)) {
-        if (!d->memory->lock()) abortOnBlockError("SingleApplication: Unable to lock memory block after create.");
-        d->resetBlock();
-    } else if (d->memory->error() == QSharedMemory::AlreadyExists) {
-        if (!d->memory->attach(QSharedMemory::ReadWrite))
-            abortOnBlockError("SingleApplication: Unable to attach to shared memory block.");
-        if (!d->memory->lock()) abortOnBlockError("SingleApplication: Unable to lock memory block after attach.");
-    } else {
-        abortOnBlockError("SingleApplication: Unable to create block.");
-    }
+    d->memory = new SharedBlock(d->serverPath + QStringLiteral(".block"));
+    bool created = false;
+    if (!d->memory->open(SingleApplicationPrivate::BlockSize, created))
+        abortOnBlockError("SingleApplication: Unable to open the shared block.");
+    if (created) d->resetBlock();
 
     QElapsedTimer timer;
     timer.start();
@@ -408,8 +459,7 @@ SingleApplication::~SingleApplication() { delete d; }
 
 void SingleApplication::abortOnBlockError(const QString &what) {
     qCritical().noquote() << what;
-    qCritical().noquote() << "SingleApplication: " + QString::number(d->memory ? int(d->memory->error()) : -1) + ' ' +
-                                     (d->memory ? d->memory->errorString() : QString());
+    if (d->memory) qCritical().noquote() << "SingleApplication: " + d->memory->errorString();
     delete d;
     d = nullptr;
     ::exit(EXIT_FAILURE);

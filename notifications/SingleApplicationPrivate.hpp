@@ -7,7 +7,6 @@
 #include <QLockFile>
 #include <QMap>
 #include <QObject>
-#include <QSharedMemory>
 #include <QStringList>
 
 #include <memory>
@@ -25,6 +24,33 @@ struct InstanceBlock {
     quint8 tail[6];
 };
 static_assert(sizeof(InstanceBlock) == 152, "the shared block is 152 bytes");
+
+// The block of every start: a file of the user's own run-time folder, mapped into memory and locked with flock. (A
+// System V block would need a key file in the shared temporary folder, where another user could make it first and so
+// keep every start from running.)
+class SharedBlock {
+public:
+    explicit SharedBlock(const QString &path) : mPath(path) {}
+    ~SharedBlock();
+    SharedBlock(const SharedBlock &) = delete;
+    SharedBlock &operator=(const SharedBlock &) = delete;
+
+    // Opens the file (made when missing: then created is true and the block is all zeros) and maps it, locked.
+    bool open(qint64 size, bool &created);
+    bool lock();
+    bool unlock();
+    void *data() const { return mData; }
+    QString errorString() const { return mError; }
+
+private:
+    bool fail(const QString &what);
+
+    QString mPath;
+    QString mError;
+    int mFd = -1;
+    void *mData = nullptr;
+    qint64 mSize = 0;
+};
 
 enum class PeerStage : quint8 { HelloHeader = 0, HelloBody = 1, MessageHeader = 2, MessageBody = 3 };
 enum class HelloKind : quint8 { NoHello = 0, StartAttempt = 1, SecondaryStart = 2, MessageSender = 3 };
@@ -63,7 +89,7 @@ public:
     bool sendAcknowledgedFrame(int msecs, const QByteArray &bytes);
 
     SingleApplication *q = nullptr;
-    QSharedMemory *memory = nullptr;
+    SharedBlock *memory = nullptr;
     std::unique_ptr<QLockFile> primaryLock;
     QLocalSocket *socket = nullptr;
     QLocalServer *server = nullptr;

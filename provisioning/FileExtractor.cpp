@@ -68,7 +68,7 @@ void FileExtractor::setTotalBytes(qint64 bytes) {
 }
 
 QString FileExtractor::decompress(const QString &archive, const QString &target,
-                                  const std::function<void(qint64)> &progress) {
+                                  const std::function<void(qint64)> &progress, qint64 maxBytes) {
     QFile input(archive);
     if (!input.open(QIODevice::ReadOnly)) return QStringLiteral("cannot read `%1`").arg(archive);
     QSaveFile output(target);
@@ -80,6 +80,7 @@ QString FileExtractor::decompress(const QString &archive, const QString &target,
     QByteArray out(1 << 16, Qt::Uninitialized);
     bool streamEnded = false; // the last stream read was complete
     bool anyStream = false;
+    qint64 written = 0;
     QString error;
     for (;;) {
         if (stream.avail_in == 0 && !input.atEnd()) {
@@ -100,6 +101,11 @@ QString FileExtractor::decompress(const QString &archive, const QString &target,
         stream.avail_out = unsigned(out.size());
         const int result = BZ2_bzDecompress(&stream);
         const qint64 produced = out.size() - qint64(stream.avail_out);
+        written += produced;
+        if (written > maxBytes) {
+            error = QStringLiteral("the archive unpacks to more than %1 bytes").arg(maxBytes);
+            break;
+        }
         if (produced > 0 && output.write(out.constData(), produced) != produced) {
             error = QStringLiteral("Could not write into `%1`.").arg(target);
             break;

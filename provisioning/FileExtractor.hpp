@@ -40,10 +40,15 @@ public:
     // Deletes the target file when it exists; whether it was deleted.
     Q_INVOKABLE bool remove();
 
-    // Decompresses the bzip2 file (one or more streams) into the target; the error text on failure, else empty.
-    // progress, when given, is called with the archive's bytes read so far (on the calling thread).
+    // The most an archive may unpack to: a downloaded codec library is a few megabytes, and a small archive can
+    // unpack to far more than the disk holds.
+    static constexpr qint64 MaxExtractedBytes = 64 << 20;
+
+    // Decompresses the bzip2 file (one or more streams) into the target; the error text on failure (also when it
+    // would unpack to more than maxBytes), else empty. progress, when given, is called with the archive's bytes read
+    // so far (on the calling thread).
     static QString decompress(const QString &archive, const QString &target,
-                              const std::function<void(qint64)> &progress = {});
+                              const std::function<void(qint64)> &progress = {}, qint64 maxBytes = MaxExtractedBytes);
 
 Q_SIGNALS:
     void fileChanged(QString file);

@@ -5,6 +5,7 @@
 #include "talvio/content.hh"
 #include "talvio/factory.hh"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 #include <QThread>
@@ -15,47 +16,55 @@ TemporaryFile::TemporaryFile(QObject *parent) : QObject(parent) {}
 
 TemporaryFile::~TemporaryFile() { discardFile(); }
 
-void TemporaryFile::createFile(const QString &filePath, bool exportPlainFile) {
-    QPointer<TemporaryFile> self(this);
-    auto work = [self, filePath, exportPlainFile]() {
-        auto content = talvio::Factory::get()->createContentFromFile(filePath.toStdString());
-        if (self) self->createFileFromContent(content, exportPlainFile);
-    };
-    auto coreModel = CoreModel::getInstance();
-    // The SIP core's objects belong to its thread.
-    if (coreModel && coreModel->thread() != QThread::currentThread())
-        QMetaObject::invokeMethod(coreModel.get(), work, Qt::QueuedConnection);
-    else
-        work();
-}
-
-void TemporaryFile::createFileFromContent(const std::shared_ptr<talvio::Content> &content,
-                                          const bool &exportPlainFile) {
-    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
-    if (!content) return;
+namespace {
+struct ReadablePath {
     QString path;
     bool owned = false;
     bool readable = true;
+};
+
+// SIP-core thread: the content's readable path, a plain copy when one is asked for and the SIP core can make it.
+ReadablePath readablePathOf(const std::shared_ptr<talvio::Content> &content, bool exportPlainFile) {
+    ReadablePath result;
     if (exportPlainFile) {
-        path = QString::fromStdString(content->exportPlainFile());
-        owned = !path.isEmpty();
+        result.path = QString::fromStdString(content->exportPlainFile());
+        result.owned = !result.path.isEmpty();
     }
-    if (path.isEmpty()) {
-        path = QString::fromStdString(content->getFilePath());
-        owned = false;
-        readable = !content->isFileEncrypted();
+    if (result.path.isEmpty()) {
+        result.path = QString::fromStdString(content->getFilePath());
+        result.readable = !content->isFileEncrypted();
     }
-    if (thread() == QThread::currentThread()) {
-        apply(path, owned, readable);
+    return result;
+}
+} // namespace
+
+void TemporaryFile::createFile(const QString &filePath, bool exportPlainFile) {
+    // The SIP core's work does not touch this object, which lives on the GUI thread and may go meanwhile: its result
+    // comes back to the GUI thread, and only there is the object looked for. A plain copy made for an object that has
+    // gone is removed.
+    QPointer<TemporaryFile> self(this);
+    auto deliver = [self](const ReadablePath &result) {
+        if (self)
+            self->apply(result.path, result.owned, result.readable);
+        else if (result.owned)
+            QFile::remove(result.path);
+    };
+    auto work = [deliver, filePath, exportPlainFile]() {
+        Thread::mustBeInTalvioThread(QStringLiteral("TemporaryFile::createFile"));
+        auto content = talvio::Factory::get()->createContentFromFile(filePath.toStdString());
+        if (!content) return;
+        const ReadablePath result = readablePathOf(content, exportPlainFile);
+        QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [deliver, result]() { deliver(result); }, Qt::QueuedConnection);
+    };
+    auto coreModel = CoreModel::getInstance();
+    // The SIP core's objects belong to its thread.
+    if (coreModel && coreModel->thread() != QThread::currentThread()) {
+        QMetaObject::invokeMethod(coreModel.get(), work, Qt::QueuedConnection);
         return;
     }
-    QPointer<TemporaryFile> self(this);
-    QMetaObject::invokeMethod(
-            this,
-            [self, path, owned, readable]() {
-                if (self) self->apply(path, owned, readable);
-            },
-            Qt::QueuedConnection);
+    auto content = talvio::Factory::get()->createContentFromFile(filePath.toStdString());
+    if (content) deliver(readablePathOf(content, exportPlainFile));
 }
 
 void TemporaryFile::apply(const QString &path, bool owned, bool readable) {

@@ -38,29 +38,12 @@ constexpr int MinCheckIntervalSeconds = 300;
 constexpr int MaxCheckIntervalSeconds = 604800;
 constexpr int MinGraceSeconds = 60;
 constexpr int MaxGraceSeconds = 604800;
-constexpr double MaxInstallerBytes = 1073741824.0;
-constexpr int MaxSignatureBytes = 1024;
-
-const QRegularExpression &versionPattern() {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,6}(?:\\.[0-9]{1,6}){2,3}$"));
-    return pattern;
-}
-
-const QRegularExpression &digestPattern() {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{64}$"));
-    return pattern;
-}
 
 const QRegularExpression &staleCopyPattern() {
     static const QRegularExpression pattern(
             QStringLiteral("^BrevaneUpdater-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"),
             QRegularExpression::CaseInsensitiveOption);
     return pattern;
-}
-
-QString jsonString(const QJsonObject &object, const QString &key) {
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
 }
 
 QString dataFolder() {
@@ -121,10 +104,15 @@ void UpdateManager::appendUpdateLog(const QString &line) const {
 }
 
 void UpdateManager::showMessage(MessageIcon icon, const QString &title, const QString &text) {
-    QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information, title, text,
-                    QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    // Shown without a loop of its own: the handler that reports goes on at once, and the manager's timers and replies
+    // are not served from inside it. A newer message takes the place of one still shown.
+    if (messageBox) messageBox->close();
+    auto *box = new QMessageBox(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information, title,
+                                text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    messageBox = box;
+    box->open();
 }
 
 bool UpdateManager::acceptsManifestUrl(const QUrl &url) const {
@@ -288,53 +276,6 @@ void UpdateManager::onManifestReplyFinished(QNetworkReply *reply) {
     else
         showMessage(MessageIcon::Warning, tr("Update check failed"),
                     tr("The update service returned an invalid response."));
-}
-
-UpdateManager::ManifestParseResult UpdateManager::parseManifest(const QByteArray &body, const QString &runningVersion,
-                                                                UpdateManifest &manifest) {
-    if (body.size() > MaxManifestBytes) return ManifestParseResult::Invalid;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) return ManifestParseResult::Invalid;
-    const QJsonObject object = document.object();
-    if (object.value(QStringLiteral("schemaVersion")).toInt(0) != 1) return ManifestParseResult::Invalid;
-    if (jsonString(object, QStringLiteral("product")) != QLatin1String("Brevane PBX"))
-        return ManifestParseResult::Invalid;
-    if (jsonString(object, QStringLiteral("platform")) != QLatin1String(update::Platform))
-        return ManifestParseResult::Invalid;
-
-    const QString version = jsonString(object, QStringLiteral("version")).trimmed();
-    const QString download = jsonString(object, QStringLiteral("downloadUrl")).trimmed();
-    const QString sha256 = jsonString(object, QStringLiteral("sha256")).trimmed().toLower();
-    const QString signature = jsonString(object, QStringLiteral("signature")).trimmed();
-    const QString notes = jsonString(object, QStringLiteral("releaseNotes"));
-    const QJsonValue sizeValue = object.value(QStringLiteral("size"));
-    const double size = sizeValue.isDouble() ? sizeValue.toDouble() : -1.0;
-
-    if (!versionPattern().match(version).hasMatch()) return ManifestParseResult::Invalid;
-    if (!versionPattern().match(runningVersion).hasMatch()) return ManifestParseResult::Invalid;
-    if (!digestPattern().match(sha256).hasMatch()) return ManifestParseResult::Invalid;
-    const QUrl url(download, QUrl::TolerantMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host(QUrl::FullyDecoded).isEmpty() ||
-        !url.userInfo().isEmpty())
-        return ManifestParseResult::Invalid;
-    if (!std::isfinite(size) || size <= 0 || size > MaxInstallerBytes || std::floor(size) != size)
-        return ManifestParseResult::Invalid;
-    const auto signatureBytes = update::decodeBase64(signature.toStdString());
-    if (!signatureBytes || signatureBytes->size() > MaxSignatureBytes) return ManifestParseResult::Invalid;
-
-    // Versions are compared with trailing zero numbers dropped: 2.0.70.0 is 2.0.70, not a newer version to offer
-    // again and again.
-    const int order = QVersionNumber::compare(QVersionNumber::fromString(version).normalized(),
-                                              QVersionNumber::fromString(runningVersion).normalized());
-    if (order <= 0) return ManifestParseResult::UpToDate;
-    manifest.version = version;
-    manifest.downloadUrl = download;
-    manifest.sha256 = sha256;
-    manifest.signature = signature;
-    manifest.releaseNotes = notes;
-    manifest.size = static_cast<qint64>(size);
-    return ManifestParseResult::UpdateAvailable;
 }
 
 QString UpdateManager::offerText() const {

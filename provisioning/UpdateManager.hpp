@@ -1,5 +1,6 @@
 #pragma once
 
+#include "provisioning/UpdateManifest.hpp"
 #include "utils/BoundedNetworkAccessManager.hpp"
 
 #include <QCryptographicHash>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QMessageBox;
 class QNetworkReply;
 class QSaveFile;
 class QUrl;
@@ -21,28 +23,17 @@ class QUrl;
 // offered package (the program's own Debian package) into a staging file, checks its size, SHA-256 and the
 // publisher's signature, and once installation is requested and no call runs hands it to the updater program and
 // quits. The updater installs it through the update service. Lives on the GUI thread.
-//
-// The manifest: {"schemaVersion": 1, "product": "Brevane PBX", "platform": "linux-x64", "version": "2.0.71",
-// "downloadUrl": "https://...", "sha256": "<64 hex>", "size": <bytes>, "signature": "<base64>", "releaseNotes": "..."}
-// where "signature" is the publisher's detached signature of the package (see updatecommon/Verification.hpp).
+// The manifest: provisioning/UpdateManifest.hpp.
 class UpdateManager : public QObject {
     Q_OBJECT
 
 public:
-    enum class ManifestParseResult { Invalid = 0, UpToDate = 1, UpdateAvailable = 2 };
-
-    struct UpdateManifest {
-        QString version;
-        QString downloadUrl;
-        QString sha256;
-        QString signature;
-        QString releaseNotes;
-        qint64 size = 0;
-    };
+    using ManifestParseResult = ::ManifestParseResult;
+    using UpdateManifest = ::UpdateManifest;
 
     enum class MessageIcon { Information, Warning };
 
-    static constexpr qint64 MaxManifestBytes = 1048576;
+    static constexpr qint64 MaxManifestBytes = MaxUpdateManifestBytes;
     static constexpr int ManifestTimeoutMs = 30000;
     static constexpr int DownloadTimeoutMs = 1800000;
     static constexpr int CallWaitMs = 30000;
@@ -63,7 +54,9 @@ public:
     void setActiveCallsProbe(std::function<bool()> probe);
 
     static ManifestParseResult parseManifest(const QByteArray &body, const QString &runningVersion,
-                                             UpdateManifest &manifest);
+                                             UpdateManifest &manifest) {
+        return parseUpdateManifest(body, runningVersion, manifest);
+    }
     // Deletes the stale updater copies of the folder: "BrevaneUpdater-<uuid>" (any letter case), no link, older than
     // 7 days at `now`, and not the program of a running process (names in lower case). The number deleted.
     static int removeStaleUpdaters(const QString &folder, const QSet<QString> &runningNames, const QDateTime &now);
@@ -76,7 +69,7 @@ public:
     qint64 getCoreSerial() const;
 
 protected:
-    // Shows an application-modal standard box with an OK button.
+    // Shows an application-modal standard box with an OK button, and returns at once.
     virtual void showMessage(MessageIcon icon, const QString &title, const QString &text);
     // Whether the manifest may be fetched from this address (HTTPS only).
     virtual bool acceptsManifestUrl(const QUrl &url) const;
@@ -136,5 +129,7 @@ protected:
 
 private:
     static void readConfiguration(QPointer<UpdateManager> manager, qint64 serial);
+    // The message box shown by showMessage, while it is open.
+    QPointer<QMessageBox> messageBox;
     static void cleanStaleUpdaterCopies(const QString &folder);
 };

@@ -340,6 +340,12 @@ bool CoreModel::setFetchConfig(QString path) {
     if (!path.isEmpty() && mCore) {
         path.replace('\\', '/');
         QUrl url(path, QUrl::TolerantMode);
+        // A remote document can change every setting: over https only, as the later refreshes fetch it.
+        if (url.scheme().toLower() == QLatin1String("http")) {
+            qWarning().noquote() << log().arg("Remote provisioning over plain http is refused:") << url.host();
+            Q_EMIT fetchConfigFailed(tr("fetching_config_plain_http_error_message"));
+            return false;
+        }
         QString host;
         const bool eligible = isProvisioningUrl(url, host);
         mProvisioningHost = host;

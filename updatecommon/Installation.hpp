@@ -22,6 +22,8 @@ inline constexpr char ServiceUnit[] = "brevanepbx-update.service";
 inline constexpr char ServiceSocket[] = "/run/brevanepbx-update/update.sock";
 inline constexpr char ServiceConfigFile[] = "/etc/brevanepbx/update-service.conf";
 inline constexpr char ServiceDataFolder[] = "/var/lib/brevanepbx-update";
+// The polkit action that lets a user hand the service an update (granted to the users of an active local session).
+inline constexpr char PolkitUpdateAction[] = "org.brevanepbx.update";
 // Where the package and an administrator may put the unit: the service counts as installed when one of them has it.
 inline constexpr const char *ServiceUnitFolders[] = {"/etc/systemd/system", "/usr/lib/systemd/system",
                                                      "/lib/systemd/system"};

@@ -8,7 +8,8 @@
 
 namespace update {
 
-bool transfer(int fd, void *buffer, size_t count, Direction direction, int timeoutMs, long long deadline) {
+bool transfer(int fd, void *buffer, size_t count, Direction direction, int timeoutMs, long long deadline,
+              int cancelFd) {
     auto *bytes = static_cast<char *>(buffer);
     size_t done = 0;
     while (done < count) {
@@ -18,10 +19,10 @@ bool transfer(int fd, void *buffer, size_t count, Direction direction, int timeo
             if (left <= 0) return false;
             if (left < waitMs) waitMs = int(left);
         }
-        pollfd ready{fd, short(direction == Direction::Read ? POLLIN : POLLOUT), 0};
-        const int polled = ::poll(&ready, 1, waitMs);
+        pollfd ready[2] = {{fd, short(direction == Direction::Read ? POLLIN : POLLOUT), 0}, {cancelFd, POLLIN, 0}};
+        const int polled = ::poll(ready, cancelFd >= 0 ? 2 : 1, waitMs);
         if (polled < 0 && errno == EINTR) continue;
-        if (polled <= 0) return false;
+        if (polled <= 0 || (cancelFd >= 0 && ready[1].revents)) return false;
         ssize_t moved;
         if (direction == Direction::Read) {
             moved = ::read(fd, bytes + done, count - done);

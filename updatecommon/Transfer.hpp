@@ -10,8 +10,10 @@ enum class Direction { Read, Write };
 // operation waits at most timeoutMs for the descriptor to become ready, so a slow but steady transfer never times out.
 // False on a time-out, an error, or a read that finds the peer gone before the count was reached.
 // With a deadline (a time of monotonicMs(), 0 for none) the whole transfer must also end by then, so that a peer that
-// trickles its bytes cannot hold it up.
-bool transfer(int fd, void *buffer, size_t count, Direction direction, int timeoutMs, long long deadline = 0);
+// trickles its bytes cannot hold it up. With a cancel descriptor (-1 for none) the transfer fails as soon as that one
+// becomes readable (a signal descriptor: a stop request), also in the middle of a wait.
+bool transfer(int fd, void *buffer, size_t count, Direction direction, int timeoutMs, long long deadline = 0,
+              int cancelFd = -1);
 
 // Milliseconds of a monotonic clock, for deadlines.
 long long monotonicMs();

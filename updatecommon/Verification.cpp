@@ -1,15 +1,17 @@
 #include "updatecommon/Verification.hpp"
 
+#include "updatecommon/Protocol.hpp"
 #include "updatecommon/UpdateLog.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,9 +163,20 @@ SignatureCheck verifySignature(int fd, const std::vector<uint8_t> &signature, co
         check.reason = "the package could not be read";
         return check;
     }
-    // The file is mapped, not read into memory: Ed25519 signs the message whole.
-    void *data = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (data == MAP_FAILED) {
+    // Ed25519 signs the message whole: the file is read into memory. It is read, not mapped, so that a file cut short
+    // meanwhile (the user's own package, which any of the user's programs may change) is a package that cannot be read,
+    // not a crash; what is checked is what was read.
+    const uint64_t size = uint64_t(info.st_size);
+    std::unique_ptr<unsigned char[]> data(size <= MaxPackageSize ? new (std::nothrow) unsigned char[size] : nullptr);
+    uint64_t done = 0;
+    while (data && done < size) {
+        const ssize_t got =
+                ::pread(fd, data.get() + done, size_t(std::min<uint64_t>(size - done, 1 << 20)), off_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += uint64_t(got);
+    }
+    if (!data || done != size) {
         check.reason = "the package could not be read";
         return check;
     }
@@ -173,10 +186,8 @@ SignatureCheck verifySignature(int fd, const std::vector<uint8_t> &signature, co
     if (context && EVP_DigestVerifyInit(context.get(), &keyContext, type == EVP_PKEY_RSA ? EVP_sha256() : nullptr,
                                         nullptr, key.get()) == 1) {
         if (type == EVP_PKEY_RSA) EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PADDING);
-        valid = EVP_DigestVerify(context.get(), signature.data(), signature.size(),
-                                 static_cast<const unsigned char *>(data), size_t(info.st_size)) == 1;
+        valid = EVP_DigestVerify(context.get(), signature.data(), signature.size(), data.get(), size_t(size)) == 1;
     }
-    ::munmap(data, size_t(info.st_size));
     check.valid = valid;
     if (!valid) check.reason = "the signature is not the publisher's";
     return check;

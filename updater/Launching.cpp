@@ -52,13 +52,15 @@ bool startUpdateServiceIfStopped(const std::string &socket, const std::vector<st
 }
 
 bool runElevatedInstallation(const std::string &package, const std::string &digest, uint64_t size,
-                             const std::string &signature, uint32_t &code, std::string &error) {
+                             const std::string &signature, uint32_t &code, std::string &error,
+                             const std::vector<std::string> &elevation) {
     const std::string helper = std::string(HelperFolder) + "/" + ServiceProgramName;
+    std::vector<std::string> command = elevation;
+    command.insert(command.end(), {helper, "--install-package", "--package", package, "--sha256", digest, "--size",
+                                   std::to_string(size), "--signature", signature});
     std::string output;
     // pkexec waits for the approval and then for the installation, without a bound.
-    const int status = runCaptured({"/usr/bin/pkexec", helper, "--install-package", "--package", package, "--sha256",
-                                    digest, "--size", std::to_string(size), "--signature", signature},
-                                   output, INT_MAX);
+    const int status = runCaptured(command, output, INT_MAX);
     const size_t found = output.find("result=");
     if (status == 0 && found != std::string::npos) {
         code = uint32_t(std::strtoul(output.c_str() + found + 7, nullptr, 10));
@@ -71,12 +73,11 @@ bool runElevatedInstallation(const std::string &package, const std::string &dige
     return false;
 }
 
-int launchUserMode() {
+int launchUserMode(const std::string &program) {
     char self[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0) return 20;
-    // The installed softphone, where the package puts it: it must be root's and changed by nobody else.
-    const std::string program = std::string(InstallPrefix) + "/bin/" + ProgramName;
+    // The installed softphone: it must be root's and changed by nobody else.
     if (!isTrustedPath(program, 0)) return 21;
     if (::geteuid() != 0) return startDetached({program}) ? 0 : 22;
     // Run as root: the softphone runs as the user who asked for the elevation, never as root.

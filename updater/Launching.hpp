@@ -20,10 +20,13 @@ bool startUpdateServiceIfStopped(const std::string &socket, const std::vector<st
 // The installation when no update service is installed: the service program's one-time installation, run as root
 // through pkexec (the desktop asks for an administrator's approval), which copies the package into its own staging
 // folder, checks it again and installs it. True with its result code once it ran; false with an error text when it
-// could not be started, the approval was refused or it gave no result.
+// could not be started, the approval was refused or it gave no result. The elevation is pkexec's unless another
+// command is given to run the service program through (the tests' stand-in).
 bool runElevatedInstallation(const std::string &package, const std::string &digest, uint64_t size,
-                             const std::string &signature, uint32_t &result, std::string &error);
+                             const std::string &signature, uint32_t &result, std::string &error,
+                             const std::vector<std::string> &elevation = {"/usr/bin/pkexec"});
 
-// Launch-user mode: starts the installed softphone as the desktop user. Run as root (through pkexec or sudo), the
-// program is started with the rights of the user who asked; the exit code of the mode (0, 20, 21 or 22).
-int launchUserMode();
+// Launch-user mode: starts the installed softphone (the program, a file of root's that nobody else can change) as the
+// desktop user. Run as root (through pkexec or sudo), the program is started with the rights of the user who asked,
+// never as root; the exit code of the mode (0, 20, 21 or 22).
+int launchUserMode(const std::string &program);

@@ -3,12 +3,16 @@
 // the updater's own path cannot be read, 21 when the softphone is not a trusted installed file, 22 when it cannot be
 // started).
 
+#include "updatecommon/Installation.hpp"
 #include "updater/Launching.hpp"
 #include "updater/Updater.hpp"
 
 #include <cstring>
+#include <string>
 
 int main(int argc, char **argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--launch-user") == 0) return launchUserMode();
+    // The installed softphone, where the package puts it.
+    if (argc == 2 && std::strcmp(argv[1], "--launch-user") == 0)
+        return launchUserMode(std::string(update::InstallPrefix) + "/bin/" + update::ProgramName);
     return runUpdateMode(argc, argv);
 }

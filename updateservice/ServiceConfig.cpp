@@ -38,6 +38,8 @@ bool ServiceConfig::load(const std::string &file) {
             publisherKey = value;
         else if (name == "DpkgRoot")
             dpkgRoot = value;
+        else if (name == "AuthorizationProgram")
+            authorizationProgram = value;
         else if (name == "ReadTimeoutMs") {
             if (!parseMs(value, readTimeoutMs)) return false;
         } else if (name == "PayloadLimitMs") {

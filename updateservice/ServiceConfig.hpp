@@ -15,6 +15,8 @@ struct ServiceConfig {
     std::string publisherKey;
     // The root folder that dpkg installs into ("/" normally).
     std::string dpkgRoot = "/";
+    // The program that asks polkit whether a client process may update (its arguments are pkcheck's).
+    std::string authorizationProgram = "/usr/bin/pkcheck";
     // Time-outs of the protocol, in ms: each read of a payload piece, and the header with the signature as a whole;
     // the whole payload; the bounded wait for the installer.
     int readTimeoutMs = 60000;

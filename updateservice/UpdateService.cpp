@@ -32,6 +32,8 @@ constexpr int ReplyTimeoutMs = 10000;
 constexpr int DrainPieceTimeoutMs = 1000;
 constexpr int DrainLimitMs = 60000;
 constexpr int ToolTimeoutMs = 60000;
+// How long polkit may take to say whether a client may update.
+constexpr int AuthorizationTimeoutMs = 10000;
 
 std::string parentFolder(const std::string &path) {
     const size_t slash = path.rfind('/');
@@ -63,6 +65,31 @@ std::optional<std::string> argumentDigest(const std::string &text) {
     for (size_t i = 0; i < 64; ++i)
         header.digest[i] = char16_t(static_cast<unsigned char>(text[i]));
     return headerDigest(header);
+}
+
+// The start time of a process (field 22 of /proc/<pid>/stat, in clock ticks since boot), which tells it apart from a
+// later process of the same id; empty when it cannot be read.
+std::string processStartTime(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return {};
+    // The program's name, in parentheses, may hold anything: the fields that follow begin after the last ')'.
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos) return {};
+    size_t start = end + 1;
+    // Field 3 (the state) is the first after the name.
+    for (int field = 3; start < stat.size(); ++field) {
+        while (start < stat.size() && stat[start] == ' ')
+            ++start;
+        size_t stop = stat.find(' ', start);
+        if (stop == std::string::npos) stop = stat.size();
+        if (field == 22) {
+            const std::string value = stat.substr(start, stop - start);
+            return !value.empty() && value.find_first_not_of("0123456789") == std::string::npos ? value : std::string();
+        }
+        start = stop;
+    }
+    return {};
 }
 
 std::string field(const std::string &fields, const std::string &name) {
@@ -121,7 +148,8 @@ bool UpdateService::openSocket(int &error) {
     }
     mListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (mListen < 0 || ::bind(mListen, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-        // Any local user may ask for an update; the service checks everything again itself.
+        // Every local user can connect; only those who may update are served (peerMayUpdate), and the service checks
+        // everything they send again itself.
         ::chmod(mConfig.socketPath.c_str(), 0666) != 0 || ::listen(mListen, 1) != 0) {
         error = errno;
         return false;
@@ -177,29 +205,55 @@ int UpdateService::run() {
 }
 
 void UpdateService::serveClient(int client) {
-    // The peer is identified by the kernel; any local user may ask, and everything is checked again here.
+    // The peer is identified by the kernel. A client that may not update is answered at once, before it sends
+    // anything, so that it cannot hold the service.
     ucred peer{};
     socklen_t length = sizeof peer;
-    if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0)
+    const bool identified = ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0;
+    if (identified)
         appendLogLine("update request uid=" + std::to_string(peer.uid) + " pid=" + std::to_string(peer.pid));
+    if (!identified || !peerMayUpdate(peer)) {
+        appendLogLine("update request refused: the user may not install updates");
+        auto reply = encodeReply(result::AccessDenied);
+        transfer(client, reply.data(), reply.size(), Direction::Write, ReplyTimeoutMs, monotonicMs() + ReplyTimeoutMs);
+        return;
+    }
     const uint32_t code = handleUpdateRequest(client);
     auto reply = encodeReply(code);
-    if (!transfer(client, reply.data(), reply.size(), Direction::Write, ReplyTimeoutMs)) return;
+    // The reply is sent also after a stop request; the acknowledgement is not waited for then.
+    if (!transfer(client, reply.data(), reply.size(), Direction::Write, ReplyTimeoutMs, monotonicMs() + ReplyTimeoutMs))
+        return;
     uint8_t ack[AckSize];
-    transfer(client, ack, sizeof ack, Direction::Read, ReplyTimeoutMs);
+    transfer(client, ack, sizeof ack, Direction::Read, ReplyTimeoutMs, monotonicMs() + ReplyTimeoutMs, mSignals);
+}
+
+bool UpdateService::peerMayUpdate(const ucred &peer) const {
+    if (peer.uid == 0 || peer.uid == ::geteuid()) return true;
+    // Anyone else as polkit decides for the update action: by default a user of an active local session. The
+    // process is named with its start time, so that another process that takes its id meanwhile is not the one asked
+    // about.
+    const std::string startTime = processStartTime(peer.pid);
+    if (startTime.empty() || !isTrustedPath(mConfig.authorizationProgram, ::geteuid())) return false;
+    std::string output;
+    return runCaptured({mConfig.authorizationProgram, "--action-id", PolkitUpdateAction, "--process",
+                        std::to_string(peer.pid) + "," + startTime + "," + std::to_string(peer.uid)},
+                       output, AuthorizationTimeoutMs) == 0;
 }
 
 uint32_t UpdateService::handleUpdateRequest(int client) {
-    // The header and the signature, small as they are, must arrive within one read time-out as a whole: a client
-    // that trickles them would otherwise hold the service, and everyone's updates, for hours.
+    // Every read of a request has a deadline for its whole part, which the read itself keeps, and ends at once on a
+    // stop request: a client that trickles its bytes would otherwise hold the service, and everyone's updates, for
+    // hours. The header and the signature, small as they are, must arrive within one read time-out as a whole; the
+    // payload within its limit, or the drain within its own.
     const long long headDeadline = monotonicMs() + mConfig.readTimeoutMs;
     uint8_t head[HeaderSize];
-    if (!transfer(client, head, sizeof head, Direction::Read, mConfig.readTimeoutMs, headDeadline))
+    if (!transfer(client, head, sizeof head, Direction::Read, mConfig.readTimeoutMs, headDeadline, mSignals))
         return result::InvalidData;
     const RequestHeader header = decodeHeader(head);
     if (!isAcceptableHeader(header)) return result::InvalidData;
     std::vector<uint8_t> signature(header.signatureLength);
-    if (!transfer(client, signature.data(), signature.size(), Direction::Read, mConfig.readTimeoutMs, headDeadline))
+    if (!transfer(client, signature.data(), signature.size(), Direction::Read, mConfig.readTimeoutMs, headDeadline,
+                  mSignals))
         return result::InvalidData;
 
     std::vector<uint8_t> buffer(PieceSize, 0);
@@ -210,10 +264,12 @@ uint32_t UpdateService::handleUpdateRequest(int client) {
         } else {
             // One installer at a time: the request is read to its end and refused.
             uint64_t remaining = header.size;
-            const long long start = monotonicMs();
-            while (remaining > 0 && monotonicMs() - start <= DrainLimitMs) {
+            const long long drainDeadline = monotonicMs() + DrainLimitMs;
+            while (remaining > 0) {
                 const size_t piece = size_t(std::min<uint64_t>(remaining, PieceSize));
-                if (!transfer(client, buffer.data(), piece, Direction::Read, DrainPieceTimeoutMs)) break;
+                if (!transfer(client, buffer.data(), piece, Direction::Read, DrainPieceTimeoutMs, drainDeadline,
+                              mSignals))
+                    break;
                 remaining -= piece;
             }
             if (remaining == 0)
@@ -231,8 +287,8 @@ uint32_t UpdateService::handleUpdateRequest(int client) {
     bool received = true;
     while (remaining > 0) {
         const size_t piece = size_t(std::min<uint64_t>(remaining, PieceSize));
-        if (stopRequested() || monotonicMs() > deadline ||
-            !transfer(client, buffer.data(), piece, Direction::Read, mConfig.readTimeoutMs) ||
+        if (stopRequested() ||
+            !transfer(client, buffer.data(), piece, Direction::Read, mConfig.readTimeoutMs, deadline, mSignals) ||
             !writeAll(out, buffer.data(), piece)) {
             received = false;
             break;
@@ -301,8 +357,10 @@ uint32_t UpdateService::checkAndInstall(int readFd, const std::string &stagedPat
     if (code == result::Success) {
         std::vector<std::string> argv{"/usr/bin/dpkg"};
         if (mConfig.dpkgRoot != "/") argv.push_back("--root=" + mConfig.dpkgRoot);
-        // Only a service run by a test as its own user installs into a root of the test's.
+        // Only a service run by a test installs into a root of the test's: as the test's own user, and with the
+        // package's scripts run in place (that root has no system to change into).
         if (::geteuid() != 0) argv.push_back("--force-not-root");
+        if (mConfig.dpkgRoot != "/") argv.push_back("--force-script-chrootless");
         argv.push_back("-i");
         // The installer reads the checked file through the descriptor that was kept open, not through its path.
         argv.push_back("/proc/self/fd/3");

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
     uint32_t installFile(const std::string &path, const std::string &digest, uint64_t size,
                          const std::vector<uint8_t> &signature);
 
+    // Serves one connected client as run() does each: its request, the reply and the acknowledgement.
+    void serveClient(int client);
+
 private:
     struct Pending {
         pid_t pid = -1;
@@ -37,7 +41,8 @@ private:
     };
 
     bool openSocket(int &error);
-    void serveClient(int client);
+    // Root, the service's own user, and whom polkit grants the update action.
+    bool peerMayUpdate(const ucred &peer) const;
     uint32_t handleUpdateRequest(int client);
     // Installs the received file that the descriptor holds open: checks, the program's state, the installer.
     uint32_t checkAndInstall(int readFd, const std::string &stagedPath, const std::string &digestField,

@@ -1,5 +1,7 @@
 #include "utils/DesktopTools.hpp"
 
+#include "utils/WindowIcon.hpp"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -91,8 +93,9 @@ QByteArray windowProperty(xcb_connection_t *connection, xcb_window_t window, xcb
     auto answer = xcbReply(xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, window, name, type, 0, 4 * 1024 * 1024), nullptr));
     if (!answer || answer->type == XCB_ATOM_NONE) return {};
+    // The length is in bytes already (the items times their size).
     return QByteArray(static_cast<const char *>(xcb_get_property_value(answer.get())),
-                      xcb_get_property_value_length(answer.get()) * (answer->format / 8));
+                      xcb_get_property_value_length(answer.get()));
 }
 
 QString windowTitle(xcb_connection_t *connection, xcb_window_t window) {
@@ -138,27 +141,12 @@ QList<QVariantMap> DesktopTools::getWindows() {
     return entries;
 }
 
-// The largest image of the window's icon property (_NET_WM_ICON: width, height, then ARGB pixels, repeated).
+// The largest image of the window's icon property (_NET_WM_ICON), which any X client may set.
 QImage DesktopTools::getWindowIcon(quint64 id) {
     xcb_connection_t *connection = x11Connection();
     if (!connection) return QImage();
-    const QByteArray data =
-            windowProperty(connection, xcb_window_t(id), xcbAtom(connection, "_NET_WM_ICON"), XCB_ATOM_CARDINAL);
-    const auto *values = reinterpret_cast<const uint32_t *>(data.constData());
-    const qsizetype count = data.size() / qsizetype(sizeof(uint32_t));
-    QImage best;
-    for (qsizetype at = 0; at + 2 <= count;) {
-        const qsizetype width = values[at], height = values[at + 1];
-        if (width <= 0 || height <= 0 || at + 2 + width * height > count) break;
-        if (width * height > qsizetype(best.width()) * best.height()) {
-            QImage icon(int(width), int(height), QImage::Format_ARGB32);
-            for (int y = 0; y < height; ++y)
-                std::memcpy(icon.scanLine(y), values + at + 2 + y * width, size_t(width) * sizeof(uint32_t));
-            best = icon;
-        }
-        at += 2 + width * height;
-    }
-    return best;
+    return largestWindowIcon(
+            windowProperty(connection, xcb_window_t(id), xcbAtom(connection, "_NET_WM_ICON"), XCB_ATOM_CARDINAL));
 }
 
 QImage DesktopTools::getWindowImage(quint64 id) {

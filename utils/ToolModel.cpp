@@ -18,11 +18,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QMutex>
 #include <QStandardPaths>
+#include <bzlib.h>
+#include <cerrno>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/mman.h>
 #include <system_error>
+#include <unistd.h>
 
 DEFINE_ABSTRACT_OBJECT(ToolModel)
 
@@ -40,6 +45,47 @@ CodecRegistry &codecRegistry() {
 }
 
 QString classLog() { return QStringLiteral("[ToolModel]: %1"); }
+
+// A codec library is a few megabytes; neither its archive nor what it unpacks to may be larger than this.
+constexpr qint64 MaxCodecBytes = 64 << 20;
+
+// The bzip2 archive (one or more streams) into memory, at most MaxCodecBytes.
+bool decompressCodec(const QByteArray &archive, QByteArray &out) {
+    out.clear();
+    bz_stream stream{};
+    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return false;
+    stream.next_in = const_cast<char *>(archive.constData());
+    stream.avail_in = unsigned(archive.size());
+    QByteArray piece(1 << 16, Qt::Uninitialized);
+    bool ended = false;
+    for (;;) {
+        stream.next_out = piece.data();
+        stream.avail_out = unsigned(piece.size());
+        const int result = BZ2_bzDecompress(&stream);
+        out.append(piece.constData(), piece.size() - qsizetype(stream.avail_out));
+        if (out.size() > MaxCodecBytes || (result != BZ_OK && result != BZ_STREAM_END)) {
+            ended = false;
+            break;
+        }
+        if (result == BZ_STREAM_END) {
+            ended = true;
+            if (stream.avail_in == 0) break;
+            // Another stream follows.
+            char *rest = stream.next_in;
+            const unsigned restSize = stream.avail_in;
+            BZ2_bzDecompressEnd(&stream);
+            stream = bz_stream{};
+            if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return false;
+            stream.next_in = rest;
+            stream.avail_in = restSize;
+            continue;
+        }
+        ended = false;
+        if (stream.avail_in == 0 && stream.avail_out != 0) break; // cut short
+    }
+    BZ2_bzDecompressEnd(&stream);
+    return ended && !out.isEmpty();
+}
 } // namespace
 
 ToolModel::ToolModel(QObject *parent) : QObject(parent) {}
@@ -326,43 +372,55 @@ void ToolModel::updateCodecs() {
     }
 }
 
-void ToolModel::loadDownloadedCodecs() {
-    Thread::mustBeInTalvioThread(classLog().arg(QString::fromUtf8(Q_FUNC_INFO)));
-    const QString folder = getCodecsDirPath();
-    qInfo().noquote() << QStringLiteral("[ToolModel] Loading downloaded codecs in folder %1").arg(folder);
-    QDir dir(folder);
-    for (const QString &fileName : dir.entryList(QDir::Files)) {
-        if (!QLibrary::isLibrary(fileName)) {
-            qInfo().noquote()
-                    << QStringLiteral("[ToolModel] Found codec file `%1` that is not a library").arg(fileName);
-            continue;
-        }
-        const QString filePath = dir.absoluteFilePath(fileName);
-        const QString expected = getExpectedCodecChecksum(fileName);
-        if (expected.isEmpty()) {
-            qWarning().noquote()
-                    << QStringLiteral("[ToolModel] No checksum is known for `%1`: it is not loaded.").arg(fileName);
-            continue;
-        }
-        if (computeFileChecksum(filePath) != expected) {
-            qWarning().noquote()
-                    << QStringLiteral("[ToolModel] `%1` does not match its checksum: it is not loaded.").arg(fileName);
-            continue;
-        }
-        qInfo().noquote() << QStringLiteral("Loading `%1` symbols").arg(fileName);
-        // Loaded for the life of the process: the library object is never asked to unload.
-        auto library = new QLibrary(filePath);
-        if (library->load()) {
-            qInfo().noquote() << QStringLiteral("[ToolModel] Loaded `%1` symbols").arg(fileName);
-            auto &registry = codecRegistry();
-            QMutexLocker locker(&registry.mutex);
-            registry.loaded.append(fileName);
-        } else {
-            qWarning().noquote() << QStringLiteral("[ToolModel] Failed to load `%1` symbols.").arg(fileName)
-                                 << library->errorString();
-            delete library;
-        }
+bool ToolModel::loadDownloadedCodec(const QString &libraryFileName, const QString &archiveSha256) {
+    auto &registry = codecRegistry();
+    QMutexLocker locker(&registry.mutex);
+    if (registry.loaded.contains(libraryFileName)) return true;
+    const QString folder = registry.codecsDirPath.isEmpty() ? Paths::getCodecsDirPath() : registry.codecsDirPath;
+    const QString archivePath = QDir(folder).filePath(libraryFileName + QStringLiteral(".bz2"));
+    if (archiveSha256.isEmpty()) {
+        qWarning().noquote()
+                << classLog().arg("No SHA-256 is provisioned for `%1`: it is not loaded.").arg(libraryFileName);
+        return false;
     }
-    // The core's media layer takes up the loaded codecs when it builds its media streams.
-    qInfo().noquote() << "Finished loading downloaded codecs.";
+    QFile archiveFile(archivePath);
+    if (!archiveFile.open(QIODevice::ReadOnly) || archiveFile.size() > MaxCodecBytes) {
+        qWarning().noquote() << classLog().arg("`%1` cannot be read: it is not loaded.").arg(archivePath);
+        return false;
+    }
+    const QByteArray archive = archiveFile.readAll();
+    if (QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()) !=
+        archiveSha256.toLower()) {
+        qWarning().noquote()
+                << classLog().arg("`%1` is not the archive the provisioning names: it is not loaded.").arg(archivePath);
+        return false;
+    }
+    QByteArray library;
+    if (!decompressCodec(archive, library)) {
+        qWarning().noquote() << classLog().arg("`%1` cannot be decompressed: it is not loaded.").arg(archivePath);
+        return false;
+    }
+    // Loaded from memory: a file descriptor of this process alone, sealed against any change.
+    const int fd = ::memfd_create(libraryFileName.toUtf8().constData(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    qint64 written = 0;
+    while (fd >= 0 && written < library.size()) {
+        const ssize_t done = ::write(fd, library.constData() + written, size_t(library.size() - written));
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) break;
+        written += done;
+    }
+    void *handle = nullptr;
+    if (written == library.size() &&
+        ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0)
+        handle = ::dlopen(QStringLiteral("/proc/self/fd/%1").arg(fd).toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
+    const QString error = handle ? QString() : QString::fromLocal8Bit(::dlerror() ? ::dlerror() : "");
+    if (fd >= 0) ::close(fd);
+    if (!handle) {
+        qWarning().noquote() << classLog().arg("Failed to load `%1`: %2").arg(libraryFileName, error);
+        return false;
+    }
+    // Loaded for the life of the process, once.
+    registry.loaded.append(libraryFileName);
+    qInfo().noquote() << classLog().arg("Loaded `%1`").arg(libraryFileName);
+    return true;
 }

@@ -129,22 +129,25 @@ public:
     // A downloaded file "<library>.in" replaces "<library>" only when its SHA-256 matches the expected checksum of
     // that library; the replacement is one atomic rename, so the working library is never missing.
     static void updateCodecs();
-    // Loads every library of the codec folder whose SHA-256 matches its expected checksum; a library without a
-    // known checksum, or with a different one, is not loaded. Then the core reloads its media plug-ins.
-    static void loadDownloadedCodecs();
+    // Loads a downloaded codec library when the codec is needed (the SIP core has none of its own), once per process:
+    // the library held in the archive "<library>.bz2" of the codec folder, and only when that archive's SHA-256 is the
+    // one the provisioning gives (archiveSha256, 64 hexadecimal digits). It is decompressed into memory and loaded from
+    // there, so the bytes checked are the bytes loaded: no file that another program could change or plant is ever
+    // loaded. True when the library is loaded (now or before); then the core is to reload its media plug-ins.
+    static bool loadDownloadedCodec(const QString &libraryFileName, const QString &archiveSha256);
 
     // Expected SHA-256 (64 hexadecimal digits, any case) of a downloadable codec library, by file name
     // ("libopenh264.so"). The codec download registers the checksum it verified; an empty value forgets it.
     static void setExpectedCodecChecksum(const QString &libraryFileName, const QString &sha256);
     static QString getExpectedCodecChecksum(const QString &libraryFileName);
-    // The folder used by updateCodecs/loadDownloadedCodecs; empty restores the default.
+    // The folder used by updateCodecs/loadDownloadedCodec; empty restores the default.
     static void setCodecsDirPath(const QString &path);
     static QString getCodecsDirPath();
     // The platform library suffix of codec files, with its dot: ".dll" on Windows, ".so" elsewhere.
     static QString getLibraryExtension();
     // Lower-case hexadecimal SHA-256 of a file, empty when it cannot be read.
     static QString computeFileChecksum(const QString &filePath);
-    // Names of the libraries that loadDownloadedCodecs loaded in this process.
+    // Names of the libraries that loadDownloadedCodec loaded in this process.
     static QStringList getLoadedCodecs();
 
     // ---- Message text to rich text (ToolModelText.cpp) ----------------------------------------------------------

@@ -157,6 +157,8 @@ public:
     // Whether a link from a setting or a user is a web address (http or https with a host): the only links the
     // pages hand to the browser or to the configuration download.
     Q_INVOKABLE static bool isWebLink(const QString &url);
+    // A remote-provisioning link that may be fetched: https, a host, no user information.
+    Q_INVOKABLE static bool isProvisioningLink(const QString &url);
     Q_INVOKABLE static QString getAddressToDisplay(const QVariantList &addressList, const QString &filter,
                                                    const QString &defaultAddress);
     Q_INVOKABLE static QString createAvatar(const QUrl &fileUrl);

@@ -64,6 +64,14 @@ bool Utils::isWebLink(const QString &url) {
            !link.host().isEmpty();
 }
 
+bool Utils::isProvisioningLink(const QString &url) {
+    // The document can change every setting and may carry credentials: https only, as the provisioning refresh takes
+    // it, and no user information in the link.
+    const QUrl link(url.trimmed(), QUrl::StrictMode);
+    return link.isValid() && link.scheme().toLower() == QLatin1String("https") && !link.host().isEmpty() &&
+           link.userInfo().isEmpty();
+}
+
 QString Utils::getAddressToDisplay(const QVariantList &addressList, const QString &filter,
                                    const QString &defaultAddress) {
     if (filter.isEmpty()) return defaultAddress;

@@ -244,8 +244,9 @@ QString Utils::getFamilyNameFromFullName(const QString &fullName) {
 }
 
 bool Utils::isInteger(const QString &text) {
-    const QRegularExpression expression(QRegularExpression::anchoredPattern(QStringLiteral("\\d+")),
-                                        QRegularExpression::UseUnicodePropertiesOption);
+    // ASCII digits only, as the code fields' own validators take them: other scripts' digits would pass through a
+    // paste into a field that refuses them when typed.
+    static const QRegularExpression expression(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     return expression.match(text).hasMatch();
 }
 

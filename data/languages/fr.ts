@@ -398,6 +398,10 @@
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Impossible d&apos;obtenir le chemin du fichier de configuration, abandon</translation>
     </message>
+    <message>
+        <source>fetching_config_plain_http_error_message</source>
+        <translation>La configuration à distance demande une adresse https : un lien http est refusé.</translation>
+    </message>
 </context>
 <context>
     <name>AddParticipantsForm</name>
@@ -574,7 +578,7 @@
     </message>
     <message>
         <source>assistant_login_remote_provisioning_invalid_url</source>
-        <translation>Le lien de configuration doit être une adresse web (http ou https).</translation>
+        <translation>Le lien de configuration doit être une adresse https.</translation>
     </message>
     <message>
         <source>assistant_login_remote_provisioning_url</source>
@@ -747,6 +751,10 @@
     <message>
         <source>oidc_authentication_insecure_endpoint_error</source>
         <translation>Le fournisseur OpenID doit être joint en https</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_id_token_unverified_error</source>
+        <translation>Le jeton d&apos;identité du fournisseur n&apos;a pas pu être vérifié : la connexion est refusée</translation>
     </message>
     <message>
         <source>oidc_authentication_network_error</source>
@@ -5184,6 +5192,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <source>voice_message_pause_accessible_name</source>
         <translation>Mettre le message vocal en pause</translation>
     </message>
+    <message>
+        <source>information_popup_voice_message_error_message</source>
+        <translation>Échec de la création du message vocal : erreur de l'enregistreur</translation>
+    </message>
 </context>
 <context>
     <name>RecorderCore</name>
@@ -7407,6 +7419,18 @@ Expiration : %1</translation>
         <source>one_one_infos_delete_history_toast_message</source>
         <translation>Tous les messages seront supprimés de la conversation. Voulez-vous continuer ?</translation>
     </message>
+    <message>
+        <source>group_infos_subject_empty_error</source>
+        <translation>Un groupe a besoin d'un sujet.</translation>
+    </message>
+    <message>
+        <source>chat_room_address_copy_accessible_name</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
 </context>
 <context>
     <name>EphemeralSettings</name>
@@ -7627,6 +7651,10 @@ Expiration : %1</translation>
     <message>
         <source>manage_participant_waiting_popup</source>
         <translation>Mise à jour des participants ...</translation>
+    </message>
+    <message>
+        <source>info_popup_manage_participant_timeout_message</source>
+        <translation>Les participants n'ont pas pu être mis à jour : le serveur n'a pas répondu.</translation>
     </message>
 </context>
 <context>
@@ -7985,6 +8013,14 @@ ne partagez aucune information sensible !</translation>
     <message>
         <source></source>
         <translation>de %1 à %2 (UTC%3)</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>meeting_export_error_message</source>
+        <translation>La réunion n'a pas pu être exportée dans un fichier de calendrier.</translation>
     </message>
 </context>
 </TS>

@@ -12,7 +12,7 @@ brevane_add_test(tst_account_devices
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
 brevane_add_test(tst_oidc
   SOURCES ${TEST_DIR}/tst_oidc.cpp
-  LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
+  LIBS ${ACCOUNTS_TEST_LIBS} OpenSSL::Crypto TIMEOUT 120)
 brevane_add_test(tst_login_page
   SOURCES ${TEST_DIR}/tst_login_page.cpp
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)

@@ -405,7 +405,9 @@ private slots:
         QVERIFY(!spies.failed.first().at(0).toString().isEmpty());
     }
 
-    // Linking by code: e-mail accepted, phone refused (its message; field errors ignored).
+    // Linking by code: e-mail accepted, phone refused (its message; field errors ignored). The service's answer
+    // (the user's address) is not logged; once linked, the creation's credential leaves the SIP core: the sign-in that
+    // follows sets the account up with its own.
     void linking() {
         core()->addAuthInfo(talvio::Factory::get()->createAuthInfo("newbie", "", "pw", "", "", "sip.test"));
         mServer.answer(EmailLink, 200, "{\"email\":\"newbie@example.org\"}");
@@ -418,7 +420,13 @@ private slots:
             QCOMPARE(spies.linkFailed.count(), 0);
             QCOMPARE(mServer.seen.last().json().value("code").toString(), QString("1234"));
             QCOMPARE(mServer.seen.last().headers.value("from"), QByteArray("sip:newbie@sip.test"));
+            QVERIFY(!core()->findAuthInfo("", "newbie", "sip.test"));
+            QMutexLocker lock(&gLogMutex);
+            const QString log = gLog.join('\n');
+            QVERIFY(log.contains("[AccountManager] link email to account succeed"));
+            QVERIFY(!log.contains("newbie@example.org"));
         }
+        core()->addAuthInfo(talvio::Factory::get()->createAuthInfo("newbie", "", "pw", "", "", "sip.test"));
         AccountManager manager;
         Spies spies(&manager);
         manager.linkNewAccountUsingCode("0000", AccountManager::PhoneNumber, "sip:newbie@sip.test");
@@ -427,6 +435,8 @@ private slots:
         QCOMPARE(spies.linked.count(), 0);
         QCOMPARE(spies.field.count(), 0);
         QCOMPARE(mServer.seen.last().path, PhoneLink);
+        // A wrong code may be corrected: the credential stays for the next try.
+        QVERIFY(core()->findAuthInfo("", "newbie", "sip.test"));
     }
 
     // The services model: only the latest request reports; an error handler may start the next request; a model

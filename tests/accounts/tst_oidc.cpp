@@ -26,6 +26,11 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <openssl/core_names.h>
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+
 // Changes made to the claims of the tokens a test provider issues (access token, ID token).
 using ClaimsAdjust = std::function<void(QJsonObject &, QJsonObject &)>;
 Q_DECLARE_METATYPE(ClaimsAdjust)
@@ -39,6 +44,116 @@ QByteArray base64Url(const QByteArray &bytes) {
 QByteArray makeJwt(const QJsonObject &claims) {
     return base64Url("{\"alg\":\"none\"}") + '.' + base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact)) +
            ".sig";
+}
+
+// The provider's signing keys, as it publishes them (a JWK set) and signs its ID tokens with them; and a key of
+// nobody's.
+class ProviderKeys {
+public:
+    ProviderKeys()
+        : mRsa(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(2048))),
+          mEc(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256")), mEd(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519")),
+          mStranger(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(2048))) {}
+    ~ProviderKeys() {
+        for (EVP_PKEY *key : {mRsa, mEc, mEd, mStranger})
+            EVP_PKEY_free(key);
+    }
+
+    QJsonObject keySet() const {
+        auto number = [](EVP_PKEY *key, const char *name, int size = 0) {
+            BIGNUM *value = nullptr;
+            EVP_PKEY_get_bn_param(key, name, &value);
+            QByteArray bytes(size ? size : BN_num_bytes(value), '\0');
+            BN_bn2binpad(value, reinterpret_cast<unsigned char *>(bytes.data()), int(bytes.size()));
+            BN_free(value);
+            return QString::fromLatin1(base64Url(bytes));
+        };
+        QByteArray raw(32, '\0');
+        size_t rawSize = size_t(raw.size());
+        EVP_PKEY_get_raw_public_key(mEd, reinterpret_cast<unsigned char *>(raw.data()), &rawSize);
+        return {{"keys", QJsonArray{QJsonObject{{"kty", "RSA"},
+                                                {"kid", "r1"},
+                                                {"use", "sig"},
+                                                {"n", number(mRsa, OSSL_PKEY_PARAM_RSA_N)},
+                                                {"e", number(mRsa, OSSL_PKEY_PARAM_RSA_E)}},
+                                    QJsonObject{{"kty", "EC"},
+                                                {"kid", "e1"},
+                                                {"crv", "P-256"},
+                                                {"x", number(mEc, OSSL_PKEY_PARAM_EC_PUB_X, 32)},
+                                                {"y", number(mEc, OSSL_PKEY_PARAM_EC_PUB_Y, 32)}},
+                                    QJsonObject{{"kty", "OKP"},
+                                                {"kid", "d1"},
+                                                {"crv", "Ed25519"},
+                                                {"x", QString::fromLatin1(base64Url(raw))}},
+                                    QJsonObject{{"kty", "RSA"},
+                                                {"kid", "enc"},
+                                                {"use", "enc"},
+                                                {"n", number(mStranger, OSSL_PKEY_PARAM_RSA_N)},
+                                                {"e", number(mStranger, OSSL_PKEY_PARAM_RSA_E)}}}}};
+    }
+
+    // The claims as a token signed by the algorithm: "RS256", "PS256", "ES256", "EdDSA"; "none" unsigned; "stranger"
+    // an RS256 signature of nobody's key under the provider's key id; "enc" one by a key the set holds for
+    // encryption; "tampered" an RS256 token whose claims were changed after signing.
+    QByteArray token(const QJsonObject &claims, const QString &algorithm) const {
+        if (algorithm == QLatin1String("none")) return makeJwt(claims);
+        const QString alg = algorithm == QLatin1String("stranger") || algorithm == QLatin1String("tampered") ||
+                                            algorithm == QLatin1String("enc")
+                                    ? QStringLiteral("RS256")
+                                    : algorithm;
+        const QString kid = alg.startsWith('E')                 ? (alg == QLatin1String("EdDSA") ? "d1" : "e1")
+                            : algorithm == QLatin1String("enc") ? "enc"
+                                                                : "r1";
+        EVP_PKEY *key = alg == QLatin1String("EdDSA")                                                 ? mEd
+                        : alg == QLatin1String("ES256")                                               ? mEc
+                        : algorithm == QLatin1String("stranger") || algorithm == QLatin1String("enc") ? mStranger
+                                                                                                      : mRsa;
+        const QByteArray signedPart = base64Url(QJsonDocument(QJsonObject{{"alg", alg}, {"kid", kid}, {"typ", "JWT"}})
+                                                        .toJson(QJsonDocument::Compact)) +
+                                      '.' + base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact));
+        EVP_MD_CTX *context = EVP_MD_CTX_new();
+        EVP_PKEY_CTX *keyContext = nullptr;
+        EVP_DigestSignInit(context, &keyContext, alg == QLatin1String("EdDSA") ? nullptr : EVP_sha256(), nullptr, key);
+        if (alg == QLatin1String("PS256")) {
+            EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PSS_PADDING);
+            EVP_PKEY_CTX_set_rsa_pss_saltlen(keyContext, RSA_PSS_SALTLEN_DIGEST);
+        }
+        size_t size = 0;
+        const auto *data = reinterpret_cast<const unsigned char *>(signedPart.constData());
+        EVP_DigestSign(context, nullptr, &size, data, size_t(signedPart.size()));
+        QByteArray signature(int(size), '\0');
+        EVP_DigestSign(context, reinterpret_cast<unsigned char *>(signature.data()), &size, data,
+                       size_t(signedPart.size()));
+        signature.resize(int(size));
+        EVP_MD_CTX_free(context);
+        if (alg == QLatin1String("ES256")) {
+            // DER to the two numbers side by side.
+            const auto *der = reinterpret_cast<const unsigned char *>(signature.constData());
+            ECDSA_SIG *ec = d2i_ECDSA_SIG(nullptr, &der, long(signature.size()));
+            QByteArray raw(64, '\0');
+            BN_bn2binpad(ECDSA_SIG_get0_r(ec), reinterpret_cast<unsigned char *>(raw.data()), 32);
+            BN_bn2binpad(ECDSA_SIG_get0_s(ec), reinterpret_cast<unsigned char *>(raw.data()) + 32, 32);
+            ECDSA_SIG_free(ec);
+            signature = raw;
+        }
+        QByteArray token = signedPart + '.' + base64Url(signature);
+        if (algorithm == QLatin1String("tampered")) {
+            QJsonObject changed = claims;
+            changed["username"] = "mallory";
+            token = token.left(token.indexOf('.') + 1) +
+                    base64Url(QJsonDocument(changed).toJson(QJsonDocument::Compact)) +
+                    token.mid(token.lastIndexOf('.'));
+        }
+        return token;
+    }
+
+private:
+    EVP_PKEY *mRsa, *mEc, *mEd, *mStranger;
+};
+
+const ProviderKeys &providerKeys() {
+    static const ProviderKeys keys;
+    return keys;
 }
 
 struct HttpRequest {
@@ -63,6 +178,9 @@ public:
     bool includeRefreshLifetime = true;
     bool includeIdToken = true;
     bool discoveryIssuer = true;
+    // How the ID token is signed (ProviderKeys::token), and whether discovery names the provider's keys.
+    QString idTokenAlgorithm = QStringLiteral("RS256");
+    bool publishKeys = true;
     // Changes the claims of the tokens before they are issued (access token, ID token); an empty access token
     // object issues an access token that is not a JSON Web Token.
     ClaimsAdjust adjustClaims;
@@ -134,11 +252,14 @@ private:
                 QJsonObject doc{{"authorization_endpoint", base() + "/realm/auth"},
                                 {"token_endpoint", base() + "/realm/token"}};
                 if (discoveryIssuer) doc["issuer"] = base() + "/realm";
+                if (publishKeys) doc["jwks_uri"] = base() + "/realm/keys";
                 body = QJsonDocument(doc).toJson(QJsonDocument::Compact);
             }
             return send(socket, 200, body);
         }
         if (path == "/realm/token") return answerToken(socket, request);
+        if (path == "/realm/keys")
+            return send(socket, 200, QJsonDocument(providerKeys().keySet()).toJson(QJsonDocument::Compact));
         send(socket, 404, "{}");
     }
 
@@ -193,7 +314,7 @@ private:
         QJsonObject tokens{{"access_token", QString::fromLatin1(issuedAccessToken)},
                            {"token_type", "Bearer"},
                            {"expires_in", 300}};
-        if (includeIdToken) tokens["id_token"] = QString::fromLatin1(makeJwt(id));
+        if (includeIdToken) tokens["id_token"] = QString::fromLatin1(providerKeys().token(id, idTokenAlgorithm));
         if (includeRefreshToken) tokens["refresh_token"] = "refresh-abc";
         if (includeRefreshLifetime) tokens["refresh_expires_in"] = 1800;
         send(socket, 200, QJsonDocument(tokens).toJson(QJsonDocument::Compact));
@@ -611,6 +732,52 @@ private Q_SLOTS:
         QCOMPARE(run.bearerAdded, 1);
         QVERIFY(info->getAccessToken());
         QCOMPARE(QString::fromStdString(info->getUsername()), username);
+    }
+
+    // The ID token is handed over as a bearer, and its claims read, only when its signature is one of the keys the
+    // provider publishes; otherwise the sign-in that would hand it over is refused, and its user name is not taken.
+    void idTokenSignature_data() {
+        QTest::addColumn<QString>("algorithm");
+        QTest::addColumn<bool>("publishKeys");
+        QTest::addColumn<bool>("verified");
+        QTest::newRow("RS256") << "RS256" << true << true;
+        QTest::newRow("PS256") << "PS256" << true << true;
+        QTest::newRow("ES256") << "ES256" << true << true;
+        QTest::newRow("EdDSA") << "EdDSA" << true << true;
+        QTest::newRow("unsigned") << "none" << true << false;
+        QTest::newRow("another key under the provider's key id") << "stranger" << true << false;
+        QTest::newRow("a key published for encryption") << "enc" << true << false;
+        QTest::newRow("claims changed after signing") << "tampered" << true << false;
+        QTest::newRow("no keys published") << "RS256" << false << false;
+    }
+    void idTokenSignature() {
+        QFETCH(QString, algorithm);
+        QFETCH(bool, publishKeys);
+        QFETCH(bool, verified);
+        mProvider->idTokenAlgorithm = algorithm;
+        mProvider->publishKeys = publishKeys;
+        // Handed over as the bearer.
+        core()->getConfig()->setBool("app", "oidc_use_id_token", true);
+        auto info = makeAuthInfo(mProvider->base() + "/realm");
+        Run run = signIn(info);
+        if (verified) {
+            QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(", ")));
+            QCOMPARE(run.bearerAdded, 1);
+            QCOMPARE(QString::fromStdString(info->getUsername()), QStringLiteral("id-user"));
+        } else {
+            QCOMPARE(run.errors, QStringList{"The provider's ID token could not be verified: the sign-in is refused"});
+            QCOMPARE(run.bearerAdded, 0);
+            QVERIFY(!info->getAccessToken());
+        }
+        // Only read: the access token, not a JSON Web Token here, leaves the ID token to name the user.
+        core()->getConfig()->setBool("app", "oidc_use_id_token", false);
+        mProvider->adjustClaims = [](QJsonObject &a, QJsonObject &) { a = QJsonObject(); };
+        auto second = makeAuthInfo(mProvider->base() + "/realm");
+        run = signIn(second);
+        QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(", ")));
+        QCOMPARE(run.bearerAdded, 1);
+        QCOMPARE(QString::fromStdString(second->getUsername()),
+                 verified ? QStringLiteral("id-user") : QStringLiteral("bob"));
     }
 
     // A client secret with a server that is not the token endpoint: the secret is never sent elsewhere.

@@ -96,7 +96,7 @@ private Q_SLOTS:
                 // Reply from the model thread to the core, in the same order.
                 CoreObject *coreObject = c->getCoreObject();
                 c->invokeToCore([coreObject, i, &wrongThread]() {
-                    if (QThread::currentThread() != qApp->thread()) wrongThread = true;
+                    if (QThread::currentThread() != QCoreApplication::instance()->thread()) wrongThread = true;
                     coreObject->received.push_back(i);
                 });
             });

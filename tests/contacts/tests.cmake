@@ -18,6 +18,11 @@ brevane_add_test(tst_contacts_ldap
   SOURCES ${TEST_DIR}/tst_contacts_ldap.cpp
   LIBS ${CONTACTS_TEST_LIBS}
   TIMEOUT 120)
+# The bind password in a Secret Service of the test's own.
+brevane_add_test(tst_ldap_password
+  SOURCES ${TEST_DIR}/tst_ldap_password.cpp
+  LIBS ${CONTACTS_TEST_LIBS} brevane_platform
+  TIMEOUT 120)
 brevane_add_test(tst_contacts_phonebook
   SOURCES ${TEST_DIR}/tst_contacts_phonebook.cpp
   LIBS ${CONTACTS_TEST_LIBS}

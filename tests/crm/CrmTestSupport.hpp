@@ -25,6 +25,8 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -254,6 +256,27 @@ private:
     QMap<QString, Handler> mHandlers;
     QSet<QString> mHeld;
     QMap<QString, QList<std::function<void()>>> mWaiting;
+};
+
+// A plain-http address on 127.0.0.1 that must never get a byte: it answers nothing and keeps what it receives.
+class PlainListener : public QObject {
+public:
+    bool start() {
+        connect(&mServer, &QTcpServer::newConnection, this, [this]() {
+            while (QTcpSocket *socket = mServer.nextPendingConnection()) {
+                ++connections;
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket]() { received += socket->readAll(); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        return mServer.listen(QHostAddress::LocalHost, 0);
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(mServer.serverPort()); }
+    int connections = 0;
+    QByteArray received;
+
+private:
+    QTcpServer mServer;
 };
 
 // The browser: every web page the program opens through the desktop is recorded instead, and the test acts on it.

@@ -24,6 +24,73 @@ private Q_SLOTS:
         QVERIFY(mSecrets.start(mDir.filePath(QStringLiteral("secrets"))));
     }
 
+    // The calls a connector logged are remembered, with their descriptions and AI texts, only while a recording of
+    // them can still bring AI insights (the recordings page lists the last 30 days), in a settings file that only
+    // the user can read. A connector forgets the older ones as it starts.
+    void callActivitiesAreForgotten_data() {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("Zoho") << QStringLiteral("ZohoCRM/CallActivities");
+        QTest::newRow("Reapit") << QStringLiteral("ReapitCRM/CallActivities");
+        QTest::newRow("Salesforce") << QStringLiteral("SalesforceCRM/CallActivities");
+    }
+    void callActivitiesAreForgotten() {
+        QFETCH(QString, group);
+        const QDateTime now = QDateTime::currentDateTime();
+        {
+            QSettings settings;
+            settings.remove(group);
+            settings.setValue(group + QStringLiteral("/old/started"), now.addDays(-32));
+            settings.setValue(group + QStringLiteral("/old/description"), QStringLiteral("Call with Ann Example"));
+            settings.setValue(group + QStringLiteral("/recent/started"), now.addDays(-29));
+            settings.setValue(group + QStringLiteral("/undated/description"), QStringLiteral("Call with Bo"));
+            settings.sync();
+            QVERIFY(QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                       QFileDevice::ReadGroup |
+                                                                       QFileDevice::ReadOther));
+        }
+        {
+            QObject owner;
+            new ZohoCrmModel(&owner);
+            new ReapitCrmModel(&owner);
+            new SalesforceCrmModel(&owner);
+        }
+        QSettings settings;
+        settings.beginGroup(group);
+        QCOMPARE(settings.childGroups(), QStringList({"recent"}));
+        settings.endGroup();
+        QCOMPARE(QFileInfo(settings.fileName()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                                                 QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        settings.remove(group);
+    }
+
+    // Every request of a connector goes over https, whatever its address's source: a request to any other address is
+    // not sent, and its reply finishes at once with an error.
+    void requestsOverHttpsOnly() {
+        crmtest::PlainListener plain;
+        QVERIFY(plain.start());
+        crm::HttpsOnlyNetworkAccessManager network;
+        QNetworkRequest request{QUrl(plain.base() + QStringLiteral("/token"))};
+        QNetworkReply *reply = network.post(request, "refresh_token=secret");
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(reply->error(), QNetworkReply::ProtocolUnknownError);
+        QVERIFY(reply->errorString().contains(QStringLiteral("https")));
+        reply->deleteLater();
+        QTest::qWait(200);
+        QCOMPARE(plain.connections, 0);
+        QCOMPARE(plain.received, QByteArray());
+        // Also one aborted before it finishes.
+        reply = network.get(QNetworkRequest(QUrl(QStringLiteral("ftp://127.0.0.1/x"))));
+        QSignalSpy aborted(reply, &QNetworkReply::finished);
+        reply->abort();
+        QCOMPARE(aborted.size(), 1);
+        QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+        QTest::qWait(50);
+        QCOMPARE(aborted.size(), 1);
+        delete reply;
+    }
+
     void providerChoice() {
         QSettings().setValue(QStringLiteral("CRM/provider"), QStringLiteral("Salesforce"));
         QObject owner;

@@ -143,6 +143,31 @@ private Q_SLOTS:
         jupix.disconnectAccount();
         QTRY_VERIFY(mSecrets.lookUp(QStringLiteral("Brevane/JupixCRM/refreshToken")).isEmpty());
     }
+
+    // While the provisioned values cannot be read (the SIP core is stopped) the addresses come from the settings file
+    // alone: plain-http ones still get nothing, neither the access token of a look-up nor the refresh token. (Last:
+    // it stops the SIP core, and starts it again.)
+    void tokensOverHttpsOnly() {
+        JupixCrmModel jupix;
+        QVERIFY(signIn(jupix));
+        crmtest::PlainListener plain;
+        QVERIFY(plain.start());
+        QSettings().setValue(QStringLiteral("JupixCRM/apiBase"), plain.base() + QStringLiteral("/v1"));
+        QSettings().setValue(QStringLiteral("JupixCRM/brokerUrl"), plain.base() + QStringLiteral("/broker"));
+        mSip.run([this]() { mSip.core()->stop(); });
+        jupix.connectAccount();
+        QTRY_COMPARE(jupix.getErrorText(),
+                     QStringLiteral("CRM configuration is not ready. Try again after registration."));
+        jupix.lookupNumber(QStringLiteral("07700 900123"), false);
+        JupixCrmModel restarted;
+        restarted.retryConnection();
+        QTest::qWait(500);
+        mSip.run([this]() { mSip.core()->start(); });
+        QSettings().remove(QStringLiteral("JupixCRM/apiBase"));
+        QSettings().remove(QStringLiteral("JupixCRM/brokerUrl"));
+        QCOMPARE(plain.connections, 0);
+        QCOMPARE(plain.received, QByteArray());
+    }
 };
 
 QTEST_MAIN(TstCrmJupix)

@@ -46,6 +46,29 @@ private Q_SLOTS:
 
     void cleanupTestCase() { QVERIFY(mSip.stop()); }
 
+    // The key and passkey travel over https only, also to an address that the settings file names: a plain-http one
+    // gets nothing, and the connector does not connect.
+    void credentialsOverHttpsOnly() {
+        OpenCrmModel open;
+        QVERIFY(open.configure(mOpenCrm.base(), QStringLiteral("the-key"), QStringLiteral("p@ss key"),
+                               QStringLiteral("7")));
+        QTRY_VERIFY(open.isConnected());
+        crmtest::PlainListener plain;
+        QVERIFY(plain.start());
+        QSettings().setValue(QStringLiteral("OpenCRM/systemUrl"), plain.base());
+        struct Restore {
+            QString url;
+            ~Restore() { QSettings().setValue(QStringLiteral("OpenCRM/systemUrl"), url); }
+        } restore{mOpenCrm.base()};
+        OpenCrmModel restarted;
+        restarted.connectAccount();
+        QTRY_VERIFY(!restarted.isBusy());
+        QVERIFY(!restarted.isConnected());
+        QTest::qWait(200);
+        QCOMPARE(plain.connections, 0);
+        QCOMPARE(plain.received, QByteArray());
+    }
+
     // The address must be https; the key and passkey go to the secret store and travel in headers; a provisioned
     // address over plain http is not used.
     void configureAndConnect() {

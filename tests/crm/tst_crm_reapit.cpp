@@ -101,6 +101,27 @@ private Q_SLOTS:
 
     // A sign-in whose token reply brings no refresh token of its own fails, even with one of an earlier connection
     // in memory.
+    // A sign-in that the browser never completes ends after five minutes; a late redirect exchanges no code.
+    void signInTimesOut() {
+        ReapitCrmModel reapit;
+        mBrowser->opened.clear();
+        reapit.connectAccount();
+        QTRY_COMPARE(mBrowser->opened.size(), 1);
+        auto *timer = reapit.findChild<QTimer *>(QStringLiteral("signInTimer"));
+        QVERIFY(timer);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 300000);
+        timer->start(0);
+        QTRY_COMPARE(reapit.getErrorText(), QStringLiteral("Reapit sign-in timed out. Click Connect to try again."));
+        QVERIFY(!reapit.isBusy());
+        mReapit.requests.clear();
+        crmtest::Browser::get(QUrl(QStringLiteral("http://127.0.0.1:17778/reapit/callback?code=r-code&state=") +
+                                   QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"))));
+        QTest::qWait(200);
+        QVERIFY(mReapit.requestsTo(QStringLiteral("POST /token")).isEmpty());
+        QVERIFY(!reapit.isConnected());
+    }
+
     void exchangeWithoutRefreshToken() {
         ReapitCrmModel reapit;
         QVERIFY(signIn(reapit));

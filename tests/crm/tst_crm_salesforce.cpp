@@ -2,6 +2,8 @@
 // configured through the provisioned section of the program's SIP core: the sign-in with PKCE and the test as the
 // browser, renewal shared by requests that fail together, SOSL look-up and dialler search, Tasks and AI insights.
 #include "crm/SalesforceCrmModel.hpp"
+#include "platform/SecretStore.hpp"
+#include "talvio/config.hh"
 #include "tests/crm/CrmTestSupport.hpp"
 
 #include <QCryptographicHash>
@@ -66,6 +68,9 @@ private Q_SLOTS:
                 return crmtest::Response{401, R"([{"errorCode":"INVALID_SESSION_ID","message":"expired"}])"};
             return crmtest::Response::json({{"searchRecords", mRecords}});
         });
+        mSalesforce.on(QStringLiteral("GET /services/data/v61.0/limits"), [](const crmtest::Request &) {
+            return crmtest::Response{401, R"([{"errorCode":"INSUFFICIENT_ACCESS","message":"not yours"}])"};
+        });
         mSalesforce.on(QStringLiteral("POST /services/data/v61.0/sobjects/Task"), [this](const crmtest::Request &) {
             return crmtest::Response::json({{"id", QStringLiteral("00T%1").arg(++mTasks)}}, 201);
         });
@@ -120,6 +125,40 @@ private Q_SLOTS:
         QCOMPARE(restarted.getInstanceUrl(), mSalesforce.base());
     }
 
+    // The silent renewal at start sends the refresh token over https only, whatever the sign-in address is (here a
+    // provisioned plain-http one): it is not sent, the connector stays signed out and says the renewal failed.
+    void renewalOverHttpsOnly() {
+        crmtest::PlainListener plain;
+        QVERIFY(plain.start());
+        bool written = false, done = false;
+        platform::secrets::write(QStringLiteral("Brevane/SalesforceCRM/refreshToken"), "sf-refresh", this,
+                                 [&](bool ok) {
+                                     written = ok;
+                                     done = true;
+                                 });
+        QTRY_VERIFY(done);
+        QVERIFY(written);
+        auto setLoginUrl = [this](const QString &url) {
+            mSip.run([&]() {
+                mSip.core()->getConfig()->setString("brevane_crm", "salesforce_login_url", url.toStdString());
+            });
+        };
+        setLoginUrl(plain.base());
+        // The provisioned address is the stand-in's again whatever happens here.
+        struct Restore {
+            std::function<void()> restore;
+            ~Restore() { restore(); }
+        } restore{[&]() { setLoginUrl(mSalesforce.base() + QStringLiteral("///")); }};
+        SalesforceCrmModel salesforce;
+        salesforce.retryConnection();
+        QTRY_VERIFY(!salesforce.getErrorText().isEmpty());
+        QTRY_VERIFY(!salesforce.isBusy());
+        QVERIFY(!salesforce.isConnected());
+        QTest::qWait(200);
+        QCOMPARE(plain.connections, 0);
+        QCOMPARE(plain.received, QByteArray());
+    }
+
     // An instance that is not Salesforce's (or the sign-in service's) over https never receives the token.
     void untrustedInstance_data() {
         QTest::addColumn<QString>("instance");
@@ -133,6 +172,78 @@ private Q_SLOTS:
         QVERIFY(!signIn(salesforce));
         QCOMPARE(salesforce.getErrorText(),
                  QStringLiteral("Salesforce token exchange failed (200). Check the OAuth app settings."));
+    }
+
+    // A sign-in that the browser never completes ends after five minutes; a late redirect exchanges no code.
+    void signInTimesOut() {
+        SalesforceCrmModel salesforce;
+        mBrowser->opened.clear();
+        salesforce.connectAccount();
+        QTRY_COMPARE(mBrowser->opened.size(), 1);
+        auto *timer = salesforce.findChild<QTimer *>(QStringLiteral("signInTimer"));
+        QVERIFY(timer);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 300000);
+        timer->start(0);
+        QTRY_COMPARE(salesforce.getErrorText(),
+                     QStringLiteral("Salesforce sign-in timed out. Connect the account again."));
+        QVERIFY(!salesforce.isBusy());
+        callBack(QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
+        QTest::qWait(200);
+        QVERIFY(mSalesforce.requestsTo(QStringLiteral("POST /services/oauth2/token")).isEmpty());
+        QVERIFY(!salesforce.isConnected());
+    }
+
+    // A renewal refused with invalid_grant forgets the stored refresh token: the account must be connected again.
+    void renewalRefused() {
+        bool done = false;
+        platform::secrets::write(QStringLiteral("Brevane/SalesforceCRM/refreshToken"), "revoked", this,
+                                 [&](bool) { done = true; });
+        QTRY_VERIFY(done);
+        SalesforceCrmModel salesforce;
+        salesforce.retryConnection();
+        QTRY_COMPARE(mSalesforce.requestsTo(QStringLiteral("POST /services/oauth2/token")).size(), 1);
+        QTRY_VERIFY(!salesforce.getErrorText().isEmpty());
+        QVERIFY(!salesforce.isConnected());
+        QTRY_COMPARE(mSecrets.lookUp(QStringLiteral("Brevane/SalesforceCRM/refreshToken")), QByteArray());
+    }
+
+    // A 401 that is not about the session is the request's own answer: nothing is renewed or sent again.
+    void unauthorizedOtherwise() {
+        SalesforceCrmModel salesforce;
+        QVERIFY(signIn(salesforce));
+        mSalesforce.requests.clear();
+        QList<int> statuses;
+        salesforce.sendApi("GET", QStringLiteral("/services/data/v61.0/limits"), {},
+                           [&statuses](int status, const QByteArray &) { statuses << status; });
+        QTRY_COMPARE(statuses, QList<int>{401});
+        QTest::qWait(200);
+        QVERIFY(mSalesforce.requestsTo(QStringLiteral("POST /services/oauth2/token")).isEmpty());
+        QCOMPARE(mSalesforce.requestsTo(QStringLiteral("GET /services/data/v61.0/limits")).size(), 1);
+        QVERIFY(salesforce.isConnected());
+    }
+
+    // A description longer than Salesforce takes is cut between whole characters, with the mark at its end.
+    void descriptionCutBetweenCharacters_data() {
+        QTest::addColumn<int>("lead");
+        QTest::newRow("pair across the cut") << 0;
+        QTest::newRow("pair before the cut") << 1;
+    }
+    void descriptionCutBetweenCharacters() {
+        QFETCH(int, lead);
+        QString text(lead, QLatin1Char('a'));
+        while (text.size() < SalesforceCrmModel::DescriptionLimit + 10)
+            text += QStringLiteral(u"\U0001F600");
+        const QString cut = SalesforceCrmModel::truncateDescription(text);
+        QVERIFY(cut.size() <= SalesforceCrmModel::DescriptionLimit);
+        QVERIFY(cut.endsWith(QStringLiteral("[Truncated to Salesforce's description limit]")));
+        const qsizetype kept = cut.indexOf(QStringLiteral("\n\n[Truncated"));
+        QVERIFY(kept > 0);
+        QVERIFY(text.startsWith(cut.left(kept)));
+        QVERIFY(!cut.at(kept - 1).isHighSurrogate());
+        QVERIFY(QStringView(cut).left(kept).toUtf8() == QStringView(text).left(kept).toUtf8());
+        QCOMPARE(QString::fromUtf8(cut.toUtf8()), cut);
+        QCOMPARE(SalesforceCrmModel::truncateDescription(QStringLiteral("short")), QStringLiteral("short"));
     }
 
     // Two requests that find the session expired together share one renewal and are each sent once more.

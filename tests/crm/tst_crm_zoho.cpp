@@ -183,6 +183,28 @@ private Q_SLOTS:
     }
 
     // A callback whose state is not the sign-in's is refused, and so are servers that are not Zoho's over https.
+    // A sign-in that the browser never completes ends after five minutes; a late redirect exchanges no code.
+    void signInTimesOut() {
+        ZohoCrmModel zoho;
+        mBrowser->opened.clear();
+        zoho.connectAccount();
+        QCOMPARE(mBrowser->opened.size(), 1);
+        QVERIFY(zoho.isBusy());
+        auto *timer = zoho.findChild<QTimer *>(QStringLiteral("signInTimer"));
+        QVERIFY(timer);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 300000);
+        timer->start(0);
+        QTRY_VERIFY(!zoho.isBusy());
+        QCOMPARE(zoho.getErrorText(), QStringLiteral("Zoho sign-in timed out. Click Connect to try again."));
+        mZoho.requests.clear();
+        callBack(QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
+        QTest::qWait(200);
+        QVERIFY(mZoho.requestsTo(QStringLiteral("POST ") + BrokerPath).isEmpty());
+        QVERIFY(!zoho.isConnected());
+        mBrowser->opened.clear();
+    }
+
     void refusedCallbacks_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("extra");

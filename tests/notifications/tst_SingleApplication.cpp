@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -87,11 +88,17 @@ class TestSingleApplication : public QObject {
 
     QTemporaryDir m_dir;
     QString m_org;
+    // The shared temporary folder of the children, and their run-time folder (none: not set).
+    QString m_tmp, m_runtime;
 
     QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TMPDIR", m_dir.path());
-        env.insert("XDG_RUNTIME_DIR", m_dir.path() + "/run");
+        env.insert("TMPDIR", m_tmp);
+        if (m_runtime.isEmpty())
+            env.remove("XDG_RUNTIME_DIR");
+        else
+            env.insert("XDG_RUNTIME_DIR", m_runtime);
+        env.insert("XDG_CACHE_HOME", m_dir.path() + "/cache");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         return env;
     }
@@ -146,6 +153,14 @@ class TestSingleApplication : public QObject {
         return sent;
     }
 
+    // A secondary that sends one message: it takes the secondary's role and the primary acknowledges the message.
+    void sendOneFromSecondary() {
+        QByteArray role;
+        const QList<QByteArray> sent = runSecondary({"show"}, 5000, &role);
+        QVERIFY2(role.startsWith("role secondary "), role.constData());
+        QCOMPARE(sent.value(0).left(7), QByteArray("sent 1 "));
+    }
+
     // Ends a primary cleanly (so it releases the shared block), or kills it when it does not answer.
     void stopPrimary(QProcess &primary) {
         if (primary.state() == QProcess::NotRunning) return;
@@ -163,7 +178,40 @@ private Q_SLOTS:
         QFile::setPermissions(m_dir.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    void init() { m_org = "tst-single-" + QUuid::createUuid().toString(QUuid::Id128); }
+    void init() {
+        m_org = "tst-single-" + QUuid::createUuid().toString(QUuid::Id128);
+        m_tmp = m_dir.path();
+        m_runtime = m_dir.path() + "/run";
+    }
+
+    // Another local user may write to the shared temporary folder and make any name there first: nothing of the guard
+    // lies there. It lies in the user's own run-time folder, or, when there is none and its stand-in in the temporary
+    // folder is another user's, in the user's cache.
+    void nothingInTheSharedTemporaryFolder_data() {
+        QTest::addColumn<bool>("runtimeFolder");
+        QTest::newRow("run-time folder") << true;
+        QTest::newRow("stand-in taken by another user") << false;
+    }
+    void nothingInTheSharedTemporaryFolder() {
+        QFETCH(bool, runtimeFolder);
+        m_tmp = m_dir.path() + "/shared-" + m_org;
+        QVERIFY(QDir().mkpath(m_tmp));
+        QStringList planted;
+        if (!runtimeFolder) {
+            if (::geteuid() != 0) QSKIP("only root can make a folder of another user");
+            m_runtime.clear();
+            const QString taken = m_tmp + "/runtime-" + SingleApplicationPrivate::currentUserName();
+            QVERIFY(QDir().mkpath(taken));
+            QCOMPARE(::chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
+            planted << QFileInfo(taken).fileName();
+        }
+        QProcess primary;
+        startPrimary(primary);
+        if (QTest::currentTestFailed()) return stopPrimary(primary);
+        sendOneFromSecondary();
+        QCOMPARE(QDir(m_tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), planted);
+        stopPrimary(primary);
+    }
 
     void forwardsMessagesOnceAndInOrder_data() {
         QTest::addColumn<QList<QByteArray>>("messages");
@@ -277,10 +325,7 @@ private Q_SLOTS:
         QProcess primary;
         startPrimary(primary);
         if (QTest::currentTestFailed()) return stopPrimary(primary);
-        QByteArray role;
-        const QList<QByteArray> sent = runSecondary({"show"}, 5000, &role);
-        QVERIFY2(role.startsWith("role secondary "), role.constData());
-        QCOMPARE(sent.value(0).left(7), QByteArray("sent 1 "));
+        sendOneFromSecondary();
         QVERIFY(!waitForLine(primary, "msg ").isEmpty());
         stopPrimary(primary);
     }

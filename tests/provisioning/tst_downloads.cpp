@@ -193,6 +193,35 @@ private Q_SLOTS:
         QVERIFY(extractor.remove());
     }
 
+    // An archive may not unpack to more than its bound: a small archive of a huge file fails and leaves nothing.
+    void extractionBound() {
+        const QString folder = mDir.filePath("bounded");
+        QVERIFY(QDir().mkpath(folder));
+        QFile archive(mDir.filePath("bomb.bz2"));
+        QVERIFY(archive.open(QIODevice::WriteOnly));
+        const QByteArray zeros(FileExtractor::MaxExtractedBytes / 4, '\0');
+        const QByteArray part = compressed(zeros);
+        // Several streams one after the other, together more than the bound.
+        for (int i = 0; i < 5; ++i)
+            archive.write(part);
+        archive.close();
+        QVERIFY(archive.size() < 1 << 20);
+        const QString target = folder + "/bomb";
+        QCOMPARE(FileExtractor::decompress(archive.fileName(), target),
+                 QStringLiteral("the archive unpacks to more than %1 bytes").arg(FileExtractor::MaxExtractedBytes));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // Exactly the bound is taken, one byte more is not.
+        QFile small(mDir.filePath("small.bz2"));
+        QVERIFY(small.open(QIODevice::WriteOnly));
+        small.write(compressed(QByteArray(1000, 'x')));
+        small.close();
+        QVERIFY(!FileExtractor::decompress(small.fileName(), target, {}, 999).isEmpty());
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(FileExtractor::decompress(small.fileName(), target, {}, 1000), QString());
+        QCOMPARE(QFileInfo(target).size(), 1000);
+        QVERIFY(QFile::remove(target));
+    }
+
     void extractionFailures() {
         const QString folder = mDir.filePath("not-extracted");
         QVERIFY(QDir().mkpath(folder));

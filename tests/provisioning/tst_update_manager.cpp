@@ -1,9 +1,11 @@
 #include "provisioning/UpdateManager.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
 #include <QLocale>
+#include <QMessageBox>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -12,6 +14,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -100,6 +103,16 @@ protected:
     void showUpdatePrompt() override { ++prompts; }
 };
 
+// The manager with its own message boxes.
+class ShowingUpdateManager : public UpdateManager {};
+
+QList<QMessageBox *> shownMessageBoxes() {
+    QList<QMessageBox *> boxes;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) boxes << box;
+    return boxes;
+}
+
 QByteArray manifest(const QString &version, int schema = 1, const QString &product = QStringLiteral("Brevane PBX")) {
     return QStringLiteral("{\"schemaVersion\": %1, \"product\": \"%2\", \"platform\": \"linux-x64\", "
                           "\"version\": \"%3\", \"downloadUrl\": \"https://updates.example.test/BrevanePBX-%3.deb\", "
@@ -125,6 +138,29 @@ private Q_SLOTS:
         for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
             qputenv(name, mHome.filePath(QString::fromLatin1(name)).toUtf8());
         QCoreApplication::setApplicationVersion(QStringLiteral("2.0.70"));
+    }
+
+    // A message box is shown without a loop of its own: the call that reports returns at once (the manager's timers
+    // and replies are not served from inside it), and a later message takes the place of one still shown.
+    void messagesDoNotWait() {
+        ShowingUpdateManager manager;
+        bool returned = false, closedInside = false;
+        QTimer::singleShot(3000, qApp, [&]() {
+            closedInside = !returned;
+            for (QMessageBox *box : shownMessageBoxes())
+                box->close();
+        });
+        manager.requestUpdateCheck(true);
+        returned = true;
+        QVERIFY(!closedInside);
+        QList<QMessageBox *> boxes = shownMessageBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first()->text(),
+                 QStringLiteral("The update service has not been configured for this application."));
+        manager.requestUpdateCheck(true);
+        QTRY_COMPARE(shownMessageBoxes().size(), 1);
+        for (QMessageBox *box : shownMessageBoxes())
+            box->close();
     }
 
     void constructionStartsNothing() {

@@ -77,9 +77,11 @@ private Q_SLOTS:
     }
 
     // A fetched configuration address is handed to the core and a restart is asked for; the provisioning
-    // credential goes only to an https provisioning host.
+    // credential goes only to an https provisioning host, and a plain http address is refused, as the later
+    // refreshes refuse it.
     void fetchConfigArmsTheCredentialOnlyOverHttps() {
         QSignalSpy restartSpy(mModel.get(), &CoreModel::requestRestart);
+        QSignalSpy failedSpy(mModel.get(), &CoreModel::fetchConfigFailed);
         bool httpsAccepted = false, httpAccepted = true, windowsPathAccepted = true;
         std::shared_ptr<const talvio::AuthInfo> httpsCredential, httpCredential;
         std::string uri;
@@ -96,10 +98,11 @@ private Q_SLOTS:
         QVERIFY(httpsAccepted);
         QCOMPARE(QString::fromStdString(uri), QString("https://prov.example.com/cfg.xml"));
         QVERIFY(httpsCredential);
-        QVERIFY(httpAccepted);
+        QVERIFY(!httpAccepted);
         QVERIFY(!httpCredential);
+        QCOMPARE(failedSpy.count(), 1);
         QVERIFY(!windowsPathAccepted);
-        QCOMPARE(restartSpy.count(), 2);
+        QCOMPARE(restartSpy.count(), 1);
     }
 
     // The configuring report is written on the SIP-core thread and read here under its lock.

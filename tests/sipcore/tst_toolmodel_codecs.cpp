@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <bzlib.h>
+
 // Downloaded codecs: installed and loaded only when their SHA-256 matches the expected value.
 class TestToolModelCodecs : public QObject {
     Q_OBJECT
@@ -73,26 +75,45 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(path(updateName)), !installed);
     }
 
-    void loadDownloadedCodecs_data() {
-        QTest::addColumn<int>("checksum"); // 0 none known, 1 the library's, 2 another value
-        QTest::addColumn<bool>("loaded");
-        QTest::newRow("verified") << 1 << true;
-        QTest::newRow("no known checksum") << 0 << false;
-        QTest::newRow("checksum mismatch") << 2 << false;
-    }
+    // A codec library is loaded only as the archive that the provisioning names holds it, from memory, and once: a
+    // library put in the folder (with a matching digest file beside it, as the folder records its downloads) is
+    // never loaded, nor an archive with another digest.
+    void loadDownloadedCodec() {
+        const QByteArray library = readAll(CODEC_LIBRARY_PATH);
+        QVERIFY(!library.isEmpty());
+        QByteArray archive(library.size() + library.size() / 100 + 700, '\0');
+        unsigned int length = unsigned(archive.size());
+        QCOMPARE(BZ2_bzBuffToBuffCompress(archive.data(), &length, const_cast<char *>(library.constData()),
+                                          unsigned(library.size()), 9, 0, 0),
+                 BZ_OK);
+        archive.resize(int(length));
+        const QString digest = sha256(archive);
 
-    void loadDownloadedCodecs() {
-        QFETCH(int, checksum);
-        QFETCH(bool, loaded);
-        QVERIFY(QFile::copy(CODEC_LIBRARY_PATH, path(mLibraryName)));
-        write(path("readme.txt"), "not a library");
-        if (checksum == 1)
-            ToolModel::setExpectedCodecChecksum(mLibraryName, ToolModel::computeFileChecksum(CODEC_LIBRARY_PATH));
-        if (checksum == 2) ToolModel::setExpectedCodecChecksum(mLibraryName, sha256("another library"));
-        QTest::ignoreMessage(QtInfoMsg, "[ToolModel] Found codec file `readme.txt` that is not a library");
-        const int before = ToolModel::getLoadedCodecs().count(mLibraryName);
-        ToolModel::loadDownloadedCodecs();
-        QCOMPARE(ToolModel::getLoadedCodecs().count(mLibraryName) - before, loaded ? 1 : 0);
+        // Planted: the library itself with its digest recorded beside it and registered as expected.
+        write(path(mLibraryName), library);
+        write(path(mLibraryName + ".sha256"), sha256(library).toLatin1());
+        ToolModel::setExpectedCodecChecksum(mLibraryName, sha256(library));
+        QVERIFY(!ToolModel::loadDownloadedCodec(mLibraryName, sha256(library)));
+        QVERIFY(!ToolModel::loadDownloadedCodec(mLibraryName, digest));
+        // An archive that is not the provisioned one, or no provisioned digest.
+        write(path(mLibraryName + ".bz2"), archive);
+        QVERIFY(!ToolModel::loadDownloadedCodec(mLibraryName, sha256("another archive")));
+        QVERIFY(!ToolModel::loadDownloadedCodec(mLibraryName, QString()));
+        // A damaged archive of the right name.
+        write(path(mLibraryName + ".bz2"), archive.left(archive.size() / 2));
+        QVERIFY(!ToolModel::loadDownloadedCodec(mLibraryName, sha256(archive.left(archive.size() / 2))));
+        QVERIFY(!ToolModel::getLoadedCodecs().contains(mLibraryName));
+
+        write(path(mLibraryName + ".bz2"), archive);
+        QVERIFY(ToolModel::loadDownloadedCodec(mLibraryName, digest.toUpper()));
+        QCOMPARE(ToolModel::getLoadedCodecs().count(mLibraryName), 1);
+        // Loaded from memory: the folder's file is not what is mapped.
+        const QByteArray maps = readAll(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.contains("memfd:" + mLibraryName.toUtf8()));
+        QVERIFY(!maps.contains(QFile::encodeName(path(mLibraryName))));
+        // Once: asking again loads nothing more.
+        QVERIFY(ToolModel::loadDownloadedCodec(mLibraryName, digest));
+        QCOMPARE(ToolModel::getLoadedCodecs().count(mLibraryName), 1);
     }
 };
 

@@ -15,13 +15,14 @@ brevane_add_test(talvio_contacts SOURCES ${TEST_DIR}/tst_talvio_contacts.cpp LIB
 # Headsets: the reports of a HID headset written into a FIFO in place of its node (HeadsetTestSupport.hpp).
 brevane_add_test(talvio_calls SOURCES ${TEST_DIR}/tst_talvio_calls.cpp LIBS talvio SQLite::SQLite3 PkgConfig::SOFIA
                  TIMEOUT 240)
-brevane_add_test(talvio_tls SOURCES ${TEST_DIR}/tst_talvio_tls.cpp LIBS talvio TIMEOUT 30)
+brevane_add_test(talvio_tls SOURCES ${TEST_DIR}/tst_talvio_tls.cpp LIBS talvio TIMEOUT 30 ENV "${TALVIO_LSAN_SLOW_UNWIND}")
 brevane_add_test(talvio_presence SOURCES ${TEST_DIR}/tst_talvio_presence.cpp LIBS talvio PkgConfig::SOFIA TIMEOUT 90)
 brevane_add_test(talvio_account_services SOURCES ${TEST_DIR}/tst_talvio_account_services.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_dialplan SOURCES ${TEST_DIR}/tst_talvio_dialplan.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_media SOURCES ${TEST_DIR}/tst_talvio_media.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_logupload SOURCES ${TEST_DIR}/tst_talvio_logupload.cpp LIBS talvio TIMEOUT 60)
-brevane_add_test(talvio_tls_registration SOURCES ${TEST_DIR}/tst_talvio_tls_registration.cpp LIBS talvio TIMEOUT 120)
+brevane_add_test(talvio_tls_registration SOURCES ${TEST_DIR}/tst_talvio_tls_registration.cpp LIBS talvio TIMEOUT 120
+                 ENV "${TALVIO_LSAN_SLOW_UNWIND}")
 brevane_add_test(talvio_core_settings SOURCES ${TEST_DIR}/tst_talvio_core_settings.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_sdp SOURCES ${TEST_DIR}/tst_talvio_sdp.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_audio SOURCES ${TEST_DIR}/tst_talvio_audio.cpp LIBS talvio TIMEOUT 240)

@@ -236,14 +236,11 @@ void TalvioConfigTest::numbersOutOfRangeGiveTheDefault() {
 }
 
 void TalvioConfigTest::largeConfigurationsInLinearTime_data() {
-    // Each shape at full size and with an eighth of the entries.
     QTest::addColumn<int>("sections");
     QTest::addColumn<int>("keys");
-    QTest::addColumn<int>("smallSections");
-    QTest::addColumn<int>("smallKeys");
-    QTest::newRow("one section of 40000 entries") << 1 << 40000 << 1 << 5000;
-    QTest::newRow("40000 sections of one entry") << 40000 << 1 << 5000 << 1;
-    QTest::newRow("200 sections of 200 entries") << 200 << 200 << 50 << 100;
+    QTest::newRow("one section of 40000 entries") << 1 << 40000;
+    QTest::newRow("40000 sections of one entry") << 40000 << 1;
+    QTest::newRow("200 sections of 200 entries") << 200 << 200;
 }
 
 namespace {
@@ -258,6 +255,10 @@ qint64 threadCpuMicroseconds() {
 struct ConfigTimes {
     qint64 read = 0, xml = 0, list = 0, sync = 0;
     std::array<qint64, 4> all() const { return {read, xml, list, sync}; }
+    ConfigTimes least(const ConfigTimes &other) const {
+        return {std::min(read, other.read), std::min(xml, other.xml), std::min(list, other.list),
+                std::min(sync, other.sync)};
+    }
 };
 
 // A file and a provisioning document of that many entries, read, listed, read from and written back in full; the
@@ -319,30 +320,25 @@ ConfigTimes timeLargeConfiguration(int sections, int keys) {
 void TalvioConfigTest::largeConfigurationsInLinearTime() {
     QFETCH(int, sections);
     QFETCH(int, keys);
-    QFETCH(int, smallSections);
-    QFETCH(int, smallKeys);
-    const ConfigTimes small = timeLargeConfiguration(smallSections, smallKeys);
-    if (QTest::currentTestFailed()) return;
-    const ConfigTimes full = timeLargeConfiguration(sections, keys);
-    if (QTest::currentTestFailed()) return;
-    // Eight times the entries take about eight times as long (sixty-four times when each entry was looked for among
-    // the others); up to three times that for a processor shared with other programs, whose caches the larger run
-    // misses more, and a few milliseconds more for steps too short to measure well.
-    for (size_t step = 0; step < 4; ++step)
-        QVERIFY2(full.all()[step] < 24 * small.all()[step] + 20000,
-                 qPrintable(QStringLiteral("step %1: %2 ms for all the entries, %3 ms for an eighth")
-                                    .arg(step)
-                                    .arg(full.all()[step] / 1000)
-                                    .arg(small.all()[step] / 1000)));
-        // Each is one pass, a few tens of milliseconds (it took seconds when each entry was looked for among the
-        // others); the sanitizers' build is many times slower.
+    // Two runs, and the least time of each step: a processor shared with other programs slows some of them.
+    ConfigTimes least;
+    for (int run = 0; run < 2; ++run) {
+        const ConfigTimes times = timeLargeConfiguration(sections, keys);
+        if (QTest::currentTestFailed()) return;
+        least = run == 0 ? times : least.least(times);
+    }
+    // Each step is one pass over the entries: 0.1 to 0.4 s of processor time here, depending on how much of the
+    // processor's caches other programs take, against 1.5 s and more as soon as each entry is looked for among the
+    // others. A comparison with fewer entries tells nothing here: a configuration small enough to stay in the caches
+    // is many times faster per entry. The sanitizers' build is several times slower.
 #ifdef TALVIO_SANITIZED_BUILD
-    const qint64 limit = 10000;
+    const qint64 limit = 4000;
 #else
     const qint64 limit = 800;
 #endif
-    for (const qint64 us : full.all())
-        QVERIFY2(us < limit * 1000, qPrintable(QStringLiteral("%1 ms").arg(us / 1000)));
+    for (size_t step = 0; step < 4; ++step)
+        QVERIFY2(least.all()[step] < limit * 1000,
+                 qPrintable(QStringLiteral("step %1: %2 ms").arg(step).arg(least.all()[step] / 1000)));
 }
 
 QTEST_GUILESS_MAIN(TalvioConfigTest)

@@ -375,6 +375,9 @@ void TalvioDirectoriesTest::directoriesKeptInConfiguration() {
     QVERIFY(!dir->enabled());
     QCOMPARE(QString::fromStdString(dir->getLdapRemoteContactDirectory()->getFilter()),
              QStringLiteral("(|(cn=*%s*)(sn=*%s*))"));
+    // The bind password is held in memory only: the application keeps it elsewhere.
+    QCOMPARE(dir->getLdapRemoteContactDirectory()->getPassword(), std::string());
+    QVERIFY(!core->getConfig()->hasEntry("ldap_0", "password"));
     core->removeRemoteContactDirectory(dir);
     QVERIFY(core->getRemoteContactDirectories().empty());
 }

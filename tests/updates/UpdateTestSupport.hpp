@@ -65,13 +65,22 @@ inline QString sha256(const QString &file) {
     return QString::fromLatin1(hash.result().toHex());
 }
 
-// <folder>/<package>_<version>.deb: one file, usr/share/brevanepbx-test/version, holding the version. Its path, or
-// empty when it could not be built.
+// <folder>/<package>_<version>.deb: one file, usr/share/brevanepbx-test/version, holding the version, and the
+// pre-installation script given (none when empty). Its path, or empty when it could not be built.
 inline QString buildPackage(const QString &folder, const QString &version,
-                            const QString &package = QStringLiteral("brevanepbx")) {
+                            const QString &package = QStringLiteral("brevanepbx"), const QString &preinst = {}) {
     const QString tree = QDir(folder).filePath(QStringLiteral("tree-%1-%2").arg(package, version));
     QDir(tree).removeRecursively();
     if (!QDir().mkpath(tree + "/DEBIAN") || !QDir().mkpath(tree + "/usr/share/brevanepbx-test")) return {};
+    if (!preinst.isEmpty()) {
+        QFile script(tree + "/DEBIAN/preinst");
+        if (!script.open(QIODevice::WriteOnly)) return {};
+        script.write(preinst.toUtf8());
+        script.close();
+        if (!script.setPermissions(script.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                   QFileDevice::ExeOther))
+            return {};
+    }
     QFile control(tree + "/DEBIAN/control");
     QFile content(tree + "/usr/share/brevanepbx-test/version");
     if (!control.open(QIODevice::WriteOnly) || !content.open(QIODevice::WriteOnly)) return {};

@@ -13,8 +13,11 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace update;
@@ -347,6 +350,49 @@ private Q_SLOTS:
         file.write("q");
         file.close();
         QVERIFY(!check(good, "publisher.pem").valid);
+    }
+
+    // The package is the user's own file: any of the user's programs may cut it short while it is checked. The check
+    // then refuses it; it does not bring the checking program down (which would leave the user without the softphone).
+    void packageCutShortDuringCheck() {
+        QTemporaryDir dir;
+        QVERIFY(updatetest::makeKey(dir.path(), "publisher"));
+        const QString path = dir.filePath("package.deb");
+        constexpr qint64 size = 64 << 20;
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block(1 << 20, 'p');
+            for (qint64 written = 0; written < size; written += block.size())
+                file.write(block);
+        }
+        const std::string key = dir.filePath("publisher.pem").toStdString();
+        // In a process of its own, whose end tells how the checks went.
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+            std::atomic<bool> checking{true};
+            std::thread cutter([&]() {
+                // Short most of the time, whole now and then.
+                while (checking) {
+                    [[maybe_unused]] const int cut = ::ftruncate(fd, 4096);
+                    ::usleep(2000);
+                    [[maybe_unused]] const int restored = ::ftruncate(fd, size);
+                    ::usleep(200);
+                }
+            });
+            bool anyValid = false;
+            for (int i = 0; i < 10; ++i)
+                anyValid = anyValid || verifySignature(fd, std::vector<uint8_t>(64, 1), key).valid;
+            checking = false;
+            cutter.join();
+            ::_exit(anyValid ? 1 : 0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("the check ended with signal %1").arg(WTERMSIG(status))));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 };
 

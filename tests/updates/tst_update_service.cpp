@@ -12,14 +12,18 @@
 #include "updater/ServiceClient.hpp"
 
 #include <QElapsedTimer>
+#include <QJSEngine>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -86,6 +90,75 @@ QByteArray header(quint64 size, const QString &digest, int signatureLength) {
     const auto bytes = update::encodeHeader(size, digest.toStdString(), uint16_t(signatureLength));
     return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
 }
+
+bool writeFile(const QString &path, const QByteArray &content, QFileDevice::Permissions permissions = {}) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()) return false;
+    file.close();
+    return !permissions || file.setPermissions(permissions);
+}
+
+constexpr QFileDevice::Permissions Executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+// The reply a client of another user gets from the socket for the request (a forked process that takes that user's
+// identity; only root can): its result, or -1 when no reply came.
+int replyAsUser(const QString &socket, uid_t uid, const QByteArray &request) {
+    const QByteArray name = QFile::encodeName(socket);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(254);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()) + 1);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) ::_exit(253);
+        [[maybe_unused]] const ssize_t sent = ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+        uint8_t reply[8];
+        size_t got = 0;
+        while (got < sizeof reply) {
+            pollfd ready{fd, POLLIN, 0};
+            if (::poll(&ready, 1, 10000) != 1) break;
+            const ssize_t read = ::recv(fd, reply + got, sizeof reply - got, 0);
+            if (read <= 0) break;
+            got += size_t(read);
+        }
+        const auto result = got == sizeof reply ? update::decodeReply(reply) : std::nullopt;
+        ::_exit(result && *result < 250 ? int(*result) : 252);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
+    return WEXITSTATUS(status) == 252 ? -1 : WEXITSTATUS(status);
+}
+
+// The staged file as the service holds it: its identity and content.
+struct StagedFile {
+    ino_t inode = 0;
+    qint64 modified = 0;
+    QByteArray digest;
+    bool operator==(const StagedFile &other) const {
+        return inode == other.inode && modified == other.modified && digest == other.digest;
+    }
+};
+StagedFile stagedFile(const QString &path) {
+    StagedFile file;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return file;
+    file.inode = info.st_ino;
+    file.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    QFile content(path);
+    if (content.open(QIODevice::ReadOnly))
+        file.digest = QCryptographicHash::hash(content.readAll(), QCryptographicHash::Sha256);
+    return file;
+}
+
+// The maintainer script of a package whose installation lasts until the test creates the file (a minute at most).
+QString waitingScript(const QString &releaseName) {
+    return QStringLiteral("#!/bin/sh\ni=0\nwhile [ ! -e \"$DPKG_ROOT/%1\" ] && [ $i -lt 600 ]; do sleep 0.1; "
+                          "i=$((i+1)); done\nexit 0\n")
+            .arg(releaseName);
+}
 } // namespace
 
 class TstUpdateService : public QObject {
@@ -99,12 +172,64 @@ class TstUpdateService : public QObject {
 
     QString path(const QString &name) const { return mFolder + "/" + name; }
     QString serviceLog() const { return mData + "/staging/service.log"; }
+    QString mBasePackage;
+
+    // A service of a test's own, for a test that stops it or keeps it busy: its folder with its socket, data folder
+    // and a dpkg root where the base version is installed.
+    struct Instance {
+        QString folder, root, data, socket, config;
+        std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+        QString log() const { return data + "/staging/service.log"; }
+        QString stagedPath() const { return data + "/staging/update.deb"; }
+        ~Instance() {
+            if (process->state() == QProcess::NotRunning) return;
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    };
+    bool startInstance(Instance &instance, const QString &name, const QString &settings) {
+        instance.folder = path(name);
+        instance.root = instance.folder + "/root";
+        instance.data = instance.folder + "/service";
+        instance.socket = instance.folder + "/run/update.sock";
+        instance.config = instance.folder + "/service.conf";
+        if (!QDir().mkpath(instance.data + "/staging") || !QDir().mkpath(instance.folder + "/run") ||
+            !QFile::setPermissions(instance.data + "/staging",
+                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
+            !updatetest::makeDpkgRoot(instance.root) || !updatetest::install(instance.root, mBasePackage))
+            return false;
+        const QString text =
+                QStringLiteral("InstallRoot=%1/usr\nSocket=%2\nDataFolder=%3\nPublisherKey=%4\n"
+                               "DpkgRoot=%1\n%5")
+                        .arg(instance.root, instance.socket, instance.data, path("publisher.pem"), settings);
+        if (!writeFile(instance.config, text.toUtf8())) return false;
+        instance.process->setProcessChannelMode(QProcess::ForwardedChannels);
+        instance.process->start(program("BREVANE_UPDATE_SERVICE"), {"--config", instance.config});
+        if (!instance.process->waitForStarted(5000)) return false;
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFileInfo::exists(instance.socket) && timer.elapsed() < 5000)
+            QTest::qWait(20);
+        return QFileInfo::exists(instance.socket);
+    }
+
+    uint32_t sendTo(const QString &socket, const QString &file, const QByteArray &signature) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        const QByteArray raw = QByteArray::fromBase64(signature);
+        uint32_t code = 0;
+        bool handedOver = false;
+        const bool answer = sendPackageToService(socket.toStdString(), fd, uint64_t(QFileInfo(file).size()),
+                                                 updatetest::sha256(file).toStdString(),
+                                                 std::vector<uint8_t>(raw.begin(), raw.end()), code, handedOver);
+        ::close(fd);
+        return answer ? code : uint32_t(-1);
+    }
 
     bool writeConfig(const QString &file, const QString &extra = QString()) {
         QFile config(file);
         if (!config.open(QIODevice::WriteOnly)) return false;
         config.write(QStringLiteral("InstallRoot=%1/usr\nSocket=%2\nDataFolder=%3\nPublisherKey=%4\nDpkgRoot=%1\n"
-                                    "ReadTimeoutMs=400\nPayloadLimitMs=10000\nInstallerWaitMs=30000\n%5")
+                                    "ReadTimeoutMs=400\nPayloadLimitMs=3000\nInstallerWaitMs=30000\n%5")
                              .arg(mRoot, mSocket, mData, path("publisher.pem"), extra)
                              .toUtf8());
         return true;
@@ -201,8 +326,9 @@ private Q_SLOTS:
         QVERIFY(updatetest::makeKey(mFolder, "publisher"));
         QVERIFY(updatetest::makeKey(mFolder, "other"));
         QVERIFY(updatetest::makeDpkgRoot(mRoot));
-        const QString base = updatetest::buildPackage(mFolder, BaseVersion);
-        QVERIFY(updatetest::install(mRoot, base));
+        QVERIFY(QDir().mkpath(path("base")));
+        mBasePackage = updatetest::buildPackage(path("base"), BaseVersion);
+        QVERIFY(updatetest::install(mRoot, mBasePackage));
         QCOMPARE(updatetest::installedVersion(mRoot), BaseVersion);
         QVERIFY(QDir().mkpath(mData + "/staging"));
         QVERIFY(QFile::setPermissions(mData + "/staging",
@@ -379,6 +505,164 @@ private Q_SLOTS:
         QCOMPARE(next.reply(5000), qint64(13));
     }
 
+    // A client that trickles its package, each byte well within the read time-out, is cut off once the payload's limit
+    // has passed (not after the whole package at that pace, hours later): 29, the partial copy removed.
+    void trickledPayload() {
+        const QString digest = updatetest::sha256(mNewPackage);
+        const QByteArray signature = QByteArray::fromBase64(mNewSignature);
+        RawClient client(mSocket);
+        QVERIFY(client.send(header(200000, digest, int(signature.size())) + signature));
+        QElapsedTimer timer;
+        timer.start();
+        qint64 answer = -1;
+        while (answer < 0 && timer.elapsed() < 15000) {
+            if (!client.send("x")) break;
+            answer = client.reply(100);
+        }
+        if (answer < 0) answer = client.reply(1000);
+        QCOMPARE(answer, qint64(29));
+        // The limit is 3 s.
+        QVERIFY2(timer.elapsed() < 8000, QByteArray::number(timer.elapsed()).constData());
+        QCOMPARE(staged(), QStringList());
+    }
+
+    // A stop request ends a receipt at once, also in the middle of a piece that a client trickles: the client gets 29
+    // and the service ends.
+    void stopWhileReceiving() {
+        Instance instance;
+        QVERIFY(startInstance(instance, "stopping", "ReadTimeoutMs=2000\nPayloadLimitMs=60000\n"));
+        const QByteArray signature = QByteArray::fromBase64(mNewSignature);
+        RawClient client(instance.socket);
+        QVERIFY(client.send(header(200000, updatetest::sha256(mNewPackage), int(signature.size())) + signature));
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(client.send("x"));
+            QTest::qWait(100);
+        }
+        instance.process->terminate();
+        QElapsedTimer timer;
+        timer.start();
+        qint64 answer = -1;
+        while (instance.process->state() != QProcess::NotRunning && timer.elapsed() < 10000) {
+            client.send("x");
+            if (answer < 0) answer = client.reply(100);
+            instance.process->waitForFinished(1);
+        }
+        QVERIFY2(timer.elapsed() < 3000, QByteArray::number(timer.elapsed()).constData());
+        QCOMPARE(instance.process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(instance.process->exitCode(), 0);
+        if (answer < 0) answer = client.reply(1000);
+        QCOMPARE(answer, qint64(29));
+        QVERIFY(!QFileInfo::exists(instance.stagedPath()));
+        QVERIFY(!QFileInfo::exists(instance.socket));
+    }
+
+    // Only the users whom polkit grants the update action are served; anyone else is answered 5 at once, before the
+    // service reads a byte. The service names the client's process to polkit with its start time and user.
+    void usersWhoMayNotUpdate() {
+        if (::geteuid() != 0) QSKIP("only root can connect as another user");
+        Instance instance;
+        const QString answer = path("authorization/answer");
+        const QString arguments = path("authorization/arguments");
+        QVERIFY(QDir().mkpath(path("authorization")));
+        QVERIFY(writeFile(path("authorization/check"),
+                          QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\nexit \"$(cat '%2')\"\n")
+                                  .arg(arguments, answer)
+                                  .toUtf8(),
+                          Executable));
+        // The socket must be reachable by the other user: the folders on its way are readable by all.
+        for (const QString &folder : {mFolder, path("trust"), path("trust/run")}) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, Executable));
+        }
+        QVERIFY(startInstance(instance, "trust", "AuthorizationProgram=" + path("authorization/check") + "\n"));
+        const QByteArray request = header(0, QString(64, 'a'), 64);
+        const uid_t nobody = 65534;
+
+        QVERIFY(writeFile(answer, "1"));
+        QCOMPARE(replyAsUser(instance.socket, nobody, request), 5);
+        QVERIFY(messages(instance.log()).contains("update request refused: the user may not install updates"));
+        const QStringList asked = readText(arguments).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(asked.size(), 1);
+        const QStringList words = asked.first().split(' ');
+        QCOMPARE(words.size(), 4);
+        QCOMPARE(words.mid(0, 3), QStringList({"--action-id", "org.brevanepbx.update", "--process"}));
+        const QStringList process = words[3].split(',');
+        QCOMPARE(process.size(), 3);
+        QCOMPARE(process[2], QString::number(nobody));
+        QVERIFY(process[1].toULongLong() > 0);
+
+        // Granted: the request is read as any other (this header is refused, 13).
+        QVERIFY(writeFile(answer, "0"));
+        QCOMPARE(replyAsUser(instance.socket, nobody, request), 13);
+        // Root is not asked about.
+        QFile::remove(arguments);
+        RawClient root(instance.socket);
+        QVERIFY(root.send(request));
+        QCOMPARE(root.reply(5000), qint64(13));
+        QVERIFY(!QFileInfo::exists(arguments));
+    }
+
+    // An installation that outlives the bounded wait: the request gets 1618 (the updater says an installation is
+    // still in progress and does not start the softphone), the staged file stays in place and unchanged while a
+    // competing request is drained and refused, the installer is reaped as soon as it ends, and a stop waits for it.
+    void pendingInstaller() {
+        Instance instance;
+        QVERIFY(startInstance(instance, "pending", "ReadTimeoutMs=2000\nInstallerWaitMs=300\n"));
+        QVERIFY(QDir().mkpath(path("pending-packages")));
+        const QString slow = updatetest::buildPackage(path("pending-packages"), QStringLiteral("2.0.71"),
+                                                      QStringLiteral("brevanepbx"), waitingScript("release-71"));
+        QVERIFY(!slow.isEmpty());
+        const QByteArray slowSignature = updatetest::sign(mFolder, "publisher", slow);
+        QFile::remove(mLog);
+        QFile::remove(mMarker);
+        QStringList arguments = updaterArguments(slow, updatetest::sha256(slow), slowSignature);
+        arguments[arguments.indexOf("--service-socket") + 1] = instance.socket;
+        QCOMPARE(runUpdater(arguments), 12);
+        QStringList log = messages(mLog);
+        QVERIFY(log.contains("installer exit code=1618"));
+        QCOMPARE(log.last(), QStringLiteral("installation was not successful; application restart skipped"));
+        QVERIFY(messages(instance.log())
+                        .contains("installer remains active after bounded wait; broker will reject competing updates"));
+        const StagedFile held = stagedFile(instance.stagedPath());
+        QCOMPARE(held.digest.toHex(), updatetest::sha256(slow).toLatin1());
+
+        // A competing request, whole and well signed, is read to its end and refused.
+        QVERIFY(QDir().mkpath(path("pending-other")));
+        const QString other = updatetest::buildPackage(path("pending-other"), QStringLiteral("2.0.72"));
+        QCOMPARE(sendTo(instance.socket, other, updatetest::sign(mFolder, "publisher", other)), 1618u);
+        QCOMPARE(messages(instance.log()).last(),
+                 QStringLiteral("update rejected: previous installer is still running; no second installer started"));
+        QVERIFY(stagedFile(instance.stagedPath()) == held);
+        // (The first installation has not unpacked anything yet: its script waits.)
+        QCOMPARE(readText(instance.root + "/usr/share/brevanepbx-test/version"), BaseVersion);
+        QVERIFY(!QFileInfo::exists(mMarker));
+
+        // The installer ends while no client is there: it is reaped at once and its file removed.
+        QVERIFY(writeFile(instance.root + "/release-71", {}));
+        QTRY_VERIFY_WITH_TIMEOUT(messages(instance.log()).contains("deferred installer completed result=0"), 60000);
+        QTRY_VERIFY(!QFileInfo::exists(instance.stagedPath()));
+        QCOMPARE(updatetest::installedVersion(instance.root), QStringLiteral("2.0.71"));
+        // The next request is served as any other: the same package is no longer newer than what is installed.
+        QCOMPARE(sendTo(instance.socket, slow, slowSignature), 1638u);
+
+        // A stop while an installer runs: the socket goes at once, the service waits for the installer, logs its
+        // end and stops.
+        const QString last = updatetest::buildPackage(path("pending-packages"), QStringLiteral("2.0.74"),
+                                                      QStringLiteral("brevanepbx"), waitingScript("release-74"));
+        QCOMPARE(sendTo(instance.socket, last, updatetest::sign(mFolder, "publisher", last)), 1618u);
+        instance.process->terminate();
+        QTRY_VERIFY(!QFileInfo::exists(instance.socket));
+        QVERIFY(!instance.process->waitForFinished(500));
+        QVERIFY(QFileInfo::exists(instance.stagedPath()));
+        QVERIFY(writeFile(instance.root + "/release-74", {}));
+        QVERIFY(instance.process->waitForFinished(60000));
+        QCOMPARE(instance.process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(instance.process->exitCode(), 0);
+        QCOMPARE(messages(instance.log()).last(), QStringLiteral("installer completed during service stop result=0"));
+        QCOMPARE(updatetest::installedVersion(instance.root), QStringLiteral("2.0.74"));
+        QVERIFY(!QFileInfo::exists(instance.stagedPath()));
+    }
+
     // The updater's own refusals, with their exit codes and log lines; nothing reaches the service.
     void updaterRefusals_data() {
         QTest::addColumn<QString>("option");
@@ -550,6 +834,45 @@ private Q_SLOTS:
         QCOMPARE(staged(), QStringList());
     }
 
+    // Without an installed service the updater has the service program install the package as root through pkexec;
+    // here pkexec's stand-in runs it as the test's user with the test's configuration when approved, or ends as
+    // pkexec does when the approval is dismissed (126) or cannot be asked for (127).
+    void elevatedInstallation() {
+        QVERIFY(QDir().mkpath(path("elevated")));
+        const QString deb = updatetest::buildPackage(path("elevated"), QStringLiteral("2.0.73"));
+        const QByteArray signature = updatetest::sign(mFolder, "publisher", deb);
+        const QString approve = path("elevated/pkexec-approve");
+        QVERIFY(writeFile(approve,
+                          QStringLiteral("#!/bin/sh\nshift\nexec '%1' \"$@\" --config '%2'\n")
+                                  .arg(program("BREVANE_UPDATE_SERVICE"), mConfig)
+                                  .toUtf8(),
+                          Executable));
+        const std::string digest = updatetest::sha256(deb).toStdString();
+        const uint64_t size = uint64_t(QFileInfo(deb).size());
+        uint32_t code = 99;
+        std::string error;
+        for (const auto &[status, text] :
+             std::vector<std::pair<int, std::string>>{{126, update::resultText(update::result::Cancelled)},
+                                                      {127, "the elevated installation failed (exit code 127)"}}) {
+            const std::vector<std::string> refusing{"/bin/sh", "-c", "exit " + std::to_string(status)};
+            QVERIFY(!runElevatedInstallation(deb.toStdString(), digest, size, signature.toStdString(), code, error,
+                                             refusing));
+            QCOMPARE(QString::fromStdString(error), QString::fromStdString(text));
+        }
+        QCOMPARE(updatetest::installedVersion(mRoot), QStringLiteral("2.0.72"));
+        error.clear();
+        QVERIFY2(runElevatedInstallation(deb.toStdString(), digest, size, signature.toStdString(), code, error,
+                                         {"/bin/sh", approve.toStdString()}),
+                 error.c_str());
+        QCOMPARE(code, 0u);
+        QCOMPARE(updatetest::installedVersion(mRoot), QStringLiteral("2.0.73"));
+        // The same package again: the service program's own refusal comes back as the result.
+        QVERIFY(runElevatedInstallation(deb.toStdString(), digest, size, signature.toStdString(), code, error,
+                                        {"/bin/sh", approve.toStdString()}));
+        QCOMPARE(code, update::result::ProductVersion);
+        QCOMPARE(staged(), QStringList());
+    }
+
     // A configuration that others may change is not taken: the service does not start.
     void untrustedConfiguration() {
         const QString file = path("shared.conf");
@@ -567,6 +890,179 @@ private Q_SLOTS:
             QVERIFY(service.waitForFinished(10000));
             QCOMPARE(service.exitCode(), 87);
         }
+    }
+
+    // A socket that may not be the service's gets nothing: one in a folder that others may write to, and one whose
+    // file belongs to another user than the process that listens on it.
+    void impostorSockets() {
+        struct Impostor {
+            int fd = -1;
+            ~Impostor() {
+                if (fd >= 0) ::close(fd);
+            }
+        };
+        auto listenAt = [](const QString &socket, Impostor &impostor) {
+            impostor.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray name = QFile::encodeName(socket);
+            std::memcpy(address.sun_path, name.constData(), size_t(name.size()) + 1);
+            return ::bind(impostor.fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+                   ::listen(impostor.fd, 4) == 0;
+        };
+        auto check = [&](const QString &socket, const Impostor &impostor) {
+            const int fd = ::open(QFile::encodeName(mNewPackage).constData(), O_RDONLY | O_CLOEXEC);
+            const QByteArray raw = QByteArray::fromBase64(mNewSignature);
+            uint32_t code = 0;
+            bool handedOver = true;
+            const bool returned =
+                    sendPackageToService(socket.toStdString(), fd, uint64_t(QFileInfo(mNewPackage).size()),
+                                         updatetest::sha256(mNewPackage).toStdString(),
+                                         std::vector<uint8_t>(raw.begin(), raw.end()), code, handedOver);
+            ::close(fd);
+            QVERIFY(!returned);
+            QCOMPARE(code, update::result::AccessDenied);
+            QVERIFY(!handedOver);
+            // The impostor saw the connection, and not one byte.
+            const int accepted = ::accept4(impostor.fd, nullptr, nullptr, SOCK_CLOEXEC);
+            QVERIFY(accepted >= 0);
+            char byte = 0;
+            QCOMPARE(::recv(accepted, &byte, 1, 0), ssize_t(0));
+            ::close(accepted);
+        };
+        QVERIFY(QDir().mkpath(path("impostor-shared")));
+        QVERIFY(QFile::setPermissions(path("impostor-shared"), QFileDevice::Permissions(0x7777)));
+        Impostor shared;
+        QVERIFY(listenAt(path("impostor-shared/update.sock"), shared));
+        check(path("impostor-shared/update.sock"), shared);
+        if (::geteuid() == 0) {
+            QVERIFY(QDir().mkpath(path("impostor-owner")));
+            Impostor owner;
+            QVERIFY(listenAt(path("impostor-owner/update.sock"), owner));
+            QCOMPARE(::chown(QFile::encodeName(path("impostor-owner/update.sock")).constData(), 65534, 65534), 0);
+            check(path("impostor-owner/update.sock"), owner);
+        }
+    }
+
+    // Launch-user mode starts the installed softphone, a file of root's that nobody else can change, as the user who
+    // asked for the elevation; run as root without such a user it starts nothing.
+    void launchUser() {
+        QCOMPARE(runUpdater({"--launch-user", "now"}), 2);
+        QVERIFY(QDir().mkpath(path("launch/out")));
+        const QString softphone = path("launch/softphone");
+        QVERIFY(writeFile(softphone, QStringLiteral("#!/bin/sh\nid -u > '%1'\n").arg(path("launch/out/uid")).toUtf8(),
+                          Executable));
+        auto launchIn = [&](const char *askedBy) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::unsetenv("PKEXEC_UID");
+                ::unsetenv("SUDO_UID");
+                if (askedBy) ::setenv("PKEXEC_UID", askedBy, 1);
+                ::_exit(launchUserMode(softphone.toStdString()));
+            }
+            int status = 0;
+            return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        };
+        if (::geteuid() != 0) {
+            // The test's own file is not root's.
+            QCOMPARE(launchIn(nullptr), 21);
+            return;
+        }
+        for (const QString &folder : {mFolder, path("launch")})
+            QVERIFY(QFile::setPermissions(folder, Executable));
+        QVERIFY(QFile::setPermissions(path("launch/out"), QFileDevice::Permissions(0x7777)));
+        QCOMPARE(launchIn("65534"), 0);
+        QTRY_COMPARE(readText(path("launch/out/uid")).trimmed(), QStringLiteral("65534"));
+        QFile::remove(path("launch/out/uid"));
+        QCOMPARE(launchIn(nullptr), 22);
+        // A program that others could have changed is not started.
+        QVERIFY(QFile::setPermissions(softphone, QFileDevice::Permissions(0x7777)));
+        QCOMPARE(launchIn("65534"), 21);
+        QTest::qWait(200);
+        QVERIFY(!QFileInfo::exists(path("launch/out/uid")));
+    }
+
+    // "--install" refuses an installation root that others may change, or one not written as a plain absolute path,
+    // before it writes or starts anything; "--remove" where nothing is installed succeeds.
+    void serviceSetupRefusals() {
+        const bool configured = QFileInfo::exists(update::ServiceConfigFile);
+        QVERIFY(QDir().mkpath(path("shared-root")));
+        QVERIFY(QFile::setPermissions(path("shared-root"), QFileDevice::Permissions(0x7777)));
+        for (const QString &root :
+             {path("shared-root"), QStringLiteral("relative/usr"), path("missing-root"), mRoot + "/usr/"}) {
+            QProcess setup;
+            setup.start(program("BREVANE_UPDATE_SERVICE"), {"--install", root});
+            QVERIFY(setup.waitForFinished(10000));
+            QCOMPARE(setup.exitCode(), 5);
+        }
+        QCOMPARE(QFileInfo::exists(update::ServiceConfigFile), configured);
+        if (configured || isUpdateServiceInstalled()) QSKIP("an update service is installed on this machine");
+        QProcess removal;
+        removal.start(program("BREVANE_UPDATE_SERVICE"), {"--remove"});
+        QVERIFY(removal.waitForFinished(10000));
+        QCOMPARE(removal.exitCode(), 0);
+    }
+
+    // The service's installation carries its unit and its polkit files: the update action that the socket's clients
+    // need, granted to the users of an active local session, and the rule that lets such a user start the service
+    // (the updater starts it when it is not running).
+    void installedWithPolkitFiles() {
+        const QString prefix = path("installed");
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral("cmake"), {"--install", qEnvironmentVariable("BREVANE_BUILD_DIR"), "--component",
+                                                "UpdateService", "--prefix", prefix});
+        QVERIFY(install.waitForFinished(60000));
+        QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+        QVERIFY(QFileInfo(prefix + "/lib/systemd/system/brevanepbx-update.service").isFile());
+        QVERIFY(QFileInfo(prefix + "/libexec/brevanepbx/BrevaneUpdateService").isExecutable());
+
+        // The action's defaults.
+        QFile policy(prefix + "/share/polkit-1/actions/org.brevanepbx.update.policy");
+        QVERIFY(policy.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&policy);
+        QString action;
+        QMap<QString, QString> defaults;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement()) continue;
+            if (xml.name() == QLatin1String("action")) action = xml.attributes().value("id").toString();
+            if (xml.name() == QLatin1String("allow_any") || xml.name() == QLatin1String("allow_inactive") ||
+                xml.name() == QLatin1String("allow_active"))
+                defaults[xml.name().toString()] = xml.readElementText();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(action, QString::fromLatin1(update::PolkitUpdateAction));
+        QCOMPARE(defaults,
+                 (QMap<QString, QString>{{"allow_any", "no"}, {"allow_inactive", "no"}, {"allow_active", "yes"}}));
+
+        // The rule, run as polkit runs it.
+        const QString rules = readText(prefix + "/share/polkit-1/rules.d/50-brevanepbx-update.rules");
+        QVERIFY(!rules.isEmpty());
+        QJSEngine engine;
+        engine.evaluate(QStringLiteral("var polkit = {Result: {YES: 'yes', NO: 'no', AUTH_ADMIN: 'auth_admin'}, "
+                                       "rules: [], addRule: function (rule) { this.rules.push(rule); }};"));
+        const QJSValue loaded = engine.evaluate(rules);
+        QVERIFY2(!loaded.isError(), qPrintable(loaded.toString()));
+        QCOMPARE(engine.evaluate("polkit.rules.length").toInt(), 1);
+        auto decide = [&](const QString &id, const QString &unit, const QString &verb, bool local, bool active) {
+            const QJSValue result = engine.evaluate(
+                    QStringLiteral("polkit.rules[0]({id: '%1', lookup: function (key) { return {unit: '%2', verb: "
+                                   "'%3'}[key]; }}, {user: 'alice', local: %4, active: %5, isInGroup: function () "
+                                   "{ return false; }})")
+                            .arg(id, unit, verb, local ? "true" : "false", active ? "true" : "false"));
+            return result.isUndefined() || result.isNull() ? QStringLiteral("none") : result.toString();
+        };
+        const QString manage = QStringLiteral("org.freedesktop.systemd1.manage-units");
+        const QString unit = QString::fromLatin1(update::ServiceUnit);
+        QCOMPARE(decide(manage, unit, "start", true, true), QStringLiteral("yes"));
+        QCOMPARE(decide(manage, unit, "start", false, true), QStringLiteral("none"));
+        QCOMPARE(decide(manage, unit, "start", true, false), QStringLiteral("none"));
+        QCOMPARE(decide(manage, unit, "stop", true, true), QStringLiteral("none"));
+        QCOMPARE(decide(manage, unit, "restart", true, true), QStringLiteral("none"));
+        QCOMPARE(decide(manage, "ssh.service", "start", true, true), QStringLiteral("none"));
+        QCOMPARE(decide("org.freedesktop.systemd1.manage-unit-files", unit, "start", true, true),
+                 QStringLiteral("none"));
     }
 };
 

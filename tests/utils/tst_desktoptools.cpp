@@ -1,6 +1,7 @@
 // Display-awake switch over the session bus (a private bus with a stand-in screen-saver service), its fallback
 // without a bus, and the window and screen lists of this platform.
 #include "utils/DesktopTools.hpp"
+#include "utils/WindowIcon.hpp"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -12,7 +13,18 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThread>
+#include <QtGui/qguiapplication_platform.h>
 #include <QtTest>
+
+#include <xcb/xcb.h>
+
+namespace {
+// A window icon property: the values as 32-bit numbers in the machine's byte order, then stray bytes.
+QByteArray iconProperty(const QList<quint32> &values, int strayBytes = 0) {
+    QByteArray bytes(reinterpret_cast<const char *>(values.constData()), values.size() * qsizetype(sizeof(quint32)));
+    return bytes + QByteArray(strayBytes, 'x');
+}
+} // namespace
 
 class FakeScreenSaver : public QObject {
     Q_OBJECT
@@ -111,6 +123,36 @@ private Q_SLOTS:
         }
     }
 
+    // Any X client may set a window's icon property: sizes that do not fit in what follows, whatever their product,
+    // end the reading; nothing outside the property is read.
+    void windowIconProperty_data() {
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<quint32>("topLeft");
+        QTest::newRow("empty") << QByteArray() << QSize() << 0u;
+        QTest::newRow("one image") << iconProperty({2, 2, 0xff0000ff, 2, 3, 4}) << QSize(2, 2) << 0xff0000ffu;
+        QTest::newRow("the largest") << iconProperty({1, 1, 0xff111111, 3, 2, 0xff222222, 0, 0, 0, 0, 0}) << QSize(3, 2)
+                                     << 0xff222222u;
+        QTest::newRow("stray bytes after it") << iconProperty({1, 1, 0xff333333}, 3) << QSize(1, 1) << 0xff333333u;
+        // (2^32 - 1)^2 wraps to a negative number in signed 64-bit arithmetic.
+        QTest::newRow("sizes whose product wraps")
+                << iconProperty({0xffffffff, 0xffffffff, 1, 2, 3, 4}) << QSize() << 0u;
+        QTest::newRow("product of 2^32") << iconProperty({0x80000000, 2, 1, 2, 3, 4}) << QSize() << 0u;
+        QTest::newRow("one pixel short") << iconProperty({2, 2, 1, 2, 3}) << QSize() << 0u;
+        QTest::newRow("no width") << iconProperty({0, 5, 1, 2}) << QSize() << 0u;
+        QTest::newRow("a good one before a bad one")
+                << iconProperty({1, 1, 0xff444444, 0xffffffff, 0xffffffff, 7}) << QSize(1, 1) << 0xff444444u;
+        QTest::newRow("a size alone") << iconProperty({4}) << QSize() << 0u;
+    }
+    void windowIconProperty() {
+        QFETCH(QByteArray, property);
+        QFETCH(QSize, size);
+        QFETCH(quint32, topLeft);
+        const QImage icon = largestWindowIcon(property);
+        QCOMPARE(icon.size(), size.isValid() ? size : QSize(0, 0));
+        if (size.isValid()) QCOMPARE(quint32(icon.pixel(0, 0)), topLeft);
+    }
+
     // Outside an X11 session the window list is empty and says why; in one (run again under a virtual X server),
     // a window of ours is listed with its title, and its icon and content can be read.
     void windowsAndScreens() {
@@ -142,6 +184,19 @@ private Q_SLOTS:
             QCOMPARE(readIcon.pixelColor(8, 8).green(), 200);
             const QImage content = DesktopTools::getWindowImage(id);
             QCOMPARE(content.size(), QSize(120, 80));
+            // A crafted icon property, as another client could set it on its window.
+            auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+            xcb_connection_t *connection = x11->connection();
+            const QByteArray name("_NET_WM_ICON");
+            auto *atom = xcb_intern_atom_reply(
+                    connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr);
+            QVERIFY(atom);
+            const quint32 crafted[] = {0xffffffff, 0xffffffff, 1, 1, 0xff00ff00};
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(id), atom->atom, XCB_ATOM_CARDINAL, 32,
+                                5, crafted);
+            std::free(atom);
+            xcb_flush(connection);
+            QTRY_VERIFY(DesktopTools::getWindowIcon(id).isNull());
         }
         const QVariantList screens = DesktopTools::getScreens();
         QCOMPARE(screens.size(), QGuiApplication::screens().size());

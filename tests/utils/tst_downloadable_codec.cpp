@@ -111,8 +111,9 @@ private Q_SLOTS:
         mServer.requests = 0;
     }
 
-    // A verified archive is decompressed under the library's name, the release is recorded and the archive goes;
-    // the model then tries to load the file (this one is no real library: loaded reports false).
+    // A verified archive is decompressed under the library's name, the release is recorded and the archive is kept
+    // beside the library as what it is loaded from; the model then tries to load it (this one is no real library:
+    // loaded reports false).
     void installation() {
         auto codec = makeCodec(sha256(mArchive));
         QSignalSpy success(codec.get(), &DownloadablePayloadTypeCore::extractSuccess);
@@ -129,6 +130,8 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(readFile(mFolder + "H264.txt")), codec->getDownloadUrl());
         QCOMPARE(QString::fromUtf8(readFile(mFolder + "libtest.so.sha256")), sha256(mLibrary));
         QVERIFY(!QFileInfo::exists(mFolder + "lib.so.bz2"));
+        QCOMPARE(readFile(mFolder + "libtest.so.bz2"), mArchive);
+        QVERIFY(codec->isDownloadAllowed());
         QVERIFY(!codec->shouldDownloadUpdate());
         // The installed library is the one that may be loaded.
         QCOMPARE(ToolModel::getExpectedCodecChecksum("libtest.so"), sha256(mLibrary));
@@ -236,6 +239,8 @@ private Q_SLOTS:
         mServer.status = status;
         writeFile(mFolder + "H264.txt", "previous release");
         auto codec = makeCodec(checksum);
+        // Only a codec whose digest is set is offered for download.
+        QCOMPARE(codec->isDownloadAllowed(), !checksum.isEmpty());
         QSignalSpy downloadError(codec.get(), &DownloadablePayloadTypeCore::downloadError);
         QSignalSpy success(codec.get(), &DownloadablePayloadTypeCore::extractSuccess);
         codec->downloadAndExtract();

@@ -142,7 +142,7 @@ private Q_SLOTS:
         auto w = watch(object.get());
         QTRY_COMPARE_WITH_TIMEOUT(object->getValue(), expected, 5000);
         QCOMPARE(w->count, 1);
-        QCOMPARE(w->threads.first(), qApp->thread());
+        QCOMPARE(w->threads.first(), QCoreApplication::instance()->thread());
         QCOMPARE(w->last, expected);
     }
 
@@ -153,14 +153,14 @@ private Q_SLOTS:
         QVERIFY(object);
         auto w = watch(object.get());
         QTRY_COMPARE_WITH_TIMEOUT(w->count, 1, 5000);
-        QCOMPARE(w->threads.first(), qApp->thread());
+        QCOMPARE(w->threads.first(), QCoreApplication::instance()->thread());
         auto gui = qvariant_cast<FriendGui *>(object->getValue());
         QVERIFY(gui);
         QScopedPointer<FriendGui> guiOwner(gui);
-        QCOMPARE(gui->thread(), qApp->thread());
+        QCOMPARE(gui->thread(), QCoreApplication::instance()->thread());
         FriendCore *core = gui->getCore();
         QVERIFY(core);
-        QCOMPARE(core->thread(), qApp->thread());
+        QCOMPARE(core->thread(), QCoreApplication::instance()->thread());
         QCOMPARE(core->getFullName(), QStringLiteral("Alice Martin"));
         QCOMPARE(core->getDefaultAddress(), QStringLiteral("sip:alice@example.org"));
         QCOMPARE(core->getPictureUri(), QStringLiteral("file:///tmp/alice.png"));
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(w->count >= 1, 5000);
         QTest::qWait(200); // the core's own announcements may ask once more
         for (QThread *thread : w->threads)
-            QCOMPARE(thread, qApp->thread());
+            QCOMPARE(thread, QCoreApplication::instance()->thread());
         auto gui = qvariant_cast<FriendGui *>(object->getValue());
         QVERIFY(gui);
         QScopedPointer<FriendGui> guiOwner(gui);
@@ -252,7 +252,7 @@ private Q_SLOTS:
             core = FriendCore::create(f, true, sourceFlags);
         });
         QVERIFY(core);
-        QCOMPARE(core->thread(), qApp->thread());
+        QCOMPARE(core->thread(), QCoreApplication::instance()->thread());
         QCOMPARE(core->getIsAppFriend(), isAppFriend);
         QCOMPARE(core->getIsLdap(), isLdap);
         QCOMPARE(core->getIsCardDAV(), isCardDAV);

@@ -254,7 +254,9 @@ private slots:
         QTest::newRow("empty") << "" << false;
         QTest::newRow("trailing blank") << "12 " << false;
         QTest::newRow("trailing line feed") << "12\n" << false;
-        QTest::newRow("arabic-indic digits") << QStringLiteral(u"١٢") << true;
+        QTest::newRow("arabic-indic digits") << QStringLiteral(u"١٢") << false;
+        QTest::newRow("fullwidth digits") << QStringLiteral(u"１２") << false;
+        QTest::newRow("devanagari digit among ASCII") << QStringLiteral(u"12३4") << false;
     }
 
     void isInteger() {

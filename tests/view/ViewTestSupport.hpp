@@ -433,7 +433,7 @@ inline void registerTypes(bool settingsStandIn = true) {
     qmlRegisterType<CallHistoryProxy>("Talvio", 1, 0, "CallHistoryProxy");
     qmlRegisterUncreatableType<CallHistoryGui>("Talvio", 1, 0, "CallHistoryGui", QStringLiteral("Uncreatable"));
     // The English texts of the embedded catalogue, as the program shows them.
-    auto *translator = new QTranslator(qApp);
+    auto *translator = new QTranslator(QCoreApplication::instance());
     if (translator->load(QStringLiteral(":/data/languages/en.qm"))) QCoreApplication::installTranslator(translator);
     if (settingsStandIn)
         qmlRegisterSingletonType<TestSettings>(

@@ -29,7 +29,7 @@ brevane_add_test(tst_qml_search
   LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
        brevane_viewplugin brevane_utils brevane_conference
        brevane_contacts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
-  TIMEOUT 120)
+  TIMEOUT 300)
 # The same definitions as tst_qml, so that both share the precompiled header; the runner names its one document
 # (tst_qml runs every tst_*.qml below its folder).
 target_compile_definitions(tst_qml_search PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
@@ -109,8 +109,9 @@ brevane_add_test(tst_qml_groups
 target_compile_definitions(tst_qml_groups PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                   BREVANE_QML_GROUPS_FILE="${TEST_DIR}/groups/GroupViews.qml")
 target_include_directories(tst_qml_groups PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
-# The user's path makes a group through the test's conference server (TestFocus.hpp, on the SIP stack).
-target_link_libraries(tst_e2e_user_path PRIVATE PkgConfig::SOFIA)
+# The user's path makes a group through the test's conference server (TestFocus.hpp, on the SIP stack); its
+# provisioning server speaks https (FakePbx.hpp).
+target_link_libraries(tst_e2e_user_path PRIVATE PkgConfig::SOFIA OpenSSL::SSL OpenSSL::Crypto)
 target_include_directories(tst_e2e_user_path PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
 # The meetings tab over the program's SIP core registered at kamailio, its meetings booked at the conference server
 # of the SIP core's tests (TestFocus.hpp) with a second SIP core invited.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import "Prototype"
 
 // The developer snippets load without a warning and behave as they show.
 TestCase {

@@ -46,6 +46,20 @@ private Q_SLOTS:
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 
+    // The developer windows (snippets that place calls and sign in at will) belong to the tests, not to the program's
+    // module.
+    void noDeveloperWindows() {
+        QStringList found;
+        QDirIterator it(QStringLiteral(":/qt/qml/Talvio"), {QStringLiteral("*.qml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QStringLiteral("/Prototype/")) || path.endsWith(QStringLiteral("Prototype.qml")))
+                found << path;
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
     // A broken document is reported: the check above would otherwise pass on an engine that compiles nothing.
     void brokenDocumentFails() {
         QQmlEngine engine;

@@ -212,11 +212,14 @@ TestCase {
     }
     Component { id: signalSpyComponent; SignalSpy {} }
 
-    // Only a web address goes on to the configuration download.
+    // Only an https address goes on to the configuration download, as the later refreshes take it.
     function test_fetchConfigLinks_data() {
         return [
             { tag: "https", link: "https://127.0.0.1:1/provisioning.xml", accepted: true },
-            { tag: "http", link: "http://127.0.0.1:1/p.xml", accepted: true },
+            { tag: "https, capitals", link: "HTTPS://pbx.example.invalid/p.xml", accepted: true },
+            { tag: "http", link: "http://127.0.0.1:1/p.xml", accepted: false },
+            { tag: "http, capitals", link: "HTTP://pbx.example.invalid/p.xml", accepted: false },
+            { tag: "credentials in the link", link: "https://user:secret@pbx.example.invalid/p.xml", accepted: false },
             { tag: "empty", link: "", accepted: false },
             { tag: "local file", link: "file:///etc/passwd", accepted: false },
             { tag: "bare path", link: "provisioning.xml", accepted: false },

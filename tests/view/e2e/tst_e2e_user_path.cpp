@@ -13,6 +13,7 @@
 #include "bridge/TalvioEnums.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallList.hpp"
+#include "common/FakePbx.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/LoopbackHttpServer.hpp"
 #include "common/PeerCore.hpp"
@@ -38,29 +39,24 @@ Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 using namespace scene;
 
 namespace {
-// Serves one configuration document at /provisioning.xml and counts the requests for it.
+// The folder of the provisioning server's certificates, whose authority the SIP core's configuration trusts.
+QString gCertificateFolder;
+
+// Serves one configuration document at /provisioning.xml over https (the sign-in takes no other) and counts the
+// requests for it.
 class ProvisioningServer {
 public:
-    explicit ProvisioningServer(QByteArray document) : mDocument(std::move(document)) {
-        mServer.start([this](int connection) {
-            const loopback::HttpRequest request = loopback::readHttpRequest(connection);
-            if (request.path == "/provisioning.xml") {
-                ++mRequests;
-                loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", {}, "application/xml", mDocument);
-            } else {
-                loopback::sendHttpResponse(connection, "HTTP/1.1", "404 Not Found", {}, "text/plain", "");
-            }
-        });
+    explicit ProvisioningServer(const QByteArray &document) {
+        mStarted = mServer.start(gCertificateFolder);
+        mServer.setAnswer("/provisioning.xml", pbxtest::Answer{200, "application/xml", document});
     }
-    ~ProvisioningServer() { mServer.stop(); }
-
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/provisioning.xml").arg(mServer.port()); }
-    int requests() const { return mRequests; }
+    bool started() const { return mStarted; }
+    QString url() const { return mServer.base() + QStringLiteral("/provisioning.xml"); }
+    int requests() const { return int(mServer.requests("/provisioning.xml").size()); }
 
 private:
-    QByteArray mDocument;
-    std::atomic<int> mRequests{0};
-    loopback::TcpServer mServer;
+    pbxtest::FakePbx mServer;
+    bool mStarted = false;
 };
 
 // The warnings logged while the test runs; each still reaches the handler that was there before.
@@ -174,6 +170,7 @@ private Q_SLOTS:
         mFocusStep.start(5);
         mProvisioning = std::make_unique<ProvisioningServer>(
                 accountDocument(mRegistrar, QStringLiteral("alice"), QString::fromStdString(mFocus->chatFactory())));
+        QVERIFY(mProvisioning->started());
     }
 
     void cleanupTestCase() {
@@ -671,9 +668,18 @@ int main(int argc, char *argv[]) {
     char *appArgv[] = {program.data(), nullptr};
     int appArgc = 1;
     auto app = App::create(appArgc, appArgv);
+    // The SIP core trusts the authority of the test's provisioning server (made by the test, in this folder).
+    // Its file is there from the start (the program takes the packaged authorities instead of a missing file); the
+    // test writes the authority into it before the first fetch.
+    gCertificateFolder = sandbox.filePath("certificates");
+    QDir().mkpath(gCertificateFolder);
+    QFile authority(gCertificateFolder + "/pbx-ca.pem");
+    if (!authority.open(QIODevice::WriteOnly)) qFatal("The authority's file cannot be made");
+    authority.close();
     QFile config(Paths::getConfigFilePath());
     if (!config.open(QIODevice::WriteOnly) ||
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n") < 0)
+        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\nroot_ca=" +
+                     QFile::encodeName(gCertificateFolder + "/pbx-ca.pem") + "\n") < 0)
         qFatal("The SIP configuration cannot be written");
     config.close();
     app->setSelf(app);

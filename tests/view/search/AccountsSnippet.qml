@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import "../Prototype"
 
 // The accounts snippet over the SIP core's account list.
 TestCase {

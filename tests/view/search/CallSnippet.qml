@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import "../Prototype"
 
 // The call snippet over the SIP core's account and call lists.
 TestCase {

@@ -75,7 +75,9 @@ void DirectoryStore::save(Config &config) const {
         config.setInt(s, "delay", static_cast<int>(dir->getDelay()));
         config.setInt(s, "min_chars", static_cast<int>(dir->getMinCharacters()));
         config.setString(s, "bind_dn", p.getBindDn());
-        config.setString(s, "password", p.getPassword());
+        // The bind password is kept by the application (in the desktop's secret store), never in the file: the
+        // directory holds it in memory only.
+        config.cleanEntry(s, "password");
         config.setInt(s, "auth_method", static_cast<int>(p.getAuthMethod()));
         config.setBool(s, "use_tls", p.tlsEnabled());
         config.setInt(s, "verify_server_certificates", static_cast<int>(p.getServerCertificatesVerificationMode()));

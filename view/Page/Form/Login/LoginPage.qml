@@ -20,10 +20,11 @@ LoginLayout {
     signal useSIPButtonClicked
     signal goToRegister
 
-    // Only a web address is handed to the configuration download; anything else
-    // (an empty link, a file or another scheme typed here) is refused with a message.
+    // Only an https address is handed to the configuration download, as the later
+    // refreshes take it; anything else (an empty link, plain http, a file or another
+    // scheme typed here) is refused with a message.
     function fetchConfig(link) {
-        if (!UtilsCpp.isWebLink(link)) {
+        if (!UtilsCpp.isProvisioningLink(link)) {
             UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"),
                                           qsTr("assistant_login_remote_provisioning_invalid_url"), false)
             return false

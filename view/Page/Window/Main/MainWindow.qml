@@ -289,7 +289,8 @@ AbstractWindow {
             }
 
             // The video codecs that can be downloaded: each H264 one is proposed
-            // once after a sign-in.
+            // once after a sign-in, when the settings give its archive's digest
+            // (without one the download is refused anyway).
             PayloadTypeProxy {
                 id: downloadableVideoPayloadTypeProxy
                 filterType: PayloadTypeProxy.Video | PayloadTypeProxy.Downloadable
@@ -301,7 +302,7 @@ AbstractWindow {
                 delegate: Item {
                     readonly property var codec: $modelData
                     Component.onCompleted: {
-                        if (codec && codec.core && codec.core.mimeType === "H264")
+                        if (codec && codec.core && codec.core.mimeType === "H264" && codec.core.downloadAllowed)
                             Utils.openCodecOnlineInstallerDialog(mainWindow, codec.core)
                     }
                 }

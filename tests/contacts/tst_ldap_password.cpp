@@ -1,0 +1,91 @@
+// The LDAP bind password lives in the desktop's secret store like the program's other secrets (a Secret Service of
+// the test's own): one that the configuration holds from an older version moves there at the next start and leaves
+// the file; the SIP core never writes one to its configuration; the next start reads it back into its directory.
+#include "contacts/LdapModel.hpp"
+#include "tests/crm/CrmTestSupport.hpp"
+
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+#include "talvio/remote_contact_directory.hh"
+
+namespace {
+const QString ReaderKey = QStringLiteral("ldap/ldap://127.0.0.1:1 cn=reader,dc=test");
+const QString OtherKey = QStringLiteral("ldap/ldap://127.0.0.1:2 cn=other,dc=test");
+} // namespace
+
+class TstLdapPassword : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
+    crmtest::SecretService mSecrets;
+
+    QByteArray configurationFile() const {
+        QFile file(mDir.filePath(QStringLiteral("talviorc")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The secret store holds the value (secret-tool shows binary entries in base64).
+    bool stored(const QString &key, const QByteArray &value) const {
+        const QByteArray found = mSecrets.lookUp(key);
+        return found == value || found == value.toBase64();
+    }
+    QStringList passwords() {
+        QStringList found;
+        mSip.run([&]() {
+            for (const auto &directory : mSip.core()->getRemoteContactDirectories())
+                found << QString::fromStdString(directory->getLdapRemoteContactDirectory()->getPassword());
+        });
+        return found;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY(mSecrets.start(mDir.filePath(QStringLiteral("secrets"))));
+        QVERIFY(crmtest::startCore(mSip, mDir, {}));
+        mSip.run([this]() { mSip.model()->stop(); });
+        QFile file(mDir.filePath(QStringLiteral("talviorc")));
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("[ldap_0]\nserver=ldap://127.0.0.1:1\nbind_dn=cn=reader,dc=test\npassword=s3cret\nenabled=1\n");
+        file.close();
+        bool started = false;
+        mSip.run([&]() { started = mSip.model()->start(); });
+        QVERIFY(started);
+    }
+
+    void cleanupTestCase() { QVERIFY(mSip.stop()); }
+
+    void keptInTheSecretStore() {
+        mSip.run([]() { LdapModel::keepPasswordsInSecretStore(); });
+        QTRY_VERIFY_WITH_TIMEOUT(stored(ReaderKey, "s3cret"), 10000);
+        QTRY_VERIFY(!configurationFile().contains("s3cret"));
+        QCOMPARE(passwords(), QStringList{"s3cret"});
+
+        // A directory saved through its model: its password goes to the store, not to the file.
+        mSip.run([]() {
+            LdapModel model(nullptr);
+            model.setServerUrl(QStringLiteral("ldap://127.0.0.1:2"));
+            model.setBindDn(QStringLiteral("cn=other,dc=test"));
+            model.setPassword(QStringLiteral("t0p"));
+            model.save();
+            CoreModel::getInstance()->getCore()->getConfig()->sync();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(stored(OtherKey, "t0p"), 10000);
+        QVERIFY(!configurationFile().contains("t0p"));
+        QVERIFY(!configurationFile().contains("s3cret"));
+
+        // The next start reads both back into their directories.
+        bool started = false;
+        mSip.run([&]() {
+            mSip.model()->stop();
+            started = mSip.model()->start();
+        });
+        QVERIFY(started);
+        QCOMPARE(passwords(), QStringList({"", ""}));
+        mSip.run([]() { LdapModel::keepPasswordsInSecretStore(); });
+        QTRY_COMPARE_WITH_TIMEOUT(passwords(), QStringList({"s3cret", "t0p"}), 10000);
+    }
+};
+
+QTEST_MAIN(TstLdapPassword)
+#include "tst_ldap_password.moc"
