@@ -561,23 +561,25 @@ private Q_SLOTS:
         auto peerCall = ring();
         QVERIFY(peerCall);
         auto core = makeCore(firstCall());
-        QTest::qWait(200); // the detection has opened the headset
         using namespace headset_test;
-        QVERIFY(headset.press(HookOff));
+        // Reports wait in the node until the detection opens it; each is written once the core has read the one
+        // before.
+        auto press = [&](uint8_t bits) {
+            return QTest::qWaitFor([&]() { return headset.drained(); }, 8000) && headset.press(bits);
+        };
+        QVERIFY(press(HookOff));
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
-        QVERIFY(headset.press(HookOff | Flash));
+        QVERIFY(press(HookOff | Flash));
         QTRY_VERIFY_WITH_TIMEOUT(core->getPaused(), 8000);
-        QVERIFY(headset.press(HookOff));
-        QTest::qWait(150);
-        QVERIFY(headset.press(HookOff | Flash));
+        QVERIFY(press(HookOff));
+        QVERIFY(press(HookOff | Flash));
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
         QVERIFY(!core->getPaused());
-        QVERIFY(headset.press(HookOff | Mute));
+        QVERIFY(press(HookOff | Mute));
         QTRY_VERIFY_WITH_TIMEOUT(core->getMicrophoneMuted(), 5000);
-        QVERIFY(headset.press(HookOff));
-        QTest::qWait(150);
-        QVERIFY(headset.press(0));
+        QVERIFY(press(HookOff));
+        QVERIFY(press(0));
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
         runOnSipThread([&]() { mSip.core()->stopHidDevicesDetection(); });
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -54,6 +55,12 @@ public:
     bool press(uint8_t bits) {
         const uint8_t report[] = {1, bits};
         return ::write(mFd, report, sizeof report) == ssize_t(sizeof report);
+    }
+    // Whether the reader took every report written (a real node hands out one report per read: the next report is
+    // written once this is true).
+    bool drained() const {
+        int pending = 0;
+        return mFd >= 0 && ::ioctl(mFd, FIONREAD, &pending) == 0 && pending == 0;
     }
 
 private:
