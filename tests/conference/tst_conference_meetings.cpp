@@ -333,6 +333,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(cancelled.count(), 1, 10000);
         QCOMPARE(cancelled.first().first().toBool(), true);
         QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 5000);
+        // Its scheduling is gone: saving it again fails, and books nothing.
+        QSignalSpy saveFailed(record.get(), &ConferenceInfoCore::saveFailed);
+        record->save();
+        QTRY_COMPARE_WITH_TIMEOUT(saveFailed.count(), 1, 5000);
         QTest::qWait(500);
         QCOMPARE(meetingsOfBob().size(), before);
         bool stored = true;
@@ -707,9 +711,9 @@ private Q_SLOTS:
         runOnSipThread([]() { SettingsModel::getInstance()->setShowPastMeetings(false); });
         QTRY_VERIFY_WITH_TIMEOUT(!subjects().contains(QStringLiteral("Filters: yesterday")), 10000);
 
-        // Five requests while a reading runs: that reading, and one more.
+        // Five requests at once make two readings: the one running (that of the first request, or one the setting
+        // asked for, whose end is queued behind this code), and one more.
         auto list = proxy.getList();
-        QTest::qWait(1000); // the readings the setting asked for are over
         QSignalSpy resets(list.get(), &QAbstractItemModel::modelReset);
         for (int i = 0; i < 5; ++i)
             Q_EMIT list->lUpdate();
