@@ -513,8 +513,10 @@ TestCase {
             row = null
             for (var i = 0; i < history.count; ++i) {
                 var gui = history.model.getAt(i)
-                if (gui && gui.core && gui.core.isConference)
+                if (gui && gui.core && gui.core.isConference) {
                     row = gui.core
+                    frame.detail.callHistoryGui = gui
+                }
             }
             return row !== null
         }, 10000)
@@ -523,6 +525,11 @@ TestCase {
         compare(row.conferenceInfo.core.subject, "Design review")
         compare(row.conferenceInfo.core.uri, uri)
         tryVerify(function () { return findChild(history, "historyName") && findChild(history, "historyName").text === "Design review" })
+        // Its details: the meeting's subject, no address line or call buttons, Join.
+        verify(frame.detail.isConference)
+        compare(frame.detail.conferenceInfo.core.uri, uri)
+        verify(!findChild(frame.detail, "addressLine").visible)
+        verify(findChild(frame.detail, "greyJoinButton").visible || findChild(frame.detail, "joinButton").visible)
         snap(frame, "meeting-history")
         var before = callsWindow.conferences.length
         mouseClick(findChild(history, "callButton"))
@@ -694,14 +701,29 @@ TestCase {
         id: historyComponent
         Rectangle {
             property alias list: historyList
+            property alias detail: historyDetail
             z: 10
-            width: 420
-            height: 200
+            width: 820
+            height: 420
             color: DefaultStyle.grey_0
             CallHistoryListView {
                 id: historyList
-                anchors.fill: parent
+                width: 400
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.left: parent.left
                 anchors.margins: 10
+            }
+            // The details of the entry chosen, as the calls page shows them beside the list.
+            CallHistoryLayout {
+                id: historyDetail
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.left: historyList.right
+                anchors.right: parent.right
+                anchors.margins: 10
+                visible: !!callHistoryGui
+                specificAddress: callHistoryGui && callHistoryGui.core ? callHistoryGui.core.remoteAddress : ""
             }
         }
     }
