@@ -24,6 +24,7 @@
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
 #include "conference/ConferenceCore.hpp"
+#include "conference/ConferenceInfoCore.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
@@ -618,12 +619,20 @@ public:
         access.mainWindow = [guarded]() { return guarded.data(); };
         AppAccess::install(access);
     }
-    // Puts a folder where the export of a meeting writes its calendar file (the export then fails), or removes it.
-    Q_INVOKABLE bool blockMeetingExport(bool block) {
-        const QString path = QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("conference.ics"));
-        if (!block) return QDir(path).removeRecursively();
-        QFile::remove(path);
-        return QDir().mkpath(path + QStringLiteral("/kept"));
+    // Puts a folder where the export of a meeting writes its calendar file (the export then fails), or removes it;
+    // the meeting is named by each identity its export may take its file's name from (its UID, its address).
+    Q_INVOKABLE bool blockMeetingExport(bool block, const QStringList &identities) {
+        bool done = !identities.isEmpty();
+        for (const QString &identity : identities) {
+            const QString path = ConferenceInfoCore::exportFilePath(identity);
+            if (!block) {
+                done = QDir(path).removeRecursively() && done;
+                continue;
+            }
+            QFile::remove(path);
+            done = QDir().mkpath(path + QStringLiteral("/kept")) && done;
+        }
+        return done;
     }
     // Where the page tests save their pictures (BREVANE_CHAT_SNAPSHOT_DIR), empty for none.
     Q_INVOKABLE QString snapshotFolder() const { return qEnvironmentVariable("BREVANE_CHAT_SNAPSHOT_DIR"); }
