@@ -151,6 +151,29 @@ private Q_SLOTS:
         QCOMPARE(core->getRemoteName(), QStringLiteral("Caller X"));
         hangUp();
     }
+
+    // With the user-name-only setting off, the filter would be the whole address and no source is asked: a caller
+    // the directory knows keeps the name its call gives.
+    void directoryNotAskedWithoutTheSetting() {
+        bool changed = false;
+        mSip.run([&]() {
+            if (auto settings = SettingsModel::getInstance()) {
+                settings->setUsernameOnlyForLdapLookupsInCalls(false);
+                changed = !settings->getUsernameOnlyForLdapLookupsInCalls();
+            }
+        });
+        QVERIFY(changed);
+        auto call = callAs(QStringLiteral("Caller E"), QStringLiteral("eve"));
+        QVERIFY(call);
+        auto core = coreOf(call);
+        QVERIFY(core);
+        QSignalSpy renamed(core.get(), &CallCore::remoteNameChanged);
+        QTest::qWait(2000);
+        QCOMPARE(renamed.count(), 0);
+        QCOMPARE(core->getRemoteName(), QStringLiteral("Caller E"));
+        hangUp();
+        mSip.run([]() { SettingsModel::getInstance()->setUsernameOnlyForLdapLookupsInCalls(true); });
+    }
 };
 
 QTEST_MAIN(TestRemoteLookup)
