@@ -1062,6 +1062,7 @@ AbstractMainPage {
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                             _address: detailPanel.core ? detailPanel.core.organizerAddress : ""
+                            secured: friendSecurityLevel === TalvioEnums.SecurityLevel.EndToEndEncryptedAndVerified
                         }
                         Text {
                             objectName: "detailOrganizer"
@@ -1115,6 +1116,7 @@ AbstractMainPage {
                                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                                     _address: participantRow.modelData.address
                                     shadowEnabled: false
+                                    secured: friendSecurityLevel === TalvioEnums.SecurityLevel.EndToEndEncryptedAndVerified
                                 }
                                 Text {
                                     Layout.fillWidth: true
