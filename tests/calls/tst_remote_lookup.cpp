@@ -132,15 +132,29 @@ private Q_SLOTS:
     }
 
     // Nobody of that user name: the call keeps its name. A user name that would be a filter of its own ("*" and
-    // brackets) is sought as those characters, so it finds nobody either.
-    void callersTheDirectoryDoesNotKnow_data() {
+    // brackets) is sought as those characters, so it finds nobody either. With the user-name-only setting off the
+    // filter would be the whole address and no source is asked: a caller the directory knows keeps its name too.
+    void callersTheDirectoryDoesNotName_data() {
         QTest::addColumn<QString>("user");
-        QTest::newRow("unknown") << "frank";
-        QTest::newRow("star") << "*";
-        QTest::newRow("filter of its own") << "*)(uid=*";
+        QTest::addColumn<bool>("usernameOnly");
+        QTest::newRow("unknown") << "frank" << true;
+        QTest::newRow("star") << "*" << true;
+        QTest::newRow("filter of its own") << "*)(uid=*" << true;
+        QTest::newRow("known, setting off") << "eve" << false;
     }
-    void callersTheDirectoryDoesNotKnow() {
+    void callersTheDirectoryDoesNotName() {
         QFETCH(QString, user);
+        QFETCH(bool, usernameOnly);
+        bool set = false;
+        auto setUsernameOnly = [&](bool on) {
+            mSip.run([&]() {
+                auto settings = SettingsModel::getInstance();
+                if (settings) settings->setUsernameOnlyForLdapLookupsInCalls(on);
+                set = settings && settings->getUsernameOnlyForLdapLookupsInCalls() == on;
+            });
+        };
+        setUsernameOnly(usernameOnly);
+        QVERIFY(set);
         auto call = callAs(QStringLiteral("Caller X"), user);
         QVERIFY(call);
         auto core = coreOf(call);
@@ -150,29 +164,7 @@ private Q_SLOTS:
         QCOMPARE(renamed.count(), 0);
         QCOMPARE(core->getRemoteName(), QStringLiteral("Caller X"));
         hangUp();
-    }
-
-    // With the user-name-only setting off, the filter would be the whole address and no source is asked: a caller
-    // the directory knows keeps the name its call gives.
-    void directoryNotAskedWithoutTheSetting() {
-        bool changed = false;
-        mSip.run([&]() {
-            if (auto settings = SettingsModel::getInstance()) {
-                settings->setUsernameOnlyForLdapLookupsInCalls(false);
-                changed = !settings->getUsernameOnlyForLdapLookupsInCalls();
-            }
-        });
-        QVERIFY(changed);
-        auto call = callAs(QStringLiteral("Caller E"), QStringLiteral("eve"));
-        QVERIFY(call);
-        auto core = coreOf(call);
-        QVERIFY(core);
-        QSignalSpy renamed(core.get(), &CallCore::remoteNameChanged);
-        QTest::qWait(2000);
-        QCOMPARE(renamed.count(), 0);
-        QCOMPARE(core->getRemoteName(), QStringLiteral("Caller E"));
-        hangUp();
-        mSip.run([]() { SettingsModel::getInstance()->setUsernameOnlyForLdapLookupsInCalls(true); });
+        setUsernameOnly(true);
     }
 };
 
