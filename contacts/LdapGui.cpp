@@ -1,27 +1,52 @@
 #include "contacts/LdapGui.hpp"
 
-#include "bridge/DispatchSynchronously.hpp"
 #include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
 
 #include <QCoreApplication>
 #include <QJSEngine>
+#include <QPointer>
 #include <QThread>
 
 DEFINE_ABSTRACT_OBJECT(LdapGui)
 
 LdapGui::LdapGui(QObject *parent) : QObject(parent) {
     Thread::mustBeInMainThread(sFunctionName);
+    // The new ldap core is made on the SIP-core thread without waiting for it: the page shows it once it is
+    // there, however long the SIP core takes to get to it.
     auto model = CoreModel::getInstance();
-    const bool made = Brevane::dispatchSynchronously(
+    if (!model) {
+        qWarning().noquote() << log().arg("The LDAP directory could not be prepared: the SIP core is not there");
+        return;
+    }
+    QPointer<LdapGui> self(this);
+    QMetaObject::invokeMethod(
             model.get(),
-            [this]() {
-                Thread::mustBeInTalvioThread(sFunctionName);
-                mCore = LdapCore::create(nullptr);
+            [self]() {
+                Thread::mustBeInTalvioThread(QStringLiteral("LdapGui: making a new core"));
+                auto coreModel = CoreModel::getInstance();
+                if (!coreModel || !coreModel->getCore()) {
+                    qWarning().noquote()
+                            << "[LdapGui] The LDAP directory could not be prepared: the SIP core is stopped";
+                    return;
+                }
+                QSharedPointer<LdapCore> core = LdapCore::create(nullptr);
+                QObject *app = QCoreApplication::instance();
+                if (!app) return;
+                QMetaObject::invokeMethod(
+                        app,
+                        [self, core]() {
+                            if (self) self->setCore(core);
+                        },
+                        Qt::QueuedConnection);
             },
-            5000);
-    if (!made)
-        qWarning().noquote() << log().arg("The LDAP directory could not be prepared: the SIP core is busy or stopped");
+            Qt::QueuedConnection);
+}
+
+void LdapGui::setCore(QSharedPointer<LdapCore> core) {
+    if (mCore || !core) return;
+    mCore = core;
+    Q_EMIT coreChanged();
 }
 
 LdapGui::LdapGui(QSharedPointer<LdapCore> core) : QObject(nullptr), mCore(core) {

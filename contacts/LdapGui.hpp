@@ -9,11 +9,11 @@
 // The handle through which QML holds one LDAP directory.
 class LdapGui : public QObject, public AbstractObject {
     Q_OBJECT
-    Q_PROPERTY(LdapCore *core READ getCore CONSTANT)
+    Q_PROPERTY(LdapCore *core READ getCore NOTIFY coreChanged)
 
 public:
-    // Made by QML: a new LDAP directory, its core made on the SIP-core thread while this waits (at most 5 s before
-    // the making starts; the core then stays null and the wait is logged).
+    // Made by QML: a new LDAP directory, whose core is made on the SIP-core thread without blocking this
+    // one; core is null until it is there (and stays null without a running SIP core).
     explicit LdapGui(QObject *parent = nullptr);
     // Wraps an existing core; owned by the QML engine once handed over.
     explicit LdapGui(QSharedPointer<LdapCore> core);
@@ -21,7 +21,12 @@ public:
 
     LdapCore *getCore() const { return mCore.get(); }
 
+Q_SIGNALS:
+    void coreChanged();
+
 private:
+    void setCore(QSharedPointer<LdapCore> core);
+
     QSharedPointer<LdapCore> mCore;
 
     DECLARE_ABSTRACT_OBJECT
