@@ -122,9 +122,17 @@ ChatCore::~ChatCore() {
     if (mChatModel) Q_EMIT mChatModel->removeListener();
 }
 
+QString ChatCore::getIdentifier() const {
+    QMutexLocker locker(&mIdentifierMutex);
+    return mIdentifier;
+}
+
 void ChatCore::setIdentifier(const QString &identifier) {
-    if (identifier.isEmpty() || identifier == mIdentifier) return;
-    mIdentifier = identifier;
+    {
+        QMutexLocker locker(&mIdentifierMutex);
+        if (identifier.isEmpty() || identifier == mIdentifier) return;
+        mIdentifier = identifier;
+    }
     Q_EMIT identifierChanged();
 }
 

@@ -84,7 +84,8 @@ public:
 
     QString getTitle() const { return mTitle; }
     void setTitle(const QString &title);
-    QString getIdentifier() const { return mIdentifier; }
+    // Read on both threads (the chat list looks conversations up on the SIP-core thread).
+    QString getIdentifier() const;
     void setIdentifier(const QString &identifier);
     QString getPeerAddress() const { return mPeerAddress; }
     QString getChatRoomAddress() const { return mChatRoomAddress; }
@@ -208,6 +209,7 @@ private:
     std::shared_ptr<ChatModel> mChatModel;
     QSharedPointer<ChatMessageCore> mLastMessage;
     mutable QMutex mPeerAddressMutex;
+    mutable QMutex mIdentifierMutex;
     QString mModelPeerAddress;
     QSharedPointer<SafeConnection<ChatCore, ChatModel>> mChatModelConnection;
     QSharedPointer<SafeConnection<ChatCore, CoreModel>> mCoreModelConnection;

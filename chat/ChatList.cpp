@@ -131,7 +131,12 @@ void ChatList::setSelf(QSharedPointer<ChatList> me) {
                     const QString identifier = Utils::fromCoreString(room->getIdentifier());
                     if (seen.contains(identifier)) continue;
                     seen.insert(identifier);
-                    chats.append(ChatCore::create(room));
+                    // One conversation object per room: the open view and the list's row share it, whatever the
+                    // number of refreshes.
+                    auto chat = findChatOfRoom(room);
+                    if (!chat) chat = takeCreatedChat(room);
+                    if (!chat) chat = ChatCore::create(room);
+                    chats.append(chat);
                 }
             }
             mModelConnection->invokeToCore([this, chats]() { applyRefresh(chats); });
@@ -330,6 +335,14 @@ QSharedPointer<ChatCore> ChatList::findChatByIdentifier(const QString &identifie
     QMutexLocker locker(&mMutex);
     for (const auto &chat : mSnapshot)
         if (chat && chat->getIdentifier() == identifier) return chat;
+    return nullptr;
+}
+
+QSharedPointer<ChatCore> ChatList::findChatOfRoom(const std::shared_ptr<talvio::ChatRoom> &room) const {
+    if (!room) return nullptr;
+    QMutexLocker locker(&mMutex);
+    for (const auto &chat : mSnapshot)
+        if (chat && chat->getModel() && chat->getModel()->getMonitor() == room) return chat;
     return nullptr;
 }
 

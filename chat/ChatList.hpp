@@ -65,6 +65,8 @@ private:
     void disconnectItem(const QSharedPointer<ChatCore> &chat);
     void refreshRow(ChatCore *chat);
     void applyRefresh(const QList<QSharedPointer<ChatCore>> &chats);
+    // The listed conversation of that room; null when none. Any thread.
+    QSharedPointer<ChatCore> findChatOfRoom(const std::shared_ptr<talvio::ChatRoom> &room) const;
     // The followed conversation of that room, taken out of the followed ones; null when none.
     QSharedPointer<ChatCore> takeCreatedChat(const std::shared_ptr<talvio::ChatRoom> &room);
 

@@ -131,6 +131,15 @@ void ChatMessageContentCore::setSelf(QSharedPointer<ChatMessageContentCore> me) 
             mContentModel->openFile(name, downloaded, showDirectory);
         });
     });
+    connection->makeConnectToCore(&ChatMessageContentCore::lSaveAs, [this](QString path) {
+        mContentModelConnection->invokeToModel([this, path]() { mContentModel->saveAs(path); });
+    });
+    connection->makeConnectToModel(&ChatMessageContentModel::fileSavedChanged, [this](bool success) {
+        mContentModelConnection->invokeToCore([this, success]() { Q_EMIT fileSaved(success); });
+    });
+    connection->makeConnectToCore(&ChatMessageContentCore::lRemoveDownloadedFile, [this](QString path) {
+        mContentModelConnection->invokeToModel([this, path]() { mContentModel->removeDownloadedFile(path); });
+    });
     connection->makeConnectToModel(&ChatMessageContentModel::messageStateChanged,
                                    [this](talvio::ChatMessage::State state) {
                                        const auto value = TalvioEnums::fromTalvio(state);

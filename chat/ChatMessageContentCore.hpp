@@ -109,6 +109,11 @@ Q_SIGNALS:
     void lDownloadFile();
     void lCancelDownloadFile();
     void lOpenFile(bool showDirectory = false);
+    // Saves a copy of the file at the path (percent-encoded); fileSaved tells the outcome.
+    void lSaveAs(QString path);
+    // Removes a downloaded copy of the file.
+    void lRemoveDownloadedFile(QString path);
+    void fileSaved(bool success);
 
 private:
     bool mIsFile = false;

@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -212,6 +213,35 @@ void ChatMessageContentModel::openFile(const QString &name, bool wasDownloaded, 
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))) QDesktopServices::openUrl(folderUrl);
+}
+
+bool ChatMessageContentModel::saveAs(const QString &path) {
+    QString source = mContent ? Utils::fromCoreString(mContent->exportPlainFile()) : QString();
+    const bool exported = !source.isEmpty();
+    if (!exported && mContent) source = Utils::fromCoreString(mContent->getFilePath());
+    bool saved = false;
+    if (!source.isEmpty()) {
+        const QString target = QUrl::fromPercentEncoding(path.toUtf8());
+        if (QFileInfo::exists(target)) QFile::remove(target);
+        saved = QFile::copy(source, target);
+        if (exported) QFile::remove(source);
+        if (saved) {
+            const QFileInfo info(target);
+            // A file from someone else is never run with one click: a program or script shows its folder.
+            if (isExecutableFile(info.absoluteFilePath()))
+                QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+            else
+                QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+        } else {
+            qWarning().noquote() << log().arg("Unable to save %1 as %2").arg(source, target);
+        }
+    }
+    Q_EMIT fileSavedChanged(saved);
+    return saved;
+}
+
+void ChatMessageContentModel::removeDownloadedFile(const QString &path) {
+    if (!path.isEmpty()) QFile::remove(path);
 }
 
 void ChatMessageContentModel::cancelDownloadFile() {

@@ -38,6 +38,11 @@ public:
     // or when it is a program or script: a file from someone else is never run with one click).
     void openFile(const QString &name, bool wasDownloaded, bool showDirectory);
     void cancelDownloadFile();
+    // Copies the content's file to the path (percent-encoded, as a file dialog gives it), replacing a file there,
+    // and shows the copy (its folder for a program or script); reports the outcome with fileSavedChanged too.
+    bool saveAs(const QString &path);
+    // Removes the file at the path; nothing for an empty path.
+    void removeDownloadedFile(const QString &path);
 
     // The folder received files go to (the SIP core's download folder), with a trailing separator.
     static QString getDownloadFolder();

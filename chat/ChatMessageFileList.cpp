@@ -38,13 +38,15 @@ void ChatMessageFileList::setSelf(QSharedPointer<ChatMessageFileList> me) {
     mModelConnection = SafeConnection<ChatMessageFileList, CoreModel>::create(me, CoreModel::getInstance());
     connect(this, &ChatMessageFileList::lUpdate, this, [this]() {
         Thread::mustBeInMainThread(log().arg(QStringLiteral("lUpdate")));
+        // A load answered after a later one was asked (another conversation, or none) is dropped.
+        const int generation = ++mGeneration;
         auto chatModel = mChatCore ? mChatCore->getModel() : nullptr;
         if (!chatModel || !mModelConnection) {
             mMedia.clear();
             ListProxy::resetData();
             return;
         }
-        mModelConnection->invokeToModel([this, chatModel]() {
+        mModelConnection->invokeToModel([this, chatModel, generation]() {
             Thread::mustBeInTalvioThread(getClassName());
             QList<QSharedPointer<QObject>> items;
             QHash<const QObject *, bool> media;
@@ -60,7 +62,8 @@ void ChatMessageFileList::setSelf(QSharedPointer<ChatMessageFileList> me) {
             };
             add(chatModel->getMediaContents());
             add(chatModel->getDocumentContents());
-            mModelConnection->invokeToCore([this, items, media]() {
+            mModelConnection->invokeToCore([this, items, media, generation]() {
+                if (generation != mGeneration) return;
                 mMedia = media;
                 ListProxy::resetData(items);
             });

@@ -40,6 +40,7 @@ private:
     QSharedPointer<SafeConnection<ChatMessageFileList, CoreModel>> mModelConnection;
     // Found on the SIP-core thread (it may open the file), so that filtering never reads a file.
     QHash<const QObject *, bool> mMedia;
+    int mGeneration = 0; // which load the answer under way belongs to (GUI thread)
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -247,7 +247,11 @@ void ChatModel::setEphemeralLifetime(int seconds) {
     if (seconds != 0) {
         auto settings = SettingsModel::getInstance();
         long notRead = settings ? settings->getEphemeralNotReadLifetime() : -1;
-        if (notRead == -1) notRead = mMonitor->getEphemeralNotReadLifetime();
+        // -1 asks for the room's own; a value below that is no lifetime (it would wrap into a huge one).
+        if (notRead < -1)
+            qWarning().noquote()
+                    << log().arg("Ephemeral not-read lifetime %1 refused, the room's own is kept").arg(notRead);
+        if (notRead < 0) notRead = mMonitor->getEphemeralNotReadLifetime();
         mMonitor->activateEphemeral(static_cast<unsigned int>(seconds), static_cast<unsigned int>(notRead));
     } else {
         mMonitor->deactivateEphemeral();
@@ -257,6 +261,11 @@ void ChatModel::setEphemeralLifetime(int seconds) {
 }
 
 void ChatModel::setEphemeralNotReadLifetime(int seconds) {
+    if (seconds < 0) {
+        qWarning().noquote()
+                << log().arg("Ephemeral not-read lifetime %1 refused, the room's own is kept").arg(seconds);
+        return;
+    }
     if (!mMonitor || seconds == 0 || mMonitor->getEphemeralLifetime() == 0) return;
     mMonitor->activateEphemeral(static_cast<unsigned int>(mMonitor->getEphemeralLifetime()),
                                 static_cast<unsigned int>(seconds));

@@ -41,7 +41,11 @@ bool ChatProxy::lessThan(const QModelIndex &left, const QModelIndex &right) cons
     auto leftChat = list->getAt(left.row()).objectCast<ChatCore>();
     auto rightChat = list->getAt(right.row()).objectCast<ChatCore>();
     if (!leftChat || !rightChat) return false;
-    return leftChat->getLastUpdatedTime() > rightChat->getLastUpdatedTime();
+    const QDateTime leftTime = leftChat->getLastUpdatedTime();
+    const QDateTime rightTime = rightChat->getLastUpdatedTime();
+    // Equal times keep the list's order, however the rows were moved before.
+    if (leftTime == rightTime) return left.row() < right.row();
+    return leftTime > rightTime;
 }
 
 int ChatProxy::findChatIndex(ChatGui *chatGui) {

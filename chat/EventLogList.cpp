@@ -18,7 +18,11 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
+#include <QPointer>
 #include <QSet>
+
+#include <atomic>
+#include <memory>
 
 DEFINE_ABSTRACT_OBJECT(EventLogList)
 
@@ -70,6 +74,14 @@ EventLogList::~EventLogList() {
 }
 
 void EventLogList::setSelf(QSharedPointer<EventLogList> me) {
+    mReloadTimeout.setSingleShot(true);
+    mReloadTimeout.setInterval(60000);
+    // The rows of a late answer are still taken; only the pages asked meanwhile stop waiting for it.
+    connect(&mReloadTimeout, &QTimer::timeout, this, [this]() {
+        if (!mIsUpdating) return;
+        qWarning().noquote() << log().arg("History reload still unanswered by the SIP core: no longer waited for");
+        finishUpdating();
+    });
     mCoreModelConnection = SafeConnection<EventLogList, CoreModel>::create(me, CoreModel::getInstance());
     connect(this, &EventLogList::lUpdate, this, &EventLogList::reload);
     connect(this, &EventLogList::filterChanged, this, &EventLogList::lUpdate);
@@ -124,6 +136,7 @@ QSharedPointer<EventLogCore> EventLogList::getEventCoreAt(int row) const {
 }
 
 void EventLogList::finishUpdating() {
+    mReloadTimeout.stop();
     if (!mIsUpdating) return;
     mIsUpdating = false;
     Q_EMIT isUpdatingChanged();
@@ -153,6 +166,7 @@ void EventLogList::reload() {
     }
     mIsUpdating = true;
     Q_EMIT isUpdatingChanged();
+    mReloadTimeout.start();
     ++mGeneration;
     mInsertedDuringReload.clear();
     for (const auto &entry : itemsAs<EventLogCore>())
@@ -168,13 +182,32 @@ void EventLogList::reload() {
     }
     const int pageSize = mDisplayItemsStep;
     const int generation = mGeneration;
-    mCoreModelConnection->invokeToModel([this, chatModel, pageSize, generation]() {
+    // The steps below are dropped, unrun, when the SIP core goes away meanwhile: the reload then ends here, so that
+    // the list does not stay updating and the pages asked meanwhile are not held back for ever.
+    QPointer<EventLogList> guarded(this);
+    auto applied = std::shared_ptr<std::atomic_bool>(new std::atomic_bool(false), [guarded,
+                                                                                   generation](std::atomic_bool *flag) {
+        const bool wasApplied = flag->load();
+        delete flag;
+        if (wasApplied) return;
+        if (auto app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                    app,
+                    [guarded, generation]() {
+                        if (!guarded || generation != guarded->mGeneration || !guarded->mIsUpdating) return;
+                        qWarning().noquote() << guarded->log().arg("History reload dropped before it was applied");
+                        guarded->finishUpdating();
+                    },
+                    Qt::QueuedConnection);
+    });
+    mCoreModelConnection->invokeToModel([this, chatModel, pageSize, generation, applied]() {
         Thread::mustBeInTalvioThread(getClassName());
         const int size = chatModel->getHistoryEventsSize();
         const int end = std::min(size, pageSize);
         auto entries = end > 0 ? acceptEvents(chatModel->getHistoryRangeEvents(0, end), chatModel->getMonitor())
                                : QList<QSharedPointer<EventLogCore>>();
-        mCoreModelConnection->invokeToCore([this, entries, size, end, generation]() {
+        mCoreModelConnection->invokeToCore([this, entries, size, end, generation, applied]() {
+            *applied = true;
             if (generation != mGeneration) {
                 finishUpdating();
                 return;
@@ -188,6 +221,9 @@ void EventLogList::reload() {
                 if (!inPage) rows.prepend(live);
             }
             rows.append(entries);
+            // The live entries were connected when they came: once, like every row.
+            for (const auto &live : std::as_const(mInsertedDuringReload))
+                disconnectItem(live);
             mInsertedDuringReload.clear();
             QList<QSharedPointer<QObject>> items;
             for (const auto &entry : rows) {

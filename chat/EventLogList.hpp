@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSharedPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -60,6 +61,8 @@ public:
     void markIndexAsRead(int row);
 
     void insertEvents(const QList<QSharedPointer<EventLogCore>> &events);
+    // How long the pages asked during a reload wait for it (a SIP core that stops may never answer).
+    void setReloadTimeout(int milliseconds) { mReloadTimeout.setInterval(milliseconds); }
 
 Q_SIGNALS:
     void lUpdate();
@@ -98,6 +101,7 @@ private:
     QList<QSharedPointer<EventLogCore>> mInsertedDuringReload;
     QList<std::function<void()>> mWaitingForUpdate;
     bool mReloadPending = false;
+    QTimer mReloadTimeout;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QJSEngine>
 #include <QMutexLocker>
 
@@ -102,6 +103,12 @@ void RecorderCore::buildRecorder(QSharedPointer<RecorderCore> me) {
     connection->makeConnectToCore(&RecorderCore::lStart, [toModel]() { toModel(&RecorderModel::start); });
     connection->makeConnectToCore(&RecorderCore::lPause, [toModel]() { toModel(&RecorderModel::pause); });
     connection->makeConnectToCore(&RecorderCore::lStop, [toModel]() { toModel(&RecorderModel::stop); });
+    // The file goes at once, also when the recorder goes with the row that gave it up before its model has run.
+    connection->makeConnectToCore(&RecorderCore::lCancel, [this, toModel]() {
+        if (!mFile.isEmpty() && QFile::exists(mFile) && !QFile::remove(mFile))
+            qWarning().noquote() << log().arg(QStringLiteral("Unable to remove the given-up recording %1").arg(mFile));
+        toModel(&RecorderModel::cancel);
+    });
     connection->makeConnectToCore(&RecorderCore::lRefresh, [weakConnection, weak, toCore]() {
         auto connection = weakConnection.toStrongRef();
         if (!connection) return;

@@ -55,6 +55,8 @@ Q_SIGNALS:
     void lStart();
     void lPause();
     void lStop();
+    // Stops and deletes the recording.
+    void lCancel();
     void lRefresh();
 
     void stateChanged(TalvioEnums::RecorderState state);

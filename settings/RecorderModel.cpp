@@ -5,6 +5,7 @@
 #include "utils/Utils.hpp"
 
 #include <QDebug>
+#include <QFile>
 
 DEFINE_ABSTRACT_OBJECT(RecorderModel)
 
@@ -53,6 +54,15 @@ void RecorderModel::pause() {
 void RecorderModel::stop() {
     Thread::mustBeInTalvioThread(sFunctionName);
     mRecorder->close();
+    Q_EMIT stateChanged();
+}
+
+void RecorderModel::cancel() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    const QString file = Utils::fromCoreString(mRecorder->getFile());
+    mRecorder->close();
+    if (!file.isEmpty() && QFile::exists(file) && !QFile::remove(file))
+        qWarning().noquote() << log().arg(QStringLiteral("Unable to remove the given-up recording %1").arg(file));
     Q_EMIT stateChanged();
 }
 

@@ -22,6 +22,8 @@ public:
     void start();
     void pause();
     void stop();
+    // Stops and deletes the recording: the user gave it up.
+    void cancel();
     talvio::Recorder::State getState() const;
     QString getFile() const;
     int getDuration() const;

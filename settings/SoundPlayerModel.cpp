@@ -27,19 +27,26 @@ SoundPlayerModel::~SoundPlayerModel() {
 }
 
 bool SoundPlayerModel::open(QString source) {
+    mOpenSource.clear();
     if (!mMonitor || mMonitor->open(Utils::toCoreString(source)) != 0) {
         Q_EMIT errorChanged(openError(source));
         Q_EMIT playbackStateChanged(TalvioEnums::PlaybackState::ErrorState);
         return false;
     }
+    mOpenSource = source;
     Q_EMIT open();
     return true;
+}
+
+bool SoundPlayerModel::isOpen(const QString &source) const {
+    return mMonitor && mMonitor->getState() != talvio::Player::State::Closed && source == mOpenSource;
 }
 
 bool SoundPlayerModel::play(QString source, bool fromStart) {
     if (source.isEmpty()) return false;
     if (fromStart) stop(false);
-    if (!open(source)) {
+    // A file already open plays on from where it stands (opening it again would start it over).
+    if (!isOpen(source) && !open(source)) {
         // open has reported the error once; the listener hears it once.
         qWarning().noquote() << log().arg(
                 QStringLiteral("%1 Unable to open: `%2`").arg(QString::fromUtf8(Q_FUNC_INFO), source));
@@ -71,7 +78,8 @@ void SoundPlayerModel::pause() {
 }
 
 void SoundPlayerModel::seek(QString source, int position) {
-    if (!open(source)) {
+    // Sought where it stands, playing or paused: opening it again would stop it.
+    if (!isOpen(source) && !open(source)) {
         qWarning().noquote() << log().arg(
                 QStringLiteral("%1 Unable to open: `%2`").arg(QString::fromUtf8(Q_FUNC_INFO), source));
         return;
@@ -82,6 +90,7 @@ void SoundPlayerModel::seek(QString source, int position) {
 
 void SoundPlayerModel::stop(bool force) {
     if (mMonitor) mMonitor->close();
+    mOpenSource.clear();
     Q_EMIT stopped(force);
     Q_EMIT playbackStateChanged(TalvioEnums::PlaybackState::StoppedState);
 }

@@ -25,6 +25,8 @@ public:
     void setSelf(const std::shared_ptr<talvio::PlayerListener> &self) { setListener(self); }
 
     bool open(QString source);
+    // Whether the player has that file open (playing or paused).
+    bool isOpen(const QString &source) const;
     bool play(QString source, bool fromStart);
     void pause();
     void seek(QString source, int position);
@@ -47,5 +49,6 @@ Q_SIGNALS:
     void eofReached(const std::shared_ptr<talvio::Player> &player);
 
 private:
+    QString mOpenSource; // the file the player has open, empty when none
     DECLARE_ABSTRACT_OBJECT
 };

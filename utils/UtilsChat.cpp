@@ -240,15 +240,19 @@ void Utils::openChat(ChatGui *chat) {
     if (!mainWindow || !chat || !chat->mCore) return;
     Q_EMIT chat->mCore->messageOpen();
     const QString localAddress = chat->mCore->getLocalAddress();
-    QPointer<ChatGui> guarded(chat);
+    // The conversation is held, not the caller's wrapper, which QML may free meanwhile: the window gets a wrapper
+    // of its own, made and handed over on the GUI thread.
+    QSharedPointer<ChatCore> chatCore = chat->mCore;
     QPointer<QQuickWindow> window(mainWindow);
-    postToCoreThread([localAddress, guarded, window]() {
+    postToCoreThread([localAddress, chatCore, window]() {
         auto account = ToolModel::findAccount(localAddress);
         if (!account) return;
-        auto open = [guarded, window]() {
-            if (!guarded || !window) return;
-            QMetaObject::invokeMethod(window.data(), "openChat", Qt::AutoConnection,
-                                      Q_ARG(QVariant, QVariant::fromValue(guarded.data())));
+        auto open = [chatCore, window]() {
+            postToApp([chatCore, window]() {
+                if (!window) return;
+                QMetaObject::invokeMethod(window.data(), "openChat", Qt::DirectConnection,
+                                          Q_ARG(QVariant, QVariant::fromValue(new ChatGui(chatCore))));
+            });
         };
         auto core = currentCore();
         auto defaultAccount = core ? core->getDefaultAccount() : nullptr;

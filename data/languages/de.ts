@@ -5156,6 +5156,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <source>voice_message_pause_accessible_name</source>
         <translation>Sprachnachricht anhalten</translation>
     </message>
+    <message>
+        <source>information_popup_voice_message_error_message</source>
+        <translation>Sprachnachricht konnte nicht erstellt werden: Fehler im Rekorder</translation>
+    </message>
 </context>
 <context>
     <name>RecorderCore</name>
@@ -6458,6 +6462,18 @@ Ablauf: %1</translation>
         <source>one_one_infos_delete_history_toast_message</source>
         <translation>Alle Nachrichten werden aus der Unterhaltung entfernt. Möchten Sie fortfahren?</translation>
     </message>
+    <message>
+        <source>group_infos_subject_empty_error</source>
+        <translation>Eine Gruppe braucht einen Betreff.</translation>
+    </message>
+    <message>
+        <source>chat_room_address_copy_accessible_name</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
 </context>
 <context>
     <name>EphemeralSettings</name>
@@ -7603,6 +7619,10 @@ Ablauf: %1</translation>
         <source>manage_participant_waiting_popup</source>
         <translation>Teilnehmer werden aktualisiert ...</translation>
     </message>
+    <message>
+        <source>info_popup_manage_participant_timeout_message</source>
+        <translation>Die Teilnehmer konnten nicht aktualisiert werden: Der Server hat nicht geantwortet.</translation>
+    </message>
 </context>
 <context>
     <name>ContactSharedFiles</name>
@@ -7960,6 +7980,14 @@ teilen Sie keine vertraulichen Informationen!</translation>
     <message>
         <source></source>
         <translation>von %1 bis %2 (UTC%3)</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>meeting_export_error_message</source>
+        <translation>Das Meeting konnte nicht in eine Kalenderdatei exportiert werden.</translation>
     </message>
 </context>
 </TS>

@@ -5156,6 +5156,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <source>voice_message_pause_accessible_name</source>
         <translation>Pause the voice message</translation>
     </message>
+    <message>
+        <source>information_popup_voice_message_error_message</source>
+        <translation>Failed to create voice message : error in recorder</translation>
+    </message>
 </context>
 <context>
     <name>RecorderCore</name>
@@ -6458,6 +6462,18 @@ Expiration : %1</translation>
         <source>one_one_infos_delete_history_toast_message</source>
         <translation>All the messages will be removed from the chat room. Do you want to continue ?</translation>
     </message>
+    <message>
+        <source>group_infos_subject_empty_error</source>
+        <translation>A group needs a subject.</translation>
+    </message>
+    <message>
+        <source>chat_room_address_copy_accessible_name</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
 </context>
 <context>
     <name>EphemeralSettings</name>
@@ -7603,6 +7619,10 @@ Expiration : %1</translation>
         <source>manage_participant_waiting_popup</source>
         <translation>Updating participants ...</translation>
     </message>
+    <message>
+        <source>info_popup_manage_participant_timeout_message</source>
+        <translation>The participants could not be updated: the server did not answer.</translation>
+    </message>
 </context>
 <context>
     <name>ContactSharedFiles</name>
@@ -7960,6 +7980,14 @@ may sure you don&apos;t share any sensitive information !</translation>
     <message>
         <source></source>
         <translation>from %1 to %2 (UTC%3)</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>meeting_export_error_message</source>
+        <translation>The meeting could not be exported to a calendar file.</translation>
     </message>
 </context>
 </TS>

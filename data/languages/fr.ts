@@ -5184,6 +5184,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <source>voice_message_pause_accessible_name</source>
         <translation>Mettre le message vocal en pause</translation>
     </message>
+    <message>
+        <source>information_popup_voice_message_error_message</source>
+        <translation>Échec de la création du message vocal : erreur de l'enregistreur</translation>
+    </message>
 </context>
 <context>
     <name>RecorderCore</name>
@@ -7426,6 +7430,18 @@ Expiration : %1</translation>
         <source>one_one_infos_delete_history_toast_message</source>
         <translation>Tous les messages seront supprimés de la conversation. Voulez-vous continuer ?</translation>
     </message>
+    <message>
+        <source>group_infos_subject_empty_error</source>
+        <translation>Un groupe a besoin d'un sujet.</translation>
+    </message>
+    <message>
+        <source>chat_room_address_copy_accessible_name</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
 </context>
 <context>
     <name>EphemeralSettings</name>
@@ -7646,6 +7662,10 @@ Expiration : %1</translation>
     <message>
         <source>manage_participant_waiting_popup</source>
         <translation>Mise à jour des participants ...</translation>
+    </message>
+    <message>
+        <source>info_popup_manage_participant_timeout_message</source>
+        <translation>Les participants n'ont pas pu être mis à jour : le serveur n'a pas répondu.</translation>
     </message>
 </context>
 <context>
@@ -8004,6 +8024,14 @@ ne partagez aucune information sensible !</translation>
     <message>
         <source></source>
         <translation>de %1 à %2 (UTC%3)</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>meeting_export_error_message</source>
+        <translation>La réunion n'a pas pu être exportée dans un fichier de calendrier.</translation>
     </message>
 </context>
 </TS>

@@ -14,11 +14,21 @@
 #include "chat/EventLogCore.hpp"
 #include "chat/Reaction.hpp"
 
+#include <QDesktopServices>
 #include <QDirIterator>
 #include <QSignalSpy>
 #include <QTranslator>
 
 using namespace chattest;
+
+// Records the addresses the program asks the desktop to open, in place of opening them.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
 
 class TestChatContents : public QObject {
     Q_OBJECT
@@ -192,6 +202,61 @@ private Q_SLOTS:
         QVERIFY(!ChatMessageContentModel::isExecutableFile(makeFile("photo.png")));
     }
 
+    // A copy of the file goes to the chosen path (percent-encoded, as a file dialog gives it), replacing a file
+    // there, and is shown; a program's copy shows its folder; a content without a file saves nothing. Removing a
+    // downloaded copy deletes it; an empty path deletes nothing.
+    void saveAsAndRemove() {
+        UrlRecorder opened;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        const QString source = makeFile("original notes.txt");
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("payload");
+        }
+        const QString target = mFixture.mDir.filePath("saved copy.txt");
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("an older file");
+        }
+        const QString program = makeFile("tool.sh");
+        const QString programCopy = mFixture.mDir.filePath("copy of tool.sh");
+        QList<bool> results, reported;
+        mFixture.onSip([&]() {
+            auto make = [](const QString &path) {
+                auto content = std::make_shared<talvio::Content>();
+                content->setType("text");
+                content->setSubtype("plain");
+                content->setName(QFileInfo(path).fileName().toStdString());
+                content->setFilePath(path.toStdString());
+                return content;
+            };
+            for (const auto &[from, to] : {std::pair{source, target}, std::pair{program, programCopy},
+                                           std::pair{QString(), mFixture.mDir.filePath("nothing.txt")}}) {
+                ChatMessageContentModel model(make(from));
+                QObject::connect(&model, &ChatMessageContentModel::fileSavedChanged,
+                                 [&reported](bool success) { reported << success; });
+                results << model.saveAs(QString::fromUtf8(QUrl::toPercentEncoding(to, "/")));
+            }
+        });
+        QCOMPARE(results, (QList<bool>{true, true, false}));
+        QCOMPARE(reported, results);
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("payload"));
+        QVERIFY(QFileInfo::exists(source));
+        QVERIFY(!QFileInfo::exists(mFixture.mDir.filePath("nothing.txt")));
+        QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(target), QUrl::fromLocalFile(mFixture.mDir.path())}));
+        mFixture.onSip([&]() {
+            ChatMessageContentModel model(nullptr);
+            model.removeDownloadedFile(target);
+            model.removeDownloadedFile(QString());
+        });
+        QVERIFY(!QFileInfo::exists(target));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    }
+
     // A download refused for a content that is no file transfer leaves the content without a path.
     void refusedDownloadLeavesNoPath() {
         QSharedPointer<ChatCore> chat;
@@ -260,6 +325,20 @@ private Q_SLOTS:
         QCOMPARE(proxy.rowCount(), 1);
         proxy.setFilter(QString());
         QCOMPARE(proxy.rowCount(), 3);
+    }
+
+    // One order for the bubble's reaction chips and the reaction panel's tabs: a repeated reaction moves to the end.
+    void reactionOrder() {
+        const auto groups =
+                ChatMessageCore::groupReactions({Reaction(QStringLiteral("A"), QStringLiteral("sip:a@127.0.0.1")),
+                                                 Reaction(QStringLiteral("B"), QStringLiteral("sip:b@127.0.0.1")),
+                                                 Reaction(QStringLiteral("A"), QStringLiteral("sip:c@127.0.0.1"))});
+        QStringList shown;
+        for (const QVariant &group : groups)
+            shown << QStringLiteral("%1 %2")
+                             .arg(group.toMap().value("body").toString())
+                             .arg(group.toMap().value("count").toInt());
+        QCOMPARE(shown, (QStringList{QStringLiteral("B 1"), QStringLiteral("A 2")}));
     }
 
     // The catalogue: counts, paths in a skin tone, keyword searches; indexes outside a category give nothing.

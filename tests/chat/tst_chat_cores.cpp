@@ -11,6 +11,7 @@
 #include "chat/ChatMessageCore.hpp"
 #include "chat/ChatModel.hpp"
 #include "chat/EventLogCore.hpp"
+#include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
 #include <QQuickWindow>
@@ -216,6 +217,99 @@ private Q_SLOTS:
         const QString id = received->getMessageId();
         mFixture.onSip([&]() { gone = !room->findMessage(id.toStdString()); });
         QVERIFY(gone);
+    }
+
+    // Marking as read waits while the window is not active, and happens once it is.
+    void markAsReadWaitsForTheWindow() {
+        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
+        auto chat = chatFor(room);
+        QVERIFY(receive(chat.get(), QStringLiteral("read me later")));
+        QTRY_VERIFY(chat->getUnreadMessagesCount() > 0);
+        QQuickWindow window;
+        Utils::setLastActiveWindow(&window);
+        QVERIFY(!window.isActive());
+        Q_EMIT chat->lMarkAsRead();
+        QTest::qWait(300);
+        int unread = -1;
+        mFixture.onSip([&]() { unread = room->getUnreadMessagesCount(); });
+        QVERIFY(unread > 0);
+        window.show();
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    mFixture.onSip([&]() { unread = room->getUnreadMessagesCount(); });
+                    return unread == 0;
+                }(),
+                5000);
+        QTRY_COMPARE(chat->getUnreadMessagesCount(), 0);
+        Utils::setLastActiveWindow(nullptr);
+    }
+
+    // Composing goes both ways: the user's reaches the peer, the peer's names the peer here, and ends.
+    void composingRelayed() {
+        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
+        auto chat = chatFor(room);
+        auto bobRoom = mFixture.bobRoom();
+        Q_EMIT chat->lCompose();
+        QTRY_VERIFY_WITH_TIMEOUT(bobRoom->isRemoteComposing(), 8000);
+        bobRoom->composeTextMessage();
+        QTRY_COMPARE_WITH_TIMEOUT(chat->getComposingName(), QStringLiteral("bob"), 8000);
+        QVERIFY(chat->getComposingAddress().startsWith(QStringLiteral("sip:bob@127.0.0.1")));
+        bobRoom->createMessageFromUtf8("done typing")->send();
+        QTRY_COMPARE_WITH_TIMEOUT(chat->getComposingName(), QString(), 8000);
+    }
+
+    // The title follows the contact of the peer: made, renamed, removed.
+    void titleFollowsTheContact() {
+        auto room = mFixture.aliceRoomTo(QStringLiteral("sip:olga@127.0.0.1"));
+        auto chat = chatFor(room);
+        QCOMPARE(chat->getTitle(), QStringLiteral("olga"));
+        std::shared_ptr<talvio::Friend> contact;
+        auto model = mFixture.mSip.model();
+        mFixture.onSip([&]() {
+            auto core = mFixture.mSip.core();
+            contact = core->createFriend();
+            contact->setName("Olga Contact");
+            contact->addAddress(talvio::Address::parse("sip:olga@127.0.0.1"));
+            core->getDefaultFriendList()->addFriend(contact);
+            Q_EMIT model->friendCreated(contact);
+        });
+        QTRY_COMPARE(chat->getTitle(), QStringLiteral("Olga Contact"));
+        QCOMPARE(chat->getAvatarUri(), QStringLiteral("Olga Contact"));
+        mFixture.onSip([&]() {
+            contact->setName("Olga Renamed");
+            Q_EMIT model->friendUpdated(contact);
+        });
+        QTRY_COMPARE(chat->getTitle(), QStringLiteral("Olga Renamed"));
+        mFixture.onSip([&]() {
+            mFixture.mSip.core()->getDefaultFriendList()->removeFriend(contact);
+            Q_EMIT model->friendRemoved(contact);
+        });
+        QTRY_COMPARE(chat->getTitle(), QStringLiteral("olga"));
+    }
+
+    // A configured not-read lifetime below -1 is no lifetime: turning ephemeral messages on keeps the room's own
+    // (it would wrap into a lifetime of a hundred years).
+    void ephemeralNotReadLifetimeBelowMinusOne() {
+        auto room = mFixture.aliceRoomTo(QStringLiteral("sip:ivy@127.0.0.1"));
+        auto chat = chatFor(room);
+        long own = -1;
+        mFixture.onSip([&]() {
+            own = room->getEphemeralNotReadLifetime();
+            mFixture.mSip.core()->getConfig()->setInt("misc", "ephemeral_not_read_lifetime", -5);
+        });
+        Q_EMIT chat->lSetEphemeralLifetime(60);
+        QTRY_VERIFY(chat->isEphemeralEnabled());
+        long notRead = 0, lifetime = 0;
+        mFixture.onSip([&]() {
+            notRead = room->getEphemeralNotReadLifetime();
+            lifetime = room->getEphemeralLifetime();
+            room->deactivateEphemeral();
+            mFixture.mSip.core()->getConfig()->setInt("misc", "ephemeral_not_read_lifetime", -1);
+        });
+        QCOMPARE(lifetime, 60L);
+        QCOMPARE(notRead, own);
     }
 
     // Deleting the history clears the conversation's list, and its unread count and last message with it.

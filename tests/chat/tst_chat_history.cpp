@@ -8,12 +8,15 @@
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
 #include "chat/ChatMessageCore.hpp"
+#include "chat/ChatModel.hpp"
 #include "chat/EventLogCore.hpp"
 #include "chat/EventLogList.hpp"
 #include "chat/EventLogProxy.hpp"
 
 #include <QSet>
 #include <QSignalSpy>
+
+#include "talvio/chat_room.hh"
 
 using namespace chattest;
 
@@ -48,6 +51,15 @@ class TestChatHistory : public QObject {
         proxy.setDisplayItemsStep(20);
         proxy.setChatGui(mGui);
         QVERIFY(updated.wait(10000));
+    }
+
+    // The history list of the conversation with its first page of 20 loaded; null when it did not load.
+    QSharedPointer<EventLogList> openList() {
+        auto list = EventLogList::create();
+        QSignalSpy updated(list.get(), &EventLogList::modelUpdated);
+        list->setDisplayItemsStep(20);
+        list->setChatCore(mChat);
+        return updated.wait(10000) ? list : nullptr;
     }
 
 private Q_SLOTS:
@@ -133,6 +145,44 @@ private Q_SLOTS:
         QCOMPARE(found.count(), 2);
         // Nothing unread: the newest row.
         QCOMPARE(proxy.findFirstUnreadIndex(), 0);
+    }
+
+    // An entry that arrives while the history reloads is connected once, whether it stays on top of the new page or
+    // not: one unread update per change of its message, not two.
+    void liveEntryDuringReloadConnectedOnce() {
+        auto list = openList();
+        QVERIFY(list);
+        QSignalSpy updated(list.get(), &EventLogList::modelUpdated);
+        QSharedPointer<EventLogCore> live;
+        mFixture.onSip([&]() {
+            auto room = mChat->getModel()->getMonitor();
+            auto events = room->getHistoryRangeEvents(1500, 1501);
+            if (!events.empty()) live = EventLogCore::create(events.front(), room);
+        });
+        QVERIFY(live && live->getChatMessageCore());
+        QSignalSpy updating(list.get(), &ListProxy::isUpdatingChanged);
+        Q_EMIT list->lUpdate();
+        QCOMPARE(updating.count(), 1); // under way
+        list->insertEvents({live});
+        QVERIFY(updated.wait(10000));
+        QTRY_COMPARE(updating.count(), 2);
+        QCOMPARE(list->getEventCoreAt(0), live);
+        QSignalSpy unread(mChat.get(), &ChatCore::lUpdateUnreadCount);
+        Q_EMIT live->getChatMessageCore()->isReadChanged(true);
+        QCOMPARE(unread.count(), 1);
+    }
+
+    // A reload whose steps are dropped (the SIP core went away) still ends: the list does not stay updating, and
+    // the pages asked meanwhile are not held back. Last: it stops the SIP core.
+    void droppedReloadEnds() {
+        auto list = openList();
+        QVERIFY(list);
+        list->setReloadTimeout(500);
+        mFixture.stop();
+        QSignalSpy updating(list.get(), &ListProxy::isUpdatingChanged);
+        Q_EMIT list->lUpdate();
+        QCOMPARE(updating.count(), 1); // under way
+        QTRY_COMPARE_WITH_TIMEOUT(updating.count(), 2, 5000);
     }
 };
 

@@ -20,6 +20,9 @@
 #include <QSignalSpy>
 #include <QStringListModel>
 
+#include <atomic>
+#include <thread>
+
 using namespace chattest;
 using State = TalvioEnums::ChatMessageState;
 
@@ -362,8 +365,12 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(resets.count(), loads);
         QCOMPARE(chatChanged.count(), 1);
-        // No conversation: no rows at once.
+        // No conversation: no rows at once, and none when the load asked before comes late.
         proxy.setChat(nullptr);
+        QCOMPARE(proxy.property("count").toInt(), 0);
+        proxy.setChat(&again);
+        proxy.setChat(nullptr);
+        QTest::qWait(500);
         QCOMPARE(proxy.property("count").toInt(), 0);
     }
 
@@ -378,6 +385,48 @@ private Q_SLOTS:
         waitSettled(list.get());
         QCOMPARE(updating.count(), 4); // two refreshes: on, off, on, off
         QVERIFY(list->rowCount() > 0);
+    }
+
+    // A full refresh keeps the conversation objects of the rooms it lists: the open view and the list's row share
+    // one, and count its unread messages once.
+    void chatListKeepsItsConversations() {
+        mFixture.aliceRoomTo(QStringLiteral("sip:kept@127.0.0.1"));
+        auto list = ChatList::create();
+        QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() > 0, 8000);
+        waitSettled(list.get());
+        const auto before = list->itemsAs<ChatCore>();
+        QSignalSpy updating(list.get(), &ListProxy::isUpdatingChanged);
+        Q_EMIT list->lUpdate();
+        QTRY_COMPARE_WITH_TIMEOUT(updating.count(), 2, 8000);
+        const auto after = list->itemsAs<ChatCore>();
+        QCOMPARE(after.size(), before.size());
+        for (const auto &chat : before)
+            QVERIFY(after.contains(chat));
+    }
+
+    // A conversation's identifier is looked up on the SIP-core thread while the GUI thread changes it.
+    void identifierReadAcrossThreads() {
+        mFixture.aliceRoomTo(QStringLiteral("sip:renamed@127.0.0.1"));
+        auto list = ChatList::create();
+        QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() > 0, 8000);
+        waitSettled(list.get());
+        auto chat = list->itemsAs<ChatCore>().first();
+        const QString original = chat->getIdentifier();
+        std::atomic<bool> done{false};
+        std::atomic<int> lookups{0};
+        std::thread reader([&]() {
+            while (!done) {
+                list->findChatByIdentifier(QStringLiteral("no such room"));
+                ++lookups;
+            }
+        });
+        for (int i = 0; i < 200000; ++i)
+            chat->setIdentifier(QStringLiteral("changed identifier %1").arg(i));
+        done = true;
+        reader.join();
+        chat->setIdentifier(original);
+        QVERIFY(lookups > 0);
+        QCOMPARE(list->findChatByIdentifier(original), chat);
     }
 
     // Newest first by last update while no filter text is set; equal times keep the list's order; a later time

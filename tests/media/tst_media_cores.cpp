@@ -313,6 +313,21 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(eof.count(), 1, recorded + 5000);
     }
 
+    // A recording given up is stopped and its file deleted.
+    void cancelledRecordingIsDeleted() {
+        RecorderGui recorder;
+        RecorderCore *core = recorder.getCore();
+        QTRY_VERIFY_WITH_TIMEOUT(core->isReady(), 5000);
+        Q_EMIT core->lStart();
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::RecorderState::Running, 5000);
+        QTest::qWait(200);
+        const QString file = core->getFile();
+        QVERIFY(QFileInfo::exists(file));
+        Q_EMIT core->lCancel();
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::RecorderState::Closed, 5000);
+        QVERIFY(!QFileInfo::exists(file));
+    }
+
     // A recording still running when its handle goes is finished: its file is complete.
     void recorderStoppedWhenItsHandleGoes() {
         auto recorder = std::make_unique<RecorderGui>();

@@ -201,8 +201,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(events, QStringList({"eof"}), 3000); // delivered by the core's iteration
         events.clear();
 
+        // The file stays open after its end: a seek moves in it without opening it again (which would stop a
+        // playing file).
         onSip([&]() { model->seek(tone, 100); });
-        QCOMPARE(events, QStringList({"open", "position 100"}));
+        QCOMPARE(events, QStringList({"position 100"}));
         events.clear();
         onSip([&]() { model->pause(); });
         QCOMPARE(events, QStringList({"paused", "state 1"}));

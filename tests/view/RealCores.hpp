@@ -617,6 +617,13 @@ public:
         access.mainWindow = [guarded]() { return guarded.data(); };
         AppAccess::install(access);
     }
+    // Puts a folder where the export of a meeting writes its calendar file (the export then fails), or removes it.
+    Q_INVOKABLE bool blockMeetingExport(bool block) {
+        const QString path = QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("conference.ics"));
+        if (!block) return QDir(path).removeRecursively();
+        QFile::remove(path);
+        return QDir().mkpath(path + QStringLiteral("/kept"));
+    }
     // Where the page tests save their pictures (BREVANE_CHAT_SNAPSHOT_DIR), empty for none.
     Q_INVOKABLE QString snapshotFolder() const { return qEnvironmentVariable("BREVANE_CHAT_SNAPSHOT_DIR"); }
     // The peer ("Bob Peer", user bob) writes a text to the core's own account; true once it is sent.
@@ -698,12 +705,12 @@ public:
         mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
         return core ? new ChatMessageContentGui(core) : nullptr;
     }
-    // A voice message's content, its recording kept in a WAV file of a second of silence made here.
-    Q_INVOKABLE ChatMessageContentGui *voiceContent() {
-        const QString path = mDir.filePath(QStringLiteral("voice.wav"));
+    // A voice message's content, its recording kept in a WAV file of silence made here (a second by default).
+    Q_INVOKABLE ChatMessageContentGui *voiceContent(int seconds = 1) {
+        const QString path = mDir.filePath(QStringLiteral("voice-%1.wav").arg(seconds));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly)) return nullptr;
-        const quint32 rate = 8000, bytes = rate * 2;
+        const quint32 rate = 8000, bytes = rate * 2 * quint32(qMax(1, seconds));
         QByteArray header;
         auto put = [&header](quint32 value, int size) {
             for (int i = 0; i < size; ++i)

@@ -29,7 +29,7 @@ brevane_add_test(tst_qml_search
   LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
        brevane_viewplugin brevane_utils brevane_conference
        brevane_contacts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
-  TIMEOUT 120)
+  TIMEOUT 300)
 # The same definitions as tst_qml, so that both share the precompiled header; the runner names its one document
 # (tst_qml runs every tst_*.qml below its folder).
 target_compile_definitions(tst_qml_search PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"

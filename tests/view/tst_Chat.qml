@@ -65,9 +65,11 @@ TestCase {
         compare(animated.frameCount, 2)
     }
 
-    // A voice message of the history plays its recording from the file it came in.
+    // A voice message of the history plays its recording from the file it came in, through its bar: the button plays,
+    // pauses and resumes where it stopped; a click on the bar seeks there, also while paused; at the end of the file
+    // the bar is back at its start and the holder is told once.
     function test_voice_message_plays() {
-        var content = realCores.voiceContent()
+        var content = realCores.voiceContent(10)
         verify(content !== null)
         verify(content.core.isVoiceRecording)
         verify(content.core.wasDownloaded)
@@ -75,7 +77,45 @@ TestCase {
         compare(view.playbackSource, content.core.filePath)
         verify(!view.recording)
         tryVerify(function () { return view.playerCore !== null })
-        verify(findChild(view, "playbackTrack") !== null)
+        var bar = findChild(view, "mediaProgressBar")
+        var button = findChild(bar, "mediaPlayButton")
+        tryVerify(function () { return Math.abs(bar.progressDuration - 10000) < 100 }, 5000)
+        compare(findChild(bar, "mediaTimeText").text, "00:10")
+        var ends = 0
+        view.endOfFileReached.connect(() => ends += 1)
+        mouseClick(button)
+        tryVerify(function () { return view.isPlaying }, 5000)
+        tryVerify(function () { return bar.progressPosition > 200 }, 5000)
+        mouseClick(button)
+        tryVerify(function () { return !view.isPlaying }, 5000)
+        view.playerCore.lRefreshPosition()
+        tryVerify(function () { return view.playerCore.position > 200 })
+        var paused = view.playerCore.position
+        wait(300)
+        view.playerCore.lRefreshPosition()
+        wait(100)
+        compare(view.playerCore.position, paused)
+        // Paused, a click in the middle of the bar seeks to the middle of the message.
+        mouseClick(bar, bar.width / 2, bar.height / 2)
+        compare(bar.progressPosition, 5000)
+        view.playerCore.lRefreshPosition()
+        tryVerify(function () { return Math.abs(view.playerCore.position - 5000) < 200 }, 5000)
+        if (realCores.snapshotFolder().length > 0) {
+            wait(300)
+            view.grabToImage(result => result.saveToFile(realCores.snapshotFolder() + "/voice-message-sought.png"))
+            wait(100)
+        }
+        // Resumed from there, not from the start.
+        mouseClick(button)
+        tryVerify(function () { return view.isPlaying }, 5000)
+        tryVerify(function () { return bar.progressPosition > 5000 }, 5000)
+        // Nearer the end: the end of the file puts the bar back to its start, the holder is told once.
+        mouseClick(bar, bar.width * 0.7, bar.height / 2)
+        tryCompare(view, "isPlaying", false, 8000)
+        tryCompare(bar, "value", 0)
+        compare(bar.progressPosition, 0)
+        compare(ends, 1)
+        compare(findChild(bar, "mediaTimeText").text, "00:10")
     }
     Component {
         id: pickerComponent
@@ -127,6 +167,21 @@ TestCase {
         compare(picker.searchField.text, "s")
         picker.searchField.text = "smi"
         verify(picker.searchModel.count > 0)
+        // The results are cells of their emoji: each shows its own, and a click picks it.
+        var result = null
+        tryVerify(function () { result = findChild(picker.list, "emojiCell"); return result !== null })
+        compare(result.path, picker.searchModel.get(0).path)
+        verify(result.path.indexOf("image://emoji/emojiSvgs/") === 0)
+        if (realCores.snapshotFolder().length > 0) {
+            wait(500)
+            holder.grabToImage(grab => grab.saveToFile(realCores.snapshotFolder() + "/emoji-search.png"))
+            wait(100)
+        }
+        // Clicked once laid out under the section's title.
+        tryVerify(function () { return result.y > 0 && result.width > 0 })
+        wait(50)
+        mouseClick(result)
+        compare(picked[picked.length - 1], Utils.codepointFromFilename(result.path.split("/").pop()))
         picker.searchField.text = "Smi"
         compare(picker.searchModel.count, 0)
         picker.searchField.text = "no-such-keyword"
@@ -137,6 +192,45 @@ TestCase {
         compare(picker.searchField.text, "")
         compare(picker.list.count, 9)
         compare(picker.skinColor, 2)
+        // A blank is text too: it opens the search.
+        picker.forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        verify(picker.searchMode)
+        compare(picker.searchField.text, " ")
+        picker.clearSearchField()
+    }
+
+    function emojiCategoryIcons(picker) {
+        var icons = []
+        var row = findChild(picker, "emojiCategories")
+        for (var i = 0; i < row.children.length; ++i)
+            if (row.children[i].objectName === "emojiCategoryIcon")
+                icons.push(row.children[i])
+        return icons
+    }
+    // The category icons: the one of the section at the top in blue, the others grey; a click moves the list and the
+    // highlight, and so does the scroll, also through the results of a search (their only section).
+    function test_emoji_picker_categories() {
+        var holder = createTemporaryObject(pickerComponent, testCase)
+        var picker = holder.picker
+        var icons = emojiCategoryIcons(picker)
+        compare(icons.length, 9)
+        compare(String(icons[0].source), "image://emoji/icons/emoji-smiley-blue.svg")
+        compare(String(icons[1].source), "image://emoji/icons/emoji-people.svg")
+        tryVerify(function () { return icons.every(icon => icon.status === Image.Ready) })
+        compare(String(findChild(picker, "emojiSearchIcon").source), "image://emoji/icons/search.svg")
+        mouseClick(icons[3])
+        compare(String(icons[3].source), "image://emoji/icons/emoji-food-blue.svg")
+        compare(String(icons[0].source), "image://emoji/icons/emoji-smiley.svg")
+        // Scrolling back to the top takes the highlight with it.
+        picker.list.positionViewAtBeginning()
+        tryVerify(function () { return String(icons[0].source) === "image://emoji/icons/emoji-smiley-blue.svg" })
+        picker.selectCategory(5)
+        picker.openSearch()
+        picker.searchField.text = "smi"
+        picker.list.contentY = picker.list.contentY + 1
+        tryVerify(function () { return String(icons[0].source) === "image://emoji/icons/emoji-smiley-blue.svg" })
+        picker.clearSearchField()
     }
 
     // A message's text: what someone wrote stays text, links are anchors, emojis alone are drawn large.
@@ -161,6 +255,13 @@ TestCase {
         compare(view.font.pixelSize, data.emojis ? Typography.emoji.pixelSize : Typography.p1.pixelSize)
         // The shown text is the written one, markup included, as characters.
         compare(view.getText(0, view.length).replace(/[\s\u2063\u2028\u2029]/g, ""), data.text.replace(/\s/g, ""))
+        // A selection is kept for the bubble's "Copy selection", also once the text lost it.
+        view.select(0, 2)
+        verify(view.selectedText.length > 0)
+        compare(view.lastTextSelected, view.selectedText)
+        var selected = view.selectedText
+        view.deselect()
+        compare(view.lastTextSelected, selected)
         view.contentGui = null
         verify(!view.visible)
         compare(view.height, 0)
@@ -327,6 +428,32 @@ TestCase {
         verify(content !== null)
         verify(content.core.isCalendar)
         return createTemporaryObject(invitationComponent, testCase, { "contentGui": content })
+    }
+    Component {
+        id: invitationWindowComponent
+        AbstractWindow {
+            width: 500
+            height: 400
+            property alias bubble: bubble
+            ChatMessageInvitationBubble { id: bubble }
+        }
+    }
+    // A meeting that cannot be exported to a calendar file says so.
+    function test_invitation_export_failure() {
+        ignoreWarning(/the invitation cannot be written/)
+        verify(realCores.blockMeetingExport(true))
+        var window = createTemporaryObject(invitationWindowComponent, null)
+        window.show()
+        tryCompare(window, "visible", true)
+        window.bubble.contentGui = realCores.invitationContent(invitation("REQUEST", 0, ""))
+        var button = findChild(window.bubble, "invitationExportButton")
+        tryVerify(function () { return button.visible && button.width > 0 })
+        mouseClick(button)
+        tryVerify(function () {
+            return window.popupList.length > 0 && window.popupList[window.popupList.length - 1].description
+                    === "The meeting could not be exported to a calendar file."
+        }, 5000)
+        verify(realCores.blockMeetingExport(false))
     }
     // A meeting invitation shows the meeting its calendar content carries: the time line with the offset of the
     // meeting's date, the subject and the description as plain text (they are the sender's), the participants and

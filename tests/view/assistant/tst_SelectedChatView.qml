@@ -19,6 +19,7 @@ TestCase {
         QtObject {
             property QtObject core: QtObject {
                 property string peerAddress: "sip:<b>mallory</b>@127.0.0.1"
+                property string title: "<b>mallory</b>"
             }
         }
     }
@@ -40,7 +41,8 @@ TestCase {
         var chat = chatComponent.createObject(testCase)
         view.chat = chat
         var title = findChild(view, "chatTitle")
-        compare(title.text, "sip:<b>mallory</b>@127.0.0.1")
+        // The conversation's title (the peer's name), as plain text.
+        compare(title.text, "<b>mallory</b>")
         compare(title.textFormat, Text.PlainText)
         verify(findChild(view, "callButton").enabled)
         // In the calls window the view's header goes to the window's panel, without
@@ -69,6 +71,12 @@ TestCase {
         compare(area.filterText, "")
         keyClick(Qt.Key_Return)
         compare(area.filterText, "hi")
+        // Then Enter steps to the next match, Shift+Enter to the previous one.
+        var steps = []
+        area.findIndexWithFilter.connect(forward => steps.push(forward))
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Return, Qt.ShiftModifier)
+        compare(steps, [true, false])
         keyClick(Qt.Key_Escape)
         verify(!bar.visible)
         compare(area.filterText, "")

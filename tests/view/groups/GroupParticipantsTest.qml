@@ -135,6 +135,8 @@ TestCase {
         verify(at.length > 0)
         // The header shows the group's subject; its call button asks before calling the group (refused here).
         tryCompare(findChild(window.view, "chatTitle"), "text", "Trip")
+        // A group has no peer to call with video.
+        verify(!findChild(window.view, "videoCallButton").visible)
         mouseClick(findChild(window.view, "callButton"))
         var question = null
         tryVerify(function () {
@@ -146,6 +148,39 @@ TestCase {
         question.close()
         tryVerify(function () { return findChild(window, "confirmationPopup") === null || !question.opened })
         var infos = openInfos(window)
+        // The subject, edited by the administrator in the panel: an empty one is refused and the editing goes on;
+        // a new one reaches the peers.
+        var editArea = findChild(infos, "editSubjectArea")
+        mouseClick(editArea)
+        verify(infos.isEditingSubject)
+        var editor = findChild(infos, "subjectEditor")
+        compare(editor.text, "Trip")
+        editor.text = "   "
+        var popupsBefore = window.popupList.length
+        mouseClick(editArea)
+        verify(infos.isEditingSubject)
+        tryVerify(function () {
+            return window.popupList.length > popupsBefore
+                    && window.popupList[window.popupList.length - 1].description === "A group needs a subject."
+        })
+        compare(group.core.title, "Trip")
+        editor.text = "Trip to the sea"
+        mouseClick(editArea)
+        verify(!infos.isEditingSubject)
+        tryCompare(group.core, "title", "Trip to the sea", 10000)
+        tryCompare(findChild(window.view, "chatTitle"), "text", "Trip to the sea")
+        // The conversation's address, shown by a right press held on the avatar's corner, with its copy button.
+        var debugButton = findChild(infos, "debugButton")
+        mouseClick(debugButton)
+        verify(!debugButton.popup.opened)
+        mousePress(debugButton, debugButton.width / 2, debugButton.height / 2, Qt.RightButton)
+        tryVerify(function () { return debugButton.popup.opened }, 3000)
+        mouseRelease(debugButton, debugButton.width / 2, debugButton.height / 2, Qt.RightButton)
+        compare(findChild(debugButton.popup.contentItem, "chatroomaddress").text, at)
+        var copy = findChild(debugButton.popup.contentItem, "copyChatRoomAddressButton")
+        tryVerify(function () { return copy.width > 0 })
+        mouseClick(copy)
+        tryVerify(function () { return !debugButton.popup.opened })
         var panel = participantsOf(infos)
         compare(panel.title, "Participants (3)")
         verify(panel.isGroupEditable)
@@ -230,7 +265,35 @@ TestCase {
         mouseClick(daveRow)
         compare(composer.text, "hello @dave ")
         verify(!popup.visible)
+        // Typing goes on after the name.
+        compare(composer.textArea.cursorPosition, composer.text.length)
         composer.text = ""
+
+        // A change of the participants made elsewhere while the panel is open keeps the panel and what is chosen.
+        mouseClick(findChild(panel, "manageParticipantsButton"))
+        tryVerify(function () { manage = findChild(window.view, "manageParticipants"); return manage !== null })
+        picker = findChild(manage, "manageParticipantsLayout")
+        var withoutDave = picker.selectedParticipants.filter(address => address !== groups.aor("dave"))
+        picker.selectedParticipants = withoutDave
+        group.core.participantsChanged()
+        wait(200)
+        verify(findChild(window.view, "manageParticipants") === manage)
+        compare(picker.selectedParticipants, withoutDave)
+        // No answer in time (the server here always answers, so the panel is left waiting as for an Apply that got
+        // none): the user is told, the panel stays with the choice.
+        manage.updateTimeout = 50
+        var popupsBefore = window.popupList.length
+        manage.waiting = true
+        tryVerify(function () {
+            return window.popupList.length > popupsBefore && window.popupList[window.popupList.length - 1].description
+                    === "The participants could not be updated: the server did not answer."
+        }, 5000)
+        verify(!manage.waiting)
+        verify(findChild(window.view, "manageParticipants") === manage)
+        compare(picker.selectedParticipants, withoutDave)
+        mouseClick(findChild(manage, "manageParticipantsBackButton"))
+        tryVerify(function () { infos = findChild(window.view, "conversationInfos"); return infos !== null }, 10000)
+        panel = participantsOf(infos)
 
         // Leaving: after the question the conversation is read-only and the administrator's entries go.
         var actions = findChild(infos, "otherActions")
@@ -239,6 +302,11 @@ TestCase {
         leave.action()
         confirm(window, "Leave Chat Room ?")
         tryVerify(function () { return group.core.isReadOnly }, 10000)
+        // Read-only: no composer, no handle to size it, no call button.
+        tryVerify(function () { return !findChild(window.view, "messageSender").visible })
+        verify(!findChild(window.view, "callButton").visible)
+        var handle = findChild(window.view, "splitViewHandle")
+        verify(handle === null || !handle.visible)
         // The same rows hide the entries (rows made anew crashed the layout as it placed them).
         var rowsAfter = findChildren(actions, "actionRow")
         compare(rowsAfter.length, actionRows.length)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import UtilsCpp
 
 // The conversation view over a conversation of the SIP core, in a window of the program: a message and the files
 // chosen for it go to the conversation and appear in its history; the voice message row closes on cancel.
@@ -42,6 +43,11 @@ TestCase {
         var window = createTemporaryObject(windowComponent, null)
         window.show()
         tryCompare(window, "visible", true)
+        // On a display (the pictures are taken on one) the keyboard goes to the active window only.
+        if (Qt.platform.pluginName !== "offscreen") {
+            window.requestActivate()
+            tryVerify(function () { return window.active })
+        }
         window.view.chat = realCores.chat("sip:bob@127.0.0.1")
         verify(window.view.chat !== null)
         return window
@@ -80,7 +86,7 @@ TestCase {
     function test_sendGoesToTheHistory() {
         var window = createView()
         var view = window.view
-        compare(view.title, "sip:bob@127.0.0.1")
+        compare(view.peerAddress, "sip:bob@127.0.0.1")
         var composer = findChild(view, "messageSender")
         var history = findChild(view, "historyView")
         var area = findChild(composer, "sendingTextArea")
@@ -252,6 +258,237 @@ TestCase {
         verify(historyRow(view, "an answer") !== null)
     }
 
+    function snapshot(item, name) {
+        if (realCores.snapshotFolder().length === 0)
+            return
+        wait(300)
+        item.grabToImage(result => result.saveToFile(realCores.snapshotFolder() + "/" + name + ".png"))
+        wait(100)
+    }
+
+    // Each conversation keeps what was written to it and not sent: another conversation shows its own, the composer
+    // keeps the focus, and Enter sends the text of the conversation on screen to that conversation only.
+    function test_unsentTextPerConversation() {
+        var window = createView()
+        var view = window.view
+        var bob = view.chat
+        var carol = realCores.chat("sip:carol@127.0.0.1")
+        var composer = findChild(view, "messageSender")
+        var area = findChild(composer, "sendingTextArea")
+        area.insert(0, "hi bob, see you")
+        compare(bob.core.sendingText, "hi bob, see you")
+        snapshot(window.view, "chat-draft-bob")
+        view.chat = carol
+        compare(composer.text, "")
+        compare(area.text, "")
+        tryVerify(function () { return area.activeFocus })
+        area.insert(0, "carol, a draft")
+        compare(carol.core.sendingText, "carol, a draft")
+        compare(bob.core.sendingText, "hi bob, see you")
+        snapshot(window.view, "chat-draft-carol")
+        view.chat = bob
+        compare(composer.text, "hi bob, see you")
+        compare(area.cursorPosition, area.length)
+        tryVerify(function () { return area.activeFocus })
+        area.insert(area.length, "!")
+        composer.requestSend()
+        compare(composer.text, "")
+        compare(bob.core.sendingText, "")
+        tryVerify(function () { return historyRow(view, "hi bob, see you!") !== null }, 10000)
+        view.chat = carol
+        compare(composer.text, "carol, a draft")
+        verify(historyRow(view, "hi bob, see you!") === null)
+    }
+
+    // An edit leaves the unsent text aside and gives it back when it ends, sent (whether the peer takes it or not) or
+    // given up; the cursor is at the end
+    // of the text put in; a voice message cannot be recorded during an edit.
+    function test_editKeepsTheUnsentText() {
+        var window = createView()
+        var view = window.view
+        realCores.actAsApplication(window)
+        var composer = findChild(view, "messageSender")
+        var area = findChild(composer, "sendingTextArea")
+        var row = sendText(view, "words to edit")
+        composer.text = "a draft"
+        view.startEdit(row.chatMessage)
+        verify(view.editingMessage)
+        verify(composer.isEditing)
+        compare(composer.text, "words to edit")
+        compare(area.cursorPosition, area.length)
+        compare(view.chat.core.sendingText, "a draft")
+        verify(!findChild(composer, "recordButton").visible)
+        // Given up: the draft comes back.
+        mouseClick(findChild(findChild(view, "composeModeBanner"), "composeModeCancelButton"))
+        verify(!view.editingMessage)
+        verify(!composer.isEditing)
+        compare(composer.text, "a draft")
+        // Sent: the edit goes, the draft comes back.
+        view.startEdit(row.chatMessage)
+        area.insert(area.length, ", edited")
+        compare(view.chat.core.sendingText, "a draft")
+        composer.requestSend()
+        verify(!view.editingMessage)
+        compare(composer.text, "a draft")
+        compare(view.chat.core.sendingText, "a draft")
+        // The peer never took the message (nobody listens at its address): the edit is refused and said so, here.
+        tryVerify(function () {
+            return window.popupList.some(popup => popup.description === "Failed to create edited message")
+        }, 10000)
+        composer.text = ""
+    }
+
+    // A conversation asked to open (from a notification) opens in the window even when the object that asked is gone
+    // before the SIP core has answered.
+    Component {
+        id: openChatWindowComponent
+        AbstractWindow {
+            width: 300
+            height: 200
+            property var opened: []
+            function openChat(chat) {
+                opened = opened.concat([chat && chat.core ? chat.core.identifier : ""])
+            }
+        }
+    }
+    function test_openChatAfterItsObjectIsGone() {
+        // The window is brought forward first, which this platform cannot do.
+        ignoreWarning("This plugin does not support raise()")
+        ignoreWarning("This plugin does not support raise()")
+        var window = createTemporaryObject(openChatWindowComponent, null)
+        window.show()
+        tryCompare(window, "visible", true)
+        realCores.actAsApplication(window)
+        var gui = realCores.chat("sip:bob@127.0.0.1")
+        var identifier = gui.core.identifier
+        verify(identifier.length > 0)
+        UtilsCpp.openChat(gui)
+        gui.destroy()
+        gui = null
+        tryVerify(function () { return window.opened.length === 1 }, 5000)
+        compare(window.opened[0], identifier)
+    }
+
+    // A reaction chip's weight is a weight on any screen, not a length scaled with it (a view made on a small screen).
+    function test_reactionChipWeight() {
+        var savedDp = DefaultStyle.dp
+        DefaultStyle.dp = 0.5
+        var window = createView()
+        var view = window.view
+        realCores.actAsApplication(window)
+        var row = sendText(view, "weigh my reaction")
+        findChild(row, "messageReactionsMenu").open()
+        var quick = findChild(findChild(row, "messageReactionsMenu").popup.contentItem, "quickReaction")
+        clickWhenSettled(quick)
+        var chip = null
+        tryVerify(function () { chip = findChild(row, "reactionChipText"); return chip !== null && chip.text.length > 0 },
+                  10000)
+        compare(chip.font.weight, Font.Normal)
+        window.destroy()
+        wait(50)
+        DefaultStyle.dp = savedDp
+    }
+
+    // A voice message through the buttons: recorded, stopped with the bar's button, heard before it goes, sent with
+    // the send button; in the history it plays and pauses with its own button.
+    function test_voiceMessageRecordedAndSent() {
+        var window = createView()
+        var view = window.view
+        realCores.actAsApplication(window)
+        var composer = findChild(view, "messageSender")
+        mouseClick(findChild(composer, "recordButton"))
+        var row = null
+        tryVerify(function () { row = findChild(composer, "voiceRow"); return row !== null })
+        var voice = findChild(row, "voiceMessage")
+        tryVerify(function () { return voice.isRecording }, 5000)
+        tryCompare(composer.contentItem, "busy", false)
+        var bar = findChild(voice, "mediaProgressBar")
+        verify(bar.recording)
+        tryVerify(function () { return bar.progressDuration >= 300 }, 5000)
+        mouseClick(findChild(bar, "mediaPlayButton"))
+        tryVerify(function () { return !voice.isRecording }, 5000)
+        tryVerify(function () { return voice.playerCore !== null }, 5000)
+        mouseClick(findChild(row, "sendVoiceButton"))
+        tryVerify(function () { return findChild(composer, "voiceRow") === null }, 5000)
+        var history = findChild(view, "historyView")
+        var sent = null
+        tryVerify(function () {
+            for (var i = 0; i < history.count; ++i) {
+                var item = history.itemAtIndex(i)
+                var audio = item ? findChild(item, "messageVoice") : null
+                if (audio && audio.visible && audio.playerCore) {
+                    sent = audio
+                    return true
+                }
+            }
+            return false
+        }, 10000)
+        var play = findChild(sent, "mediaPlayButton")
+        tryVerify(function () { return play.width > 0 })
+        mouseClick(play)
+        tryVerify(function () { return sent.isPlaying }, 5000)
+        mouseClick(play)
+        tryVerify(function () { return !sent.isPlaying }, 5000)
+    }
+
+    // A voice recording given up is deleted; a voice message cannot be recorded during a call, and says why under
+    // the pointer.
+    function test_voiceMessageRowCancelsAndDeletes() {
+        var window = createView()
+        var composer = findChild(window.view, "messageSender")
+        mouseClick(findChild(composer, "recordButton"))
+        var row = null
+        tryVerify(function () { row = findChild(composer, "voiceRow"); return row !== null })
+        var voice = findChild(row, "voiceMessage")
+        tryVerify(function () { return voice.isRecording }, 5000)
+        tryCompare(composer.contentItem, "busy", false)
+        var file = voice.recorderCore.file
+        verify(file.length > 0)
+        verify(UtilsCpp.fileExists(file))
+        mouseClick(findChild(row, "cancelVoiceButton"))
+        tryVerify(function () { return findChild(composer, "voiceRow") === null })
+        tryVerify(function () { return !UtilsCpp.fileExists(file) }, 5000)
+        composer.callOngoing = true
+        var record = findChild(composer, "recordButton")
+        verify(record.visible)
+        verify(!record.enabled)
+        mouseMove(record)
+        var tip = findChild(composer, "recordDisabledToolTip")
+        tryVerify(function () { return tip.visible }, 5000)
+        compare(tip.text, "Cannot record a message while a call is ongoing")
+    }
+
+    // The header: the title is the conversation's (the peer's name, not an address); the marks of ephemeral messages,
+    // of a muted conversation and of one not encrypted.
+    function test_header() {
+        var window = createView()
+        var view = window.view
+        compare(findChild(view, "chatTitle").text, view.chat.core.title)
+        verify(findChild(view, "chatTitle").text.indexOf("sip:") < 0)
+        verify(findChild(view, "callButton").visible)
+        verify(findChild(view, "videoCallButton").visible)
+        view.chat.core.lSetEphemeralLifetime(0)
+        tryVerify(function () { return !findChild(view, "ephemeralLifetimeRow").visible }, 5000)
+        view.chat.core.lSetEphemeralLifetime(3600)
+        tryVerify(function () { return findChild(view, "ephemeralLifetimeRow").visible }, 5000)
+        compare(findChild(view, "ephemeralLifetimeText").text, "1 hour")
+        view.chat.core.muted = true
+        tryVerify(function () { return findChild(view, "mutedMark").visible }, 5000)
+        // Not encrypted: flagged only for an account that could hold encrypted conversations.
+        verify(!findChild(view, "notEncryptedMark").visible)
+        var account = realCores.account("sip:lime@127.0.0.1")
+        account.core.limeServerUrl = "https://127.0.0.1:9/lime"
+        account.core.conferenceFactoryAddress = "sip:focus@127.0.0.1"
+        var previousAccount = AppCpp.currentAccount
+        AppCpp.currentAccount = account
+        tryVerify(function () { return findChild(view, "notEncryptedMark").visible })
+        snapshot(window.view, "chat-header-marks")
+        AppCpp.currentAccount = previousAccount
+        view.chat.core.lSetEphemeralLifetime(0)
+        view.chat.core.muted = false
+        tryVerify(function () { return !findChild(view, "mutedMark").visible }, 5000)
+    }
+
     // The information panel of the conversation: the peer's contact, mute, the ephemeral messages panel (applied on
     // back), the shared documents and the deletion of the history after a confirmation.
     function test_detailsPanel() {
@@ -268,10 +505,16 @@ TestCase {
         compare(findChild(infos, "conversationPresence").visible, infos.contact !== null)
         var mute = findChild(infos, "infoMuteButton")
         compare(mute.label, "Mute")
+        // Two quick clicks ask once: the second comes before the conversation told the first.
+        var asked = []
+        view.chat.core.lSetMuted.connect(muted => asked.push(muted))
+        mouseClick(mute.button)
         mouseClick(mute.button)
         tryCompare(mute, "label", "Unmute")
+        compare(asked, [true])
         mouseClick(mute.button)
         tryCompare(mute, "label", "Mute")
+        compare(asked, [true, false])
         if (realCores.snapshotFolder().length > 0) {
             wait(300)
             view.grabToImage(result => result.saveToFile(realCores.snapshotFolder() + "/chat-view-infos.png"))
@@ -296,6 +539,17 @@ TestCase {
         var shared = null
         tryVerify(function () { shared = findChild(view, "sharedFilesInfos"); return shared !== null })
         compare(shared.title, "Shared documents")
+        verify(!shared.showAsSquare)
+        tryCompare(shared.gridView, "loading", false, 10000)
+        mouseClick(findChild(shared, "sharedFilesBackButton"))
+        tryVerify(function () { infos = findChild(view, "conversationInfos"); return infos !== null })
+        // Shared media: square tiles, also for files not downloaded yet.
+        panel.panelType = SelectedChatView.PanelType.Medias
+        tryVerify(function () {
+            shared = findChild(view, "sharedFilesInfos")
+            return shared !== null && shared.title === "Shared medias"
+        })
+        verify(shared.showAsSquare)
         tryCompare(shared.gridView, "loading", false, 10000)
         mouseClick(findChild(shared, "sharedFilesBackButton"))
         tryVerify(function () { infos = findChild(view, "conversationInfos"); return infos !== null })

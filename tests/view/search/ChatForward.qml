@@ -105,7 +105,7 @@ TestCase {
         mouseClick(findChild(panel, "messageInfosBackButton"))
         verify(!findChild(view, "detailsPanel").visible)
         compare(view.detailsMessage, null)
-        compare(view.title, "sip:bob@127.0.0.1")
+        compare(view.peerAddress, "sip:bob@127.0.0.1")
         // Again, during an edit, which ends; and to the peer's conversation.
         view.startEdit(row.chatMessage)
         verify(view.editingMessage)
@@ -158,7 +158,7 @@ TestCase {
         }, 10000)
         compare(clicks, 1)
         // The view opens the peer's conversation, the panel closed.
-        tryVerify(function () { return view.title.indexOf(realCores.peerChatAddress()) >= 0 })
+        tryVerify(function () { return view.peerAddress.indexOf(realCores.peerChatAddress()) >= 0 })
         verify(!findChild(view, "detailsPanel").visible)
         compare(view.detailsMessage, null)
         var forwarded = null
@@ -185,7 +185,7 @@ TestCase {
         var contacts = findChild(panel, "forwardContactList")
         verify(contacts.visible)
         contacts.contactSelected(realCores.contact({ "name": "Bob Home", "address": "sip:bob@127.0.0.1" }))
-        tryCompare(view, "title", "sip:bob@127.0.0.1", 10000)
+        tryCompare(view, "peerAddress", "sip:bob@127.0.0.1", 10000)
         verify(!findChild(view, "detailsPanel").visible)
         tryVerify(function () {
             var history = findChild(view, "historyView")

@@ -290,6 +290,74 @@ TestCase {
         verify(!empty.visible)
     }
 
+    // Rows are made as they come into view, not all of them; marking all conversations read goes through the list's
+    // conversations, not its rows.
+    function test_5b_markAllAsReadBeyondTheRows() {
+        for (var i = 0; i < 60; ++i)
+            verify(realCores.chat("sip:crowd" + i + "@127.0.0.1") !== null)
+        verify(realCores.peerWrites("read through the list"))
+        var window = createPage()
+        var page = window.page
+        var list = findChild(page, "chatListView")
+        var row = null
+        tryVerify(function () { row = rowWithText(list, "read through the list"); return row !== null }, 30000)
+        var chat = row.chatCore
+        tryVerify(function () { return list.count >= 61 }, 10000)
+        tryVerify(function () { return chat.unreadMessagesCount > 0 })
+        wait(500)
+        var built = 0
+        for (var j = 0; j < list.count; ++j)
+            if (list.itemAtIndex(j))
+                built += 1
+        // About the rows in view and half a view on each side: far fewer than the conversations.
+        verify(built < list.count / 2, built + " rows made of " + list.count)
+        list.positionViewAtEnd()
+        list.markAllAsRead()
+        tryCompare(chat, "unreadMessagesCount", 0, 10000)
+    }
+
+    // A conversation whose creation hangs: the waiting can be given up, and ends by itself after a time with the
+    // reason; either way the half-made conversation is deleted. (The SIP core cannot be held in that state at will:
+    // a small object with the conversation's state, its signal and its deletion stands for it.)
+    Component {
+        id: pendingChatComponent
+        QtObject {
+            property int deletions: 0
+            property QtObject core: QtObject {
+                property int state: TalvioEnums.ChatRoomState.CreationPending
+                signal chatRoomStateChanged
+                function lDelete() {
+                    deletions += 1
+                }
+            }
+        }
+    }
+    function test_5c_pendingCreationGivenUp() {
+        var window = createPage()
+        var page = window.page
+        // Given up by the user.
+        var first = createTemporaryObject(pendingChatComponent, testCase)
+        page.remoteChat = first
+        tryVerify(function () { return window.loadingPopup.opened })
+        verify(window.loadingPopup.cancelButtonVisible)
+        var cancel = findChild(window.loadingPopup.contentItem, "loadingCancelButton")
+        tryVerify(function () { return cancel.visible && cancel.width > 0 })
+        mouseClick(cancel)
+        tryVerify(function () { return !window.loadingPopup.opened })
+        compare(first.deletions, 1)
+        // No answer in time.
+        page.creationTimeout = 50
+        var second = createTemporaryObject(pendingChatComponent, testCase)
+        page.remoteChat = second
+        tryVerify(function () { return window.loadingPopup.opened })
+        tryVerify(function () {
+            return popupTexts(window).indexOf("Chat room creation failed !") >= 0
+        }, 5000)
+        tryVerify(function () { return !window.loadingPopup.opened })
+        compare(second.deletions, 1)
+        page.remoteChat = null
+    }
+
     // Without conversations: the search field hides, the list says so and the right side offers a new one.
     function test_6_emptyState() {
         AppCpp.chats = null

@@ -57,10 +57,10 @@ ProgressBar {
         }
     }
 
-    // Asks for a fresh position 20 times a second while playing or recording.
+    // Asks for a fresh position every 5 ms while playing or recording.
     Timer {
         id: animationTest
-        interval: 50
+        interval: 5
         repeat: true
         running: false
         onTriggered: mainItem.refreshPositionRequested()
@@ -125,6 +125,7 @@ ProgressBar {
     contentItem: Item {
         id: contentRect
         RoundButton {
+            objectName: "mediaPlayButton"
             z: contentRect.z + 1
             anchors.left: parent.left
             anchors.leftMargin: Utils.getSizeWithScreenRatio(9)
@@ -159,6 +160,7 @@ ProgressBar {
                 }
                 Text {
                     id: durationText
+                    objectName: "mediaTimeText"
                     text: mainItem.progressPosition > 0 ? UtilsCpp.formatElapsedTime((mainItem.progressPosition / 1000) | 0)
                                                         : UtilsCpp.formatElapsedTime((mainItem.progressDuration / 1000) | 0)
                     font.pixelSize: Typography.p1.pixelSize

@@ -3,11 +3,10 @@ import QtQuick.Layouts
 import UtilsCpp
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
-import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// A voice message: recorded here (a recorder started as soon as it is ready,
-// stopped by the row's button) and then, or once created, played back from its
-// file, with its position over its length.
+// A voice message on a media progress bar: recorded here (a recorder started as soon as it is ready, stopped by the
+// bar's button) and then, or once it is a message's content, played back from its file: play, pause, resume, and a
+// click on the bar seeks to that point.
 Item {
     id: mainItem
 
@@ -18,14 +17,26 @@ Item {
     property var recorderGui: null
     readonly property var recorderCore: recorderGui && recorderGui.core ? recorderGui.core : null
     property bool _wasRunning: false
+    // A recording given up is not turned into a message.
+    property bool _cancelled: false
     readonly property bool isRecording: !!recorderCore && recorderCore.state === TalvioEnums.RecorderState.Running
-    // The file played back: the message content's, else the finished recording's.
+    // The file played back: the voice recording of the message content, else the finished recording.
     readonly property string playbackSource: chatMessageContentGui && chatMessageContentGui.core
-                                             ? chatMessageContentGui.core.filePath
-                                             : (_wasRunning && recorderCore && recorderCore.state === TalvioEnums.RecorderState.Closed
+                                             ? (chatMessageContentGui.core.isVoiceRecording
+                                                ? chatMessageContentGui.core.filePath : "")
+                                             : (_wasRunning && !_cancelled && recorderCore
+                                                && recorderCore.state === TalvioEnums.RecorderState.Closed
                                                 ? recorderCore.file : "")
-    readonly property var playerCore: playerLoader.item && playerLoader.item.core ? playerLoader.item.core : null
+    readonly property var playerGui: playerLoader.item
+    readonly property var playerCore: playerGui && playerGui.core ? playerGui.core : null
     readonly property bool isPlaying: !!playerCore && playerCore.playbackState === TalvioEnums.PlaybackState.PlayingState
+    // Milliseconds: the content's length while one is set, else the player's, else the recording's.
+    readonly property int duration: chatMessageContentGui && chatMessageContentGui.core
+                                    && chatMessageContentGui.core.fileDuration > 0
+                                    ? chatMessageContentGui.core.fileDuration
+                                    : playerCore && playerCore.duration > 0 ? playerCore.duration
+                                    : recorderCore && !playerCore ? recorderCore.duration : 0
+    property alias progressBar: mediaProgressBar
 
     signal voiceRecordingMessageCreationRequested(var recorderGui)
     signal stopRecording
@@ -35,25 +46,45 @@ Item {
 
     function _showError(text) {
         var window = mainItem.Window.window
+        //: "Error"
         if (window && typeof window.showInformationPopup === "function")
             window.showInformationPopup(qsTr("info_popup_error_title"), text, false)
         else
             UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), text, false)
     }
-    function _toggle() {
-        if (mainItem.isRecording)
-            mainItem.stopRecording()
-        else if (mainItem.playerCore)
-            mainItem.isPlaying ? mainItem.playerCore.lPause() : mainItem.playerCore.lPlay()
+    // Pauses a playing message, else plays it from where it stands (from its start when restartIfPlaying).
+    function play(restartIfPlaying) {
+        if (!playerCore)
+            return
+        if (isPlaying && !restartIfPlaying)
+            playerCore.lPause()
+        else if (restartIfPlaying)
+            playerCore.lRestart()
+        else
+            playerCore.lPlay()
     }
-
     // Plays the recording from its start (the history's chain of voice messages asks it).
     function requestPlaying() {
-        if (mainItem.playerCore)
-            mainItem.playerCore.lRestart()
+        play(true)
+    }
+    // Makes the message of the finished recording in the conversation; chatMessage then holds it.
+    function createVoiceMessageInChat(chat) {
+        if (!recorderGui) {
+            //: "Failed to create voice message : error in recorder"
+            _showError(qsTr("information_popup_voice_message_error_message"))
+            return
+        }
+        chatMessageObj = UtilsCpp.createVoiceRecordingMessage(recorderGui, chat)
+    }
+    // Stops the recording and deletes it.
+    function cancelRecording() {
+        _cancelled = true
+        if (recorderCore)
+            recorderCore.lCancel()
     }
 
     onStopRecording: if (recorderCore) recorderCore.lStop()
+    onIsPlayingChanged: isPlaying ? mediaProgressBar.resume() : mediaProgressBar.stop()
     Component.onCompleted: {
         if (recording && !chatMessageContentGui)
             recorderGui = recorderComponent.createObject(mainItem)
@@ -71,13 +102,14 @@ Item {
                 mainItem.recorderCore.lStart()
         }
         function onStateChanged(state) {
-            if (state === TalvioEnums.RecorderState.Running)
+            if (state === TalvioEnums.RecorderState.Running) {
                 mainItem._wasRunning = true
-            else if (state === TalvioEnums.RecorderState.Closed && mainItem._wasRunning)
-                mainItem.voiceRecordingMessageCreationRequested(mainItem.recorderGui)
-        }
-        function onErrorChanged(error) {
-            mainItem._showError(error)
+                mediaProgressBar.start()
+            } else if (state === TalvioEnums.RecorderState.Closed && mainItem._wasRunning) {
+                mediaProgressBar.stop()
+                if (!mainItem._cancelled)
+                    mainItem.voiceRecordingMessageCreationRequested(mainItem.recorderGui)
+            }
         }
     }
 
@@ -85,70 +117,67 @@ Item {
         id: playerLoader
         active: mainItem.playbackSource.length > 0
         sourceComponent: SoundPlayerGui {
+            id: soundPlayerGui
             source: mainItem.playbackSource
+            // Opened at once, so that it can be sought before it plays.
+            function opened() {
+                if (source.length === 0)
+                    return
+                core.lOpen()
+                mediaProgressBar.value = 0
+                mediaProgressBar.refresh()
+            }
+            Component.onCompleted: opened()
+            onSourceChanged: opened()
             onErrorChanged: error => mainItem._showError(error)
-            onEofReached: mainItem.endOfFileReached()
+            // The end of the file puts the bar back to its start.
+            onEofReached: {
+                mediaProgressBar.value = 101
+                mainItem.endOfFileReached()
+            }
+            onStopped: mediaProgressBar.value = 101
         }
     }
-    // The recorder and the player have no timer of their own: the row asks for the progress while it moves.
-    Timer {
-        interval: 50
-        repeat: true
-        running: mainItem.isRecording || mainItem.isPlaying
-        onTriggered: {
-            if (mainItem.isRecording)
-                mainItem.recorderCore.lRefresh()
-            else if (mainItem.playerCore)
-                mainItem.playerCore.lRefreshPosition()
+    Connections {
+        target: mainItem.playerCore
+        ignoreUnknownSignals: true
+        function onPositionChanged() {
+            if (!mainItem.isPlaying || mainItem.duration <= 0)
+                return
+            mediaProgressBar.progressPosition = mainItem.playerCore.position
+            mediaProgressBar.value = 100 * mediaProgressBar.progressPosition / mainItem.duration
         }
     }
 
-    Rectangle {
+    MediaProgressBar {
+        id: mediaProgressBar
+        objectName: "mediaProgressBar"
         anchors.fill: parent
-        radius: height / 2
-        color: DefaultStyle.main2_100
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: Utils.getSizeWithScreenRatio(8)
-            anchors.rightMargin: Utils.getSizeWithScreenRatio(16)
-            spacing: Utils.getSizeWithScreenRatio(10)
-            RoundButton {
-                objectName: "stopRecordingButton"
-                visible: mainItem.isRecording || !!mainItem.playerCore
-                style: ButtonStyle.player
-                icon.source: mainItem.isRecording ? AppIcons.stopFill : (mainItem.isPlaying ? AppIcons.pauseFill : AppIcons.playFill)
-                Accessible.name: mainItem.isRecording ? qsTr("voice_message_stop_recording_accessible_name")
-                                                      : (mainItem.isPlaying ? qsTr("voice_message_pause_accessible_name")
-                                                                            : qsTr("voice_message_play_accessible_name"))
-                onClicked: mainItem._toggle()
-            }
-            Item {
-                Layout.fillWidth: true
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(4)
-                Rectangle {
-                    objectName: "playbackTrack"
-                    anchors.fill: parent
-                    visible: !!mainItem.playerCore && mainItem.playerCore.duration > 0
-                    radius: height / 2
-                    color: DefaultStyle.main2_300
-                    Rectangle {
-                        height: parent.height
-                        radius: parent.radius
-                        color: DefaultStyle.main1_500_main
-                        width: mainItem.playerCore && mainItem.playerCore.duration > 0
-                               ? parent.width * Math.min(1, mainItem.playerCore.position / mainItem.playerCore.duration) : 0
-                    }
-                }
-            }
-            Text {
-                objectName: "voiceMessageTime"
-                readonly property int milliseconds: mainItem.isRecording || !mainItem.playerCore
-                                                    ? (mainItem.recorderCore ? mainItem.recorderCore.duration : 0)
-                                                    : (mainItem.playerCore.position > 0 ? mainItem.playerCore.position : mainItem.playerCore.duration)
-                text: UtilsCpp.formatElapsedTime(Math.floor(milliseconds / 1000))
-                color: DefaultStyle.main2_600
-                font.pixelSize: Typography.p1.pixelSize
-            }
+        progressDuration: mainItem.duration
+        progressPosition: 0
+        value: 0
+        recording: mainItem.isRecording
+        function refresh() {
+            if (mainItem.playerCore)
+                mainItem.playerCore.lRefreshPosition()
+            else if (mainItem.recorderCore)
+                mainItem.recorderCore.lRefresh()
+        }
+        onRefreshPositionRequested: refresh()
+        onPlayStopButtonToggled: {
+            if (mainItem.playerCore)
+                mainItem.play()
+            else if (mainItem.recorderCore)
+                mainItem.recorderCore.lStop()
+        }
+        onEndReached: if (mainItem.playerCore) mainItem.playerCore.lStop()
+        onSeekRequested: ms => {
+            if (!mainItem.playerCore)
+                return
+            mainItem.playerCore.lSeek(ms)
+            // Paused, the bar shows the new place at once; playing, the next position does.
+            progressPosition = ms
+            value = mainItem.duration > 0 ? 100 * ms / mainItem.duration : 0
         }
     }
 }

@@ -84,14 +84,15 @@ ListView {
         if (activeFocus && currentIndex < 0 && count > 0)
             currentIndex = 0
     }
-    // Every row stays alive, so that list-wide commands (mark all as read) reach every conversation.
-    // (Later: the list may be gone by then.)
-    onContentHeightChanged: Qt.callLater(function () {
-        if (!mainItem)
-            return
-        var height = Math.max(mainItem.contentHeight, 0)
-        mainItem.cacheBuffer = isNaN(height) ? 0 : height
-    })
+    // Rows are made as they come into view: list-wide commands go through the conversations of the model.
+    cacheBuffer: Math.max(0, Math.trunc(height / 2))
+    onMarkAllAsRead: {
+        for (var i = 0; i < chatProxy.rowCount(); ++i) {
+            var chat = chatProxy.getAt(i)
+            if (chat && chat.core && chat.core.unreadMessagesCount > 0)
+                chat.core.lMarkAsRead()
+        }
+    }
 
     Behavior on contentY {
         NumberAnimation {
@@ -172,14 +173,6 @@ ListView {
         readonly property bool keyboardFocus: mouseArea.keyboardFocus
         readonly property bool showMarks: lastMessageCore !== null && !remoteComposingInfo.visible
         readonly property var account: AppCpp.currentAccount ? AppCpp.currentAccount : null
-
-        Connections {
-            target: mainItem
-            function onMarkAllAsRead() {
-                if (chatRow.chatCore)
-                    chatRow.chatCore.lMarkAsRead()
-            }
-        }
 
         RowLayout {
             z: 1

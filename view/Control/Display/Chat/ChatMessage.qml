@@ -466,10 +466,11 @@ Control.Control {
                                 spacing: Utils.getSizeWithScreenRatio(3)
                                 // A reaction is any text its sender chose: plain text.
                                 Text {
+                                    objectName: "reactionChipText"
                                     textFormat: Text.PlainText
                                     text: UtilsCpp.encodeEmojiToQmlRichFormat(modelData.body)
                                     font.pixelSize: Utils.getSizeWithScreenRatio(15)
-                                    font.weight: Utils.getSizeWithScreenRatio(400)
+                                    font.weight: 400
                                 }
                                 Text {
                                     visible: modelData.count > 1

@@ -63,6 +63,9 @@ TextEdit {
     }
     onVisibleChanged: if (!visible) UtilsCpp.restoreGlobalCursor()
     onActiveFocusChanged: if (activeFocus) lastTextSelected = ""
+    // The selection is kept once made: the bubble's menu copies it even after the text lost the focus (and with it
+    // the selection itself).
+    onSelectedTextChanged: if (selectedText.length > 0) lastTextSelected = selectedText
     onSearchedTextPartChanged: if (contentCore) contentCore.setSearchedTextPart(searchedTextPart)
     onContentCoreChanged: if (contentCore && searchedTextPart.length > 0) contentCore.setSearchedTextPart(searchedTextPart)
 

@@ -51,17 +51,34 @@ Control.Control {
     // The page sends what it reads in `text` first; then the composer empties, unless the page refused the send
     // (refuseSend, from its sendMessage handler): the text then stays for the user to keep or change.
     property bool _sendRefused: false
+    property string _textAfterSend: ""
     function refuseSend() {
         _sendRefused = true
     }
+    // From the page's sendMessage handler: the composer shows this text once it has emptied (an edit sent gives the
+    // text that was being written before it back).
+    function restoreAfterSend(text) {
+        _textAfterSend = text
+    }
     function requestSend() {
         _sendRefused = false
+        _textAfterSend = ""
         sendMessage()
         if (_sendRefused)
             return
         textAreaHeightSetByUser = false
         if (textArea)
             textArea.clear()
+        if (_textAfterSend.length > 0) {
+            text = _textAfterSend
+            moveCursorToEnd()
+        }
+        _textAfterSend = ""
+    }
+    // Typing goes on after the text put in by the page (a mention, the text of an edit, a conversation's draft).
+    function moveCursorToEnd() {
+        if (textArea)
+            textArea.cursorPosition = textArea.length
     }
     // A voice message is recorded here and sent once its recording has ended; cancel closes the row and drops it.
     function _sendVoiceMessage(recorderGui) {
@@ -71,10 +88,20 @@ Control.Control {
         if (sendingAreaStackView.depth > 1)
             sendingAreaStackView.pop()
     }
+    // Gives up the voice message being recorded: the recording is deleted and the row closes.
+    function cancelVoiceMessage() {
+        if (sendingAreaStackView.depth <= 1)
+            return
+        var row = sendingAreaStackView.currentItem
+        if (row && row.cancelRecording)
+            row.cancelRecording()
+        sendingAreaStackView.pop()
+    }
     onFocusTextArea: if (visible && textArea) textArea.forceActiveFocus()
-    // A voice message belongs to the conversation it was recorded in: a change
-    // of conversation closes the recording row.
-    onChatChanged: if (sendingAreaStackView.depth > 1) sendingAreaStackView.pop()
+    // A voice message belongs to the conversation it was recorded in and is no edit: a change of conversation, or an
+    // edit that starts, gives it up.
+    onChatChanged: cancelVoiceMessage()
+    onIsEditingChanged: if (isEditing) cancelVoiceMessage()
 
     background: Rectangle {
         color: DefaultStyle.grey_100
@@ -206,18 +233,30 @@ Control.Control {
                         id: stackButton
                         spacing: 0
                         Layout.preferredHeight: Math.max(recordButton.height, sendMessageButton.height)
-                        BigButton {
-                            id: recordButton
-                            objectName: "recordButton"
-                            style: ButtonStyle.noBackground
-                            icon.source: AppIcons.microphone
-                            hoverEnabled: true
-                            // During a call the button stays in view, disabled, with its reason.
+                        // During a call the record button stays in view, disabled, with its reason under the pointer:
+                        // a disabled button has no hover of its own, its holder has.
+                        Item {
+                            id: recordHolder
                             visible: mainItem.text.length === 0 && mainItem.selectedFilesCount === 0 && !mainItem.isEditing
-                            enabled: !mainItem.callOngoing
-                            Layout.preferredWidth: visible ? implicitWidth : 0
-                            ToolTip.text: enabled ? "" : qsTr("cannot_record_while_in_call_tooltip")
-                            onClicked: sendingAreaStackView.push(voiceMessageRecordComp)
+                            Layout.preferredWidth: visible ? recordButton.implicitWidth : 0
+                            Layout.preferredHeight: recordButton.implicitHeight
+                            HoverHandler {
+                                id: recordHover
+                            }
+                            BigButton {
+                                id: recordButton
+                                objectName: "recordButton"
+                                anchors.fill: parent
+                                style: ButtonStyle.noBackground
+                                icon.source: AppIcons.microphone
+                                enabled: !mainItem.callOngoing
+                                onClicked: sendingAreaStackView.push(voiceMessageRecordComp)
+                            }
+                            ToolTip {
+                                objectName: "recordDisabledToolTip"
+                                text: qsTr("cannot_record_while_in_call_tooltip")
+                                visible: recordHover.hovered && !recordButton.enabled
+                            }
                         }
                         BigButton {
                             id: sendMessageButton
@@ -240,6 +279,9 @@ Control.Control {
             id: voiceRow
             objectName: "voiceRow"
             spacing: Utils.getSizeWithScreenRatio(16)
+            function cancelRecording() {
+                voiceMessage.cancelRecording()
+            }
             RoundButton {
                 objectName: "cancelVoiceButton"
                 style: ButtonStyle.player
@@ -251,7 +293,7 @@ Control.Control {
                 width: Utils.getSizeWithScreenRatio(30)
                 Layout.preferredWidth: width
                 Layout.preferredHeight: width
-                onClicked: sendingAreaStackView.pop()
+                onClicked: mainItem.cancelVoiceMessage()
             }
             ChatAudioContent {
                 id: voiceMessage

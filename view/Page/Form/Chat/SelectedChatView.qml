@@ -28,19 +28,24 @@ FocusScope {
     property var chat: null
     property var chatMessage: null
     readonly property var core: chat && chat.core ? chat.core : null
-    property var contactObj: title.length > 0 ? UtilsCpp.findFriendByAddress(title) : null
+    property var contactObj: peerAddress.length > 0 ? UtilsCpp.findFriendByAddress(peerAddress) : null
     property var contact: contactObj && contactObj.value ? contactObj.value : null
+    property alias messagesLoading: historyView.loading
     property var call: null
     property alias callHeaderContent: chatHeader
     property bool replyingToMessage: false
     property bool editingMessage: false
     property bool backButtonVisible: false
     property string lastChar
-    readonly property string title: core && core.peerAddress ? core.peerAddress : ""
+    property var currentAccount: AppCpp.currentAccount
+    // Whether the account can hold encrypted conversations: only then is an unencrypted one flagged.
+    property bool showEncryptedInfo: !!currentAccount && !!currentAccount.core
+                                     && !!currentAccount.core.limeServerUrl
+                                     && !!currentAccount.core.conferenceFactoryAddress
+    readonly property string title: core && core.title ? core.title : ""
+    readonly property string peerAddress: core && core.peerAddress ? core.peerAddress : ""
     // The conversation as the history reads it: only a real conversation.
     readonly property var historyChat: chat && chat.core && chat.core.identifier !== undefined ? chat : null
-    // The name the avatar draws its initials from: the peer's user name.
-    readonly property string avatarName: title.length > 0 ? UtilsCpp.getUsername(title) : ""
 
     // The files chosen for the next message, in the order they came (at most 12, of 500 MB each): they stay until
     // the message is sent or the user removes them.
@@ -79,6 +84,7 @@ FocusScope {
         var files = attachmentsProxy.getAll()
         if (text.trim().length === 0 && files.length === 0)
             return false
+        var wasEditing = editingMessage
         if (replyingToMessage && chatMessage)
             UtilsCpp.sendReplyMessage(chatMessage, chat, text, files)
         else if (editingMessage && chatMessage)
@@ -90,16 +96,27 @@ FocusScope {
         replyingToMessage = false
         editingMessage = false
         attachmentsProxy.clear()
+        // The text that was being written before the edit comes back once the edit is sent.
+        if (wasEditing)
+            messageSender.restoreAfterSend(core.sendingText)
         return true
+    }
+    // The composer shows the conversation's unsent text: when another conversation opens, and when an edit ends
+    // (an edit works on the message's text and leaves the unsent text aside).
+    function loadUnsentText() {
+        messageSender.text = core && core.sendingText ? core.sendingText : ""
+        messageSender.moveCursorToEnd()
     }
     // The composer answers the message, or replaces its text, until it is sent or the user gives up.
     function startReply(message) {
         if (!message || !message.core)
             return
         chatMessage = message
+        var wasEditing = editingMessage
         editingMessage = false
         replyingToMessage = true
-        messageSender.forceActiveFocus()
+        if (wasEditing)
+            loadUnsentText()
     }
     function startEdit(message) {
         if (!message || !message.core)
@@ -108,14 +125,17 @@ FocusScope {
         replyingToMessage = false
         editingMessage = true
         messageSender.text = message.core.text
-        messageSender.forceActiveFocus()
+        messageSender.moveCursorToEnd()
+        messageSender.focusTextArea()
     }
+    // Gives up a reply (its text stays) or an edit (the unsent text comes back).
     function cancelComposeMode() {
-        if (editingMessage)
-            messageSender.text = ""
+        var wasEditing = editingMessage
         replyingToMessage = false
         editingMessage = false
         chatMessage = null
+        if (wasEditing)
+            loadUnsentText()
     }
 
     // The side panel about one message: its delivery states or its reactions.
@@ -134,9 +154,9 @@ FocusScope {
         showMessagePanel(message, SelectedChatView.PanelType.ForwardToList)
         if (editingMessage) {
             // The edited text must not follow into the target conversation and be sent there as a new message.
-            messageSender.text = ""
             editingMessage = false
             chatMessage = null
+            loadUnsentText()
         }
     }
     // Sends a forward of the message of the forwarding panel to the conversation and opens that conversation; the
@@ -174,7 +194,11 @@ FocusScope {
         showSearchBar(false)
         detailsPanel.visible = false
         detailsPanel.panelType = SelectedChatView.PanelType.None
+        // Each conversation keeps what was written to it and not sent.
+        loadUnsentText()
+        messageSender.focusTextArea()
     }
+    onReplyingToMessageChanged: if (replyingToMessage) messageSender.focusTextArea()
     onOneOneCall: video => {
         // A group has no peer to call: its call buttons call the group.
         if (core && core.isGroupChat) {
@@ -186,7 +210,7 @@ FocusScope {
         if (contact && typeof mainWindow !== "undefined" && mainWindow.startCallWithContact)
             mainWindow.startCallWithContact(contact, video, mainItem)
         else
-            UtilsCpp.createCall(title, { "localVideoEnabled": video })
+            UtilsCpp.createCall(peerAddress, { "localVideoEnabled": video })
     }
     // A group call with the participants, after a question; the conference takes the group's subject.
     onGroupCall: {
@@ -287,32 +311,68 @@ FocusScope {
                             onPressed: mainItem.backButtonPressed()
                         }
                         Avatar {
+                            objectName: "chatAvatar"
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                             contact: mainItem.contact
-                            displayNameVal: mainItem.avatarName
-                            // A group has no peer: its initials come from its subject.
-                            Binding on displayNameVal {
-                                when: !!(mainItem.core && mainItem.core.isGroupChat)
-                                value: mainItem.core ? mainItem.core.avatarUri : ""
+                            displayNameVal: mainItem.core && mainItem.core.avatarUri ? mainItem.core.avatarUri : ""
+                            secured: !!mainItem.core && !!mainItem.core.isSecured
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 0
+                            Text {
+                                objectName: "chatTitle"
+                                Layout.fillWidth: true
+                                // A name or a subject chosen by someone else: shown as plain text.
+                                textFormat: Text.PlainText
+                                text: mainItem.title
+                                color: DefaultStyle.main2_600
+                                maximumLineCount: 1
+                                elide: Text.ElideRight
+                                font.pixelSize: Typography.h4.pixelSize
+                                font.weight: 400
+                            }
+                            RowLayout {
+                                objectName: "ephemeralLifetimeRow"
+                                visible: !!mainItem.core && !!mainItem.core.ephemeralEnabled
+                                spacing: Utils.getSizeWithScreenRatio(4)
+                                EffectImage {
+                                    Layout.preferredWidth: visible ? Utils.getSizeWithScreenRatio(14) : 0
+                                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(14)
+                                    imageSource: AppIcons.clockCountDown
+                                    colorizationColor: DefaultStyle.main1_500_main
+                                }
+                                Text {
+                                    objectName: "ephemeralLifetimeText"
+                                    text: mainItem.core && mainItem.core.ephemeralEnabled
+                                          ? UtilsCpp.getEphemeralFormatedTime(mainItem.core.ephemeralLifetime) : ""
+                                    color: DefaultStyle.main1_500_main
+                                    font.pixelSize: Typography.p3.pixelSize
+                                    font.weight: Typography.p3.weight
+                                }
                             }
                         }
-                        Text {
-                            objectName: "chatTitle"
-                            Layout.fillWidth: true
-                            // Another person's address or name: shown as plain text.
-                            textFormat: Text.PlainText
-                            text: mainItem.title
-                            // A group shows its subject.
-                            Binding on text {
-                                when: !!(mainItem.core && mainItem.core.isGroupChat)
-                                value: mainItem.core ? mainItem.core.title : ""
+                        // The conversation is not encrypted, though the account could hold encrypted ones.
+                        RowLayout {
+                            objectName: "notEncryptedMark"
+                            visible: mainItem.showEncryptedInfo && !!mainItem.core && !mainItem.core.isEncrypted
+                            spacing: Utils.getSizeWithScreenRatio(8)
+                            EffectImage {
+                                Layout.preferredWidth: visible ? Utils.getSizeWithScreenRatio(14) : 0
+                                Layout.preferredHeight: Utils.getSizeWithScreenRatio(14)
+                                imageSource: AppIcons.lockSimpleOpen
+                                colorizationColor: DefaultStyle.warning_700
                             }
-                            color: DefaultStyle.main2_600
-                            maximumLineCount: 1
-                            elide: Text.ElideRight
-                            font.pixelSize: Typography.h4.pixelSize
-                            font.weight: Utils.getSizeWithScreenRatio(400)
+                        }
+                        EffectImage {
+                            objectName: "mutedMark"
+                            visible: !!mainItem.core && !!mainItem.core.muted
+                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(20)
+                            Layout.alignment: Qt.AlignVCenter
+                            imageSource: AppIcons.bellSlash
+                            colorizationColor: DefaultStyle.main1_500_main
                         }
                     }
                     Item {
@@ -323,7 +383,7 @@ FocusScope {
                         spacing: Utils.getSizeWithScreenRatio(16)
                         RoundButton {
                             objectName: "callButton"
-                            visible: !mainItem.call
+                            visible: !mainItem.call && !(mainItem.core && mainItem.core.isReadOnly)
                             enabled: !!mainItem.core
                             icon.source: AppIcons.phone
                             style: ButtonStyle.noBackground
@@ -340,7 +400,7 @@ FocusScope {
                         }
                         RoundButton {
                             objectName: "videoCallButton"
-                            visible: !mainItem.call
+                            visible: !mainItem.call && !(mainItem.core && mainItem.core.isGroupChat)
                             enabled: !!mainItem.core
                             icon.source: AppIcons.videoCamera
                             style: ButtonStyle.noBackground
@@ -374,7 +434,8 @@ FocusScope {
                         delaySearch: false
                         Keys.onPressed: event => {
                             if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                                mainItem.searchStep(false)
+                                // Enter: the next match; with Shift, the previous one.
+                                mainItem.searchStep(!(event.modifiers & Qt.ShiftModifier))
                                 event.accepted = true
                             } else if (event.key === Qt.Key_Escape) {
                                 mainItem.showSearchBar(false)
@@ -412,13 +473,19 @@ FocusScope {
             content: Control.SplitView {
                 id: splitView
                 orientation: Qt.Vertical
-                handle: Item {
-                    implicitHeight: Utils.getSizeWithScreenRatio(6)
-                    Rectangle {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width
-                        height: Utils.getSizeWithScreenRatio(1)
-                        color: DefaultStyle.main2_200
+                // No handle in a read-only conversation: there is no composer to size. The split view may show the
+                // handle again when the conversation is replaced, so every change of visibility applies the rule.
+                handle: Rectangle {
+                    id: splitViewHandle
+                    objectName: "splitViewHandle"
+                    readonly property bool writable: !(mainItem.core && mainItem.core.isReadOnly)
+                    visible: writable
+                    enabled: visible
+                    implicitHeight: Utils.getSizeWithScreenRatio(8)
+                    color: handleHover.hovered ? DefaultStyle.grey_200 : DefaultStyle.grey_100
+                    onVisibleChanged: if (visible !== writable) visible = Qt.binding(() => writable)
+                    HoverHandler {
+                        id: handleHover
                     }
                 }
                 onResizingChanged: if (resizing) messageSender.textAreaHeightSetByUser = true
@@ -474,6 +541,7 @@ FocusScope {
                             anchors.rightMargin: Utils.getSizeWithScreenRatio(18)
                             visible: mainItem.lastChar === "@"
                             height: visible ? Math.min(participantInfoList.height, Utils.getSizeWithScreenRatio(200)) : 0
+                            onVisibleChanged: console.debug("participant list visible changed", visible, height)
                             background: Item {
                                 Rectangle {
                                     id: participantBg
@@ -509,6 +577,7 @@ FocusScope {
                                 delegateHoverRectangleRadius: Utils.getSizeWithScreenRatio(20)
                                 onParticipantClicked: username => {
                                     messageSender.text = messageSender.text + username + " "
+                                    messageSender.moveCursorToEnd()
                                 }
                             }
                         }
@@ -677,16 +746,24 @@ FocusScope {
                 ChatDroppableTextArea {
                     id: messageSender
                     objectName: "messageSender"
-                    Control.SplitView.preferredHeight: implicitHeight
-                    Control.SplitView.minimumHeight: Utils.getSizeWithScreenRatio(79)
-                    enabled: !!mainItem.core && !mainItem.core.isReadOnly
+                    // A read-only conversation has no composer: it hides and its pane collapses.
+                    readonly property bool writable: !(mainItem.core && mainItem.core.isReadOnly)
+                    Control.SplitView.preferredHeight: writable ? implicitHeight : 0
+                    Control.SplitView.minimumHeight: writable ? Utils.getSizeWithScreenRatio(79) : 0
+                    Control.SplitView.fillHeight: true
+                    visible: writable
+                    enabled: writable && !!mainItem.core
                     chat: mainItem.chat
                     callOngoing: !!mainItem.call
+                    isEditing: mainItem.editingMessage
                     selectedFilesCount: attachmentsProxy.count
                     onTextChanged: {
                         mainItem.lastChar = text.length > 0 ? text[text.length - 1] : ""
                         if (text.length > 0 && mainItem.core)
                             mainItem.core.lCompose()
+                        // What is written is the conversation's unsent text; the text of an edit is the message's.
+                        if (mainItem.core && !mainItem.editingMessage)
+                            mainItem.core.sendingText = text
                     }
                     onDropped: files => mainItem.attachFiles(files)
                     onSendMessage: {
@@ -890,6 +967,7 @@ FocusScope {
                     chatGui: mainItem.chat
                     filter: medias ? ChatMessageFileProxy.FilterContentType.Medias
                                    : ChatMessageFileProxy.FilterContentType.Documents
+                    showAsSquare: medias
                     //: "Shared medias" / "Shared documents"
                     title: medias ? qsTr("shared_medias_title") : qsTr("shared_documents_title")
                     onGoBackRequested: detailsPanel.panelType = SelectedChatView.PanelType.None

@@ -29,16 +29,35 @@ ColumnLayout {
     signal oneOneCall(bool video)
     signal groupCall
 
+    // Sends the edited subject; a group needs one: an empty subject is refused, and the editing goes on.
     function saveSubject() {
-        if (chatCore)
-            chatCore.lSetSubject(subjectEditor.text)
+        if (!chatCore)
+            return true
+        if (subjectEditor.text.trim().length === 0) {
+            //: "Error" / "A group needs a subject."
+            UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), qsTr("group_infos_subject_empty_error"),
+                                          false)
+            return false
+        }
+        chatCore.lSetSubject(subjectEditor.text)
+        return true
     }
     function toggleSubjectEditing() {
-        if (isEditingSubject)
-            saveSubject()
-        else
+        if (isEditingSubject) {
+            if (!saveSubject())
+                return
+        } else {
             subjectEditor.text = chatCore ? chatCore.title : ""
+        }
         isEditingSubject = !isEditingSubject
+    }
+    // A mute or unmute is asked once until the conversation tells it changed (or a few seconds passed).
+    property bool mutePending: false
+    function toggleMuted() {
+        if (!chatCore || mutePending)
+            return
+        mutePending = true
+        chatCore.muted = !chatCore.muted
     }
     function _window() {
         var window = mainItem.Window.window
@@ -80,17 +99,73 @@ ColumnLayout {
             if (mainItem.isEditingSubject)
                 subjectEditor.text = mainItem.chatCore.title
         }
+        function onMutedChanged() {
+            mainItem.mutePending = false
+        }
+    }
+    Timer {
+        interval: 3000
+        running: mainItem.mutePending
+        onTriggered: mainItem.mutePending = false
     }
 
-    Avatar {
+    Item {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: Utils.getSizeWithScreenRatio(40)
         Layout.preferredWidth: Utils.getSizeWithScreenRatio(100)
         Layout.preferredHeight: Utils.getSizeWithScreenRatio(100)
-        contact: mainItem.contact
-        _address: mainItem.chatCore ? mainItem.chatCore.peerAddress : ""
-        displayNameVal: mainItem.chatCore && mainItem.chatCore.avatarUri ? mainItem.chatCore.avatarUri : ""
-        secured: mainItem.chatCore ? !!mainItem.chatCore.isSecured : false
+        Avatar {
+            anchors.fill: parent
+            contact: mainItem.contact
+            _address: mainItem.chatCore ? mainItem.chatCore.peerAddress : ""
+            displayNameVal: mainItem.chatCore && mainItem.chatCore.avatarUri ? mainItem.chatCore.avatarUri : ""
+            secured: mainItem.chatCore ? !!mainItem.chatCore.isSecured : false
+        }
+        // The conversation's own address, for support: a right press held on the avatar's corner shows it, with a
+        // button that copies it.
+        PopupButton {
+            id: debugButton
+            objectName: "debugButton"
+            anchors.top: parent.top
+            anchors.right: parent.right
+            z: parent.z + 1
+            icon.source: ""
+            hoverEnabled: false
+            color: "transparent"
+            popup.contentItem: RowLayout {
+                spacing: Utils.getSizeWithScreenRatio(10)
+                Text {
+                    id: chatroomaddress
+                    objectName: "chatroomaddress"
+                    textFormat: Text.PlainText
+                    text: mainItem.chatCore && mainItem.chatCore.chatRoomAddress ? mainItem.chatCore.chatRoomAddress : ""
+                    color: DefaultStyle.main2_700
+                    font.pixelSize: Typography.p3.pixelSize
+                    font.weight: Typography.p3.weight
+                }
+                SmallButton {
+                    objectName: "copyChatRoomAddressButton"
+                    icon.source: AppIcons.copy
+                    style: ButtonStyle.noBackground
+                    //: "Copy"
+                    Accessible.name: qsTr("chat_room_address_copy_accessible_name")
+                    onClicked: {
+                        UtilsCpp.copyToClipboard(chatroomaddress.text)
+                        debugButton.close()
+                    }
+                }
+            }
+            MouseArea {
+                objectName: "debugButtonArea"
+                anchors.fill: parent
+                z: parent.z + 1
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                onPressAndHold: mouse => {
+                    if (mouse.button === Qt.RightButton)
+                        debugButton.open()
+                }
+            }
+        }
     }
     // The title, or the group's subject with its editor for an administrator.
     RowLayout {
@@ -217,7 +292,7 @@ ColumnLayout {
             button.icon.height: Utils.getSizeWithScreenRatio(24)
             //: "Unmute" / "Mute"
             label: muted ? qsTr("one_one_infos_unmute") : qsTr("one_one_infos_mute")
-            button.onClicked: mainItem.chatCore.muted = !mainItem.chatCore.muted
+            button.onClicked: mainItem.toggleMuted()
         }
         LabelButton {
             objectName: "infoContactButton"

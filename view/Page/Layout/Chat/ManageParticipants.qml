@@ -15,6 +15,9 @@ Rectangle {
     property bool isDone: false
     // The waiting popup this panel opened in its window, -1 while none.
     property int loadingOperation: -1
+    // Whether the panel waits for the conversation's answer to Apply; at most updateTimeout ms.
+    property bool waiting: false
+    property int updateTimeout: 30000
 
     signal done
 
@@ -55,21 +58,45 @@ Rectangle {
         target: mainItem.chatGui ? mainItem.chatGui.core : null
         function onParticipantAddressesChanged(success) {
             if (!success) {
+                mainItem.waiting = false
+                mainItem.closeLoading()
                 //: "Error" / "Error while setting participants !"
                 UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"),
                                               qsTr("info_popup_manage_participant_error_message"), false)
-            } else if (!mainItem.isDone) {
+            } else if (!mainItem.isDone && mainItem.waiting) {
                 var window = mainItem._window()
+                // The user may stop waiting: the panel stays, with the participants chosen.
                 if (window && mainItem.loadingOperation < 0)
                     //: "Updating participants ..."
-                    mainItem.loadingOperation = window.showLoadingPopup(qsTr("manage_participant_waiting_popup"),
-                                                                        false)
+                    mainItem.loadingOperation = window.showLoadingPopup(qsTr("manage_participant_waiting_popup"), true,
+                                                                        function () {
+                                                                            mainItem.loadingOperation = -1
+                                                                            mainItem.waiting = false
+                                                                        })
             }
         }
+        // The new list ends the panel when it answers Apply; a change made meanwhile by someone else keeps the
+        // participants the user is choosing.
         function onParticipantsChanged() {
+            if (!mainItem.waiting)
+                return
+            mainItem.waiting = false
             mainItem.closeLoading()
             mainItem.isDone = true
             mainItem.done()
+        }
+    }
+    // No answer in time: the user is told, and the panel stays with the participants chosen.
+    Timer {
+        id: updateTimer
+        interval: mainItem.updateTimeout
+        running: mainItem.waiting
+        onTriggered: {
+            mainItem.waiting = false
+            mainItem.closeLoading()
+            //: "Error" / "The participants could not be updated: the server did not answer."
+            UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"),
+                                          qsTr("info_popup_manage_participant_timeout_message"), false)
         }
     }
 
@@ -115,6 +142,7 @@ Rectangle {
                         mainItem.done()
                         return
                     }
+                    mainItem.waiting = true
                     core.lSetParticipantsAddresses(chosen)
                 }
             }

@@ -144,29 +144,56 @@ AbstractMainPage {
             mainItem.openChatRequested(remoteChat)
         else if (remoteChat.core.state === TalvioEnums.ChatRoomState.CreationFailed)
             _showCreationFailed()
+        else if (remoteChat.core.state === TalvioEnums.ChatRoomState.CreationPending)
+            creationWatch.onChatRoomStateChanged()
     }
 
+    // A conversation being created: the user waits at most creationTimeout ms, and may give up; either way the
+    // half-made conversation is deleted.
+    property int creationTimeout: 30000
     Connections {
+        id: creationWatch
         target: mainItem.remoteChat && mainItem.remoteChat.core ? mainItem.remoteChat.core : null
         property int loadingOperation: -1
+        function stopWaiting() {
+            var window = mainItem._window()
+            if (window && loadingOperation >= 0)
+                window.closeLoadingPopup(loadingOperation)
+            loadingOperation = -1
+        }
+        function giveUp(timedOut) {
+            var chat = mainItem.remoteChat
+            stopWaiting()
+            if (chat && chat.core && chat.core.state === TalvioEnums.ChatRoomState.CreationPending)
+                chat.core.lDelete()
+            if (timedOut)
+                mainItem._showCreationFailed()
+        }
         function onChatRoomStateChanged() {
             var state = mainItem.remoteChat.core.state
             var window = mainItem._window()
             if (state === TalvioEnums.ChatRoomState.CreationPending) {
-                if (window)
+                if (window && loadingOperation < 0)
                     //: "Chat room is being created..."
                     loadingOperation = window.showLoadingPopup(qsTr("loading_popup_chatroom_creation_pending_message"),
-                                                               false)
+                                                               true, function () {
+                                                                   creationWatch.loadingOperation = -1
+                                                                   creationWatch.giveUp(false)
+                                                               })
                 return
             }
-            if (window && loadingOperation >= 0)
-                window.closeLoadingPopup(loadingOperation)
-            loadingOperation = -1
+            stopWaiting()
             if (state === TalvioEnums.ChatRoomState.CreationFailed)
                 mainItem._showCreationFailed()
             else if (state === TalvioEnums.ChatRoomState.Created)
                 mainItem.selectedChatGui = mainItem.remoteChat
         }
+    }
+    Timer {
+        objectName: "creationTimer"
+        interval: mainItem.creationTimeout
+        running: creationWatch.loadingOperation >= 0
+        onTriggered: creationWatch.giveUp(true)
     }
     Connections {
         target: AppCpp

@@ -4,9 +4,9 @@ import Talvio
 import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
-// The emoji picker over the program's emoji catalogue: a row of category buttons (each drawn with the first emoji
-// of its category) with the search, one section per category, and six skin tones (which apply to the people). A
-// click inserts the emoji into the editor at its cursor, when there is one, and emits it. Typing while the picker
+// The emoji picker over the program's emoji catalogue: a row of category icons (the one of the section at the top of
+// the list highlighted) with the search, one section per category, and six skin tones (which apply to the people).
+// A click inserts the emoji into the editor at its cursor, when there is one, and emits it. Typing while the picker
 // holds the focus searches the catalogue by keyword.
 ColumnLayout {
     id: mainItem
@@ -70,8 +70,39 @@ ColumnLayout {
         list.positionViewAtIndex(index, ListView.Beginning)
     }
 
+    // One emoji: a round cell that darkens under the pointer; a click picks the emoji of its path.
+    component EmojiCell: Rectangle {
+        id: cell
+        property string path
+        objectName: "emojiCell"
+        Layout.preferredWidth: Utils.getSizeWithScreenRatio(40)
+        Layout.preferredHeight: Utils.getSizeWithScreenRatio(40)
+        radius: width
+        color: mouseArea.containsMouse ? "#e6e6e6" : "#ffffff"
+        Image {
+            objectName: "emojiSvg"
+            anchors.centerIn: parent
+            width: Utils.getSizeWithScreenRatio(30)
+            height: Utils.getSizeWithScreenRatio(30)
+            sourceSize.width: 30
+            sourceSize.height: 30
+            asynchronous: true
+            source: cell.path
+        }
+        MouseArea {
+            id: mouseArea
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: mainItem.pick(cell.path)
+        }
+    }
+
+    // Any key that carries text, a blank too, opens the search with that text while the picker holds the focus
+    // (control keys such as Backspace, Tab or Escape carry none that could be searched).
     Keys.onPressed: event => {
-        if (event.text.length > 0 && event.text.trim().length > 0 && (activeFocus || focus)) {
+        var code = event.text.length > 0 ? event.text.charCodeAt(0) : 0
+        if (code >= 0x20 && code !== 0x7f && (activeFocus || focus)) {
             openSearch()
             searchField.text = event.text
         }
@@ -87,26 +118,30 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         spacing: searchField.widthSize > 0 ? Utils.getSizeWithScreenRatio(7) : Utils.getSizeWithScreenRatio(17)
         clip: true
-        EffectImage {
+        Image {
+            id: searchIcon
             objectName: "emojiSearchIcon"
             visible: !mainItem.searchMode
             Layout.preferredWidth: Utils.getSizeWithScreenRatio(21)
             Layout.preferredHeight: Utils.getSizeWithScreenRatio(21)
-            imageSource: AppIcons.search
-            colorizationColor: DefaultStyle.main2_600
+            sourceSize.width: 21
+            sourceSize.height: 21
+            source: "image://emoji/icons/search.svg"
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
                 onClicked: mainItem.openSearch()
             }
         }
-        EffectImage {
+        Image {
+            id: closeIcon
             objectName: "emojiCloseIcon"
             visible: mainItem.searchMode
             Layout.preferredWidth: Utils.getSizeWithScreenRatio(21)
             Layout.preferredHeight: Utils.getSizeWithScreenRatio(21)
-            imageSource: AppIcons.closeX
-            colorizationColor: DefaultStyle.main2_600
+            sourceSize.width: 21
+            sourceSize.height: 21
+            source: "image://emoji/icons/close.svg"
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
@@ -121,6 +156,14 @@ ColumnLayout {
             Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
             visible: widthSize > 0
             placeholderText: "Search Emoji"
+            // Dark on the white card, whatever the theme.
+            color: "#000000"
+            placeholderTextColor: "#808080"
+            background: Rectangle {
+                color: "#ffffff"
+                radius: 10
+                border.color: DefaultStyle.main1_500_main
+            }
             Behavior on widthSize {
                 NumberAnimation {
                     duration: 400
@@ -135,30 +178,27 @@ ColumnLayout {
         }
         Repeater {
             id: cateIcons
+            property var blackSvg: ["emoji-smiley.svg", "emoji-people.svg", "emoji-animal.svg", "emoji-food.svg",
+                "emoji-activity.svg", "emoji-travel.svg", "emoji-object.svg", "emoji-symbol.svg", "emoji-flag.svg"]
+            property var blueSvg: ["emoji-smiley-blue.svg", "emoji-people-blue.svg", "emoji-animal-blue.svg",
+                "emoji-food-blue.svg", "emoji-activity-blue.svg", "emoji-travel-blue.svg", "emoji-object-blue.svg",
+                "emoji-symbol-blue.svg", "emoji-flag-blue.svg"]
             property int current: 0
             model: 9
-            delegate: Rectangle {
+            delegate: Image {
+                id: icon
                 required property int index
+                readonly property bool highlighted: cateIcons.current === index
                 objectName: "emojiCategoryIcon"
-                Layout.preferredWidth: Utils.getSizeWithScreenRatio(26)
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(26)
-                radius: width / 2
-                color: cateIcons.current === index ? DefaultStyle.main1_100 : "transparent"
-                border.width: cateIcons.current === index ? 1 : 0
-                border.color: DefaultStyle.main1_500_main
-                Image {
-                    anchors.centerIn: parent
-                    width: Utils.getSizeWithScreenRatio(20)
-                    height: Utils.getSizeWithScreenRatio(20)
-                    sourceSize.width: width
-                    sourceSize.height: height
-                    asynchronous: true
-                    source: mainItem.model.path(mainItem.categories[index], 0, -1)
-                }
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(20)
+                sourceSize.width: 20
+                sourceSize.height: 20
+                source: "image://emoji/icons/" + (highlighted ? cateIcons.blueSvg[index] : cateIcons.blackSvg[index])
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: mainItem.selectCategory(index)
+                    onClicked: mainItem.selectCategory(icon.index)
                 }
             }
         }
@@ -177,8 +217,9 @@ ColumnLayout {
         clip: true
         model: mainItem.categories
         onContentYChanged: {
+            // The icon of the section at the top follows the scroll (the results are the only section of a search).
             var section = indexAt(0, contentY + 15)
-            if (section >= 0 && section !== cateIcons.current && !mainItem.searchMode)
+            if (section >= 0 && section !== cateIcons.current)
                 cateIcons.current = section
         }
         delegate: GridLayout {
@@ -203,36 +244,18 @@ ColumnLayout {
                 horizontalAlignment: Text.AlignLeft
                 leftPadding: Utils.getSizeWithScreenRatio(6)
             }
+            // The sections' cells, then the results' cells: each path says which emoji the cell shows and gives.
             Repeater {
-                model: mainItem.searchMode ? mainItem.searchModel : mainItem.model.count(grid.category)
-                delegate: Rectangle {
-                    id: cell
+                model: mainItem.searchMode ? 0 : mainItem.model.count(grid.category)
+                delegate: EmojiCell {
                     required property int index
-                    property var modelData
-                    readonly property string path: mainItem.searchMode && modelData ? modelData.path
-                                                   : mainItem.model.path(grid.category, index, grid.sc)
-                    objectName: "emojiCell"
-                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(40)
-                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(40)
-                    radius: width
-                    color: mouseArea.containsMouse ? "#e6e6e6" : "#ffffff"
-                    Image {
-                        objectName: "emojiSvg"
-                        anchors.centerIn: parent
-                        width: Utils.getSizeWithScreenRatio(30)
-                        height: Utils.getSizeWithScreenRatio(30)
-                        sourceSize.width: 30
-                        sourceSize.height: 30
-                        asynchronous: true
-                        source: cell.path
-                    }
-                    MouseArea {
-                        id: mouseArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: mainItem.pick(cell.path)
-                    }
+                    path: mainItem.model.path(grid.category, index, grid.sc)
+                }
+            }
+            Repeater {
+                model: mainItem.searchMode ? mainItem.searchModel : 0
+                delegate: EmojiCell {
+                    required path
                 }
             }
         }
