@@ -20,13 +20,13 @@ public:
     ~CarddavGui() override;
 
     CarddavCore *getCore() const { return mCore.get(); }
+    // GUI thread: takes the core made for this handle (once; a handle that has one keeps it), then coreChanged.
+    void setCore(QSharedPointer<CarddavCore> core);
 
 Q_SIGNALS:
     void coreChanged();
 
 private:
-    void setCore(QSharedPointer<CarddavCore> core);
-
     QSharedPointer<CarddavCore> mCore;
 
     DECLARE_ABSTRACT_OBJECT

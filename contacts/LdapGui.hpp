@@ -20,13 +20,13 @@ public:
     ~LdapGui() override;
 
     LdapCore *getCore() const { return mCore.get(); }
+    // GUI thread: takes the core made for this handle (once; a handle that has one keeps it), then coreChanged.
+    void setCore(QSharedPointer<LdapCore> core);
 
 Q_SIGNALS:
     void coreChanged();
 
 private:
-    void setCore(QSharedPointer<LdapCore> core);
-
     QSharedPointer<LdapCore> mCore;
 
     DECLARE_ABSTRACT_OBJECT

@@ -246,6 +246,14 @@ bool SalesforceCrmModel::isSessionError(int status, const QByteArray &body) {
            crm::jsonText(object, QStringLiteral("error")) == QLatin1String("invalid_token");
 }
 
+QNetworkRequest SalesforceCrmModel::apiRequest(const QString &path, bool jsonBody) const {
+    QNetworkRequest request{QUrl(mInstanceUrl + path, QUrl::TolerantMode)};
+    request.setRawHeader("Authorization", "Bearer " + mAccessToken.toUtf8());
+    request.setRawHeader("Accept", "application/json");
+    if (jsonBody) request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    return request;
+}
+
 void SalesforceCrmModel::sendApi(const QByteArray &method, const QString &path, const QByteArray &body,
                                  std::function<void(int, const QByteArray &)> callback, bool allowRetry) {
     if (!isAvailable() || !mConnected) {
@@ -254,11 +262,7 @@ void SalesforceCrmModel::sendApi(const QByteArray &method, const QString &path, 
     }
     const quint64 session = mSessionGeneration;
     const QString token = mAccessToken;
-    QNetworkRequest request{QUrl(mInstanceUrl + path, QUrl::TolerantMode)};
-    request.setRawHeader("Authorization", "Bearer " + mAccessToken.toUtf8());
-    request.setRawHeader("Accept", "application/json");
-    if (!body.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = mNetwork.sendCustomRequest(request, method, body);
+    QNetworkReply *reply = mNetwork.sendCustomRequest(apiRequest(path, !body.isEmpty()), method, body);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, session, token, method, path, body, callback, allowRetry]() {
                 const crm::ReplyData data = crm::takeReply(reply);
@@ -290,11 +294,7 @@ void SalesforceCrmModel::sendActivity(const QByteArray &method, const QString &p
         return;
     }
     const QString token = mAccessToken;
-    QNetworkRequest request{QUrl(mInstanceUrl + path, QUrl::TolerantMode)};
-    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    request.setRawHeader("Accept", "application/json");
-    if (!body.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = mActivityNetwork.sendCustomRequest(request, method, body);
+    QNetworkReply *reply = mActivityNetwork.sendCustomRequest(apiRequest(path, !body.isEmpty()), method, body);
     connect(reply, &QNetworkReply::finished, this, [this, reply, token, method, path, body, callback, renewed]() {
         const crm::ReplyData data = crm::takeReply(reply);
         if (!renewed && isSessionError(data.status, data.body)) {

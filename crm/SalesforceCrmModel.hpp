@@ -54,6 +54,9 @@ public:
     void sendActivity(const QByteArray &method, const QString &path, const QByteArray &body,
                       std::function<void(int status, const QByteArray &body)> callback, bool renewed = false);
 
+    // A request of the REST API at the path, with the current access token (and a JSON body's type).
+    QNetworkRequest apiRequest(const QString &path, bool jsonBody) const;
+
     static QString truncateDescription(const QString &text);
     static bool isSessionError(int status, const QByteArray &body);
     static QStringList instanceHosts();

@@ -15,8 +15,6 @@
 #include "talvio/talvio.hh"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -148,36 +146,6 @@ private:
     QTimer mTimer;
 };
 
-// The application as the phonebook service sees it: the SIP core started, and the settings given.
-class SettingsContext : public AppContext {
-public:
-    QSharedPointer<SettingsCore> settings;
-    bool getCoreStarted() const override { return true; }
-    QLocale getLocale() const override { return {}; }
-    QQmlApplicationEngine *getEngine() const override { return nullptr; }
-    QQuickWindow *getMainWindow() const override { return nullptr; }
-    QQuickWindow *getCallsWindow() const override { return nullptr; }
-    QQuickWindow *getOrCreateCallsWindow(QVariant) override { return nullptr; }
-    void closeCallsWindow() override {}
-    QSystemTrayIcon *getSystemTrayIcon() const override { return nullptr; }
-    Notifier *getNotifier() const override { return nullptr; }
-    QSharedPointer<SettingsCore> getSettings() const override { return settings; }
-    QSharedPointer<AccountList> getAccountList() const override { return nullptr; }
-    void setAccountList(QSharedPointer<AccountList>) override {}
-    QSharedPointer<CallList> getCallList() const override { return nullptr; }
-    QSharedPointer<ChatList> getChatList() const override { return nullptr; }
-    ChatGui *getCurrentChat() const override { return nullptr; }
-    QSharedPointer<CallHistoryList> getCallHistoryList() const override { return nullptr; }
-    void setCallHistoryList(QSharedPointer<CallHistoryList>) override {}
-    QSharedPointer<ConferenceInfoList> getConferenceInfoList() const override { return nullptr; }
-    void setConferenceInfoList(QSharedPointer<ConferenceInfoList>) override {}
-    RemotePhonebookSync *getBlfPresence() const override { return nullptr; }
-    void runCommand(const QString &) override {}
-    QMetaObject::Connection onCoreStartedChanged(QObject *, std::function<void(bool)>) override { return {}; }
-    QMetaObject::Connection onDefaultAccountChanged(QObject *, std::function<void()>) override { return {}; }
-    QMetaObject::Connection onCurrentDateChanged(QObject *, std::function<void()>) override { return {}; }
-};
-
 const QByteArray Team = "<?xml version=\"1.0\"?><XXXIPPhoneDirectory><DirectoryEntry><Name>Zoe Park</Name>"
                         "<Telephone>201</Telephone></DirectoryEntry></XXXIPPhoneDirectory>";
 
@@ -199,51 +167,38 @@ class TestContactsBlfPresence : public QObject {
     QByteArray mSummaryTag;
     // Sends a PUBLISH of the message summary of the user to kamailio, as a voicemail server does; its final status.
     int publishSummary(const QString &user, const QByteArray &body) {
-        int localPort = 0;
-        const int sock = talvio_test::loopbackUdpSocket(localPort);
-        const quint32 id = QRandomGenerator::global()->generate();
-        const QByteArray request =
-                QStringLiteral("PUBLISH sip:%1@127.0.0.1:%2 SIP/2.0\r\n"
-                               "Via: SIP/2.0/UDP 127.0.0.1:%3;branch=z9hG4bK-%4;rport\r\n"
-                               "Max-Forwards: 70\r\n"
-                               "From: <sip:voicemail@127.0.0.1>;tag=v%4\r\n"
-                               "To: <sip:%1@127.0.0.1:%2>\r\n"
-                               "Call-ID: mwi-%4@127.0.0.1\r\n"
-                               "CSeq: 1 PUBLISH\r\n"
-                               "Event: message-summary\r\n"
-                               "Expires: 3600\r\n"
-                               "Content-Type: application/simple-message-summary\r\n"
-                               "%6"
-                               "Content-Length: %5\r\n\r\n")
-                        .arg(user)
-                        .arg(mPort)
-                        .arg(localPort)
-                        .arg(id)
-                        .arg(body.size())
-                        .arg(mSummaryTag.isEmpty()
-                                     ? QString()
-                                     : QStringLiteral("SIP-If-Match: %1\r\n").arg(QString::fromLatin1(mSummaryTag)))
-                        .toLatin1() +
-                body;
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<uint16_t>(mPort));
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::sendto(sock, request.constData(), request.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
-        int status = 0;
-        QElapsedTimer timer;
-        timer.start();
-        while (status == 0 && timer.elapsed() < 3000) {
-            char buffer[4096];
-            const ssize_t n = ::recv(sock, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (n > 12 && std::strncmp(buffer, "SIP/2.0 ", 8) == 0 && QByteArray(buffer + 8, 3).toInt() >= 200) {
-                status = QByteArray(buffer + 8, 3).toInt();
-                for (const QByteArray &line : QByteArray(buffer, int(n)).split('\n'))
-                    if (line.toLower().startsWith("sip-etag:")) mSummaryTag = line.mid(9).trimmed();
-            }
-            QTest::qWait(5);
-        }
-        ::close(sock);
+        QByteArray answer;
+        const int status = kamailio::sipRequestStatus(
+                mPort,
+                [&](int localPort, quint32 id) {
+                    const QString match =
+                            mSummaryTag.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("SIP-If-Match: %1\r\n").arg(QString::fromLatin1(mSummaryTag));
+                    return QStringLiteral("PUBLISH sip:%1@127.0.0.1:%2 SIP/2.0\r\n"
+                                          "Via: SIP/2.0/UDP 127.0.0.1:%3;branch=z9hG4bK-%4;rport\r\n"
+                                          "Max-Forwards: 70\r\n"
+                                          "From: <sip:voicemail@127.0.0.1>;tag=v%4\r\n"
+                                          "To: <sip:%1@127.0.0.1:%2>\r\n"
+                                          "Call-ID: mwi-%4@127.0.0.1\r\n"
+                                          "CSeq: 1 PUBLISH\r\n"
+                                          "Event: message-summary\r\n"
+                                          "Expires: 3600\r\n"
+                                          "Content-Type: application/simple-message-summary\r\n"
+                                          "%6"
+                                          "Content-Length: %5\r\n\r\n")
+                                   .arg(user)
+                                   .arg(mPort)
+                                   .arg(localPort)
+                                   .arg(id)
+                                   .arg(body.size())
+                                   .arg(match)
+                                   .toLatin1() +
+                           body;
+                },
+                {}, &answer);
+        for (const QByteArray &line : answer.split('\n'))
+            if (line.toLower().startsWith("sip-etag:")) mSummaryTag = line.mid(9).trimmed();
         return status;
     }
 
@@ -349,7 +304,7 @@ private Q_SLOTS:
             });
         };
         setCti(true);
-        SettingsContext context;
+        contactstest::StubAppContext context;
         mSip.run([&]() { context.settings = SettingsCore::create(); });
         QVERIFY(context.settings && context.settings->property("ctiEnabled").toBool());
         AppContext::install(&context);

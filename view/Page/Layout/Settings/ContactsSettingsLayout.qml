@@ -14,6 +14,10 @@ AbstractSettingsLayout {
     function layoutUrl(name) {
         return layoutsPath + "/" + name + ".qml"
     }
+    // A new directory of the kind ("Ldap" or "Carddav"), not yet in the SIP core, child of the page.
+    function createGuiObject(name) {
+        return Qt.createQmlObject("import Talvio; " + name + "Gui{}", mainItem)
+    }
 
     width: parent ? parent.width : 0
     contentModel: [{

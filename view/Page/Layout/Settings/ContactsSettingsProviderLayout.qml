@@ -44,7 +44,7 @@ RowLayout {
         // a core of its own), gives way to a new one with the default values.
         if (newItemGui)
             newItemGui.destroy()
-        newItemGui = Qt.createQmlObject("import Talvio; " + newItemKind + "Gui{}", owner)
+        newItemGui = owner.createGuiObject(newItemKind)
         openEditor(newItemGui, true)
     }
 
