@@ -168,6 +168,31 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(stored("enabled"), QStringLiteral("1"), 5000);
     }
 
+    // A save that the SIP core cannot take (here: it is stopped) says so and leaves the directory as it was: still
+    // there, with its last saved values, once the SIP core runs again.
+    void failedSaveKeepsTheDirectory() {
+        LdapProxy proxy;
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        LdapCore *core = configuredCore(proxy);
+        QVERIFY(core);
+        QSignalSpy filter(core, &LdapCore::filterChanged);
+        core->setProperty("filter", QStringLiteral("(mail=%s)"));
+        QVERIFY(filter.wait(5000));
+        mSip.run([&]() { mSip.model()->stop(); });
+        QSignalSpy failed(core, &LdapCore::saveFailed);
+        QSignalSpy saved(core, &LdapCore::savedChanged);
+        core->save();
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!core->getSaved());
+        bool started = false;
+        mSip.run([&]() { started = mSip.model()->start(); });
+        QVERIFY(started);
+        QCOMPARE(stored("filter"), QStringLiteral("(cn=*%s*)"));
+        LdapProxy again;
+        QTRY_COMPARE_WITH_TIMEOUT(again.rowCount(), 1, 5000);
+    }
+
     // The directory cores of the settings pages: values written through to the SIP core's directory, undone back
     // to the last save, a new directory saved (and then searched) and removed; the list sorted by SIP domain.
     void directoryCoresSavedAndUndone() {

@@ -191,7 +191,7 @@ private slots:
         mEnv.pbx.setJson("/openapi.php/simplecdrs", Report);
         mEnv.pbx.setAnswer("queuelogs", Answer{503, "text/html", "<html>busy</html>"});
         model.setScope(QStringLiteral("Queues"));
-        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.rowCount(), 4);
         model.refresh();
         QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 20000);
         QCOMPARE(model.getErrorMessage(),

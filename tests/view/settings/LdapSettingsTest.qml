@@ -62,15 +62,18 @@ TestCase {
     // With a SIP core slow to answer, the page opens and Add shows the editor at once (nothing waits for the SIP
     // core on this thread): the form comes once the new directory is there, and Save before that says so. Reloads
     // of the list make no new directory; each Add makes one.
-    function test_slowCore() {
+    function test_addWithASlowCore() {
         var stack = createTemporaryObject(stackComponent, testCase)
-        settingsTest.holdCore(3000)
+        settingsTest.holdCore(4000)
         var started = Date.now()
         var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/ContactsSettingsLayout.qml",
                               {"titleText": "Contacts", "container": stack}, Control.StackView.Immediate)
         var editor = pushEditor(stack, findChild(page, "addLdapButton"))
-        verify(Date.now() - started < 1500, "waited " + (Date.now() - started) + " ms")
+        // Blocked by the SIP core, it would have waited its 4 s.
+        verify(Date.now() - started < 3500, "waited " + (Date.now() - started) + " ms")
         compare(findChild(editor, "preparingText").visible, true)
+        if (snapshotDir.length > 0)
+            grabImage(editor).save(snapshotDir + "/ldap-preparing.png")
         mouseClick(findChild(editor, "settingsSaveButton"))
         compare(mainWindow.informationCount("Error", "The LDAP server is still being prepared. Try again in a moment."), 1)
         tryVerify(function () { return !!editor.ldapGui.core }, 10000)

@@ -164,14 +164,15 @@ AbstractMainPage {
         delegate: Connections {
             required property var modelData
             target: modelData.core
+            // The toast comes first: ending the deletion takes this connection away.
             function onRemoved() {
-                mainItem.endDeletion(modelData.core)
                 mainItem.notify(qsTr("contact_deleted_toast"), qsTr("contact_deleted_message").arg(modelData.name), true)
+                mainItem.endDeletion(modelData.core)
             }
             function onRemovalFailed() {
-                mainItem.endDeletion(modelData.core)
                 mainItem.notify(qsTr("information_popup_error_title"), qsTr("contact_delete_error_message").arg(modelData.name),
                                 false)
+                mainItem.endDeletion(modelData.core)
             }
         }
     }
