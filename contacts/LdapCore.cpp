@@ -121,6 +121,9 @@ void LdapCore::setSelf(QSharedPointer<LdapCore> me) {
             &LdapModel::saved, [this]() { mLdapModelConnection->invokeToCore([]() { announceLdapChange(); }); });
     mLdapModelConnection->makeConnectToModel(
             &LdapModel::removed, [this]() { mLdapModelConnection->invokeToCore([]() { announceLdapChange(); }); });
+    mLdapModelConnection->makeConnectToModel(&LdapModel::passwordNotStored, [this]() {
+        mLdapModelConnection->invokeToCore([this]() { Q_EMIT passwordNotStored(); });
+    });
 }
 
 void LdapCore::setEnabled(bool enabled) {

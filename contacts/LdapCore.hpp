@@ -113,6 +113,8 @@ Q_SIGNALS:
     void debugChanged();
     void enabledChanged();
     void savedChanged();
+    // The password of a save could not be written to the desktop's secret store: it serves this run only.
+    void passwordNotStored();
 
 private:
     struct Values {

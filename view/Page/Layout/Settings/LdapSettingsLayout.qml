@@ -67,6 +67,9 @@ AbstractSettingsLayout {
             mainItem.savePending = false
             UtilsCpp.showInformationPopup(qsTr("information_popup_success_title"), qsTr("settings_contacts_ldap_success_toast"), true)
         }
+        function onPasswordNotStored() {
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("settings_contacts_ldap_password_not_stored_toast"), false)
+        }
     }
 
     Component {
