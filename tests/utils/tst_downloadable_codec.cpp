@@ -282,21 +282,26 @@ private Q_SLOTS:
 
     void updateCheck_data() {
         QTest::addColumn<bool>("library");
+        QTest::addColumn<bool>("archive");       // the archive kept beside the library, which it is loaded from
         QTest::addColumn<QByteArray>("version"); // null: no version file; "@": the codec's own address
         QTest::addColumn<bool>("update");
-        QTest::newRow("never installed") << false << QByteArray() << false;
-        QTest::newRow("library without release file") << true << QByteArray() << true;
-        QTest::newRow("same release") << true << QByteArray("@") << false;
-        QTest::newRow("same release, other case") << true << QByteArray("@upper") << false;
-        QTest::newRow("release with a line end") << true << QByteArray("@\n") << true;
-        QTest::newRow("other release") << true << QByteArray("http://example.org/new.bz2") << true;
+        QTest::newRow("never installed") << false << false << QByteArray() << false;
+        QTest::newRow("library without release file") << true << true << QByteArray() << true;
+        QTest::newRow("same release") << true << true << QByteArray("@") << false;
+        QTest::newRow("same release, other case") << true << true << QByteArray("@upper") << false;
+        QTest::newRow("release with a line end") << true << true << QByteArray("@\n") << true;
+        QTest::newRow("other release") << true << true << QByteArray("http://example.org/new.bz2") << true;
+        // Downloaded by an older version, which kept no archive: it could never be loaded.
+        QTest::newRow("same release, no archive") << true << false << QByteArray("@") << true;
     }
     void updateCheck() {
         QFETCH(bool, library);
+        QFETCH(bool, archive);
         QFETCH(QByteArray, version);
         QFETCH(bool, update);
         auto codec = makeCodec(QString());
         if (library) writeFile(mFolder + "libtest.so", "lib");
+        if (archive) writeFile(mFolder + "libtest.so.bz2", mArchive);
         if (!version.isNull()) {
             QByteArray text = version;
             if (version.startsWith("@upper"))
