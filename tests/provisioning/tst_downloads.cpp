@@ -1,12 +1,15 @@
 // The file downloader against a local HTTPS server, the archive extractor (libbz2 in the process) and the readable
 // copy of a stored file.
 
+#include "common/CoreModelFixture.hpp"
+#include "common/SipCoreThread.hpp"
 #include "crm/CrmTestSupport.hpp"
 
 #include "provisioning/FileDownloader.hpp"
 #include "provisioning/FileExtractor.hpp"
 #include "provisioning/TemporaryFile.hpp"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <bzlib.h>
@@ -271,6 +274,54 @@ private Q_SLOTS:
             QCOMPARE(temporary.getFilePath(), stored);
         }
         QVERIFY(QFileInfo::exists(stored));
+    }
+
+    // As the program runs it: the SIP core on its own thread does the work, and the object, on the GUI thread, may go
+    // at any moment meanwhile: before the work starts (the SIP-core thread busy), or while it runs. Nothing touches a
+    // deleted object, and the stored file itself is never removed.
+    void temporaryFileWithTheSipCoreThread() {
+        QTemporaryDir coreDir;
+        QVERIFY(coretest::prepareFolder(coreDir, coretest::LoopbackSip));
+        coretest::SipCoreThread sip;
+        QVERIFY(sip.start(coreDir.filePath(QStringLiteral("talviorc"))));
+        const QString stored = mDir.filePath("kept.txt");
+        QFile file(stored);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+        file.close();
+        {
+            TemporaryFile temporary;
+            QSignalSpy path(&temporary, &TemporaryFile::filePathChanged);
+            temporary.createFile(stored);
+            QTRY_COMPARE(path.size(), 1);
+            QCOMPARE(temporary.getFilePath(), stored);
+            QVERIFY(temporary.getIsReadable());
+        }
+        // Gone before the SIP core takes the work up.
+        QSemaphore busy, resume;
+        QMetaObject::invokeMethod(sip.model().get(), [&busy, &resume]() {
+            busy.release();
+            resume.acquire();
+        });
+        busy.acquire();
+        for (int i = 0; i < 20; ++i) {
+            auto *temporary = new TemporaryFile;
+            temporary->createFile(stored);
+            delete temporary;
+        }
+        resume.release();
+        // Gone while the SIP core works, or just after.
+        for (int i = 0; i < 200; ++i) {
+            auto *temporary = new TemporaryFile;
+            temporary->createFile(stored);
+            if (i % 2) QThread::yieldCurrentThread();
+            delete temporary;
+        }
+        // Every piece of work has run, and every result has come back to this thread.
+        sip.run([]() {});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QVERIFY(QFileInfo::exists(stored));
+        QVERIFY(sip.stop());
     }
 };
 
