@@ -51,7 +51,7 @@ private:
     QByteArray mBuffer;
 };
 
-QByteArray bzip2(const QByteArray &data) {
+QByteArray compressed(const QByteArray &data) {
     QByteArray out(data.size() + data.size() / 100 + 600, Qt::Uninitialized);
     unsigned size = unsigned(out.size());
     if (BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char *>(data.constData()), unsigned(data.size()), 9, 0,
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(mFolder));
         DownloadablePayloadTypeCore::setCodecsFolder(mFolder);
         QVERIFY(mServer.listen());
-        mArchive = bzip2(mLibrary);
+        mArchive = compressed(mLibrary);
         QVERIFY(!mArchive.isEmpty());
     }
 
@@ -269,11 +269,11 @@ private Q_SLOTS:
     // Decompression in the process: several streams one after the other; a cut-short archive leaves nothing.
     void decompression() {
         const QString archive = mDir.filePath("two.bz2");
-        writeFile(archive, bzip2("first ") + bzip2("second"));
+        writeFile(archive, compressed("first ") + compressed("second"));
         const QString target = mDir.filePath("two");
         QCOMPARE(FileExtractor::decompress(archive, target), QString());
         QCOMPARE(readFile(target), QByteArray("first second"));
-        const QByteArray whole = bzip2(mLibrary);
+        const QByteArray whole = compressed(mLibrary);
         writeFile(archive, whole.left(whole.size() / 2));
         QFile::remove(target);
         QVERIFY(!FileExtractor::decompress(archive, target).isEmpty());
