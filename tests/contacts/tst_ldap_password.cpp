@@ -111,7 +111,7 @@ private Q_SLOTS:
     // Without a secret store a new password saved from the page's core is reported as not kept, and is not written
     // to the file either. (Last: it stops the Secret Service.)
     void failedWriteIsReported() {
-        mSecrets.stop();
+        mSecrets.stopService();
         QSharedPointer<LdapCore> core;
         mSip.run([this, &core]() { core = LdapCore::create(mSip.core()->getRemoteContactDirectories().front()); });
         QVERIFY(core);
