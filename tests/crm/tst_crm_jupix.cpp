@@ -166,8 +166,10 @@ private Q_SLOTS:
         QTRY_COMPARE(lookedUp.size(), 1);
         JupixCrmModel restarted;
         restarted.retryConnection();
+        // Ended, refused, before anything was sent.
         QTRY_COMPARE(restarted.getErrorText(),
-                     QStringLiteral("Jupix connection has expired. Connect the account again."));
+                     QStringLiteral("CRM configuration is not ready. Try again after registration."));
+        QVERIFY(!restarted.isBusy());
         mSip.run([this]() { mSip.core()->start(); });
         QSettings().remove(QStringLiteral("JupixCRM/apiBase"));
         QSettings().remove(QStringLiteral("JupixCRM/brokerUrl"));
