@@ -21,6 +21,7 @@
 #include <QXmlStreamReader>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <grp.h>
 #include <memory>
 #include <poll.h>
@@ -596,10 +597,13 @@ private Q_SLOTS:
         Instance instance;
         const QString answer = path("authorization/answer");
         const QString arguments = path("authorization/arguments");
+        // While it exists, the stand-in of polkit holds its answer back (and the service with it).
+        const QString hold = path("authorization/hold");
         QVERIFY(QDir().mkpath(path("authorization")));
         QVERIFY(writeFile(path("authorization/check"),
-                          QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\nexit \"$(cat '%2')\"\n")
-                                  .arg(arguments, answer)
+                          QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\nwhile [ -e '%3' ]; do sleep 0.02; done\n"
+                                         "exit \"$(cat '%2')\"\n")
+                                  .arg(arguments, answer, hold)
                                   .toUtf8(),
                           Executable));
         // The socket must be reachable by the other user: the folders on its way are readable by all.
@@ -656,17 +660,31 @@ private Q_SLOTS:
         QVERIFY(writeFile(answer, "0"));
         QCOMPARE(replyAsUser(instance.socket, nobody, group, request), 13);
 
-        // A process that connected as the member and is root's again when it sends: refused without asking polkit.
+        // A process that connected as the member and is root's again once the service looks at it: refused without
+        // asking polkit. The service is held in its question about another member meanwhile (refused too), so that
+        // the change has happened when it accepts the connection.
         QFile::remove(arguments);
+        QVERIFY(writeFile(answer, "1"));
+        QVERIFY(writeFile(hold, ""));
         const QByteArray name = QFile::encodeName(instance.socket);
-        const int changed = asUser(0, 0, [&]() {
-            if (::setegid(group) != 0 || ::seteuid(nobody) != 0) return 251;
-            const int connection = connectTo(name);
-            if (::seteuid(0) != 0 || ::setegid(0) != 0 || connection < 0) return 251;
-            return exchange(connection, request);
+        auto holding =
+                std::async(std::launch::async, [&]() { return replyAsUser(instance.socket, nobody, group, request); });
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(arguments), 10000);
+        const QString switched = path("authorization/switched");
+        auto changed = std::async(std::launch::async, [&]() {
+            return asUser(0, 0, [&]() {
+                if (::setegid(group) != 0 || ::seteuid(nobody) != 0) return 251;
+                const int connection = connectTo(name);
+                if (::seteuid(0) != 0 || ::setegid(0) != 0 || connection < 0) return 251;
+                ::close(::open(QFile::encodeName(switched).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+                return exchange(connection, request);
+            });
         });
-        QCOMPARE(changed, 5);
-        QVERIFY(!QFileInfo::exists(arguments));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(switched), 10000);
+        QVERIFY(QFile::remove(hold));
+        QCOMPARE(holding.get(), 5);
+        QCOMPARE(changed.get(), 5);
+        QCOMPARE(readText(arguments).split('\n', Qt::SkipEmptyParts).size(), 1);
 
         // Root is not asked about.
         RawClient root(instance.socket);
