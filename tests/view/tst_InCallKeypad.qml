@@ -165,13 +165,17 @@ TestCase {
         field(keypad).text = "l"
         // Five matches: four rows shown, the rest scrolls.
         tryCompare(list, "count", 5)
-        compare(list.height, 4 * 42)
+        // Once the list has laid its rows out.
+        tryCompare(list, "height", 4 * 42)
         field(keypad).text = "31"
         tryCompare(list, "count", 3)
         field(keypad).text = ""
         tryCompare(list, "count", 0)
         field(keypad).text = "ALI"
         tryCompare(list, "count", 3)
+        // Clicked once the list has shrunk to its three rows: a click before that lands where a row is no longer.
+        tryCompare(list, "height", 3 * 42)
+        tryVerify(function() { return list.itemAtIndex(0) !== null })
         mouseClick(list.itemAtIndex(0))
         compare(keypad.digits, "sip:201@pbx.test")
         compare(list.count, 0)
