@@ -617,9 +617,12 @@ private Q_SLOTS:
                               QStringLiteral("AuthorizationProgram=%1\nSocketGroup=%2\n")
                                       .arg(path("authorization/check"))
                                       .arg(group)));
+        // Made without any access, then opened to the group before the service listens.
         struct stat socket {};
-        QCOMPARE(::lstat(QFile::encodeName(instance.socket).constData(), &socket), 0);
-        QCOMPARE(socket.st_mode, mode_t(S_IFSOCK | 0660));
+        const auto socketMode = [&]() {
+            return ::lstat(QFile::encodeName(instance.socket).constData(), &socket) == 0 ? socket.st_mode : 0;
+        };
+        QTRY_COMPARE(socketMode(), mode_t(S_IFSOCK | 0660));
         QCOMPARE(socket.st_uid, uid_t(0));
         QCOMPARE(socket.st_gid, group);
         const QByteArray request = header(0, QString(64, 'a'), 64);
@@ -687,6 +690,7 @@ private Q_SLOTS:
         QCOMPARE(readText(arguments).split('\n', Qt::SkipEmptyParts).size(), 1);
 
         // Root is not asked about.
+        QFile::remove(arguments);
         RawClient root(instance.socket);
         QVERIFY(root.send(request));
         QCOMPARE(root.reply(5000), qint64(13));
