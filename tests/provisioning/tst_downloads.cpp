@@ -38,6 +38,13 @@ class TstDownloads : public QObject {
     crmtest::HttpsServer mServer;
     const QByteArray mContent = QByteArray(200000, 'c');
 
+    // A file of the test's folder as the SIP core would store it: its path, empty when it cannot be written.
+    QString storedFile(const QString &name) {
+        QFile file(mDir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write("stored") != 6) return QString();
+        return file.fileName();
+    }
+
     // Runs one download to its end: the finished path, or empty after a failure.
     QString fetch(FileDownloader &downloader) {
         QSignalSpy finished(&downloader, &FileDownloader::downloadFinished);
@@ -251,11 +258,8 @@ private Q_SLOTS:
 
     // The SIP core stores files in the clear: the readable path is the stored file itself, which is not deleted.
     void temporaryFile() {
-        const QString stored = mDir.filePath("stored.txt");
-        QFile file(stored);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("stored");
-        file.close();
+        const QString stored = storedFile("stored.txt");
+        QVERIFY(!stored.isEmpty());
         {
             TemporaryFile temporary;
             QSignalSpy path(&temporary, &TemporaryFile::filePathChanged);
@@ -284,11 +288,8 @@ private Q_SLOTS:
         QVERIFY(coretest::prepareFolder(coreDir, coretest::LoopbackSip));
         coretest::SipCoreThread sip;
         QVERIFY(sip.start(coreDir.filePath(QStringLiteral("talviorc"))));
-        const QString stored = mDir.filePath("kept.txt");
-        QFile file(stored);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("kept");
-        file.close();
+        const QString stored = storedFile("kept.txt");
+        QVERIFY(!stored.isEmpty());
         {
             TemporaryFile temporary;
             QSignalSpy path(&temporary, &TemporaryFile::filePathChanged);
