@@ -32,6 +32,13 @@ DEFINE_ABSTRACT_OBJECT(AccountManager)
 
 namespace {
 std::atomic<int> gTokenPollIntervalMs{AccountManager::TokenPollIntervalMs};
+
+// The addresses of the accounts created in this run whose linking has not succeeded yet: their credential is in the
+// SIP core (and its configuration) for the linking requests only. SIP-core thread.
+QStringList &unlinkedAddresses() {
+    static QStringList addresses;
+    return addresses;
+}
 } // namespace
 
 void AccountManager::setTokenPollInterval(int ms) { gTokenPollIntervalMs.store(qMax(1, ms)); }
@@ -406,6 +413,7 @@ void AccountManager::onCreationSuccess(const std::shared_ptr<const talvio::Accou
             auto authInfo = talvio::Factory::get()->createAuthInfo(
                     Utils::toCoreString(username), "", Utils::toCoreString(password), "", "", address->getDomain());
             core->addAuthInfo(authInfo);
+            if (!unlinkedAddresses().contains(mCreatedSipAddress)) unlinkedAddresses().append(mCreatedSipAddress);
             if (type == Email) {
                 qInfo().noquote() << "[AccountManager] creation succeed, email verification" << registerAddress;
                 mServicesModel->sendEmailLinkingCodeByEmail(ToolModel::interpretUrl(mCreatedSipAddress),
@@ -494,8 +502,24 @@ void AccountManager::forgetCreatedAccountCredential(const std::shared_ptr<talvio
     // The credential of a new account serves its creation's linking requests only; the account itself is set up by
     // the sign-in that follows, with its own.
     auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
-    if (!core || !address) return;
+    if (!address) return;
+    unlinkedAddresses().removeIf([&address](const QString &unlinked) {
+        auto other = ToolModel::interpretUrl(unlinked);
+        return !other || (other->getUsername() == address->getUsername() && other->getDomain() == address->getDomain());
+    });
+    if (!core) return;
     if (auto info = core->findAuthInfo("", address->getUsername(), address->getDomain())) core->removeAuthInfo(info);
+}
+
+void AccountManager::forgetUnlinkedAccount(const QString &sipAddress) {
+    if (!unlinkedAddresses().contains(sipAddress)) return;
+    qInfo().noquote() << "[AccountManager] the new account was left before its linking: its credential goes";
+    forgetCreatedAccountCredential(ToolModel::interpretUrl(sipAddress));
+}
+
+void AccountManager::forgetUnlinkedAccounts() {
+    for (const QString &address : QStringList(unlinkedAddresses()))
+        forgetUnlinkedAccount(address);
 }
 
 void AccountManager::linkNewAccountUsingCode(const QString &code, AccountManager::RegisterType registerType,

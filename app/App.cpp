@@ -1,5 +1,6 @@
 #include "app/App.hpp"
 
+#include "accounts/AccountManager.hpp"
 #include "app/AppDeps.hpp"
 #include "app/QmlTypes.hpp"
 #include "bridge/Thread.hpp"
@@ -219,6 +220,8 @@ void App::stopCore() {
     auto done = std::make_shared<QSemaphore>(0);
     qInfo().noquote() << log().arg("Stopping the SIP core");
     QMetaObject::invokeMethod(context, [done]() {
+        // A new account whose linking was not completed keeps no credential beyond this run.
+        AccountManager::forgetUnlinkedAccounts();
         if (auto coreModel = CoreModel::getInstance()) coreModel->stop();
         done->release();
     });

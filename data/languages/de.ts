@@ -7522,6 +7522,10 @@ Ablauf: %1</translation>
         <translation>Ein Fehler ist aufgetreten, die LDAP-Konfiguration wurde nicht gespeichert!</translation>
     </message>
     <message>
+        <source>settings_contacts_ldap_password_not_stored_toast</source>
+        <translation>Das Passwort konnte nicht im Schlüsselbund des Desktops gespeichert werden: Es gilt nur bis zum Beenden des Programms.</translation>
+    </message>
+    <message>
         <source>settings_contacts_ldap_server_url_title</source>
         <translation>Server-URL (darf nicht leer sein)</translation>
     </message>

@@ -7522,6 +7522,10 @@ Expiration : %1</translation>
         <translation>An error occurred, the LDAP configuration was not saved!</translation>
     </message>
     <message>
+        <source>settings_contacts_ldap_password_not_stored_toast</source>
+        <translation>The password could not be kept in the desktop&apos;s secret store: it serves until the program quits.</translation>
+    </message>
+    <message>
         <source>settings_contacts_ldap_server_url_title</source>
         <translation>Server URL (can not be empty)</translation>
     </message>

@@ -7566,6 +7566,10 @@ Expiration : %1</translation>
         <translation>Une erreur est survenue, la configuration LDAP n&apos;a pas été enregistrée !</translation>
     </message>
     <message>
+        <source>settings_contacts_ldap_password_not_stored_toast</source>
+        <translation>Le mot de passe n&apos;a pas pu être conservé dans le trousseau du bureau : il ne sert que jusqu&apos;à la fermeture du programme.</translation>
+    </message>
+    <message>
         <source>settings_contacts_ldap_server_url_title</source>
         <translation>URL du serveur (ne peut pas être vide)</translation>
     </message>

@@ -199,6 +199,17 @@ TestCase {
         item.refreshProvisioning("")
         compare(mainWindow.informationCount("Error", "Invalid url format"), 1)
 
+        // A downloadable codec is offered only when the settings allow its download (the digest of its archive):
+        // without one the download would be refused.
+        var downloads = findChild(item, "downloadableCodecList")
+        settingsTest.offerDownloadableCodec(downloads.model, false)
+        tryCompare(downloads, "count", 0)
+        settingsTest.offerDownloadableCodec(downloads.model, true)
+        tryCompare(downloads, "count", 1)
+        compare(downloads.itemAtIndex(0).titleText, "H264")
+        settingsTest.offerDownloadableCodec(downloads.model, false)
+        tryCompare(downloads, "count", 0)
+
         var list = findChild(item, "audioCodecList")
         tryVerify(function () { return list.count > 0 && list.itemAtIndex(0) !== null }, 5000)
         var row = list.itemAtIndex(0)

@@ -13,6 +13,8 @@
 #include "contacts/LdapProxy.hpp"
 #include "contacts/MagicSearchProxy.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
+#include "media/DownloadablePayloadTypeCore.hpp"
+#include "media/PayloadTypeList.hpp"
 #include "utils/AppAccess.hpp"
 
 #include "talvio/address.hh"
@@ -23,6 +25,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 
 #include <QDir>
@@ -211,6 +214,24 @@ public:
                     enabled = codec->enabled();
         });
         return enabled;
+    }
+    // Puts one downloadable H.264 codec into the list behind a page's codec proxy, as the list holds it for a SIP core
+    // without an H.264 codec of its own (this one has one): its archive's digest set in the settings, or not. The
+    // list's own build, asked for when the proxy was made, has ended first.
+    Q_INVOKABLE void offerDownloadableCodec(QObject *proxy, bool digest) {
+        mCores.settle();
+        auto *limit = qobject_cast<QSortFilterProxyModel *>(proxy);
+        auto *filtered = limit ? qobject_cast<QSortFilterProxyModel *>(limit->sourceModel()) : nullptr;
+        auto *list = filtered ? qobject_cast<PayloadTypeList *>(filtered->sourceModel()) : nullptr;
+        if (!list) qFatal("offerDownloadableCodec: not a codec proxy");
+        QSharedPointer<DownloadablePayloadTypeCore> codec;
+        mCores.run([&]() {
+            codec = DownloadablePayloadTypeCore::create(
+                    PayloadTypeCore::Family::Video, QStringLiteral("H264"), QStringLiteral("H.264 library"),
+                    QStringLiteral("https://127.0.0.1:9/h264.bz2"), QStringLiteral("libbrevanetest.so"),
+                    digest ? QString(64, QLatin1Char('a')) : QString());
+        });
+        list->resetData({codec});
     }
     Q_INVOKABLE bool coreIpv6() {
         bool enabled = false;

@@ -398,7 +398,10 @@ AbstractWindow {
                 id: checkingPage
                 RegisterCheckingPage {
                     id: registerCheckingPage
-                    onReturnToRegister: mainWindowStackView.pop()
+                    onReturnToRegister: {
+                        RegisterPageCpp.leaveLinking(sipIdentityAddress)
+                        mainWindowStackView.pop()
+                    }
                     onSendCode: code => RegisterPageCpp.linkNewAccountUsingCode(code, registerWithEmail, sipIdentityAddress)
                     Connections {
                         target: typeof RegisterPageCpp !== "undefined" ? RegisterPageCpp : null
