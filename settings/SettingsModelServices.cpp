@@ -76,7 +76,7 @@ bool SettingsModel::getLogsEnabled() const {
 }
 
 bool SettingsModel::getLogsEnabled(const std::shared_ptr<talvio::Config> &config) {
-    return config ? config->getInt(UiSection, "logs_enabled", 0) != 0 : true;
+    return LoggerModel::logsEnabledIn(config);
 }
 
 void SettingsModel::setLogsEnabled(bool status) {

@@ -357,6 +357,32 @@ private Q_SLOTS:
         QCOMPARE(again->getVoicemailCount(), 0);
     }
 
+    // The voicemail counts kept beside an account do not keep it alive once the core and the program let it go
+    // without removing it through this model (provisioning replaces the accounts).
+    void messageWaitingDoesNotKeepARemovedAccount() {
+        auto p = core()->createAccountParams();
+        p->setIdentityAddress(core()->createAddress("sip:erin@127.0.0.1"));
+        p->enableRegister(false);
+        auto account = core()->createAccount(p);
+        QCOMPARE(core()->addAccount(account), 0);
+        std::string error;
+        auto mwi = talvio::MessageWaitingIndication::parse("Messages-Waiting: yes\r\nVoice-Message: 2/0\r\n", error);
+        QVERIFY2(mwi, error.c_str());
+        {
+            auto model = Utils::makeQObject_ptr<AccountModel>(account);
+            model->onMessageWaitingIndicationChanged(account, mwi);
+            QCOMPARE(model->getVoicemailCount(), 2);
+        }
+        std::weak_ptr<talvio::Account> gone = account;
+        core()->removeAccount(account);
+        account.reset();
+        QTRY_VERIFY(gone.expired());
+        // The next write forgets the entry of the account that went.
+        mAccountModel->onMessageWaitingIndicationChanged(mAccount, mwi);
+        QCOMPARE(mAccountModel->getVoicemailCount(), 2);
+        AccountModel::removeUserData(mAccount);
+    }
+
     void registrationStatesAndRemoval() {
         QSignalSpy states(mAccountModel.get(), &AccountModel::registrationStateChanged);
         QSignalSpy removed(mAccountModel.get(), &AccountModel::removed);

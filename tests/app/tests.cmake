@@ -47,3 +47,12 @@ brevane_add_test(tst_app_notifications
   LIBS brevane_notification_test_server brevane_app talvio
   OWN_PROGRAM
   TIMEOUT 180)
+
+# The shell around the windows, as the program wires it: the password prompt of an account that a kamailio on
+# 127.0.0.1 challenges, the tray menu's entries and rebuilds, the download folder given to the core, the settings
+# reloaded when an account is added.
+brevane_add_test(tst_app_shell
+  SOURCES ${TEST_DIR}/tst_app_shell.cpp
+  LIBS brevane_app talvio
+  OWN_PROGRAM
+  TIMEOUT 180)
