@@ -595,8 +595,18 @@ SC_FORWARD(startEchoCancellerCalibration, )
 SC_FORWARD(accessCallSettings, )
 SC_FORWARD(closeCallSettings, )
 SC_FORWARD(cleanLogs, const)
-SC_FORWARD(sendLogs, const)
 #undef SC_FORWARD
+
+void SettingsCore::sendLogs() const {
+    // The outcome comes from the SIP core's model; without one nobody would report it, and the page that waits for
+    // it (a loading popup without Cancel) would wait for ever: the failure is told at once.
+    if (!mSettingsModelConnection || !CoreModel::getInstance()) {
+        qWarning().noquote() << log().arg(QStringLiteral("Logs not sent: the SIP core is not running"));
+        Q_EMIT const_cast<SettingsCore *>(this)->logsUploadTerminated(false, QString());
+        return;
+    }
+    forwardToModel(mSettingsModelConnection, [](auto *model) { model->sendLogs(); });
+}
 
 // The model reads the level and reports it through micVolumeChanged.
 void SettingsCore::updateMicVolume() const {

@@ -87,6 +87,29 @@ private Q_SLOTS:
     }
 
     // QML reads and writes the settings by their names; every name of the surface is a property of the singleton.
+    // The troubleshooting page waits for the upload's outcome behind a popup without Cancel: without a SIP core the
+    // outcome is a failure, told at once, whichever side finds the core missing.
+    void logUploadWithoutACoreEnds() {
+        QSignalSpy ended(mCore.get(), &SettingsCore::logsUploadTerminated);
+        std::shared_ptr<talvio::Core> core;
+        runOnSipThread([&]() {
+            core = mModel->getCore();
+            mModel->setCore(nullptr);
+        });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Logs not sent: the SIP core is not running"));
+        mCore->sendLogs();
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(ended.takeFirst().at(0).toBool(), false);
+        runOnSipThread([&]() { mModel->setCore(core); });
+
+        SettingsCore unlinked;
+        QSignalSpy unlinkedEnded(&unlinked, &SettingsCore::logsUploadTerminated);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Logs not sent: the SIP core is not running"));
+        unlinked.sendLogs();
+        QCOMPARE(unlinkedEnded.count(), 1);
+        QCOMPARE(unlinkedEnded.at(0).at(0).toBool(), false);
+    }
+
     void qmlSeesPropertiesByName() {
         const QStringList names = {"vfsEnabled",
                                    "disableMeetingsFeature",

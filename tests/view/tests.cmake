@@ -93,7 +93,8 @@ brevane_add_test(tst_qml_settings
   SOURCES ${TEST_DIR}/settings/tst_qml_settings.cpp
   LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
        brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_chat
-       brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+       brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio OpenSSL::SSL
+       OpenSSL::Crypto
   TIMEOUT 300)
 target_compile_definitions(tst_qml_settings PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                     BREVANE_QML_SETTINGS_FILE="${TEST_DIR}/settings/SettingsViews.qml")

@@ -293,4 +293,42 @@ TestCase {
         SettingsCpp.undo()
         tryCompare(SettingsCpp, "logsEnabled", wasLogs)
     }
+
+    // A delivered upload offers its address to share: copied to the clipboard, or in a mail to the support address,
+    // each part of which arrives as it was (the address holds "+", "/", "=", "?" and "^").
+    function test_debugUploadShared() {
+        var url = settingsTest.startLogServer()
+        verify(url.length > 0)
+        var item = page("DebugSettingsLayout", "Troubleshooting")
+        var logs = findChild(item, "logsSwitch")
+        var share = findChild(item, "shareLogsButton")
+        var dialog = findChild(item, "shareLogsDialog")
+        var wasLogs = SettingsCpp.logsEnabled
+        if (!SettingsCpp.logsEnabled && !SettingsCpp.fullLogsEnabled)
+            mouseClick(logs.children[1])
+        tryCompare(share, "enabled", true)
+
+        mouseClick(share)
+        compare(mainWindow.loadings, ["Uploading traces…"])
+        tryCompare(dialog, "opened", true, 15000)
+        compare(mainWindow.openLoadings, 0)
+        compare(settingsTest.logUploads(), 1)
+        compare(item.logsUrl, url)
+        mouseClick(findChild(dialog, "shareByClipboardButton"))
+        tryCompare(dialog, "opened", false)
+        compare(settingsTest.clipboardText(), url)
+
+        mouseClick(share)
+        tryCompare(dialog, "opened", true, 15000)
+        mouseClick(findChild(dialog, "shareByMailButton"))
+        tryCompare(dialog, "opened", false)
+        tryVerify(function () { return settingsTest.mails().length === 1 }, 5000)
+        var mail = settingsTest.mails()[0]
+        compare(mail.address, "logs+desk/team=a?b^c@example.com")
+        compare(mail.body, url)
+        verify(mail.subject.length > 0)
+        compare(mainWindow.informations.length, 0)
+        SettingsCpp.undo()
+        tryCompare(SettingsCpp, "logsEnabled", wasLogs)
+    }
 }
