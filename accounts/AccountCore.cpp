@@ -641,7 +641,10 @@ void AccountCore::save() {
             }
             // An edit made while saving is not in the account yet: it stays shown and unsaved.
             if (edits != mEdits) return;
+            // A save without edits wrote the same values again: nothing to tell.
+            const bool hadEdits = !mIsSaved;
             setIsSaved(true);
+            if (hadEdits) emit saved();
             undo();
         });
     });

@@ -206,11 +206,14 @@ TestCase {
         var was = settingsTest.coreAudioCodecEnabled(mime)
         compare(row.checked, was)
 
-        // Toggled here, then undone: nothing reaches the SIP core.
+        // Toggled here, then undone: nothing reaches the SIP core, and the switch shows the stored state again.
         mouseClick(row.children[1])
         compare(SettingsCpp.isSaved, false)
+        compare(row.checked, !was)
         SettingsCpp.undo()
         tryCompare(SettingsCpp, "isSaved", true)
+        tryCompare(row, "checked", was)
+        compare(row.propertyOwnerGui.core.enabled, was)
         wait(100)
         SettingsCpp.save()
         wait(500)
