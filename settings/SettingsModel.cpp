@@ -114,6 +114,10 @@ void SettingsModel::connectToCoreModel() {
                 if (getCtiEnabled()) applyCtiToAccounts(core, true);
                 Q_EMIT disableMeetingsFeatureChanged();
             });
+    connect(coreModel.get(), &CoreModel::ecCalibrationResult, this,
+            [this](const std::shared_ptr<talvio::Core> &, talvio::EcCalibratorStatus status, int delayMs) {
+                onEcCalibrationResult(status, delayMs);
+            });
     connect(coreModel.get(), &CoreModel::firstCallStarted, this, [this]() { deleteCaptureGraph(); });
     connect(coreModel.get(), &CoreModel::lastCallEnded, this, [this]() {
         if (mCaptureGraphUsers > 0) createCaptureGraph();

@@ -6827,6 +6827,26 @@ Ablauf: %1</translation>
         <source>Last known DND off. Click to request on</source>
         <translation>Zuletzt bekannt: DND aus. Klicken, um ein anzufordern</translation>
     </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibrate</source>
+        <translation>Kalibrieren</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibrating</source>
+        <translation>Echo wird gemessen…</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_delay</source>
+        <translation>Gemessene Echoverzögerung: %1 ms</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_no_echo</source>
+        <translation>Es war kein Echo zu hören</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_failed</source>
+        <translation>Die Kalibrierung ist fehlgeschlagen: Die Audiogeräte konnten nicht verwendet werden</translation>
+    </message>
 </context>
 <context>
     <name>MeetingsSettingsLayout</name>

@@ -6827,6 +6827,26 @@ Expiration : %1</translation>
         <source>Last known DND off. Click to request on</source>
         <translation>Last known DND off. Click to request on</translation>
     </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibrate</source>
+        <translation>Calibrate</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibrating</source>
+        <translation>Measuring the echo…</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_delay</source>
+        <translation>Echo delay measured: %1 ms</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_no_echo</source>
+        <translation>No echo was heard</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_failed</source>
+        <translation>The calibration failed: the sound devices could not be used</translation>
+    </message>
 </context>
 <context>
     <name>MeetingsSettingsLayout</name>

@@ -6664,6 +6664,26 @@ Expiration : %1</translation>
         <source>Last known DND off. Click to request on</source>
         <translation>Dernier état connu : DND désactivé. Cliquez pour demander l&apos;activation</translation>
     </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibrate</source>
+        <translation>Calibrer</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibrating</source>
+        <translation>Mesure de l’écho…</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_delay</source>
+        <translation>Délai d’écho mesuré : %1 ms</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_no_echo</source>
+        <translation>Aucun écho n’a été entendu</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_failed</source>
+        <translation>La calibration a échoué : les périphériques audio n’ont pas pu être utilisés</translation>
+    </message>
 </context>
 <context>
     <name>MeetingsSettingsLayout</name>
