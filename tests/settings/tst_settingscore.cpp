@@ -110,6 +110,25 @@ private Q_SLOTS:
         QCOMPARE(unlinkedEnded.at(0).at(0).toBool(), false);
     }
 
+    // The calibration goes to the SIP core, whose stages come back to the settings object: in progress, then an
+    // outcome (a delay is then the value shown).
+    void echoCalibrationReachesTheCoreAndComesBack() {
+        QCOMPARE(mCore->getEchoCancellerCalibrationState(), -1);
+        QList<int> stages;
+        connect(mCore.get(), &SettingsCore::echoCancellerCalibrationStateChanged, this,
+                [&]() { stages << mCore->getEchoCancellerCalibrationState(); });
+        mCore->startEchoCancellerCalibration();
+        QTRY_VERIFY_WITH_TIMEOUT(!stages.isEmpty() && stages.last() != 0, 20000);
+        const int last = stages.last();
+        QVERIFY2(last == 1 || last == 2 || last == 3, qPrintable(QString::number(last)));
+        if (last == 1) {
+            int stored = -1;
+            runOnSipThread([&]() { stored = mModel->getEchoCancellationCalibration(); });
+            QTRY_COMPARE(mCore->getEchoCancellationCalibration(), stored);
+        }
+        disconnect(mCore.get(), &SettingsCore::echoCancellerCalibrationStateChanged, this, nullptr);
+    }
+
     void qmlSeesPropertiesByName() {
         const QStringList names = {"vfsEnabled",
                                    "disableMeetingsFeature",
