@@ -1,4 +1,5 @@
 #include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
 #include "bridge/crash/CrashReporter.hpp"
 
 #include <QTemporaryDir>
@@ -111,6 +112,41 @@ private Q_SLOTS:
         QVERIFY(text.contains("backtrace:\n"));
         QVERIFY(text.count('\n') > 6); // At least a few frames.
         QCOMPARE(int(log.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)), 0);
+    }
+
+    // A stack overflow on the SIP-core thread (not only on the GUI thread) still writes its crash log: the handler
+    // needs a stack of its own there too.
+    void stackOverflowOnTheSipCoreThreadWritesCrashLog() {
+        QVERIFY(CrashReporter::getInstance() && CrashReporter::getInstance()->isHandlerInstalled());
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            struct rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            Thread thread;
+            thread.start();
+            while (!thread.getContext())
+                QThread::msleep(5);
+            QMetaObject::invokeMethod(thread.getContext(), []() { overflow(1); });
+            QThread::sleep(20);
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGSEGV);
+        QDir crashDir(Paths::getCrashpadDirPath());
+        const QStringList logs = crashDir.entryList({QString("crash-*-%1.log").arg(child)}, QDir::Files);
+        QCOMPARE(logs.size(), 1);
+    }
+
+private:
+    // Deep enough to overflow any thread's stack; the volatile buffer keeps each frame.
+    static int overflow(int depth) {
+        volatile char frame[4096];
+        frame[0] = char(depth);
+        return overflow(depth + 1) + frame[0];
     }
 };
 
