@@ -100,6 +100,28 @@ private Q_SLOTS:
         QVERIFY(!list->getDefaultAccountCore() || list->getDefaultAccountCore()->getAccount() == mAccount);
     }
 
+    // A presence the user chose is published again by a new list only when the SIP core does not hold it: rebuilding
+    // the list (every account change does) sends nothing more.
+    void rebuiltListPublishesNoHeldPresence() {
+        auto list = AccountList::create();
+        QTRY_COMPARE(list->rowCount(), 1);
+        auto first = list->itemsAs<AccountCore>().first();
+        coretest::MessageLog::install();
+        emit first->lSetPresence(TalvioEnums::Presence::DoNotDisturb, true, false);
+        QTRY_COMPARE(mAccountModel->getPresence(), TalvioEnums::Presence::DoNotDisturb);
+        QTRY_COMPARE(first->getExplicitPresence(), TalvioEnums::Presence::DoNotDisturb);
+        coretest::MessageLog::take();
+        emit list->lUpdate(false);
+        QTRY_VERIFY(list->itemsAs<AccountCore>().first() != first);
+        QCoreApplication::processEvents();
+        const QStringList log = coretest::MessageLog::take();
+        coretest::MessageLog::uninstall();
+        QVERIFY2(!coretest::MessageLog::contains(log, "presence request"), qPrintable(log.join('\n')));
+        QCOMPARE(list->itemsAs<AccountCore>().first()->getExplicitPresence(), TalvioEnums::Presence::DoNotDisturb);
+        emit list->itemsAs<AccountCore>().first()->lSetPresence(TalvioEnums::Presence::Online, false, true);
+        QTRY_COMPARE(mAccountModel->getPresence(), TalvioEnums::Presence::Online);
+    }
+
     void setters_data() {
         QTest::addColumn<QString>("setter");
         QTest::addColumn<QString>("value");
