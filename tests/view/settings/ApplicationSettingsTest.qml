@@ -161,6 +161,8 @@ TestCase {
                     ["http://crm.example.com/{number}", false],
                     ["ftp://crm.example.com/{number}", false],
                     ["https://crm.example.com/a b", false],
+                    ["http://localhost:8080@crm.example/{number}", false],
+                    ["http://[::1]:8080/{number}", true],
                     ["", true]]
         var input = findChild(field, "decoratedTextField")
         for (var i = 0; i < rows.length; ++i) {
