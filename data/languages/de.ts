@@ -62,6 +62,10 @@
         <source>assistant_create_account_url_error</source>
         <translation>Der Dienst zur Kontoerstellung hat eine Adresse geliefert, die nicht sicher geöffnet werden kann.</translation>
     </message>
+    <message>
+        <source>assistant_account_login_in_progress_error</source>
+        <translation>Eine Anmeldung läuft bereits.</translation>
+    </message>
 </context>
 <context>
     <name>AccountModel</name>

@@ -62,6 +62,10 @@
         <source>assistant_create_account_url_error</source>
         <translation>The account creation service gave an address that cannot be opened safely.</translation>
     </message>
+    <message>
+        <source>assistant_account_login_in_progress_error</source>
+        <translation>A sign-in is already in progress.</translation>
+    </message>
 </context>
 <context>
     <name>AccountModel</name>

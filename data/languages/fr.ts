@@ -62,6 +62,10 @@
         <source>assistant_create_account_url_error</source>
         <translation>Le service de création de compte a fourni une adresse qui ne peut pas être ouverte en toute sécurité.</translation>
     </message>
+    <message>
+        <source>assistant_account_login_in_progress_error</source>
+        <translation>Une connexion est déjà en cours.</translation>
+    </message>
 </context>
 <context>
     <name>AccountModel</name>

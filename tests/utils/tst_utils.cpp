@@ -18,7 +18,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QAccessible>
 #include <memory>
+#include <thread>
 
 Q_DECLARE_METATYPE(Qt::FocusReason)
 
@@ -351,6 +353,29 @@ Window {
         AccessibilityHelper::announceMessage(QStringLiteral("Incoming call")); // no main window: no-op
         QObject context;
         AccessibilityHelper::announceMessage(QStringLiteral("Incoming call"), &context, true);
+    }
+
+    // An announcement asked on another thread (the sign-in outcome comes on the SIP-core thread) reaches the
+    // accessibility layer on the GUI thread, about the same object.
+    void announceFromAnotherThreadIsMadeOnTheGuiThread() {
+        static QList<QPair<QThread *, QObject *>> seen;
+        seen.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            seen << qMakePair(QThread::currentThread(), event->object());
+        });
+        QAccessible::setActive(true);
+        QObject context;
+        std::thread other([&context]() {
+            AccessibilityHelper::announceMessage(QStringLiteral("Sign-in failed"), &context, false);
+        });
+        other.join();
+        QTRY_VERIFY(!seen.isEmpty());
+        for (const auto &event : seen) {
+            QCOMPARE(event.first, QThread::currentThread());
+            QCOMPARE(event.second, &context);
+        }
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::setActive(false);
     }
 
     void keyboardShortcutsSingleInstance() {
