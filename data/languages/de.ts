@@ -3459,6 +3459,10 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
         <source>username</source>
         <translation>Benutzername</translation>
     </message>
+    <message>
+        <source>assistant_account_login_no_answer_error</source>
+        <translation>Der Server hat nicht geantwortet. Bitte versuchen Sie es erneut.</translation>
+    </message>
 </context>
 <context>
     <name>LoginLayout</name>

@@ -991,6 +991,10 @@ To enable them in a commercial project, please contact us.</translation>
         <source>username</source>
         <translation>Username</translation>
     </message>
+    <message>
+        <source>assistant_account_login_no_answer_error</source>
+        <translation>The server did not answer. Please try again.</translation>
+    </message>
 </context>
 <context>
     <name>LoginLayout</name>

@@ -3463,6 +3463,10 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
         <source>username</source>
         <translation>Nom d&apos;utilisateur</translation>
     </message>
+    <message>
+        <source>assistant_account_login_no_answer_error</source>
+        <translation>Le serveur n’a pas répondu. Veuillez réessayer.</translation>
+    </message>
 </context>
 <context>
     <name>LoginLayout</name>

@@ -108,8 +108,8 @@ private Q_SLOTS:
         auto first = list->itemsAs<AccountCore>().first();
         coretest::MessageLog::install();
         emit first->lSetPresence(TalvioEnums::Presence::DoNotDisturb, true, false);
-        QTRY_COMPARE(mAccountModel->getPresence(), TalvioEnums::Presence::DoNotDisturb);
-        QTRY_COMPARE(first->getExplicitPresence(), TalvioEnums::Presence::DoNotDisturb);
+        QTRY_VERIFY(mAccountModel->getPresence() == TalvioEnums::Presence::DoNotDisturb);
+        QTRY_VERIFY(first->getExplicitPresence() == TalvioEnums::Presence::DoNotDisturb);
         coretest::MessageLog::take();
         emit list->lUpdate(false);
         QTRY_VERIFY(list->itemsAs<AccountCore>().first() != first);
@@ -117,9 +117,9 @@ private Q_SLOTS:
         const QStringList log = coretest::MessageLog::take();
         coretest::MessageLog::uninstall();
         QVERIFY2(!coretest::MessageLog::contains(log, "presence request"), qPrintable(log.join('\n')));
-        QCOMPARE(list->itemsAs<AccountCore>().first()->getExplicitPresence(), TalvioEnums::Presence::DoNotDisturb);
+        QVERIFY(list->itemsAs<AccountCore>().first()->getExplicitPresence() == TalvioEnums::Presence::DoNotDisturb);
         emit list->itemsAs<AccountCore>().first()->lSetPresence(TalvioEnums::Presence::Online, false, true);
-        QTRY_COMPARE(mAccountModel->getPresence(), TalvioEnums::Presence::Online);
+        QTRY_VERIFY(mAccountModel->getPresence() == TalvioEnums::Presence::Online);
     }
 
     void setters_data() {
