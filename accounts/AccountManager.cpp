@@ -46,6 +46,7 @@ namespace {
 const QHash<QString, QString> &englishTexts() {
     static const QHash<QString, QString> texts = {
             {"assistant_account_login_already_connected_error", "The account is already connected"},
+            {"assistant_account_login_in_progress_error", "A sign-in is already in progress."},
             {"assistant_account_login_proxy_address_error",
              "Unable to create proxy address. Please check the domain name."},
             {"assistant_account_login_address_configuration_error", "Unable to configure address: `%1`."},
