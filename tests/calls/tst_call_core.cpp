@@ -1,6 +1,7 @@
 // The call model and the call core against real calls: a peer SIP core on 127.0.0.1 calls, and is called by, the
 // core that CoreModel runs on its own thread. Requests go through CallCore's signals; every change must reach the
 // core's properties on the GUI thread, in the order the SIP core reported it.
+#include "bridge/AppContext.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallCore.hpp"
@@ -20,6 +21,8 @@
 #include "talvio/talvio.hh"
 
 #include <QElapsedTimer>
+#include <QQuickWindow>
+#include <QShortcut>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSemaphore>
@@ -45,6 +48,40 @@ int count(const QStringList &log, const QString &text) {
         if (line.contains(text)) ++found;
     return found;
 }
+
+// The application as the call shortcuts see it: its call list, and the calls window each shortcut asks for.
+class ShortcutContext : public AppContext {
+public:
+    QSharedPointer<CallList> list;
+    QList<QVariant> windowsAsked;
+    bool getCoreStarted() const override { return true; }
+    QLocale getLocale() const override { return {}; }
+    QQmlApplicationEngine *getEngine() const override { return nullptr; }
+    QQuickWindow *getMainWindow() const override { return nullptr; }
+    QQuickWindow *getCallsWindow() const override { return nullptr; }
+    QQuickWindow *getOrCreateCallsWindow(QVariant call) override {
+        windowsAsked << call;
+        return nullptr;
+    }
+    void closeCallsWindow() override {}
+    QSystemTrayIcon *getSystemTrayIcon() const override { return nullptr; }
+    Notifier *getNotifier() const override { return nullptr; }
+    QSharedPointer<SettingsCore> getSettings() const override { return nullptr; }
+    QSharedPointer<AccountList> getAccountList() const override { return nullptr; }
+    void setAccountList(QSharedPointer<AccountList>) override {}
+    QSharedPointer<CallList> getCallList() const override { return list; }
+    QSharedPointer<ChatList> getChatList() const override { return nullptr; }
+    ChatGui *getCurrentChat() const override { return nullptr; }
+    QSharedPointer<CallHistoryList> getCallHistoryList() const override { return nullptr; }
+    void setCallHistoryList(QSharedPointer<CallHistoryList>) override {}
+    QSharedPointer<ConferenceInfoList> getConferenceInfoList() const override { return nullptr; }
+    void setConferenceInfoList(QSharedPointer<ConferenceInfoList>) override {}
+    RemotePhonebookSync *getBlfPresence() const override { return nullptr; }
+    void runCommand(const QString &) override {}
+    QMetaObject::Connection onCoreStartedChanged(QObject *, std::function<void(bool)>) override { return {}; }
+    QMetaObject::Connection onDefaultAccountChanged(QObject *, std::function<void()>) override { return {}; }
+    QMetaObject::Connection onCurrentDateChanged(QObject *, std::function<void()>) override { return {}; }
+};
 } // namespace
 
 class TestCallCore : public QObject {
@@ -339,6 +376,70 @@ private Q_SLOTS:
         emit core->lAccept(false);
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
         QVERIFY(!KeyboardShortcuts::findFirstIncomingCall(list));
+    }
+
+    // The call shortcuts (Ctrl+Shift and a letter) with a connected call: M mutes and unmutes it, H holds and resumes
+    // it, C asks for the calls window with it; D declines a second call that rings beside it and leaves it running;
+    // E ends it.
+    void shortcutsActOnTheCalls() {
+        auto first = answered();
+        QVERIFY(first.core);
+        ShortcutContext context;
+        context.list = QSharedPointer<CallList>::create();
+        context.list->add(first.core.objectCast<QObject>());
+        context.list->setCurrentCall(first.core);
+        AppContext::install(&context);
+        QQuickWindow window;
+        auto shortcuts = KeyboardShortcuts::create(&window);
+        QVERIFY(shortcuts);
+        auto press = [&](Qt::Key key) {
+            for (auto shortcut : shortcuts->getWindow()->findChildren<QShortcut *>())
+                if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::SHIFT | key)) emit shortcut->activated();
+        };
+
+        const bool muted = first.core->getMicrophoneMuted();
+        press(Qt::Key_M);
+        QTRY_COMPARE(first.core->getMicrophoneMuted(), !muted);
+        press(Qt::Key_M);
+        QTRY_COMPARE(first.core->getMicrophoneMuted(), muted);
+
+        press(Qt::Key_H);
+        QTRY_VERIFY_WITH_TIMEOUT(first.core->getPaused(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(first.peerCall->getState(), talvio::Call::State::PausedByRemote, 8000);
+        press(Qt::Key_H);
+        QTRY_VERIFY_WITH_TIMEOUT(!first.core->getPaused(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(first.peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+
+        press(Qt::Key_C);
+        QCOMPARE(context.windowsAsked.size(), 1);
+        auto gui = qobject_cast<CallGui *>(context.windowsAsked.first().value<QObject *>());
+        QVERIFY(gui && gui->getCore() == first.core.get());
+
+        auto secondPeerCall = ring();
+        QVERIFY(secondPeerCall);
+        QSharedPointer<CallCore> second;
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    std::shared_ptr<talvio::Call> ringing;
+                    runOnSipThread([&]() {
+                        for (const auto &call : mSip.core()->getCalls())
+                            if (call->getState() == talvio::Call::State::IncomingReceived) ringing = call;
+                    });
+                    if (ringing && !second) second = makeCore(ringing);
+                    return second != nullptr;
+                }(),
+                8000);
+        context.list->add(second.objectCast<QObject>());
+        QCOMPARE(context.list->getCurrentCallCore(), first.core);
+        press(Qt::Key_D);
+        QTRY_COMPARE_WITH_TIMEOUT(secondPeerCall->getState(), talvio::Call::State::Released, 8000);
+        QCOMPARE(secondPeerCall->getReason(), talvio::Reason::Declined);
+        QCOMPARE(first.core->getState(), TalvioEnums::CallState::StreamsRunning);
+
+        press(Qt::Key_E);
+        QTRY_COMPARE_WITH_TIMEOUT(first.peerCall->getState(), talvio::Call::State::Released, 8000);
+        AppContext::install(nullptr);
+        delete gui;
     }
 
     // What this SIP core cannot do in a call is refused in the log, and nothing pretends it happened.
