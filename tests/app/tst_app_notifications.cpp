@@ -10,6 +10,8 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "notifications/NotificationServer.hpp"
+#include "settings/SettingsCore.hpp"
+#include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
 #include "talvio/talvio.hh"
@@ -144,6 +146,26 @@ private Q_SLOTS:
         QVERIFY(send(QStringLiteral("second words")));
         QTRY_VERIFY_WITH_TIMEOUT(bodyShown(QStringLiteral("second words")), 10000);
         QCOMPARE(timesShown(QStringLiteral("first words")), 1);
+        runOnSipThread([&]() {
+            for (const auto &room : CoreModel::getInstance()->getCore()->getChatRooms())
+                room->markAsRead();
+        });
+    }
+
+    // Do not disturb: a message raises no notification (nor the chat sound) while it is on; once off, messages are
+    // shown again, and the one that came meanwhile is not shown late.
+    void doNotDisturbSilencesMessages() {
+        auto settings = app()->getSettings();
+        QVERIFY(settings);
+        runOnSipThread([]() { SettingsModel::getInstance()->enableDnd(true); });
+        QTRY_VERIFY(settings->getDnd());
+        QVERIFY(send(QStringLiteral("while busy")));
+        waitForNotifier();
+        runOnSipThread([]() { SettingsModel::getInstance()->enableDnd(false); });
+        QTRY_VERIFY(!settings->getDnd());
+        QVERIFY(send(QStringLiteral("after busy")));
+        QTRY_VERIFY_WITH_TIMEOUT(bodyShown(QStringLiteral("after busy")), 10000);
+        QVERIFY(!bodyShown(QStringLiteral("while busy")));
         runOnSipThread([&]() {
             for (const auto &room : CoreModel::getInstance()->getCore()->getChatRooms())
                 room->markAsRead();
