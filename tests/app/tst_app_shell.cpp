@@ -6,6 +6,7 @@
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
+#include "platform/Autostart.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/LoopbackHttpServer.hpp"
 #include "settings/SettingsCore.hpp"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -121,6 +123,24 @@ private Q_SLOTS:
         QTRY_VERIFY(!window()->isVisible());
         emit tray->activated(QSystemTrayIcon::Trigger);
         QTRY_VERIFY(window()->isVisible());
+    }
+
+    // Start with the session: saved on, the session's autostart entry starts this program minimised; saved off, the
+    // entry goes.
+    void autostartFollowsTheSavedSetting() {
+        auto settings = app()->getSettings();
+        const platform::Autostart entry;
+        settings->setProperty("autoStart", true);
+        settings->save();
+        QTRY_VERIFY_WITH_TIMEOUT(entry.isEnabled(), 10000);
+        QFile file(entry.entryPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains(QCoreApplication::applicationFilePath()) && text.contains(QStringLiteral("--minimized")),
+                 qPrintable(text));
+        settings->setProperty("autoStart", false);
+        settings->save();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(entry.entryPath()), 10000);
     }
 
     // The folder chosen for downloads is one more folder whose files the core's messages may name.
