@@ -283,6 +283,9 @@ private Q_SLOTS:
         QCOMPARE(sent.first, AbstractNotificationBackend::ReceivedMessage);
         QCOMPARE(sent.second.value("message").toString(), QString("<b>Lunch</b> at noon?"));
         QCOMPARE(sent.second.value("remoteAddress").toString(), QString("Bob Caller"));
+        // The sender's contact is found by its address, not by the name shown.
+        QVERIFY2(sent.second.value("senderAddress").toString().startsWith("sip:bob@127.0.0.1"),
+                 qPrintable(sent.second.value("senderAddress").toString()));
         QCOMPARE(sent.second.value("isGroupChat").toBool(), false);
         QVERIFY(sent.second.value("chatRoomAddress").toString().startsWith("sip:bob@127.0.0.1"));
         QCOMPARE(sent.second.value("chat").toString(), QString("ChatGui"));
