@@ -20,13 +20,13 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <optional>
 #include <QDesktopServices>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <atomic>
+#include <optional>
 #include <set>
 
 DEFINE_ABSTRACT_OBJECT(AccountManager)

@@ -27,7 +27,8 @@
 
 DEFINE_ABSTRACT_OBJECT(AccountModel)
 
-std::map<std::weak_ptr<talvio::Account>, std::shared_ptr<AccountUserData>, std::owner_less<std::weak_ptr<talvio::Account>>>
+std::map<std::weak_ptr<talvio::Account>, std::shared_ptr<AccountUserData>,
+         std::owner_less<std::weak_ptr<talvio::Account>>>
         AccountModel::mUserData;
 
 namespace {

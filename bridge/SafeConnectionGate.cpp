@@ -1,8 +1,8 @@
 #include "bridge/SafeConnectionGate.hpp"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QThread>
-#include <QDeadlineTimer>
 #include <QtDebug>
 #include <algorithm>
 #include <atomic>

@@ -330,8 +330,7 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
                 auto made = ChatCore::create(chatRoom);
                 QMetaObject::invokeMethod(self.data(), [self, made, text, sender, senderAddress, roomData, identifier,
                                                         messageIds]() {
-                    if (self)
-                        self->notifyMessages(made, text, sender, senderAddress, roomData, identifier, messageIds);
+                    if (self) self->notifyMessages(made, text, sender, senderAddress, roomData, identifier, messageIds);
                 });
             });
             return;

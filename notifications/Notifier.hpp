@@ -52,9 +52,9 @@ public:
     // What the message rules read of one received message.
     struct MessageFacts {
         bool read = false;
-        QString text;   // the message's own text ("File received!", ... for files)
-        QString sender; // display name of its From address
-        QString id;     // its message id
+        QString text;          // the message's own text ("File received!", ... for files)
+        QString sender;        // display name of its From address
+        QString id;            // its message id
         QString senderAddress; // its From address, the key of the sender's contact
     };
     // What the message rules decided.

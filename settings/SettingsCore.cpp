@@ -214,14 +214,12 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
     linkRows(mSettingsModelConnection, model.get());
     {
         QWeakPointer<ModelConnection> weak = mSettingsModelConnection;
-        mSettingsModelConnection->makeConnectToModel(&SettingsModel::echoCancellerCalibrationStateChanged,
-                                                     [weak](int state) {
-                                                         auto c = weak.toStrongRef();
-                                                         if (!c) return;
-                                                         c->invokeToCore([c, state]() {
-                                                             c->getCoreObject()->setEchoCancellerCalibrationState(state);
-                                                         });
-                                                     });
+        mSettingsModelConnection->makeConnectToModel(
+                &SettingsModel::echoCancellerCalibrationStateChanged, [weak](int state) {
+                    auto c = weak.toStrongRef();
+                    if (!c) return;
+                    c->invokeToCore([c, state]() { c->getCoreObject()->setEchoCancellerCalibrationState(state); });
+                });
     }
 
     // Log upload results and the default account's domain come from the SIP core's model.

@@ -239,9 +239,8 @@ void SettingsModel::startEchoCancellerCalibration() {
 
 void SettingsModel::onEcCalibrationResult(talvio::EcCalibratorStatus status, int delayMs) {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
-    qInfo().noquote() << log().arg(QStringLiteral("Echo canceller calibration: state %1, delay %2 ms")
-                                           .arg(int(status))
-                                           .arg(delayMs));
+    qInfo().noquote() << log().arg(
+            QStringLiteral("Echo canceller calibration: state %1, delay %2 ms").arg(int(status)).arg(delayMs));
     if (status == talvio::EcCalibratorStatus::Done) Q_EMIT echoCancellationCalibrationChanged(delayMs);
     Q_EMIT echoCancellerCalibrationStateChanged(int(status));
 }

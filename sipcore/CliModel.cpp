@@ -573,7 +573,8 @@ void CliModel::executeCall(QHash<QString, QString> args) {
     // the user's media encryption, a popup when it fails.
     const QString address = args["sip-address"];
     if (auto app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [address]() { Utils::createCall(address); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+                app, [address]() { Utils::createCall(address); }, Qt::QueuedConnection);
 }
 
 namespace {

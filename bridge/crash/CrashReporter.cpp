@@ -5,8 +5,8 @@
 
 #include <QDebug>
 #include <QDir>
-#include <memory>
 #include <QFile>
+#include <memory>
 
 #include <atomic>
 #include <csignal>

@@ -4,9 +4,9 @@
 #include <QThread>
 #include <QtTest>
 #include <atomic>
-#include <thread>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {

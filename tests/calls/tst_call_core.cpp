@@ -21,11 +21,11 @@
 #include "talvio/talvio.hh"
 
 #include <QElapsedTimer>
-#include <QQuickWindow>
-#include <QShortcut>
 #include <QMutex>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>

@@ -5,10 +5,10 @@
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
-#include "talvio/config.hh"
 #include "talvio/address.hh"
 #include "talvio/auth_info.hh"
 #include "talvio/call_log.hh"
+#include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/factory.hh"
 #include "talvio/message_waiting.hh"

@@ -8,6 +8,7 @@
 #include "utils/RequestDialog.hpp"
 #include "utils/Utils.hpp"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QJSEngine>
 #include <QPainter>
@@ -18,7 +19,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
-#include <QAccessible>
 #include <memory>
 #include <thread>
 
@@ -360,9 +360,8 @@ Window {
     void announceFromAnotherThreadIsMadeOnTheGuiThread() {
         static QList<QPair<QThread *, QObject *>> seen;
         seen.clear();
-        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
-            seen << qMakePair(QThread::currentThread(), event->object());
-        });
+        QAccessible::installUpdateHandler(
+                [](QAccessibleEvent *event) { seen << qMakePair(QThread::currentThread(), event->object()); });
         QAccessible::setActive(true);
         QObject context;
         std::thread other([&context]() {

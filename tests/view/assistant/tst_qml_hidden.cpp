@@ -34,9 +34,8 @@ class Setup : public QObject {
     Q_OBJECT
 public Q_SLOTS:
     void applicationAvailable() {
-        ViewTestSupport::registerTypes(true, [](QQmlEngine *engine) -> QObject * {
-            return new SwitchedConstants(engine);
-        });
+        ViewTestSupport::registerTypes(true,
+                                       [](QQmlEngine *engine) -> QObject * { return new SwitchedConstants(engine); });
         ViewTestSupport::registerLoginStandIn();
         // The program's own sign-in service, registered after the stand-in: the later registration is the one used.
         qmlRegisterSingletonType<LoginPage>(
