@@ -307,6 +307,8 @@ void AccountCore::connectModel() {
                                            if (mIsSaved && storeChanged(mAudioVideoConferenceFactoryAddress, value))
                                                emit audioVideoConferenceFactoryAddressChanged();
                                        });
+                                       // Emitted here, on the SIP-core thread: its reader works the switch out
+                                       // from the SIP core's default account, which only this thread may read.
                                        if (auto settings = SettingsModel::getInstance())
                                            emit settings->disableMeetingsFeatureChanged();
                                    });

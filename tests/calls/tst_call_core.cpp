@@ -380,7 +380,7 @@ private Q_SLOTS:
 
     // The call shortcuts (Ctrl+Shift and a letter) with a connected call: M mutes and unmutes it, H holds and resumes
     // it, C asks for the calls window with it; D declines a second call that rings beside it and leaves it running;
-    // E ends it.
+    // A answers a third one; E ends the current call.
     void shortcutsActOnTheCalls() {
         auto first = answered();
         QVERIFY(first.core);
@@ -415,31 +415,51 @@ private Q_SLOTS:
         auto gui = qobject_cast<CallGui *>(context.windowsAsked.first().value<QObject *>());
         QVERIFY(gui && gui->getCore() == first.core.get());
 
-        auto secondPeerCall = ring();
-        QVERIFY(secondPeerCall);
-        QSharedPointer<CallCore> second;
-        QTRY_VERIFY_WITH_TIMEOUT(
-                [&]() {
-                    std::shared_ptr<talvio::Call> ringing;
-                    runOnSipThread([&]() {
-                        for (const auto &call : mSip.core()->getCalls())
-                            if (call->getState() == talvio::Call::State::IncomingReceived) ringing = call;
-                    });
-                    if (ringing && !second) second = makeCore(ringing);
-                    return second != nullptr;
-                }(),
-                8000);
-        context.list->add(second.objectCast<QObject>());
+        // A second call rings beside the connected one; its core joins the list.
+        auto ringBeside = [&](std::shared_ptr<talvio::Call> &peerCall) {
+            QSharedPointer<CallCore> core;
+            peerCall = ring();
+            if (!peerCall) return core;
+            QTest::qWaitFor(
+                    [&]() {
+                        std::shared_ptr<talvio::Call> ringing;
+                        runOnSipThread([&]() {
+                            for (const auto &call : mSip.core()->getCalls())
+                                if (call->getState() == talvio::Call::State::IncomingReceived) ringing = call;
+                        });
+                        if (ringing) core = makeCore(ringing);
+                        return core != nullptr;
+                    },
+                    8000);
+            if (core) context.list->add(core.objectCast<QObject>());
+            return core;
+        };
+        std::shared_ptr<talvio::Call> secondPeerCall;
+        auto second = ringBeside(secondPeerCall);
+        QVERIFY(second);
         QCOMPARE(context.list->getCurrentCallCore(), first.core);
         press(Qt::Key_D);
         QTRY_COMPARE_WITH_TIMEOUT(secondPeerCall->getState(), talvio::Call::State::Released, 8000);
         QCOMPARE(secondPeerCall->getReason(), talvio::Reason::Declined);
         QCOMPARE(first.core->getState(), TalvioEnums::CallState::StreamsRunning);
 
+        // A answers the ringing call and asks for the calls window with it.
+        std::shared_ptr<talvio::Call> thirdPeerCall;
+        auto third = ringBeside(thirdPeerCall);
+        QVERIFY(third);
+        press(Qt::Key_A);
+        QTRY_COMPARE_WITH_TIMEOUT(thirdPeerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QCOMPARE(context.windowsAsked.size(), 2);
+        auto answeredGui = qobject_cast<CallGui *>(context.windowsAsked.last().value<QObject *>());
+        QVERIFY(answeredGui && answeredGui->getCore() == third.get());
+
         press(Qt::Key_E);
         QTRY_COMPARE_WITH_TIMEOUT(first.peerCall->getState(), talvio::Call::State::Released, 8000);
+        emit third->lTerminate();
+        QTRY_COMPARE_WITH_TIMEOUT(thirdPeerCall->getState(), talvio::Call::State::Released, 8000);
         AppContext::install(nullptr);
         delete gui;
+        delete answeredGui;
     }
 
     // What this SIP core cannot do in a call is refused in the log, and nothing pretends it happened.
