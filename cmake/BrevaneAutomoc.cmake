@@ -7,7 +7,36 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/BrevaneSourceCheck.cmake)
 
+# _brevane_moc_without_system_headers(<out variable>)
+# moc follows every include of the file it reads; given the compiler's own include folders, that is the whole standard
+# library, which takes it several seconds a file and changes nothing in what it writes (the meta-object code needs the
+# declarations of the project and of Qt only). Writes a wrapper that runs moc without those folders and gives its path.
+function(_brevane_moc_without_system_headers out)
+  get_target_property(moc Qt6::moc IMPORTED_LOCATION)
+  set(patterns "")
+  foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+    list(APPEND patterns "-I${dir}")
+  endforeach()
+  list(JOIN patterns "|" patterns)
+  set(wrapper "${CMAKE_BINARY_DIR}/moc-without-system-headers")
+  file(CONFIGURE OUTPUT "${wrapper}" @ONLY CONTENT "#!/bin/sh
+# moc without the compiler's own include folders (made by cmake/BrevaneAutomoc.cmake).
+for arg do
+  shift
+  case $arg in
+    ${patterns}) continue ;;
+  esac
+  set -- \"$@\" \"$arg\"
+done
+exec ${moc} \"$@\"
+")
+  file(CHMOD "${wrapper}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                                      WORLD_EXECUTE)
+  set(${out} "${wrapper}" PARENT_SCOPE)
+endfunction()
+
 function(brevane_automoc_only_where_needed root)
+  _brevane_moc_without_system_headers(moc)
   _brevane_targets_below("${CMAKE_CURRENT_SOURCE_DIR}" targets)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
@@ -19,6 +48,7 @@ function(brevane_automoc_only_where_needed root)
     if(NOT automoc OR NOT sources)
       continue()
     endif()
+    set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${moc}")
     get_target_property(source_dir ${target} SOURCE_DIR)
     set(files "")
     set(own ON)

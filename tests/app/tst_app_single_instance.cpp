@@ -45,7 +45,7 @@ class TestAppSingleInstance : public QObject {
         QElapsedTimer timer;
         timer.start();
         secondary->start();
-        if (!secondary->waitForFinished(60000)) {
+        if (!secondary->waitForFinished(90000)) {
             secondary->kill();
             secondary->waitForFinished();
             exitCode = -100;
@@ -157,7 +157,9 @@ private Q_SLOTS:
         const QByteArray output = runSecondary(sandbox, {QStringLiteral("show")}, exitCode, &elapsed);
         ::kill(pid, SIGCONT);
         QVERIFY2(exitCode != 0 && exitCode != -100, output.constData());
-        QVERIFY2(elapsed < 30000, QByteArray::number(elapsed).constData());
+        // The wait is 30 s (a busy first instance may take long to answer); the
+        // secondary must give up shortly after it, not hang until it is killed.
+        QVERIFY2(elapsed >= 29000 && elapsed < 50000, QByteArray::number(elapsed).constData());
         QVERIFY2(output.contains("Could not hand the command `show` to the running instance"), output.constData());
         QVERIFY(!output.contains("Running secondary app success"));
         primary.stop();

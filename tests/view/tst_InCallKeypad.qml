@@ -165,7 +165,8 @@ TestCase {
         field(keypad).text = "l"
         // Five matches: four rows shown, the rest scrolls.
         tryCompare(list, "count", 5)
-        compare(list.height, 4 * 42)
+        // Once the list has laid its rows out.
+        tryCompare(list, "height", 4 * 42)
         field(keypad).text = "31"
         tryCompare(list, "count", 3)
         field(keypad).text = ""
