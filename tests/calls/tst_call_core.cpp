@@ -1,7 +1,6 @@
 // The call model and the call core against real calls: a peer SIP core on 127.0.0.1 calls, and is called by, the
 // core that CoreModel runs on its own thread. Requests go through CallCore's signals; every change must reach the
 // core's properties on the GUI thread, in the order the SIP core reported it.
-#include "bridge/AppContext.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallCore.hpp"
@@ -11,6 +10,7 @@
 #include "calls/CameraGui.hpp"
 #include "calls/KeyboardShortcuts.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
@@ -50,37 +50,15 @@ int count(const QStringList &log, const QString &text) {
 }
 
 // The application as the call shortcuts see it: its call list, and the calls window each shortcut asks for.
-class ShortcutContext : public AppContext {
+class ShortcutContext : public EmptyAppContext {
 public:
     QSharedPointer<CallList> list;
     QList<QVariant> windowsAsked;
-    bool getCoreStarted() const override { return true; }
-    QLocale getLocale() const override { return {}; }
-    QQmlApplicationEngine *getEngine() const override { return nullptr; }
-    QQuickWindow *getMainWindow() const override { return nullptr; }
-    QQuickWindow *getCallsWindow() const override { return nullptr; }
     QQuickWindow *getOrCreateCallsWindow(QVariant call) override {
         windowsAsked << call;
         return nullptr;
     }
-    void closeCallsWindow() override {}
-    QSystemTrayIcon *getSystemTrayIcon() const override { return nullptr; }
-    Notifier *getNotifier() const override { return nullptr; }
-    QSharedPointer<SettingsCore> getSettings() const override { return nullptr; }
-    QSharedPointer<AccountList> getAccountList() const override { return nullptr; }
-    void setAccountList(QSharedPointer<AccountList>) override {}
     QSharedPointer<CallList> getCallList() const override { return list; }
-    QSharedPointer<ChatList> getChatList() const override { return nullptr; }
-    ChatGui *getCurrentChat() const override { return nullptr; }
-    QSharedPointer<CallHistoryList> getCallHistoryList() const override { return nullptr; }
-    void setCallHistoryList(QSharedPointer<CallHistoryList>) override {}
-    QSharedPointer<ConferenceInfoList> getConferenceInfoList() const override { return nullptr; }
-    void setConferenceInfoList(QSharedPointer<ConferenceInfoList>) override {}
-    RemotePhonebookSync *getBlfPresence() const override { return nullptr; }
-    void runCommand(const QString &) override {}
-    QMetaObject::Connection onCoreStartedChanged(QObject *, std::function<void(bool)>) override { return {}; }
-    QMetaObject::Connection onDefaultAccountChanged(QObject *, std::function<void()>) override { return {}; }
-    QMetaObject::Connection onCurrentDateChanged(QObject *, std::function<void()>) override { return {}; }
 };
 } // namespace
 
