@@ -100,10 +100,9 @@ private Q_SLOTS:
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), signal);
 
-        QDir crashDir(Paths::getCrashpadDirPath());
-        const QStringList logs = crashDir.entryList({QString("crash-*-%1.log").arg(child)}, QDir::Files);
+        const QStringList logs = crashLogsOf(child);
         QCOMPARE(logs.size(), 1);
-        QFile log(crashDir.filePath(logs.first()));
+        QFile log(logs.first());
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromLocal8Bit(log.readAll());
         QVERIFY2(text.contains(QString("signal: %1 (%2)").arg(signal).arg(name)), qPrintable(text));
@@ -136,12 +135,18 @@ private Q_SLOTS:
         QCOMPARE(waitpid(child, &status, 0), child);
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), SIGSEGV);
-        QDir crashDir(Paths::getCrashpadDirPath());
-        const QStringList logs = crashDir.entryList({QString("crash-*-%1.log").arg(child)}, QDir::Files);
-        QCOMPARE(logs.size(), 1);
+        QCOMPARE(crashLogsOf(child).size(), 1);
     }
 
 private:
+    // The crash logs the process wrote (full paths).
+    static QStringList crashLogsOf(pid_t process) {
+        QDir crashDir(Paths::getCrashpadDirPath());
+        QStringList paths;
+        for (const QString &name : crashDir.entryList({QString("crash-*-%1.log").arg(process)}, QDir::Files))
+            paths << crashDir.filePath(name);
+        return paths;
+    }
     // Deep enough to overflow any thread's stack; the volatile buffer keeps each frame.
     static int overflow(int depth) {
         volatile char frame[4096];

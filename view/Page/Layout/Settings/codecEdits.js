@@ -25,11 +25,16 @@ function onSaveFinished(success) {
     saveSeen = true
     if (!success)
         return
+    takePending("save")
+}
+
+// Each pending codec, once, has its core saved or undone.
+function takePending(operation) {
     var codecs = pending
     pending = []
     for (var i = 0; i < codecs.length; ++i)
         if (codecs[i] && codecs[i].core)
-            codecs[i].core.save()
+            codecs[i].core[operation]()
 }
 
 // A save ends saved and then reports its end at once; an undo ends saved without a report.
@@ -43,11 +48,7 @@ function onSavedChanged(saved) {
         if (saveSeen)
             return
         // An undo: the switches show again what the SIP core holds.
-        var codecs = pending
-        pending = []
-        for (var i = 0; i < codecs.length; ++i)
-            if (codecs[i] && codecs[i].core)
-                codecs[i].core.undo()
+        takePending("undo")
     })
 }
 
