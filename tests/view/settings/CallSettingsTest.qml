@@ -101,6 +101,10 @@ TestCase {
         var last = stages[stages.length - 1]
         verify(last in texts, "stage " + last)
         compare(status.text, texts[last])
+        if (snapshotDir.length > 0) {
+            waitForRendering(page)
+            grabImage(page).save(snapshotDir + "/calls-echo-calibration.png")
+        }
         if (!wasEcho) {
             SettingsCpp.undo()
             tryCompare(SettingsCpp, "echoCancellationEnabled", false)
