@@ -103,6 +103,9 @@ private Q_SLOTS:
     // A presence the user chose is published again by a new list only when the SIP core does not hold it: rebuilding
     // the list (every account change does) sends nothing more.
     void rebuiltListPublishesNoHeldPresence() {
+        auto p = params()->clone();
+        p->enablePublish(true);
+        QCOMPARE(mAccount->setParams(p), 0);
         auto list = AccountList::create();
         QTRY_COMPARE(list->rowCount(), 1);
         auto first = list->itemsAs<AccountCore>().first();
@@ -116,7 +119,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const QStringList log = coretest::MessageLog::take();
         coretest::MessageLog::uninstall();
-        QVERIFY2(!coretest::MessageLog::contains(log, "presence request"), qPrintable(log.join('\n')));
+        QVERIFY2(!coretest::MessageLog::contains(log, "presence set request"), qPrintable(log.join('\n')));
         QVERIFY(list->itemsAs<AccountCore>().first()->getExplicitPresence() == TalvioEnums::Presence::DoNotDisturb);
         emit list->itemsAs<AccountCore>().first()->lSetPresence(TalvioEnums::Presence::Online, false, true);
         QTRY_VERIFY(mAccountModel->getPresence() == TalvioEnums::Presence::Online);

@@ -264,7 +264,7 @@ private Q_SLOTS:
         const int lifetime = CliModel::getQueuedCommandLifetimeMs();
         QCOMPARE(lifetime, 5 * 60 * 1000);
         QSignalSpy showSpy(mCli.get(), &CliModel::showMainWindow);
-        runOnSipThread([this]() {
+        runOnSipThread([this, lifetime]() {
             mCli->clearQueue();
             CliModel::setQueuedCommandLifetimeMs(0);
             mCli->enqueueCommand({CliModel::commands["show"], 0, mCli.get(), {}});
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QVERIFY(MessageLog::contains(MessageLog::take(), "Dropping 2 queued command(s) that waited too long"));
         QCOMPARE(showSpy.count(), 1);
         QVERIFY(mCli->getCommandQueue().isEmpty());
-        runOnSipThread([this]() {
+        runOnSipThread([this, lifetime]() {
             CliModel::setQueuedCommandLifetimeMs(0);
             mCli->enqueueCommand({CliModel::commands["show"], 0, mCli.get(), {}});
             CliModel::setQueuedCommandLifetimeMs(lifetime);
