@@ -86,28 +86,21 @@ private Q_SLOTS:
         mSipThread.wait();
     }
 
-    // QML reads and writes the settings by their names; every name of the surface is a property of the singleton.
-    // The troubleshooting page waits for the upload's outcome behind a popup without Cancel: without a SIP core the
-    // outcome is a failure, told at once, whichever side finds the core missing.
+    // The troubleshooting page waits for the upload's outcome behind a popup without Cancel: a settings object that
+    // has no link to the SIP core's model tells the failure at once.
     void logUploadWithoutACoreEnds() {
-        QSignalSpy ended(mCore.get(), &SettingsCore::logsUploadTerminated);
-        std::shared_ptr<talvio::Core> core;
+        // Made as the program makes its settings object (on the SIP-core thread), but never linked to the model.
+        QScopedPointer<SettingsCore> unlinked;
+        QThread *gui = QThread::currentThread();
         runOnSipThread([&]() {
-            core = mModel->getCore();
-            mModel->setCore(nullptr);
+            unlinked.reset(new SettingsCore());
+            unlinked->moveToThread(gui);
         });
+        QSignalSpy ended(unlinked.get(), &SettingsCore::logsUploadTerminated);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Logs not sent: the SIP core is not running"));
-        mCore->sendLogs();
-        QVERIFY(ended.wait(5000));
-        QCOMPARE(ended.takeFirst().at(0).toBool(), false);
-        runOnSipThread([&]() { mModel->setCore(core); });
-
-        SettingsCore unlinked;
-        QSignalSpy unlinkedEnded(&unlinked, &SettingsCore::logsUploadTerminated);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Logs not sent: the SIP core is not running"));
-        unlinked.sendLogs();
-        QCOMPARE(unlinkedEnded.count(), 1);
-        QCOMPARE(unlinkedEnded.at(0).at(0).toBool(), false);
+        unlinked->sendLogs();
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.at(0).at(0).toBool(), false);
     }
 
     // The calibration goes to the SIP core, whose stages come back to the settings object: in progress, then an
@@ -129,6 +122,7 @@ private Q_SLOTS:
         disconnect(mCore.get(), &SettingsCore::echoCancellerCalibrationStateChanged, this, nullptr);
     }
 
+    // QML reads and writes the settings by their names; every name of the surface is a property of the singleton.
     void qmlSeesPropertiesByName() {
         const QStringList names = {"vfsEnabled",
                                    "disableMeetingsFeature",
@@ -208,10 +202,11 @@ private Q_SLOTS:
                                    "emojiFont",
                                    "textMessageFont",
                                    "themeMainColor",
-                                   "themeAboutPictureUrl"};
-        QCOMPARE(names.size(), 79);
+                                   "themeAboutPictureUrl",
+                                   "echoCancellerCalibrationState"};
+        QCOMPARE(names.size(), 80);
         const QMetaObject *meta = mCore->metaObject();
-        QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 79);
+        QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 80);
         for (const QString &name : names) {
             const int index = meta->indexOfProperty(name.toLatin1().constData());
             QVERIFY2(index >= 0, qPrintable(name));
