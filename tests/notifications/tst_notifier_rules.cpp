@@ -337,7 +337,8 @@ private Q_SLOTS:
         });
         QVERIFY(calleeRoom && listed);
         ChatListContext context;
-        context.chats = ChatList::create();
+        // A list that holds this conversation and nothing else (unlinked from the core, which would refresh it).
+        context.chats = QSharedPointer<ChatList>(new ChatList());
         QVERIFY(context.chats->addChatInList(listed, false));
         AppContext::install(&context);
         int listenersBefore = 0, listenersAtSend = -1;
@@ -348,6 +349,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(mBackend->sent.size(), 1, 8000);
         mBackend->onSend = nullptr;
         AppContext::install(nullptr);
+        QCOMPARE(mBackend->sent.first().second.value("chatRoomIdentifier").toString(), listed->getIdentifier());
         QCOMPARE(mBackend->sent.first().second.value("chatCore").value<quintptr>(), quintptr(listed.get()));
         QCOMPARE(listenersAtSend, listenersBefore);
     }

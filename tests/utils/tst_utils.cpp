@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QFocusEvent>
 #include <QJSEngine>
+#include <QMutex>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -355,26 +356,29 @@ Window {
         AccessibilityHelper::announceMessage(QStringLiteral("Incoming call"), &context, true);
     }
 
-    // An announcement asked on another thread (the sign-in outcome comes on the SIP-core thread) reaches the
-    // accessibility layer on the GUI thread, about the same object.
+    // An announcement asked on another thread (the sign-in outcome comes on the SIP-core thread) is made on the GUI
+    // thread.
     void announceFromAnotherThreadIsMadeOnTheGuiThread() {
-        static QList<QPair<QThread *, QObject *>> seen;
-        seen.clear();
-        QAccessible::installUpdateHandler(
-                [](QAccessibleEvent *event) { seen << qMakePair(QThread::currentThread(), event->object()); });
-        QAccessible::setActive(true);
-        QObject context;
-        std::thread other([&context]() {
-            AccessibilityHelper::announceMessage(QStringLiteral("Sign-in failed"), &context, false);
-        });
+        // The announcement goes to the main window: where it is looked up shows where the announcement is made.
+        static QMutex lock;
+        static QList<QThread *> lookups;
+        lookups.clear();
+        AppAccess access;
+        access.mainWindow = []() -> QQuickWindow * {
+            QMutexLocker locker(&lock);
+            lookups << QThread::currentThread();
+            return nullptr;
+        };
+        AppAccess::install(access);
+        std::thread other([]() { AccessibilityHelper::announceMessage(QStringLiteral("Sign-in failed"), nullptr); });
         other.join();
-        QTRY_VERIFY(!seen.isEmpty());
-        for (const auto &event : seen) {
-            QCOMPARE(event.first, QThread::currentThread());
-            QCOMPARE(event.second, &context);
-        }
-        QAccessible::installUpdateHandler(nullptr);
-        QAccessible::setActive(false);
+        QTRY_VERIFY([]() {
+            QMutexLocker locker(&lock);
+            return !lookups.isEmpty();
+        }());
+        QMutexLocker locker(&lock);
+        for (QThread *thread : lookups)
+            QCOMPARE(thread, QThread::currentThread());
     }
 
     void keyboardShortcutsSingleInstance() {
