@@ -75,8 +75,7 @@ TestCase {
         domain.text = "127.0.0.1"
         findChild(form, "registrarUriEdit").text = registrarUri
         var button = findChild(form, "connectionButton")
-        mousePress(button)
-        mouseRelease(button)
+        button.trigger()
         tryCompare(LoginPageCpp, "registrationState", TalvioEnums.RegistrationState.Ok, 20000)
         tryCompare(window, "currentPageName", "mainPage", 10000)
         window.destroy()
