@@ -141,7 +141,7 @@ Item {
             var window = UtilsCpp.getMainWindow()
             if (!window) {
                 // Nobody to ask: the edits are dropped, as "Do not save" would, rather than left half-applied.
-                console.warn("[MainLayout] Unsaved settings dropped: no window to ask")
+                console.info("[MainLayout] Unsaved settings dropped: no window to ask")
                 SettingsCpp.undo()
                 _finishClosingContextualPage()
                 return
