@@ -147,7 +147,8 @@ private Q_SLOTS:
     // The folder chosen for downloads is one more folder whose files the core's messages may name.
     void downloadFolderReachesTheCore() {
         QTemporaryDir folder;
-        const std::string path = folder.path().toStdString();
+        // Stored, and so given to the core, with its closing separator.
+        const std::string path = (folder.path() + QDir::separator()).toStdString();
         bool listed = false;
         runOnSipThread([&]() { SettingsModel::getInstance()->setDownloadFolder(folder.path()); });
         QVERIFY(QTest::qWaitFor(
