@@ -272,7 +272,6 @@ TestCase {
         var undos = SettingsCpp.testUndoCount, saves = SettingsCpp.testSaveCount
         var window = UtilsCpp.getMainWindow()
         if (!window) {
-            ignoreWarning(/Unsaved settings dropped: no window to ask/)
             layout.closeContextualMenuComponent()
             compare(SettingsCpp.testUndoCount, undos + 1)
             compare(SettingsCpp.testSaveCount, saves)
