@@ -2456,6 +2456,14 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>information_popup_meeting_address_copied_to_clipboard</source>
         <translation>Der Besprechungs-Link wurde in die Zwischenablage kopiert</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>Der Besprechungs-Link konnte nicht in die Zwischenablage kopiert werden</translation>
+    </message>
 </context>
 <context>
     <name>CallHistoryLayout</name>
@@ -3824,6 +3832,14 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
         <source>call_can_be_trusted_toast</source>
         <translation>Gerät vertrauenswürdig</translation>
     </message>
+    <message>
+        <source>call_zrtp_check_failed_mark</source>
+        <translation>Sicherheitsprüfung fehlgeschlagen: Dieser Anruf ist nicht verifiziert</translation>
+    </message>
+    <message>
+        <source>conference_participant_devices_title</source>
+        <translation>Geräte</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>
@@ -4500,8 +4516,8 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
 <context>
     <name>ParticipantListView</name>
     <message>
-        <source>meeting_participant_admin</source>
-        <translation>Administrator</translation>
+        <source>meeting_participant_is_admin_label</source>
+        <translation>Admin</translation>
     </message>
     <message>
         <source>meeting_participant_remove</source>

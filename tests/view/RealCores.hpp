@@ -15,6 +15,7 @@
 #include "calls/CallGui.hpp"
 #include "calls/CallHistoryCore.hpp"
 #include "calls/CallHistoryGui.hpp"
+#include "calls/CallList.hpp"
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
 #include "chat/ChatList.hpp"
@@ -268,6 +269,52 @@ public:
                 return false;
             }
             (*setter)(core, it.value());
+        }
+        return true;
+    }
+
+    // The program's list of the core's calls, as the application gives it to the pages (AppCpp.calls); made on the
+    // first request, dropped by dropCallList().
+    Q_INVOKABLE QObject *callList() {
+        if (!mCallList) mCallList = CallList::create();
+        return mCallList.get();
+    }
+    Q_INVOKABLE void dropCallList() {
+        mCallList.reset();
+        settle();
+    }
+
+    // The addresses the core's calls went to or came from, as its call history keeps them (the latest first), and
+    // of the calls it has now.
+    Q_INVOKABLE QStringList calledAddresses() {
+        QStringList addresses;
+        mSip.run([&]() {
+            for (const auto &call : mSip.core()->getCalls())
+                if (auto remote = call->getRemoteAddress())
+                    addresses << QString::fromStdString(remote->asStringUriOnly());
+            for (const auto &log : mSip.core()->getCallLogs())
+                if (auto remote = log->getRemoteAddress())
+                    addresses << QString::fromStdString(remote->asStringUriOnly());
+        });
+        return addresses;
+    }
+
+    // Sets values of the call's conference core as its model reports them ("participantDeviceCount"); the flags
+    // that the pages may write themselves (screen sharing) are set from the test directly.
+    Q_INVOKABLE bool setConference(QObject *gui, const QVariantMap &values) {
+        auto callGui = qobject_cast<CallGui *>(gui);
+        auto core = callGui ? callGui->getCore() : nullptr;
+        auto conference = core ? core->getConferenceCore() : nullptr;
+        if (!conference) {
+            qWarning("setConference: not a call in a conference");
+            return false;
+        }
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (it.key() != QLatin1String("participantDeviceCount")) {
+                qWarning("setConference: no setter for %s", qPrintable(it.key()));
+                return false;
+            }
+            conference->setParticipantDeviceCount(it.value().toInt());
         }
         return true;
     }
@@ -546,6 +593,23 @@ public:
         directory->applyBlfDirectory(entries, QStringLiteral("test"), domain);
         QJSEngine::setObjectOwnership(directory, QJSEngine::JavaScriptOwnership);
         return directory;
+    }
+
+    // The program's PBX services with call parking as a provisioning sets it up (the park and pickup codes and the
+    // slots in the SIP core's configuration), read as at start-up; owned by QML. Empty slots switch parking off again.
+    Q_INVOKABLE QObject *parkingService(const QString &parkPrefix, const QString &pickupPrefix,
+                                        const QString &slotList) {
+        mSip.run([&]() {
+            auto config = mSip.core()->getConfig();
+            config->setBool("brevane_parking", "enabled", !slotList.isEmpty());
+            config->setString("brevane_parking", "park_code_prefix", parkPrefix.toStdString());
+            config->setString("brevane_parking", "pickup_code_prefix", pickupPrefix.toStdString());
+            config->setString("brevane_parking", "slots", slotList.toStdString());
+        });
+        auto service = new RemotePhonebookSync();
+        service->onCoreStartedChanged(true);
+        QJSEngine::setObjectOwnership(service, QJSEngine::JavaScriptOwnership);
+        return service;
     }
 
     // Removes the accounts made by account().
@@ -881,6 +945,7 @@ private:
                 {"transferState",
                  [](CallCore *c, const QVariant &v) { c->setTransferState(TalvioEnums::CallState(v.toInt())); }},
                 {"isConference", [](CallCore *c, const QVariant &v) { c->setIsConference(v.toBool()); }},
+                {"isScreenSharing", [](CallCore *c, const QVariant &v) { c->setIsScreenSharing(v.toBool()); }},
                 {"conferenceVideoLayout",
                  [](CallCore *c, const QVariant &v) {
                      c->setConferenceVideoLayout(TalvioEnums::ConferenceLayout(v.toInt()));
@@ -963,6 +1028,7 @@ private:
     std::shared_ptr<talvio::Account> mOwnAccount;
     QList<QSharedPointer<SettingsCore>> mSettings;
     QList<QSharedPointer<ChatList>> mChatLists;
+    QSharedPointer<CallList> mCallList;
     std::shared_ptr<talvio::Account> mPeerChatAccount;
     WindowContext mContext;
 };

@@ -474,7 +474,10 @@ TestCase {
         verify(meetingsTest.adminAtFocus(uri, "alice"))
         var toggle = null
         tryVerify(function () {
-            var shown = childrenNamed(list, "participantAdminSwitch").filter(function (item) { return item.visible })
+            // The user's own row keeps its switch's place, unseen and out of reach.
+            var shown = childrenNamed(list, "participantAdminSwitch").filter(function (item) {
+                return item.visible && item.opacity > 0 && item.enabled
+            })
             toggle = shown.length === 1 ? shown[0] : null
             return toggle !== null
         }, 10000)
@@ -485,7 +488,9 @@ TestCase {
         tryVerify(function () { return meetingsTest.adminAtFocus(uri, "bob") }, 10000)
         // The list is rebuilt from the server's answer: Bob's new row shows him as administrator.
         tryVerify(function () {
-            var shown = childrenNamed(list, "participantAdminSwitch").filter(function (item) { return item.visible })
+            var shown = childrenNamed(list, "participantAdminSwitch").filter(function (item) {
+                return item.visible && item.opacity > 0 && item.enabled
+            })
             return shown.length === 1 && shown[0].checked
         }, 10000)
         snap(window.contentItem, "meetings-joined")

@@ -73,6 +73,8 @@ ColumnLayout {
                 width: Utils.getSizeWithScreenRatio(100)
                 height: Utils.getSizeWithScreenRatio(100)
                 contact: mainItem.contact || null
+                // The trust shown is the entry's own address's, not the contact's default one.
+                _address: mainItem.contactAddress
                 isConference: mainItem.isConference
                 displayNameVal: mainItem.contactName
                 secured: securityLevel === TalvioEnums.SecurityLevel.EndToEndEncryptedAndVerified

@@ -985,6 +985,7 @@ AbstractMainPage {
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                             _address: detailPanel.core ? detailPanel.core.organizerAddress : ""
+                            secured: friendSecurityLevel === TalvioEnums.SecurityLevel.EndToEndEncryptedAndVerified
                         }
                         Text {
                             objectName: "detailOrganizer"
@@ -1038,6 +1039,7 @@ AbstractMainPage {
                                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                                     _address: participantRow.modelData.address
                                     shadowEnabled: false
+                                    secured: friendSecurityLevel === TalvioEnums.SecurityLevel.EndToEndEncryptedAndVerified
                                 }
                                 Text {
                                     Layout.fillWidth: true
