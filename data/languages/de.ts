@@ -4398,6 +4398,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <translation>Besprechung erfolgreich erstellt</translation>
     </message>
     <message>
+        <source>meeting_info_invitations_failed_toast</source>
+        <translation>Die Besprechung wurde gespeichert, aber die Einladungen an %1 konnten nicht gesendet werden</translation>
+    </message>
+    <message>
         <source>meeting_info_delete</source>
         <translation>Besprechung löschen</translation>
     </message>
@@ -4432,6 +4436,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
     <message>
         <source>meeting_schedule_cancel_in_progress</source>
         <translation>Erstellung wird abgebrochen…</translation>
+    </message>
+    <message>
+        <source>meeting_cancel_in_progress</source>
+        <translation>Die Besprechung wird abgesagt…</translation>
     </message>
     <message>
         <source>meeting_schedule_creation_in_progress</source>

@@ -4095,6 +4095,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <translation>Meeting successfully created</translation>
     </message>
     <message>
+        <source>meeting_info_invitations_failed_toast</source>
+        <translation>The meeting was saved, but the invitations to %1 could not be sent</translation>
+    </message>
+    <message>
         <source>meeting_info_delete</source>
         <translation>Delete meeting</translation>
     </message>
@@ -4129,6 +4133,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     <message>
         <source>meeting_schedule_cancel_in_progress</source>
         <translation>Cancelling the creation…</translation>
+    </message>
+    <message>
+        <source>meeting_cancel_in_progress</source>
+        <translation>Cancelling the meeting…</translation>
     </message>
     <message>
         <source>meeting_schedule_creation_in_progress</source>

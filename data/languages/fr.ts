@@ -4422,6 +4422,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <translation>Réunion créée</translation>
     </message>
     <message>
+        <source>meeting_info_invitations_failed_toast</source>
+        <translation>La réunion a été enregistrée, mais les invitations à %1 n&apos;ont pas pu être envoyées</translation>
+    </message>
+    <message>
         <source>meeting_info_delete</source>
         <translation>Supprimer la réunion</translation>
     </message>
@@ -4456,6 +4460,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     <message>
         <source>meeting_schedule_cancel_in_progress</source>
         <translation>Annulation de la création…</translation>
+    </message>
+    <message>
+        <source>meeting_cancel_in_progress</source>
+        <translation>Annulation de la réunion…</translation>
     </message>
     <message>
         <source>meeting_schedule_creation_in_progress</source>
