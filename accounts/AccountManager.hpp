@@ -94,11 +94,18 @@ private:
     // Removes the credential that the creation of the account at that address added to the SIP core.
     static void forgetCreatedAccountCredential(const std::shared_ptr<talvio::Address> &address);
     // The configuration's user values before an attempt, put back when the attempt fails.
+    using ConfigEntries = std::map<std::string, std::map<std::string, std::string>>;
+    // The configuration before an attempt, and as the attempt left it once its account was added: a failed attempt
+    // takes back only what it changed itself and nobody changed since.
     struct ConfigSnapshot {
         bool taken = false;
-        std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections;
+        ConfigEntries before;
+        bool afterTaken = false;
+        ConfigEntries after;
     };
+    static ConfigEntries readEntries(const std::shared_ptr<talvio::Config> &config);
     void takeSnapshot();
+    void takeAfterSnapshot();
     void restoreSnapshot();
     void onRegistrationStateChanged(const std::shared_ptr<talvio::Account> &account, talvio::RegistrationState state,
                                     const std::string &message);

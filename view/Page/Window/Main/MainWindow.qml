@@ -357,6 +357,7 @@ AbstractWindow {
                 id: registerPage
                 RegisterPage {
                     id: registerPageItem
+                    objectName: "registerPage"
                     // The wait for the captcha validation, as an operation of the window's loading popup.
                     property var validationLoading: null
                     function endValidationLoading() {
