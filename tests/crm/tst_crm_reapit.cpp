@@ -107,9 +107,8 @@ private Q_SLOTS:
         QVERIFY(stored == "r-refresh" || stored == QByteArray("r-refresh").toBase64());
     }
 
-    // A sign-in whose token reply brings no refresh token of its own fails, even with one of an earlier connection
-    // in memory.
-    // A sign-in that the browser never completes ends after five minutes; a late redirect exchanges no code.
+    // A sign-in that the browser never completes ends after five minutes; a late redirect exchanges no code: the
+    // connector closes it without an answer.
     void signInTimesOut() {
         ReapitCrmModel reapit;
         mBrowser->opened.clear();
@@ -123,13 +122,16 @@ private Q_SLOTS:
         QTRY_COMPARE(reapit.getErrorText(), QStringLiteral("Reapit sign-in timed out. Click Connect to try again."));
         QVERIFY(!reapit.isBusy());
         mReapit.requests.clear();
-        crmtest::Browser::get(QUrl(QStringLiteral("http://127.0.0.1:17778/reapit/callback?code=r-code&state=") +
-                                   QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"))));
-        QTest::qWait(200);
+        const auto late = crmtest::Browser::get(
+                QUrl(QStringLiteral("http://127.0.0.1:17778/reapit/callback?code=r-code&state=") +
+                     QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"))));
+        QCOMPARE(late, (QPair<int, QByteArray>{0, QByteArray()}));
         QVERIFY(mReapit.requestsTo(QStringLiteral("POST /token")).isEmpty());
         QVERIFY(!reapit.isConnected());
     }
 
+    // A sign-in whose token reply brings no refresh token of its own fails, even with one of an earlier connection
+    // in memory.
     void exchangeWithoutRefreshToken() {
         ReapitCrmModel reapit;
         QVERIFY(signIn(reapit));
