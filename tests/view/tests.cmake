@@ -22,20 +22,27 @@ add_test(NAME tst_controls_window_opengl
 set_tests_properties(tst_controls_window_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 
-# The documents that read the SIP core (the creation forms' contact search, the accounts and call snippets, the
-# conversation view's composer): a SIP core on its own thread with local contacts.
-brevane_add_test(tst_qml_search
-  SOURCES ${TEST_DIR}/search/tst_qml_search.cpp
-  LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
-       brevane_viewplugin brevane_utils brevane_conference
-       brevane_contacts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
-  TIMEOUT 300)
-# The same definitions as tst_qml, so that both share the precompiled header; the runner names its one document
-# (tst_qml runs every tst_*.qml below its folder).
-target_compile_definitions(tst_qml_search PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
-                                                  BREVANE_QML_SEARCH_FILE="${TEST_DIR}/search/CoreViews.qml")
-# The accounts snippet lists the account list of the SIP core; the call snippet shows its calls.
-target_link_libraries(tst_qml_search PRIVATE brevane_accounts brevane_calls brevane_chat brevane_crm brevane_media)
+# The documents that read the SIP core, over a SIP core on its own thread with local contacts, in two programs of
+# the same runner that run side by side: the contacts, accounts and calls documents (the creation forms' contact
+# search, the accounts and call snippets, the account card, the contact pages, the team page), and the conversation
+# documents (composer, forwarding, history, conversations tab).
+foreach(search_program IN ITEMS tst_qml_search:CoreViews tst_qml_search_chat:ChatViews)
+  string(REPLACE ":" ";" search_program ${search_program})
+  list(GET search_program 0 search_target)
+  list(GET search_program 1 search_document)
+  brevane_add_test(${search_target}
+    SOURCES ${TEST_DIR}/search/tst_qml_search.cpp
+    LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
+         brevane_viewplugin brevane_utils brevane_conference
+         brevane_contacts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+    TIMEOUT 300)
+  # The same definitions as tst_qml, so that both share the precompiled header; the runner names its one document
+  # (tst_qml runs every tst_*.qml below its folder).
+  target_compile_definitions(${search_target} PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
+                             BREVANE_QML_SEARCH_FILE="${TEST_DIR}/search/${search_document}.qml")
+  # The accounts snippet lists the account list of the SIP core; the call snippet shows its calls.
+  target_link_libraries(${search_target} PRIVATE brevane_accounts brevane_calls brevane_chat brevane_crm brevane_media)
+endforeach()
 # A real call between the program's SIP core and a peer core on 127.0.0.1, driven through the calls window.
 brevane_add_test(tst_calls_window_call
   SOURCES ${TEST_DIR}/tst_calls_window_call.cpp

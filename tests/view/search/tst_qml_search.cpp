@@ -1,7 +1,7 @@
 // The documents that read the SIP core (the creation forms' contact search, the accounts and call snippets, the
 // conversation view's composer): a SIP core run by CoreModel on its own thread, without account, with a few contacts
 // in its local address book, and the documents loaded as in tst_qml; its calls go to a peer core, its conversations
-// are made by RealCores.hpp.
+// are made by RealCores.hpp. Built twice, each program with one document of its own (BREVANE_QML_SEARCH_FILE).
 #include "../RealCores.hpp"
 #include "../ViewTestSupport.hpp"
 #include "bridge/proxy/VariantList.hpp"
