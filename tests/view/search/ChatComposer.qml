@@ -463,11 +463,17 @@ TestCase {
         var view = window.view
         realCores.actAsApplication(window)
         var composer = findChild(view, "messageSender")
-        var before = historyVoices(view).length
+        var history = findChild(view, "historyView")
+        tryCompare(history, "loading", false)
+        var before = history.count
         var row = startRecording(composer)
         mouseClick(findChild(row, "sendVoiceButton"))
         tryVerify(function () { return findChild(composer, "voiceRow") === null }, 10000)
-        tryVerify(function () { return historyVoices(view).length === before + 1 }, 10000)
+        tryVerify(function () {
+            var newest = history.itemAtIndex(0)
+            var audio = newest ? findChild(newest, "messageVoice") : null
+            return history.count === before + 1 && audio !== null && audio.visible
+        }, 10000)
         row = startRecording(composer)
         var voice = findChild(row, "voiceMessage")
         var file = voice.recorderCore.file
@@ -479,7 +485,7 @@ TestCase {
         tryVerify(function () { return findChild(composer, "voiceRow") === null })
         verify(deleted)
         tryVerify(function () { return !UtilsCpp.fileExists(file) }, 5000)
-        compare(historyVoices(view).length, before + 1)
+        compare(history.count, before + 1)
     }
 
     // A voice recording given up is deleted; a voice message cannot be recorded during a call, and says why under

@@ -212,6 +212,7 @@ TestCase {
     // A conversation the view shows by itself (as after a forward there) becomes the selected one of the list and
     // the one the application is told is on screen.
     function test_3b_conversationOpenedByTheView() {
+        verify(realCores.chat("sip:dave@127.0.0.1") !== null)
         var window = createPage()
         var page = window.page
         var list = findChild(page, "chatListView")
@@ -392,14 +393,10 @@ TestCase {
         view.chatChanged.connect(function () { changes += 1 })
         var composer = findChild(view, "messageSender")
         var area = findChild(composer, "sendingTextArea")
+        // The text being written, with its cursor, and the reply being written.
         area.insert(0, "hello world")
         area.cursorPosition = 2
-        mouseClick(findChild(composer, "recordButton"))
-        var row = null
-        tryVerify(function () { row = findChild(composer, "voiceRow"); return row !== null })
-        var voice = findChild(row, "voiceMessage")
-        tryVerify(function () { return voice.isRecording }, 5000)
-        var file = voice.recorderCore.file
+        view.replyingToMessage = true
         verify(realCores.peerWrites("bob again"))
         tryVerify(function () {
             var top = list.itemAtIndex(0)
@@ -407,22 +404,33 @@ TestCase {
             return preview !== null && preview.text === "bob again"
         }, 10000)
         compare(changes, 0)
-        compare(findChild(composer, "voiceRow"), row)
-        verify(voice.isRecording)
-        verify(UtilsCpp.fileExists(file))
-        mouseClick(findChild(row, "cancelVoiceButton"))
-        tryVerify(function () { return findChild(composer, "voiceRow") === null })
         compare(composer.text, "hello world")
         compare(area.cursorPosition, 2)
+        verify(view.replyingToMessage)
         compare(view.chat.core.peerAddress.indexOf("fay") >= 0, true)
-        // Typing in the list's search field, with the open conversation still listed, leaves it as it is.
+        view.replyingToMessage = false
+        area.clear()
+        // A voice message being recorded, while the user types in the list's search field and the open
+        // conversation stays listed.
+        mouseClick(findChild(composer, "recordButton"))
+        var row = null
+        tryVerify(function () { row = findChild(composer, "voiceRow"); return row !== null })
+        var voice = findChild(row, "voiceMessage")
+        tryVerify(function () { return voice.isRecording }, 5000)
+        tryCompare(composer.contentItem, "busy", false)
+        var file = voice.recorderCore.file
         var search = findChild(page, "chatSearchBar")
         findChild(search, "searchTextField").text = "fa"
         tryVerify(function () { return rowOf(list, "bob") === null && rowOf(list, "fay") !== null }, 10000)
         search.clearText()
         tryVerify(function () { return rowOf(list, "bob") !== null }, 10000)
         compare(changes, 0)
-        compare(area.cursorPosition, 2)
+        compare(findChild(composer, "voiceRow"), row)
+        verify(voice.isRecording)
+        verify(UtilsCpp.fileExists(file))
+        mouseClick(findChild(row, "cancelVoiceButton"))
+        tryVerify(function () { return findChild(composer, "voiceRow") === null })
+        tryVerify(function () { return !UtilsCpp.fileExists(file) }, 5000)
     }
 
     // What was written to a conversation stays with it when a search of the list hides it and the list makes its
@@ -433,20 +441,24 @@ TestCase {
         var window = createPage()
         var page = window.page
         var list = findChild(page, "chatListView")
+        var field = findChild(findChild(page, "chatSearchBar"), "searchTextField")
+        field.text = "zed"
+        tryVerify(function () { return list.count === 1 && rowOf(list, "zed") !== null }, 10000)
         var view = openRow(page, list, "zed")
         var composer = findChild(view, "messageSender")
         findChild(composer, "sendingTextArea").insert(0, "zed draft")
         compare(view.chat.core.sendingText, "zed draft")
-        var search = findChild(page, "chatSearchBar")
-        findChild(search, "searchTextField").text = "yuri"
+        field.text = "yuri"
         tryVerify(function () { return rowOf(list, "zed") === null && rowOf(list, "yuri") !== null }, 10000)
-        search.clearText()
-        tryVerify(function () { return rowOf(list, "zed") !== null }, 10000)
+        field.text = "zed"
+        tryVerify(function () { return list.count === 1 && rowOf(list, "zed") !== null }, 10000)
         view = openRow(page, list, "zed")
         tryCompare(composer, "text", "zed draft")
         compare(view.chat.core.sendingText, "zed draft")
         findChild(composer, "sendingTextArea").clear()
         compare(view.chat.core.sendingText, "")
+        field.text = ""
+        tryVerify(function () { return rowOf(list, "yuri") !== null }, 10000)
     }
 
     // Without conversations: the search field hides, the list says so and the right side offers a new one.
