@@ -22,10 +22,10 @@ add_test(NAME tst_controls_window_opengl
 set_tests_properties(tst_controls_window_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 
-# The documents that read the SIP core, over a SIP core on its own thread with local contacts, in two programs with
+# The documents that read the SIP core, over a SIP core on its own thread with local contacts, in three programs with
 # the same setup that run side by side: the contacts, accounts and calls documents (the creation forms' contact
-# search, the accounts and call snippets, the account card, the contact pages, the team page), and the conversation
-# documents (composer, forwarding, history, conversations tab). The setup's meta-object code is compiled once, here.
+# search, the accounts and call snippets, the account card, the contact pages, the team page), the conversation
+# view's composer and forwarding panel, and its history with the conversations tab. The setup's meta-object code is compiled once, here.
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/SearchSetup.cpp
      CONTENT "#include \"view/search/SearchSetup.hpp\"\n")
 add_library(brevane_view_search_setup STATIC ${TEST_DIR}/search/SearchSetup.hpp
@@ -35,7 +35,8 @@ target_link_libraries(brevane_view_search_setup PUBLIC brevane_view_real_cores b
   Qt6::Quick Qt6::QuickControls2 brevane_view brevane_utils brevane_contacts brevane_sipcore brevane_bridge talvio)
 set_target_properties(brevane_view_search_setup PROPERTIES AUTOMOC ON)
 target_compile_options(brevane_view_search_setup PRIVATE -O0)
-foreach(search_program IN ITEMS tst_qml_search:CoreViews tst_qml_search_chat:ChatViews)
+foreach(search_program IN ITEMS tst_qml_search:CoreViews tst_qml_search_chat:ChatViews
+                               tst_qml_search_chat_list:ChatListViews)
   string(REPLACE ":" ";" search_program ${search_program})
   list(GET search_program 0 search_target)
   list(GET search_program 1 search_document)

@@ -368,6 +368,21 @@ TestCase {
         page.remoteChat = null
     }
 
+    // Waits until the list has made the rows it keeps ready (made in the background): a search that empties the
+    // list while they are being made would cut them short.
+    function settleRows(list) {
+        var last = -1
+        var steady = 0
+        tryVerify(function () {
+            var made = 0
+            for (var i = 0; i < list.count; ++i)
+                if (list.itemAtIndex(i))
+                    made += 1
+            steady = made === last ? steady + 1 : 0
+            last = made
+            return steady >= 5
+        }, 10000)
+    }
     // Opens the conversation of that peer from its row and gives its view.
     function openRow(page, list, peerPart) {
         clickWhenSettled(function () {
@@ -420,6 +435,7 @@ TestCase {
         tryCompare(composer.contentItem, "busy", false)
         var file = voice.recorderCore.file
         var search = findChild(page, "chatSearchBar")
+        settleRows(list)
         findChild(search, "searchTextField").text = "fa"
         tryVerify(function () { return rowOf(list, "bob") === null && rowOf(list, "fay") !== null }, 10000)
         search.clearText()
@@ -442,6 +458,7 @@ TestCase {
         var page = window.page
         var list = findChild(page, "chatListView")
         var field = findChild(findChild(page, "chatSearchBar"), "searchTextField")
+        settleRows(list)
         field.text = "zed"
         tryVerify(function () { return list.count === 1 && rowOf(list, "zed") !== null }, 10000)
         var view = openRow(page, list, "zed")

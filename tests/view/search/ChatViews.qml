@@ -1,10 +1,9 @@
 import QtQuick
 
-// The conversation documents run over a real SIP core: the conversation view with a conversation of the core, its
-// composer and forwarding panel, its history, and the conversations tab.
+// The conversation view's documents run over a real SIP core: the view with a conversation of the core, its composer
+// and its forwarding panel. The history and the conversations tab are in ChatListViews.qml, run by a program of
+// their own.
 Item {
     ChatComposer {}
     ChatForward {}
-    ChatHistory {}
-    ChatPageTest {}
 }

@@ -1,5 +1,4 @@
-// The conversation documents over a real SIP core (ChatViews.qml): the conversation view's composer,
-// forwarding panel and history, and the conversations tab.
+// The conversation view's documents over a real SIP core (ChatViews.qml): its composer and forwarding panel.
 // The setup is SearchSetup.hpp's.
 #include "SearchSetup.hpp"
 
