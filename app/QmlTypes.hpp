@@ -8,6 +8,7 @@
 #include "accounts/AccountGui.hpp"
 #include "accounts/AccountProxy.hpp"
 #include "accounts/LoginPage.hpp"
+#include "accounts/ProfileAvatarStore.hpp"
 #include "accounts/RegisterPage.hpp"
 #include "app/Constants.hpp"
 #include "app/EnumsToString.hpp"
@@ -82,6 +83,11 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<AccountGui>(uri, 1, 0, "AccountGui");
     qmlRegisterType<AccountDeviceProxy>(uri, 1, 0, "AccountDeviceProxy");
     qmlRegisterType<AccountProxy>(uri, 1, 0, "AccountProxy");
+    qmlRegisterSingletonType<ProfileAvatarStore>(uri, 1, 0, "ProfileAvatarsCpp", [](QQmlEngine *, QJSEngine *) {
+        auto store = ProfileAvatarStore::instance();
+        QJSEngine::setObjectOwnership(store, QJSEngine::CppOwnership);
+        return store;
+    });
     qmlRegisterType<AccountDeviceGui>(uri, 1, 0, "AccountDeviceGui");
     qmlRegisterUncreatableType<AccountCore>(uri, 1, 0, "AccountCore", QStringLiteral("Uncreatable"));
     qmlRegisterUncreatableType<CallCore>(uri, 1, 0, "CallCore", QStringLiteral("Uncreatable"));

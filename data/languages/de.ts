@@ -2452,6 +2452,14 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>information_popup_meeting_address_copied_to_clipboard</source>
         <translation>Der Besprechungs-Link wurde in die Zwischenablage kopiert</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>Der Besprechungs-Link konnte nicht in die Zwischenablage kopiert werden</translation>
+    </message>
 </context>
 <context>
     <name>CallHistoryLayout</name>
@@ -3816,6 +3824,14 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
         <source>call_can_be_trusted_toast</source>
         <translation>Gerät vertrauenswürdig</translation>
     </message>
+    <message>
+        <source>call_zrtp_check_failed_mark</source>
+        <translation>Sicherheitsprüfung fehlgeschlagen: Dieser Anruf ist nicht verifiziert</translation>
+    </message>
+    <message>
+        <source>conference_participant_devices_title</source>
+        <translation>Geräte</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>
@@ -4374,6 +4390,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <translation>Besprechung erfolgreich erstellt</translation>
     </message>
     <message>
+        <source>meeting_info_invitations_failed_toast</source>
+        <translation>Die Besprechung wurde gespeichert, aber die Einladungen an %1 konnten nicht gesendet werden</translation>
+    </message>
+    <message>
         <source>meeting_info_delete</source>
         <translation>Besprechung löschen</translation>
     </message>
@@ -4408,6 +4428,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
     <message>
         <source>meeting_schedule_cancel_in_progress</source>
         <translation>Erstellung wird abgebrochen…</translation>
+    </message>
+    <message>
+        <source>meeting_cancel_in_progress</source>
+        <translation>Die Besprechung wird abgesagt…</translation>
     </message>
     <message>
         <source>meeting_schedule_creation_in_progress</source>
@@ -4492,8 +4516,8 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
 <context>
     <name>ParticipantListView</name>
     <message>
-        <source>meeting_participant_admin</source>
-        <translation>Administrator</translation>
+        <source>meeting_participant_is_admin_label</source>
+        <translation>Admin</translation>
     </message>
     <message>
         <source>meeting_participant_remove</source>

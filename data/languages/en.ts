@@ -2842,6 +2842,14 @@ Install it now, or defer it until %3?</translation>
         <source>information_popup_meeting_address_copied_to_clipboard</source>
         <translation>The meeting link has been copied to the clipboard</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>The meeting link could not be copied to the clipboard</translation>
+    </message>
 </context>
 <context>
     <name>CallHistoryLayout</name>
@@ -3219,6 +3227,14 @@ Install it now, or defer it until %3?</translation>
     <message>
         <source>Share</source>
         <translation>Share</translation>
+    </message>
+    <message>
+        <source>call_zrtp_check_failed_mark</source>
+        <translation>Security check failed: this call is not verified</translation>
+    </message>
+    <message>
+        <source>conference_participant_devices_title</source>
+        <translation>Devices</translation>
     </message>
 </context>
 <context>
@@ -4071,6 +4087,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <translation>Meeting successfully created</translation>
     </message>
     <message>
+        <source>meeting_info_invitations_failed_toast</source>
+        <translation>The meeting was saved, but the invitations to %1 could not be sent</translation>
+    </message>
+    <message>
         <source>meeting_info_delete</source>
         <translation>Delete meeting</translation>
     </message>
@@ -4105,6 +4125,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     <message>
         <source>meeting_schedule_cancel_in_progress</source>
         <translation>Cancelling the creation…</translation>
+    </message>
+    <message>
+        <source>meeting_cancel_in_progress</source>
+        <translation>Cancelling the meeting…</translation>
     </message>
     <message>
         <source>meeting_schedule_creation_in_progress</source>
@@ -4492,7 +4516,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
 <context>
     <name>ParticipantListView</name>
     <message>
-        <source>meeting_participant_admin</source>
+        <source>meeting_participant_is_admin_label</source>
         <translation>Admin</translation>
     </message>
     <message>

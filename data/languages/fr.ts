@@ -2452,6 +2452,14 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
         <source>information_popup_meeting_address_copied_to_clipboard</source>
         <translation>Le lien de la réunion a été copié dans le presse-papier</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>Le lien de la réunion n&apos;a pas pu être copié dans le presse-papier</translation>
+    </message>
 </context>
 <context>
     <name>CallHistoryLayout</name>
@@ -3820,6 +3828,14 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
         <source>call_can_be_trusted_toast</source>
         <translation>Appareil de confiance</translation>
     </message>
+    <message>
+        <source>call_zrtp_check_failed_mark</source>
+        <translation>Échec de la vérification de sécurité : cet appel n&apos;est pas vérifié</translation>
+    </message>
+    <message>
+        <source>conference_participant_devices_title</source>
+        <translation>Appareils</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>
@@ -4398,6 +4414,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <translation>Réunion créée</translation>
     </message>
     <message>
+        <source>meeting_info_invitations_failed_toast</source>
+        <translation>La réunion a été enregistrée, mais les invitations à %1 n&apos;ont pas pu être envoyées</translation>
+    </message>
+    <message>
         <source>meeting_info_delete</source>
         <translation>Supprimer la réunion</translation>
     </message>
@@ -4432,6 +4452,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     <message>
         <source>meeting_schedule_cancel_in_progress</source>
         <translation>Annulation de la création…</translation>
+    </message>
+    <message>
+        <source>meeting_cancel_in_progress</source>
+        <translation>Annulation de la réunion…</translation>
     </message>
     <message>
         <source>meeting_schedule_creation_in_progress</source>
@@ -4516,8 +4540,8 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
 <context>
     <name>ParticipantListView</name>
     <message>
-        <source>meeting_participant_admin</source>
-        <translation>Administrateur</translation>
+        <source>meeting_participant_is_admin_label</source>
+        <translation>Admin</translation>
     </message>
     <message>
         <source>meeting_participant_remove</source>

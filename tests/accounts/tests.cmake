@@ -25,3 +25,6 @@ brevane_add_test(tst_register_page
 brevane_add_test(tst_account_core
   SOURCES ${TEST_DIR}/tst_account_core.cpp
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
+brevane_add_test(tst_profile_avatar_store
+  SOURCES ${TEST_DIR}/tst_profile_avatar_store.cpp
+  LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 60)

@@ -16,13 +16,7 @@
 #include <QtTest>
 
 namespace {
-const char *People = R"(dn: dc=ldap,dc=test
-objectClass: dcObject
-objectClass: organization
-o: Test
-dc: ldap
-
-dn: uid=alice,dc=ldap,dc=test
+const char *People = R"(dn: uid=alice,dc=ldap,dc=test
 objectClass: inetOrgPerson
 uid: alice
 cn: Alice Martin
@@ -65,7 +59,8 @@ class TestContactsLdap : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        const QString url = mSlapd.start(mDir.filePath("slapd"), People, QStringLiteral("uid=alice,dc=ldap,dc=test"));
+        const QString url = mSlapd.start(mDir.filePath("slapd"), QByteArray(slapd::SuffixEntry) + People,
+                                         QStringLiteral("uid=alice,dc=ldap,dc=test"));
         QVERIFY(!url.isEmpty());
         const QByteArray directory = QStringLiteral("[ldap_0]\nserver=%1\nenabled=1\nuse_tls=0\n"
                                                     "base_object=dc=ldap,dc=test\nfilter=(cn=*%s*)\n"

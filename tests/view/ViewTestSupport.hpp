@@ -5,6 +5,7 @@
 #include "accounts/AccountDeviceProxy.hpp"
 #include "accounts/AccountGui.hpp"
 #include "accounts/AccountProxy.hpp"
+#include "accounts/ProfileAvatarStore.hpp"
 #include "app/Constants.hpp"
 #include "bridge/TalvioEnums.hpp"
 #include "bridge/VariantObject.hpp"
@@ -404,6 +405,11 @@ inline void registerTypes(bool settingsStandIn = true) {
     TalvioEnums::registerEnumTypes();
     qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
     qmlRegisterType<VariantList>("Talvio", 1, 0, "VariantList");
+    qmlRegisterSingletonType<ProfileAvatarStore>("Talvio", 1, 0, "ProfileAvatarsCpp", [](QQmlEngine *, QJSEngine *) {
+        auto store = ProfileAvatarStore::instance();
+        QJSEngine::setObjectOwnership(store, QJSEngine::CppOwnership);
+        return store;
+    });
     qmlRegisterType<DashRectangle>("Talvio", 1, 0, "DashRectangle");
     qmlRegisterType<ScreenProxy>("Talvio", 1, 0, "ScreenProxy");
     qmlRegisterUncreatableType<ScreenList>("Talvio", 1, 0, "ScreenList", QStringLiteral("Uncreatable"));

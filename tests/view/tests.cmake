@@ -56,7 +56,7 @@ endforeach()
 # A real call between the program's SIP core and a peer core on 127.0.0.1, driven through the calls window.
 brevane_add_test(tst_calls_window_call
   SOURCES ${TEST_DIR}/tst_calls_window_call.cpp
-  LIBS brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+  LIBS brevane_view_real_cores brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
   TIMEOUT 120)
 # Signing in through the SIP login page against kamailio on 127.0.0.1, with the program's SIP core on its own thread.
 brevane_add_test(tst_qml_signin

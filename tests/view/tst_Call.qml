@@ -15,7 +15,9 @@ TestCase {
     height: 700
 
     function init() {
-        failOnWarning(/.*/)
+        // Qt's animation timer may say that its driver is not running: its own posted stop came after the driver had
+        // already stopped (seen while a local conference's call renegotiates as its tiles are made again).
+        failOnWarning(/^(?!QUnifiedTimer::stopAnimationDriver: driver is not running$).*/)
     }
     function cleanup() {
         realCores.endCalls()
@@ -123,6 +125,20 @@ TestCase {
         verify(avatarGround.visible)
     }
 
+    // With addresses hidden, a name stays whole under its tile, even one with an at sign; an address is cut.
+    function test_sticker_caption_keeps_a_name() {
+        var call = realCores.call("carol", { "remoteName": "Ann @ Reception" })
+        verify(call !== null)
+        var sticker = createTemporaryObject(stickerComponent, testCase, { call: call })
+        var caption = findChild(sticker, "stickerCaption")
+        SettingsCpp.hideSipAddresses = true
+        compare(caption.text, "Ann @ Reception")
+        caption._text = "sip:ann@pbx.test"
+        compare(caption.text, "ann")
+        SettingsCpp.hideSipAddresses = false
+        compare(caption.text, "sip:ann@pbx.test")
+    }
+
     function test_active_speaker_two_party() {
         var call = makeCall()
         var layout = createTemporaryObject(activeSpeakerComponent, testCase, { call: call })
@@ -196,6 +212,137 @@ TestCase {
         compare(text.text, "Not found")
     }
 
+    // A call to Carol that she answered, then held and put into a conference mixed on this machine, as the call list
+    // merges calls: the user's own device and Carol's.
+    function conferenceCall() {
+        var call = realCores.call("carol", { "remoteName": "Carol Smith" })
+        verify(call !== null, "the call did not ring")
+        realCores.peerAnswers()
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        call.core.lSetPaused(true)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        verify(realCores.joinLocalConference(call))
+        tryVerify(function () { return call.core.conference !== null }, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        return call
+    }
+    // Asks the call for a layout and waits until it has it and runs again (each choice is a new offer).
+    function chooseLayout(call, layout) {
+        call.core.lSetConferenceVideoLayout(layout)
+        tryCompare(call.core, "conferenceVideoLayout", layout, 5000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+    }
+    function shownView(area) {
+        var loader = findChild(area, "callLayoutLoader")
+        return loader.item ? loader.item.objectName : ""
+    }
+
+    // The views of a conference: the wait for others, the speaker, the grid, screen sharing, the held conference and
+    // its end; the corner preview only where the Part shows it.
+    function test_call_layout_conference() {
+        var call = conferenceCall()
+        var area = createTemporaryObject(callLayoutComponent, testCase, { call: call })
+        var preview = findChild(area, "callPreview")
+        chooseLayout(call, TalvioEnums.ConferenceLayout.Grid)
+        // Alone in the meeting: the wait for others, with the link to share, and the user's camera in the corner.
+        realCores.setConference(call, { "participantDeviceCount": 1 })
+        tryCompare(area, "participantDeviceCount", 1)
+        tryVerify(function () { return shownView(area) === "waitingView" })
+        compare(findChild(area, "waitText").text, "Waiting for other participants…")
+        verify(findChild(area, "shareLinkButton").visible)
+        verify(preview.visible)
+        // Two devices: the grid, without the corner preview.
+        realCores.setConference(call, { "participantDeviceCount": 2 })
+        tryVerify(function () { return shownView(area) === "callGridLayout" })
+        verify(!preview.visible)
+        // The speaker layout with two devices keeps the preview, with three it leaves it to the strip.
+        chooseLayout(call, TalvioEnums.ConferenceLayout.ActiveSpeaker)
+        tryVerify(function () { return shownView(area) === "activeSpeakerLayout" })
+        verify(preview.visible)
+        realCores.setConference(call, { "participantDeviceCount": 3 })
+        tryVerify(function () { return !preview.visible })
+        compare(shownView(area), "activeSpeakerLayout")
+        // Somebody shares a screen: the speaker view whatever the layout, no preview.
+        chooseLayout(call, TalvioEnums.ConferenceLayout.Grid)
+        tryVerify(function () { return shownView(area) === "callGridLayout" })
+        call.core.conference.core.isScreenSharingEnabled = true
+        tryVerify(function () { return shownView(area) === "activeSpeakerLayout" })
+        verify(!preview.visible)
+        call.core.conference.core.isScreenSharingEnabled = false
+        tryVerify(function () { return shownView(area) === "callGridLayout" })
+        // Held: the paused tile, no preview.
+        realCores.setCall(call, { "state": TalvioEnums.CallState.Paused })
+        tryVerify(function () { return shownView(area) === "pauseSticker" })
+        verify(!preview.visible)
+        // The end of the meeting.
+        realCores.setCall(call, { "state": TalvioEnums.CallState.End })
+        var text = findChild(area, "callTerminatedText")
+        verify(text.visible)
+        compare(text.text, "You have left the meeting")
+        verify(!preview.visible)
+    }
+
+    // The user's own share: the layout it started in comes back through the call when it ends, and the view keeps
+    // following the call's layout afterwards.
+    function test_call_layout_restored_after_local_sharing() {
+        var call = conferenceCall()
+        var area = createTemporaryObject(callLayoutComponent, testCase, { call: call })
+        chooseLayout(call, TalvioEnums.ConferenceLayout.Grid)
+        realCores.setConference(call, { "participantDeviceCount": 2 })
+        tryVerify(function () { return shownView(area) === "callGridLayout" })
+        var conference = call.core.conference.core
+        conference.isLocalScreenSharing = true
+        conference.isScreenSharingEnabled = true
+        compare(area.lastConfLayoutBeforeSharing, TalvioEnums.ConferenceLayout.Grid)
+        tryVerify(function () { return shownView(area) === "activeSpeakerLayout" })
+        // The share turned the call to the speaker layout meanwhile.
+        chooseLayout(call, TalvioEnums.ConferenceLayout.ActiveSpeaker)
+        conference.isScreenSharingEnabled = false
+        conference.isLocalScreenSharing = false
+        tryCompare(call.core, "conferenceVideoLayout", TalvioEnums.ConferenceLayout.Grid, 5000)
+        compare(area.lastConfLayoutBeforeSharing, -1)
+        tryVerify(function () { return shownView(area) === "callGridLayout" })
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        // A later choice of layout still changes the view.
+        chooseLayout(call, TalvioEnums.ConferenceLayout.ActiveSpeaker)
+        compare(area.conferenceLayout, TalvioEnums.ConferenceLayout.ActiveSpeaker)
+        tryVerify(function () { return shownView(area) === "activeSpeakerLayout" })
+    }
+
+    // Changes that come together choose the view once: its video tiles are not built again for each of them.
+    function test_call_layout_one_choice_per_burst() {
+        var call = conferenceCall()
+        var area = createTemporaryObject(callLayoutComponent, testCase, { call: call })
+        chooseLayout(call, TalvioEnums.ConferenceLayout.Grid)
+        realCores.setConference(call, { "participantDeviceCount": 2 })
+        tryVerify(function () { return shownView(area) === "callGridLayout" })
+        var loader = findChild(area, "callLayoutLoader")
+        wait(100)
+        var loads = 0
+        loader.loaded.connect(function () { ++loads })
+        realCores.setConference(call, { "participantDeviceCount": 3 })
+        realCores.setConference(call, { "participantDeviceCount": 4 })
+        call.core.conference.core.isScreenSharingEnabled = true
+        tryVerify(function () { return shownView(area) === "activeSpeakerLayout" })
+        wait(100)
+        compare(loads, 1)
+    }
+
+    // The corner preview hides when the call ends and shows again for the next call the window gives the layout.
+    function test_call_layout_preview_for_the_next_call() {
+        var first = makeCall()
+        var area = createTemporaryObject(callLayoutComponent, testCase, { call: first })
+        var preview = findChild(area, "callPreview")
+        realCores.setCall(first, { "state": TalvioEnums.CallState.StreamsRunning })
+        tryVerify(function () { return preview.visible })
+        realCores.setCall(first, { "state": TalvioEnums.CallState.End })
+        verify(!preview.visible)
+        var next = realCores.call("dave", { "state": TalvioEnums.CallState.StreamsRunning })
+        verify(next !== null)
+        area.call = next
+        tryVerify(function () { return preview.visible })
+    }
+
     Component { id: historyComponent; CallHistoryLayout { width: 360; height: 600 } }
     // The history entry of a call to Carol, shown under another name.
     function makeEntry() {
@@ -203,11 +350,6 @@ TestCase {
         verify(entry !== null)
         entry.core.displayName = "Entry Name"
         return entry
-    }
-    // A meeting's entry: the SIP core keeps no meetings yet.
-    Component {
-        id: meetingEntryComponent
-        MeetingHistoryEntry {}
     }
 
     function test_call_history_person() {
@@ -260,13 +402,20 @@ TestCase {
         ]
     }
     function test_call_history_meeting(data) {
-        var entry = createTemporaryObject(meetingEntryComponent, testCase)
+        // The entry of a call to a meeting the SIP core knows: named after the meeting, at its address.
+        var uri = "sip:meet-" + data.tag.replace(/ /g, "-") + "@127.0.0.1"
+        var entry = realCores.meetingEntry(uri, "Weekly " + data.tag, data.hasChat)
+        verify(entry !== null)
         verify(entry.core.isConference)
-        entry.core.hasChat = data.hasChat
+        compare(entry.core.hasChat, data.hasChat)
+        compare(entry.core.displayName, "Weekly " + data.tag)
+        compare(entry.core.remoteAddress, uri)
+        compare(entry.core.conferenceInfo.core.subject, "Weekly " + data.tag)
         SettingsCpp.disableMeetingsFeature = data.disabled
         var layout = createTemporaryObject(historyComponent, testCase,
-                                           { callHistoryGui: entry, specificAddress: "sip:meet@127.0.0.1" })
+                                           { callHistoryGui: entry, specificAddress: uri })
         verify(layout.isConference)
+        compare(layout.conferenceInfo.core.uri, uri)
         verify(!findChild(layout, "addressLine").visible)
         verify(!findChild(layout, "actionRow").visible)
         compare(findChild(layout, "greyJoinButton").visible, data.grey)

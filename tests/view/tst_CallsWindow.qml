@@ -42,6 +42,7 @@ TestCase {
         core.lSetSpeakerMuted.connect(function (value) { requests.push("lSetSpeakerMuted:" + value) })
         core.lStartRecording.connect(function () { requests.push("lStartRecording") })
         core.lStopRecording.connect(function () { requests.push("lStopRecording") })
+        core.lSetCameraEnabled.connect(function (value) { requests.push("lSetCameraEnabled:" + value) })
         return requests
     }
     // A call from the peer, "Bob Peer" <sip:bob@127.0.0.1:port>, ringing here.
@@ -551,6 +552,8 @@ TestCase {
 
         var stack = item(window, "participantsStack")
         var form = item(window, "addParticipantLayout")
+        // The list's page: the participants, then the devices.
+        var listPage = item(window, "participantListPage")
         list.addParticipantRequested()
         tryCompare(stack, "currentItem", form)
         compare(panel.headerStack.currentIndex, 1)
@@ -562,7 +565,7 @@ TestCase {
         tryCompare(panel, "headerSubtitleText", "2 selected participants")
         compare(stack.selectedParticipants.length, 2)
         panel.returnRequested()
-        tryCompare(stack, "currentItem", list)
+        tryCompare(stack, "currentItem", listPage)
         compare(panel.headerStack.currentIndex, 0)
         compare(panel.headerSubtitleText, "")
         compare(window.popupList.length, before + 1, "going back adds nobody")
@@ -572,7 +575,7 @@ TestCase {
         form.selectedParticipants = form.selectedParticipants.concat(["sip:bob@127.0.0.1"])
         tryVerify(function () { return stack.selectedParticipants.length > 0 })
         panel.validateRequested()
-        tryCompare(stack, "currentItem", list)
+        tryCompare(stack, "currentItem", listPage)
         // A call without conference cannot take anybody: the window says so.
         tryCompare(window.popupList, "length", before + 2)
         compare(window.popupList[window.popupList.length - 1].title, "Error")
@@ -756,6 +759,355 @@ TestCase {
         keyClick(Qt.Key_Tab)
         compare(window.activeFocusItem, item(window, "pauseButton"), "Tab leaves the open menu for hold")
         more.close()
+        releaseWindow(window)
+    }
+
+    // A call that turns to video gets a window where its call control bar fits: the audio card's narrow window grows
+    // back, and End call and More lie inside it.
+    function test_videoCallWindowSize() {
+        var window = createWindow()
+        var call = connectedCall()
+        window.call = call
+        window.minimumWidth = 0
+        window.resizeForCallMode()
+        compare(window.width, Utils.getSizeWithScreenRatio(520))
+        window.minimumWidth = Qt.binding(function () {
+            return window.audioOnlyCall ? Utils.getSizeWithScreenRatio(findChild(window.contentItem, "rightPanel").visible ? 900 : 500)
+                                        : Utils.getSizeWithScreenRatio(1020)
+        })
+        realCores.setCall(call, { "remoteVideoEnabled": true })
+        tryVerify(function () { return window.width >= Utils.getSizeWithScreenRatio(1020) })
+        var bar = item(window, "bottomButtonsLayout")
+        tryCompare(bar, "visible", true)
+        tryCompare(item(window, "moreOptionsButton"), "visible", true)
+        waitForRendering(window.contentItem)
+        var names = ["endCallButton", "moreOptionsButton", "videoCameraButton"]
+        for (var i = 0; i < names.length; ++i) {
+            var button = item(window, names[i])
+            var box = button.mapToItem(window.contentItem, 0, 0, button.width, button.height)
+            verify(box.x >= 0 && box.x + box.width <= window.width, names[i] + " at " + box.x + " in " + window.width)
+        }
+        // Back to audio: the card's size again.
+        realCores.setCall(call, { "remoteVideoEnabled": false })
+        tryCompare(window, "width", Utils.getSizeWithScreenRatio(520))
+        releaseWindow(window)
+    }
+
+    // Activated while its call control bar shows, the window has the keyboard on End call.
+    function test_endCallHasTheFocus() {
+        var window = createWindow()
+        connectedVideoCall(window)
+        // Another window is active first: then the calls window is.
+        var other = Qt.createQmlObject('import QtQuick; Window { width: 100; height: 100 }', testCase)
+        other.show()
+        other.requestActivate()
+        tryCompare(window, "active", false)
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        tryCompare(window, "activeFocusItem", item(window, "endCallButton"))
+        other.destroy()
+        releaseWindow(window)
+    }
+
+    // The bar's controls, clicked: hold, the panels of transfer, add call and the call list as toggles, the camera
+    // and the microphone.
+    function test_barControls() {
+        // The application's call list: Add Call needs to know that this is the only call.
+        AppCpp.calls = realCores.callList()
+        var window = createWindow()
+        connectedCall()
+        tryVerify(function () { return window.callsModel.count === 1 && !!window.call }, 8000)
+        var call = window.call
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        realCores.setCall(call, { "remoteVideoEnabled": true })
+        tryCompare(item(window, "connectedCallButtons"), "visible", true)
+        var requests = recordRequests(call)
+        var panel = item(window, "rightPanel")
+        clickWhenSettled(item(window, "pauseButton"))
+        compare(requests, ["lSetPaused:true"])
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        tryCompare(item(window, "pauseButton"), "checked", true)
+        clickWhenSettled(item(window, "pauseButton"))
+        compare(requests[1], "lSetPaused:false")
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        // The resumed call is read again from the SIP core, without video (the tests' calls have none): as before.
+        realCores.setCall(call, { "remoteVideoEnabled": true })
+        tryCompare(item(window, "bottomButtonsLayout"), "visible", true)
+        var toggles = [["transferCallButton", "callTransferPanel"], ["newCallButton", "addCallPanel"],
+                       ["callListButton", "callListPanel"]]
+        for (var i = 0; i < toggles.length; ++i) {
+            var button = item(window, toggles[i][0])
+            tryCompare(button, "enabled", true)
+            clickWhenSettled(button)
+            tryCompare(panel, "visible", true)
+            compare(panel.contentLoader.item.objectName, toggles[i][1])
+            verify(button.checked)
+            for (var j = 0; j < toggles.length; ++j)
+                if (j !== i)
+                    verify(!item(window, toggles[j][0]).checked, toggles[j][0])
+        }
+        // A checked button closes its panel again.
+        clickWhenSettled(item(window, "callListButton"))
+        tryCompare(panel, "visible", false)
+        verify(!item(window, "callListButton").checked)
+        requests.splice(0, requests.length)
+        clickWhenSettled(item(window, "audioMicrophoneButton"))
+        clickWhenSettled(item(window, "videoCameraButton"))
+        compare(requests, ["lSetMicrophoneMuted:true", "lSetCameraEnabled:true"])
+        tryCompare(call.core, "microphoneMuted", true, 8000)
+        tryCompare(item(window, "audioMicrophoneButton"), "checked", true)
+        releaseWindow(window)
+        AppCpp.calls = null
+        realCores.endCalls()
+        realCores.dropCallList()
+    }
+
+    // With parking set up, the bar's Park button lists the slots; a slot's Park sends the window's call to that
+    // slot's park code and closes the list. Without parking there is no Park button.
+    SignalSpy {
+        id: parkSpy
+        signalName: "transferCurrentCallRequested"
+    }
+    function test_parkFromTheBar() {
+        AppCpp.calls = realCores.callList()
+        var window = createWindow()
+        connectedCall()
+        tryVerify(function () { return window.callsModel.count === 1 && !!window.call }, 8000)
+        var call = window.call
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        realCores.setCall(call, { "remoteVideoEnabled": true })
+        tryCompare(item(window, "connectedCallButtons"), "visible", true)
+        var park = item(window, "parkCallButton")
+        verify(!park.visible)
+        var parking = realCores.parkingService("*85", "*86", "1,2")
+        AppCpp.blfPresence = parking
+        tryCompare(parking, "parkingAvailable", true, 5000)
+        tryCompare(park, "visible", true)
+        parkSpy.clear()
+        parkSpy.target = parking
+        clickWhenSettled(park)
+        tryCompare(park.popup, "opened", true)
+        var slots = findChild(park.popup.contentItem, "parkingSlotRepeater")
+        compare(slots.count, 2)
+        mouseClick(findChild(slots.itemAt(1), "parkSlotButton"))
+        compare(parkSpy.count, 1)
+        compare(parkSpy.signalArguments[0][0], "*852")
+        tryCompare(park.popup, "visible", false)
+        compare(window.callsModel.currentCall.core, call.core)
+        parkSpy.target = null
+        AppCpp.blfPresence = null
+        realCores.parkingService("", "", "")
+        releaseWindow(window)
+        AppCpp.calls = null
+        realCores.endCalls()
+        realCores.dropCallList()
+    }
+
+    // An incoming call with video: the bar's Answer takes it without video.
+    function test_answerFromTheBar() {
+        var window = createWindow()
+        var incoming = incomingCall()
+        var asked = recordRequests(incoming)
+        realCores.setCall(incoming, { "remoteVideoEnabled": true })
+        window.call = incoming
+        var accept = item(window, "acceptCallButton")
+        tryCompare(accept, "visible", true)
+        clickWhenSettled(accept)
+        compare(asked, ["lAccept:false"])
+        tryCompare(incoming.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        releaseWindow(window)
+    }
+
+    // Closing the window during a call only hides it: the call goes on.
+    function test_closeDuringACall() {
+        AppCpp.calls = realCores.callList()
+        var window = createWindow()
+        var call = connectedCall()
+        tryVerify(function () { return window.callsModel.haveCall }, 8000)
+        window.call = window.callsModel.currentCall
+        window.close()
+        tryCompare(window, "visible", false)
+        wait(100)
+        compare(call.core.state, TalvioEnums.CallState.StreamsRunning)
+        verify(window.callsModel.haveCall)
+        releaseWindow(window)
+        AppCpp.calls = null
+        realCores.endCalls()
+        realCores.dropCallList()
+    }
+
+    // The chat button counts the unread messages of the call's conversation.
+    function test_chatBadgeCounts() {
+        var window = createWindow()
+        connectedVideoCall(window)
+        var badge = item(window, "chatUnreadBadge")
+        compare(badge.unread, 0)
+        var chat = realCores.chat("sip:alice@127.0.0.1")
+        window.chatObj = { "value": chat }
+        chat.core.unreadMessagesCount = 3
+        tryCompare(badge, "unread", 3)
+        verify(badge.visible)
+        chat.core.unreadMessagesCount = 0
+        tryCompare(badge, "unread", 0)
+        releaseWindow(window)
+    }
+
+    // The Tab order leaves a panel for the call control bar: from its last item, and from the panel itself.
+    function test_panelTabLinks() {
+        var window = createWindow()
+        connectedVideoCall(window)
+        var panel = item(window, "rightPanel")
+        clickWhenSettled(item(window, "transferCallButton"))
+        tryCompare(panel, "visible", true)
+        var last = panel.lastContentFocusableItem
+        verify(last !== null && last !== undefined)
+        verify(Utils.isDescendant(last, panel.contentLoader.item))
+        compare(last.KeyNavigation.tab, window.firstButtonInBottomTab)
+        compare(panel.KeyNavigation.tab, item(window, "videoCameraButton"))
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        // The keypad of the panel takes the focus into its field first.
+        tryCompare(item(window, "callKeypadDestination"), "activeFocus", true)
+        last.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Tab)
+        compare(window.activeFocusItem, window.firstButtonInBottomTab)
+        releaseWindow(window)
+    }
+
+    // The transfer's wait belongs to its call: when the window shows another call, it ends.
+    function test_transferWaitEndsWithItsCall() {
+        var window = createWindow()
+        var first = connectedCall()
+        var second = incomingCall()
+        window.call = first
+        realCores.setCall(first, { "transferState": TalvioEnums.CallState.OutgoingInit })
+        tryCompare(window.loadingPopup, "opened", true)
+        window.call = second
+        tryCompare(window.loadingPopup, "visible", false)
+        compare(window.transferLoading, null)
+        releaseWindow(window)
+    }
+
+    // The layout and screen-sharing panels close when the window's call becomes a conference call.
+    function test_panelsCloseForAConference() {
+        var window = createWindow()
+        var inConference = connectedCall()
+        inConference.core.lSetPaused(true)
+        tryCompare(inConference.core, "state", TalvioEnums.CallState.Paused, 8000)
+        verify(realCores.joinLocalConference(inConference))
+        tryVerify(function () { return inConference.core.conference !== null }, 8000)
+        tryCompare(inConference.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        var call = connectedVideoCall(window)
+        var panel = item(window, "rightPanel")
+        clickWhenSettled(item(window, "screencastPanelButton"))
+        tryCompare(panel, "visible", true)
+        compare(panel.contentLoader.item.objectName, "screencastPanel")
+        window.call = inConference
+        tryCompare(panel, "visible", false)
+
+        // The layout panel, from the menu of a call about to join a conference.
+        window.call = call
+        realCores.setCall(call, { "isConference": true })
+        var more = item(window, "moreOptionsButton")
+        tryCompare(more, "visible", true)
+        more.open()
+        tryCompare(more.popup, "opened", true)
+        var entry = findChild(more.popup.contentItem, "changeLayoutEntry")
+        tryCompare(entry, "visible", true)
+        clickWhenSettled(entry)
+        tryCompare(panel, "visible", true)
+        compare(panel.contentLoader.item.objectName, "changeLayoutPanel")
+        window.call = inConference
+        tryCompare(panel, "visible", false)
+        realCores.setCall(call, { "isConference": false })
+        releaseWindow(window)
+    }
+
+    // The meeting's link from the wait for others: copied, it says so; when nothing could be copied (a meeting
+    // without address), it says that instead of "Copied".
+    function test_shareLinkOfTheWait() {
+        var window = createWindow()
+        var call = connectedCall()
+        call.core.lSetPaused(true)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        verify(realCores.joinLocalConference(call))
+        tryVerify(function () { return call.core.conference !== null }, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        window.call = call
+        call.core.lSetConferenceVideoLayout(TalvioEnums.ConferenceLayout.Grid)
+        tryCompare(call.core, "conferenceVideoLayout", TalvioEnums.ConferenceLayout.Grid, 5000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        realCores.setConference(call, { "participantDeviceCount": 1 })
+        var share = null
+        tryVerify(function () {
+            share = findChild(window.contentItem, "shareLinkButton")
+            return share !== null && share.visible
+        }, 5000)
+        var before = window.popupList.length
+        call.core.conference.core.uri = "sip:meeting@127.0.0.1"
+        clickWhenSettled(share)
+        tryCompare(window.popupList, "length", before + 1)
+        compare(window.popupList[window.popupList.length - 1].title, "Copied")
+        compare(window.popupList[window.popupList.length - 1].isSuccess, true)
+        call.core.conference.core.uri = ""
+        clickWhenSettled(share)
+        tryCompare(window.popupList, "length", before + 2)
+        compare(window.popupList[window.popupList.length - 1].title, "Error")
+        compare(window.popupList[window.popupList.length - 1].description,
+                "The meeting link could not be copied to the clipboard")
+        compare(window.popupList[window.popupList.length - 1].isSuccess, false)
+        // The two notices would lie over the next tests' controls for their five seconds.
+        var notices = window.popupList.slice()
+        for (var i = 0; i < notices.length; ++i)
+            notices[i].close()
+        tryCompare(window.popupList, "length", 0)
+        releaseWindow(window)
+    }
+
+    // The screen-sharing panel closes when a share starts after it opened; opened during a share, it stays (to pick
+    // another screen), and Escape closes it.
+    function test_screencastPanelAndTheShare() {
+        var window = createWindow()
+        var call = connectedVideoCall(window)
+        var panel = item(window, "rightPanel")
+        clickWhenSettled(item(window, "screencastPanelButton"))
+        tryCompare(panel, "visible", true)
+        realCores.setCall(call, { "isScreenSharing": true })
+        tryCompare(panel, "visible", false)
+        clickWhenSettled(item(window, "screencastPanelButton"))
+        tryCompare(panel, "visible", true)
+        compare(panel.contentLoader.item.objectName, "screencastPanel")
+        wait(100)
+        verify(panel.visible)
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        panel.contentLoader.item.forceActiveFocus()
+        keyClick(Qt.Key_Escape)
+        tryCompare(panel, "visible", false)
+        realCores.setCall(call, { "isScreenSharing": false })
+        releaseWindow(window)
+    }
+
+    // The card names the CRM record found for its own call only: another call's match is not this caller's.
+    function test_crmMatchOfAnotherCall() {
+        var crm = realCores.crm()
+        AppCpp.crm = crm
+        var window = createWindow()
+        var call = incomingCall()
+        window.call = call
+        tryCompare(item(window, "partyName"), "text", "Bob Peer")
+        realCores.crmMatch(crm, "sip:someone-else@127.0.0.1", "7", "Other Customer", "+44 700", "Contacts")
+        wait(50)
+        compare(item(window, "partyName").text, "Bob Peer")
+        verify(!item(window, "crmCaption").visible)
+        // The window leaves the match in place when its call ends: the call panel logs the call with it.
+        realCores.crmMatch(crm, call.core.remoteAddress, "42", "Alice Customer", "+44 100", "Contacts")
+        tryCompare(item(window, "partyName"), "text", "Alice Customer")
+        window.endCall(call)
+        tryVerify(function () { return window.isTerminalCallState(window.callState) }, 8000)
+        wait(50)
+        verify(crm.matchFound)
+        compare(crm.matchedAddress, call.core.remoteAddress)
         releaseWindow(window)
     }
 

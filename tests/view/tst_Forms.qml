@@ -160,6 +160,15 @@ TestCase {
         compare(checked, ["EF56"])
         var noMatch = findChild(dialog.contentItem, "noMatchButton")
         var hangUp = findChild(dialog.contentItem, "hangUpButton")
+        // While that check is not answered, nothing else is sent.
+        verify(!grid.children[0].enabled)
+        verify(!noMatch.enabled)
+        mouseClick(grid.children[0])
+        mouseClick(noMatch)
+        compare(checked, ["EF56"])
+        // A security report of the call (its model's answer) lets the user check again.
+        call.core.securityUpdated()
+        verify(grid.children[0].enabled)
         mouseClick(noMatch)
         compare(checked, ["EF56", " "])
         realCores.sync()
@@ -171,6 +180,32 @@ TestCase {
         tryVerify(function () {
             return call.core.state === TalvioEnums.CallState.End || call.core.state === TalvioEnums.CallState.Released
         }, 8000)
+        dialog.close()
+    }
+
+    // A failed check stays failed for its call: Escape does not leave the alert, and the dialog opened again shows
+    // the alert, not a new check.
+    function test_zrtp_dialog_failed_check_stays() {
+        var call = zrtpCall()
+        var dialog = createTemporaryObject(zrtpComponent, testCase, { call: call })
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        var noMatch = findChild(dialog.contentItem, "noMatchButton")
+        var hangUp = findChild(dialog.contentItem, "hangUpButton")
+        keyClick(Qt.Key_Escape)
+        wait(50)
+        verify(dialog.opened, "Escape leaves the check open")
+        dialog.securityError = true
+        keyClick(Qt.Key_Escape)
+        wait(50)
+        verify(dialog.opened, "Escape leaves the alert open")
+        dialog.close()
+        tryCompare(dialog, "visible", false)
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        verify(dialog.securityError)
+        verify(hangUp.visible)
+        verify(!noMatch.visible)
         dialog.close()
     }
 }

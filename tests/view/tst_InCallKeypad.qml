@@ -173,6 +173,9 @@ TestCase {
         tryCompare(list, "count", 0)
         field(keypad).text = "ALI"
         tryCompare(list, "count", 3)
+        // Clicked once the list has shrunk to its three rows: a click before that lands where a row is no longer.
+        tryCompare(list, "height", 3 * 42)
+        tryVerify(function() { return list.itemAtIndex(0) !== null })
         mouseClick(list.itemAtIndex(0))
         compare(keypad.digits, "sip:201@pbx.test")
         compare(list.count, 0)

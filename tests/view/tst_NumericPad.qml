@@ -150,6 +150,15 @@ TestCase {
         tryCompare(popup, "visible", false)
     }
 
+    // A call whose core is already gone takes no tone: the key is played here, without an error.
+    function test_key_of_a_call_without_core() {
+        var pad = createTemporaryObject(padComponent, testCase, { currentCall: { "core": null } })
+        var pressed = []
+        pad.buttonPressed.connect(function (text) { pressed.push(text) })
+        pad.keypadKeyPressedAtIndex(4)
+        compare(pressed, ["5"])
+    }
+
     function test_last_row_hidden() {
         var popup = createTemporaryObject(popupComponent, testCase, { lastRowVisible: false, closeButtonVisible: false })
         popup.open()

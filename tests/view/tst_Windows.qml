@@ -114,4 +114,89 @@ TestCase {
         compare(window.stackView, null)
         window.destroy()
     }
+
+    // Password requests are asked one after the other, in the order they came: one that comes while the closed
+    // dialog's successor has not shown yet waits behind it, and an account already waiting is not asked twice.
+    function test_passwordRequestsInOrder() {
+        AppCpp.coreStarted = true
+        withoutAccounts()
+        verify(realCores.account("sip:alice@127.0.0.1") !== null)
+        var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
+        var window = component.createObject(null)
+        window.show()
+        tryCompare(window, "currentPageName", "mainPage")
+        verify(window.reauthenticateAccount("alice", "127.0.0.1", programObjects.callback()))
+        compare(window.authenticationDialog.identity, "alice")
+        verify(window.reauthenticateAccount("bob", "127.0.0.1", programObjects.callback()))
+        compare(window.authenticationDialog.identity, "alice")
+        // Carol asks right after Alice's dialog has closed, before Bob's shows.
+        var carolTaken = null
+        var bobAgain = null
+        window.authenticationDialog.closed.connect(function () {
+            carolTaken = window.reauthenticateAccount("carol", "127.0.0.1", programObjects.callback())
+            bobAgain = window.reauthenticateAccount("bob", "127.0.0.1", programObjects.callback())
+        })
+        window.authenticationDialog.close()
+        tryVerify(function () { return carolTaken !== null })
+        compare(carolTaken, true)
+        compare(bobAgain, false)
+        var order = []
+        for (var i = 0; i < 2; ++i) {
+            tryVerify(function () { return window.authenticationPopupOpened && window.authenticationDialog !== null })
+            order.push(window.authenticationDialog.identity)
+            window.authenticationDialog.close()
+            tryCompare(window, "authenticationPopupOpened", false)
+        }
+        compare(order, ["bob", "carol"])
+        wait(50)
+        verify(!window.authenticationPopupOpened)
+        window.destroy()
+    }
+
+    // A click where no control takes it gives the keyboard focus back to the window's content: a text field being
+    // edited loses it.
+    function test_backgroundClickTakesTheFocus() {
+        var window = Qt.createQmlObject('import QtQuick; import Talvio; AbstractWindow { width: 400; height: 300;'
+                                        + ' TextField { objectName: "field"; width: 200 } }', testCase)
+        window.show()
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        var field = findChild(window.contentItem, "field")
+        field.forceActiveFocus()
+        verify(field.activeFocus)
+        mouseClick(window.contentItem, 300, 250)
+        tryCompare(field, "activeFocus", false)
+        window.destroy()
+    }
+
+    // A contact with several addresses: the chooser lists them, the phone number first; Return takes the current one
+    // for the message action, whose window opens that conversation.
+    function test_addressChooserForAMessage() {
+        var window = Qt.createQmlObject('import QtQuick; import Talvio; AbstractWindow { width: 600; height: 500;'
+                                        + ' property var opened: []; function displayChatPage(address) {'
+                                        + ' opened = opened.concat([address]) } }', testCase)
+        window.show()
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        var contact = realCores.contact({ "name": "Dana Reed", "address": "sip:dana@127.0.0.1",
+                                          "phoneNumbers": ["+33612345678"] })
+        verify(contact !== null)
+        tryVerify(function () { return contact.core.allAddresses.length === 2 })
+        var chooser = window.sendMessageToContact(contact)
+        verify(chooser !== null)
+        tryCompare(chooser, "opened", true)
+        var list = findChild(chooser.contentItem, "popuplist")
+        tryCompare(list, "count", 2)
+        tryCompare(list, "activeFocus", true)
+        compare(list.currentIndex, 0)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Return)
+        compare(window.opened, ["sip:dana@127.0.0.1"])
+        tryVerify(function () { return !chooser || !chooser.visible })
+        // One address only: no chooser, straight to the conversation.
+        var single = realCores.contact({ "name": "Eli Moss", "address": "sip:eli@127.0.0.1" })
+        compare(window.sendMessageToContact(single), null)
+        compare(window.opened, ["sip:dana@127.0.0.1", "sip:eli@127.0.0.1"])
+        window.destroy()
+    }
 }

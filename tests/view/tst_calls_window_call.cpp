@@ -2,6 +2,7 @@
 // the calls window as the user drives it: the incoming card answers, the hold tile holds and resumes, the dial pad
 // sends a tone the peer receives, the add-call panel places and ends a second call, and the card's end button hangs up.
 // No document may warn meanwhile.
+#include "RealCores.hpp"
 #include "SceneLookup.hpp"
 #include "ViewTestSupport.hpp"
 #include "calls/CallCore.hpp"
@@ -11,12 +12,15 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
+#include "contacts/FriendCore.hpp"
+#include "contacts/FriendGui.hpp"
 #include "crm/CrmModel.hpp"
 #include "crm/JupixCrmModel.hpp"
 #include "crm/OpenCrmModel.hpp"
 #include "crm/ReapitCrmModel.hpp"
 #include "crm/SalesforceCrmModel.hpp"
 #include "crm/ZohoCrmModel.hpp"
+#include "sipcore/CoreModel.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -82,6 +86,139 @@ class CallsWindowCallTest : public QObject {
     int mCorePort = 0;
     QSharedPointer<CallList> mList;
 
+    // An engine as the program prepares it, whose documents' warnings are collected (none may warn); its application
+    // object, which gives the pages the call list.
+    TestApp *prepareEngine(QQmlEngine &engine, QStringList &warnings) {
+        ViewTestSupport::prepareEngine(&engine);
+        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &errors) {
+            for (const auto &error : errors)
+                warnings << error.toString();
+        });
+        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        if (app) app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
+        return app;
+    }
+
+    // This core's camera sends the test pattern.
+    bool sendTestPattern() {
+        int set = -1;
+        mSip.run([&]() { set = mSip.core()->setVideoDevice("TestPattern: Colour bars"); });
+        return set == 0;
+    }
+
+    // The calls of this core end and its camera shows the static picture again; the application has no call list.
+    void endCallsAndStopPattern(TestApp *app) {
+        mSip.run([&]() {
+            for (const auto &call : mSip.core()->getCalls())
+                call->terminate();
+            mSip.core()->setVideoDevice("StaticImage: Static picture");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+
+    // The calls window, made without a call as the application makes it, then shown: it takes the list's current
+    // call. Null when it could not be made or shown.
+    QQuickWindow *showCallsWindow(QQmlEngine &engine, std::unique_ptr<QObject> &root) {
+        QQmlComponent component(&engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
+        root.reset(component.create());
+        auto window = qobject_cast<QQuickWindow *>(root.get());
+        if (!window) {
+            qWarning("The calls window: %s", qPrintable(component.errorString()));
+            return nullptr;
+        }
+        window->show();
+        return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    }
+
+    // The peer calls, offering the encryption given; the calls window, shown, follows the ringing call and answers
+    // it on its card. The program's call once its streams run, or null.
+    QSharedPointer<CallCore> answerOnTheCard(QQmlEngine &engine, std::unique_ptr<QObject> &root, QQuickWindow *&window,
+                                             std::shared_ptr<talvio::Call> &peerCall,
+                                             talvio::MediaEncryption encryption = talvio::MediaEncryption::None) {
+        peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, encryption);
+        if (!peerCall || !QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, 8000)) return {};
+        auto core = mList->getCurrentCallCore();
+        window = showCallsWindow(engine, root);
+        if (!window ||
+            !QTest::qWaitFor([&]() { return window->property("callCore").value<QObject *>() == core.get(); }))
+            return {};
+        auto answer = item(window, "cardAnswerButton");
+        if (!answer) return {};
+        click(window, answer);
+        if (!QTest::qWaitFor([&]() { return core->getState() == TalvioEnums::CallState::StreamsRunning; }, 8000) ||
+            !QTest::qWaitFor([&]() { return !answer->isVisible(); }))
+            return {};
+        return core;
+    }
+
+    // A ZRTP call of the peer answered on the card of a shown calls window, up to the code check that opens by itself
+    // once the keys are agreed, with its four codes.
+    struct CodeCheck {
+        std::shared_ptr<talvio::Call> peerCall;
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        QSharedPointer<CallCore> core;
+        QObject *dialog = nullptr;
+        QQuickItem *grid = nullptr; // the codes
+    };
+    bool openCodeCheck(QQmlEngine &engine, CodeCheck &check) {
+        check.core = answerOnTheCard(engine, check.root, check.window, check.peerCall, talvio::MediaEncryption::Zrtp);
+        if (!check.core) return false;
+        check.dialog = check.root->findChild<QObject *>(QStringLiteral("zrtpValidation"));
+        if (!check.dialog || !QTest::qWaitFor([&]() { return check.dialog->property("opened").toBool(); }, 10000))
+            return false;
+        check.grid = item(check.window, "securityGridView");
+        // Four codes and their repeater; the peer has its own code too (its side may agree the keys later).
+        return check.grid && QTest::qWaitFor([&]() { return check.grid->childItems().size() - 1 == 4; }) &&
+               QTest::qWaitFor([&]() { return !check.peerCall->getLocalAuthenticationToken().empty(); }, 10000);
+    }
+
+    // Bob (the peer) calls and is answered; Carol is called as the second person and both are merged into one
+    // conference of this core, as the call list merges them. The user's call in it, or null.
+    QSharedPointer<CallCore> mergeBobAndCarol(coretest::PeerCore &carol, std::shared_ptr<talvio::Call> &bob,
+                                              std::shared_ptr<talvio::Call> &carolCall) {
+        bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
+        if (!bob || !QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, 8000)) return nullptr;
+        emit mList->getCurrentCallCore()->lAccept(false);
+        if (!QTest::qWaitFor([&]() { return bob->getState() == talvio::Call::State::StreamsRunning; }, 8000))
+            return nullptr;
+        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), true);
+        carolCall = carol.incoming();
+        if (!carolCall || carolCall->accept() != 0 ||
+            !QTest::qWaitFor([&]() { return mList->getCallSession().value("ready").toBool(); }, 8000))
+            return nullptr;
+        emit mList->lFinishSecondCall();
+        if (!QTest::qWaitFor(
+                    [&]() { return mList->getCurrentCallCore() && mList->getCurrentCallCore()->getConferenceCore(); },
+                    8000))
+            return nullptr;
+        return mList->getCurrentCallCore();
+    }
+
+    // The calls come to an account of this core, alice, the local user of its conferences: made default once, by
+    // the first test that needs it.
+    bool useAliceAccount() {
+        bool ready = false;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            if (core->getDefaultAccount()) {
+                ready = true;
+                return;
+            }
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(
+                    core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString()));
+            params->enableRegister(false);
+            auto account = core->createAccount(params);
+            if (core->addAccount(account) != 0) return;
+            core->setDefaultAccount(account);
+            ready = true;
+        });
+        return ready;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         ViewTestSupport::registerTypes();
@@ -101,15 +238,9 @@ private Q_SLOTS:
 
     void answerHoldDtmfHangUp() {
         QQmlEngine engine;
-        ViewTestSupport::prepareEngine(&engine);
         QStringList warnings;
-        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
-            for (const auto &error : errors)
-                warnings << error.toString();
-        });
-        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
-        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
         // The application's CRM front, whose match the window shows.
         QObject connectors;
         CrmModel crm(new ZohoCrmModel(&connectors), new ReapitCrmModel(&connectors),
@@ -125,16 +256,19 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
         auto core = mList->getCurrentCallCore();
 
-        // Created without a call, as the application creates it, the window takes the list's current call.
+        // Created without a call, as the application creates it (also as a mere host of a popup), the window takes
+        // no call while it is hidden; shown, it takes the list's current call.
         QQmlComponent component(&engine,
                                 QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
         auto window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
-        QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
+        QTest::qWait(100);
+        QCOMPARE(window->property("callCore").value<QObject *>(), nullptr);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
 
         // The incoming card: the caller's name, answer and decline.
         auto status = item(window, "statusLabel");
@@ -290,56 +424,26 @@ private Q_SLOTS:
     // others once a party has left, and the end of the meeting.
     void conferenceLayouts() {
         QQmlEngine engine;
-        ViewTestSupport::prepareEngine(&engine);
         QStringList warnings;
-        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
-            for (const auto &error : errors)
-                warnings << error.toString();
-        });
-        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
-        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
         // The calls come to an account of this core: the local conference is made with it.
-        mSip.run([&]() {
-            auto core = mSip.core();
-            auto params = core->createAccountParams();
-            params->setIdentityAddress(
-                    core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString()));
-            params->enableRegister(false);
-            auto account = core->createAccount(params);
-            QCOMPARE(core->addAccount(account), 0);
-            core->setDefaultAccount(account);
-        });
+        QVERIFY(useAliceAccount());
 
         // Bob calls and is answered; carol is called as the second person and both join one conference.
-        auto bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
-        QVERIFY(bob);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
-        emit mList->getCurrentCallCore()->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(bob->getState(), talvio::Call::State::StreamsRunning, 8000);
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
         QVERIFY(carol.start(carolDir));
-        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), true);
-        auto carolCall = carol.incoming();
-        QVERIFY(carolCall);
-        QCOMPARE(carolCall->accept(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
-        emit mList->lFinishSecondCall();
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("conference").toBool(), 8000);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() && mList->getCurrentCallCore()->getConferenceCore(), 8000);
-        auto member = mList->getCurrentCallCore();
+        std::shared_ptr<talvio::Call> bob, carolCall;
+        auto member = mergeBobAndCarol(carol, bob, carolCall);
+        QVERIFY(member);
+        QVERIFY(mList->getCallSession().value("conference").toBool());
         QTRY_COMPARE_WITH_TIMEOUT(member->getConferenceCore()->getParticipantDeviceCount(), 3, 8000);
 
-        QQmlComponent component(&engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto window = qobject_cast<QQuickWindow *>(root.get());
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
         QVERIFY(window);
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), member.get());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         QVERIFY(window->property("isConference").toBool());
 
         // The default layout: the speaking party's tile, and beside it the user's own tile and the other party's
@@ -424,43 +528,19 @@ private Q_SLOTS:
     // draws a stream, the parties' tiles what each party sends and the user's own tile the local camera.
     void conferenceGridWithVideo() {
         QQmlEngine engine;
-        ViewTestSupport::prepareEngine(&engine);
         QStringList warnings;
-        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
-            for (const auto &error : errors)
-                warnings << error.toString();
-        });
-        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
-        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
-        // The calls come to an account of this core (the conference's local user), made here when the test runs
-        // alone.
-        int set = -1;
-        mSip.run([&]() {
-            auto core = mSip.core();
-            set = core->setVideoDevice("TestPattern: Colour bars");
-            if (core->getDefaultAccount()) return;
-            auto params = core->createAccountParams();
-            params->setIdentityAddress(
-                    core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString()));
-            params->enableRegister(false);
-            auto account = core->createAccount(params);
-            if (core->addAccount(account) == 0) core->setDefaultAccount(account);
-        });
-        QCOMPARE(set, 0);
+        // The user's camera sends the test pattern; the calls come to the conference's local user.
+        QVERIFY(sendTestPattern());
+        QVERIFY(useAliceAccount());
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
         QVERIFY(carol.start(carolDir));
         // Whatever happens, the next test starts without calls and with the static picture.
         auto cleanUp = qScopeGuard([&]() {
-            mSip.run([&]() {
-                for (const auto &call : mSip.core()->getCalls())
-                    call->terminate();
-                mSip.core()->setVideoDevice("StaticImage: Static picture");
-            });
-            QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+            endCallsAndStopPattern(app);
             carol.stop();
-            app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
         });
         // Each party calls with video and is answered with video, the first one held meanwhile (the merge takes
         // it back).
@@ -505,15 +585,10 @@ private Q_SLOTS:
         member->setProperty("conferenceVideoLayout", QVariant::fromValue(TalvioEnums::ConferenceLayout::Grid));
         QTRY_COMPARE(int(member->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::Grid));
 
-        QQmlComponent component(&engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto window = qobject_cast<QQuickWindow *>(root.get());
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
         QVERIFY(window);
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), member.get());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         QVERIFY(item(window, "callGridLayout"));
         // The grid is looked up at each try: the window makes it anew as the devices change, and a grid taken
         // before that is destroyed.
@@ -535,12 +610,30 @@ private Q_SLOTS:
         auto panel = item(window, "participantListView");
         QVERIFY(panel);
         QTRY_COMPARE_WITH_TIMEOUT(panel->property("count").toInt(), 3, 5000);
-        QTRY_COMPARE(visibleItems(panel, QStringLiteral("participantAdminSwitch")).size(), 2);
-        QCOMPARE(visibleItems(panel, QStringLiteral("participantRemoveButton")).size(), 2);
+        // The administrator's controls show on the others' rows only; on the user's own they keep their place,
+        // unseen and out of reach.
+        auto usable = [&](const char *name) {
+            int count = 0;
+            for (auto control : visibleItems(panel, QString::fromLatin1(name)))
+                if (control->opacity() > 0 && control->isEnabled()) ++count;
+            return count;
+        };
+        QTRY_COMPARE(usable("participantAdminSwitch"), 2);
+        QCOMPARE(usable("participantRemoveButton"), 2);
+        QCOMPARE(visibleItems(panel, QStringLiteral("participantAdminSwitch")).size(), 3);
         const auto names = visibleItems(panel, QStringLiteral("participantName"));
         QCOMPARE(names.size(), 3);
         QCOMPARE(names.last()->property("text").toString(), QStringLiteral("alice"));
         QCOMPARE(names.first()->property("text").toString(), QStringLiteral("Bob Peer"));
+        // Under the participants, the devices taking part: the two parties' and the user's own.
+        auto devices = item(window, "participantDeviceListView");
+        QVERIFY(devices);
+        QTRY_COMPARE(devices->property("count").toInt(), 3);
+        QTRY_COMPARE(visibleItems(devices, QStringLiteral("deviceName")).size(), 3);
+        // Each device's avatar takes its initials from the device's name.
+        QTRY_COMPARE(visibleItems(devices, QStringLiteral("initialsText")).size(), 3);
+        QCOMPARE(visibleItems(devices, QStringLiteral("initialsText")).first()->property("text").toString(),
+                 QStringLiteral("BP"));
         snap(window, "conference-participants");
 
         mSip.run([&]() {
@@ -548,6 +641,74 @@ private Q_SLOTS:
         });
         QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
         QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTest::qWait(200);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // An audio call that turns to video: the window, at the audio card's narrow size, grows so that the call control
+    // bar fits (End call and More inside it), and the call shows the peer's pictures with the user's own in the
+    // corner.
+    void videoCallWindow() {
+        QQmlEngine engine;
+        QStringList warnings;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        QVERIFY(sendTestPattern());
+        QCOMPARE(mPeerCore.core()->setVideoDevice("TestPattern: Colour bars"), 0);
+        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
+
+        std::shared_ptr<talvio::Call> peerCall;
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        auto core = answerOnTheCard(engine, root, window, peerCall);
+        QVERIFY(core);
+        // The dial pad opened and closed: the window takes the audio card's size.
+        click(window, item(window, "keypadTile"));
+        click(window, item(window, "keypadTile"));
+        QTRY_VERIFY(window->width() < 600);
+        const int audioWidth = window->width();
+
+        // Video: the card's Video tile turns the camera on.
+        auto video = item(window, "videoTile");
+        QVERIFY(video && settled(video));
+        click(window, video);
+        QTRY_VERIFY_WITH_TIMEOUT(core->getCameraEnabled(), 8000);
+        QTRY_VERIFY(window->width() > audioWidth);
+        QTRY_VERIFY(window->width() >= window->minimumWidth());
+        auto bar = item(window, "bottomButtonsLayout");
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isVisible());
+        for (const char *name : {"endCallButton", "moreOptionsButton", "videoCameraButton"}) {
+            auto button = item(window, name);
+            QVERIFY2(button && settled(button), name);
+            const QRectF box = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            QVERIFY2(box.left() >= 0 && box.right() <= window->width(), qPrintable(QStringLiteral("%1 at %2-%3 in %4")
+                                                                                           .arg(QLatin1String(name))
+                                                                                           .arg(box.left())
+                                                                                           .arg(box.right())
+                                                                                           .arg(window->width())));
+        }
+        // The peer turns its camera on too: the call's tile and the corner preview draw.
+        auto peerVideo = mPeerCore.core()->createCallParams(peerCall);
+        peerVideo->enableVideo(true);
+        peerVideo->enableCamera(true);
+        peerVideo->setVideoDirection(talvio::MediaDirection::SendRecv);
+        QCOMPARE(peerCall->update(peerVideo), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(core->getRemoteVideoEnabled(), 8000);
+        auto readySurfaces = [&]() {
+            int ready = 0;
+            // The surfaces draw through their tiles' round effect, which shows once they are ready.
+            for (auto surface : allItems(window->contentItem(), QStringLiteral("cameraItem")))
+                if (surface->property("isReady").toBool()) ++ready;
+            return ready;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(readySurfaces(), 2, 10000);
+        snap(window, "video-call");
+
+        click(window, item(window, "endCallButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
         QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
         QTest::qWait(200);
         root.reset();
@@ -562,15 +723,9 @@ private Q_SLOTS:
         QCoreApplication::installTranslator(&german);
         const auto english = qScopeGuard([&]() { QCoreApplication::removeTranslator(&german); });
         QQmlEngine engine;
-        ViewTestSupport::prepareEngine(&engine);
         QStringList warnings;
-        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
-            for (const auto &error : errors)
-                warnings << error.toString();
-        });
-        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
-        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
 
         auto bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
         QVERIFY(bob);
@@ -578,15 +733,10 @@ private Q_SLOTS:
         auto core = mList->getCurrentCallCore();
         emit core->lAccept(false);
         QTRY_COMPARE_WITH_TIMEOUT(bob->getState(), talvio::Call::State::StreamsRunning, 8000);
-        QQmlComponent component(&engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto window = qobject_cast<QQuickWindow *>(root.get());
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
         QVERIFY(window);
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
 
         // The statistics panel, from the More tile's menu.
         auto more = item(window, "moreTile");
@@ -637,46 +787,18 @@ private Q_SLOTS:
     // BREVANE_ZRTP_SNAPSHOTS set to a folder, the dialog and the verified window are saved there as PNG files.
     void zrtpCodeCheck() {
         QQmlEngine engine;
-        ViewTestSupport::prepareEngine(&engine);
         QStringList warnings;
-        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
-            for (const auto &error : errors)
-                warnings << error.toString();
-        });
-        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
-        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
         const QString snapshots = qEnvironmentVariable("BREVANE_ZRTP_SNAPSHOTS");
 
-        auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Zrtp);
-        QVERIFY(peerCall);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
-        auto core = mList->getCurrentCallCore();
-        QQmlComponent component(&engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto window = qobject_cast<QQuickWindow *>(root.get());
-        QVERIFY(window);
-        QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        auto answer = item(window, "cardAnswerButton");
-        QVERIFY(answer);
-        click(window, answer);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
-        QTRY_VERIFY(!answer->isVisible());
-
         // The check opens by itself once the call is encrypted with ZRTP.
-        auto dialog = root->findChild<QObject *>(QStringLiteral("zrtpValidation"));
-        QVERIFY(dialog);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 10000);
+        CodeCheck check;
+        QVERIFY(openCodeCheck(engine, check));
+        auto &[peerCall, root, window, core, dialog, grid] = check;
         const QString peerCode = QString::fromStdString(peerCall->getLocalAuthenticationToken());
         QVERIFY(!peerCode.isEmpty());
         const auto peerChoices = peerCall->getRemoteAuthenticationTokens();
-        auto grid = item(window, "securityGridView");
-        QVERIFY(grid);
-        QTRY_COMPARE(grid->childItems().size() - 1, 4); // four codes and the repeater
         QVERIFY(std::find(peerChoices.begin(), peerChoices.end(), core->getLocalToken().toStdString()) !=
                 peerChoices.end());
         QVERIFY(texts(window->contentItem()).contains(core->getLocalToken()));
@@ -711,6 +833,166 @@ private Q_SLOTS:
 
         peerCall->terminate();
         QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTest::qWait(200);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+
+    // A failed code check: a code the peer does not read turns the check into the alert, which Escape does not
+    // leave and which comes back when the check is opened again; the audio card marks the call; "Hang up" ends it.
+    void failedZrtpCheck() {
+        QQmlEngine engine;
+        QStringList warnings;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        CodeCheck check;
+        QVERIFY(openCodeCheck(engine, check));
+        auto &[peerCall, root, window, core, dialog, grid] = check;
+        // A code that is not the one the peer reads.
+        const QString peerCode = QString::fromStdString(peerCall->getLocalAuthenticationToken());
+        QQuickItem *wrong = nullptr;
+        for (auto child : grid->childItems()) {
+            const QString text = child->property("text").toString();
+            if (!text.isEmpty() && text != peerCode && !wrong) wrong = child;
+        }
+        QVERIFY(wrong && settled(wrong));
+        click(window, wrong);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("securityError").toBool(), 8000);
+        QVERIFY(!core->getTokenVerified());
+        auto hangUp = item(window, "hangUpButton");
+        QVERIFY(hangUp);
+        QTRY_VERIFY(hangUp->isVisible());
+        // Escape leaves the alert on screen; opened again, the check is the alert still.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTest::qWait(200);
+        QVERIFY(dialog->property("opened").toBool());
+        QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        // The audio card keeps the mark of the failed check.
+        QTRY_VERIFY(item(window, "cardSecurityAlert")->isVisible());
+        QCOMPARE(item(window, "cardSecurityAlert")->property("text").toString(),
+                 QStringLiteral("Security check failed: this call is not verified"));
+        QVERIFY(item(window, "cardAvatar")->property("securityBreach").toBool());
+        QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(dialog->property("securityError").toBool());
+        QTRY_VERIFY(hangUp->isVisible() && settled(hangUp));
+        click(window, hangUp);
+        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTest::qWait(200);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+
+    // The trust ring of a verified address: on a conference participant who is a contact verified by a code check,
+    // and in a call history entry, for the entry's own address rather than its contact's default one.
+    void trustRingsOfVerifiedAddresses() {
+        QVERIFY(useAliceAccount());
+        // Bob's code is checked in a ZRTP call: his address is verified.
+        auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Zrtp);
+        QVERIFY(peerCall);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
+        auto checked = mList->getCurrentCallCore();
+        emit checked->lAccept(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!checked->getLocalToken().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!peerCall->getLocalAuthenticationToken().empty(), 10000);
+        emit checked->lCheckAuthenticationTokenSelected(
+                QString::fromStdString(peerCall->getLocalAuthenticationToken()));
+        QTRY_VERIFY_WITH_TIMEOUT(checked->getTokenVerified(), 8000);
+        const QString bobAddress = checked->getRemoteAddress();
+        peerCall->terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        // Bob is a contact; Carla's contact has another address first and Bob's after it.
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        const QString carolAddress = QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port());
+        std::shared_ptr<talvio::Friend> bob;
+        QSharedPointer<FriendCore> carla;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            bob = core->createFriend();
+            bob->setName("Bob");
+            bob->addAddress(core->createAddress(bobAddress.toStdString()));
+            core->getDefaultFriendList()->addFriend(bob);
+            // As the program announces a contact it made.
+            emit mSip.model()->friendCreated(bob);
+            auto other = core->createFriend();
+            other->setName("Carla");
+            other->addAddress(core->createAddress(carolAddress.toStdString()));
+            other->addAddress(core->createAddress(bobAddress.toStdString()));
+            carla = FriendCore::create(other);
+        });
+        // The avatars ask the SIP core for the trust of their address, as in the program, once it has started.
+        WindowContext context;
+        AppContext::install(&context);
+        auto forget = qScopeGuard([&]() {
+            AppContext::install(nullptr);
+            mSip.run([&]() { bob->remove(); });
+            carol.stop();
+        });
+
+        QQmlEngine engine;
+        QStringList warnings;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        auto ringShown = [](QQuickItem *avatar) {
+            for (auto ring : allItems(avatar, QStringLiteral("securityRing")))
+                if (ring->isVisible()) return true;
+            return false;
+        };
+
+        // The history entry of a call with Bob's address, shown with Carla's contact.
+        QQmlComponent history(&engine);
+        history.setData("import QtQuick\nimport Talvio\nCallHistoryLayout { width: 360; height: 600 }", QUrl());
+        std::unique_ptr<QObject> layout(history.create());
+        QVERIFY2(layout, qPrintable(history.errorString()));
+        QQuickWindow holder;
+        holder.resize(400, 700);
+        qobject_cast<QQuickItem *>(layout.get())->setParentItem(holder.contentItem());
+        holder.show();
+        auto carlaGui = new FriendGui(carla);
+        QQmlEngine::setObjectOwnership(carlaGui, QQmlEngine::JavaScriptOwnership);
+        layout->setProperty("contact", QVariant::fromValue<QObject *>(carlaGui));
+        layout->setProperty("specificAddress", bobAddress);
+        auto detail = qobject_cast<QQuickItem *>(layout->findChild<QObject *>(QStringLiteral("detailAvatar")));
+        QVERIFY(detail);
+        QTRY_VERIFY_WITH_TIMEOUT(ringShown(detail), 5000);
+        layout->setProperty("specificAddress", carolAddress);
+        QTRY_VERIFY(!ringShown(detail));
+        layout.reset();
+
+        // A conference with Bob and Carol: Bob's row carries the ring, Carol's none.
+        std::shared_ptr<talvio::Call> bobCall, carolCall;
+        auto member = mergeBobAndCarol(carol, bobCall, carolCall);
+        QVERIFY(member);
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
+        QVERIFY(window);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), member.get());
+        auto button = item(window, "participantListButton");
+        QVERIFY(button && settled(button));
+        click(window, button);
+        auto panel = item(window, "participantListView");
+        QVERIFY(panel);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->property("count").toInt(), 3, 5000);
+        auto avatarOf = [&](const QString &address) -> QQuickItem * {
+            for (auto avatar : visibleItems(panel, QStringLiteral("participantAvatar")))
+                if (avatar->property("_address").toString() == address) return avatar;
+            return nullptr;
+        };
+        QTRY_VERIFY(avatarOf(bobAddress) && avatarOf(carolAddress));
+        QTRY_VERIFY_WITH_TIMEOUT(ringShown(avatarOf(bobAddress)), 5000);
+        QVERIFY(!ringShown(avatarOf(carolAddress)));
+
+        mSip.run([&]() {
+            if (auto conference = mSip.core()->getCalls().front()->getConference()) conference->terminate();
+        });
         QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
         QTest::qWait(200);
         root.reset();

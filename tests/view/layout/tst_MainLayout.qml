@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import SettingsCpp
+import UtilsCpp
 import Talvio
 import "../StandIns"
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
@@ -638,6 +639,12 @@ TestCase {
         compare(crm.testOpened, 2)
     }
 
+    // The duration the call panel has noted for a call, for the activity it logs; -1 before it tracks the call.
+    function crmDuration(panel, call) {
+        var record = panel.crmRecords[panel.callIdOf(call)]
+        return record ? record.duration : -1
+    }
+
     // A call dropped before its match arrived: one last look-up, logged when it answers.
     function test_crmFinalLookup() {
         var layout = createLayout()
@@ -648,7 +655,8 @@ TestCase {
         panel.currentCall = c
         realCores.setCall(c, { "duration": 42 })
         tryCompare(crm, "testLookups", [third])
-        wait(400)
+        // The panel notes the call's duration on its next round.
+        tryVerify(() => crmDuration(panel, c) === 42, 5000)
         panel.currentCall = null
         compare(crm.testLookups.length, 2)
         compare(crm.testLogs.length, 0)
@@ -657,6 +665,162 @@ TestCase {
         compare(crm.testLogs[0].seconds, 42)
         compare(crm.testLogs[0].incoming, false)
         compare(crm.matchFound, false)
+    }
+
+    // A held call ends while another is current: its last look-up takes the CRM's one match away from the current
+    // call. When that look-up finds nothing in time, the current call is looked up again and gets its match back.
+    function test_crmFinalLookupOfAHeldCall() {
+        var layout = createLayout()
+        var panel = findChild(layout, "embeddedCallPanel")
+        panel.crmFinalLookupTimeout = 300
+        var alive = []
+        panel.callAlive = id => alive.indexOf(id) >= 0
+        var held = makeCall("h", "110", TalvioEnums.CallState.StreamsRunning)
+        var heldAddress = held.core.remoteAddress
+        alive = [held.core.callId]
+        panel.currentCall = held
+        tryCompare(crm, "testLookups", [heldAddress])
+        realCores.setCall(held, { "duration": 20 })
+        tryVerify(() => crmDuration(panel, held) === 20, 5000)
+        var current = makeCall("c", "120", TalvioEnums.CallState.StreamsRunning)
+        var currentAddress = current.core.remoteAddress
+        alive = [held.core.callId, current.core.callId]
+        panel.currentCall = current
+        tryCompare(crm, "testLookups", [heldAddress, currentAddress])
+        crm.testAnswer(currentAddress, "Carl Customer", "+44 120")
+        compare(findChild(layout, "callPanelName").text, "Carl Customer")
+        // The held call ends: its last look-up goes out and the current call's match is gone meanwhile.
+        alive = [current.core.callId]
+        realCores.setCall(held, { "state": TalvioEnums.CallState.End })
+        panel.crmCallEnded(held.core.callId)
+        tryCompare(crm, "testLookups", [heldAddress, currentAddress, heldAddress])
+        compare(crm.matchFound, false)
+        // Nothing came for it: the current call is looked up again, and its answer names it again.
+        tryCompare(crm, "testLookups", [heldAddress, currentAddress, heldAddress, currentAddress], 3000)
+        crm.testAnswer(currentAddress, "Carl Customer", "+44 120")
+        compare(findChild(layout, "callPanelName").text, "Carl Customer")
+        compare(crm.testLogs.length, 0)
+    }
+
+    // The call panel shows the kept profile picture of the user's account whose extension the caller has, and the
+    // contact avatar for anybody else; a picture removed gives way to the avatar at once.
+    function test_callPanelProfilePicture() {
+        var layout = createLayout()
+        var panel = findChild(layout, "embeddedCallPanel")
+        var picture = UtilsCpp.createAvatar(realCores.pictureFile("desk.png"))
+        verify(picture.length > 0)
+        verify(ProfileAvatarsCpp.upload("sip:130@127.0.0.1", picture))
+        var call = makeCall("d", "130", TalvioEnums.CallState.StreamsRunning)
+        panel.currentCall = call
+        tryVerify(() => panel.extensionAvatar.length > 0)
+        compare(panel.extensionAvatar, ProfileAvatarsCpp.avatarOf("sip:130@127.0.0.1"))
+        verify(findChild(layout, "callPanelPortalPicture").visible)
+        verify(!findChild(layout, "callPanelAvatar").visible)
+        var other = makeCall("e", "140", TalvioEnums.CallState.StreamsRunning)
+        panel.currentCall = other
+        compare(panel.extensionAvatar, "")
+        verify(findChild(layout, "callPanelAvatar").visible)
+        panel.currentCall = call
+        verify(panel.extensionAvatar.length > 0)
+        ProfileAvatarsCpp.remove("sip:130@127.0.0.1")
+        compare(panel.extensionAvatar, "")
+        verify(!findChild(layout, "callPanelPortalPicture").visible)
+    }
+
+    // The tool areas of the call panel ask the call list, or the call, for what the keypad was opened for: a
+    // consultation, a conference, a blind transfer, another call, tones.
+    function test_callPanelToolRequests() {
+        var layout = createLayout()
+        var panel = findChild(layout, "embeddedCallPanel")
+        var call = makeCall("t", "150", TalvioEnums.CallState.StreamsRunning)
+        panel.callsCount = 1
+        panel.currentCall = call
+        var asked = []
+        layout.callsModel.lStartSecondCall.connect((destination, conference) => asked.push(
+                                                       (conference ? "conference:" : "consult:") + destination))
+        layout.callsModel.lAddCall.connect(destination => asked.push("add:" + destination))
+        call.core.lTransferCall.connect(destination => asked.push("transfer:" + destination))
+        call.core.lSendDtmf.connect(digit => asked.push("tone:" + digit))
+        var keypad = findChild(layout, "embeddedKeypad")
+        // The tests' call only rings at the peer: the SIP core cannot transfer it, and says so.
+        ignoreWarning(/Unable to transfer/)
+        var tools = [["callControlconsult", "consult", "201"], ["callControlconference", "conference", "202"],
+                     ["callControltransfer", "transfer", "203"], ["callControlAddCall", "addcall", "204"]]
+        for (var i = 0; i < tools.length; ++i) {
+            var button = findChild(layout, tools[i][0])
+            verify(button, tools[i][0])
+            tryCompare(button, "enabled", true)
+            mouseClick(button)
+            compare(panel.toolsMode, tools[i][1])
+            compare(keypad.mode, tools[i][1])
+            verify(keypad.visible)
+            findChild(keypad, "callKeypadDestination").text = tools[i][2]
+            keypad.submit()
+            compare(panel.toolsMode, "", "the area closes once asked")
+        }
+        mouseClick(findChild(layout, "callControlkeypad"))
+        compare(keypad.mode, "keypad")
+        keypad.pressDigit("7")
+        compare(asked, ["consult:201", "conference:202", "transfer:203", "add:204", "tone:7"])
+    }
+
+    // The header's pick-up dials the PBX's pick-up code; the voicemail button calls the default account's voicemail,
+    // or, with several accounts, opens the accounts to choose from.
+    function test_headerPickUpAndVoicemail() {
+        // The registered account alone.
+        realCores.setOwnAccount(false)
+        var peer = realCores.registeredPeer("vm")
+        try {
+            verify(peer.length > 0, "the accounts did not register")
+            var layout = createLayout()
+            tryCompare(layout.accountProxy, "count", 1, 5000)
+            tryVerify(() => layout.defaultAccount && layout.defaultAccount.core
+                      && layout.defaultAccount.core.registrationState === TalvioEnums.RegistrationState.Ok, 8000)
+            var pickup = findChild(layout, "callPickupButton")
+            tryCompare(pickup, "enabled", true)
+            mouseClick(pickup)
+            tryVerify(() => realCores.calledAddresses().some(address => address.indexOf("sip:*98@") === 0), 8000)
+            realCores.endCalls()
+            realCores.setAccount(layout.defaultAccount, { "voicemailAddress": peer })
+            var voicemail = findChild(layout, "headerVoicemail")
+            voicemail.updateCumulatedMwi()
+            tryCompare(voicemail, "visible", true)
+            // Shown just now: clicked once the header has placed it.
+            tryVerify(() => voicemail.width > 0 && voicemail.mapToItem(layout, 0, 0).x > 0)
+            waitForRendering(layout)
+            mouseClick(voicemail)
+            tryVerify(() => realCores.peerRinging().to === peer, 8000)
+            realCores.endCalls()
+            // Another account: the accounts open to choose from, and nothing is called.
+            verify(realCores.account("sip:other@127.0.0.1") !== null)
+            tryCompare(layout.accountProxy, "count", 2, 5000)
+            waitForRendering(layout)
+            mouseClick(voicemail)
+            var accounts = findChild(layout, "accountButton")
+            tryCompare(accounts.popup, "opened", true)
+            accounts.popup.close()
+            compare(realCores.peerRinging().to, undefined)
+        } finally {
+            realCores.endCalls()
+            realCores.dropRegistrar()
+            realCores.setOwnAccount(true)
+            realCores.settle()
+        }
+    }
+
+    // Calls in the list when the layout goes away: their trackers end without an error.
+    function test_teardownWithCalls() {
+        AppCpp.calls = realCores.callList()
+        crm = crmComponent.createObject(testCase)
+        AppCpp.crm = crm
+        var layout = layoutComponent.createObject(testCase)
+        makeCall("x", "160", TalvioEnums.CallState.OutgoingRinging)
+        tryVerify(() => layout.callsModel.count > 0, 8000)
+        layout.destroy()
+        wait(100)
+        AppCpp.calls = null
+        realCores.endCalls()
+        realCores.dropCallList()
     }
 
     // The layout's accounts are the SIP core's: its own account, sip:me@127.0.0.1, and those a test adds. The rows

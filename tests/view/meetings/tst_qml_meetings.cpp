@@ -11,6 +11,7 @@
 #include "common/KamailioRegistrar.hpp"
 #include "common/SipCoreThread.hpp"
 #include "conference/ConferenceInfoList.hpp"
+#include "settings/SettingsModel.hpp"
 #include "talvio/TestFocus.hpp"
 #include "utils/AppAccess.hpp"
 
@@ -144,6 +145,13 @@ public:
     Q_INVOKABLE void setMainWindow(QQuickWindow *window) { mContext.mWindow = window; }
     Q_INVOKABLE void setCallsWindow(QQuickWindow *window) { mContext.mCallsWindow = window; }
     Q_INVOKABLE QString bobAddress() const { return mRegistrar.aor(QStringLiteral("bob")); }
+    // Whether new meetings are end-to-end encrypted (a setting; their invitations cannot be sent by this SIP core).
+    Q_INVOKABLE void setEndToEndMeetings(bool on) {
+        mSip.run([on]() {
+            if (auto settings = SettingsModel::getInstance())
+                settings->setCreateEndToEndEncryptedMeetingsAndGroupCalls(on);
+        });
+    }
     // While false, the conference server does not answer: a booking stays in allocation.
     Q_INVOKABLE void setFocusAnswers(bool answers) { mFocusAnswers = answers; }
     // The subjects of the meetings that Bob's account keeps, with " (cancelled)" after a cancelled one.

@@ -197,8 +197,20 @@ TestCase {
         wait(200)
         compare(account.core.pictureUri, first)
         snap(item, "account-general")
-        mouseClick(findChild(item, "removePictureButton"))
+        // The picture is kept for the account, and a call with its extension finds it.
+        var kept = ProfileAvatarsCpp.avatarOf(account.core.identityAddress)
+        verify(kept.indexOf("file://") === 0, kept)
+        compare(ProfileAvatarsCpp.lookup("dave"), kept)
+        // An account that lost its picture gets the kept one back when its page opens.
+        account.core.pictureUri = ""
         tryCompare(account.core, "pictureUri", "")
+        var again = page(stack, "AccountSettingsGeneralLayout", account, "General")
+        tryCompare(account.core, "pictureUri", kept)
+        mouseClick(findChild(again, "removePictureButton"))
+        tryCompare(account.core, "pictureUri", "")
+        compare(ProfileAvatarsCpp.avatarOf(account.core.identityAddress), "")
+        compare(ProfileAvatarsCpp.lookup("dave"), "")
+        item = again
 
         // The display name is written when editing ends, never empty.
         var name = findChild(item, "displayNameField")

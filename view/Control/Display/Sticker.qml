@@ -262,6 +262,9 @@ Item {
             property string _text: mainItem.displayName !== "" ? mainItem.displayName
                                    : mainItem.account && mainItem.identityAddress ? mainItem.identityAddress.value
                                    : ""
+            // A name is shown as it is (it may hold an at sign); only an address is cut to its user name when
+            // addresses are hidden.
+            readonly property bool _isAddress: /^sips?:/i.test(_text)
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
@@ -271,7 +274,7 @@ Item {
             width: implicitWidth
             maximumLineCount: 1
             color: mainItem.foregroundColor
-            text: SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(_text) : _text
+            text: SettingsCpp.hideSipAddresses && _isAddress ? UtilsCpp.getUsername(_text) : _text
             font {
                 pixelSize: Utils.getSizeWithScreenRatio(14)
                 weight: Utils.getSizeWithScreenRatio(500)

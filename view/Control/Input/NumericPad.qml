@@ -21,8 +21,9 @@ FocusScope {
     width: numPadGrid.width
     height: numPadGrid.height
 
+    // Into the call when there is one (a call whose core is gone takes no tone: it is played here instead).
     onButtonPressed: text => {
-        if (currentCall)
+        if (currentCall && currentCall.core)
             currentCall.core.lSendDtmf(text)
         else
             UtilsCpp.playDtmf(text)

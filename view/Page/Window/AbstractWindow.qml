@@ -178,6 +178,22 @@ Control.ApplicationWindow {
         })
     }
 
+    // A click that no control takes gives the keyboard focus back to the window's content (a field being edited
+    // lets it go). Declared first, it lies under everything the window shows.
+    MouseArea {
+        objectName: "backgroundMouseArea"
+        anchors.fill: parent
+        onClicked: {
+            mainWindow.contentItem.forceActiveFocus()
+            // The content hands the focus straight back to a field of its own that was being edited: that field
+            // lets it go.
+            var focused = mainWindow.activeFocusItem
+            if (focused && focused !== mainWindow.contentItem && focused.cursorPosition !== undefined) {
+                focused.focus = false
+                mainWindow.contentItem.forceActiveFocus()
+            }
+        }
+    }
     Item {
         id: popupLayout
         objectName: "popupLayout"

@@ -75,7 +75,7 @@ Item {
                                           && mainItem.conference.core.isScreenSharingEnabled)
                 width: 300
                 height: visible ? Utils.getSizeWithScreenRatio(180 + 15) : 0
-                visible: !!modelData && mainItem.callState !== TalvioEnums.CallState.End
+                visible: !!modelData && !!modelData.core && mainItem.callState !== TalvioEnums.CallState.End
                          && mainItem.callState !== TalvioEnums.CallState.Released
                          && (modelData.core.address != mainItem.activeSpeakerAddress || sharing)
                 Sticker {
@@ -92,7 +92,8 @@ Item {
                                   || (!previewEnabled && !!(participantDevice && participantDevice.core
                                                             && participantDevice.core.videoEnabled))
                     Component.onCompleted: console.debug(qmlName + " is "
-                                                         + (holder.modelData ? holder.modelData.core.address : "-"))
+                                                         + (holder.modelData && holder.modelData.core
+                                                            ? holder.modelData.core.address : "-"))
                 }
             }
         }

@@ -23,17 +23,23 @@ Item {
                                   ? conference.core.me.core.sipAddress
                                   : call && call.core && call.core.localAddress ? call.core.localAddress : ""
 
-    // Asks for a new choice of the view on the next turn of the event loop.
+    // Asks for a new choice of the view on the next turn of the event loop. Requests made in one turn give one
+    // choice: a burst of changes (devices, layout, sharing) builds the view and its video tiles once.
     function setConferenceLayout() {
-        Qt.callLater(function () {
-            callLayout.sourceComponent = undefined
-            if (mainItem.conference && mainItem.conference.core && !mainItem.conference.core.isLocalScreenSharing
-                    && mainItem.lastConfLayoutBeforeSharing !== -1) {
-                mainItem.conferenceLayout = mainItem.lastConfLayoutBeforeSharing
-                mainItem.lastConfLayoutBeforeSharing = -1
-            }
-            callLayout.sourceComponent = mainItem._chooseView()
-        })
+        Qt.callLater(mainItem._chooseViewNow)
+    }
+    function _chooseViewNow() {
+        callLayout.sourceComponent = undefined
+        // Local sharing has ended: the layout saved at its start goes back to the call, which the view keeps
+        // following (its change asks for another choice).
+        if (mainItem.conference && mainItem.conference.core && !mainItem.conference.core.isLocalScreenSharing
+                && mainItem.lastConfLayoutBeforeSharing !== -1) {
+            var saved = mainItem.lastConfLayoutBeforeSharing
+            mainItem.lastConfLayoutBeforeSharing = -1
+            if (saved !== mainItem.conferenceLayout && mainItem.call && mainItem.call.core)
+                mainItem.call.core.lSetConferenceVideoLayout(saved)
+        }
+        callLayout.sourceComponent = mainItem._chooseView()
     }
     function _chooseView() {
         if (!conference)
@@ -49,10 +55,10 @@ Item {
     }
 
     Component.onCompleted: setConferenceLayout()
+    readonly property bool callFinished: callState === TalvioEnums.CallState.End || callState === TalvioEnums.CallState.Released
+    // An ended call hides the preview; another call given to the layout shows it again.
     onCallStateChanged: {
-        if (callState === TalvioEnums.CallState.End || callState === TalvioEnums.CallState.Released)
-            preview.visible = false
-        else
+        if (!callFinished)
             setConferenceLayout()
     }
     onParticipantDeviceCountChanged: setConferenceLayout()
@@ -119,7 +125,8 @@ Item {
         anchors.bottom: mainItem.bottom
         anchors.rightMargin: Utils.getSizeWithScreenRatio(20)
         anchors.bottomMargin: Utils.getSizeWithScreenRatio(10)
-        visible: (callLayout.sourceComponent === activeSpeakerComponent
+        visible: !mainItem.callFinished
+                 && (callLayout.sourceComponent === activeSpeakerComponent
                   || callLayout.sourceComponent === waitingForOthersComponent)
                  && mainItem.callState !== TalvioEnums.CallState.OutgoingInit
                  && mainItem.callState !== TalvioEnums.CallState.OutgoingProgress
@@ -165,6 +172,7 @@ Item {
                 width: waitText.implicitWidth
                 Text {
                     id: waitText
+                    objectName: "waitText"
                     //: "Waiting for other participants…"
                     text: qsTr("conference_call_empty")
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(67)
@@ -189,14 +197,20 @@ Item {
                         //: "Share link"
                         text: qsTr("conference_share_link_title")
                         onClicked: {
-                            if (mainItem.conference) {
-                                UtilsCpp.copyToClipboard(mainItem.conference.core.uri)
+                            if (!mainItem.conference)
+                                return
+                            if (UtilsCpp.copyToClipboard(mainItem.conference.core.uri))
                                 //: "Copied"
                                 UtilsCpp.showInformationPopup(qsTr("copied"),
                                                               //: "The meeting link has been copied to the clipboard"
                                                               qsTr("information_popup_meeting_address_copied_to_clipboard"),
                                                               true, mainItem.Window.window)
-                            }
+                            else
+                                //: "Error"
+                                UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                                              //: "The meeting link could not be copied to the clipboard"
+                                                              qsTr("information_popup_meeting_address_copy_failed"),
+                                                              false, mainItem.Window.window)
                         }
                     }
                 }

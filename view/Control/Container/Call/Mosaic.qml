@@ -18,11 +18,27 @@ ColumnLayout {
     function appendItem(item) {
         grid.model.model.append(item)
     }
+    // An item that would change the arrangement waits in bufferModels and joins on the next turn of the event loop,
+    // once the arrangement has settled; held items join one per turn, in their order.
     function add(item) {
-        if (!grid.isLayoutWillChanged())
+        if (!grid.isLayoutWillChanged()) {
             appendItem(item)
-        else
+        } else {
             bufferModels.append(item)
+            Qt.callLater(mainLayout._addBuffered)
+        }
+    }
+    function _addBuffered() {
+        if (bufferModels.count === 0 || !grid.model.model)
+            return
+        var held = bufferModels.get(0)
+        var item = {}
+        for (var role in held)
+            item[role] = held[role]
+        bufferModels.remove(0)
+        appendItem(item)
+        if (bufferModels.count > 0)
+            Qt.callLater(mainLayout._addBuffered)
     }
     function tryToAdd(item) {
         if (grid.isLayoutWillChanged())

@@ -42,6 +42,8 @@ ListView {
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                 _address: deviceRow.modelData && deviceRow.modelData.core ? deviceRow.modelData.core.address : ""
+                // The device's own name gives the initials: its address (with its device part) names no contact.
+                displayNameVal: deviceRow.modelData && deviceRow.modelData.core ? deviceRow.modelData.core.displayName : ""
                 secured: securityLevel === TalvioEnums.SecurityLevel.EndToEndEncryptedAndVerified
                 shadowEnabled: false
             }

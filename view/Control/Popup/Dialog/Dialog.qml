@@ -25,6 +25,8 @@ Popup {
     property alias secondButton: secondButtonId
     property Item itemToFocusOnClose: null
     property bool quitWithKeyboard: false
+    // Whether Escape closes the dialog (without an answer).
+    property bool closeOnEscape: true
 
     signal accepted
     signal rejected
@@ -69,7 +71,8 @@ Popup {
         Keys.onPressed: event => {
             mainItem.updateQuitWithKeyboardPress(event)
             if (visible && event.key === Qt.Key_Escape) {
-                mainItem.close()
+                if (mainItem.closeOnEscape)
+                    mainItem.close()
                 event.accepted = true
             }
         }

@@ -15,6 +15,8 @@ Dialog {
     property bool isTokenVerified: !!(call && call.core && call.core.tokenVerified)
     property bool isCaseMismatch: !!(call && call.core && call.core.isMismatch)
     property bool securityError: false
+    // A code has been sent and its check is not answered yet: no other code can be sent meanwhile.
+    property bool checking: false
     readonly property color headerColor: securityError ? DefaultStyle.danger_500_main
                                                        : isCaseMismatch ? DefaultStyle.warning_600 : DefaultStyle.info_500_main
 
@@ -25,15 +27,33 @@ Dialog {
     bottomPadding: Utils.getSizeWithScreenRatio(24)
     modal: true
     closePolicy: Control.Popup.NoAutoClose
+    // Only a code, "No match", "Skip" or "Hang up" ends the check.
+    closeOnEscape: false
 
-    // A new call, or a new opening, starts a new check: an earlier alert does
-    // not carry over.
+    // A new call starts a new check: the alert of another call does not carry over. A failed check stays failed
+    // for its call, also when the dialog is opened again.
     onCallChanged: {
         securityError = false
+        checking = false
         if (!call)
             close()
     }
-    onAboutToShow: securityError = false
+    function sendCode(code) {
+        if (!call || !call.core || checking)
+            return
+        checking = true
+        call.core.lCheckAuthenticationTokenSelected(code)
+    }
+    Connections {
+        target: mainItem.call && mainItem.call.core ? mainItem.call.core : null
+        ignoreUnknownSignals: true
+        function onTokenVerified() {
+            mainItem.checking = false
+        }
+        function onSecurityUpdated() {
+            mainItem.checking = false
+        }
+    }
 
     background: Item {
         anchors.fill: parent
@@ -199,11 +219,11 @@ Dialog {
                                 textSize: Utils.getSizeWithScreenRatio(32)
                                 textWeight: Utils.getSizeWithScreenRatio(400)
                                 textColor: DefaultStyle.main2_600
+                                enabled: !mainItem.checking
                                 // The codes are part of the short authentication string: never logged.
                                 onClicked: {
                                     console.debug("CHECK TOKEN")
-                                    if (mainItem.call)
-                                        mainItem.call.core.lCheckAuthenticationTokenSelected(modelData)
+                                    mainItem.sendCode(modelData)
                                 }
                             }
                         }
@@ -246,11 +266,9 @@ Dialog {
             borderColor: DefaultStyle.danger_500_main
             textColor: DefaultStyle.danger_500_main
             visible: !mainItem.securityError
-            onClicked: {
-                // No code matches: the check is sent with a blank code.
-                if (mainItem.call)
-                    mainItem.call.core.lCheckAuthenticationTokenSelected(" ")
-            }
+            enabled: !mainItem.checking
+            // No code matches: the check is sent with a blank code.
+            onClicked: mainItem.sendCode(" ")
         }
         MediumButton {
             Layout.alignment: Qt.AlignHCenter

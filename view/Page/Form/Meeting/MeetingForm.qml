@@ -371,6 +371,7 @@ FocusScope {
                                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                                 _address: participantRow.modelData.address
                                 shadowEnabled: false
+                                secured: friendSecurityLevel === TalvioEnums.SecurityLevel.EndToEndEncryptedAndVerified
                             }
                             Text {
                                 Layout.fillWidth: true

@@ -1195,8 +1195,15 @@ Item {
             readonly property bool ringing: stateIsRinging(callState)
             readonly property bool isIncoming: callIsIncoming(currentCall)
             property string toolsMode: ""
-            // No profile-avatar store exists yet: the contact avatar is shown.
-            readonly property string extensionAvatar: ""
+            // The kept profile picture of one of the user's accounts whose extension (or number) is the caller's;
+            // empty otherwise, and the contact avatar shows. Looked up again whenever the pictures change.
+            readonly property string extensionAvatar: {
+                var revision = ProfileAvatarsCpp.revision
+                if (!currentCall || !currentCall.core)
+                    return ""
+                var found = ProfileAvatarsCpp.lookup(UtilsCpp.getUsername(currentCall.core.remoteAddress || ""))
+                return found.length > 0 ? found : ProfileAvatarsCpp.lookup(remoteNumber())
+            }
             // The CRM match counts for this panel only when it answers the look-up of
             // the current call's own address.
             readonly property bool crmMatchIsCurrent: !!currentCall && !!currentCall.core && isCrmMatchFor(
@@ -1261,6 +1268,8 @@ Item {
             // after its end.
             property var crmRecords: ({})
             property string crmCurrentCallId: ""
+            // How long an ended call waits for the answer of its last look-up.
+            property int crmFinalLookupTimeout: 10000
 
             function isCrmMatchFor(address) {
                 var crm = mainItem.crm
@@ -1337,7 +1346,7 @@ Item {
                 }
                 if (!record.awaitingMatch && record.address.length > 0 && mainItem.crm) {
                     record.awaitingMatch = true
-                    record.deadline = Date.now() + 10000
+                    record.deadline = Date.now() + crmFinalLookupTimeout
                     mainItem.crm.lookupNumber(record.address, false)
                     scheduleCrmFinalise()
                 }
@@ -1495,6 +1504,10 @@ Item {
                     if (dropped && !embeddedCallPanel.currentCall && mainItem.crm)
                         mainItem.crm.clearMatch()
                     embeddedCallPanel.scheduleCrmFinalise()
+                    // The ended call's look-up took the place of the current call's: the current call is looked
+                    // up again, so that its name, its record and its activity find their match.
+                    if (dropped && embeddedCallPanel.currentCall && !embeddedCallPanel.hasAwaitingCrmRecord())
+                        embeddedCallPanel.restartCurrentLookup()
                 }
             }
             Timer {
@@ -1518,9 +1531,10 @@ Item {
                     readonly property int state: core ? core.state : TalvioEnums.CallState.Idle
                     readonly property bool ended: state !== TalvioEnums.CallState.Idle
                                                   && embeddedCallPanel.stateIsTerminal(state)
-                    onEndedChanged: if (ended && callId !== embeddedCallPanel.crmCurrentCallId)
+                    // While the layout itself goes away, the panel may already be gone.
+                    onEndedChanged: if (ended && embeddedCallPanel && callId !== embeddedCallPanel.crmCurrentCallId)
                                         embeddedCallPanel.crmCallEnded(callId)
-                    Component.onDestruction: if (callId !== embeddedCallPanel.crmCurrentCallId)
+                    Component.onDestruction: if (embeddedCallPanel && callId !== embeddedCallPanel.crmCurrentCallId)
                                                  embeddedCallPanel.crmCallEnded(callId)
                 }
             }
@@ -1569,6 +1583,7 @@ Item {
                         Layout.preferredHeight: Layout.preferredWidth
                         visible: !embeddedCallPanel.compactControls
                         Avatar {
+                            objectName: "callPanelAvatar"
                             anchors.fill: parent
                             visible: embeddedCallPanel.extensionAvatar.length === 0
                             call: embeddedCallPanel.currentCall
@@ -1589,6 +1604,7 @@ Item {
                             mipmap: true
                         }
                         ShaderEffect {
+                            objectName: "callPanelPortalPicture"
                             anchors.fill: parent
                             visible: embeddedCallPanel.extensionAvatar.length > 0
                             property variant src: embeddedPortalCallerImage

@@ -21,12 +21,40 @@ AbstractSettingsLayout {
         pictureDialog.open()
     }
     // Copies the picture into the avatars folder and makes the copy the account's
-    // picture; a file that is no readable picture changes nothing.
+    // picture, which the profile pictures keep for the account; a file that is no
+    // readable picture changes nothing.
     function setPicture(fileUrl) {
         var avatar = UtilsCpp.createAvatar(fileUrl)
         if (avatar.length === 0 || !account)
             return
         account.core.pictureUri = avatar
+        // The account takes its new picture later: meanwhile the store's news is not a picture to give back.
+        _storing = true
+        ProfileAvatarsCpp.upload(account.core.identityAddress, avatar)
+        _storing = false
+    }
+    property bool _storing: false
+    function removePicture() {
+        if (!account || !account.core)
+            return
+        account.core.pictureUri = ""
+        ProfileAvatarsCpp.remove(account.core.identityAddress)
+    }
+    // An account that has lost its picture (a configuration provisioned again, an account set up anew) gets back
+    // the profile picture kept for it; a picture of its own stays.
+    function applyPortalAvatar() {
+        if (_storing || !account || !account.core || account.core.pictureUri.length > 0)
+            return
+        var avatar = ProfileAvatarsCpp.avatarOf(account.core.identityAddress)
+        if (avatar.length > 0)
+            account.core.pictureUri = avatar
+    }
+    Component.onCompleted: applyPortalAvatar()
+    Connections {
+        target: ProfileAvatarsCpp
+        function onAvatarsChanged() {
+            mainItem.applyPortalAvatar()
+        }
     }
     function removeMessage() {
         return qsTr("manage_account_delete_message").replace("Talvio", applicationName)
@@ -97,7 +125,7 @@ AbstractSettingsLayout {
                     icon.width: Utils.getSizeWithScreenRatio(17)
                     icon.height: Utils.getSizeWithScreenRatio(17)
                     style: ButtonStyle.noBackground
-                    onClicked: mainItem.account.core.pictureUri = ""
+                    onClicked: mainItem.removePicture()
                 }
             }
             RowLayout {

@@ -45,6 +45,7 @@ ColumnLayout {
         if (!avatar || avatar.length === 0)
             return false
         account.core.pictureUri = avatar
+        ProfileAvatarsCpp.upload(account.core.identityAddress, avatar)
         return true
     }
 

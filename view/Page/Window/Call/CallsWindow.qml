@@ -105,26 +105,35 @@ AbstractWindow {
             return call
         return coreOf(callsModel.currentCall) ? callsModel.currentCall : (call || null)
     }
+    // An audio call has the card's size. A video call or a meeting needs the room of its call control bar: a window
+    // left at the card's size grows back to the window's first size (never shrinking what the user made larger).
     function resizeForCallMode() {
-        if (!audioOnlyCall)
+        if (!audioOnlyCall) {
+            width = Math.max(width, minimumWidth, Math.min(Utils.getSizeWithScreenRatio(1512), Screen.desktopAvailableWidth))
+            height = Math.max(height, minimumHeight, Math.min(Utils.getSizeWithScreenRatio(982), Screen.desktopAvailableHeight))
             return
+        }
         width = Utils.getSizeWithScreenRatio(rightPanel.visible ? 930 : 520)
         height = Utils.getSizeWithScreenRatio(780)
     }
     function crmModel() {
         return typeof AppCpp !== "undefined" && AppCpp && AppCpp.crm ? AppCpp.crm : null
     }
-    // Looks the remote party up in the CRM once per call, after it has started.
-    // The matched record opens only when the user asks for it.
+    // Whether the CRM's match answers the look-up of this call's own address: a match belongs to the address it
+    // was looked up for, and another call's match is not this call's.
+    function crmMatchIsFor(crm, aCall) {
+        var core = coreOf(aCall)
+        return !!crm && !!crm.matchFound && !!core && !!core.remoteAddress && crm.matchedAddress === core.remoteAddress
+    }
+    // Looks the remote party up in the CRM once per call, after it has started (unless its match is there
+    // already). The matched record opens only when the user asks for it. The window never clears the match: the
+    // call panel of the main window logs the ended call with it, and clears it then.
     function refreshZohoMatch() {
         var crm = crmModel()
         if (call && !startingCall && !zohoLookupStartedForCall) {
             zohoLookupStartedForCall = true
-            if (crm && typeof crm.lookupNumber === "function")
+            if (crm && typeof crm.lookupNumber === "function" && !crmMatchIsFor(crm, call))
                 crm.lookupNumber(callCore && callCore.remoteAddress ? callCore.remoteAddress : "", false)
-        } else if (!call) {
-            if (crm && typeof crm.clearMatch === "function")
-                crm.clearMatch()
         }
     }
     function displayedRemoteNumber() {
@@ -220,6 +229,9 @@ AbstractWindow {
         rightPanel.visible = true
         rightPanel.replace(component, properties)
     }
+    function hideSidePanel() {
+        rightPanel.visible = false
+    }
     function toggleDialer() {
         if (rightPanel.visible && rightPanel.contentLoader.item && rightPanel.contentLoader.item.objectName === "dialerPanel")
             rightPanel.visible = false
@@ -260,9 +272,30 @@ AbstractWindow {
                 buttons[panel].checked = false
         }
         var first = item ? item.nextItemInFocusChain(true) : null
-        rightPanel.firstContentFocusableItem = first && Utils.isDescendant(first, item) ? first : mainWindow.firstButtonInBottomTab
+        if (!first || !Utils.isDescendant(first, item))
+            first = null
+        rightPanel.firstContentFocusableItem = first ? first : mainWindow.firstButtonInBottomTab
+        // Tab on the content's last item leaves the panel for the call control bar.
+        var last = lastFocusableItemFrom(first, item)
+        rightPanel.lastContentFocusableItem = last
+        if (last)
+            last.KeyNavigation.tab = mainWindow.firstButtonInBottomTab
         rightPanel.leftPadding = name === "chatPanel" ? 0 : Utils.getSizeWithScreenRatio(17)
         rightPanel.rightPadding = name === "chatPanel" ? 0 : Utils.getSizeWithScreenRatio(5)
+    }
+
+    // The last item of the content that Tab reaches, stepping from its first one along the window's Tab order.
+    function lastFocusableItemFrom(first, content) {
+        if (!first)
+            return null
+        var last = first
+        for (var guard = 0; guard < 1000; ++guard) {
+            var next = last.nextItemInFocusChain(true)
+            if (!next || next === last || next === first || !Utils.isDescendant(next, content) || !next.visible)
+                break
+            last = next
+        }
+        return last
     }
 
     // --- Reactions ------------------------------------------------------------------------------------------
@@ -275,6 +308,10 @@ AbstractWindow {
             callTerminatedByUser = false
         }
         chatObj = null
+        // The transfer under way was the other call's: its wait ends here.
+        if (transferLoading !== null)
+            closeLoadingPopup(transferLoading)
+        transferLoading = null
         zrtpValidation.securityError = false
         zrtpValidation.close()
         zrtpValidationToast.hide()
@@ -298,9 +335,6 @@ AbstractWindow {
         } else if (callState === TalvioEnums.CallState.StreamsRunning) {
             fetchCallChat()
         } else if (isTerminalCallState(callState)) {
-            var crm = crmModel()
-            if (crm && typeof crm.clearMatch === "function")
-                crm.clearMatch()
             zrtpValidation.close()
             callEnded(call)
             var shown = callCore
@@ -333,6 +367,12 @@ AbstractWindow {
         }
     }
     onAudioOnlyCallChanged: Qt.callLater(resizeForCallMode)
+    // Activated while its call control bar shows, the window puts the keyboard on End call.
+    onActiveChanged: if (active) Qt.callLater(focusEndCall)
+    function focusEndCall() {
+        if (active && bottomButtonsLayout.visible && endCallButton.visible && endCallButton.enabled)
+            endCallButton.forceActiveFocus()
+    }
     onClosing: close => {
         DesktopToolsCpp.screenSaverStatus = true
         if (callsModel.haveCall && !isTerminalCallState(callState)) {
@@ -345,10 +385,13 @@ AbstractWindow {
             middleItemStackView.replace(inCallItem)
         }
     }
-    // A window opened without a call shows the list's current one.
-    Component.onCompleted: {
-        followCurrentCall()
-        Qt.callLater(refreshZohoMatch)
+    // A window shown without a call shows the list's current one. A window made only to host a popup takes no call
+    // until it shows.
+    onVisibleChanged: {
+        if (visible && !call) {
+            followCurrentCall()
+            Qt.callLater(refreshZohoMatch)
+        }
     }
 
     Connections {
@@ -513,7 +556,7 @@ AbstractWindow {
             sourceComponent: Item {
                 id: surface
                 readonly property var crm: mainWindow.crmModel()
-                readonly property bool matchFound: !!(crm && crm.matchFound)
+                readonly property bool matchFound: mainWindow.crmMatchIsFor(crm, mainWindow.call)
                 readonly property string partyName: matchFound ? (crm.matchedName || "")
                                                                : mainWindow.callCore && mainWindow.callCore.remoteName
                                                                  ? mainWindow.callCore.remoteName : ""
@@ -589,11 +632,15 @@ AbstractWindow {
                             }
                         }
                         Avatar {
+                            objectName: "cardAvatar"
                             Layout.alignment: Qt.AlignHCenter
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(92)
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(92)
                             call: mainWindow.call || null
                             displayNameVal: surface.partyName
+                            // A failed code check, or a party whose keys no longer match the ones verified, is marked.
+                            securityBreach: securityLevel === TalvioEnums.SecurityLevel.Unsafe || zrtpValidation.securityError
+                                            || !!(mainWindow.callCore && mainWindow.callCore.isMismatch && !mainWindow.callCore.tokenVerified)
                             // Built with the card, so that a window closed at once leaves nothing half built.
                             asynchronous: false
                         }
@@ -617,6 +664,18 @@ AbstractWindow {
                             font.weight: Font.Medium
                             horizontalAlignment: Text.AlignHCenter
                             elide: Text.ElideNone
+                        }
+                        // The security check of this call failed: it stays marked for as long as it lasts.
+                        Text {
+                            objectName: "cardSecurityAlert"
+                            Layout.fillWidth: true
+                            visible: zrtpValidation.securityError
+                            text: qsTr("call_zrtp_check_failed_mark")
+                            color: DefaultStyle.danger_500_main
+                            font.pixelSize: Utils.getSizeWithScreenRatio(13)
+                            font.weight: Font.DemiBold
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.WordWrap
                         }
                         Text {
                             objectName: "elapsedTime"
@@ -1189,11 +1248,22 @@ AbstractWindow {
     Component {
         id: changeLayoutPanel
         ChangeLayoutForm {
+            id: layoutPanel
             objectName: "changeLayoutPanel"
             width: rightPanel.contentLoader.width
             call: mainWindow.call
-            Keys.onEscapePressed: rightPanel.visible = false
+            Keys.onEscapePressed: event => {
+                rightPanel.visible = false
+                event.accepted = true
+            }
             onChangeLayoutRequested: index => mainWindow.changeLayout(index)
+            Connections {
+                target: mainWindow
+                function onConferenceChanged() {
+                    if (mainWindow.conference && layoutPanel.visible)
+                        rightPanel.visible = false
+                }
+            }
         }
     }
 
@@ -1231,10 +1301,28 @@ AbstractWindow {
     Component {
         id: screencastPanel
         Control.Control {
+            id: screencastPanelItem
             objectName: "screencastPanel"
             width: rightPanel.contentLoader.width
+            Keys.onEscapePressed: event => {
+                rightPanel.visible = false
+                event.accepted = true
+            }
+            Connections {
+                target: mainWindow
+                function onConferenceChanged() {
+                    if (mainWindow.conference && screencastPanelItem.visible)
+                        rightPanel.visible = false
+                }
+            }
+            // A share that starts once the panel is shown closes it; opened during a share, it stays to switch the
+            // shared screen or window.
+            property bool loaded: false
+            Component.onCompleted: loaded = true
             contentItem: ScreencastSettings {
+                objectName: "screencastSettings"
                 call: mainWindow.call
+                onIsLocalScreenSharingChanged: if (isLocalScreenSharing && screencastPanelItem.loaded) Qt.callLater(mainWindow.hideSidePanel)
             }
         }
     }
@@ -1290,7 +1378,7 @@ AbstractWindow {
                 id: participantsStack
                 objectName: "participantsStack"
                 property var selectedParticipants: []
-                initialItem: participantList
+                initialItem: participantListPage
                 onCurrentItemChanged: {
                     rightPanel.headerStack.currentIndex = currentItem === addParticipantLayout ? 1 : 0
                     if (currentItem === addParticipantLayout) {
@@ -1300,19 +1388,49 @@ AbstractWindow {
                         .arg(addParticipantLayout.selectedParticipantsCount)
                     } else {
                         rightPanel.headerSubtitleText = ""
-                        if (currentItem === participantList)
+                        if (currentItem === participantListPage)
                             participantPanel.showListHeader()
                     }
                 }
-                ParticipantListView {
-                    id: participantList
-                    objectName: "participantListView"
-                    call: mainWindow.call
-                    rightMargin: 0
-                    onVisibleChanged: if (visible) participantPanel.showListHeader()
-                    onCountChanged: rightPanel.headerTitleText = participantsStack.currentItem === participantList
-                                    ? qsTr("conference_participants_list_title").arg(count) : rightPanel.headerTitleText
-                    onAddParticipantRequested: participantsStack.push(addParticipantLayout)
+                // The participants, then the devices taking part with their trust mark.
+                Flickable {
+                    id: participantListPage
+                    objectName: "participantListPage"
+                    clip: true
+                    contentWidth: width
+                    contentHeight: participantPageColumn.implicitHeight
+                    boundsBehavior: Flickable.StopAtBounds
+                    ColumnLayout {
+                        id: participantPageColumn
+                        width: participantListPage.width
+                        spacing: Utils.getSizeWithScreenRatio(15)
+                        ParticipantListView {
+                            id: participantList
+                            objectName: "participantListView"
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: contentHeight
+                            call: mainWindow.call
+                            rightMargin: 0
+                            onVisibleChanged: if (visible) participantPanel.showListHeader()
+                            onCountChanged: rightPanel.headerTitleText = participantsStack.currentItem === participantListPage
+                                            ? qsTr("conference_participants_list_title").arg(count) : rightPanel.headerTitleText
+                            onAddParticipantRequested: participantsStack.push(addParticipantLayout)
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            visible: participantDevices.visible
+                            text: qsTr("conference_participant_devices_title")
+                            color: DefaultStyle.main2_600
+                            font.pixelSize: Typography.p2l.pixelSize
+                            font.weight: Typography.p2l.weight
+                        }
+                        ParticipantDeviceListView {
+                            id: participantDevices
+                            objectName: "participantDeviceListView"
+                            Layout.fillWidth: true
+                            call: mainWindow.call
+                        }
+                    }
                 }
                 AddParticipantsForm {
                     id: addParticipantLayout
@@ -1481,6 +1599,8 @@ AbstractWindow {
                     Layout.topMargin: Utils.getSizeWithScreenRatio(10)
                     visible: false
                     headerValidateButtonText: qsTr("add")
+                    // A Tab that no item of the panel takes goes to the call control bar's camera.
+                    KeyNavigation.tab: videoCameraButton
                     // Where a panel's numeric pad opens: the bottom of the content area, as wide as it, over the
                     // content. The pad sets the height.
                     Item {
@@ -1689,6 +1809,7 @@ AbstractWindow {
                             // (Rows made anew crashed Qt 6.4's layout, which measured a destroyed row while it polished.)
                             Repeater {
                                 id: parkingSlotRepeater
+                                objectName: "parkingSlotRepeater"
                                 readonly property var slots: parkCallButton.parking && parkCallButton.parking.parkingSlots
                                                              ? parkCallButton.parking.parkingSlots : []
                                 model: slots.length
@@ -1701,6 +1822,7 @@ AbstractWindow {
                                         color: DefaultStyle.main2_900
                                     }
                                     Control.Button {
+                                        objectName: "parkSlotButton"
                                         text: qsTr("Park")
                                         onClicked: parkCallButton.park(modelData)
                                     }
@@ -1804,12 +1926,11 @@ AbstractWindow {
                         Accessible.name: ToolTip.text
                         KeyNavigation.tab: mainWindow.isConference ? participantListButton : moreOptionsButton
                         onToggled: checked ? mainWindow.showPanel(chatPanel) : rightPanel.visible = false
-                        // The conversation does not count its unread messages yet: the badge stays empty.
                         UnreadNotification {
                             objectName: "chatUnreadBadge"
                             anchors.top: parent.top
                             anchors.right: parent.right
-                            unread: 0
+                            unread: mainWindow.chat && mainWindow.chat.core ? mainWindow.chat.core.unreadMessagesCount : 0
                         }
                     }
                     CallActionButton {

@@ -101,11 +101,13 @@ AbstractWindow {
     // Returns true when the window took the callback over: a dialog opened for it (the dialog destroys it with
     // itself), or it waits for the dialog of another account to close. Returns false when the request was left
     // to the caller: a login page shows, or this account is already asked for its password.
+    // Requests are asked in their order: while a dialog shows, or others still wait for their turn (the next one
+    // shows once control returns to the event loop after a dialog closed), a new request waits behind them.
     function reauthenticateAccount(identity, domain, callback) {
         if (currentPageName === "loginPage" || currentPageName === "sipLoginPage")
             return false
-        if (authenticationPopupOpened) {
-            var asked = [authenticationDialog].concat(_pendingAuthentications)
+        if (authenticationPopupOpened || _pendingAuthentications.length > 0) {
+            var asked = [authenticationPopupOpened ? authenticationDialog : null].concat(_pendingAuthentications)
             for (var i = 0; i < asked.length; ++i)
                 if (asked[i] && asked[i].identity === identity && asked[i].domain === domain)
                     return false
@@ -115,8 +117,14 @@ AbstractWindow {
                                                                           domain: domain,
                                                                           callback: callback
                                                                       }])
+            if (!authenticationPopupOpened)
+                Qt.callLater(_showNextAuthentication)
             return true
         }
+        _openAuthenticationDialog(identity, domain, callback)
+        return true
+    }
+    function _openAuthenticationDialog(identity, domain, callback) {
         console.info("Showing authentication dialog")
         var dialog = authenticationPopupComp.createObject(mainWindow.contentItem, {
             identity: identity,
@@ -126,18 +134,23 @@ AbstractWindow {
         authenticationDialog = dialog
         authenticationPopupOpened = true
         dialog.open()
-        return true
     }
     // The password requests of other accounts that came while a dialog was open, oldest first; the window owns
     // their callbacks.
     property var _pendingAuthentications: []
     function _showNextAuthentication() {
-        while (!authenticationPopupOpened && _pendingAuthentications.length > 0) {
-            var next = _pendingAuthentications[0]
-            _pendingAuthentications = _pendingAuthentications.slice(1)
-            if (!reauthenticateAccount(next.identity, next.domain, next.callback) && next.callback)
+        if (authenticationPopupOpened || _pendingAuthentications.length === 0)
+            return
+        var next = _pendingAuthentications[0]
+        _pendingAuthentications = _pendingAuthentications.slice(1)
+        // A sign-in page took over meanwhile: it asks for the passwords itself.
+        if (currentPageName === "loginPage" || currentPageName === "sipLoginPage") {
+            if (next.callback)
                 next.callback.destroy()
+            Qt.callLater(_showNextAuthentication)
+            return
         }
+        _openAuthenticationDialog(next.identity, next.domain, next.callback)
     }
     Component.onDestruction: {
         for (var i = 0; i < _pendingAuthentications.length; ++i)
