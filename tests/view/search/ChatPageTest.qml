@@ -476,6 +476,7 @@ TestCase {
         compare(view.chat.core.sendingText, "")
         field.text = ""
         tryVerify(function () { return rowOf(list, "yuri") !== null }, 10000)
+        settleRows(list)
     }
 
     // Without conversations: the search field hides, the list says so and the right side offers a new one.
