@@ -87,23 +87,41 @@ void LdapModel::keepPasswordsInSecretStore() {
     }
 }
 
+namespace {
+// A directory of the given parameters with the directory-level values of another.
+std::shared_ptr<talvio::RemoteContactDirectory> directoryLike(const talvio::RemoteContactDirectory &values,
+                                                              std::shared_ptr<talvio::LdapParams> params) {
+    auto copy = std::make_shared<talvio::RemoteContactDirectory>(std::move(params));
+    copy->enable(values.enabled());
+    copy->setServerUrl(values.getServerUrl());
+    copy->setLimit(values.getLimit());
+    copy->setTimeout(values.getTimeout());
+    copy->setDelay(values.getDelay());
+    copy->setMinCharacters(values.getMinCharacters());
+    return copy;
+}
+} // namespace
+
 LdapModel::LdapModel(const std::shared_ptr<talvio::RemoteContactDirectory> &directory, QObject *) : QObject(nullptr) {
     Thread::mustBeInTalvioThread(getClassName());
     if (directory) {
         mDirectory = directory;
-        mParams = directory->getLdapRemoteContactDirectory();
-        mPasswordKey = passwordKey(getServerUrl(), getBindDn());
-        return;
+        mAdded = true;
+    } else {
+        auto core = CoreModel::getInstance()->getCore();
+        auto params = core->createLdapParams();
+        params->enableTls(true);
+        mDirectory = core->createLdapRemoteContactDirectory(params);
+        mDirectory->setDelay(2000);
+        mDirectory->setTimeout(5);
+        mDirectory->setLimit(50);
+        mDirectory->setMinCharacters(0);
+        mDirectory->enable(true);
     }
-    auto core = CoreModel::getInstance()->getCore();
-    mParams = core->createLdapParams();
-    mParams->enableTls(true);
-    mDirectory = core->createLdapRemoteContactDirectory(mParams);
-    mDirectory->setDelay(2000);
-    mDirectory->setTimeout(5);
-    mDirectory->setLimit(50);
-    mDirectory->setMinCharacters(0);
-    mDirectory->enable(true);
+    // The edits go to a copy: the directory that the SIP core searches changes only when it is saved.
+    mDraft = directoryLike(*mDirectory, mDirectory->getLdapRemoteContactDirectory()->clone());
+    mParams = mDraft->getLdapRemoteContactDirectory();
+    if (mAdded) mPasswordKey = passwordKey(getServerUrl(), getBindDn());
 }
 
 LdapModel::~LdapModel() { Thread::mustBeInTalvioThread(sFunctionName); }
@@ -118,9 +136,9 @@ LdapModel::~LdapModel() { Thread::mustBeInTalvioThread(sFunctionName); }
     }                                                                                                                  \
     Type LdapModel::get##Name() const { return read; }
 
-LDAP_SETTER(Enabled, bool, mDirectory->enabled(), mDirectory->enable(value), enabledChanged)
-LDAP_SETTER(ServerUrl, QString, Utils::fromCoreString(mDirectory->getServerUrl()),
-            mDirectory->setServerUrl(Utils::toCoreString(value)), serverUrlChanged)
+LDAP_SETTER(Enabled, bool, mDraft->enabled(), mDraft->enable(value), enabledChanged)
+LDAP_SETTER(ServerUrl, QString, Utils::fromCoreString(mDraft->getServerUrl()),
+            mDraft->setServerUrl(Utils::toCoreString(value)), serverUrlChanged)
 LDAP_SETTER(BindDn, QString, Utils::fromCoreString(mParams->getBindDn()),
             mParams->setBindDn(Utils::toCoreString(value)), bindDnChanged)
 LDAP_SETTER(Password, QString, Utils::fromCoreString(mParams->getPassword()),
@@ -135,12 +153,11 @@ LDAP_SETTER(BaseObject, QString, Utils::fromCoreString(mParams->getBaseObject())
             mParams->setBaseObject(Utils::toCoreString(value)), baseObjectChanged)
 LDAP_SETTER(Filter, QString, Utils::fromCoreString(mParams->getFilter()),
             mParams->setFilter(Utils::toCoreString(value)), filterChanged)
-LDAP_SETTER(Limit, int, static_cast<int>(mDirectory->getLimit()), mDirectory->setLimit(toUnsigned(value)), limitChanged)
-LDAP_SETTER(Timeout, int, static_cast<int>(mDirectory->getTimeout()), mDirectory->setTimeout(toUnsigned(value)),
-            timeoutChanged)
-LDAP_SETTER(Delay, int, static_cast<int>(mDirectory->getDelay()), mDirectory->setDelay(toUnsigned(value)), delayChanged)
-LDAP_SETTER(MinCharacters, int, static_cast<int>(mDirectory->getMinCharacters()),
-            mDirectory->setMinCharacters(toUnsigned(value)), minCharactersChanged)
+LDAP_SETTER(Limit, int, static_cast<int>(mDraft->getLimit()), mDraft->setLimit(toUnsigned(value)), limitChanged)
+LDAP_SETTER(Timeout, int, static_cast<int>(mDraft->getTimeout()), mDraft->setTimeout(toUnsigned(value)), timeoutChanged)
+LDAP_SETTER(Delay, int, static_cast<int>(mDraft->getDelay()), mDraft->setDelay(toUnsigned(value)), delayChanged)
+LDAP_SETTER(MinCharacters, int, static_cast<int>(mDraft->getMinCharacters()),
+            mDraft->setMinCharacters(toUnsigned(value)), minCharactersChanged)
 LDAP_SETTER(NameAttribute, QString, Utils::fromCoreString(mParams->getNameAttribute()),
             mParams->setNameAttribute(Utils::toCoreString(value)), nameAttributeChanged)
 LDAP_SETTER(SipAttribute, QString, Utils::fromCoreString(mParams->getSipAttribute()),
@@ -154,43 +171,75 @@ bool LdapModel::getDebug() const { return mParams->getDebugLevel() == talvio::Ld
 void LdapModel::setDebug(const bool &debug) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (getDebug() == debug) return;
-    mParams->setDebugLevel(debug ? talvio::Ldap::DebugLevel::Verbose : talvio::Ldap::DebugLevel::Off);
-    save();
+    const auto level = debug ? talvio::Ldap::DebugLevel::Verbose : talvio::Ldap::DebugLevel::Off;
+    mParams->setDebugLevel(level);
+    // The switch applies at once, and only itself: the directory in the SIP core gets the new level with the values
+    // it had, the other edits waiting for their Save. A directory not yet in the SIP core gets it with its Save.
+    if (mAdded) {
+        auto params = mDirectory->getLdapRemoteContactDirectory()->clone();
+        params->setDebugLevel(level);
+        if (!replaceDirectory(directoryLike(*mDirectory, params))) {
+            mParams->setDebugLevel(level == talvio::Ldap::DebugLevel::Verbose ? talvio::Ldap::DebugLevel::Off
+                                                                              : talvio::Ldap::DebugLevel::Verbose);
+            Q_EMIT saveFailed();
+            return;
+        }
+        Q_EMIT saved();
+    }
     Q_EMIT debugChanged(debug);
 }
 
-void LdapModel::save() {
+bool LdapModel::replaceDirectory(const std::shared_ptr<talvio::RemoteContactDirectory> &replacement) {
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core) {
+        qWarning().noquote() << log().arg("LDAP server not saved: the SIP core is not there");
+        return false;
+    }
+    // The replacement is added first: the old directory goes only once the SIP core lists the new one, so that a
+    // failure leaves the directory as it was.
+    core->addRemoteContactDirectory(replacement);
+    const auto listed = core->getRemoteContactDirectories();
+    if (std::find(listed.begin(), listed.end(), replacement) == listed.end()) {
+        qWarning().noquote() << log().arg("LDAP server not saved: the SIP core did not take the directory");
+        return false;
+    }
+    if (mAdded && mDirectory != replacement) core->removeRemoteContactDirectory(mDirectory);
+    mDirectory = replacement;
+    mAdded = true;
+    if (auto list = core->getFriendListByName("ldap_friends")) core->removeFriendList(list);
+    return true;
+}
+
+bool LdapModel::save() {
     Thread::mustBeInTalvioThread(sFunctionName);
-    auto core = CoreModel::getInstance()->getCore();
-    // The replacement carries every value of the directory it replaces.
-    auto old = mDirectory;
-    core->removeRemoteContactDirectory(old);
-    mDirectory = core->createLdapRemoteContactDirectory(mParams);
-    mDirectory->enable(old->enabled());
-    mDirectory->setServerUrl(old->getServerUrl());
-    mDirectory->setTimeout(old->getTimeout());
-    mDirectory->setLimit(old->getLimit());
-    mDirectory->setDelay(old->getDelay());
-    mDirectory->setMinCharacters(old->getMinCharacters());
-    core->addRemoteContactDirectory(mDirectory);
+    auto params = mParams->clone();
+    // A password read from the secret store after the form was filled is in the directory, not in the form.
+    if (params->getPassword().empty() && !mPasswordChanged && mAdded)
+        params->setPassword(mDirectory->getLdapRemoteContactDirectory()->getPassword());
+    if (!replaceDirectory(directoryLike(*mDraft, params))) {
+        Q_EMIT saveFailed();
+        return false;
+    }
     qDebug().noquote() << log().arg("LDAP Server saved");
-    mParams = mDirectory->getLdapRemoteContactDirectory();
     // The password goes to the secret store, under its server and bind DN; an entry of other ones goes.
     // (An unchanged password of an unchanged entry is left as it is: the directory may not have read it yet.)
     const QString key = passwordKey(getServerUrl(), getBindDn());
-    const std::string password = mParams->getPassword();
+    const std::string password = params->getPassword();
     if (!mPasswordKey.isEmpty() && mPasswordKey != key) storePassword(mPasswordKey, {});
     if (!password.empty() ? mPasswordChanged || mPasswordKey != key : mPasswordChanged && mPasswordKey == key)
         storePassword(key, password);
     mPasswordKey = key;
     mPasswordChanged = false;
-    if (auto list = core->getFriendListByName("ldap_friends")) core->removeFriendList(list);
     Q_EMIT saved();
+    return true;
 }
 
 void LdapModel::remove() {
     Thread::mustBeInTalvioThread(sFunctionName);
-    CoreModel::getInstance()->getCore()->removeRemoteContactDirectory(mDirectory);
+    auto coreModel = CoreModel::getInstance();
+    if (auto core = coreModel ? coreModel->getCore() : nullptr) core->removeRemoteContactDirectory(mDirectory);
+    mAdded = false;
     if (!mPasswordKey.isEmpty()) storePassword(mPasswordKey, {});
     qDebug().noquote() << log().arg("LDAP Server removed");
     Q_EMIT removed();

@@ -163,6 +163,9 @@ public:
     Q_INVOKABLE static QString getAddressToDisplay(const QVariantList &addressList, const QString &filter,
                                                    const QString &defaultAddress);
     Q_INVOKABLE static QString createAvatar(const QUrl &fileUrl);
+    // Deletes a copy made by createAvatar ("image://avatar/<name>", a plain name of the avatars folder); any other
+    // address is left alone. True when a file was deleted.
+    Q_INVOKABLE static bool removeAvatar(const QString &avatarUri);
     Q_INVOKABLE static void openContactAtAddress(const QString &address);
     static QVariantMap makeLabeledAddress(const QString &label, const QString &address);
     static QVariantMap makeDeviceEntry(const QString &name, const QString &address,

@@ -104,6 +104,13 @@ QString Utils::createAvatar(const QUrl &fileUrl) {
     return QStringLiteral("image://%1/%2").arg(QStringLiteral("avatar"), fileName);
 }
 
+bool Utils::removeAvatar(const QString &avatarUri) {
+    static const QString prefix = QStringLiteral("image://avatar/");
+    const QString name = avatarUri.startsWith(prefix) ? avatarUri.mid(prefix.size()) : QString();
+    if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == "." || name == "..") return false;
+    return QFile::remove(QDir(AppAccess::getAvatarsDirPath()).filePath(name));
+}
+
 void Utils::openContactAtAddress(const QString &address) {
     auto model = CoreModel::getInstance();
     if (!model) return;

@@ -7353,6 +7353,25 @@ Ablauf: %1</translation>
         <source>information_popup_changes_saved</source>
         <translation>Die Änderungen wurden gespeichert</translation>
     </message>
+    <message>
+        <source>use_cardav_server_accessible_name</source>
+        <translation>CardDAV-Adressbuch %1 verwenden</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsSettingsProviderLayout</name>
+    <message>
+        <source>add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Erfolg</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Die Änderungen wurden gespeichert</translation>
+    </message>
 </context>
 <context>
     <name>CarddavSettingsLayout</name>

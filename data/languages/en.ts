@@ -7353,6 +7353,25 @@ Expiration : %1</translation>
         <source>information_popup_changes_saved</source>
         <translation>Changes have been saved</translation>
     </message>
+    <message>
+        <source>use_cardav_server_accessible_name</source>
+        <translation>Use the CardDAV address book %1</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsSettingsProviderLayout</name>
+    <message>
+        <source>add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Changes have been saved</translation>
+    </message>
 </context>
 <context>
     <name>CarddavSettingsLayout</name>

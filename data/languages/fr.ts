@@ -7206,6 +7206,25 @@ Expiration : %1</translation>
         <source>information_popup_changes_saved</source>
         <translation>Les modifications ont été enregistrées</translation>
     </message>
+    <message>
+        <source>use_cardav_server_accessible_name</source>
+        <translation>Utiliser le carnet d&apos;adresses CardDAV %1</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsSettingsProviderLayout</name>
+    <message>
+        <source>add</source>
+        <translation>Ajouter</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Succès</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Les modifications ont été enregistrées</translation>
+    </message>
 </context>
 <context>
     <name>CarddavSettingsLayout</name>

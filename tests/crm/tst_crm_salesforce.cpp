@@ -300,6 +300,37 @@ private Q_SLOTS:
                         .startsWith(QStringLiteral("FIND {o\\'brien*}")));
     }
 
+    // The SIP core stopped and started again (a provisioning refresh) right after a call was logged: the Task still
+    // reaches Salesforce, once, and the connector takes its answer.
+    void taskWrittenOnceAcrossACoreRestart() {
+        mRecords = {QJsonObject{{"attributes", QJsonObject{{"type", "Contact"}}},
+                                {"Id", "003R"},
+                                {"Name", "Red Quay"},
+                                {"Phone", "+44 20 7946 0002"}}};
+        QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
+        SalesforceCrmModel salesforce;
+        QVERIFY(signIn(salesforce));
+        salesforce.lookupNumber(QStringLiteral("+442079460002"));
+        QTRY_VERIFY(salesforce.isMatchFound());
+        const QString route = QStringLiteral("POST /services/data/v61.0/sobjects/Task");
+        const int before = int(mSalesforce.requestsTo(route).size());
+        QVERIFY(salesforce.logCompletedCall(false, QStringLiteral("Desk 2"), 17));
+        salesforce.onCoreStartedChanged(false);
+        salesforce.onCoreStartedChanged(true);
+        QTRY_COMPARE(mSalesforce.requestsTo(route).size(), before + 1);
+        QSettings settings;
+        settings.beginGroup(QStringLiteral("SalesforceCRM/CallActivities"));
+        QTRY_COMPARE(settings.childGroups().size(), 1);
+        QCOMPARE(settings.value(settings.childGroups().first() + QStringLiteral("/recordId")).toString(),
+                 QStringLiteral("003R"));
+        settings.endGroup();
+        QTest::qWait(1000);
+        QCOMPARE(mSalesforce.requestsTo(route).size(), before + 1);
+        QCOMPARE(salesforce.getErrorText(), QString());
+        QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
+        mTasks = 0;
+    }
+
     // A finished call becomes a Task of the matched record; AI insights rewrite its description, once however often
     // they come, and only for a call started within the window.
     void tasksAndAiInsights() {

@@ -60,6 +60,21 @@ public Q_SLOTS:
         });
         if (!accountCore) qFatal("No account");
         mAccount = new AccountGui(accountCore);
+        // An account that publishes no presence.
+        QSharedPointer<AccountCore> quietCore;
+        mCores.run([this, &quietCore]() {
+            auto core = mCores.core();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(talvio::Address::parse("\"Quiet\" <sip:quiet@127.0.0.1:9>"));
+            params->enableRegister(false);
+            params->enablePublish(false);
+            auto account = core->createAccount(params);
+            core->addAccount(account);
+            core->setDefaultAccount(nullptr);
+            quietCore = AccountCore::create(account);
+        });
+        if (!quietCore) qFatal("No account");
+        mQuietAccount = new AccountGui(quietCore);
         // The PBX team directory, as a directory download leaves it.
         mTeam = new RemotePhonebookSync();
         mTeam->applyBlfDirectory({{"Zoe Park", {"201"}, {}}, {"Zack Moore", {"202"}, {}}, {"Anna Bell", {"203"}, {}}},
@@ -71,6 +86,8 @@ public Q_SLOTS:
         // Made before the engine: the engine does not own them.
         QQmlEngine::setObjectOwnership(mAccount, QQmlEngine::CppOwnership);
         engine->rootContext()->setContextProperty(QStringLiteral("meAccount"), mAccount);
+        QQmlEngine::setObjectOwnership(mQuietAccount, QQmlEngine::CppOwnership);
+        engine->rootContext()->setContextProperty(QStringLiteral("quietAccount"), mQuietAccount);
         QQmlEngine::setObjectOwnership(mTeam, QQmlEngine::CppOwnership);
         engine->rootContext()->setContextProperty(QStringLiteral("teamDirectory"), mTeam);
         // Where the tests save pictures of what they show, when asked (BREVANE_QML_SNAPSHOT_DIR).
@@ -79,6 +96,7 @@ public Q_SLOTS:
     }
     void cleanupTestCase() {
         delete mAccount;
+        delete mQuietAccount;
         delete mTeam;
         mCores.stop();
     }
@@ -86,5 +104,6 @@ public Q_SLOTS:
 private:
     RealCores mCores;
     AccountGui *mAccount = nullptr;
+    AccountGui *mQuietAccount = nullptr;
     RemotePhonebookSync *mTeam = nullptr;
 };

@@ -128,12 +128,14 @@ TestCase {
         wait(100)
         compare(SettingsCpp.ctiEnabled, true)
         compare(cti.checked, true)
-        // Do-not-disturb asked while no account is registered: the feature code waits, with no warning and nothing
-        // shown as requested, and is dialled once the account has registered again.
+        // Do-not-disturb asked while no account is registered: the feature code waits, with no warning, and is
+        // dialled once the account has registered again; the request is shown as made meanwhile (another click
+        // asks for the other state rather than sending the same code again).
         var dialled = settingsTest.callsTo("*78")
         mouseClick(dnd)
         tryCompare(presence, "dndRequestBusy", false, 5000)
-        compare(presence.dndRequestPending, false)
+        compare(presence.dndRequestPending, true)
+        compare(presence.dndRequestedActive, true)
         compare(settingsTest.callsTo("*78"), dialled)
         mouseClick(cti.children[1])
         tryCompare(SettingsCpp, "ctiEnabled", false)
@@ -142,22 +144,31 @@ TestCase {
         tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok, 15000)
         tryVerify(function () { return settingsTest.callsTo("*78") === dialled + 1 }, 10000)
 
-        // Do-not-disturb: a click dials the enable code and the request stays pending, in amber, until the PBX
-        // provisions its state; a second click asks for the opposite.
-        mouseClick(dnd)
-        tryCompare(presence, "dndRequestPending", true, 5000)
+        // Do-not-disturb: the enable code dialled, the request stays pending, in amber, until the PBX provisions its
+        // state; a click asks for the opposite.
+        compare(presence.dndRequestPending, true)
         compare(presence.dndRequestBusy, false)
         compare(dndText(page), "DND ON")
         compare(dnd.Accessible.name, "DND on requested, unconfirmed. Click to request off")
         compare(String(findChild(page, "dndStatusBackground").color), "#9a6700")
         compare(settingsTest.configValue("brevane_dnd", "requested_active"), "1")
         compare(settingsTest.configValue("brevane_dnd", "request_pending"), "1")
+        // A click asks for the opposite: the disable code, which the PBX of this test refuses, so that the request
+        // it replaced stands again (the refusal logged).
+        ignoreWarning("PBX DND feature-code call refused by the PBX")
+        var changes = Qt.createQmlObject("import QtTest; SignalSpy { signalName: \"dndRequestChanged\" }", testCase)
+        changes.target = presence
+        var disabling = settingsTest.callsTo("*79")
         mouseClick(dnd)
-        tryCompare(presence, "dndRequestedActive", false, 5000)
+        tryVerify(function () { return changes.count >= 3 }, 10000)
+        tryVerify(function () { return settingsTest.callsTo("*79") === disabling + 1 }, 10000)
+        compare(presence.dndRequestBusy, false)
+        compare(presence.dndRequestPending, true)
+        compare(presence.dndRequestedActive, true)
         tryCompare(dnd, "enabled", true)
-        compare(dndText(page), "DND OFF")
-        compare(dnd.Accessible.name, "DND off requested, unconfirmed. Click to request on")
-        compare(settingsTest.configValue("brevane_dnd", "requested_active"), "0")
+        compare(dndText(page), "DND ON")
+        compare(settingsTest.configValue("brevane_dnd", "requested_active"), "1")
+        changes.destroy()
         account.core.removeAccount()
     }
 }

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
@@ -295,6 +296,11 @@ public:
             if (core && core->getIsLdap()) names << core->getFullName();
         }
         return names;
+    }
+    // Keeps the SIP-core thread busy for the time given, without waiting for it here: a SIP core slow to answer.
+    Q_INVOKABLE void holdCore(int milliseconds) {
+        QMetaObject::invokeMethod(
+                mCores.model().get(), [milliseconds]() { QThread::msleep(milliseconds); }, Qt::QueuedConnection);
     }
     // The server URLs of the SIP core's LDAP directories.
     Q_INVOKABLE QStringList ldapDirectories() {
