@@ -124,6 +124,9 @@ void LdapCore::setSelf(QSharedPointer<LdapCore> me) {
     mLdapModelConnection->makeConnectToModel(&LdapModel::saveFailed, [this]() {
         mLdapModelConnection->invokeToCore([this]() { Q_EMIT saveFailed(); });
     });
+    mLdapModelConnection->makeConnectToModel(&LdapModel::passwordNotStored, [this]() {
+        mLdapModelConnection->invokeToCore([this]() { Q_EMIT passwordNotStored(); });
+    });
 }
 
 void LdapCore::setEnabled(bool enabled) {

@@ -115,6 +115,8 @@ Q_SIGNALS:
     void savedChanged();
     // The SIP core did not take the saved directory (or is not there): it keeps the one it had.
     void saveFailed();
+    // The password of a save could not be written to the desktop's secret store: it serves this run only.
+    void passwordNotStored();
 
 private:
     struct Values {

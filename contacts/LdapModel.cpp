@@ -10,6 +10,7 @@
 #include "talvio/friend_list.hh"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <algorithm>
 
 DEFINE_ABSTRACT_OBJECT(LdapModel)
@@ -26,17 +27,39 @@ void onGuiThread(std::function<void()> work) {
     if (auto *application = QCoreApplication::instance()) QMetaObject::invokeMethod(application, std::move(work));
 }
 
-// Stores (or, for an empty password, removes) the entry; then, once stored, calls stored on the SIP-core thread.
-void storePassword(const QString &key, const std::string &password, std::function<void()> stored = {}) {
-    onGuiThread([key, password, stored]() {
-        auto done = [stored](bool ok) {
-            if (ok && stored) onSipCoreThread(stored);
+// Stores (or, for an empty password, removes) the entry; then calls done with the outcome on the SIP-core thread.
+void storePassword(const QString &key, const std::string &password, std::function<void(bool stored)> done = {}) {
+    onGuiThread([key, password, done]() {
+        auto reply = [done](bool ok) {
+            if (done) onSipCoreThread([done, ok]() { done(ok); });
         };
         if (password.empty())
-            platform::secrets::remove(key, QCoreApplication::instance(), done);
+            platform::secrets::remove(key, QCoreApplication::instance(), reply);
         else
-            platform::secrets::write(key, QByteArray::fromStdString(password), QCoreApplication::instance(), done);
+            platform::secrets::write(key, QByteArray::fromStdString(password), QCoreApplication::instance(), reply);
     });
+}
+
+// SIP-core thread, once the secret store holds the password: the configuration's copy of it, if it still holds one
+// for the directory of these parameters, leaves the file. (The SIP core keeps a password that the file holds with its
+// directory until then.)
+void forgetFilePassword(const std::weak_ptr<talvio::LdapParams> &weak, const std::string &password) {
+    auto params = weak.lock();
+    auto model = CoreModel::getInstance();
+    auto core = model ? model->getCore() : nullptr;
+    auto config = core ? core->getConfig() : nullptr;
+    if (!params || !config) return;
+    // The directories stand in the order of their sections.
+    int index = 0;
+    for (const auto &directory : core->getRemoteContactDirectories()) {
+        const std::string section = "ldap_" + std::to_string(index++);
+        if (directory->getLdapRemoteContactDirectory() != params) continue;
+        if (config->getString(section, "password", "") != password) return;
+        config->cleanEntry(section, "password");
+        config->sync();
+        qInfo().noquote() << "[LdapModel] Moved an LDAP bind password to the secret store";
+        return;
+    }
 }
 } // namespace
 
@@ -60,14 +83,14 @@ void LdapModel::keepPasswordsInSecretStore() {
                                         Utils::fromCoreString(params->getBindDn()));
         const std::string inFile = config ? config->getString(section, "password", "") : "";
         if (!inFile.empty()) {
-            // It leaves the file once the store has it.
-            storePassword(key, inFile, [section, inFile]() {
-                auto model = CoreModel::getInstance();
-                auto config = model && model->getCore() ? model->getCore()->getConfig() : nullptr;
-                if (!config || config->getString(section, "password", "") != inFile) return;
-                config->cleanEntry(section, "password");
-                config->sync();
-                qInfo().noquote() << "[LdapModel] Moved an LDAP bind password to the secret store";
+            // It leaves the file once the store has it, and only then.
+            std::weak_ptr<talvio::LdapParams> weak = params;
+            storePassword(key, inFile, [weak, inFile](bool stored) {
+                if (stored)
+                    forgetFilePassword(weak, inFile);
+                else
+                    qWarning().noquote() << "[LdapModel] An LDAP bind password could not be moved to the secret "
+                                            "store: it stays in the configuration for now";
             });
             continue;
         }
@@ -222,13 +245,28 @@ bool LdapModel::save() {
         return false;
     }
     qDebug().noquote() << log().arg("LDAP Server saved");
-    // The password goes to the secret store, under its server and bind DN; an entry of other ones goes.
-    // (An unchanged password of an unchanged entry is left as it is: the directory may not have read it yet.)
+    // The password goes to the secret store, under its server and bind DN; the entry of other ones goes once it is
+    // stored (a password that the file still holds leaves it then), and a failed write is reported: the password is
+    // then kept for this run only. (An unchanged password of an unchanged entry is left as it is: the directory may
+    // not have read it yet.)
     const QString key = passwordKey(getServerUrl(), getBindDn());
     const std::string password = params->getPassword();
-    if (!mPasswordKey.isEmpty() && mPasswordKey != key) storePassword(mPasswordKey, {});
-    if (!password.empty() ? mPasswordChanged || mPasswordKey != key : mPasswordChanged && mPasswordKey == key)
-        storePassword(key, password);
+    const QString previousKey = mPasswordKey != key ? mPasswordKey : QString();
+    if (!password.empty() ? mPasswordChanged || mPasswordKey != key : mPasswordChanged && mPasswordKey == key) {
+        QPointer<LdapModel> self(this);
+        std::weak_ptr<talvio::LdapParams> weak = mDirectory->getLdapRemoteContactDirectory();
+        storePassword(key, password, [self, weak, password, previousKey](bool stored) {
+            if (!stored) {
+                qWarning().noquote() << "[LdapModel] The LDAP bind password could not be kept in the secret store";
+                if (self && !password.empty()) Q_EMIT self->passwordNotStored();
+                return;
+            }
+            if (!password.empty()) forgetFilePassword(weak, password);
+            if (!previousKey.isEmpty()) storePassword(previousKey, {});
+        });
+    } else if (!previousKey.isEmpty()) {
+        storePassword(previousKey, {});
+    }
     mPasswordKey = key;
     mPasswordChanged = false;
     Q_EMIT saved();

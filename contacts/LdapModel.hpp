@@ -21,8 +21,9 @@ public:
     // The bind passwords are kept in the desktop's secret store, one entry per server and bind DN ("ldap/<server>
     // <bind DN>"), like the other secrets of the program; the SIP core holds them in memory only and never writes
     // them to its configuration. SIP-core thread, once the core has started: a password that the configuration still
-    // holds (an older version's, a deployment's) moves into the secret store and then leaves the file; the others
-    // are read from the secret store into their directories.
+    // holds (an older version's, a deployment's) moves into the secret store and leaves the file once stored (until
+    // then the SIP core keeps it there with its directory); the others are read from the secret store into their
+    // directories.
     static void keepPasswordsInSecretStore();
     static QString passwordKey(const QString &serverUrl, const QString &bindDn);
 
@@ -91,6 +92,8 @@ Q_SIGNALS:
     void saved();
     void saveFailed();
     void removed();
+    // A password saved with the directory could not be written to the secret store: it serves this run only.
+    void passwordNotStored();
 
 private:
     // Puts the replacement in the SIP core in place of the directory; false when the SIP core did not take it.

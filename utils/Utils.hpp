@@ -158,6 +158,9 @@ public:
     // Whether a link from a setting or a user is a web address (http or https with a host): the only links the
     // pages hand to the browser or to the configuration download.
     Q_INVOKABLE static bool isWebLink(const QString &url);
+    // Whether a call-control address template is one the program opens at call events (empty: none set): the same
+    // rule as at run time, https, or plain http to this machine, with the call's values put in.
+    Q_INVOKABLE static bool isCallControlUrl(const QString &urlTemplate);
     // A remote-provisioning link that may be fetched: https, a host, no user information.
     Q_INVOKABLE static bool isProvisioningLink(const QString &url);
     Q_INVOKABLE static QString getAddressToDisplay(const QVariantList &addressList, const QString &filter,

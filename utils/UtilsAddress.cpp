@@ -64,6 +64,11 @@ bool Utils::isWebLink(const QString &url) {
            !link.host().isEmpty();
 }
 
+bool Utils::isCallControlUrl(const QString &urlTemplate) {
+    if (urlTemplate.trimmed().isEmpty()) return true;
+    return !CoreModel::makeCallControlUrl(urlTemplate, QStringLiteral("0"), QStringLiteral("name")).isEmpty();
+}
+
 bool Utils::isProvisioningLink(const QString &url) {
     // The document can change every setting and may carry credentials: https only, as the provisioning refresh takes
     // it, and no user information in the link.

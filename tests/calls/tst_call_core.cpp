@@ -10,6 +10,7 @@
 #include "calls/CameraGui.hpp"
 #include "calls/KeyboardShortcuts.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
@@ -22,8 +23,10 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -46,6 +49,18 @@ int count(const QStringList &log, const QString &text) {
         if (line.contains(text)) ++found;
     return found;
 }
+
+// The application as the call shortcuts see it: its call list, and the calls window each shortcut asks for.
+class ShortcutContext : public EmptyAppContext {
+public:
+    QSharedPointer<CallList> list;
+    QList<QVariant> windowsAsked;
+    QQuickWindow *getOrCreateCallsWindow(QVariant call) override {
+        windowsAsked << call;
+        return nullptr;
+    }
+    QSharedPointer<CallList> getCallList() const override { return list; }
+};
 } // namespace
 
 class TestCallCore : public QObject {
@@ -340,6 +355,90 @@ private Q_SLOTS:
         emit core->lAccept(false);
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
         QVERIFY(!KeyboardShortcuts::findFirstIncomingCall(list));
+    }
+
+    // The call shortcuts (Ctrl+Shift and a letter) with a connected call: M mutes and unmutes it, H holds and resumes
+    // it, C asks for the calls window with it; D declines a second call that rings beside it and leaves it running;
+    // A answers a third one; E ends the current call.
+    void shortcutsActOnTheCalls() {
+        auto first = answered();
+        QVERIFY(first.core);
+        ShortcutContext context;
+        context.list = QSharedPointer<CallList>::create();
+        context.list->add(first.core.objectCast<QObject>());
+        context.list->setCurrentCall(first.core);
+        AppContext::install(&context);
+        QQuickWindow window;
+        auto shortcuts = KeyboardShortcuts::create(&window);
+        QVERIFY(shortcuts);
+        auto press = [&](Qt::Key key) {
+            for (auto shortcut : shortcuts->getWindow()->findChildren<QShortcut *>())
+                if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::SHIFT | key)) emit shortcut->activated();
+        };
+
+        const bool muted = first.core->getMicrophoneMuted();
+        press(Qt::Key_M);
+        QTRY_COMPARE(first.core->getMicrophoneMuted(), !muted);
+        press(Qt::Key_M);
+        QTRY_COMPARE(first.core->getMicrophoneMuted(), muted);
+
+        press(Qt::Key_H);
+        QTRY_VERIFY_WITH_TIMEOUT(first.core->getPaused(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(first.peerCall->getState(), talvio::Call::State::PausedByRemote, 8000);
+        press(Qt::Key_H);
+        QTRY_VERIFY_WITH_TIMEOUT(!first.core->getPaused(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(first.peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+
+        press(Qt::Key_C);
+        QCOMPARE(context.windowsAsked.size(), 1);
+        auto gui = qobject_cast<CallGui *>(context.windowsAsked.first().value<QObject *>());
+        QVERIFY(gui && gui->getCore() == first.core.get());
+
+        // A second call rings beside the connected one; its core joins the list.
+        auto ringBeside = [&](std::shared_ptr<talvio::Call> &peerCall) {
+            QSharedPointer<CallCore> core;
+            peerCall = ring();
+            if (!peerCall) return core;
+            QTest::qWaitFor(
+                    [&]() {
+                        std::shared_ptr<talvio::Call> ringing;
+                        runOnSipThread([&]() {
+                            for (const auto &call : mSip.core()->getCalls())
+                                if (call->getState() == talvio::Call::State::IncomingReceived) ringing = call;
+                        });
+                        if (ringing) core = makeCore(ringing);
+                        return core != nullptr;
+                    },
+                    8000);
+            if (core) context.list->add(core.objectCast<QObject>());
+            return core;
+        };
+        std::shared_ptr<talvio::Call> secondPeerCall;
+        auto second = ringBeside(secondPeerCall);
+        QVERIFY(second);
+        QCOMPARE(context.list->getCurrentCallCore(), first.core);
+        press(Qt::Key_D);
+        QTRY_COMPARE_WITH_TIMEOUT(secondPeerCall->getState(), talvio::Call::State::Released, 8000);
+        QCOMPARE(secondPeerCall->getReason(), talvio::Reason::Declined);
+        QCOMPARE(first.core->getState(), TalvioEnums::CallState::StreamsRunning);
+
+        // A answers the ringing call and asks for the calls window with it.
+        std::shared_ptr<talvio::Call> thirdPeerCall;
+        auto third = ringBeside(thirdPeerCall);
+        QVERIFY(third);
+        press(Qt::Key_A);
+        QTRY_COMPARE_WITH_TIMEOUT(thirdPeerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QCOMPARE(context.windowsAsked.size(), 2);
+        auto answeredGui = qobject_cast<CallGui *>(context.windowsAsked.last().value<QObject *>());
+        QVERIFY(answeredGui && answeredGui->getCore() == third.get());
+
+        press(Qt::Key_E);
+        QTRY_COMPARE_WITH_TIMEOUT(first.peerCall->getState(), talvio::Call::State::Released, 8000);
+        emit third->lTerminate();
+        QTRY_COMPARE_WITH_TIMEOUT(thirdPeerCall->getState(), talvio::Call::State::Released, 8000);
+        AppContext::install(nullptr);
+        delete gui;
+        delete answeredGui;
     }
 
     // What this SIP core cannot do in a call is refused in the log, and nothing pretends it happened.

@@ -1,8 +1,8 @@
 #pragma once
 // What the contacts tests share: a real SIP core run by CoreModel on a thread of its own, with the settings model.
 
-#include "bridge/AppContext.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -14,33 +14,10 @@ namespace contactstest {
 
 // The application as the contacts services see it in these tests: the SIP core started, the settings given (none by
 // default), and nothing else.
-class StubAppContext : public AppContext {
+class StubAppContext : public EmptyAppContext {
 public:
     QSharedPointer<SettingsCore> settings;
-    bool getCoreStarted() const override { return true; }
-    QLocale getLocale() const override { return {}; }
-    QQmlApplicationEngine *getEngine() const override { return nullptr; }
-    QQuickWindow *getMainWindow() const override { return nullptr; }
-    QQuickWindow *getCallsWindow() const override { return nullptr; }
-    QQuickWindow *getOrCreateCallsWindow(QVariant) override { return nullptr; }
-    void closeCallsWindow() override {}
-    QSystemTrayIcon *getSystemTrayIcon() const override { return nullptr; }
-    Notifier *getNotifier() const override { return nullptr; }
     QSharedPointer<SettingsCore> getSettings() const override { return settings; }
-    QSharedPointer<AccountList> getAccountList() const override { return nullptr; }
-    void setAccountList(QSharedPointer<AccountList>) override {}
-    QSharedPointer<CallList> getCallList() const override { return nullptr; }
-    QSharedPointer<ChatList> getChatList() const override { return nullptr; }
-    ChatGui *getCurrentChat() const override { return nullptr; }
-    QSharedPointer<CallHistoryList> getCallHistoryList() const override { return nullptr; }
-    void setCallHistoryList(QSharedPointer<CallHistoryList>) override {}
-    QSharedPointer<ConferenceInfoList> getConferenceInfoList() const override { return nullptr; }
-    void setConferenceInfoList(QSharedPointer<ConferenceInfoList>) override {}
-    RemotePhonebookSync *getBlfPresence() const override { return nullptr; }
-    void runCommand(const QString &) override {}
-    QMetaObject::Connection onCoreStartedChanged(QObject *, std::function<void(bool)>) override { return {}; }
-    QMetaObject::Connection onDefaultAccountChanged(QObject *, std::function<void()>) override { return {}; }
-    QMetaObject::Connection onCurrentDateChanged(QObject *, std::function<void()>) override { return {}; }
 };
 
 class SipCoreThread {

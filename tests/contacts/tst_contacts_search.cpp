@@ -4,6 +4,7 @@
 // rows.
 #include "bridge/AppContext.hpp"
 #include "bridge/Thread.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"

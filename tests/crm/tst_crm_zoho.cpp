@@ -183,8 +183,8 @@ private Q_SLOTS:
         QVERIFY(!afterwards.isConnected());
     }
 
-    // A callback whose state is not the sign-in's is refused, and so are servers that are not Zoho's over https.
-    // A sign-in that the browser never completes ends after five minutes; a late redirect exchanges no code.
+    // A sign-in that the browser never completes ends after five minutes; a late redirect exchanges no code: the
+    // connector closes it without an answer.
     void signInTimesOut() {
         ZohoCrmModel zoho;
         mBrowser->opened.clear();
@@ -199,13 +199,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!zoho.isBusy());
         QCOMPARE(zoho.getErrorText(), QStringLiteral("Zoho sign-in timed out. Click Connect to try again."));
         mZoho.requests.clear();
-        callBack(QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
-        QTest::qWait(200);
+        const auto late = callBack(
+                QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
+        QCOMPARE(late, (QPair<int, QByteArray>{0, QByteArray()}));
         QVERIFY(mZoho.requestsTo(QStringLiteral("POST ") + BrokerPath).isEmpty());
         QVERIFY(!zoho.isConnected());
         mBrowser->opened.clear();
     }
 
+    // A callback whose state is not the sign-in's is refused, and so are servers that are not Zoho's over https.
     void refusedCallbacks_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("extra");

@@ -21,6 +21,7 @@
 #include "chat/ChatList.hpp"
 #include "chat/ChatMessageContentCore.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
@@ -64,33 +65,11 @@
 
 // The application as the lookups and popups of the utilities see it, while a test acts as one: the SIP core is
 // started and the window given is the main window; nothing else is there.
-class WindowContext : public AppContext {
+class WindowContext : public EmptyAppContext {
 public:
     QPointer<QQuickWindow> mWindow;
-    bool getCoreStarted() const override { return true; }
-    QLocale getLocale() const override { return {}; }
-    QQmlApplicationEngine *getEngine() const override { return nullptr; }
     QQuickWindow *getMainWindow() const override { return mWindow; }
-    QQuickWindow *getCallsWindow() const override { return nullptr; }
-    QQuickWindow *getOrCreateCallsWindow(QVariant) override { return nullptr; }
-    void closeCallsWindow() override {}
-    QSystemTrayIcon *getSystemTrayIcon() const override { return nullptr; }
-    Notifier *getNotifier() const override { return nullptr; }
-    QSharedPointer<SettingsCore> getSettings() const override { return nullptr; }
-    QSharedPointer<AccountList> getAccountList() const override { return nullptr; }
-    void setAccountList(QSharedPointer<AccountList>) override {}
-    QSharedPointer<CallList> getCallList() const override { return nullptr; }
     QSharedPointer<ChatList> getChatList() const override { return mChats; }
-    ChatGui *getCurrentChat() const override { return nullptr; }
-    QSharedPointer<CallHistoryList> getCallHistoryList() const override { return nullptr; }
-    void setCallHistoryList(QSharedPointer<CallHistoryList>) override {}
-    QSharedPointer<ConferenceInfoList> getConferenceInfoList() const override { return nullptr; }
-    void setConferenceInfoList(QSharedPointer<ConferenceInfoList>) override {}
-    RemotePhonebookSync *getBlfPresence() const override { return nullptr; }
-    void runCommand(const QString &) override {}
-    QMetaObject::Connection onCoreStartedChanged(QObject *, std::function<void(bool)>) override { return {}; }
-    QMetaObject::Connection onDefaultAccountChanged(QObject *, std::function<void()>) override { return {}; }
-    QMetaObject::Connection onCurrentDateChanged(QObject *, std::function<void()>) override { return {}; }
     QSharedPointer<ChatList> mChats;
 };
 

@@ -66,6 +66,16 @@ brevane_add_test(tst_qml_signin
   TIMEOUT 120)
 target_compile_definitions(tst_qml_signin PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                   BREVANE_QML_SIGNIN_FILE="${TEST_DIR}/assistant/SignIn.qml")
+# The pages that the build constants hide (SIP sign-in, account creation), with the constants switched on, through the
+# program's main window: the sign-in goes to kamailio on 127.0.0.1 with the program's SIP core on its own thread.
+brevane_add_test(tst_qml_hidden
+  SOURCES ${TEST_DIR}/assistant/tst_qml_hidden.cpp
+  LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
+       brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_chat
+       brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+  TIMEOUT 300)
+target_compile_definitions(tst_qml_hidden PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
+                                                  BREVANE_QML_HIDDEN_FILE="${TEST_DIR}/assistant/HiddenPages.qml")
 # The calls tab over a SIP core whose default account has call logs: listing and deleting the history.
 brevane_add_test(tst_qml_calls
   SOURCES ${TEST_DIR}/calls/tst_qml_calls.cpp
@@ -110,7 +120,8 @@ brevane_add_test(tst_qml_settings
   SOURCES ${TEST_DIR}/settings/tst_qml_settings.cpp
   LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
        brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_chat
-       brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+       brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio OpenSSL::SSL
+       OpenSSL::Crypto
   TIMEOUT 300)
 target_compile_definitions(tst_qml_settings PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                     BREVANE_QML_SETTINGS_FILE="${TEST_DIR}/settings/SettingsViews.qml")

@@ -8,6 +8,7 @@
 #include "bridge/AppContext.hpp"
 #include "calls/CallList.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/SipCoreThread.hpp"
 #include "conference/ConferenceInfoList.hpp"
@@ -33,35 +34,17 @@ Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 #define QUICK_TEST_SOURCE_DIR BREVANE_QML_MEETINGS_FILE
 
 // The application as the meetings tab sees it: the shared meeting list, the main window and the calls window.
-class MeetingsContext : public AppContext {
+class MeetingsContext : public EmptyAppContext {
 public:
     QPointer<QQuickWindow> mWindow, mCallsWindow;
     QSharedPointer<ConferenceInfoList> mConferenceInfoList;
     QSharedPointer<CallList> mCallList;
-    bool getCoreStarted() const override { return true; }
-    QLocale getLocale() const override { return {}; }
-    QQmlApplicationEngine *getEngine() const override { return nullptr; }
     QQuickWindow *getMainWindow() const override { return mWindow; }
     QQuickWindow *getCallsWindow() const override { return mCallsWindow; }
     QQuickWindow *getOrCreateCallsWindow(QVariant) override { return mCallsWindow; }
-    void closeCallsWindow() override {}
-    QSystemTrayIcon *getSystemTrayIcon() const override { return nullptr; }
-    Notifier *getNotifier() const override { return nullptr; }
-    QSharedPointer<SettingsCore> getSettings() const override { return nullptr; }
-    QSharedPointer<AccountList> getAccountList() const override { return nullptr; }
-    void setAccountList(QSharedPointer<AccountList>) override {}
     QSharedPointer<CallList> getCallList() const override { return mCallList; }
-    QSharedPointer<ChatList> getChatList() const override { return nullptr; }
-    ChatGui *getCurrentChat() const override { return nullptr; }
-    QSharedPointer<CallHistoryList> getCallHistoryList() const override { return nullptr; }
-    void setCallHistoryList(QSharedPointer<CallHistoryList>) override {}
     QSharedPointer<ConferenceInfoList> getConferenceInfoList() const override { return mConferenceInfoList; }
     void setConferenceInfoList(QSharedPointer<ConferenceInfoList> list) override { mConferenceInfoList = list; }
-    RemotePhonebookSync *getBlfPresence() const override { return nullptr; }
-    void runCommand(const QString &) override {}
-    QMetaObject::Connection onCoreStartedChanged(QObject *, std::function<void(bool)>) override { return {}; }
-    QMetaObject::Connection onDefaultAccountChanged(QObject *, std::function<void()>) override { return {}; }
-    QMetaObject::Connection onCurrentDateChanged(QObject *, std::function<void()>) override { return {}; }
 };
 
 class Setup : public QObject {

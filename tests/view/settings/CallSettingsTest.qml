@@ -71,6 +71,46 @@ TestCase {
         tryCompare(SettingsCpp, "isSaved", true, 5000)
     }
 
+    // The echo canceller's calibration, offered beside its switch: the SIP core measures with the chosen devices
+    // and the page shows the stage and the outcome (a delay, no echo, or a failure: these devices may be the null
+    // ones).
+    function test_echoCalibration() {
+        var stack = createTemporaryObject(stackComponent, testCase)
+        var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/CallSettingsLayout.qml",
+                              {"titleText": "Calls", "container": stack}, Control.StackView.Immediate)
+        waitForRendering(page)
+        var wasEcho = SettingsCpp.echoCancellationEnabled
+        if (!wasEcho)
+            SettingsCpp.echoCancellationEnabled = true
+        var row = findChild(page, "echoCalibrationRow")
+        tryCompare(row, "visible", true)
+        var button = findChild(page, "echoCalibrationButton")
+        var status = findChild(page, "echoCalibrationStatus")
+        var stages = []
+        var spy = function () { stages.push(SettingsCpp.echoCancellerCalibrationState) }
+        SettingsCpp.echoCancellerCalibrationStateChanged.connect(spy)
+        mouseClick(button)
+        tryVerify(function () { return stages.length > 0 && stages[stages.length - 1] !== 0 }, 20000)
+        SettingsCpp.echoCancellerCalibrationStateChanged.disconnect(spy)
+        verify(button.enabled)
+        var texts = {
+            1: "Echo delay measured: " + SettingsCpp.echoCancellationCalibration + " ms",
+            2: "The calibration failed: the sound devices could not be used",
+            3: "No echo was heard"
+        }
+        var last = stages[stages.length - 1]
+        verify(last in texts, "stage " + last)
+        compare(status.text, texts[last])
+        if (snapshotDir.length > 0) {
+            waitForRendering(page)
+            grabImage(page).save(snapshotDir + "/calls-echo-calibration.png")
+        }
+        if (!wasEcho) {
+            SettingsCpp.undo()
+            tryCompare(SettingsCpp, "echoCancellationEnabled", false)
+        }
+    }
+
     function dndText(page) {
         return findChild(page, "dndStatusText").text
     }

@@ -159,6 +159,9 @@ TestCase {
         compare(mainWindow.informationCount("Success", "LDAP server has been saved"), 1)
         compare(settingsTest.ldapDirectories(), [server])
         compare(editor.container.depth, 2)
+        // A password that the desktop's secret store could not take is said on the page.
+        core.passwordNotStored()
+        compare(mainWindow.informationCount("Error", "The password could not be kept in the desktop's secret store: it serves until the program quits."), 1)
         if (snapshotDir.length > 0) {
             wait(300)
             grabImage(editor).save(snapshotDir + "/ldap.png")

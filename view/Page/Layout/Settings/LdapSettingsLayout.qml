@@ -79,6 +79,9 @@ AbstractSettingsLayout {
             mainItem.savePending = false
             UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("settings_contacts_ldap_error_toast"), false)
         }
+        function onPasswordNotStored() {
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("settings_contacts_ldap_password_not_stored_toast"), false)
+        }
     }
 
     // The form shows once the directory's core is there: a new one is made on the SIP-core
