@@ -53,7 +53,8 @@ public:
     Q_INVOKABLE static QQuickWindow *getLastActiveWindow();
     Q_INVOKABLE static void setLastActiveWindow(QQuickWindow *data);
     Q_INVOKABLE static void smartShowWindow(QQuickWindow *window);
-    // Any thread: the window's QML function runs on the window's thread.
+    // Any thread: the window's QML function runs on the window's thread. In the given window when it shows popups,
+    // else in the main window.
     Q_INVOKABLE static void showInformationPopup(const QString &title, const QString &description,
                                                  bool isSuccess = true, QQuickWindow *window = nullptr);
     Q_INVOKABLE static QList<QVariant> append(const QList<QVariant> &a, const QList<QVariant> &b);
