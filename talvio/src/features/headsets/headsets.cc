@@ -389,9 +389,10 @@ void readDevice(Core &core, Core::Private &d, HeadsetDevice &device) {
             if (before == now) continue;
             const int32_t was = before;
             before = now;
+            const auto button = usage;
             const auto input =
-                    std::find_if(device.layout.inputs.begin(), device.layout.inputs.end(), [usage](const HidInput &i) {
-                        return std::find(i.usages.begin(), i.usages.end(), usage) != i.usages.end();
+                    std::find_if(device.layout.inputs.begin(), device.layout.inputs.end(), [button](const HidInput &i) {
+                        return std::find(i.usages.begin(), i.usages.end(), button) != i.usages.end();
                     });
             buttonChanged(core, usage, *input, was, now);
         }
