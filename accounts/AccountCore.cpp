@@ -307,6 +307,8 @@ void AccountCore::connectModel() {
                                            if (mIsSaved && storeChanged(mAudioVideoConferenceFactoryAddress, value))
                                                emit audioVideoConferenceFactoryAddressChanged();
                                        });
+                                       // Emitted here, on the SIP-core thread: its reader works the switch out
+                                       // from the SIP core's default account, which only this thread may read.
                                        if (auto settings = SettingsModel::getInstance())
                                            emit settings->disableMeetingsFeatureChanged();
                                    });
@@ -641,7 +643,10 @@ void AccountCore::save() {
             }
             // An edit made while saving is not in the account yet: it stays shown and unsaved.
             if (edits != mEdits) return;
+            // A save without edits wrote the same values again: nothing to tell.
+            const bool hadEdits = !mIsSaved;
             setIsSaved(true);
+            if (hadEdits) emit saved();
             undo();
         });
     });

@@ -216,6 +216,9 @@ signals:
     void limeServerUrlChanged();
     void removed();
     void isSavedChanged();
+    // A save wrote the edits into the account (not sent when the edits are dropped instead, nor for a save without
+    // edits).
+    void saved();
     void voicemailAddressChanged();
     void presenceChanged();
     void ccmpServerUrlChanged();

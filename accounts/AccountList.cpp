@@ -97,10 +97,13 @@ void AccountList::apply(const QList<QSharedPointer<AccountCore>> &accounts, QSha
     setAccounts(accounts);
     setDefaultAccount(defaultAccount);
     if (isInitialization) setInitialized(true);
-    // A presence that the user chose is published again for the new objects.
-    for (const auto &account : accounts)
-        if (account->getExplicitPresence() != TalvioEnums::Presence::Undefined)
-            emit account->lSetPresence(account->getExplicitPresence(), true, false);
+    // A presence that the user chose is published again for the new objects, unless the SIP core publishes it
+    // already (a list rebuilt while it holds would send a PUBLISH per account each time).
+    for (const auto &account : accounts) {
+        const auto chosen = account->getExplicitPresence();
+        if (chosen != TalvioEnums::Presence::Undefined && account->getPresence() != chosen)
+            emit account->lSetPresence(chosen, true, false);
+    }
 }
 
 void AccountList::setAccounts(const QList<QSharedPointer<AccountCore>> &accounts) {

@@ -26,12 +26,20 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <atomic>
+#include <optional>
 #include <set>
 
 DEFINE_ABSTRACT_OBJECT(AccountManager)
 
 namespace {
 std::atomic<int> gTokenPollIntervalMs{AccountManager::TokenPollIntervalMs};
+
+// The addresses of the accounts created in this run whose linking has not succeeded yet: their credential is in the
+// SIP core (and its configuration) for the linking requests only. SIP-core thread.
+QStringList &unlinkedAddresses() {
+    static QStringList addresses;
+    return addresses;
+}
 } // namespace
 
 void AccountManager::setTokenPollInterval(int ms) { gTokenPollIntervalMs.store(qMax(1, ms)); }
@@ -45,6 +53,7 @@ namespace {
 const QHash<QString, QString> &englishTexts() {
     static const QHash<QString, QString> texts = {
             {"assistant_account_login_already_connected_error", "The account is already connected"},
+            {"assistant_account_login_in_progress_error", "A sign-in is already in progress."},
             {"assistant_account_login_proxy_address_error",
              "Unable to create proxy address. Please check the domain name."},
             {"assistant_account_login_address_configuration_error", "Unable to configure address: `%1`."},
@@ -102,57 +111,68 @@ std::shared_ptr<talvio::Account> AccountManager::createAccount(const QString &as
 // Only the user layer of the configuration is written to its file. The factory defaults are read from a separate
 // configuration so that a value that only comes from them is not copied into the user layer on restore.
 
-void AccountManager::takeSnapshot() {
-    auto config = CoreModel::getInstance()->getCore()->getConfig();
-    mSnapshot = ConfigSnapshot();
-    mSnapshot.taken = true;
+AccountManager::ConfigEntries AccountManager::readEntries(const std::shared_ptr<talvio::Config> &config) {
+    ConfigEntries entries;
     for (const auto &section : config->getSectionsNamesList()) {
-        std::vector<std::pair<std::string, std::string>> entries;
+        auto &keys = entries[section];
         for (const auto &key : config->getKeysNamesList(section))
-            entries.emplace_back(key, config->getString(section, key, ""));
-        mSnapshot.sections.emplace_back(section, std::move(entries));
+            keys[key] = config->getString(section, key, "");
     }
+    return entries;
+}
+
+void AccountManager::takeSnapshot() {
+    mSnapshot = ConfigSnapshot();
+    mSnapshot.before = readEntries(CoreModel::getInstance()->getCore()->getConfig());
+    mSnapshot.taken = true;
+}
+
+void AccountManager::takeAfterSnapshot() {
+    if (!mSnapshot.taken) return;
+    mSnapshot.after = readEntries(CoreModel::getInstance()->getCore()->getConfig());
+    mSnapshot.afterTaken = true;
 }
 
 void AccountManager::restoreSnapshot() {
     if (!mSnapshot.taken) return;
-    mSnapshot.taken = false;
+    const ConfigSnapshot snapshot = std::exchange(mSnapshot, ConfigSnapshot());
     auto core = CoreModel::getInstance()->getCore();
     if (!core) return;
     auto config = core->getConfig();
     talvio::Config factory(std::string(), config->getFactoryPath());
-    std::map<std::string, std::map<std::string, std::string>> before;
-    for (const auto &[section, entries] : mSnapshot.sections)
-        for (const auto &[key, value] : entries)
-            before[section][key] = value;
-    for (const auto &section : config->getSectionsNamesList()) {
-        auto it = before.find(section);
-        if (it == before.end()) {
-            config->cleanSection(section);
-            continue;
-        }
-        for (const auto &key : config->getKeysNamesList(section)) {
-            auto entry = it->second.find(key);
-            const std::string now = config->getString(section, key, "");
-            if (entry == it->second.end()) {
-                config->cleanEntry(section, key);
-            } else if (entry->second != now) {
-                if (factory.hasEntry(section, key) && factory.getString(section, key, "") == entry->second)
-                    config->cleanEntry(section, key);
-                else
-                    config->setString(section, key, entry->second);
-            }
-        }
-        // Keys that the attempt removed come back.
-        for (const auto &[key, value] : it->second)
-            if (!config->hasEntry(section, key)) config->setString(section, key, value);
+    const ConfigEntries now = readEntries(config);
+    // Before the attempt had added its account (a failure inside login), nothing else ran meanwhile: what the
+    // attempt left is what is there now.
+    const ConfigEntries &left = snapshot.afterTaken ? snapshot.after : now;
+    auto valueIn = [](const ConfigEntries &entries, const std::string &section,
+                      const std::string &key) -> std::optional<std::string> {
+        auto s = entries.find(section);
+        if (s == entries.end()) return std::nullopt;
+        auto k = s->second.find(key);
+        if (k == s->second.end()) return std::nullopt;
+        return k->second;
+    };
+    std::set<std::pair<std::string, std::string>> keys;
+    for (const ConfigEntries *entries : {&snapshot.before, &left, &now})
+        for (const auto &[section, values] : *entries)
+            for (const auto &[key, value] : values)
+                keys.emplace(section, key);
+    for (const auto &[section, key] : keys) {
+        const auto before = valueIn(snapshot.before, section, key);
+        const auto attempt = valueIn(left, section, key);
+        const auto current = valueIn(now, section, key);
+        // Untouched by the attempt, or written by somebody else since: kept as it is.
+        if (attempt == before || current != attempt) continue;
+        if (!before)
+            config->cleanEntry(section, key);
+        else if (factory.hasEntry(section, key) && factory.getString(section, key, "") == *before)
+            config->cleanEntry(section, key);
+        else
+            config->setString(section, key, *before);
     }
-    for (const auto &[section, entries] : before)
-        if (!config->hasSection(section))
-            for (const auto &[key, value] : entries)
-                config->setString(section, key, value);
+    for (const auto &section : config->getSectionsNamesList())
+        if (config->getKeysNamesList(section).empty() && !snapshot.before.count(section)) config->cleanSection(section);
     config->sync();
-    mSnapshot = ConfigSnapshot();
 }
 
 // ---- sign-in --------------------------------------------------------------------------------------------------
@@ -168,8 +188,12 @@ bool AccountManager::login(QString username, QString password, QString displayNa
         restoreSnapshot();
         return false;
     };
-    // An attempt of this manager is under way: nothing is touched.
-    if (mAccountModel) return false;
+    // An attempt of this manager is under way: nothing is touched, and the caller is told why.
+    if (mAccountModel) {
+        if (errorMessage)
+            *errorMessage = errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_account_login_in_progress_error"));
+        return false;
+    }
 
     const bool appDomain = domain.isEmpty() || domain.compare(AppSipDomain, Qt::CaseInsensitive) == 0;
     takeSnapshot();
@@ -253,6 +277,7 @@ bool AccountManager::login(QString username, QString password, QString displayNa
         mAccountModel.reset();
         return fail(errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_account_add_error")));
     }
+    takeAfterSnapshot();
     return true;
 }
 
@@ -406,6 +431,7 @@ void AccountManager::onCreationSuccess(const std::shared_ptr<const talvio::Accou
             auto authInfo = talvio::Factory::get()->createAuthInfo(
                     Utils::toCoreString(username), "", Utils::toCoreString(password), "", "", address->getDomain());
             core->addAuthInfo(authInfo);
+            if (!unlinkedAddresses().contains(mCreatedSipAddress)) unlinkedAddresses().append(mCreatedSipAddress);
             if (type == Email) {
                 qInfo().noquote() << "[AccountManager] creation succeed, email verification" << registerAddress;
                 mServicesModel->sendEmailLinkingCodeByEmail(ToolModel::interpretUrl(mCreatedSipAddress),
@@ -494,8 +520,24 @@ void AccountManager::forgetCreatedAccountCredential(const std::shared_ptr<talvio
     // The credential of a new account serves its creation's linking requests only; the account itself is set up by
     // the sign-in that follows, with its own.
     auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
-    if (!core || !address) return;
+    if (!address) return;
+    unlinkedAddresses().removeIf([&address](const QString &unlinked) {
+        auto other = ToolModel::interpretUrl(unlinked);
+        return !other || (other->getUsername() == address->getUsername() && other->getDomain() == address->getDomain());
+    });
+    if (!core) return;
     if (auto info = core->findAuthInfo("", address->getUsername(), address->getDomain())) core->removeAuthInfo(info);
+}
+
+void AccountManager::forgetUnlinkedAccount(const QString &sipAddress) {
+    if (!unlinkedAddresses().contains(sipAddress)) return;
+    qInfo().noquote() << "[AccountManager] the new account was left before its linking: its credential goes";
+    forgetCreatedAccountCredential(ToolModel::interpretUrl(sipAddress));
+}
+
+void AccountManager::forgetUnlinkedAccounts() {
+    for (const QString &address : QStringList(unlinkedAddresses()))
+        forgetUnlinkedAccount(address);
 }
 
 void AccountManager::linkNewAccountUsingCode(const QString &code, AccountManager::RegisterType registerType,

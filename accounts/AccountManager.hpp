@@ -63,6 +63,11 @@ public:
     // Links the register address (e-mail or phone number) with the new account using the code it received.
     void linkNewAccountUsingCode(const QString &code, AccountManager::RegisterType registerType,
                                  const QString &sipAddress);
+    // The credential that an account creation of this run added to the SIP core serves its linking only: it goes
+    // when the user leaves the code page (for the account at that address) or quits before the linking succeeded
+    // (for every one). Any other credential is left as it is. SIP-core thread.
+    static void forgetUnlinkedAccount(const QString &sipAddress);
+    static void forgetUnlinkedAccounts();
 
     // Interval and number of the creation-token polls.
     static constexpr int TokenPollIntervalMs = 2000;
@@ -87,13 +92,20 @@ signals:
 
 private:
     // Removes the credential that the creation of the account at that address added to the SIP core.
-    void forgetCreatedAccountCredential(const std::shared_ptr<talvio::Address> &address);
+    static void forgetCreatedAccountCredential(const std::shared_ptr<talvio::Address> &address);
     // The configuration's user values before an attempt, put back when the attempt fails.
+    using ConfigEntries = std::map<std::string, std::map<std::string, std::string>>;
+    // The configuration before an attempt, and as the attempt left it once its account was added: a failed attempt
+    // takes back only what it changed itself and nobody changed since.
     struct ConfigSnapshot {
         bool taken = false;
-        std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections;
+        ConfigEntries before;
+        bool afterTaken = false;
+        ConfigEntries after;
     };
+    static ConfigEntries readEntries(const std::shared_ptr<talvio::Config> &config);
     void takeSnapshot();
+    void takeAfterSnapshot();
     void restoreSnapshot();
     void onRegistrationStateChanged(const std::shared_ptr<talvio::Account> &account, talvio::RegistrationState state,
                                     const std::string &message);

@@ -27,7 +27,9 @@
 
 DEFINE_ABSTRACT_OBJECT(AccountModel)
 
-std::map<std::shared_ptr<talvio::Account>, std::shared_ptr<AccountUserData>> AccountModel::mUserData;
+std::map<std::weak_ptr<talvio::Account>, std::shared_ptr<AccountUserData>,
+         std::owner_less<std::weak_ptr<talvio::Account>>>
+        AccountModel::mUserData;
 
 namespace {
 std::shared_ptr<talvio::Core> core() {
@@ -165,14 +167,19 @@ bool AccountModel::getShowMwi() const {
 }
 
 std::shared_ptr<AccountUserData> AccountModel::getUserData(const std::shared_ptr<talvio::Account> &account) {
+    if (!account) return nullptr;
     auto it = mUserData.find(account);
     return it == mUserData.end() ? nullptr : it->second;
 }
 void AccountModel::setUserData(const std::shared_ptr<talvio::Account> &account,
                                const std::shared_ptr<AccountUserData> &data) {
+    if (!account) return;
+    std::erase_if(mUserData, [](const auto &entry) { return entry.first.expired(); });
     mUserData[account] = data;
 }
-void AccountModel::removeUserData(const std::shared_ptr<talvio::Account> &account) { mUserData.erase(account); }
+void AccountModel::removeUserData(const std::shared_ptr<talvio::Account> &account) {
+    if (account) mUserData.erase(account);
+}
 
 // ---- parameters ----------------------------------------------------------------------------------------------
 

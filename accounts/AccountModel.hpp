@@ -158,7 +158,11 @@ private:
     void reportFailure(const char *id, const char *english, const char *logText, const QString &value);
 
     bool toRemove = false;
-    static std::map<std::shared_ptr<talvio::Account>, std::shared_ptr<AccountUserData>> mUserData;
+    // Keyed without owning the account: an account that goes without a removal through this model (provisioning
+    // replaces the accounts) is not kept alive by its voicemail counts; expired entries go at the next write.
+    static std::map<std::weak_ptr<talvio::Account>, std::shared_ptr<AccountUserData>,
+                    std::owner_less<std::weak_ptr<talvio::Account>>>
+            mUserData;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -124,3 +124,9 @@ void RegisterPage::linkNewAccountUsingCode(const QString &code, bool registerWit
                                          sipIdentityAddress);
     });
 }
+
+void RegisterPage::leaveLinking(const QString &sipIdentityAddress) {
+    if (auto coreModel = CoreModel::getInstance())
+        QMetaObject::invokeMethod(
+                coreModel.get(), [sipIdentityAddress]() { AccountManager::forgetUnlinkedAccount(sipIdentityAddress); });
+}

@@ -29,6 +29,9 @@ public:
     Q_INVOKABLE void cancelRegistration();
     Q_INVOKABLE void linkNewAccountUsingCode(const QString &code, bool registerWithEmail,
                                              const QString &sipIdentityAddress);
+    // The user left the code page of the new account at that address without linking it: the credential that its
+    // creation added to the SIP core goes (see AccountManager::forgetUnlinkedAccount).
+    Q_INVOKABLE void leaveLinking(const QString &sipIdentityAddress);
 
     // The phone number as the dial plan of the calling code writes it (the number unchanged without a plan).
     static QString formatPhoneNumber(const QString &countryCallingCode, const QString &phoneNumber);

@@ -1,5 +1,6 @@
 #include "app/App.hpp"
 
+#include "accounts/AccountManager.hpp"
 #include "app/AppDeps.hpp"
 #include "app/QmlTypes.hpp"
 #include "bridge/Thread.hpp"
@@ -219,6 +220,8 @@ void App::stopCore() {
     auto done = std::make_shared<QSemaphore>(0);
     qInfo().noquote() << log().arg("Stopping the SIP core");
     QMetaObject::invokeMethod(context, [done]() {
+        // A new account whose linking was not completed keeps no credential beyond this run.
+        AccountManager::forgetUnlinkedAccounts();
         if (auto coreModel = CoreModel::getInstance()) coreModel->stop();
         done->release();
     });
@@ -248,7 +251,7 @@ void App::clean() {
     // The windows and the notifier went with the engine.
     mMainWindow = nullptr;
     mNotifier = nullptr;
-    mSettings = nullptr;
+    setSettingsCore(nullptr);
     QTimer::singleShot(500, []() { QCoreApplication::exit(0); });
     QApplication::exec();
     if (mTalvioThread) {
@@ -479,8 +482,12 @@ void App::initCore() {
 }
 
 void App::restartCore() {
+    // Without a connection to the core nothing restarts: the flag must not say otherwise.
+    if (!mCoreModelConnection) {
+        qWarning().noquote() << log().arg("Core restart asked before the core is connected: ignored");
+        return;
+    }
     setIsRestarting(true);
-    if (!mCoreModelConnection) return;
     // The SIP-core thread works with its own copy of the connection, never with the application's member.
     auto connection = mCoreModelConnection;
     connection->invokeToModel([this, connection]() {
@@ -570,7 +577,7 @@ void App::createUi(QSharedPointer<SettingsCore> settings) {
         mEngine = new QQmlApplicationEngine(this);
         mEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
-    mSettings = settings;
+    setSettingsCore(settings);
     qDebug().noquote() << log().arg("Starting HID devices detection");
     // The SIP core is only ever driven from its own thread.
     if (auto context = mTalvioThread ? mTalvioThread->getContext() : nullptr)
@@ -909,7 +916,7 @@ void App::connectCoreModel() {
                 // A status never reported counts as not successful.
                 if (!model || model->getConfiguringStatus() != talvio::ConfiguringState::Successful) return;
                 bool registered = account && account->getState() == talvio::RegistrationState::Ok;
-                if (mSettings) mSettings->reloadFromModel();
+                if (auto settings = getSettings()) settings->reloadFromModel();
                 mCoreModelConnection->invokeToCore([this, registered]() {
                     Thread::mustBeInMainThread(log().arg(Q_FUNC_INFO));
                     if (mOpenMainPageOnAccountAdded && mMainWindow)
@@ -1203,11 +1210,13 @@ void App::confirmFetchConfig(const QString &path) {
 
 void App::checkProvisioningResult() {
     auto model = CoreModel::getInstance();
-    auto status = model ? model->getConfiguringStatus() : std::nullopt;
-    if (!status) return;
-    switch (*status) {
+    if (!model) return;
+    // Status and message of one report, read together (another report may come in between two readings).
+    const auto report = model->getConfiguringReport();
+    if (!report.reported) return;
+    switch (report.status) {
         case talvio::ConfiguringState::Failed: {
-            const QString reason = model->getConfiguringMessage();
+            const QString reason = report.message;
             QMetaObject::invokeMethod(thread(), [this, reason]() { showProvisioningFailure(reason); });
             break;
         }
@@ -1259,9 +1268,13 @@ void App::setSysTrayIcon() {
     bool newIcon = !mSystemTrayIcon;
     QSystemTrayIcon *systemTrayIcon = mSystemTrayIcon ? mSystemTrayIcon : new QSystemTrayIcon(nullptr);
 
-    QAction *restoreAction = nullptr;
+    QMenu *menu = newIcon ? nullptr : systemTrayIcon->contextMenu();
+    if (!menu) menu = new QMenu();
+    // The entries are the menu's own: clear() deletes them, and their connections to the window with them.
+    menu->clear();
+    menu->setTitle(QStringLiteral("Brevane"));
     if (mSettings && !mSettings->getExitOnClose()) {
-        restoreAction = new QAction(window);
+        auto restoreAction = new QAction(menu);
         auto setRestoreText = [restoreAction](bool visible) {
             restoreAction->setText(visible ? tr("hide_action") : tr("show_action"));
         };
@@ -1275,21 +1288,14 @@ void App::setSysTrayIcon() {
             else
                 mainWindow->show();
         });
-    }
-    auto quitAction = new QAction(tr("quit_action"), window);
-    connect(quitAction, &QAction::triggered, this, &QCoreApplication::quit);
-    auto markAllReadAction = new QAction(tr("mark_all_read_action"), window);
-    connect(markAllReadAction, &QAction::triggered, this, [this]() { markAllAsRead(); });
-
-    QMenu *menu = newIcon ? new QMenu() : systemTrayIcon->contextMenu();
-    if (!menu) menu = new QMenu();
-    menu->clear();
-    menu->setTitle(QStringLiteral("Brevane"));
-    if (restoreAction) {
         menu->addAction(restoreAction);
         menu->addSeparator();
     }
+    auto markAllReadAction = new QAction(tr("mark_all_read_action"), menu);
+    connect(markAllReadAction, &QAction::triggered, this, [this]() { markAllAsRead(); });
     menu->addAction(markAllReadAction);
+    auto quitAction = new QAction(tr("quit_action"), menu);
+    connect(quitAction, &QAction::triggered, this, &QCoreApplication::quit);
     menu->addAction(quitAction);
     mTrayMenu = menu;
     if (newIcon) {
@@ -1308,8 +1314,8 @@ void App::setSysTrayIcon() {
     if (!mLockEventFilter) {
         mLockEventFilter = new LockEventFilter(this);
         connect(mLockEventFilter, &LockEventFilter::sessionLockedChanged, this, &App::setSessionLocked);
+        installNativeEventFilter(mLockEventFilter);
     }
-    installNativeEventFilter(mLockEventFilter);
 }
 
 void App::setAutoStart(bool enabled) {
@@ -1541,7 +1547,15 @@ void App::setConferenceInfoList(QSharedPointer<ConferenceInfoList> data) {
     Q_EMIT conferenceInfosChanged();
 }
 
-QSharedPointer<SettingsCore> App::getSettings() const { return mSettings; }
+QSharedPointer<SettingsCore> App::getSettings() const {
+    QMutexLocker locker(&mSettingsMutex);
+    return mSettings;
+}
+
+void App::setSettingsCore(const QSharedPointer<SettingsCore> &settings) {
+    QMutexLocker locker(&mSettingsMutex);
+    mSettings = settings;
+}
 
 RemotePhonebookSync *App::getBlfPresence() const { return mRemotePhonebookSync; }
 

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QMutex>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QTimer>
@@ -186,6 +187,8 @@ public:
     QSharedPointer<ConferenceInfoList> getConferenceInfoList() const override;
     void setConferenceInfoList(QSharedPointer<ConferenceInfoList> data) override;
     QSharedPointer<SettingsCore> getSettings() const override;
+    // GUI thread: the settings core the windows show (null once the windows are gone).
+    void setSettingsCore(const QSharedPointer<SettingsCore> &settings);
 
     // Helper objects.
     RemotePhonebookSync *getBlfPresence() const override;
@@ -277,7 +280,10 @@ private:
     QPointer<ChatGui> mCurrentChat;
     QPointer<QQuickWindow> mCurrentChatWindow;
     QPointer<QObject> mCurrentChatView;
+    // Written on the GUI thread (createUi, clean); the SIP-core thread reads it through getSettings, so both go
+    // through mSettingsMutex.
     QSharedPointer<SettingsCore> mSettings;
+    mutable QMutex mSettingsMutex;
     QSharedPointer<AccountList> mAccountList;
     QSharedPointer<ConferenceInfoList> mConferenceInfoList;
     QSharedPointer<ChatList> mChatList;

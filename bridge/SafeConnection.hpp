@@ -204,6 +204,17 @@ private:
         };
     }
 
+    // Both ends locked by one post, unlocked when the post's step goes, run or not.
+    struct LockedEnds {
+        explicit LockedEnds(QSharedPointer<SafeConnection> connection) : self(std::move(connection)) {}
+        ~LockedEnds() {
+            if (self) self->unlock();
+        }
+        LockedEnds(const LockedEnds &) = delete;
+        LockedEnds &operator=(const LockedEnds &) = delete;
+        QSharedPointer<SafeConnection> self;
+    };
+
     static QSharedPointer<SafeConnection> wrap(SafeConnection *connection) {
         QSharedPointer<SafeConnection> shared(connection, &deleteLaterWhileRunning);
         connection->mSelf = shared;
@@ -222,14 +233,11 @@ private:
             QMutexLocker locker(&mMutex);
             target = toCore ? static_cast<QObject *>(mCore.get()) : static_cast<QObject *>(mModel.get());
         }
-        // The posted step holds the connection, hence both locked ends, until it has run and is destroyed.
+        // The posted step holds the connection, hence both locked ends, until it has run and is destroyed; a step
+        // that is dropped unrun (its target's thread ended, its events removed) unlocks them as it goes.
+        auto ends = std::make_shared<LockedEnds>(std::move(self));
         QMetaObject::invokeMethod(
-                target,
-                [self, function = std::move(function)]() {
-                    function();
-                    self->unlock();
-                },
-                Qt::AutoConnection);
+                target, [ends, function = std::move(function)]() { function(); }, Qt::AutoConnection);
     }
 
     SafeSharedPointer<Core> mCore;

@@ -1,8 +1,11 @@
 #include "bridge/SafeConnectionGate.hpp"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QThread>
+#include <QtDebug>
 #include <algorithm>
+#include <atomic>
 
 bool SafeConnectionGate::enter() {
     QMutexLocker locker(&mMutex);
@@ -17,15 +20,31 @@ void SafeConnectionGate::leave() {
     mLeft.wakeAll();
 }
 
-void SafeConnectionGate::close() {
+namespace {
+std::atomic<int> gCloseTimeoutMs{10000};
+} // namespace
+
+int SafeConnectionGate::getCloseTimeoutMs() { return gCloseTimeoutMs.load(); }
+
+void SafeConnectionGate::setCloseTimeoutMs(int ms) { gCloseTimeoutMs.store(ms); }
+
+bool SafeConnectionGate::close() {
     const Qt::HANDLE self = QThread::currentThreadId();
     QMutexLocker locker(&mMutex);
     mClosed = true;
     const auto elsewhere = [this, self]() {
         return std::any_of(mPassages.cbegin(), mPassages.cend(), [self](Qt::HANDLE thread) { return thread != self; });
     };
-    while (elsewhere())
-        mLeft.wait(&mMutex);
+    QDeadlineTimer deadline(gCloseTimeoutMs.load());
+    while (elsewhere()) {
+        if (!mLeft.wait(&mMutex, deadline) && elsewhere()) {
+            qCritical().noquote() << QStringLiteral("[SafeConnectionGate] A connected function still runs on another "
+                                                    "thread after %1 ms: no longer waited for")
+                                             .arg(gCloseTimeoutMs.load());
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SafeConnectionGate::isClosed() const {

@@ -29,9 +29,14 @@ public:
         bool mOpen = false;
     };
 
-    // Lets no passage start from now on, then waits for the passages of the other threads to end.
-    void close();
+    // Lets no passage start from now on, then waits for the passages of the other threads to end, for at most
+    // getCloseTimeoutMs(): a function that runs longer (one that waits for the closing thread itself would wait for
+    // ever) is reported and no longer waited for. False when it had to give up.
+    bool close();
     bool isClosed() const;
+
+    static int getCloseTimeoutMs();
+    static void setCloseTimeoutMs(int ms);
 
 private:
     bool enter();

@@ -16,8 +16,11 @@ public:
     ~SafeObject() override;
 
     QVariant getValue() const;
-    // Stores the value and emits valueChanged when it differs from the stored one.
+    // Stores the value and emits valueChanged when it differs from the stored one. A QObject the value holds becomes
+    // this object's child (the previous one goes).
     void applyValue(const QVariant &value);
+    // Any thread: a value that will not be delivered; the QObject it holds, if any and unowned, goes.
+    static void disposeValue(const QVariant &value);
     // Stores the value without any signal.
     void setDefaultValue(const QVariant &value);
 

@@ -1,5 +1,7 @@
 #include "bridge/Thread.hpp"
 
+#include "bridge/crash/CrashReporter.hpp"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <clocale>
@@ -28,6 +30,8 @@ Thread::~Thread() {
 QObject *Thread::getContext() const { return mContext.load(std::memory_order_acquire); }
 
 void Thread::run() {
+    // A stack overflow here still leaves a crash log.
+    CrashReporter::prepareThread();
     qInfo() << "Thread is running";
     mContext.store(new QObject(), std::memory_order_release);
     if (!std::setlocale(LC_CTYPE, ".UTF8")) std::setlocale(LC_CTYPE, "C.UTF-8");

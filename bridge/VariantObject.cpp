@@ -4,6 +4,7 @@
 #include "bridge/Thread.hpp"
 
 #include <QJSEngine>
+#include <memory>
 
 DEFINE_ABSTRACT_OBJECT(VariantObject)
 
@@ -19,7 +20,17 @@ VariantObject::VariantObject(QString name, QVariant defaultValue) : QObject(null
     // Delivery: runs on the SIP-core thread inside the emission of setValue.
     QWeakPointer<Connection> weakConnection = mConnection;
     QWeakPointer<SafeObject> weakCore = mCoreObject;
+    // A value that is not delivered (this object went meanwhile, the post was dropped) takes its handle with it.
+    struct Delivery {
+        explicit Delivery(QVariant v) : value(std::move(v)) {}
+        ~Delivery() {
+            if (!delivered) SafeObject::disposeValue(value);
+        }
+        QVariant value;
+        bool delivered = false;
+    };
     mConnection->makeConnectToModel(&SafeObject::setValue, [weakConnection, weakCore](QVariant value) {
+        auto delivery = std::make_shared<Delivery>(std::move(value));
         {
             QSharedPointer<SafeObject> core = weakCore.toStrongRef();
             if (!core || core->isDeleted()) return;
@@ -27,8 +38,10 @@ VariantObject::VariantObject(QString name, QVariant defaultValue) : QObject(null
         QSharedPointer<Connection> connection = weakConnection.toStrongRef();
         if (!connection) return;
         SafeObject *coreObject = connection->getCoreObject();
-        connection->invokeToCore([coreObject, value]() {
-            if (!coreObject->isDeleted()) coreObject->applyValue(value);
+        connection->invokeToCore([coreObject, delivery]() {
+            if (coreObject->isDeleted()) return;
+            delivery->delivered = true;
+            coreObject->applyValue(delivery->value);
         });
     });
 

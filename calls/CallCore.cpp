@@ -39,6 +39,18 @@
 DEFINE_ABSTRACT_OBJECT(CallCore)
 
 namespace {
+// The ZRTP algorithms of the sound as the statistics name them.
+ZrtpStats zrtpStatsOf(const talvio::CallStats &stats) {
+    ZrtpStats zrtp;
+    zrtp.cipherAlgo = Utils::fromCoreString(stats.getZrtpCipherAlgo());
+    zrtp.keyAgreementAlgo = Utils::fromCoreString(stats.getZrtpKeyAgreementAlgo());
+    zrtp.hashAlgo = Utils::fromCoreString(stats.getZrtpHashAlgo());
+    zrtp.authenticationAlgo = Utils::fromCoreString(stats.getZrtpAuthTagAlgo());
+    zrtp.sasAlgo = Utils::fromCoreString(stats.getZrtpSasAlgo());
+    zrtp.isPostQuantum = stats.isZrtpKeyAgreementAlgoPostQuantum();
+    return zrtp;
+}
+
 bool isVideoSent(const std::shared_ptr<const talvio::CallParams> &params) {
     if (!params || !params->videoEnabled()) return false;
     const auto direction = params->getVideoDirection();
@@ -153,6 +165,9 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
     mEncryption = currentParams ? TalvioEnums::fromTalvio(currentParams->getMediaEncryption())
                                 : TalvioEnums::MediaEncryption::None;
     mIsMismatch = mCallModel->getZrtpCacheMismatchFlag();
+    // A call whose keys ZRTP agreed before this core was made shows its algorithms at once.
+    if (mEncryption == TalvioEnums::MediaEncryption::Zrtp)
+        if (auto stats = call->getStats(int(talvio::CallStats::Type::Audio))) mZrtpStats = zrtpStatsOf(*stats);
     auto conference = call->getConference();
     mIsConference = conference != nullptr;
     if (conference) {
@@ -356,13 +371,7 @@ void CallCore::connectEvents() {
                 auto params = call ? call->getParams() : nullptr;
                 auto stats = call ? call->getAudioStats() : nullptr;
                 if (params && params->getMediaEncryption() == talvio::MediaEncryption::Zrtp && stats) {
-                    ZrtpStats zrtp;
-                    zrtp.cipherAlgo = Utils::fromCoreString(stats->getZrtpCipherAlgo());
-                    zrtp.keyAgreementAlgo = Utils::fromCoreString(stats->getZrtpKeyAgreementAlgo());
-                    zrtp.hashAlgo = Utils::fromCoreString(stats->getZrtpHashAlgo());
-                    zrtp.authenticationAlgo = Utils::fromCoreString(stats->getZrtpAuthTagAlgo());
-                    zrtp.sasAlgo = Utils::fromCoreString(stats->getZrtpSasAlgo());
-                    zrtp.isPostQuantum = stats->isZrtpKeyAgreementAlgoPostQuantum();
+                    const ZrtpStats zrtp = zrtpStatsOf(*stats);
                     toCore([this, zrtp]() { setZrtpStats(zrtp); });
                 }
             });

@@ -3,12 +3,16 @@
 #include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallHistoryModel.hpp"
+#include "conference/ConferenceInfoCore.hpp"
+#include "conference/ConferenceInfoGui.hpp"
+#include "contacts/FriendModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/address.hh"
 #include "talvio/call_log.hh"
+#include "talvio/conference_info.hh"
 #include "talvio/friend.hh"
 #include "talvio/vcard.hh"
 
@@ -18,18 +22,10 @@
 DEFINE_ABSTRACT_OBJECT(CallHistoryCore)
 
 namespace {
-// The name a contact is shown by: its vCard's full name, else its own name.
-QString contactName(const std::shared_ptr<talvio::Friend> &contact) {
-    auto vcard = contact ? contact->getVcard() : nullptr;
-    QString name = vcard ? Utils::fromCoreString(vcard->getFullName()) : QString();
-    if (name.isEmpty() && contact) name = Utils::fromCoreString(contact->getName());
-    return name;
-}
-
-bool contactHasAddress(const std::shared_ptr<talvio::Friend> &contact,
+bool contactHasAddress(const std::list<std::shared_ptr<const talvio::Address>> &addresses,
                        const std::shared_ptr<const talvio::Address> &address) {
-    if (!contact || !address) return false;
-    for (const auto &candidate : contact->getAddresses())
+    if (!address) return false;
+    for (const auto &candidate : addresses)
         if (candidate && candidate->weakEqual(address)) return true;
     return false;
 }
@@ -53,58 +49,87 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<talvio::CallLog> &callLog
     mIsOutgoing = callLog->getDir() == talvio::Call::Dir::Outgoing;
     mDuration = callLog->getDuration();
     mCallId = Utils::fromCoreString(callLog->getCallId());
-    // A meeting's entry shows the meeting and opens its waiting room. A call that only took part in a
-    // conference mixed on this machine (a three-way call) carries no meeting with its log: it stays a call with
-    // its own party, named after it and called back directly.
-    mIsConference = callLog->wasConference() && callLog->getConferenceInfo() != nullptr;
-    mRemoteAddress = remote ? Utils::fromCoreString(remote->asStringUriOnly()) : QString();
+    // A meeting's entry shows the meeting (subject, conference address) and opens its waiting room. A call that only
+    // took part in a conference mixed on this machine (a three-way call) has no meeting: it stays a call with its own
+    // party, named after it and called back directly.
+    auto info = callLog->wasConference() ? callLog->getConferenceInfo() : nullptr;
+    auto uri = info ? info->getUri() : nullptr;
+    mIsConference = uri != nullptr;
     if (mIsConference) {
-        // The SIP core keeps no meeting details (subject, address) yet: the entry shows the address called.
-        mDisplayName = mRemoteAddress;
+        mConferenceInfo = ConferenceInfoCore::create(info);
+        mRemoteAddress = Utils::fromCoreString(uri->asStringUriOnly());
+        mDisplayName = Utils::fromCoreString(info->getSubject());
         mHasChat = callLog->getChatRoom() != nullptr;
         return;
     }
-    mContact = remote ? ToolModel::findFriendByAddress(remote) : nullptr;
-    mDisplayName = mContact ? contactName(mContact) : QString();
-    if (mDisplayName.isEmpty()) mDisplayName = ToolModel::getDisplayName(remote);
+    mRemoteAddress = remote ? Utils::fromCoreString(remote->asStringUriOnly()) : QString();
+    mAddressName = remote ? Utils::fromCoreString(remote->getDisplayName()) : QString();
+    if (auto contact = remote ? ToolModel::findFriendByAddress(remote) : nullptr) {
+        mContactModel = Utils::makeQObject_ptr<FriendModel>(contact);
+        mDisplayName = mContactModel->getFullName();
+    } else {
+        mDisplayName = ToolModel::getDisplayName(remote);
+    }
 }
 
 CallHistoryCore::~CallHistoryCore() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
-    // The contact reports are handled on the SIP-core thread with this object's members: they end first.
+    // The contact reports are handled on the SIP-core thread with this object's members: they end first, then the
+    // contact's link they may have replaced.
     if (mCoreModelConnection) mCoreModelConnection->cut();
+    if (mContactConnection) mContactConnection->cut();
     if (mModelConnection) mModelConnection->cut();
 }
 
 void CallHistoryCore::setSelf(QSharedPointer<CallHistoryCore> me) {
+    mSelf = me;
     mModelConnection = SafeConnection<CallHistoryCore, CallHistoryModel>::create(me, mCallHistoryModel);
     auto coreModel = CoreModel::getInstance();
     mCoreModelConnection = SafeConnection<CallHistoryCore, CoreModel>::create(me, coreModel);
-    if (!coreModel || mIsConference) return;
-    const QString remoteAddress = mRemoteAddress;
-    // A contact that is made or changed with the entry's address names the entry from then on.
-    auto onContact = [this, remoteAddress](const std::shared_ptr<talvio::Friend> &contact) {
-        auto address = ToolModel::interpretUrl(remoteAddress);
-        if (!contactHasAddress(contact, address)) return;
-        const QString name = contactName(contact);
-        mContact = contact;
-        mCoreModelConnection->invokeToCore([this, name]() {
-            if (!name.isEmpty()) setDisplayName(name);
-            emit friendUpdated();
-        });
-    };
-    if (!mContact) mCoreModelConnection->makeConnectToModel(&CoreModel::friendCreated, onContact);
+    if (!coreModel) return;
+    if (mContactModel) followContactName(me);
+    auto onContact = [this](const std::shared_ptr<talvio::Friend> &contact) { onContactChanged(contact); };
+    if (!ToolModel::findFriendByAddress(mRemoteAddress))
+        mCoreModelConnection->makeConnectToModel(&CoreModel::friendCreated, onContact);
     mCoreModelConnection->makeConnectToModel(&CoreModel::friendUpdated, onContact);
     mCoreModelConnection->makeConnectToModel(
             &CoreModel::friendRemoved, [this](const std::shared_ptr<talvio::Friend> &contact) { onRemoved(contact); });
 }
 
+void CallHistoryCore::followContactName(const QSharedPointer<CallHistoryCore> &me) {
+    mContactConnection = SafeConnection<CallHistoryCore, FriendModel>::create(me, mContactModel);
+    mContactConnection->makeConnectToModel(&FriendModel::fullNameChanged, [this](const QString &) {
+        if (!mContactModel) return;
+        const QString name = mContactModel->getFullName();
+        mCoreModelConnection->invokeToCore([this, name]() { setDisplayName(name); });
+    });
+}
+
+void CallHistoryCore::onContactChanged(const std::shared_ptr<talvio::Friend> &contact) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!contact) return;
+    auto candidate = Utils::makeQObject_ptr<FriendModel>(contact);
+    if (!contactHasAddress(candidate->getAddresses(), ToolModel::interpretUrl(mRemoteAddress))) return;
+    const QString name = candidate->getFullName();
+    mContactModel = candidate;
+    if (mContactConnection) mContactConnection->cut();
+    if (auto me = mSelf.toStrongRef()) followContactName(me);
+    mCoreModelConnection->invokeToCore([this, name]() {
+        setDisplayName(name);
+        emit friendUpdated();
+    });
+}
+
 void CallHistoryCore::onRemoved(const std::shared_ptr<talvio::Friend> &contact) {
     Thread::mustBeInTalvioThread(sFunctionName);
     auto address = ToolModel::interpretUrl(mRemoteAddress);
-    if (!contact || !(contact == mContact || contactHasAddress(contact, address))) return;
-    const QString name = ToolModel::getDisplayName(address);
-    mContact = nullptr;
+    const bool ours = contact && mContactModel && mContactModel->getFriend() == contact;
+    if (!contact || !(ours || contactHasAddress(contact->getAddresses(), address))) return;
+    // The name the call gave its party, else the one its address gives.
+    const QString name = mAddressName.isEmpty() ? ToolModel::getDisplayName(address) : mAddressName;
+    if (mContactConnection) mContactConnection->cut();
+    mContactConnection.reset();
+    mContactModel.reset();
     mCoreModelConnection->invokeToCore([this, name]() {
         mDisplayName = name;
         emit displayNameChanged();
@@ -113,6 +138,7 @@ void CallHistoryCore::onRemoved(const std::shared_ptr<talvio::Friend> &contact) 
 }
 
 void CallHistoryCore::remove() {
+    if (!mModelConnection) return;
     mModelConnection->invokeToModel([this]() {
         mCallHistoryModel->removeCallHistory();
         emit removed();
@@ -123,6 +149,10 @@ void CallHistoryCore::setDisplayName(const QString &name) {
     if (mDisplayName == name) return;
     mDisplayName = name;
     Q_EMIT displayNameChanged();
+}
+
+ConferenceInfoGui *CallHistoryCore::getConferenceInfo() const {
+    return mConferenceInfo ? new ConferenceInfoGui(mConferenceInfo) : nullptr;
 }
 
 QDateTime CallHistoryCore::getStartDate() const {

@@ -11,7 +11,10 @@
 #include <memory>
 
 class CallHistoryModel;
+class ConferenceInfoCore;
+class ConferenceInfoGui;
 class CoreModel;
+class FriendModel;
 namespace talvio {
 class CallLog;
 class Friend;
@@ -19,6 +22,8 @@ class Friend;
 
 // One call history entry as the user interface sees it: the log's values, read once on the SIP-core thread when
 // the entry is made; afterwards it lives on the GUI thread. Its model reaches the call log on the SIP-core thread.
+// The entry of a meeting's call shows the meeting: its subject, its conference address and its details. The
+// contact an entry is named after (its model and the link to it) is only touched on the SIP-core thread.
 class CallHistoryCore : public QObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(QString displayName READ getDisplayName WRITE setDisplayName NOTIFY displayNameChanged)
@@ -26,6 +31,7 @@ class CallHistoryCore : public QObject, public AbstractObject {
     Q_PROPERTY(bool isOutgoing READ isOutgoing CONSTANT)
     Q_PROPERTY(bool isConference READ isConference CONSTANT)
     Q_PROPERTY(bool hasChat READ hasChat CONSTANT)
+    Q_PROPERTY(ConferenceInfoGui *conferenceInfo READ getConferenceInfo CONSTANT)
     Q_PROPERTY(QDateTime date READ getDate CONSTANT)
     Q_PROPERTY(TalvioEnums::CallStatus status READ getStatus CONSTANT)
     Q_PROPERTY(int duration READ getDuration NOTIFY durationChanged)
@@ -43,6 +49,9 @@ public:
     bool isOutgoing() const { return mIsOutgoing; }
     bool isConference() const { return mIsConference; }
     bool hasChat() const { return mHasChat; }
+    // A new handle on the meeting's details on each read (the QML engine owns it); null for other calls.
+    ConferenceInfoGui *getConferenceInfo() const;
+    QSharedPointer<ConferenceInfoCore> getConferenceInfoCore() const { return mConferenceInfo; }
     QDateTime getDate() const { return mDate; }
     QDateTime getStartDate() const;
     TalvioEnums::CallStatus getStatus() const { return mStatus; }
@@ -62,7 +71,13 @@ Q_SIGNALS:
     void removed();
 
 private:
+    // A contact made or changed: it names the entry when it has the entry's address (SIP-core thread).
+    void onContactChanged(const std::shared_ptr<talvio::Friend> &contact);
+    // Follows the full name of the contact the entry is named after (SIP-core thread).
+    void followContactName(const QSharedPointer<CallHistoryCore> &me);
+
     QString mRemoteAddress;
+    QString mAddressName; // the display name of the log's remote address
     QString mDisplayName;
     QDateTime mDate;
     bool mIsOutgoing = false;
@@ -71,11 +86,14 @@ private:
     QString mCallId;
     int mDuration = 0;
     bool mHasChat = false;
+    QSharedPointer<ConferenceInfoCore> mConferenceInfo;
     std::shared_ptr<CallHistoryModel> mCallHistoryModel;
-    // The contact the entry is named after, or null (SIP-core thread only).
-    std::shared_ptr<talvio::Friend> mContact;
+    // The contact the entry is named after, or null, and the link to its model (SIP-core thread only).
+    std::shared_ptr<FriendModel> mContactModel;
+    QSharedPointer<SafeConnection<CallHistoryCore, FriendModel>> mContactConnection;
     QSharedPointer<SafeConnection<CallHistoryCore, CallHistoryModel>> mModelConnection;
     QSharedPointer<SafeConnection<CallHistoryCore, CoreModel>> mCoreModelConnection;
+    QWeakPointer<CallHistoryCore> mSelf;
 
     DECLARE_ABSTRACT_OBJECT
 };

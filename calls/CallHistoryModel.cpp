@@ -2,6 +2,7 @@
 
 #include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/Utils.hpp"
 
 #include "talvio/call_log.hh"
 #include "talvio/chat_room.hh"
@@ -21,6 +22,8 @@ std::shared_ptr<talvio::ChatRoom> CallHistoryModel::getChatRoom() const {
 
 void CallHistoryModel::removeCallHistory() {
     Thread::mustBeInTalvioThread(sFunctionName);
+    if (mCallLog)
+        qInfo().noquote() << QStringLiteral("Removing call log: ") + Utils::fromCoreString(mCallLog->getCallId());
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;
     if (core && mCallLog) core->removeCallLog(mCallLog);

@@ -5,6 +5,8 @@
 #include "bridge/Thread.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CallModel.hpp"
+#include "conference/ConferenceCore.hpp"
+#include "conference/ParticipantCore.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Translation.hpp"
@@ -134,7 +136,10 @@ void CallList::setSelf(QSharedPointer<CallList> me) {
 
 QSharedPointer<CallCore> CallList::createCallCore(const std::shared_ptr<talvio::Call> &call) {
     auto core = CallCore::create(call);
-    if (core) connect(core.get(), &CallCore::stateChanged, this, &CallList::onCallCoreStateChanged);
+    if (!core) return core;
+    connect(core.get(), &CallCore::stateChanged, this, &CallList::onCallCoreStateChanged);
+    // A call that joins a conference (or leaves one) may make a meeting somebody else runs.
+    connect(core.get(), &CallCore::conferenceChanged, this, &CallList::updateHaveNonAdminMeeting);
     return core;
 }
 
@@ -237,10 +242,19 @@ QSharedPointer<CallCore> CallList::findNextCurrentCall() const {
 }
 
 void CallList::updateHaveNonAdminMeeting() {
-    // No call of this SIP core belongs to a conference, so none is a meeting run by somebody else.
+    // A call of a conference in which the local user is no administrator: a meeting somebody else runs.
     bool nonAdmin = false;
-    for (const auto &call : itemsAs<CallCore>())
-        if (call && call->isConference()) qDebug() << "call is conference, me admin :" << false;
+    for (const auto &call : itemsAs<CallCore>()) {
+        auto conference = call ? call->getConferenceCore() : nullptr;
+        if (!conference) continue;
+        // The right can change during the meeting (a server's list of participants comes after the call).
+        connect(conference.get(), &ConferenceCore::participantAdminStatusChanged, this,
+                &CallList::updateHaveNonAdminMeeting, Qt::UniqueConnection);
+        auto me = conference->getMeCore();
+        const bool admin = me && me->isAdmin();
+        qDebug() << "call is conference, me admin :" << admin;
+        if (me && !admin) nonAdmin = true;
+    }
     setHaveNonAdminMeeting(nonAdmin);
 }
 
@@ -436,7 +450,7 @@ void CallList::startSecondCall(const QString &destination, bool conference, bool
         return;
     }
     const QString trimmed = destination.trimmed();
-    if (trimmed.isEmpty() || !ToolModel::interpretUrl(trimmed)) {
+    if (trimmed.isEmpty() || !secondCallAddress(candidate, trimmed)) {
         showCallControlError(
                 sessionText(QT_TRANSLATE_NOOP("CallList", "Enter a valid extension or telephone number.")));
         return;
@@ -465,11 +479,21 @@ void CallList::startSecondCall(const QString &destination, bool conference, bool
     updateCallSession();
 }
 
+std::shared_ptr<talvio::Address> CallList::secondCallAddress(const std::shared_ptr<talvio::Call> &original,
+                                                             const QString &destination) {
+    // What was typed is read as the original call's account reads it (its domain); a call without an account takes
+    // it as the core interprets addresses.
+    auto params = original ? original->getCurrentParams() : nullptr;
+    if (auto account = params ? params->getAccount() : nullptr)
+        return account->normalizeSipUri(Utils::toCoreString(destination));
+    return ToolModel::interpretUrl(destination);
+}
+
 void CallList::placeSecondCall() {
     if (!isLiveCall(mOriginalCall) || mSecondCall || mSecondDestination.isEmpty()) return;
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;
-    auto address = core ? ToolModel::interpretUrl(mSecondDestination) : nullptr;
+    auto address = core ? secondCallAddress(mOriginalCall, mSecondDestination) : nullptr;
     auto params = address ? core->createCallParams(nullptr) : nullptr;
     if (!params) {
         resetCallSession(true);

@@ -14,6 +14,7 @@
 class CallGui;
 class CoreModel;
 namespace talvio {
+class Address;
 class Call;
 } // namespace talvio
 
@@ -90,6 +91,9 @@ private:
     static QString getRemoteDisplayName(const std::shared_ptr<talvio::Call> &call);
     void startSecondCall(const QString &destination, bool conference, bool separate);
     void placeSecondCall();
+    // The address a second call to what the user typed goes to (SIP-core thread); null when it is none.
+    static std::shared_ptr<talvio::Address> secondCallAddress(const std::shared_ptr<talvio::Call> &original,
+                                                              const QString &destination);
     void cancelSecondCall();
     void finishSecondCall();
     // Conference mode of completing: a local three-way conference of the original and the second call.

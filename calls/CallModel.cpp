@@ -561,6 +561,8 @@ void CallModel::onStateChanged(const std::shared_ptr<talvio::Call> &call, talvio
         updateConferenceVideoLayout();
     } else if (state == talvio::Call::State::Error || state == talvio::Call::State::End) {
         mDurationTimer.stop();
+        // An ended call sends no sound: nothing to sample any more.
+        mMicrophoneLevelTimer.stop();
         updateErrorMessage(call ? call->getReason() : talvio::Reason::None);
     }
     emit stateChanged(call, state, message);
@@ -607,6 +609,45 @@ void CallModel::onAudioDeviceChanged(const std::shared_ptr<talvio::Call> &call,
 
 void CallModel::onRemoteRecording(const std::shared_ptr<talvio::Call> &call, bool recording) {
     emit remoteRecording(call, recording);
+}
+
+void CallModel::onGoclearAckSent(const std::shared_ptr<talvio::Call> &call) { emit goclearAckSent(call); }
+
+void CallModel::onSendMasterKeyChanged(const std::shared_ptr<talvio::Call> &call, const std::string &sendMasterKey) {
+    emit sendMasterKeyChanged(call, sendMasterKey);
+}
+
+void CallModel::onReceiveMasterKeyChanged(const std::shared_ptr<talvio::Call> &call,
+                                          const std::string &receiveMasterKey) {
+    emit receiveMasterKeyChanged(call, receiveMasterKey);
+}
+
+void CallModel::onInfoMessageReceived(const std::shared_ptr<talvio::Call> &call,
+                                      const std::shared_ptr<const talvio::InfoMessage> &message) {
+    emit infoMessageReceived(call, message);
+}
+
+void CallModel::onAckProcessing(const std::shared_ptr<talvio::Call> &call, const std::shared_ptr<talvio::Headers> &ack,
+                                bool isReceived) {
+    emit ackProcessing(call, ack, isReceived);
+}
+
+void CallModel::onTmmbrReceived(const std::shared_ptr<talvio::Call> &call, int streamIndex, int tmmbr) {
+    emit tmmbrReceived(call, streamIndex, tmmbr);
+}
+
+void CallModel::onSnapshotTaken(const std::shared_ptr<talvio::Call> &call, const std::string &filePath) {
+    emit snapshotTaken(call, filePath);
+}
+
+void CallModel::onNextVideoFrameDecoded(const std::shared_ptr<talvio::Call> &call) { emit nextVideoFrameDecoded(call); }
+
+void CallModel::onCameraNotWorking(const std::shared_ptr<talvio::Call> &call, const std::string &cameraName) {
+    emit cameraNotWorking(call, cameraName);
+}
+
+void CallModel::onVideoDisplayErrorOccurred(const std::shared_ptr<talvio::Call> &call, int errorCode) {
+    emit videoDisplayErrorOccurred(call, errorCode);
 }
 
 void CallModel::onHeadsetAnswerCallRequested(const std::shared_ptr<talvio::Call> &call) {

@@ -20,6 +20,8 @@ class AudioDevice;
 class CallParams;
 class CallStats;
 class Conference;
+class Headers;
+class InfoMessage;
 class VideoSourceDescriptor;
 } // namespace talvio
 
@@ -94,29 +96,41 @@ public:
     std::shared_ptr<const talvio::CallStats> getTextStats() const;
     std::shared_ptr<CallControlState> getControlState() const { return mControlState; }
     bool isDurationTimerActive() const { return mDurationTimer.isActive(); }
+    bool isMicrophoneLevelTimerActive() const { return mMicrophoneLevelTimer.isActive(); }
 
     // talvio::CallListener
-    void onStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state,
-                        const std::string &message) override;
     void onDtmfReceived(const std::shared_ptr<talvio::Call> &call, int dtmf) override;
-    void onStatsUpdated(const std::shared_ptr<talvio::Call> &call,
-                        const std::shared_ptr<const talvio::CallStats> &stats) override;
+    void onGoclearAckSent(const std::shared_ptr<talvio::Call> &call) override;
     void onEncryptionChanged(const std::shared_ptr<talvio::Call> &call, bool on,
                              const std::string &authenticationToken) override;
     void onAuthenticationTokenVerified(const std::shared_ptr<talvio::Call> &call, bool verified) override;
+    void onSendMasterKeyChanged(const std::shared_ptr<talvio::Call> &call, const std::string &sendMasterKey) override;
+    void onReceiveMasterKeyChanged(const std::shared_ptr<talvio::Call> &call,
+                                   const std::string &receiveMasterKey) override;
+    void onInfoMessageReceived(const std::shared_ptr<talvio::Call> &call,
+                               const std::shared_ptr<const talvio::InfoMessage> &message) override;
+    void onStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state,
+                        const std::string &message) override;
+    void onStatsUpdated(const std::shared_ptr<talvio::Call> &call,
+                        const std::shared_ptr<const talvio::CallStats> &stats) override;
     void onTransferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) override;
+    void onAckProcessing(const std::shared_ptr<talvio::Call> &call, const std::shared_ptr<talvio::Headers> &ack,
+                         bool isReceived) override;
+    void onTmmbrReceived(const std::shared_ptr<talvio::Call> &call, int streamIndex, int tmmbr) override;
+    void onSnapshotTaken(const std::shared_ptr<talvio::Call> &call, const std::string &filePath) override;
+    void onNextVideoFrameDecoded(const std::shared_ptr<talvio::Call> &call) override;
+    void onCameraNotWorking(const std::shared_ptr<talvio::Call> &call, const std::string &cameraName) override;
+    void onVideoDisplayErrorOccurred(const std::shared_ptr<talvio::Call> &call, int errorCode) override;
     void onAudioDeviceChanged(const std::shared_ptr<talvio::Call> &call,
                               const std::shared_ptr<talvio::AudioDevice> &device) override;
     void onRemoteRecording(const std::shared_ptr<talvio::Call> &call, bool recording) override;
-
-    // Headset buttons of the call; the SIP core reports none on this platform, so only the program's own code and
-    // its tests reach these.
-    void onHeadsetAnswerCallRequested(const std::shared_ptr<talvio::Call> &call);
-    void onHeadsetEndCallRequested(const std::shared_ptr<talvio::Call> &call);
-    void onHeadsetHoldCallRequested(const std::shared_ptr<talvio::Call> &call);
-    void onHeadsetMicrophoneMuteToggled(const std::shared_ptr<talvio::Call> &call, bool mute);
-    void onHeadsetRejectCallRequested(const std::shared_ptr<talvio::Call> &call);
-    void onHeadsetResumeCallRequested(const std::shared_ptr<talvio::Call> &call);
+    // Headset buttons of the call (the SIP core reads the headsets while the application follows them).
+    void onHeadsetAnswerCallRequested(const std::shared_ptr<talvio::Call> &call) override;
+    void onHeadsetEndCallRequested(const std::shared_ptr<talvio::Call> &call) override;
+    void onHeadsetHoldCallRequested(const std::shared_ptr<talvio::Call> &call) override;
+    void onHeadsetMicrophoneMuteToggled(const std::shared_ptr<talvio::Call> &call, bool mute) override;
+    void onHeadsetRejectCallRequested(const std::shared_ptr<talvio::Call> &call) override;
+    void onHeadsetResumeCallRequested(const std::shared_ptr<talvio::Call> &call) override;
 
     virtual void onStatusChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::Status status);
     virtual void onDirChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::Dir dir);
@@ -147,12 +161,25 @@ signals:
     void screenSharingChanged(bool sharing);
     void errorMessageChanged(const QString &error);
     void dtmfReceived(const std::shared_ptr<talvio::Call> &call, int dtmf);
+    void goclearAckSent(const std::shared_ptr<talvio::Call> &call);
     void encryptionChanged(const std::shared_ptr<talvio::Call> &call, bool on, const std::string &authenticationToken);
+    // The sound's SRTP master keys: secrets, neither logged nor shown.
+    void sendMasterKeyChanged(const std::shared_ptr<talvio::Call> &call, const std::string &sendMasterKey);
+    void receiveMasterKeyChanged(const std::shared_ptr<talvio::Call> &call, const std::string &receiveMasterKey);
+    void infoMessageReceived(const std::shared_ptr<talvio::Call> &call,
+                             const std::shared_ptr<const talvio::InfoMessage> &message);
     void stateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state, const std::string &message);
     void statusChanged(talvio::Call::Status status);
     void dirChanged(talvio::Call::Dir dir);
     void statsUpdated(const std::shared_ptr<talvio::Call> &call, const std::shared_ptr<const talvio::CallStats> &stats);
     void transferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state);
+    void ackProcessing(const std::shared_ptr<talvio::Call> &call, const std::shared_ptr<talvio::Headers> &ack,
+                       bool isReceived);
+    void tmmbrReceived(const std::shared_ptr<talvio::Call> &call, int streamIndex, int tmmbr);
+    void snapshotTaken(const std::shared_ptr<talvio::Call> &call, const std::string &filePath);
+    void nextVideoFrameDecoded(const std::shared_ptr<talvio::Call> &call);
+    void cameraNotWorking(const std::shared_ptr<talvio::Call> &call, const std::string &cameraName);
+    void videoDisplayErrorOccurred(const std::shared_ptr<talvio::Call> &call, int errorCode);
     void audioDeviceChanged(const std::shared_ptr<talvio::Call> &call,
                             const std::shared_ptr<talvio::AudioDevice> &audioDevice);
     void remoteRecording(const std::shared_ptr<talvio::Call> &call, bool recording);

@@ -77,6 +77,7 @@ QSharedPointer<ChatList> ChatList::create() {
 
 ChatList::ChatList(QObject *parent) : ListProxy(parent) {
     Thread::mustBeInMainThread(getClassName());
+    mDraftsContext = new QObject(this);
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
 }
 
@@ -216,6 +217,7 @@ void ChatList::addStep(const std::shared_ptr<talvio::Core> &core, const std::sha
     const QString identifier = Utils::fromCoreString(room->getIdentifier());
     if (findChatByIdentifier(identifier)) return;
     auto chat = takeCreatedChat(room);
+    if (!chat) chat = findChatOfRoom(room);
     if (!chat) chat = ChatCore::create(room);
     mModelConnection->invokeToCore([this, chat, select, identifier]() {
         // A followed conversation may not have seen its room's new identifier yet.
@@ -247,8 +249,41 @@ QSharedPointer<ChatCore> ChatList::takeCreatedChat(const std::shared_ptr<talvio:
     return found;
 }
 
+void ChatList::followDraft(ChatCore *chat) {
+    // Marked on the object itself: an address may come back for another object once this one is gone.
+    static const char *const followed = "brevaneDraftFollowed";
+    if (chat->property(followed).toBool()) return;
+    chat->setProperty(followed, true);
+    const QString identifier = chat->getIdentifier();
+    if (chat->getSendingText().isEmpty() && !identifier.isEmpty()) chat->setSendingText(mDrafts.value(identifier));
+    // Followed for the conversation's whole life, whether listed or not (the open conversation may be filtered out).
+    connect(chat, &ChatCore::sendingTextChanged, mDraftsContext, [this, chat](const QString &text) {
+        const QString identifier = chat->getIdentifier();
+        if (identifier.isEmpty()) return;
+        if (text.isEmpty())
+            mDrafts.remove(identifier);
+        else
+            mDrafts.insert(identifier, text);
+    });
+}
+
 void ChatList::connectItem(const QSharedPointer<ChatCore> &chat) {
     ChatCore *object = chat.get();
+    followDraft(object);
+    {
+        QMutexLocker locker(&mMutex);
+        bool known = false;
+        for (auto it = mHeld.begin(); it != mHeld.end();) {
+            auto held = it->toStrongRef();
+            if (!held) {
+                it = mHeld.erase(it);
+                continue;
+            }
+            known = known || held == chat;
+            ++it;
+        }
+        if (!known) mHeld.append(chat.toWeakRef());
+    }
     connect(
             object, &ChatCore::deleted, this,
             [this, object]() {
@@ -343,6 +378,10 @@ QSharedPointer<ChatCore> ChatList::findChatOfRoom(const std::shared_ptr<talvio::
     QMutexLocker locker(&mMutex);
     for (const auto &chat : mSnapshot)
         if (chat && chat->getModel() && chat->getModel()->getMonitor() == room) return chat;
+    for (const auto &held : mHeld) {
+        auto chat = held.toStrongRef();
+        if (chat && chat->getModel() && chat->getModel()->getMonitor() == room) return chat;
+    }
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "bridge/SafeConnection.hpp"
 #include "bridge/proxy/ListProxy.hpp"
 
+#include <QHash>
 #include <QMutex>
 #include <QSharedPointer>
 #include <QString>
@@ -65,15 +66,24 @@ private:
     void disconnectItem(const QSharedPointer<ChatCore> &chat);
     void refreshRow(ChatCore *chat);
     void applyRefresh(const QList<QSharedPointer<ChatCore>> &chats);
-    // The listed conversation of that room; null when none. Any thread.
+    // The conversation of that room, listed or still alive since it was; null when none. Any thread.
     QSharedPointer<ChatCore> findChatOfRoom(const std::shared_ptr<talvio::ChatRoom> &room) const;
     // The followed conversation of that room, taken out of the followed ones; null when none.
     QSharedPointer<ChatCore> takeCreatedChat(const std::shared_ptr<talvio::ChatRoom> &room);
+
+    // What was written to a conversation and not sent, by room identifier: a conversation object made again for the
+    // same room (a search hid it, the account changed and came back) takes it up. GUI thread.
+    QHash<QString, QString> mDrafts;
+    QObject *mDraftsContext = nullptr; // the receiver of the drafts' connections, which outlive a row's own
+    void followDraft(ChatCore *chat);
 
     mutable QMutex mMutex; // the rows' snapshot and the filter, read from the SIP-core thread
     QString mFilter;
     QList<QSharedPointer<ChatCore>> mSnapshot;
     QList<QWeakPointer<ChatCore>> mCreated; // under mMutex
+    // Every conversation object the list has held and that is still alive (the open one may be filtered out): a room
+    // listed again gets the same object back. Under mMutex.
+    QList<QWeakPointer<ChatCore>> mHeld;
     QSharedPointer<SafeConnection<ChatList, CoreModel>> mModelConnection;
 
     DECLARE_ABSTRACT_OBJECT

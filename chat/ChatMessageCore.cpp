@@ -232,11 +232,13 @@ void ChatMessageCore::setSelf(QSharedPointer<ChatMessageCore> me) {
             if (!eventLog) return;
             auto entry = EventLogCore::create(eventLog, room);
             const QString identifier = room ? Utils::fromCoreString(room->getIdentifier()) : QString();
-            mChatMessageModelConnection->invokeToCore([entry, identifier]() {
+            mChatMessageModelConnection->invokeToCore([this, entry, identifier]() {
                 AppContext *app = AppContext::get();
                 auto list = app ? app->getChatList() : nullptr;
                 auto chat = list ? list->findChatByIdentifier(identifier) : nullptr;
                 if (chat) Q_EMIT chat->eventsInserted({entry});
+                auto own = mChatCore.toStrongRef();
+                if (own && own != chat) Q_EMIT own->eventsInserted({entry});
             });
         });
     });
@@ -468,3 +470,5 @@ ChatMessageGui::ChatMessageGui(QSharedPointer<ChatMessageCore> core) : mCore(std
 }
 
 ChatMessageGui::~ChatMessageGui() { Thread::mustBeInMainThread(QStringLiteral("~") + getClassName()); }
+
+void ChatMessageCore::setChatCore(const QSharedPointer<ChatCore> &chat) { mChatCore = chat; }

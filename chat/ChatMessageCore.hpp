@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <memory>
 
+class ChatCore;
 class ChatMessageContentCore;
 class ChatMessageContentGui;
 class ChatMessageModel;
@@ -74,6 +75,9 @@ public:
     explicit ChatMessageCore(const std::shared_ptr<talvio::ChatMessage> &message);
     ~ChatMessageCore() override;
     void setSelf(QSharedPointer<ChatMessageCore> me);
+    // The conversation object the message was made from (a message made here and sent later): its history takes the
+    // message when it is sent, as the listed conversation of its room does. Any thread.
+    void setChatCore(const QSharedPointer<ChatCore> &chat);
 
     // SIP-core thread: the receipts of the message, displayed first, then delivered to the user, delivered and not
     // delivered.
@@ -158,6 +162,7 @@ Q_SIGNALS:
     void lSend(bool firstTime = true);
 
 private:
+    QWeakPointer<ChatCore> mChatCore; // set once, before the message is handed to the GUI thread
     QString mText;
     QString mUtf8Text;
     bool mHasTextContent = false;

@@ -78,6 +78,19 @@ void ConferenceCore::setSelf(QSharedPointer<ConferenceCore> me) {
     mConferenceModelConnection = SafeConnection<ConferenceCore, ConferenceModel>::create(me, mConferenceModel);
     auto connection = mConferenceModelConnection;
     auto toCore = [this](std::function<void()> work) { mConferenceModelConnection->invokeToCore(std::move(work)); };
+    // The local user's administrator right as the conference has it now (a server gives it with its first list of
+    // participants, after the conference was made): read with each change of that list.
+    auto refreshMe = [this, toCore]() {
+        auto conference = mConferenceModel->getMonitor();
+        auto me = conference ? conference->getMe() : nullptr;
+        if (!me) return;
+        const bool admin = me->isAdmin();
+        toCore([this, admin]() {
+            if (!mMe || mMe->isAdmin() == admin) return;
+            mMe->setIsAdmin(admin);
+            emit participantAdminStatusChanged();
+        });
+    };
     // A reported speaker, even none, replaces the shown one: nobody speaking shows no speaker.
     connection->makeConnectToModel(&ConferenceModel::activeSpeakerParticipantDevice,
                                    [this, toCore](const std::shared_ptr<talvio::Conference> &,
@@ -108,7 +121,8 @@ void ConferenceCore::setSelf(QSharedPointer<ConferenceCore> me) {
             });
     connection->makeConnectToModel(
             &ConferenceModel::participantDeviceCountChanged,
-            [this, toCore](const std::shared_ptr<talvio::Conference> &conference, int count) {
+            [this, toCore, refreshMe](const std::shared_ptr<talvio::Conference> &conference, int count) {
+                refreshMe();
                 if (auto speaker = conference ? conference->getActiveSpeakerParticipantDevice() : nullptr) {
                     auto core = ParticipantDeviceCore::create(speaker);
                     toCore([this, core]() { setActiveSpeakerDevice(core); });
@@ -145,7 +159,8 @@ void ConferenceCore::setSelf(QSharedPointer<ConferenceCore> me) {
         mConferenceModelConnection->invokeToModel([this]() { mConferenceModel->toggleScreenSharing(); });
     });
     connection->makeConnectToModel(&ConferenceModel::participantAdded,
-                                   [this, toCore](const std::shared_ptr<talvio::Participant> &) {
+                                   [this, toCore, refreshMe](const std::shared_ptr<talvio::Participant> &) {
+                                       refreshMe();
                                        toCore([this]() { emit participantAdded(); });
                                    });
     connection->makeConnectToModel(&ConferenceModel::participantRemoved,
@@ -153,7 +168,8 @@ void ConferenceCore::setSelf(QSharedPointer<ConferenceCore> me) {
                                        toCore([this]() { emit participantRemoved(); });
                                    });
     connection->makeConnectToModel(&ConferenceModel::participantAdminStatusChanged,
-                                   [this, toCore](const std::shared_ptr<const talvio::Participant> &) {
+                                   [this, toCore, refreshMe](const std::shared_ptr<const talvio::Participant> &) {
+                                       refreshMe();
                                        toCore([this]() { emit participantAdminStatusChanged(); });
                                    });
     connection->makeConnectToModel(&ConferenceModel::participantDeviceAdded,

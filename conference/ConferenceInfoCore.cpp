@@ -20,6 +20,7 @@
 #include "talvio/factory.hh"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QJSEngine>
@@ -189,6 +190,20 @@ void ConferenceInfoCore::setSelf(QSharedPointer<ConferenceInfoCore> me) {
         mConfInfoModelConnection->invokeToCore(
                 [this, s]() { setConferenceInfoState(TalvioEnums::ConferenceInfoState(int(s))); });
     });
+    // The invitations went: the addresses that could not be invited are told with the outcome.
+    connection->makeConnectToModel(
+            &ConferenceInfoModel::invitationsSent, [this](const std::list<std::shared_ptr<talvio::Address>> &failed) {
+                QStringList addresses;
+                for (const auto &address : failed)
+                    if (address) addresses << Utils::fromCoreString(address->asStringUriOnly());
+                mConfInfoModelConnection->invokeToCore([this, addresses]() {
+                    if (!addresses.isEmpty())
+                        qInfo().noquote() << log().arg(
+                                QStringLiteral("invitations not sent to %1").arg(addresses.join(QStringLiteral(", "))));
+                    mFailedInvitations = addresses;
+                    Q_EMIT invitationsSent();
+                });
+            });
     connection->makeConnectToModel(&ConferenceInfoModel::creationCancelled, [this](bool serverCancelled) {
         mConfInfoModelConnection->invokeToCore(
                 [this, serverCancelled]() { Q_EMIT creationCancelled(serverCancelled); });
@@ -495,9 +510,16 @@ bool ConferenceInfoCore::isAllDayConf() const {
 void ConferenceInfoCore::save() {
     Thread::mustBeInMainThread(getClassName() + QStringLiteral("::save()"));
     auto *snapshot = new ConferenceInfoCore(*this);
-    if (mConferenceInfoModel && mConferenceInfoModel->getConferenceScheduler() && mConfInfoModelConnection) {
+    if (mConferenceInfoModel && mConfInfoModelConnection) {
         mConfInfoModelConnection->invokeToModel([this, snapshot]() {
             Thread::mustBeInTalvioThread(getClassName() + QStringLiteral("::save()"));
+            // The scheduler belongs to the SIP-core thread (a cancelled creation drops it there): read here only.
+            if (!mConferenceInfoModel->getConferenceScheduler()) {
+                // A meeting whose scheduling was stopped: nothing to book it with.
+                snapshot->deleteLater();
+                mConfInfoModelConnection->invokeToCore([this]() { Q_EMIT saveFailed(); });
+                return;
+            }
             // Only its organizer changes a stored meeting; the right is read from the stored meeting.
             if (!ToolModel::isLocal(mConferenceInfoModel->getOrganizerAddress())) {
                 qInfo().noquote() << log().arg(QStringLiteral("not the organizer: the meeting is not updated"));
@@ -651,6 +673,12 @@ void ConferenceInfoCore::reset(const ConferenceInfoCore &other) {
     setConferenceInfoState(other.mConferenceInfoState);
 }
 
+QString ConferenceInfoCore::exportFilePath(const QString &identity) {
+    const QByteArray digest = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QDir(Paths::getAppLocalDirPath())
+            .filePath(QStringLiteral("meeting-%1.ics").arg(QString::fromLatin1(digest.left(16))));
+}
+
 void ConferenceInfoCore::onInvitationsSent(const QList<QObject *> &) {
     qDebug() << "ConferenceInfoCore::onInvitationsSent";
     Q_EMIT invitationsSent();
@@ -687,7 +715,11 @@ void ConferenceInfoCore::exportConferenceToICS() const {
         }
         for (const QString &address : addresses)
             meeting.attendees.append({address, ToolModel::getDisplayName(address)});
-        const QString path = QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("conference.ics"));
+        // Each meeting has a file of its own: exports of two meetings close together never share one.
+        const QString path =
+                exportFilePath(!meeting.uid.isEmpty()   ? meeting.uid
+                               : !meeting.uri.isEmpty() ? meeting.uri
+                                                        : meeting.subject + meeting.start.toString(Qt::ISODate));
         QSaveFile file(path);
         const bool written =
                 file.open(QIODevice::WriteOnly) && file.write(ConferenceIcs::build(meeting)) >= 0 && file.commit();

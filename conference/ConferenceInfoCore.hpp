@@ -46,6 +46,8 @@ class ConferenceInfoCore : public QObject, public AbstractObject {
     Q_PROPERTY(TalvioEnums::ConferenceInfoState state READ getConferenceInfoState NOTIFY conferenceInfoStateChanged)
     Q_PROPERTY(TalvioEnums::ConferenceSchedulerState schedulerState READ getConferenceSchedulerState NOTIFY
                        conferenceSchedulerStateChanged)
+    // The addresses whose invitations could not be sent, as the last sending reported them.
+    Q_PROPERTY(QStringList failedInvitations READ getFailedInvitations NOTIFY invitationsSent)
 
 public:
     // A record of the meeting (null: a new meeting); made on the SIP-core thread for a meeting of the SIP core,
@@ -130,6 +132,9 @@ public:
     // Whether the zone differs from the meeting's in name, country, offsets or identity.
     bool isOtherTimeZone(TimeZoneModel *model) const;
     virtual void onInvitationsSent(const QList<QObject *> &failedInvitations);
+    QStringList getFailedInvitations() const { return mFailedInvitations; }
+    // The file an export of the meeting is written into: one per meeting, named after its identity.
+    static QString exportFilePath(const QString &identity);
 
 Q_SIGNALS:
     void dateTimeChanged();
@@ -191,6 +196,7 @@ private:
     // A new meeting's first save runs; a cancellation asked meanwhile waits for its model.
     bool mSaving = false;
     bool mCancelPending = false;
+    QStringList mFailedInvitations;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -13,8 +13,9 @@ class ConferenceCore;
 // The devices of the current call's conference as the call views show them: the user's own device first (the SIP
 // core's local conference lists only the devices of its member calls, so the list makes it; a conference a server
 // hosts lists the user's device too, and that listed one is skipped), then one row per other participant device of
-// the conference, in its order. The list follows the call's conference and is built anew
-// whenever a device comes or goes or the conference changes state; a build that a later one overtakes is dropped.
+// the conference, in its order. The list follows the call's conference and is read again whenever a device comes or
+// goes or the conference changes state: rows of devices still there stay as they are (their surfaces keep their
+// pictures), rows of devices gone leave and new devices get rows; a read that a later one overtakes is dropped.
 // Rows are shown to QML as ParticipantDeviceGui handles.
 class ParticipantDeviceList : public ListProxy, public AbstractObject {
     Q_OBJECT
@@ -44,6 +45,8 @@ private Q_SLOTS:
 private:
     void setConferenceCore(const QSharedPointer<ConferenceCore> &conference);
     void reload();
+    // Brings the rows to the new order, removing and inserting only what differs.
+    void mergeRows(const QList<QSharedPointer<QObject>> &rows);
 
     QPointer<QObject> mCurrentCall;
     QPointer<QObject> mCallCore;

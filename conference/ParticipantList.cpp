@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJSEngine>
+#include <algorithm>
 
 DEFINE_ABSTRACT_OBJECT(ParticipantList)
 
@@ -35,14 +36,17 @@ void onGui(const QPointer<ParticipantList> &list, std::function<void(Participant
     });
 }
 
-// An address without its scheme, parameters, brackets and case, for a comparison on the GUI thread.
+// An address without its scheme, parameters and brackets, its host in lower case, for a comparison on the GUI
+// thread. The user part keeps its case: SIP compares it as it is written (RFC 3261, 19.1.4).
 QString plainAddress(QString text) {
-    text = text.trimmed().toLower();
+    text = text.trimmed();
     if (text.startsWith(QStringLiteral("<")) && text.endsWith(QStringLiteral(">"))) text = text.mid(1, text.size() - 2);
     for (const auto scheme : {QStringLiteral("sips:"), QStringLiteral("sip:")})
-        if (text.startsWith(scheme)) text = text.mid(scheme.size());
+        if (text.startsWith(scheme, Qt::CaseInsensitive)) text = text.mid(scheme.size());
     const int parameters = text.indexOf(QLatin1Char(';'));
-    return parameters >= 0 ? text.left(parameters) : text;
+    if (parameters >= 0) text = text.left(parameters);
+    const int at = text.lastIndexOf(QLatin1Char('@'));
+    return text.left(at + 1) + text.mid(at + 1).toLower();
 }
 
 bool stillInviting(talvio::Call::State state) {
@@ -95,6 +99,7 @@ void ParticipantList::setConferenceCore(const QSharedPointer<ConferenceCore> &co
     qDebug().noquote() << "[ParticipantList] : set Conference " << conference.get();
     ++mGeneration; // a rebuild of the former conference on its way is dropped
     mInvitations.clear();
+    mListedInvitees.clear();
     resetData();
     if (!mConferenceCore) return;
     auto core = mConferenceCore.get();
@@ -123,7 +128,28 @@ void ParticipantList::rebuild() {
         onGui(self, [rows, generation](ParticipantList *list) {
             Thread::mustBeInMainThread(QStringLiteral("ParticipantList"));
             if (generation != list->mGeneration) return; // a later rebuild or another conference since
-            list->resetData(rows);
+            // An invitation still ringing keeps its row until the conference lists the invitee (a server lists
+            // whom it calls before the call is answered) and runs until its time is up; once the conference has
+            // listed the invitee and lists them no more (taken out, gone), the invitation is over.
+            QList<QSharedPointer<QObject>> shown = rows;
+            for (auto it = list->mInvitations.begin(); it != list->mInvitations.end();) {
+                const QString address = plainAddress((*it)->getSipAddress());
+                const bool listed = std::any_of(rows.begin(), rows.end(), [&](const QSharedPointer<QObject> &row) {
+                    auto participant = row.objectCast<ParticipantCore>();
+                    return participant && plainAddress(participant->getSipAddress()) == address;
+                });
+                if (listed) {
+                    list->mListedInvitees.insert(address);
+                } else if (list->mListedInvitees.contains(address)) {
+                    list->mListedInvitees.remove(address);
+                    it = list->mInvitations.erase(it);
+                    continue;
+                } else {
+                    shown << it->objectCast<QObject>();
+                }
+                ++it;
+            }
+            list->resetData(shown);
         });
     });
 }
@@ -168,6 +194,7 @@ bool ParticipantList::addAddress(const QString &text) {
         model->addParticipant(interpreted);
     });
     // The invitation outlives its row: a rebuild lists an invitee whom a server calls before it answers.
+    mListedInvitees.remove(plainAddress(address));
     mInvitations << pending;
     emit pending->lStartInvitation(mInvitationTimeout);
     emit countChanged();
@@ -181,6 +208,7 @@ void ParticipantList::onInvitationTimeout(ParticipantCore *participant) {
         if (pending.get() == participant) invitation = pending;
     if (!invitation) return; // the list has moved on to another conference
     mInvitations.removeAll(invitation);
+    mListedInvitees.remove(plainAddress(participant->getSipAddress()));
     auto model = mConferenceCore ? mConferenceCore->getModel() : nullptr;
     const QString address = participant->getSipAddress();
     qInfo().noquote() << log().arg(QStringLiteral("No answer from %1: the invitation is withdrawn").arg(address));

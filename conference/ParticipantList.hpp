@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSet>
 #include <QSharedPointer>
 
 class ConferenceCore;
@@ -70,6 +71,8 @@ private:
     QList<QMetaObject::Connection> mConferenceConnections;
     // Invitations not answered yet, until their time-out (their rows may have been replaced by a rebuild).
     QList<QSharedPointer<ParticipantCore>> mInvitations;
+    // The invitees (plain addresses) the conference has listed while their invitation runs.
+    QSet<QString> mListedInvitees;
     int mGeneration = 0;
     int mInvitationTimeout = InvitationTimeoutSeconds;
 

@@ -40,6 +40,7 @@ FriendCore::FriendCore(const std::shared_ptr<talvio::Friend> &contact, bool isSt
         Thread::mustBeInTalvioThread(getClassName());
         mFriendModel = Utils::makeQObject_ptr<FriendModel>(contact);
         mFriendModel->setSelf(std::shared_ptr<talvio::FriendListener>(mFriendModel, mFriendModel.get()));
+        mFriendKey = reinterpret_cast<quintptr>(contact.get());
         // The presence reaches the object on the GUI thread, and only while it exists.
         const auto presence = FriendModel::getPresence(contact);
         const QString note = FriendModel::getPresenceNote(contact);
@@ -295,11 +296,25 @@ void FriendCore::appendAddress(const QString &address) {
     });
 }
 
+namespace {
+// Entries hold URI-only addresses, the default address its full form ("Name <sip:...>"): compared as URIs.
+QString uriOf(const QString &address) {
+    const qsizetype open = address.indexOf('<'), close = address.lastIndexOf('>');
+    return open >= 0 && close > open ? address.mid(open + 1, close - open - 1) : address;
+}
+
+// A snapshot of the editable values for one step on the SIP-core thread: released (later, on the GUI thread) by the
+// last step holding it, also when a step is dropped unrun.
+std::shared_ptr<FriendCore> makeSnapshot(const FriendCore &core) {
+    return std::shared_ptr<FriendCore>(new FriendCore(core), [](FriendCore *snapshot) { snapshot->deleteLater(); });
+}
+} // namespace
+
 void FriendCore::removeAddress(int index) {
     if (index < 0 || index >= mAddressList.size()) return;
     const QString address = mAddressList[index].toMap().value("address").toString();
-    if (address == mDefaultFullAddress) mDefaultFullAddress.clear();
-    if (address == mDefaultAddress) mDefaultAddress.clear();
+    if (!address.isEmpty() && uriOf(address) == uriOf(mDefaultFullAddress)) mDefaultFullAddress.clear();
+    if (!address.isEmpty() && uriOf(address) == uriOf(mDefaultAddress)) mDefaultAddress.clear();
     mAddressList.removeAt(index);
     if (index < mAddressEditIds.size()) mAddressEditIds.removeAt(index);
     Q_EMIT addressChanged();
@@ -369,15 +384,15 @@ void FriendCore::confirmOverwrite() { saveContact(true); }
 
 void FriendCore::saveContact(bool overwriteExisting) {
     Thread::mustBeInMainThread(getClassName() + "::save()");
+    if (mCreating) {
+        // The contact's friend is being made: this save writes what the user has typed since, once it is there.
+        mSaveAfterCreation = true;
+        return;
+    }
     if (mAddressList.isEmpty()) {
         mDefaultFullAddress.clear();
         Q_EMIT defaultFullAddressChanged();
     } else {
-        // Entries hold URI-only addresses, the default its full form: compared as URIs.
-        auto uriOf = [](const QString &address) {
-            const int open = address.indexOf('<'), close = address.lastIndexOf('>');
-            return open >= 0 && close > open ? address.mid(open + 1, close - open - 1) : address;
-        };
         bool found = false;
         for (const QVariant &entry : mAddressList)
             if (uriOf(entry.toMap().value("address").toString()) == uriOf(mDefaultFullAddress)) found = true;
@@ -386,16 +401,12 @@ void FriendCore::saveContact(bool overwriteExisting) {
             Q_EMIT defaultFullAddressChanged();
         }
     }
-    auto snapshot = new FriendCore(*this);
+    auto snapshot = makeSnapshot(*this);
     if (mFriendModel) {
-        if (!mFriendModelConnection) {
-            snapshot->deleteLater();
-            return;
-        }
+        if (!mFriendModelConnection) return;
         mFriendModelConnection->invokeToModel([this, snapshot]() {
             Thread::mustBeInTalvioThread(getClassName() + "::save()");
             snapshot->writeIntoModel(mFriendModel);
-            snapshot->deleteLater();
             const QString vcard = mFriendModel->getVCardAsString();
             mFriendModelConnection->invokeToCore([this, vcard]() {
                 mVCardString = vcard;
@@ -405,11 +416,15 @@ void FriendCore::saveContact(bool overwriteExisting) {
         });
         return;
     }
-    if (!mCoreModelConnection) {
-        snapshot->deleteLater();
-        return;
-    }
-    mCoreModelConnection->invokeToModel([this, snapshot, overwriteExisting]() {
+    if (!mCoreModelConnection) return;
+    mCreating = true;
+    auto finishCreation = [this](bool linked) {
+        mCreating = false;
+        const bool again = mSaveAfterCreation;
+        mSaveAfterCreation = false;
+        if (again && linked) save();
+    };
+    mCoreModelConnection->invokeToModel([this, snapshot, overwriteExisting, finishCreation]() {
         auto list = ToolModel::getAppFriendList();
         std::shared_ptr<talvio::Friend> found;
         QString foundAddress;
@@ -424,10 +439,10 @@ void FriendCore::saveContact(bool overwriteExisting) {
         }
         if (found && !overwriteExisting) {
             // The existing contact is not replaced behind the user's back: the page asks first.
-            snapshot->deleteLater();
             QString name = Utils::fromCoreString(found->getName());
             if (name.isEmpty()) name = foundAddress;
-            mCoreModelConnection->invokeToCore([this, name, foundAddress]() {
+            mCoreModelConnection->invokeToCore([this, name, foundAddress, finishCreation]() {
+                finishCreation(false);
                 setIsSaved(false);
                 Q_EMIT existingContactFound(name, foundAddress);
             });
@@ -437,16 +452,16 @@ void FriendCore::saveContact(bool overwriteExisting) {
         auto contact = merge ? found : CoreModel::getInstance()->getCore()->createFriend();
         auto model = Utils::makeQObject_ptr<FriendModel>(contact);
         model->setSelf(std::shared_ptr<talvio::FriendListener>(model, model.get()));
-        mCoreModelConnection->invokeToCore([this, snapshot, model, contact, merge]() {
+        const quintptr key = reinterpret_cast<quintptr>(contact.get());
+        mCoreModelConnection->invokeToCore([this, snapshot, model, contact, merge, key, finishCreation]() {
             mFriendModel = model;
-            mCoreModelConnection->invokeToModel([this, snapshot, contact, merge]() {
+            mFriendKey = key;
+            mCoreModelConnection->invokeToModel([this, snapshot, contact, merge, finishCreation]() {
                 snapshot->writeIntoModel(mFriendModel);
-                snapshot->deleteLater();
                 const QString vcard = mFriendModel->getVCardAsString();
                 bool ok = true;
-                if (merge) {
-                    Q_EMIT CoreModel::getInstance()->friendUpdated(contact);
-                } else {
+                // A merge is announced by the saved relay (friendUpdated), once.
+                if (!merge) {
                     auto target = SettingsModel::getCardDAVListForNewFriends();
                     if (!target) target = ToolModel::getAppFriendList();
                     ok = target && target->addFriend(contact) == talvio::FriendList::Status::OK;
@@ -458,7 +473,7 @@ void FriendCore::saveContact(bool overwriteExisting) {
                         Q_EMIT CoreModel::getInstance()->friendCreatedByUser(contact);
                     }
                 }
-                mCoreModelConnection->invokeToCore([this, vcard, ok]() {
+                mCoreModelConnection->invokeToCore([this, vcard, ok, finishCreation]() {
                     mVCardString = vcard;
                     if (ok) {
                         // Linked to its friend from now on: later edits, undo and removal reach it.
@@ -468,10 +483,12 @@ void FriendCore::saveContact(bool overwriteExisting) {
                     } else {
                         // Not added: the contact stays a new one, so a later save tries again.
                         mFriendModel.reset();
+                        mFriendKey = 0;
                         setIsSaved(false);
                         Utils::showInformationPopup(tr("information_popup_error_title"),
                                                     tr("The contact could not be saved"), false);
                     }
+                    finishCreation(ok);
                 });
             });
         });
@@ -515,13 +532,10 @@ void FriendCore::writeIntoModel(const std::shared_ptr<FriendModel> &model) const
 
 void FriendCore::undo() {
     if (!mFriendModel || !mFriendModelConnection) return;
-    auto snapshot = new FriendCore(*this);
+    auto snapshot = makeSnapshot(*this);
     mFriendModelConnection->invokeToModel([this, snapshot]() {
         snapshot->writeFromModel(mFriendModel);
-        mFriendModelConnection->invokeToCore([this, snapshot]() {
-            reset(*snapshot);
-            snapshot->deleteLater();
-        });
+        mFriendModelConnection->invokeToCore([this, snapshot]() { reset(*snapshot); });
     });
 }
 
@@ -597,6 +611,9 @@ void FriendCore::setSelf(QSharedPointer<FriendCore> me) {
         if (coreModel) mCoreModelConnection = SafeConnection<FriendCore, CoreModel>::create(me, coreModel);
         return;
     }
+    // The relays are made once for a model: running setSelf again must not double them.
+    if (mLinkedModel == mFriendModel.get() && mFriendModelConnection) return;
+    mLinkedModel = mFriendModel.get();
     mFriendModelConnection = SafeConnection<FriendCore, FriendModel>::create(me, mFriendModel);
     // The functions below run on the SIP-core thread: they reach this object only through the connection and its
     // posts, never through a member that the GUI thread may be changing. The connection's gate keeps the
@@ -704,9 +721,11 @@ void FriendCore::setSelf(QSharedPointer<FriendCore> me) {
     };
     coreConnection->makeConnectToModel(&CoreModel::callEncryptionChanged, refreshDevices);
     coreConnection->makeConnectToModel(&CoreModel::authenticationTokenVerified, refreshDevices);
-    coreConnection->makeConnectToCore(&FriendCore::saved, [this, coreConnection]() {
-        auto contact = mFriendModel ? mFriendModel->getFriend() : nullptr;
-        coreConnection->invokeToModel([contact]() {
+    // The friend is read on the SIP-core thread, where its model may drop it (removal).
+    coreConnection->makeConnectToCore(&FriendCore::saved, [coreConnection, weakModel]() {
+        coreConnection->invokeToModel([weakModel]() {
+            auto friendModel = weakModel.lock();
+            auto contact = friendModel ? friendModel->getFriend() : nullptr;
             if (contact) Q_EMIT CoreModel::getInstance()->friendUpdated(contact);
         });
     });

@@ -136,6 +136,9 @@ public:
     // GUI thread: presence and note together, one presenceChanged when either differs.
     void setPresence(TalvioEnums::Presence presence, const QString &presenceNote);
     std::shared_ptr<FriendModel> getFriendModel() const { return mFriendModel; }
+    // Which SIP-core friend the core stands for (0 without one): a key to compare cores on the GUI thread, taken when
+    // the core is linked to its friend; it never reaches the friend itself.
+    quintptr getFriendKey() const { return mFriendKey; }
 
     Q_INVOKABLE QString getVCard() const { return mVCardString; }
     // The security level of the device with exactly this address; None when no device has it.
@@ -199,6 +202,12 @@ private:
     bool mIsInPhonebook = false;
     bool mIsAppFriend = false;
     std::shared_ptr<FriendModel> mFriendModel;
+    quintptr mFriendKey = 0;
+    // The model that the relays of setSelf were made for.
+    FriendModel *mLinkedModel = nullptr;
+    // A new contact's first save is under way (its friend is being made); a save asked meanwhile waits for it.
+    bool mCreating = false;
+    bool mSaveAfterCreation = false;
     QSharedPointer<SafeConnection<FriendCore, FriendModel>> mFriendModelConnection;
     QSharedPointer<SafeConnection<FriendCore, CoreModel>> mCoreModelConnection;
     QWeakPointer<FriendCore> mSelf;

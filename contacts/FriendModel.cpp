@@ -69,7 +69,11 @@ FriendModel::~FriendModel() = default;
 
 void FriendModel::setSelf(const std::shared_ptr<talvio::FriendListener> &me) { setListener(me); }
 
-std::shared_ptr<talvio::Friend> FriendModel::getFriend() const { return mMonitor; }
+std::shared_ptr<talvio::Friend> FriendModel::getFriend() const {
+    // Removal drops the friend on this thread: it is read here only (the GUI thread compares FriendCore's key).
+    Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+    return mMonitor;
+}
 
 // The same contact: the very friend object. (Another friend sharing an address is another contact.)
 bool FriendModel::isSameFriend(const std::shared_ptr<talvio::Friend> &other) const {

@@ -108,10 +108,10 @@ void LdapCore::setSelf(QSharedPointer<LdapCore> me) {
     mLdapModelConnection->makeConnectToCore(&LdapCore::setDebug, [this](bool value) {
         mLdapModelConnection->invokeToModel([this, value]() { mLdapModel->setDebug(value); });
     });
+    // The switch is committed alone: the other values keep their last save.
     mLdapModelConnection->makeConnectToModel(&LdapModel::debugChanged, [this](bool value) {
-        auto committed = readModel(*mLdapModel);
-        mLdapModelConnection->invokeToCore([this, value, committed]() {
-            mSavedValues = committed;
+        mLdapModelConnection->invokeToCore([this, value]() {
+            mSavedValues.debug = value;
             if (mValues.debug == value) return;
             mValues.debug = value;
             Q_EMIT debugChanged();
@@ -121,6 +121,12 @@ void LdapCore::setSelf(QSharedPointer<LdapCore> me) {
             &LdapModel::saved, [this]() { mLdapModelConnection->invokeToCore([]() { announceLdapChange(); }); });
     mLdapModelConnection->makeConnectToModel(
             &LdapModel::removed, [this]() { mLdapModelConnection->invokeToCore([]() { announceLdapChange(); }); });
+    mLdapModelConnection->makeConnectToModel(&LdapModel::saveFailed, [this]() {
+        mLdapModelConnection->invokeToCore([this]() { Q_EMIT saveFailed(); });
+    });
+    mLdapModelConnection->makeConnectToModel(&LdapModel::passwordNotStored, [this]() {
+        mLdapModelConnection->invokeToCore([this]() { Q_EMIT passwordNotStored(); });
+    });
 }
 
 void LdapCore::setEnabled(bool enabled) {
@@ -134,11 +140,6 @@ void LdapCore::setSaved(bool saved) {
     if (mSaved == saved) return;
     mSaved = saved;
     Q_EMIT savedChanged();
-}
-
-void LdapCore::writeIntoModel(std::shared_ptr<LdapModel> model) const {
-    Thread::mustBeInTalvioThread(sFunctionName);
-    model->setEnabled(mEnabled);
 }
 
 void LdapCore::writeValuesIntoModel(LdapModel &m, const Values &v) {
@@ -161,10 +162,13 @@ void LdapCore::writeValuesIntoModel(LdapModel &m, const Values &v) {
 }
 
 void LdapCore::save() {
-    mLdapModelConnection->invokeToModel([this]() {
+    // The switch as it is now, read here: the GUI thread may change it before the SIP-core thread gets to the save.
+    const bool enabled = mEnabled;
+    mLdapModelConnection->invokeToModel([this, enabled]() {
         Thread::mustBeInTalvioThread(sFunctionName);
-        writeIntoModel(mLdapModel);
-        mLdapModel->save();
+        mLdapModel->setEnabled(enabled);
+        // A failed save is told by the model (saveFailed): saved stays as it is.
+        if (!mLdapModel->save()) return;
         auto committed = readModel(*mLdapModel);
         mLdapModelConnection->invokeToCore([this, committed]() {
             mSavedValues = committed;

@@ -113,6 +113,10 @@ Q_SIGNALS:
     void debugChanged();
     void enabledChanged();
     void savedChanged();
+    // The SIP core did not take the saved directory (or is not there): it keeps the one it had.
+    void saveFailed();
+    // The password of a save could not be written to the desktop's secret store: it serves this run only.
+    void passwordNotStored();
 
 private:
     struct Values {
@@ -128,7 +132,6 @@ private:
     };
     static Values readModel(const LdapModel &model);
     // SIP-core thread: copies the core's enabled flag into the model / the values into the model.
-    void writeIntoModel(std::shared_ptr<LdapModel> model) const;
     static void writeValuesIntoModel(LdapModel &model, const Values &values);
 
     Values mValues;      // the model's values as last reported

@@ -1,8 +1,7 @@
 #include "contacts/LdapGui.hpp"
 
-#include "bridge/DispatchSynchronously.hpp"
 #include "bridge/Thread.hpp"
-#include "sipcore/CoreModel.hpp"
+#include "contacts/CoreOnSipThread.hpp"
 
 #include <QCoreApplication>
 #include <QJSEngine>
@@ -11,17 +10,15 @@
 DEFINE_ABSTRACT_OBJECT(LdapGui)
 
 LdapGui::LdapGui(QObject *parent) : QObject(parent) {
-    Thread::mustBeInMainThread(sFunctionName);
-    auto model = CoreModel::getInstance();
-    const bool made = Brevane::dispatchSynchronously(
-            model.get(),
-            [this]() {
-                Thread::mustBeInTalvioThread(sFunctionName);
-                mCore = LdapCore::create(nullptr);
-            },
-            5000);
-    if (!made)
-        qWarning().noquote() << log().arg("The LDAP directory could not be prepared: the SIP core is busy or stopped");
+    // The page shows the new directory once its core is there, however long the SIP core takes to get to it.
+    contacts::makeCoreOnSipThread<LdapCore>(this, getClassName(), QStringLiteral("The LDAP directory"),
+                                            []() { return LdapCore::create(nullptr); });
+}
+
+void LdapGui::setCore(QSharedPointer<LdapCore> core) {
+    if (mCore || !core) return;
+    mCore = core;
+    Q_EMIT coreChanged();
 }
 
 LdapGui::LdapGui(QSharedPointer<LdapCore> core) : QObject(nullptr), mCore(core) {

@@ -10,6 +10,7 @@
 #include "talvio/friend_list.hh"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <algorithm>
 
 DEFINE_ABSTRACT_OBJECT(LdapModel)
@@ -26,17 +27,39 @@ void onGuiThread(std::function<void()> work) {
     if (auto *application = QCoreApplication::instance()) QMetaObject::invokeMethod(application, std::move(work));
 }
 
-// Stores (or, for an empty password, removes) the entry; then, once stored, calls stored on the SIP-core thread.
-void storePassword(const QString &key, const std::string &password, std::function<void()> stored = {}) {
-    onGuiThread([key, password, stored]() {
-        auto done = [stored](bool ok) {
-            if (ok && stored) onSipCoreThread(stored);
+// Stores (or, for an empty password, removes) the entry; then calls done with the outcome on the SIP-core thread.
+void storePassword(const QString &key, const std::string &password, std::function<void(bool stored)> done = {}) {
+    onGuiThread([key, password, done]() {
+        auto reply = [done](bool ok) {
+            if (done) onSipCoreThread([done, ok]() { done(ok); });
         };
         if (password.empty())
-            platform::secrets::remove(key, QCoreApplication::instance(), done);
+            platform::secrets::remove(key, QCoreApplication::instance(), reply);
         else
-            platform::secrets::write(key, QByteArray::fromStdString(password), QCoreApplication::instance(), done);
+            platform::secrets::write(key, QByteArray::fromStdString(password), QCoreApplication::instance(), reply);
     });
+}
+
+// SIP-core thread, once the secret store holds the password: the configuration's copy of it, if it still holds one
+// for the directory of these parameters, leaves the file. (The SIP core keeps a password that the file holds with its
+// directory until then.)
+void forgetFilePassword(const std::weak_ptr<talvio::LdapParams> &weak, const std::string &password) {
+    auto params = weak.lock();
+    auto model = CoreModel::getInstance();
+    auto core = model ? model->getCore() : nullptr;
+    auto config = core ? core->getConfig() : nullptr;
+    if (!params || !config) return;
+    // The directories stand in the order of their sections.
+    int index = 0;
+    for (const auto &directory : core->getRemoteContactDirectories()) {
+        const std::string section = "ldap_" + std::to_string(index++);
+        if (directory->getLdapRemoteContactDirectory() != params) continue;
+        if (config->getString(section, "password", "") != password) return;
+        config->cleanEntry(section, "password");
+        config->sync();
+        qInfo().noquote() << "[LdapModel] Moved an LDAP bind password to the secret store";
+        return;
+    }
 }
 } // namespace
 
@@ -60,14 +83,14 @@ void LdapModel::keepPasswordsInSecretStore() {
                                         Utils::fromCoreString(params->getBindDn()));
         const std::string inFile = config ? config->getString(section, "password", "") : "";
         if (!inFile.empty()) {
-            // It leaves the file once the store has it.
-            storePassword(key, inFile, [section, inFile]() {
-                auto model = CoreModel::getInstance();
-                auto config = model && model->getCore() ? model->getCore()->getConfig() : nullptr;
-                if (!config || config->getString(section, "password", "") != inFile) return;
-                config->cleanEntry(section, "password");
-                config->sync();
-                qInfo().noquote() << "[LdapModel] Moved an LDAP bind password to the secret store";
+            // It leaves the file once the store has it, and only then.
+            std::weak_ptr<talvio::LdapParams> weak = params;
+            storePassword(key, inFile, [weak, inFile](bool stored) {
+                if (stored)
+                    forgetFilePassword(weak, inFile);
+                else
+                    qWarning().noquote() << "[LdapModel] An LDAP bind password could not be moved to the secret "
+                                            "store: it stays in the configuration for now";
             });
             continue;
         }
@@ -87,23 +110,41 @@ void LdapModel::keepPasswordsInSecretStore() {
     }
 }
 
+namespace {
+// A directory of the given parameters with the directory-level values of another.
+std::shared_ptr<talvio::RemoteContactDirectory> directoryLike(const talvio::RemoteContactDirectory &values,
+                                                              std::shared_ptr<talvio::LdapParams> params) {
+    auto copy = std::make_shared<talvio::RemoteContactDirectory>(std::move(params));
+    copy->enable(values.enabled());
+    copy->setServerUrl(values.getServerUrl());
+    copy->setLimit(values.getLimit());
+    copy->setTimeout(values.getTimeout());
+    copy->setDelay(values.getDelay());
+    copy->setMinCharacters(values.getMinCharacters());
+    return copy;
+}
+} // namespace
+
 LdapModel::LdapModel(const std::shared_ptr<talvio::RemoteContactDirectory> &directory, QObject *) : QObject(nullptr) {
     Thread::mustBeInTalvioThread(getClassName());
     if (directory) {
         mDirectory = directory;
-        mParams = directory->getLdapRemoteContactDirectory();
-        mPasswordKey = passwordKey(getServerUrl(), getBindDn());
-        return;
+        mAdded = true;
+    } else {
+        auto core = CoreModel::getInstance()->getCore();
+        auto params = core->createLdapParams();
+        params->enableTls(true);
+        mDirectory = core->createLdapRemoteContactDirectory(params);
+        mDirectory->setDelay(2000);
+        mDirectory->setTimeout(5);
+        mDirectory->setLimit(50);
+        mDirectory->setMinCharacters(0);
+        mDirectory->enable(true);
     }
-    auto core = CoreModel::getInstance()->getCore();
-    mParams = core->createLdapParams();
-    mParams->enableTls(true);
-    mDirectory = core->createLdapRemoteContactDirectory(mParams);
-    mDirectory->setDelay(2000);
-    mDirectory->setTimeout(5);
-    mDirectory->setLimit(50);
-    mDirectory->setMinCharacters(0);
-    mDirectory->enable(true);
+    // The edits go to a copy: the directory that the SIP core searches changes only when it is saved.
+    mDraft = directoryLike(*mDirectory, mDirectory->getLdapRemoteContactDirectory()->clone());
+    mParams = mDraft->getLdapRemoteContactDirectory();
+    if (mAdded) mPasswordKey = passwordKey(getServerUrl(), getBindDn());
 }
 
 LdapModel::~LdapModel() { Thread::mustBeInTalvioThread(sFunctionName); }
@@ -118,9 +159,9 @@ LdapModel::~LdapModel() { Thread::mustBeInTalvioThread(sFunctionName); }
     }                                                                                                                  \
     Type LdapModel::get##Name() const { return read; }
 
-LDAP_SETTER(Enabled, bool, mDirectory->enabled(), mDirectory->enable(value), enabledChanged)
-LDAP_SETTER(ServerUrl, QString, Utils::fromCoreString(mDirectory->getServerUrl()),
-            mDirectory->setServerUrl(Utils::toCoreString(value)), serverUrlChanged)
+LDAP_SETTER(Enabled, bool, mDraft->enabled(), mDraft->enable(value), enabledChanged)
+LDAP_SETTER(ServerUrl, QString, Utils::fromCoreString(mDraft->getServerUrl()),
+            mDraft->setServerUrl(Utils::toCoreString(value)), serverUrlChanged)
 LDAP_SETTER(BindDn, QString, Utils::fromCoreString(mParams->getBindDn()),
             mParams->setBindDn(Utils::toCoreString(value)), bindDnChanged)
 LDAP_SETTER(Password, QString, Utils::fromCoreString(mParams->getPassword()),
@@ -135,12 +176,11 @@ LDAP_SETTER(BaseObject, QString, Utils::fromCoreString(mParams->getBaseObject())
             mParams->setBaseObject(Utils::toCoreString(value)), baseObjectChanged)
 LDAP_SETTER(Filter, QString, Utils::fromCoreString(mParams->getFilter()),
             mParams->setFilter(Utils::toCoreString(value)), filterChanged)
-LDAP_SETTER(Limit, int, static_cast<int>(mDirectory->getLimit()), mDirectory->setLimit(toUnsigned(value)), limitChanged)
-LDAP_SETTER(Timeout, int, static_cast<int>(mDirectory->getTimeout()), mDirectory->setTimeout(toUnsigned(value)),
-            timeoutChanged)
-LDAP_SETTER(Delay, int, static_cast<int>(mDirectory->getDelay()), mDirectory->setDelay(toUnsigned(value)), delayChanged)
-LDAP_SETTER(MinCharacters, int, static_cast<int>(mDirectory->getMinCharacters()),
-            mDirectory->setMinCharacters(toUnsigned(value)), minCharactersChanged)
+LDAP_SETTER(Limit, int, static_cast<int>(mDraft->getLimit()), mDraft->setLimit(toUnsigned(value)), limitChanged)
+LDAP_SETTER(Timeout, int, static_cast<int>(mDraft->getTimeout()), mDraft->setTimeout(toUnsigned(value)), timeoutChanged)
+LDAP_SETTER(Delay, int, static_cast<int>(mDraft->getDelay()), mDraft->setDelay(toUnsigned(value)), delayChanged)
+LDAP_SETTER(MinCharacters, int, static_cast<int>(mDraft->getMinCharacters()),
+            mDraft->setMinCharacters(toUnsigned(value)), minCharactersChanged)
 LDAP_SETTER(NameAttribute, QString, Utils::fromCoreString(mParams->getNameAttribute()),
             mParams->setNameAttribute(Utils::toCoreString(value)), nameAttributeChanged)
 LDAP_SETTER(SipAttribute, QString, Utils::fromCoreString(mParams->getSipAttribute()),
@@ -154,43 +194,90 @@ bool LdapModel::getDebug() const { return mParams->getDebugLevel() == talvio::Ld
 void LdapModel::setDebug(const bool &debug) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (getDebug() == debug) return;
-    mParams->setDebugLevel(debug ? talvio::Ldap::DebugLevel::Verbose : talvio::Ldap::DebugLevel::Off);
-    save();
+    const auto level = debug ? talvio::Ldap::DebugLevel::Verbose : talvio::Ldap::DebugLevel::Off;
+    mParams->setDebugLevel(level);
+    // The switch applies at once, and only itself: the directory in the SIP core gets the new level with the values
+    // it had, the other edits waiting for their Save. A directory not yet in the SIP core gets it with its Save.
+    if (mAdded) {
+        auto params = mDirectory->getLdapRemoteContactDirectory()->clone();
+        params->setDebugLevel(level);
+        if (!replaceDirectory(directoryLike(*mDirectory, params))) {
+            mParams->setDebugLevel(level == talvio::Ldap::DebugLevel::Verbose ? talvio::Ldap::DebugLevel::Off
+                                                                              : talvio::Ldap::DebugLevel::Verbose);
+            Q_EMIT saveFailed();
+            return;
+        }
+        Q_EMIT saved();
+    }
     Q_EMIT debugChanged(debug);
 }
 
-void LdapModel::save() {
+bool LdapModel::replaceDirectory(const std::shared_ptr<talvio::RemoteContactDirectory> &replacement) {
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core) {
+        qWarning().noquote() << log().arg("LDAP server not saved: the SIP core is not there");
+        return false;
+    }
+    // The replacement is added first: the old directory goes only once the SIP core lists the new one, so that a
+    // failure leaves the directory as it was.
+    core->addRemoteContactDirectory(replacement);
+    const auto listed = core->getRemoteContactDirectories();
+    if (std::find(listed.begin(), listed.end(), replacement) == listed.end()) {
+        qWarning().noquote() << log().arg("LDAP server not saved: the SIP core did not take the directory");
+        return false;
+    }
+    if (mAdded && mDirectory != replacement) core->removeRemoteContactDirectory(mDirectory);
+    mDirectory = replacement;
+    mAdded = true;
+    if (auto list = core->getFriendListByName("ldap_friends")) core->removeFriendList(list);
+    return true;
+}
+
+bool LdapModel::save() {
     Thread::mustBeInTalvioThread(sFunctionName);
-    auto core = CoreModel::getInstance()->getCore();
-    // The replacement carries every value of the directory it replaces.
-    auto old = mDirectory;
-    core->removeRemoteContactDirectory(old);
-    mDirectory = core->createLdapRemoteContactDirectory(mParams);
-    mDirectory->enable(old->enabled());
-    mDirectory->setServerUrl(old->getServerUrl());
-    mDirectory->setTimeout(old->getTimeout());
-    mDirectory->setLimit(old->getLimit());
-    mDirectory->setDelay(old->getDelay());
-    mDirectory->setMinCharacters(old->getMinCharacters());
-    core->addRemoteContactDirectory(mDirectory);
+    auto params = mParams->clone();
+    // A password read from the secret store after the form was filled is in the directory, not in the form.
+    if (params->getPassword().empty() && !mPasswordChanged && mAdded)
+        params->setPassword(mDirectory->getLdapRemoteContactDirectory()->getPassword());
+    if (!replaceDirectory(directoryLike(*mDraft, params))) {
+        Q_EMIT saveFailed();
+        return false;
+    }
     qDebug().noquote() << log().arg("LDAP Server saved");
-    mParams = mDirectory->getLdapRemoteContactDirectory();
-    // The password goes to the secret store, under its server and bind DN; an entry of other ones goes.
-    // (An unchanged password of an unchanged entry is left as it is: the directory may not have read it yet.)
+    // The password goes to the secret store, under its server and bind DN; the entry of other ones goes once it is
+    // stored (a password that the file still holds leaves it then), and a failed write is reported: the password is
+    // then kept for this run only. (An unchanged password of an unchanged entry is left as it is: the directory may
+    // not have read it yet.)
     const QString key = passwordKey(getServerUrl(), getBindDn());
-    const std::string password = mParams->getPassword();
-    if (!mPasswordKey.isEmpty() && mPasswordKey != key) storePassword(mPasswordKey, {});
-    if (!password.empty() ? mPasswordChanged || mPasswordKey != key : mPasswordChanged && mPasswordKey == key)
-        storePassword(key, password);
+    const std::string password = params->getPassword();
+    const QString previousKey = mPasswordKey != key ? mPasswordKey : QString();
+    if (!password.empty() ? mPasswordChanged || mPasswordKey != key : mPasswordChanged && mPasswordKey == key) {
+        QPointer<LdapModel> self(this);
+        std::weak_ptr<talvio::LdapParams> weak = mDirectory->getLdapRemoteContactDirectory();
+        storePassword(key, password, [self, weak, password, previousKey](bool stored) {
+            if (!stored) {
+                qWarning().noquote() << "[LdapModel] The LDAP bind password could not be kept in the secret store";
+                if (self && !password.empty()) Q_EMIT self->passwordNotStored();
+                return;
+            }
+            if (!password.empty()) forgetFilePassword(weak, password);
+            if (!previousKey.isEmpty()) storePassword(previousKey, {});
+        });
+    } else if (!previousKey.isEmpty()) {
+        storePassword(previousKey, {});
+    }
     mPasswordKey = key;
     mPasswordChanged = false;
-    if (auto list = core->getFriendListByName("ldap_friends")) core->removeFriendList(list);
     Q_EMIT saved();
+    return true;
 }
 
 void LdapModel::remove() {
     Thread::mustBeInTalvioThread(sFunctionName);
-    CoreModel::getInstance()->getCore()->removeRemoteContactDirectory(mDirectory);
+    auto coreModel = CoreModel::getInstance();
+    if (auto core = coreModel ? coreModel->getCore() : nullptr) core->removeRemoteContactDirectory(mDirectory);
+    mAdded = false;
     if (!mPasswordKey.isEmpty()) storePassword(mPasswordKey, {});
     qDebug().noquote() << log().arg("LDAP Server removed");
     Q_EMIT removed();

@@ -8,8 +8,9 @@
 #include <QString>
 #include <memory>
 
-// The SIP-core-thread side of one LDAP directory: its values read and written in the SIP core's directory and LDAP
-// parameters, and the directory put into (save) or taken out of (remove) the SIP core's searched directories.
+// The SIP-core-thread side of one LDAP directory: its values read and written in a copy of the SIP core's directory
+// and LDAP parameters, which the SIP core searches once saved, and the directory put into (save) or taken out of
+// (remove) the SIP core's searched directories.
 class LdapModel : public QObject, public AbstractObject {
     Q_OBJECT
 public:
@@ -20,8 +21,9 @@ public:
     // The bind passwords are kept in the desktop's secret store, one entry per server and bind DN ("ldap/<server>
     // <bind DN>"), like the other secrets of the program; the SIP core holds them in memory only and never writes
     // them to its configuration. SIP-core thread, once the core has started: a password that the configuration still
-    // holds (an older version's, a deployment's) moves into the secret store and then leaves the file; the others
-    // are read from the secret store into their directories.
+    // holds (an older version's, a deployment's) moves into the secret store and leaves the file once stored (until
+    // then the SIP core keeps it there with its directory); the others are read from the secret store into their
+    // directories.
     static void keepPasswordsInSecretStore();
     static QString passwordKey(const QString &serverUrl, const QString &bindDn);
 
@@ -60,8 +62,10 @@ public:
     bool getDebug() const;
     void setDebug(const bool &debug);
 
-    // Replaces the directory in the SIP core by one made from the current values (every value carried over).
-    void save();
+    // Replaces the directory in the SIP core by one made from the current values (every value carried over): the new
+    // one is added first, and the old one removed only once the SIP core lists the new one. saved, or saveFailed (the
+    // directory in the SIP core stays as it was) and false.
+    bool save();
     // Takes the directory out of the SIP core; the model keeps it, and a later save adds it again.
     void remove();
 
@@ -86,10 +90,19 @@ Q_SIGNALS:
     void sipDomainChanged(QString sipDomain);
     void debugChanged(bool debug);
     void saved();
+    void saveFailed();
     void removed();
+    // A password saved with the directory could not be written to the secret store: it serves this run only.
+    void passwordNotStored();
 
 private:
+    // Puts the replacement in the SIP core in place of the directory; false when the SIP core did not take it.
+    bool replaceDirectory(const std::shared_ptr<talvio::RemoteContactDirectory> &replacement);
+
+    // The directory of the SIP core (mAdded: the SIP core holds it), and the edited copy with its parameters.
     std::shared_ptr<talvio::RemoteContactDirectory> mDirectory;
+    bool mAdded = false;
+    std::shared_ptr<talvio::RemoteContactDirectory> mDraft;
     std::shared_ptr<talvio::LdapParams> mParams;
     // The secret-store entry of the last saved password (empty for a directory never saved).
     QString mPasswordKey;

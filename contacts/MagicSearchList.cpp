@@ -208,8 +208,7 @@ void MagicSearchList::onFriendCreated(const QWeakPointer<SafeConnection<MagicSea
             if (!row) continue;
             const bool sameAddress =
                     !row->getDefaultAddress().isEmpty() && row->getDefaultAddress() == contact->getDefaultAddress();
-            const bool sameFriend = row->getFriendModel() && contact->getFriendModel() &&
-                                    row->getFriendModel()->getFriend() == contact->getFriendModel()->getFriend();
+            const bool sameFriend = row->getFriendKey() != 0 && row->getFriendKey() == contact->getFriendKey();
             if (sameAddress || sameFriend) {
                 item = row;
                 break;

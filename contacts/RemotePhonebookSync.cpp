@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <set>
 
 #include "talvio/talvio.hh"
 
@@ -83,6 +84,9 @@ template <typename F> void postToGui(F function) {
     if (auto *app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, std::move(function), Qt::QueuedConnection);
 }
+
+// Seconds as a timer's interval, within a timer's range (about 24 days).
+int timerInterval(qint64 seconds) { return int(std::min<qint64>(seconds * 1000, std::numeric_limits<int>::max())); }
 
 bool isLoopbackHost(const QString &host) {
     if (host == QLatin1String("localhost")) return true;
@@ -273,6 +277,15 @@ void RemotePhonebookSync::applyConfiguration(const ConfigurationSnapshot &s) {
     }
     mDndRequestPending = s.dndRequestPending;
     mDndRequestedActive = s.dndRequestedActive;
+    if (mDndRequestPending && s.dndActive == s.dndRequestedActive) {
+        // The PBX has provisioned the state asked for: the request is over.
+        mDndRequestPending = false;
+        postToCore([]() {
+            auto coreModel = CoreModel::getInstance();
+            if (auto core = coreModel ? coreModel->getCore() : nullptr)
+                core->getConfig()->setBool("brevane_dnd", "request_pending", false);
+        });
+    }
     mDndRequestBusy = false;
     emit dndRequestChanged();
 
@@ -291,9 +304,8 @@ void RemotePhonebookSync::applyConfiguration(const ConfigurationSnapshot &s) {
         mBlfEnabled = s.blfEnabled;
         emit blfEnabledChanged();
     }
-    // The interval in milliseconds stays within a timer's range (about 24 days).
-    const qint64 refreshMs = std::min<qint64>(qint64(s.refreshSeconds) * 1000, std::numeric_limits<int>::max());
-    phonebookTimer.start(int(refreshMs));
+    mRefreshSeconds = s.refreshSeconds;
+    phonebookTimer.start(timerInterval(s.refreshSeconds));
     blfTimer.start(BlfRefreshMs);
     fetchPhonebook(false);
     refreshBlf();
@@ -332,15 +344,17 @@ void RemotePhonebookSync::fetchPhonebook(bool force) {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const qint64 last =
             std::max(mAttemptTimes.value(cachePath, 0), qint64(cache.value(QStringLiteral("attempt")).toDouble(0)));
-    const qint64 remaining = (last > 0 && last <= now) ? last + PhonebookThrottleS - now : 0;
+    // Downloads follow the configured interval, and never come closer than an hour apart.
+    const qint64 period = std::max<qint64>(PhonebookThrottleS, mRefreshSeconds);
+    const qint64 remaining = (last > 0 && last <= now) ? last + period - now : 0;
     if (!force && remaining > 0) {
-        phonebookTimer.start(int(remaining * 1000));
+        phonebookTimer.start(timerInterval(remaining));
         return;
     }
     cache.insert(QStringLiteral("attempt"), double(now));
     mAttemptTimes.insert(cachePath, now);
     writeCacheFile(cachePath, cache); // when it cannot be written the throttle rests on the attempt kept here
-    phonebookTimer.start(int(PhonebookThrottleS * 1000));
+    phonebookTimer.start(timerInterval(period));
 
     QNetworkRequest request(url);
     request.setTransferTimeout(TransferTimeoutMs);
@@ -651,7 +665,8 @@ QVariantList RemotePhonebookSync::searchTeam(const QString &text) const {
     const QString needle = text.trimmed();
     if (needle.isEmpty()) return results;
     for (const BlfEntry &row : mRows) {
-        if (!row.name.contains(needle, Qt::CaseInsensitive) && !row.extension.contains(needle, Qt::CaseSensitive))
+        // As the team view filters: neither the name nor the extension minds letter case.
+        if (!row.name.contains(needle, Qt::CaseInsensitive) && !row.extension.contains(needle, Qt::CaseInsensitive))
             continue;
         const qsizetype at = row.blfAddress.lastIndexOf(QLatin1Char('@'));
         if (at < 0) continue;
@@ -707,44 +722,87 @@ QString RemotePhonebookSync::parseDialogRemoteUser(const QByteArray &body) {
 
 void RemotePhonebookSync::replaceBlfSubscriptions(const QList<BlfEntry> &rows) {
     ++mBlfGeneration;
+    mResubscribeAttempts.clear();
     QPointer<RemotePhonebookSync> owner(this);
     const quint64 generation = mBlfGeneration;
     std::shared_ptr<BlfSubscriptionState> state = mSubscriptionState;
-    postToCore([owner, state, rows, generation]() {
+    QStringList addresses;
+    for (const BlfEntry &row : rows)
+        addresses << row.blfAddress;
+    postToCore([owner, state, addresses, generation]() {
         for (const BlfSubscription &subscription : state->subscriptions)
             if (subscription.event) subscription.event->terminate();
         state->subscriptions.clear();
-        if (!state->alive.load()) return;
-        auto coreModel = CoreModel::getInstance();
-        auto core = coreModel ? coreModel->getCore() : nullptr;
-        if (!core) return;
-        for (const BlfEntry &row : rows) {
-            auto address = core->interpretUrl(Utils::toCoreString(row.blfAddress));
-            if (!address) continue;
-            auto event = core->createSubscribe(address, "dialog", 3600);
-            if (!event) continue;
-            event->addCustomHeader("Accept", "application/dialog-info+xml");
-            auto listener = std::make_shared<DialogEventListener>();
-            const QString blfAddress = row.blfAddress;
-            auto deliver = [owner, generation, blfAddress](const QString &status, const QString &remoteUser) {
-                postToGui([owner, generation, blfAddress, status, remoteUser]() {
-                    if (owner && generation == owner->mBlfGeneration)
-                        owner->updateBlfStatus(blfAddress, status, remoteUser);
-                });
-            };
-            listener->onNotify = [deliver](const QByteArray &body) {
-                deliver(parseDialogState(body), parseDialogRemoteUser(body));
-            };
-            listener->onTerminated = [deliver]() { deliver(QStringLiteral("unknown"), QString()); };
-            event->addListener(listener);
-            event->sendSubscribe(nullptr);
-            state->subscriptions.push_back({row.blfAddress, event, listener});
-        }
+        for (const QString &address : addresses)
+            subscribeMember(owner, state, address, generation);
+    });
+}
+
+void RemotePhonebookSync::subscribeMember(QPointer<RemotePhonebookSync> owner,
+                                          const std::shared_ptr<BlfSubscriptionState> &state, const QString &blfAddress,
+                                          quint64 generation) {
+    if (!state->alive.load()) return;
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core) return;
+    auto address = core->interpretUrl(Utils::toCoreString(blfAddress));
+    if (!address) return;
+    auto event = core->createSubscribe(address, "dialog", 3600);
+    if (!event) return;
+    event->addCustomHeader("Accept", "application/dialog-info+xml");
+    auto listener = std::make_shared<DialogEventListener>();
+    auto deliver = [owner, generation, blfAddress](const QString &status, const QString &remoteUser) {
+        postToGui([owner, generation, blfAddress, status, remoteUser]() {
+            if (owner && generation == owner->mBlfGeneration) owner->updateBlfStatus(blfAddress, status, remoteUser);
+        });
+    };
+    listener->onNotify = [deliver](const QByteArray &body) {
+        deliver(parseDialogState(body), parseDialogRemoteUser(body));
+    };
+    // A subscription that the PBX ended (or refused) is made again after a while: the member's state is not left
+    // unknown until the next directory load.
+    listener->onTerminated = [deliver, owner, generation, blfAddress]() {
+        deliver(QStringLiteral("unknown"), QString());
+        postToGui([owner, generation, blfAddress]() {
+            if (owner) owner->scheduleResubscription(blfAddress, generation);
+        });
+    };
+    event->addListener(listener);
+    event->sendSubscribe(nullptr);
+    auto found = std::find_if(state->subscriptions.begin(), state->subscriptions.end(),
+                              [&](const BlfSubscription &subscription) { return subscription.address == blfAddress; });
+    if (found != state->subscriptions.end()) {
+        if (found->event) found->event->terminate();
+        *found = {blfAddress, event, listener};
+    } else {
+        state->subscriptions.push_back({blfAddress, event, listener});
+    }
+}
+
+int RemotePhonebookSync::sResubscribeDelayMs = 30000;
+
+void RemotePhonebookSync::setResubscribeDelayMs(int milliseconds) { sResubscribeDelayMs = std::max(0, milliseconds); }
+
+void RemotePhonebookSync::scheduleResubscription(const QString &blfAddress, quint64 generation) {
+    if (generation != mBlfGeneration || !mBlfEnabled) return;
+    // Each failure in a row doubles the wait, up to a quarter of an hour.
+    const int attempt = std::min(mResubscribeAttempts.value(blfAddress, 0), 10);
+    mResubscribeAttempts.insert(blfAddress, attempt + 1);
+    const qint64 delay = std::min<qint64>(qint64(sResubscribeDelayMs) << attempt, 900000);
+    QPointer<RemotePhonebookSync> owner(this);
+    QTimer::singleShot(int(delay), this, [this, owner, blfAddress, generation]() {
+        if (generation != mBlfGeneration) return;
+        if (std::none_of(mRows.cbegin(), mRows.cend(),
+                         [&](const BlfEntry &row) { return row.blfAddress == blfAddress; }))
+            return;
+        std::shared_ptr<BlfSubscriptionState> state = mSubscriptionState;
+        postToCore([owner, state, blfAddress, generation]() { subscribeMember(owner, state, blfAddress, generation); });
     });
 }
 
 void RemotePhonebookSync::clearBlfSubscriptions() {
     ++mBlfGeneration;
+    mResubscribeAttempts.clear();
     std::shared_ptr<BlfSubscriptionState> state = mSubscriptionState;
     postToCore([state]() {
         for (const BlfSubscription &subscription : state->subscriptions)
@@ -757,6 +815,7 @@ void RemotePhonebookSync::updateBlfStatus(const QString &address, const QString 
     const auto it =
             std::find_if(mRows.begin(), mRows.end(), [&](const BlfEntry &row) { return row.blfAddress == address; });
     if (it == mRows.end()) return;
+    if (status != QLatin1String("unknown")) mResubscribeAttempts.remove(address);
     if (status == QLatin1String("ringing"))
         notifyDeskPhoneRinging(*it, remoteUser);
     else
@@ -795,15 +854,22 @@ void RemotePhonebookSync::togglePbxDnd() {
     QPointer<RemotePhonebookSync> owner(this);
     const quint64 generation = mConfigGeneration;
     std::shared_ptr<std::atomic<quint64>> current_ = mCurrentGeneration;
-    postToCore([owner, generation, target, dialString, current_]() {
+    // What the request replaces, should the PBX refuse it.
+    const bool previousPending = mDndRequestPending, previousRequested = mDndRequestedActive;
+    postToCore([owner, generation, target, dialString, current_, previousPending, previousRequested]() {
         if (current_->load() != generation) return;
-        const bool started =
-                ToolModel::createCall(dialString, {}, QString(), {}, talvio::MediaEncryption::None, nullptr);
-        // Without a registered account the feature code waits and is dialled when an account registers.
-        const bool waiting = !started && ToolModel::hasPendingCall();
         auto coreModel = CoreModel::getInstance();
         auto core = coreModel ? coreModel->getCore() : nullptr;
-        if (started && core) {
+        std::set<std::shared_ptr<talvio::Call>> before;
+        if (core)
+            for (const auto &call : core->getCalls())
+                before.insert(call);
+        const bool started =
+                ToolModel::createCall(dialString, {}, QString(), {}, talvio::MediaEncryption::None, nullptr);
+        // Without a registered account the feature code waits and is dialled when an account registers: the request
+        // is recorded as made, so that another click asks for the other state instead of dialling this code again.
+        const bool waiting = !started && ToolModel::hasPendingCall();
+        if ((started || waiting) && core) {
             core->getConfig()->setBool("brevane_dnd", "requested_active", target);
             core->getConfig()->setBool("brevane_dnd", "request_pending", true);
         }
@@ -811,16 +877,56 @@ void RemotePhonebookSync::togglePbxDnd() {
             qInfo() << "PBX DND feature-code call waits for a registered account";
         else if (!started)
             qWarning() << "PBX DND feature-code call could not be started";
-        postToGui([owner, generation, target, started]() {
+        std::shared_ptr<talvio::Call> placed;
+        if (started && core)
+            for (const auto &call : core->getCalls())
+                if (!before.count(call)) placed = call;
+        if (placed && coreModel) watchDndCall(owner, generation, placed, previousPending, previousRequested);
+        postToGui([owner, generation, target, started, waiting]() {
             if (!owner || generation != owner->mConfigGeneration) return;
             owner->mDndRequestBusy = false;
-            if (started) {
+            if (started || waiting) {
                 owner->mDndRequestPending = true;
                 owner->mDndRequestedActive = target;
             }
             emit owner->dndRequestChanged();
         });
     });
+}
+
+void RemotePhonebookSync::watchDndCall(QPointer<RemotePhonebookSync> owner, quint64 generation,
+                                       const std::shared_ptr<talvio::Call> &call, bool previousPending,
+                                       bool previousRequested) {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return;
+    // The feature code counts once the PBX answered it; a refusal (an error answer before any answer) withdraws the
+    // request, the previous one standing again.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    auto answered = std::make_shared<bool>(false);
+    *connection = QObject::connect(
+            coreModel.get(), &CoreModel::callStateChanged, coreModel.get(),
+            [owner, generation, call, previousPending, previousRequested, connection,
+             answered](const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &changed,
+                       talvio::Call::State state, const std::string &) {
+                if (changed != call) return;
+                if (state == talvio::Call::State::Connected || state == talvio::Call::State::StreamsRunning)
+                    *answered = true;
+                const bool refused = state == talvio::Call::State::Error && !*answered;
+                if (!refused && state != talvio::Call::State::Released) return;
+                QObject::disconnect(*connection);
+                if (!refused) return;
+                qWarning() << "PBX DND feature-code call refused by the PBX";
+                if (core) {
+                    core->getConfig()->setBool("brevane_dnd", "requested_active", previousRequested);
+                    core->getConfig()->setBool("brevane_dnd", "request_pending", previousPending);
+                }
+                postToGui([owner, generation, previousPending, previousRequested]() {
+                    if (!owner || generation != owner->mConfigGeneration) return;
+                    owner->mDndRequestPending = previousPending;
+                    owner->mDndRequestedActive = previousRequested;
+                    emit owner->dndRequestChanged();
+                });
+            });
 }
 
 void RemotePhonebookSync::parkCurrentCall(const QString &slot) {

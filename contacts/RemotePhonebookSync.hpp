@@ -21,8 +21,9 @@ class RemotePhonebookSync;
 class DialogEventListener;
 
 namespace talvio {
+class Call;
 class Event;
-}
+} // namespace talvio
 
 // The team view: the busy-lamp rows filtered by a text (name or extension, any case) and a status ("all",
 // "available", "busy" (which also shows "ringing"), "ringing", "unknown"). Rows keep the source order.
@@ -162,8 +163,8 @@ public:
 
     Q_INVOKABLE void refreshBlf();
     Q_INVOKABLE void setTeamFilter(const QString &text, const QString &status);
-    // Team members whose name contains the trimmed text (any case) or whose extension contains it (case kept), in
-    // name order, at most 20: maps of "name", "extension" and "address" (the extension at the SIP domain).
+    // Team members whose name or extension contains the trimmed text (any case), in name order, at most 20: maps of
+    // "name", "extension" and "address" (the extension at the SIP domain).
     Q_INVOKABLE QVariantList searchTeam(const QString &text) const;
     Q_INVOKABLE void togglePbxDnd();
     Q_INVOKABLE void toggleFavourite(const QString &extension);
@@ -182,6 +183,8 @@ public:
     static QString parseDialogRemoteUser(const QByteArray &body);
     // The folder of the phonebook cache files.
     static QString cacheFolder();
+    // The wait before a subscription that ended is made again (doubled at each failure in a row; 30 s by default).
+    static void setResubscribeDelayMs(int milliseconds);
 
     const QList<BlfEntry> &blfRows() const { return mRows; }
     // Replaces the team directory with the directory document's entries (what a directory download does).
@@ -216,9 +219,16 @@ private:
     void onPhonebookReply(QNetworkReply *reply);
     void onBlfReply(QNetworkReply *reply);
     void replaceBlfSubscriptions(const QList<BlfEntry> &rows);
+    // SIP-core thread: subscribes to the member's dialogs (in place of a subscription it had).
+    static void subscribeMember(QPointer<RemotePhonebookSync> owner, const std::shared_ptr<BlfSubscriptionState> &state,
+                                const QString &blfAddress, quint64 generation);
+    void scheduleResubscription(const QString &blfAddress, quint64 generation);
     void clearBlfSubscriptions();
     void updateBlfStatus(const QString &address, const QString &status, const QString &remoteUser);
     void notifyDeskPhoneRinging(const BlfEntry &row, const QString &remoteUser);
+    // SIP-core thread: follows the call of a DND feature code until the PBX answers or refuses it.
+    static void watchDndCall(QPointer<RemotePhonebookSync> owner, quint64 generation,
+                             const std::shared_ptr<talvio::Call> &call, bool previousPending, bool previousRequested);
     void connectMessageWaiting();
     void applyMessageWaiting(bool waiting, int newMessageCount);
     QString cachePathFor(const QUrl &url) const;
@@ -238,6 +248,7 @@ private:
     bool mBlfEnabled = false;
     bool mBlfLoading = false;
     QString mPhonebookUrl;
+    int mRefreshSeconds = 3600;
     QString mLastLoadedCachePath;
     QHash<QString, qint64> mAttemptTimes;
     QString mDirectoryUrl, mTenantCode, mSipDomain;
@@ -258,4 +269,6 @@ private:
     std::shared_ptr<std::atomic<quint64>> mCurrentGeneration;
     quint64 mConfigGeneration = 0;
     quint64 mBlfGeneration = 0;
+    QHash<QString, int> mResubscribeAttempts;
+    static int sResubscribeDelayMs;
 };

@@ -308,7 +308,7 @@ void CrmCallbackServer::acceptConnections() {
 } // namespace crm
 
 CrmConnector::CrmConnector(const QString &providerId, const QString &secretKey, QObject *parent)
-    : QObject(parent), mNetwork(this), mProviderId(providerId), mSecretKey(secretKey) {}
+    : QObject(parent), mNetwork(this), mActivityNetwork(this), mProviderId(providerId), mSecretKey(secretKey) {}
 
 CrmConnector::~CrmConnector() = default;
 

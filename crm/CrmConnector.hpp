@@ -258,6 +258,10 @@ protected:
     static QString settingText(const QString &key, const QString &defaultValue = QString());
 
     crm::HttpsOnlyNetworkAccessManager mNetwork;
+    // The network access of the call activities (a finished call's log and its AI insights): what the CRM is asked
+    // to write is sent whatever the SIP core does meanwhile. Its requests are not among mNetwork's, so the reactions
+    // to a stop of the SIP core (which abort mNetwork's) leave them to finish and be answered.
+    crm::HttpsOnlyNetworkAccessManager mActivityNetwork;
 
     bool mConnected = false;
     bool mBusy = false;

@@ -24,6 +24,7 @@ CrmModel::CrmModel(ZohoCrmModel *zoho, ReapitCrmModel *reapit, SalesforceCrmMode
         connect(connector, &CrmConnector::diallerSearchBusyChanged, this, &CrmModel::diallerSearchBusyChanged);
     }
     connect(opencrm, &OpenCrmModel::configurationChanged, this, &CrmModel::openCrmConfigurationChanged);
+    connect(opencrm, &OpenCrmModel::configurationSaved, this, &CrmModel::openCrmConfigurationSaved);
 }
 
 CrmModel::~CrmModel() = default;

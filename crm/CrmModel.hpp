@@ -105,6 +105,8 @@ signals:
     void diallerSearchResultsChanged();
     void diallerSearchBusyChanged();
     void openCrmConfigurationChanged();
+    // OpenCRM's answer to an accepted configureOpenCrm (OpenCrmModel::configurationSaved).
+    void openCrmConfigurationSaved(bool saved);
 
 private:
     CrmConnector *connectorFor(const QString &provider) const;

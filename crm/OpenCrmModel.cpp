@@ -167,6 +167,7 @@ bool OpenCrmModel::configure(const QString &systemUrl, const QString &apiKey, co
         emit configurationChanged();
         setConnected(false);
         setErrorText(QString());
+        emit configurationSaved(true);
         // A connection attempt still loading belongs to the previous settings: start over.
         setBusy(false);
         connectAccount();
@@ -183,11 +184,14 @@ bool OpenCrmModel::configure(const QString &systemUrl, const QString &apiKey, co
     storeSecret(blob, [this, save, generation](bool stored) {
         if (!stored) {
             setErrorText(tr("The desktop's secret store could not keep the OpenCRM API credentials."));
+            emit configurationSaved(false);
             return;
         }
         mCredentialsConfigured = true;
         if (generation != mSessionGeneration) {
+            // Another configuration or a sign-out came meanwhile: these values are not applied.
             emit configurationChanged();
+            emit configurationSaved(false);
             return;
         }
         save();

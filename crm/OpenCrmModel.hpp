@@ -28,6 +28,8 @@ public:
     QString getActivityStatus() const { return mActivityStatus; }
     QString getActivityCategory() const { return mActivityCategory; }
 
+    // Checks the values; false (with errorText) when they are refused. True when they are being saved: the key and
+    // passkey go to the secret store first, and configurationSaved tells the outcome.
     Q_INVOKABLE bool configure(const QString &systemUrl, const QString &apiKey, const QString &apiPasskey,
                                const QString &assignedUserId);
     void connectAccount() override;
@@ -50,6 +52,10 @@ public:
 
 signals:
     void configurationChanged();
+    // The answer to an accepted configure (one whose result was true): saved once the secret store kept the key and
+    // passkey (or none were given) and the values were written; not saved when the store refused them, errorText
+    // then telling why. Nothing was saved before it comes.
+    void configurationSaved(bool saved);
 
 protected:
     QString normalizeNumber(const QString &text) const override { return crm::normalizePhoneNumber(text, true); }

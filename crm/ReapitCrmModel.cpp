@@ -147,10 +147,18 @@ void ReapitCrmModel::startAuthorization() {
 
 void ReapitCrmModel::onSignInTimeout() {
     ++mConfigGeneration;
+    ++mSessionGeneration;
     setBusy(false);
     crm::abortPendingReplies(&mNetwork, this);
     mRefreshing = false;
+    endSearch();
     setErrorText(tr("Reapit sign-in timed out. Click Connect to try again."));
+}
+
+void ReapitCrmModel::endSearch() {
+    // The search replies were cut off: no search runs any more.
+    ++mSearchGeneration;
+    setDiallerSearchBusy(false);
 }
 
 QByteArray ReapitCrmModel::handleCallbackRequest(const crm::CrmCallbackServer::Request &request, quint64 accepted) {
@@ -232,14 +240,17 @@ void ReapitCrmModel::refreshAccessToken() {
     if (mRefreshing || mRefreshToken.isEmpty()) return;
     mRefreshing = true;
     setBusy(true);
+    // A sign-out or a stop of the SIP core ends the session: what this renewal brings back later changes nothing.
+    const quint64 session = mSessionGeneration;
     QNetworkRequest request{QUrl(authUrl() + QStringLiteral("/token"))};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     QNetworkReply *reply =
             mNetwork.post(request, crm::formBody({{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
                                                   {QStringLiteral("client_id"), mClientId},
                                                   {QStringLiteral("refresh_token"), mRefreshToken}}));
-    connect(reply, &QNetworkReply::finished, this, [this, reply]() {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, session]() {
         const QJsonObject answer = crm::jsonObject(crm::takeReply(reply).body);
+        if (session != mSessionGeneration) return;
         mAccessToken = crm::jsonText(answer, QStringLiteral("access_token"));
         const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
         auto finish = [this, answer]() {
@@ -260,7 +271,12 @@ void ReapitCrmModel::refreshAccessToken() {
             return;
         }
         mRefreshToken = rotated;
-        storeSecret(rotated, [this, finish](bool stored) {
+        storeSecret(rotated, [this, finish, session](bool stored) {
+            if (session != mSessionGeneration) {
+                // Signed out meanwhile: the token just stored does not stay behind.
+                if (stored && !mConnected && mRefreshToken.isEmpty()) deleteStoredSecret();
+                return;
+            }
             if (!stored) {
                 mRefreshing = false;
                 setBusy(false);
@@ -314,6 +330,7 @@ void ReapitCrmModel::retryConnection() {
 }
 
 void ReapitCrmModel::disconnectAccount() {
+    ++mSessionGeneration;
     setBusy(false);
     crm::abortPendingReplies(&mNetwork, this);
     mRefreshing = false;
@@ -327,17 +344,17 @@ void ReapitCrmModel::disconnectAccount() {
     setConnected(false);
     setErrorText(QString());
     clearMatch();
-    // The search replies were cut off: no search runs any more.
-    ++mSearchGeneration;
-    setDiallerSearchBusy(false);
+    endSearch();
     emit accountChanged();
 }
 
 void ReapitCrmModel::onCoreStartedChanged(bool started) {
+    ++mSessionGeneration;
     setBusy(false);
     crm::abortPendingReplies(&mNetwork, this);
     mRefreshing = false;
     ++mConfigGeneration;
+    endSearch();
     if (!started) return;
     loadConfiguration([this]() {
         // A renewal cut off by the core's stop left no timer behind: renew now.
@@ -457,11 +474,14 @@ void ReapitCrmModel::createJournalEntry(const QString &text, const QString &cont
                                                       {QStringLiteral("associatedId"), contactId},
                                                       {QStringLiteral("description"), text}})
                                     .toJson(QJsonDocument::Compact);
-    QNetworkReply *reply = mNetwork.post(request, body);
+    QNetworkReply *reply = mActivityNetwork.post(request, body);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, text, contactId, phone, started, durationSeconds, incoming, remember]() {
                 const crm::ReplyData data = crm::takeReply(reply);
                 if (data.ok()) {
+                    qInfo().noquote() << (remember ? "Reapit call journal entry created for contact"
+                                                   : "Reapit AI insights journal entry created for contact")
+                                      << contactId;
                     if (remember) {
                         QSettings settings;
                         settings.beginGroup(ReapitCallActivities +

@@ -56,6 +56,7 @@ private:
     void fetchUserInfo();
     QNetworkRequest buildApiRequest(const QUrl &url) const;
     void searchContacts(const QString &query, bool lookup, bool open, const QString &address);
+    void endSearch();
     void createJournalEntry(const QString &text, const QString &contactId, const QString &phone,
                             const QDateTime &started, int durationSeconds, bool incoming, bool remember);
 
@@ -63,6 +64,8 @@ private:
     QTimer mRefreshTimer;
     crm::CrmSignInTimer mSignIn;
     quint64 mConfigGeneration = 0;
+    // Moves on at every sign-out, sign-in time-out and start or stop of the SIP core.
+    quint64 mSessionGeneration = 0;
     QString mClientId;
     QString mRedirectUri;
     QString mScopes;

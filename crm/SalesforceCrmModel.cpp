@@ -118,6 +118,10 @@ void SalesforceCrmModel::resetSession() {
 
 void SalesforceCrmModel::disconnectAccount() {
     ++mConfigGeneration;
+    if (!mWaitingActivities.isEmpty())
+        qWarning().noquote() << "Salesforce sign-out: call activities waiting for a session were not written:"
+                             << mWaitingActivities.size();
+    mWaitingActivities.clear();
     resetSession();
     deleteStoredSecret();
     mInstanceUrl.clear();
@@ -216,7 +220,13 @@ void SalesforceCrmModel::finishRefresh(quint64 session, bool ok, const QJsonObje
         if (session != mSessionGeneration) return;
         waiter(ok);
     }
-    if (ok && session == mSessionGeneration) requestIdentity();
+    if (ok && session == mSessionGeneration) {
+        requestIdentity();
+        const QList<std::function<void()>> activities = std::move(mWaitingActivities);
+        mWaitingActivities.clear();
+        for (const auto &send : activities)
+            send();
+    }
 }
 
 void SalesforceCrmModel::startRefreshTimer(int seconds) { mRefreshTimer.start(std::max(seconds - 300, 60) * 1000); }
@@ -236,6 +246,14 @@ bool SalesforceCrmModel::isSessionError(int status, const QByteArray &body) {
            crm::jsonText(object, QStringLiteral("error")) == QLatin1String("invalid_token");
 }
 
+QNetworkRequest SalesforceCrmModel::apiRequest(const QString &path, bool jsonBody) const {
+    QNetworkRequest request{QUrl(mInstanceUrl + path, QUrl::TolerantMode)};
+    request.setRawHeader("Authorization", "Bearer " + mAccessToken.toUtf8());
+    request.setRawHeader("Accept", "application/json");
+    if (jsonBody) request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    return request;
+}
+
 void SalesforceCrmModel::sendApi(const QByteArray &method, const QString &path, const QByteArray &body,
                                  std::function<void(int, const QByteArray &)> callback, bool allowRetry) {
     if (!isAvailable() || !mConnected) {
@@ -244,11 +262,7 @@ void SalesforceCrmModel::sendApi(const QByteArray &method, const QString &path, 
     }
     const quint64 session = mSessionGeneration;
     const QString token = mAccessToken;
-    QNetworkRequest request{QUrl(mInstanceUrl + path, QUrl::TolerantMode)};
-    request.setRawHeader("Authorization", "Bearer " + mAccessToken.toUtf8());
-    request.setRawHeader("Accept", "application/json");
-    if (!body.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = mNetwork.sendCustomRequest(request, method, body);
+    QNetworkReply *reply = mNetwork.sendCustomRequest(apiRequest(path, !body.isEmpty()), method, body);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, session, token, method, path, body, callback, allowRetry]() {
                 const crm::ReplyData data = crm::takeReply(reply);
@@ -269,6 +283,36 @@ void SalesforceCrmModel::sendApi(const QByteArray &method, const QString &path, 
                 }
                 callback(data.status, data.body);
             });
+}
+
+void SalesforceCrmModel::sendActivity(const QByteArray &method, const QString &path, const QByteArray &body,
+                                      std::function<void(int, const QByteArray &)> callback, bool renewed) {
+    if (mAccessToken.isEmpty() || mInstanceUrl.isEmpty()) {
+        mWaitingActivities << [this, method, path, body, callback, renewed]() {
+            sendActivity(method, path, body, callback, renewed);
+        };
+        return;
+    }
+    const QString token = mAccessToken;
+    QNetworkReply *reply = mActivityNetwork.sendCustomRequest(apiRequest(path, !body.isEmpty()), method, body);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, token, method, path, body, callback, renewed]() {
+        const crm::ReplyData data = crm::takeReply(reply);
+        if (!renewed && isSessionError(data.status, data.body)) {
+            // Refused for its session: sent again, once, with the next one.
+            mWaitingActivities <<
+                    [this, method, path, body, callback]() { sendActivity(method, path, body, callback, true); };
+            if (token != mAccessToken && !mAccessToken.isEmpty()) {
+                const QList<std::function<void()>> activities = std::move(mWaitingActivities);
+                mWaitingActivities.clear();
+                for (const auto &send : activities)
+                    send();
+            } else if (token == mAccessToken) {
+                refreshAccessToken();
+            }
+            return;
+        }
+        callback(data.status, data.body);
+    });
 }
 
 void SalesforceCrmModel::requestIdentity() {
@@ -554,27 +598,29 @@ void SalesforceCrmModel::createTask(const QString &description, const QString &r
                                       {QStringLiteral("ActivityDate"), start.date().toString(Qt::ISODate)},
                                       {QStringLiteral("WhoId"), recordId}})
                     .toJson(QJsonDocument::Compact);
-    sendApi("POST", QStringLiteral("/services/data/%1/sobjects/Task").arg(mApiVersion), body,
-            [this, description, recordId, phone, start, durationSeconds, incoming](int status,
-                                                                                   const QByteArray &reply) {
-                if (status < 200 || status > 299) {
-                    setErrorText(tr("Salesforce could not create the call activity (%1).").arg(status));
-                    return;
-                }
-                QSettings settings;
-                settings.beginGroup(SalesforceCallActivities + QStringLiteral("/%1").arg(start.toMSecsSinceEpoch()));
-                settings.setValue(QStringLiteral("taskId"),
-                                  crm::jsonText(crm::jsonObject(reply), QStringLiteral("id")));
-                settings.setValue(QStringLiteral("phone"), phone);
-                settings.setValue(QStringLiteral("started"), start);
-                settings.setValue(QStringLiteral("durationSeconds"), durationSeconds);
-                settings.setValue(QStringLiteral("incoming"), incoming);
-                settings.setValue(QStringLiteral("recordId"), recordId);
-                settings.setValue(QStringLiteral("description"), description);
-                settings.endGroup();
-                crm::forgetOldCallActivities(settings, SalesforceCallActivities);
-                setErrorText(QString());
-            });
+    sendActivity("POST", QStringLiteral("/services/data/%1/sobjects/Task").arg(mApiVersion), body,
+                 [this, description, recordId, phone, start, durationSeconds, incoming](int status,
+                                                                                        const QByteArray &reply) {
+                     if (status < 200 || status > 299) {
+                         setErrorText(tr("Salesforce could not create the call activity (%1).").arg(status));
+                         return;
+                     }
+                     qInfo().noquote() << "Salesforce call Task created for" << recordId;
+                     QSettings settings;
+                     settings.beginGroup(SalesforceCallActivities +
+                                         QStringLiteral("/%1").arg(start.toMSecsSinceEpoch()));
+                     settings.setValue(QStringLiteral("taskId"),
+                                       crm::jsonText(crm::jsonObject(reply), QStringLiteral("id")));
+                     settings.setValue(QStringLiteral("phone"), phone);
+                     settings.setValue(QStringLiteral("started"), start);
+                     settings.setValue(QStringLiteral("durationSeconds"), durationSeconds);
+                     settings.setValue(QStringLiteral("incoming"), incoming);
+                     settings.setValue(QStringLiteral("recordId"), recordId);
+                     settings.setValue(QStringLiteral("description"), description);
+                     settings.endGroup();
+                     crm::forgetOldCallActivities(settings, SalesforceCallActivities);
+                     setErrorText(QString());
+                 });
 }
 
 bool SalesforceCrmModel::updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds,
@@ -621,7 +667,8 @@ bool SalesforceCrmModel::updateCallAiInsights(const QString &phone, const QDateT
     if (!transcript.trimmed().isEmpty()) text += tr("\n\nTranscript\n%1").arg(transcript.trimmed());
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("Description"), truncateDescription(text)}})
                                     .toJson(QJsonDocument::Compact);
-    sendApi("PATCH",
+    sendActivity(
+            "PATCH",
             QStringLiteral("/services/data/%1/sobjects/Task/%2")
                     .arg(mApiVersion, QString::fromLatin1(QUrl::toPercentEncoding(bestTask))),
             body, [this, reportErrors](int status, const QByteArray &) {

@@ -48,6 +48,15 @@ public:
     void sendApi(const QByteArray &method, const QString &path, const QByteArray &body,
                  std::function<void(int status, const QByteArray &body)> callback, bool allowRetry = true);
 
+    // A write of a call activity (a Task and its AI insights): sent through the activity network, so that a stop or
+    // start of the SIP core neither cuts it off nor drops its answer; an expired session is renewed and the request
+    // sent again once. While no session is there (a renewal under way) it waits for the next one.
+    void sendActivity(const QByteArray &method, const QString &path, const QByteArray &body,
+                      std::function<void(int status, const QByteArray &body)> callback, bool renewed = false);
+
+    // A request of the REST API at the path, with the current access token (and a JSON body's type).
+    QNetworkRequest apiRequest(const QString &path, bool jsonBody) const;
+
     static QString truncateDescription(const QString &text);
     static bool isSessionError(int status, const QByteArray &body);
     static QStringList instanceHosts();
@@ -74,6 +83,8 @@ private:
     quint64 mSessionGeneration = 0;
     bool mRefreshing = false;
     QList<std::function<void(bool)>> mRefreshWaiters;
+    // Activity writes waiting for a session.
+    QList<std::function<void()>> mWaitingActivities;
     crm::CrmCallbackServer *mCallbackServer;
     QTimer mRefreshTimer;
     QTimer mSignInTimer;

@@ -69,6 +69,8 @@ ZohoCrmModel::ZohoCrmModel(QObject *parent)
     mApiDomain = settings.value(QStringLiteral("apiDomain"), defaultApiDomain()).toString();
     settings.endGroup();
     crm::forgetOldCallActivities(settings, ZohoCallActivities);
+    mRefreshTimer.setParent(this);
+    mRefreshTimer.setObjectName(QStringLiteral("refreshTimer"));
     mRefreshTimer.setSingleShot(true);
     connect(&mRefreshTimer, &QTimer::timeout, this, &ZohoCrmModel::refreshAccessToken);
     if (AppContext *app = AppContext::get())
@@ -95,10 +97,12 @@ QStringList ZohoCrmModel::apiHosts() {
 }
 
 QString ZohoCrmModel::crmWebHostForApiDomain(const QString &apiDomain) {
-    if (apiDomain.contains(QLatin1String(".com.au"))) return QStringLiteral("https://crm.zoho.com.au");
-    if (apiDomain.contains(QLatin1String(".in"))) return QStringLiteral("https://crm.zoho.in");
-    if (apiDomain.contains(QLatin1String(".uk"))) return QStringLiteral("https://crm.zoho.uk");
-    if (apiDomain.endsWith(QLatin1String(".com"))) return QStringLiteral("https://crm.zoho.com");
+    // The region is the API host's top-level domain (".in" inside a longer name, as in "inventory", is no India).
+    const QString host = QUrl(apiDomain.trimmed(), QUrl::TolerantMode).host(QUrl::FullyDecoded).toLower();
+    if (host.endsWith(QLatin1String(".com.au"))) return QStringLiteral("https://crm.zoho.com.au");
+    if (host.endsWith(QLatin1String(".in"))) return QStringLiteral("https://crm.zoho.in");
+    if (host.endsWith(QLatin1String(".uk"))) return QStringLiteral("https://crm.zoho.uk");
+    if (host.endsWith(QLatin1String(".com"))) return QStringLiteral("https://crm.zoho.com");
     return QStringLiteral("https://crm.zoho.eu");
 }
 
@@ -322,7 +326,9 @@ void ZohoCrmModel::refreshAccessToken() {
         return;
     }
     mRefreshing = true;
-    setBusy(true);
+    // A sign-in in progress keeps the busy state: the renewal's end must not end it.
+    const bool signingIn = mSignIn.active;
+    if (!signingIn) setBusy(true);
     QNetworkReply *reply = postToBroker(
             {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
              {QStringLiteral("accounts_server"), mAccountsServer.isEmpty() ? authorizationServer() : mAccountsServer},
@@ -334,7 +340,7 @@ void ZohoCrmModel::refreshAccessToken() {
         mRefreshing = false;
         const QJsonObject answer = crm::jsonObject(data.body);
         const QString accessToken = crm::jsonText(answer, QStringLiteral("access_token"));
-        setBusy(false);
+        if (!mSignIn.active) setBusy(false);
         if (accessToken.isEmpty() && networkFailure) {
             // Zoho could not be reached: the account is not lost; try again in a while.
             setErrorText(tr("Zoho could not be reached. The connection will be renewed in a minute."));
@@ -603,19 +609,21 @@ bool ZohoCrmModel::logCompletedCall(bool incoming, const QString &agentDisplayNa
     const QString description = tr("%1 call with %2. Answered by %3. Actual duration: %4 seconds.")
                                         .arg(callType, contact, agent)
                                         .arg(durationSeconds);
-    QJsonObject activity{{QStringLiteral("Subject"), subject},
-                         {QStringLiteral("Call_Type"), callType},
-                         {QStringLiteral("Call_Start_Time"), started.toString(Qt::ISODate)},
-                         {QStringLiteral("Call_Duration"), duration},
-                         {QStringLiteral("Description"), description},
-                         {QStringLiteral("Who_Id"),
-                          QJsonObject{{QStringLiteral("name"), contact}, {QStringLiteral("id"), mMatchedRecordId}}}};
+    QJsonObject activity{
+            {QStringLiteral("Subject"), subject},
+            {QStringLiteral("Call_Type"), callType},
+            // With its offset from UTC: a time without one is read in the CRM user's own zone.
+            {QStringLiteral("Call_Start_Time"), started.toOffsetFromUtc(started.offsetFromUtc()).toString(Qt::ISODate)},
+            {QStringLiteral("Call_Duration"), duration},
+            {QStringLiteral("Description"), description},
+            {QStringLiteral("Who_Id"),
+             QJsonObject{{QStringLiteral("name"), contact}, {QStringLiteral("id"), mMatchedRecordId}}}};
     if (!incoming) activity.insert(QStringLiteral("Outbound_Call_Status"), QStringLiteral("Completed"));
     const QByteArray body =
             QJsonDocument(QJsonObject{{QStringLiteral("data"), QJsonArray{activity}}}).toJson(QJsonDocument::Compact);
     QNetworkRequest request = authorizedRequest(QUrl(mApiDomain + QStringLiteral("/crm/v8/Calls")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = mNetwork.post(request, body);
+    QNetworkReply *reply = mActivityNetwork.post(request, body);
     const QString phone = mMatchedPhone;
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, subject, phone, description, started, durationSeconds, incoming]() {
@@ -725,7 +733,7 @@ bool ZohoCrmModel::updateCallAiInsights(const QString &phone, const QDateTime &s
                     .toJson(QJsonDocument::Compact);
     QNetworkRequest request = authorizedRequest(QUrl(mApiDomain + QStringLiteral("/crm/v8/Calls")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = mNetwork.put(request, body);
+    QNetworkReply *reply = mActivityNetwork.put(request, body);
     connect(reply, &QNetworkReply::finished, this, [this, reply, bestId, newDescription, reportErrors]() {
         const crm::ReplyData data = crm::takeReply(reply);
         const QJsonArray result = zohoData(data.body);

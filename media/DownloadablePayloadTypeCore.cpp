@@ -28,6 +28,7 @@ const QString H264DefaultUrl = QStringLiteral("http://ciscobinary.openh264.org/l
 const QString H264InstallName = QStringLiteral("libopenh264") + ToolModel::getLibraryExtension();
 const QString DigestSuffix = QStringLiteral(".sha256");
 const QString PendingSuffix = QStringLiteral(".in");
+const QString ArchiveSuffix = QStringLiteral(".bz2");
 
 QString readText(const QString &path) {
     QFile file(path);
@@ -184,7 +185,7 @@ void DownloadablePayloadTypeCore::downloadAndExtract(bool isUpdate) {
                     extractor->remove();
                     QFile::remove(library + DigestSuffix);
                 } else if (!replaceFile(extractor->getFile(),
-                                        extractor->getExtractFolder() + "/" + installName + QStringLiteral(".bz2"))) {
+                                        extractor->getExtractFolder() + "/" + installName + ArchiveSuffix)) {
                     // The checked archive is what the library is loaded from, whenever the codec is needed.
                     qWarning().noquote() << log().arg("Unable to keep the codec's archive beside it.");
                     extractor->remove();
@@ -219,6 +220,13 @@ bool DownloadablePayloadTypeCore::shouldDownloadUpdate() const {
     if (!versionFile.exists() && !QFileInfo::exists(folder + mInstallName)) {
         qInfo().noquote() << log().arg("Codec `%1` is not installed.").arg(versionFilePath);
         return false;
+    }
+    // A library downloaded by an older version has no archive beside it, and a library is loaded only from its
+    // archive: it is downloaded again.
+    if (QFileInfo::exists(folder + mInstallName) && !QFileInfo::exists(folder + mInstallName + ArchiveSuffix)) {
+        qInfo().noquote()
+                << log().arg("Codec `%1` has no archive to be loaded from: downloading it again.").arg(mInstallName);
+        return true;
     }
     if (!versionFile.open(QIODevice::ReadOnly)) {
         qWarning().noquote()

@@ -69,6 +69,22 @@ void PayloadTypeCore::save() {
     mPayloadTypeModelConnection->invokeToModel([model, enabled]() { model->setEnabled(enabled); });
 }
 
+void PayloadTypeCore::undo() {
+    if (!mPayloadTypeModelConnection) return;
+    auto connection = mPayloadTypeModelConnection;
+    auto model = mPayloadTypeModel;
+    connection->invokeToModel([connection, model]() {
+        const bool enabled = model->getEnabled();
+        connection->invokeToCore([connection, enabled]() {
+            auto core = connection->getCoreObject();
+            core->mChanged = false;
+            core->mEnabled = enabled;
+            // Told even when the value is the same: a switch that was clicked shows its own state until then.
+            Q_EMIT core->enabledChanged();
+        });
+    });
+}
+
 void PayloadTypeCore::setClockRate(int clockRate) {
     if (mClockRate == clockRate) return;
     mClockRate = clockRate;

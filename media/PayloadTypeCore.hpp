@@ -57,6 +57,8 @@ public:
 
     // Hands the switched state to the SIP core, once the user has changed it (nothing without a model).
     Q_INVOKABLE void save();
+    // Drops the switched state: shows again what the SIP core holds (nothing without a model).
+    Q_INVOKABLE void undo();
 
 Q_SIGNALS:
     void clockRateChanged();

@@ -1,5 +1,6 @@
 #include "media/PayloadTypeProxy.hpp"
 
+#include "media/DownloadablePayloadTypeCore.hpp"
 #include "media/PayloadTypeCore.hpp"
 #include "media/PayloadTypeList.hpp"
 
@@ -23,6 +24,10 @@ bool PayloadTypeProxy::SortFilterList::filterAcceptsRow(int sourceRow, const QMo
     auto list = qobject_cast<PayloadTypeList *>(sourceModel());
     auto core = list ? list->getAt(sourceRow).objectCast<PayloadTypeCore>() : nullptr;
     if (!core) return false;
+    // A codec that cannot be downloaded (the settings give no digest of its archive) is not offered.
+    if (auto downloadable = core.objectCast<DownloadablePayloadTypeCore>();
+        downloadable && !downloadable->isDownloadAllowed())
+        return false;
     int value = core->isDownloadable() ? Downloadable : NotDownloadable;
     switch (core->getFamily()) {
         case PayloadTypeCore::Family::Audio:

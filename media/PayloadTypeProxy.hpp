@@ -9,7 +9,9 @@
 class PayloadTypeList;
 
 // The codecs of exactly one family in exactly one download state, as its filterType names them (Audio, Video or
-// Text combined with Downloadable or NotDownloadable); any other filter value shows nothing.
+// Text combined with Downloadable or NotDownloadable); any other filter value shows nothing. A downloadable codec
+// whose download the settings do not allow (no digest of its archive) is never shown: the page and the main window's
+// proposal offer no download that is bound to fail.
 class PayloadTypeProxy : public LimitProxy, public AbstractObject {
     Q_OBJECT
 public:

@@ -1,8 +1,11 @@
 #include "notifications/AbstractEventCountNotifier.hpp"
 
 #include "bridge/Thread.hpp"
+#include "chat/ChatList.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "talvio/account.hh"
+#include "talvio/chat_room.hh"
 #include "talvio/core.hh"
 
 DEFINE_ABSTRACT_OBJECT(AbstractEventCountNotifier)
@@ -18,8 +21,26 @@ int AbstractEventCountNotifier::getEventCount() const {
     auto settings = SettingsModel::getInstance();
     // With both chat kinds off, unread messages are not counted at all.
     if (settings && (settings->getStandardChatEnabled() || settings->getSecureChatEnabled()))
-        count += core->getUnreadChatMessageCount();
+        count += unreadOfShownConversations(core);
     return count;
+}
+
+int AbstractEventCountNotifier::unreadOfShownConversations(const std::shared_ptr<talvio::Core> &core) {
+    // The accounts' conversations only (a removed account's stay out of reach), less the hidden conversations of
+    // the PBX's alias domains, whose messages are copied into the home-domain conversation the user reads.
+    const QStringList aliases = CoreModel::getDomainAliases(core->getConfig());
+    int unread = 0;
+    for (const auto &account : core->getAccountList()) {
+        if (!account) continue;
+        const auto rooms = account->getChatRooms();
+        for (const auto &room : rooms) {
+            if (!room) continue;
+            bool alias = false;
+            if (!aliases.isEmpty()) ChatList::isListable(room, rooms, account, aliases, &alias);
+            if (!alias) unread += room->getUnreadMessagesCount();
+        }
+    }
+    return unread;
 }
 
 int AbstractEventCountNotifier::getCurrentEventCount() const {

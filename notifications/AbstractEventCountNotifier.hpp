@@ -5,6 +5,11 @@
 
 #include <QObject>
 #include <atomic>
+#include <memory>
+
+namespace talvio {
+class Core;
+}
 
 // Counts what the unread badge shows (SIP-core thread) and leaves the showing to a subclass (GUI thread).
 class AbstractEventCountNotifier : public QObject, public AbstractObject {
@@ -13,8 +18,8 @@ public:
     explicit AbstractEventCountNotifier(QObject *parent = nullptr);
     ~AbstractEventCountNotifier() override = default;
 
-    // SIP-core thread (checked; the check only logs). Missed calls, plus unread chat messages while standard or
-    // secure chat is enabled.
+    // SIP-core thread (checked; the check only logs). Missed calls, plus unread chat messages of the conversations
+    // the user can open (the accounts', less the hidden alias-domain ones) while standard or secure chat is enabled.
     int getEventCount() const;
     // The count, as the recount path asks for it; also takes whether the badge is to blink (the core not started
     // yet, or the "systray_notification_blink" setting on), which the drawing reads on the GUI thread.
@@ -28,6 +33,8 @@ public Q_SLOTS:
     virtual void notifyEventCount(int n) = 0;
 
 private:
+    static int unreadOfShownConversations(const std::shared_ptr<talvio::Core> &core);
+
     mutable std::atomic<bool> mBlink{true};
 };
 

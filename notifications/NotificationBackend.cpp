@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QUuid>
 #include <QtDebug>
 
@@ -124,6 +125,13 @@ bool NotificationBackend::isSessionLocked() const { return mSessionLocked; }
 
 int NotificationBackend::heldCount() const { return int(mHeld.size()); }
 
+int NotificationBackend::checkingCount() const {
+    int count = 0;
+    for (const auto &held : mChecking)
+        count += int(held.size());
+    return count;
+}
+
 int NotificationBackend::callNotificationCount() const { return int(mCallToasts.size()); }
 
 void NotificationBackend::setSessionLocked(bool locked) {
@@ -152,6 +160,12 @@ void NotificationBackend::send(NotificationType type, QVariantMap data) {
     disposeWrappers(data);
     if (mSessionLocked) {
         mHeld.append({type, data});
+        if (mHeld.size() > MaxHeld) {
+            // A long lock keeps the newest: the oldest message notification goes first.
+            auto oldest = std::find_if(mHeld.begin(), mHeld.end(),
+                                       [](const PendingNotification &held) { return held.type == ReceivedMessage; });
+            mHeld.erase(oldest != mHeld.end() ? oldest : mHeld.begin());
+        }
         return;
     }
     if (type == ReceivedMessage)
@@ -181,7 +195,11 @@ void NotificationBackend::flushPendingNotifications() {
         replay(generation, QList<bool>(held.size(), true));
         return;
     }
-    // Whether a message was read meanwhile is the SIP core's to say: ask on its thread, show on this one.
+    // Whether a message was read meanwhile is the SIP core's to say: ask on its thread, show on this one. A core that
+    // never answers (it stopped meanwhile) leaves nothing behind: past the time-out everything held shows.
+    QTimer::singleShot(CheckTimeoutMs, this, [this, generation, count = held.size()]() {
+        if (mChecking.contains(generation)) replay(generation, QList<bool>(count, true));
+    });
     QPointer<NotificationBackend> self(this);
     QMetaObject::invokeMethod(coreModel.get(), [self, generation, queries]() {
         auto model = CoreModel::getInstance();

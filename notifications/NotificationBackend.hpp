@@ -42,6 +42,10 @@ public:
 
     bool isSessionLocked() const;
     int heldCount() const;
+    // Held notifications whose still-unread check has not answered yet.
+    int checkingCount() const;
+    static constexpr int MaxHeld = 50;
+    static constexpr int CheckTimeoutMs = 10000;
     // Call notifications whose call still rings.
     int callNotificationCount() const;
 
@@ -88,8 +92,10 @@ private:
 
     QDBusConnection mBus;
     bool mSessionLocked = false;
+    // At most MaxHeld: past it the oldest message notification goes (a call's stays while there is one).
     QList<PendingNotification> mHeld;
-    // Held notifications whose still-unread check runs on the SIP-core thread.
+    // Held notifications whose still-unread check runs on the SIP-core thread; a check unanswered after
+    // CheckTimeoutMs shows them all.
     QHash<quint64, QList<PendingNotification>> mChecking;
     quint64 mGeneration = 0;
     // Live call notifications by the call's SIP call id (or a tag of their own when the call has none).

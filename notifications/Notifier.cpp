@@ -164,12 +164,16 @@ Notifier::MessageDecision Notifier::decideMessages(bool muted, bool senderIsCurr
         }
         decision.text = message.text;
         decision.sender = message.sender;
+        decision.senderAddress = message.senderAddress;
         decision.messageIds << message.id;
     } else {
         int unread = 0;
         for (const MessageFacts &message : messages) {
             if (message.read) continue;
-            if (unread++ == 0) decision.sender = message.sender;
+            if (unread++ == 0) {
+                decision.sender = message.sender;
+                decision.senderAddress = message.senderAddress;
+            }
             decision.messageIds << message.id;
         }
         if (unread == 0) return decision;
@@ -273,6 +277,7 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
         // Read messages contribute nothing: their text is not even looked at.
         if (!fact.read) {
             fact.sender = ToolModel::getDisplayName(each->getFromAddress());
+            if (auto from = each->getFromAddress()) fact.senderAddress = Utils::fromCoreString(from->asStringUriOnly());
             fact.text = messageText(each);
         }
         facts.append(fact);
@@ -287,7 +292,6 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
     // Which conversation the window shows and which the chat list holds belong to the GUI thread: both are
     // looked at there. A conversation of our own is prepared here in case the list has none.
     const QString identifier = Utils::fromCoreString(chatRoom->getIdentifier());
-    auto fallback = ChatCore::create(chatRoom);
     QVariantMap roomData;
     const QString subject = Utils::fromCoreString(chatRoom->getSubject());
     roomData["chatRoomName"] = subject.isEmpty() ? ToolModel::getDisplayName(chatRoom->getPeerAddress()) : subject;
@@ -297,10 +301,10 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
     roomData["avatarUri"] = QString();
     roomData["isGroupChat"] = !chatRoom->hasCapability(int(talvio::ChatRoom::Capabilities::OneToOne)) &&
                               chatRoom->hasCapability(int(talvio::ChatRoom::Capabilities::Conference));
-    const QString text = decision.text, sender = decision.sender;
+    const QString text = decision.text, sender = decision.sender, senderAddress = decision.senderAddress;
     const QStringList messageIds = decision.messageIds;
 
-    QMetaObject::invokeMethod(this, [this, fallback, identifier, text, sender, roomData, messageIds]() {
+    QMetaObject::invokeMethod(this, [this, chatRoom, identifier, text, sender, senderAddress, roomData, messageIds]() {
         Thread::mustBeInMainThread(getClassName());
         AppContext *app = AppContext::get();
         ChatGui *current = app ? app->getCurrentChat() : nullptr;
@@ -315,33 +319,54 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
         QSharedPointer<ChatCore> chatCore;
         if (auto list = app ? app->getChatList() : nullptr) chatCore = list->findChatByIdentifier(identifier);
         if (!chatCore) {
+            // A conversation of our own, made on the SIP-core thread only when the list has none (not for every
+            // batch of messages), then the notification goes on here.
             qWarning() << "chat was not found in chat list, create one";
-            chatCore = fallback;
-        }
-        // The conversation's own properties when it has them, else what the SIP core said of the room.
-        auto property = [&](const char *name, const QString &key) {
-            const QVariant value = chatCore ? chatCore->property(name) : QVariant();
-            return value.isValid() ? value : roomData.value(key);
-        };
-        QVariantMap map;
-        map["message"] = text;
-        map["remoteAddress"] = sender;
-        map["chatRoomName"] = property("title", "chatRoomName");
-        map["chatRoomAddress"] = property("chatRoomAddress", "chatRoomAddress");
-        map["avatarUri"] = property("avatarUri", "avatarUri");
-        map["isGroupChat"] = property("isGroupChat", "isGroupChat").toBool();
-        // What a held notification is checked against at unlock: it is shown then only if still unread.
-        map["chatRoomIdentifier"] = identifier;
-        map["messageIds"] = messageIds;
-        AccessibilityHelper::announceMessage(
-                catalogueText(QT_TRANSLATE_NOOP("Notifier", "new_message_alert_accessible_name"),
-                              "New message on chatroom %1")
-                        .arg(map.value("chatRoomName").toString()));
-        map["chat"] = QVariant::fromValue(new ChatGui(chatCore));
-        if (guiDndEnabled()) {
-            AbstractNotificationBackend::disposeWrappers(map);
+            auto coreModel = CoreModel::getInstance();
+            if (!coreModel) return;
+            QPointer<Notifier> self(this);
+            QMetaObject::invokeMethod(coreModel.get(), [self, chatRoom, text, sender, senderAddress, roomData,
+                                                        identifier, messageIds]() {
+                auto made = ChatCore::create(chatRoom);
+                QMetaObject::invokeMethod(self.data(), [self, made, text, sender, senderAddress, roomData, identifier,
+                                                        messageIds]() {
+                    if (self) self->notifyMessages(made, text, sender, senderAddress, roomData, identifier, messageIds);
+                });
+            });
             return;
         }
-        createNotification(AbstractNotificationBackend::ReceivedMessage, map);
+        notifyMessages(chatCore, text, sender, senderAddress, roomData, identifier, messageIds);
     });
+}
+
+void Notifier::notifyMessages(const QSharedPointer<ChatCore> &chatCore, const QString &text, const QString &sender,
+                              const QString &senderAddress, const QVariantMap &roomData, const QString &identifier,
+                              const QStringList &messageIds) {
+    Thread::mustBeInMainThread(getClassName());
+    // The conversation's own properties when it has them, else what the SIP core said of the room.
+    auto property = [&](const char *name, const QString &key) {
+        const QVariant value = chatCore ? chatCore->property(name) : QVariant();
+        return value.isValid() ? value : roomData.value(key);
+    };
+    QVariantMap map;
+    map["message"] = text;
+    map["remoteAddress"] = sender;
+    map["senderAddress"] = senderAddress;
+    map["chatRoomName"] = property("title", "chatRoomName");
+    map["chatRoomAddress"] = property("chatRoomAddress", "chatRoomAddress");
+    map["avatarUri"] = property("avatarUri", "avatarUri");
+    map["isGroupChat"] = property("isGroupChat", "isGroupChat").toBool();
+    // What a held notification is checked against at unlock: it is shown then only if still unread.
+    map["chatRoomIdentifier"] = identifier;
+    map["messageIds"] = messageIds;
+    AccessibilityHelper::announceMessage(
+            catalogueText(QT_TRANSLATE_NOOP("Notifier", "new_message_alert_accessible_name"),
+                          "New message on chatroom %1")
+                    .arg(map.value("chatRoomName").toString()));
+    map["chat"] = QVariant::fromValue(new ChatGui(chatCore));
+    if (guiDndEnabled()) {
+        AbstractNotificationBackend::disposeWrappers(map);
+        return;
+    }
+    createNotification(AbstractNotificationBackend::ReceivedMessage, map);
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QSharedPointer>
 #include <QVariantMap>
 
 #include <list>
@@ -19,6 +20,7 @@ class ChatRoom;
 class Player;
 } // namespace talvio
 
+class ChatCore;
 class QQmlComponent;
 class QQmlEngine;
 
@@ -50,15 +52,17 @@ public:
     // What the message rules read of one received message.
     struct MessageFacts {
         bool read = false;
-        QString text;   // the message's own text ("File received!", ... for files)
-        QString sender; // display name of its From address
-        QString id;     // its message id
+        QString text;          // the message's own text ("File received!", ... for files)
+        QString sender;        // display name of its From address
+        QString id;            // its message id
+        QString senderAddress; // its From address, the key of the sender's contact
     };
     // What the message rules decided.
     struct MessageDecision {
         bool notify = false; // show a notification (and play the chat sound)
         QString text;
         QString sender;
+        QString senderAddress;
         QStringList messageIds; // the unread messages the notification is about
     };
     // The message rules, from what the SIP core says of the conversation, its account and its messages.
@@ -74,6 +78,10 @@ public:
 
 private:
     static bool checkMainThread(const QString &context);
+    // GUI thread: the notification of received messages of a conversation, once its object is known.
+    void notifyMessages(const QSharedPointer<ChatCore> &chatCore, const QString &text, const QString &sender,
+                        const QString &senderAddress, const QVariantMap &roomData, const QString &identifier,
+                        const QStringList &messageIds);
 
     QMutex *mMutex = nullptr;
     std::shared_ptr<talvio::Player> mChatSoundPlayer; // SIP-core thread only

@@ -259,12 +259,17 @@ void PbxCallHistoryModel::handleReply(QNetworkReply *reply) {
         entry.missed = !outgoing && entry.status != QLatin1String("ANSWERED");
         const QString start = string(record, "sc_start");
         const QDateTime started = QDateTime::fromString(start, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        entry.started = started;
         entry.startText = started.isValid() ? english.toString(started, QStringLiteral("ddd d MMM, HH:mm")) : start;
         entry.durationText = PbxApi::formatDuration(wholeNumber(record, "sc_billsec"));
         if (entry.number.isEmpty()) continue;
         rows.append(entry);
     }
-    std::reverse(rows.begin(), rows.end());
+    // Newest first, whatever order the PBX lists them in; calls without a readable start come last, in list order.
+    std::stable_sort(rows.begin(), rows.end(), [](const Entry &a, const Entry &b) {
+        if (a.started.isValid() != b.started.isValid()) return a.started.isValid();
+        return a.started > b.started;
+    });
     mAllRows = rows;
     setErrorMessage(QString());
     applyFilter();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QList>
 #include <QUrl>
 
@@ -41,6 +42,7 @@ public:
         QString durationText;
         QString uniqueId;
         bool missed = false;
+        QDateTime started; // invalid when the PBX gave no readable start
     };
 
     // What the settings read on the SIP-core thread gives.

@@ -275,9 +275,11 @@ bool importEntry(ImportRun &run, const std::shared_ptr<talvio::Core> &core, cons
     QDateTime date = QDateTime::fromString(entry.date, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const time_t time = date.isValid() ? time_t(date.toSecsSinceEpoch()) : time_t(QDateTime::currentSecsSinceEpoch());
     if (index.holds(tag, entry.body, time)) return false;
-    talvio_chat_message_t *message =
-            talvio_chat_room_create_message_2(talvio::toC(index.room), entry.body.toUtf8().constData(), nullptr,
-                                              int(talvio::ChatMessage::State::Delivered), time, 1, incoming ? 1 : 0);
+    // A received SMS is new to the user until read in the conversation (its unread count shows it); a sent one is
+    // not.
+    talvio_chat_message_t *message = talvio_chat_room_create_message_2(
+            talvio::toC(index.room), entry.body.toUtf8().constData(), nullptr,
+            int(talvio::ChatMessage::State::Delivered), time, incoming ? 0 : 1, incoming ? 1 : 0);
     if (!message) return false;
     talvio_chat_message_set_appdata(message, tag.toUtf8().constData());
     talvio_chat_message_set_to_be_stored(message, 1);

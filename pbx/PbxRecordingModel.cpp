@@ -30,6 +30,8 @@ namespace {
 constexpr qint64 MaxReplyBytes = 134217728;
 constexpr int TimeoutMs = 180000;
 constexpr int MaxRows = 100;
+// Recordings checked at once after a query.
+constexpr int ProbesInFlight = 4;
 constexpr int AutoAiDelayMs = 1500;
 const char SummaryInstructions[] = "Summarise this business telephone call accurately. Use concise headings: Summary, "
                                    "Actions, Decisions, Follow-up. Do not invent facts.";
@@ -201,11 +203,21 @@ void PbxRecordingModel::applyConfiguration(const Configuration &configuration) {
     mAllowDirectFallback = configuration.allowDirectFallback;
     mInsightsBaseUrl = configuration.insightsBaseUrl;
     mInsightsKey = configuration.insightsKey;
-    const bool aiChanged = !mAiConfigured || mAiTranscriptionEnabled != configuration.transcriptionPreference ||
-                           mAiSummaryEnabled != configuration.summaryPreference;
-    mAiConfigured = true;
-    mAiTranscriptionEnabled = configuration.transcriptionPreference;
-    mAiSummaryEnabled = configuration.summaryPreference;
+    // AI processing is provisioned when something can do it: the AI-insights portal, or the hosted service when the
+    // direct fallback is allowed with an https address and a key. Without either, no job starts (a job would
+    // download a whole recording for nothing).
+    const bool portal =
+            mInsightsBaseUrl.isValid() && !mInsightsBaseUrl.isEmpty() && PbxApi::mayCarryKey(mInsightsBaseUrl);
+    const bool direct = mAllowDirectFallback && mAiBaseUrl.isValid() &&
+                        mAiBaseUrl.scheme().toLower() == QLatin1String("https") && !mAiKey.isEmpty();
+    const bool aiConfigured = portal || direct;
+    const bool transcription = aiConfigured && configuration.transcriptionPreference;
+    const bool summary = aiConfigured && configuration.summaryPreference;
+    const bool aiChanged =
+            aiConfigured != mAiConfigured || mAiTranscriptionEnabled != transcription || mAiSummaryEnabled != summary;
+    mAiConfigured = aiConfigured;
+    mAiTranscriptionEnabled = transcription;
+    mAiSummaryEnabled = summary;
     if (aiChanged) emit aiConfigurationChanged();
     const bool available = PbxApi::isUsableEndpoint(mRecordingsUrl, "recordings") && PbxApi::mayCarryKey(mProxyUrl) &&
                            !mApiKey.isEmpty() && !mTenant.isEmpty() && !mExtension.isEmpty();
@@ -226,6 +238,7 @@ void PbxRecordingModel::reset() {
     mAutoAiTimer.stop();
     ++mProbeSequence;
     mPendingProbes = 0;
+    mProbeQueue.clear();
     mRefreshPending = false;
     mAccumulatedResults = QJsonArray();
     mPhoneQueue.clear();
@@ -298,6 +311,7 @@ void PbxRecordingModel::refresh() {
     mRefreshPending = false;
     ++mProbeSequence;
     mPendingProbes = 0;
+    mProbeQueue.clear();
     mAccumulatedResults = QJsonArray();
     mPhoneQueue.clear();
     mReceivedArray = false;
@@ -392,9 +406,11 @@ void PbxRecordingModel::finishQueries() {
         setLoading(false);
         return;
     }
+    // A few checks at a time (not one request per row at once): each that finishes sends the next.
     mPendingProbes = int(rows.size());
-    for (const RecordingRow &row : rows)
-        probeRecording(row, sequence);
+    mProbeQueue = rows;
+    for (int i = 0; i < PbxRecording::ProbesInFlight && !mProbeQueue.isEmpty(); ++i)
+        probeRecording(mProbeQueue.takeFirst(), sequence);
 }
 
 QList<PbxRecordingModel::RecordingRow>
@@ -476,6 +492,7 @@ void PbxRecordingModel::probeRecording(const RecordingRow &row, int sequence) {
 
 void PbxRecordingModel::probeFinished(int sequence) {
     if (sequence != mProbeSequence) return;
+    if (!mProbeQueue.isEmpty()) probeRecording(mProbeQueue.takeFirst(), sequence);
     if (--mPendingProbes > 0) return;
     std::sort(mAllRows.begin(), mAllRows.end(),
               [](const RecordingRow &a, const RecordingRow &b) { return a.start > b.start; });
@@ -595,6 +612,8 @@ void PbxRecordingModel::setAiSummaryEnabled(bool enabled) {
 }
 
 void PbxRecordingModel::saveAiSettings() {
+    // Without AI processing the switches are off and disabled: the user's stored choices stay for when it comes.
+    if (!mAiConfigured) return;
     QSettings settings;
     settings.beginGroup(QStringLiteral("AI/UserPreferences/%1_%2").arg(mTenant, mExtension));
     settings.setValue(QStringLiteral("transcriptionEnabled"), mAiConfigured && mAiTranscriptionEnabled);

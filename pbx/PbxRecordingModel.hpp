@@ -223,6 +223,7 @@ private:
     QNetworkReply *mAiReply = nullptr;
     int mProbeSequence = 0;
     int mPendingProbes = 0;
+    QList<RecordingRow> mProbeQueue;
     bool mAvailable = false;
     bool mLoading = false;
     bool mPlaybackLoading = false;

@@ -315,33 +315,68 @@ void PbxReportingModel::parseQueueHistory(QNetworkReply *reply) {
     setErrorMessage(QString());
 }
 
+namespace {
+// What a queue-log event says of its call's outcome, in the report's terms: answered once an agent took it, abandoned
+// when the caller hung up waiting, not answered when the queue let it go (time-out, no agent, a key to leave); empty
+// for the events on the way (entering the queue, an agent's ring that was not taken).
+QString queueOutcome(const QString &event) {
+    static const QStringList answered{QStringLiteral("CONNECT"),          QStringLiteral("COMPLETEAGENT"),
+                                      QStringLiteral("COMPLETECALLER"),   QStringLiteral("TRANSFER"),
+                                      QStringLiteral("ATTENDEDTRANSFER"), QStringLiteral("BLINDTRANSFER")};
+    static const QStringList notAnswered{QStringLiteral("EXITWITHTIMEOUT"), QStringLiteral("EXITEMPTY"),
+                                         QStringLiteral("EXITWITHKEY")};
+    if (answered.contains(event)) return QStringLiteral("ANSWERED");
+    if (event == QLatin1String("ABANDON") || event == QLatin1String("ABANDONED")) return QStringLiteral("ABANDONED");
+    if (notAnswered.contains(event)) return QStringLiteral("NO ANSWER");
+    return {};
+}
+} // namespace
+
 QList<PbxReportingModel::ReportRow> PbxReportingModel::parseQueueHistoryRows(const QByteArray &body) {
     static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
     const QStringList lines = QString::fromUtf8(body).split(lineBreaks, Qt::SkipEmptyParts);
+    // One row per call: its first line gives the start, caller and queue; its events together give the outcome.
     QList<ReportRow> rows;
-    QSet<QString> taken;
+    QHash<QString, qsizetype> rowOfCall;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList fields = splitCsvLine(lines.at(i));
         if (fields.size() < 9) continue;
-        QString event = fields.at(3).trimmed().toUpper();
+        const QString event = fields.at(3).trimmed().toUpper();
         if (event == QLatin1String("LOGIN") || event == QLatin1String("LOGOUT")) continue;
-        if (event == QLatin1String("ABANDON")) event = QStringLiteral("ABANDONED");
-        ReportRow row;
-        row.started = QDateTime::fromString(fields.at(0).trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        row.callId = fields.at(8).trimmed();
-        if (!row.started.isValid() || row.callId.isEmpty() || taken.contains(row.callId)) continue;
-        row.direction = QStringLiteral("QUEUE");
-        row.caller = fields.at(2).trimmed();
-        row.dialed = fields.at(1).trimmed();
-        row.status = event;
+        const QDateTime started = QDateTime::fromString(fields.at(0).trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString callId = fields.at(8).trimmed();
+        if (!started.isValid() || callId.isEmpty()) continue;
+        const QString outcome = queueOutcome(event);
         const int wait = std::max(0, PbxReporting::decimal(fields.at(5).trimmed()));
-        row.talk = std::max(0, PbxReporting::decimal(fields.at(6).trimmed()));
-        row.duration = wait + row.talk;
-        row.resourceType = QStringLiteral("Queues");
-        row.resource = row.dialed;
-        row.answeredBy = fields.at(4).trimmed();
-        taken.insert(row.callId);
-        rows.append(row);
+        const int talk = std::max(0, PbxReporting::decimal(fields.at(6).trimmed()));
+        auto known = rowOfCall.constFind(callId);
+        if (known == rowOfCall.constEnd()) {
+            ReportRow row;
+            row.started = started;
+            row.callId = callId;
+            row.direction = QStringLiteral("QUEUE");
+            row.caller = fields.at(2).trimmed();
+            row.dialed = fields.at(1).trimmed();
+            // Until an event tells the outcome, the call shows the event it is at.
+            row.status = outcome.isEmpty() ? event : outcome;
+            row.talk = talk;
+            row.duration = wait + talk;
+            row.resourceType = QStringLiteral("Queues");
+            row.resource = row.dialed;
+            row.answeredBy = outcome == QLatin1String("ANSWERED") ? fields.at(4).trimmed() : QString();
+            rowOfCall.insert(callId, rows.size());
+            rows.append(row);
+            continue;
+        }
+        ReportRow &row = rows[*known];
+        if (outcome.isEmpty()) continue;
+        // Answered stays answered (an answered call ends with a completion, or is transferred); otherwise the latest
+        // outcome holds.
+        if (row.status != QLatin1String("ANSWERED") || outcome == QLatin1String("ANSWERED")) row.status = outcome;
+        if (outcome == QLatin1String("ANSWERED") && !fields.at(4).trimmed().isEmpty())
+            row.answeredBy = fields.at(4).trimmed();
+        row.talk = std::max(row.talk, talk);
+        row.duration = std::max(row.duration, wait + row.talk);
     }
     return rows;
 }

@@ -28,6 +28,9 @@ namespace {
 // Whole downloads of voicemail audio go through the same manager as the lists.
 constexpr qint64 MaxReplyBytes = 134217728;
 constexpr int TimeoutMs = 120000;
+// The audio cache keeps the messages heard last: at most this many files and bytes (the current one always stays).
+constexpr int CachedMessages = 10;
+constexpr qint64 CachedBytes = 67108864;
 
 PbxVoicemailModel::Snapshot readVoicemailSettings(const std::shared_ptr<talvio::Core> &core) {
     PbxVoicemailModel::Snapshot snapshot;
@@ -326,6 +329,17 @@ void PbxVoicemailModel::handleListReply(QNetworkReply *reply) {
     const QNetworkReply::NetworkError error = reply->error();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     reply->deleteLater();
+    // The PBX's own refusals are told as such, before any transport error (which an HTTP error status also is).
+    if (status == 401 || status == 403) {
+        setErrorMessage(tr("The PBX rejected the voicemail API credentials."));
+        setLoading(false);
+        return;
+    }
+    if (status == 405) {
+        setErrorMessage(tr("The PBX voicemail API does not support this request."));
+        setLoading(false);
+        return;
+    }
     if (error != QNetworkReply::NoError) {
         setErrorMessage(tr("The PBX voicemail list could not be downloaded."));
         setLoading(false);
@@ -579,10 +593,29 @@ void PbxVoicemailModel::handlePlaybackReply(QNetworkReply *reply, const QString 
         emit playbackError(tr("The voicemail audio could not be prepared for playback."));
         return;
     }
+    pruneAudioCache(mPlaybackFilePath);
     mPlaybackSource = mPlaybackFilePath;
     emit playbackSourceChanged();
     setPlaybackLoading(false);
     markRead(messageId);
+}
+
+void PbxVoicemailModel::pruneAudioCache(const QString &keep) {
+    // The messages heard last are kept for playing again; older ones are downloaded again when chosen.
+    QDir folder(QFileInfo(keep).absolutePath());
+    const QFileInfoList files =
+            folder.entryInfoList({QStringLiteral("brevane-voicemail-*.wav")}, QDir::Files, QDir::Time);
+    qint64 bytes = 0;
+    int count = 0;
+    for (const QFileInfo &file : files) {
+        const bool current = file.absoluteFilePath() == QFileInfo(keep).absoluteFilePath();
+        if (current || (count < PbxVoicemail::CachedMessages && bytes + file.size() <= PbxVoicemail::CachedBytes)) {
+            ++count;
+            bytes += file.size();
+            continue;
+        }
+        QFile::remove(file.absoluteFilePath());
+    }
 }
 
 void PbxVoicemailModel::clearPlayback() {

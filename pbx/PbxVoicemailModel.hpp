@@ -103,6 +103,8 @@ signals:
     void playbackError(QString message);
 
 private:
+    // Removes the cache's older audio files beyond its bounds, never keep (the file just downloaded).
+    static void pruneAudioCache(const QString &keep);
     void resetState();
     void readSettings();
     void applyConfiguration(const Snapshot &snapshot);

@@ -8,7 +8,7 @@
 #include <QSaveFile>
 #include <QThreadPool>
 
-#include <bzlib.h>
+#include "utils/Bzip2.hpp"
 
 DEFINE_ABSTRACT_OBJECT(FileExtractor)
 
@@ -73,67 +73,15 @@ QString FileExtractor::decompress(const QString &archive, const QString &target,
     if (!input.open(QIODevice::ReadOnly)) return QStringLiteral("cannot read `%1`").arg(archive);
     QSaveFile output(target);
     if (!output.open(QIODevice::WriteOnly)) return QStringLiteral("Could not write into `%1`.").arg(target);
-
-    bz_stream stream{};
-    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return QStringLiteral("the decompressor cannot start");
-    QByteArray in;
-    QByteArray out(1 << 16, Qt::Uninitialized);
-    bool streamEnded = false; // the last stream read was complete
-    bool anyStream = false;
-    qint64 written = 0;
-    QString error;
-    for (;;) {
-        if (stream.avail_in == 0 && !input.atEnd()) {
-            in = input.read(1 << 16);
-            if (in.isEmpty() && input.error() != QFileDevice::NoError) {
-                error = QStringLiteral("cannot read `%1`").arg(archive);
-                break;
-            }
-            stream.next_in = in.data();
-            stream.avail_in = unsigned(in.size());
-            if (progress) progress(input.pos());
-        }
-        if (stream.avail_in == 0 && input.atEnd()) {
-            if (!streamEnded) error = QStringLiteral("the archive is cut short");
-            break;
-        }
-        stream.next_out = out.data();
-        stream.avail_out = unsigned(out.size());
-        const int result = BZ2_bzDecompress(&stream);
-        const qint64 produced = out.size() - qint64(stream.avail_out);
-        written += produced;
-        if (written > maxBytes) {
-            error = QStringLiteral("the archive unpacks to more than %1 bytes").arg(maxBytes);
-            break;
-        }
-        if (produced > 0 && output.write(out.constData(), produced) != produced) {
-            error = QStringLiteral("Could not write into `%1`.").arg(target);
-            break;
-        }
-        if (result == BZ_STREAM_END) {
-            // Archives may hold several streams one after the other: go on with the next one, if any.
-            anyStream = true;
-            streamEnded = true;
-            char *rest = stream.next_in;
-            const unsigned restSize = stream.avail_in;
-            BZ2_bzDecompressEnd(&stream);
-            stream = bz_stream{};
-            if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) {
-                error = QStringLiteral("the decompressor cannot start");
-                break;
-            }
-            stream.next_in = rest;
-            stream.avail_in = restSize;
-            continue;
-        }
-        if (result != BZ_OK) {
-            error = QStringLiteral("not bzip2 data (%1)").arg(result);
-            break;
-        }
-        streamEnded = false;
-    }
-    BZ2_bzDecompressEnd(&stream);
-    if (error.isEmpty() && !anyStream) error = QStringLiteral("the archive is empty");
+    bool writeFailed = false;
+    QString error = bzip2::decompress(
+            input,
+            [&output, &writeFailed](const char *data, qint64 size) {
+                writeFailed = output.write(data, size) != size;
+                return !writeFailed;
+            },
+            maxBytes, progress);
+    if (writeFailed) error = QStringLiteral("Could not write into `%1`.").arg(target);
     if (!error.isEmpty()) {
         output.cancelWriting();
         return error;

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
+#include "utils/Bzip2.hpp"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
 
-// Decompresses a bzip2 archive into a folder, in this process (libbz2) on a worker thread: no program is run or
-// fetched. The target is written under a temporary name and renamed once complete, so a failed or cut-short
+// Decompresses a bzip2 archive into a folder, in this process (bzip2::decompress) on a worker thread: no program is run
+// or fetched. The target is written under a temporary name and renamed once complete, so a failed or cut-short
 // decompression leaves no partial file behind. readBytes follows the archive's bytes read, totalBytes is its size.
 class FileExtractor : public QObject, public AbstractObject {
     Q_OBJECT
@@ -40,9 +41,8 @@ public:
     // Deletes the target file when it exists; whether it was deleted.
     Q_INVOKABLE bool remove();
 
-    // The most an archive may unpack to: a downloaded codec library is a few megabytes, and a small archive can
-    // unpack to far more than the disk holds.
-    static constexpr qint64 MaxExtractedBytes = 64 << 20;
+    // The most an archive may unpack to (the bound of every bzip2 decompression of the program).
+    static constexpr qint64 MaxExtractedBytes = bzip2::MaxUnpackedBytes;
 
     // Decompresses the bzip2 file (one or more streams) into the target; the error text on failure (also when it
     // would unpack to more than maxBytes), else empty. progress, when given, is called with the archive's bytes read

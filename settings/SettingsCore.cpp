@@ -91,11 +91,10 @@ constexpr ModelLink modelLink(std::string_view row) {
     using enum ModelSignal;
     // Reported by the model: read and announced, never written.
     if (row == "captureGraphRunning" || row == "captureDevices" || row == "playbackDevices" || row == "ringerDevices" ||
-        row == "videoDevices")
+        row == "videoDevices" || row == "echoCancellationCalibration")
         return {true, false, WithValue};
     // Read once: the model does not announce them.
-    if (row == "echoCancellationCalibration" || row == "logsEmail" || row == "logsFolder" || row == "emojiFont" ||
-        row == "textMessageFont")
+    if (row == "logsEmail" || row == "logsFolder" || row == "emojiFont" || row == "textMessageFont")
         return {true, false, None};
     // Announced without the value.
     if (row == "disableMeetingsFeature" || row == "mediaEncryptionMandatory") return {true, true, WithoutValue};
@@ -213,6 +212,15 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
     if (!model) return;
     mSettingsModelConnection = QSharedPointer<ModelConnection>(ModelConnection::create(me, model));
     linkRows(mSettingsModelConnection, model.get());
+    {
+        QWeakPointer<ModelConnection> weak = mSettingsModelConnection;
+        mSettingsModelConnection->makeConnectToModel(
+                &SettingsModel::echoCancellerCalibrationStateChanged, [weak](int state) {
+                    auto c = weak.toStrongRef();
+                    if (!c) return;
+                    c->invokeToCore([c, state]() { c->getCoreObject()->setEchoCancellerCalibrationState(state); });
+                });
+    }
 
     // Log upload results and the default account's domain come from the SIP core's model.
     if (auto coreModel = CoreModel::getInstance()) {
@@ -595,8 +603,24 @@ SC_FORWARD(startEchoCancellerCalibration, )
 SC_FORWARD(accessCallSettings, )
 SC_FORWARD(closeCallSettings, )
 SC_FORWARD(cleanLogs, const)
-SC_FORWARD(sendLogs, const)
 #undef SC_FORWARD
+
+void SettingsCore::setEchoCancellerCalibrationState(int state) {
+    if (mEchoCancellerCalibrationState == state) return;
+    mEchoCancellerCalibrationState = state;
+    Q_EMIT echoCancellerCalibrationStateChanged();
+}
+
+void SettingsCore::sendLogs() const {
+    // The outcome comes from the SIP core's model; without one nobody would report it, and the page that waits for
+    // it (a loading popup without Cancel) would wait for ever: the failure is told at once.
+    if (!mSettingsModelConnection || !CoreModel::getInstance()) {
+        qWarning().noquote() << log().arg(QStringLiteral("Logs not sent: the SIP core is not running"));
+        Q_EMIT const_cast<SettingsCore *>(this)->logsUploadTerminated(false, QString());
+        return;
+    }
+    forwardToModel(mSettingsModelConnection, [](auto *model) { model->sendLogs(); });
+}
 
 // The model reads the level and reports it through micVolumeChanged.
 void SettingsCore::updateMicVolume() const {

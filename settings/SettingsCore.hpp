@@ -63,6 +63,10 @@ class SettingsCore : public QObject, public AbstractObject {
     Q_PROPERTY(QString ringtoneFolder READ getRingtoneFolder WRITE setRingtoneFolder NOTIFY ringtoneChanged)
     Q_PROPERTY(int videoDeviceIndex READ getVideoDeviceIndex NOTIFY videoDeviceChanged)
     Q_PROPERTY(bool isSaved READ getIsSaved WRITE setIsSaved NOTIFY isSavedChanged)
+    // The last echo canceller calibration's stage: -1 none yet, then a talvio::EcCalibratorStatus value (0 in
+    // progress, 1 done with the delay in echoCancellationCalibration, 2 failed, 3 done without echo).
+    Q_PROPERTY(int echoCancellerCalibrationState READ getEchoCancellerCalibrationState NOTIFY
+                       echoCancellerCalibrationStateChanged)
 
 public:
     // Creates the live instance on the calling thread (the SIP-core thread at start-up), inside a QSharedPointer
@@ -136,6 +140,8 @@ public:
     // Position of videoDevice in videoDevices (case-sensitive), -1 when absent.
     int getVideoDeviceIndex() const { return mVideoDevices.indexOf(mVideoDevice); }
     bool getIsSaved() const { return mIsSaved; }
+    int getEchoCancellerCalibrationState() const { return mEchoCancellerCalibrationState; }
+    void setEchoCancellerCalibrationState(int state);
     void setIsSaved(bool saved);
     int getCardDAVMinCharForResearch() const { return mCardDAVMinCharForResearch; }
     void setCardDAVMinCharForResearch(int min);
@@ -224,6 +230,7 @@ Q_SIGNALS:
 
     void ringtoneChanged();
     void isSavedChanged(bool saved);
+    void echoCancellerCalibrationStateChanged();
     void lEnableDnd(bool value);
     void cardDAVMinCharForResearchChanged(int min);
     void logsFolderChanged(QString folder);
@@ -339,6 +346,7 @@ private:
     QString mRingtonePath;
     QString mRingtoneFolder;
     bool mIsSaved = true;
+    int mEchoCancellerCalibrationState = -1;
     quint64 mEditCount = 0;
     // Echo of an immediate request: set on the SIP-core thread just before the model applies the request; the
     // echo-aware setter that receives the model's answer consumes it instead of marking the settings unsaved. The

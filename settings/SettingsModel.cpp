@@ -109,8 +109,14 @@ void SettingsModel::connectToCoreModel() {
     connect(coreModel.get(), &CoreModel::defaultAccountChanged, this,
             [this](const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Account> &) {
                 Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
-                applyCtiToAccounts(core, getCtiEnabled());
+                // An account added while the desk phone is used registers no more than the others; an edit of a
+                // name or a picture (announced the same way) changes nothing here.
+                if (getCtiEnabled()) applyCtiToAccounts(core, true);
                 Q_EMIT disableMeetingsFeatureChanged();
+            });
+    connect(coreModel.get(), &CoreModel::ecCalibrationResult, this,
+            [this](const std::shared_ptr<talvio::Core> &, talvio::EcCalibratorStatus status, int delayMs) {
+                onEcCalibrationResult(status, delayMs);
             });
     connect(coreModel.get(), &CoreModel::firstCallStarted, this, [this]() { deleteCaptureGraph(); });
     connect(coreModel.get(), &CoreModel::lastCallEnded, this, [this]() {
@@ -131,7 +137,8 @@ void SettingsModel::applyCtiToAccounts(const std::shared_ptr<talvio::Core> &core
     if (!core) return;
     for (const auto &account : core->getAccountList()) {
         auto params = account->getParams();
-        if (!params) continue;
+        // An account already as the mode wants it is left alone: new parameters would register it again.
+        if (!params || params->registerEnabled() == !ctiEnabled) continue;
         auto clone = params->clone();
         clone->enableRegister(!ctiEnabled);
         account->setParams(clone);

@@ -303,7 +303,10 @@ public:
     bool getEchoCancellationEnabled() const;
     void setEchoCancellationEnabled(bool enabled);
     int getEchoCancellationCalibration() const;
+    // Starts the SIP core's calibration; its stages come back as echoCancellerCalibrationStateChanged, a delay found
+    // as echoCancellationCalibrationChanged.
     void startEchoCancellerCalibration();
+    void onEcCalibrationResult(talvio::EcCalibratorStatus status, int delayMs);
     bool getCallToneIndicationsEnabled() const;
     void setCallToneIndicationsEnabled(bool enabled);
     // "sound" / "disable_ringing": 0 when ringing is on, 1 when off.
@@ -418,6 +421,10 @@ Q_SIGNALS:
     void ipv6EnabledChanged(bool ipv6Enabled);
     void autoDownloadReceivedFilesChanged(bool enabled);
     void captureGraphRunningChanged(bool running);
+    // The echo delay found by a calibration (milliseconds), when one was found.
+    void echoCancellationCalibrationChanged(int delayMs);
+    // The stages of a calibration: talvio::EcCalibratorStatus values (in progress, done, failed, done without echo).
+    void echoCancellerCalibrationStateChanged(int state);
 
 private:
     std::string getEntryFullName(const std::string &section, const std::string &name) const;

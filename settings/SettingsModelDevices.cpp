@@ -225,7 +225,24 @@ int SettingsModel::getEchoCancellationCalibration() const {
 }
 
 void SettingsModel::startEchoCancellerCalibration() {
-    qInfo().noquote() << log().arg(QStringLiteral("Echo canceller calibration is not available"));
+    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    auto core = getCore();
+    if (!core) {
+        qWarning().noquote() << log().arg(QStringLiteral("Echo canceller calibration: the SIP core is not running"));
+        Q_EMIT echoCancellerCalibrationStateChanged(int(talvio::EcCalibratorStatus::Failed));
+        return;
+    }
+    // The core tells every stage, a failure to open the sound cards included (onEcCalibrationResult).
+    qInfo().noquote() << log().arg(QStringLiteral("Starting the echo canceller calibration"));
+    core->startEchoCancellerCalibration();
+}
+
+void SettingsModel::onEcCalibrationResult(talvio::EcCalibratorStatus status, int delayMs) {
+    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    qInfo().noquote() << log().arg(
+            QStringLiteral("Echo canceller calibration: state %1, delay %2 ms").arg(int(status)).arg(delayMs));
+    if (status == talvio::EcCalibratorStatus::Done) Q_EMIT echoCancellationCalibrationChanged(delayMs);
+    Q_EMIT echoCancellerCalibrationStateChanged(int(status));
 }
 
 bool SettingsModel::getCallToneIndicationsEnabled() const {

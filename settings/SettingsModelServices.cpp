@@ -76,7 +76,7 @@ bool SettingsModel::getLogsEnabled() const {
 }
 
 bool SettingsModel::getLogsEnabled(const std::shared_ptr<talvio::Config> &config) {
-    return config ? config->getInt(UiSection, "logs_enabled", 0) != 0 : true;
+    return LoggerModel::logsEnabledIn(config);
 }
 
 void SettingsModel::setLogsEnabled(bool status) {
@@ -166,7 +166,14 @@ void SettingsModel::cleanLogs() const {
 void SettingsModel::sendLogs() const {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     auto core = getCore();
-    if (!core) return;
+    if (!core) {
+        // Reported as a failed upload: whoever waits for the outcome hears of it.
+        qWarning().noquote() << log().arg(QStringLiteral("Logs not sent: the SIP core is not running"));
+        if (auto coreModel = CoreModel::getInstance())
+            Q_EMIT coreModel->logCollectionUploadStateChanged(
+                    nullptr, talvio::Core::LogCollectionUploadState::NotDelivered, "The SIP core is not running");
+        return;
+    }
     const QUrl server(Utils::fromCoreString(core->getLogCollectionUploadServerUrl()));
     if (server.scheme() != QStringLiteral("https")) {
         // The address may have been put in the configuration by hand or by provisioning. The refusal is reported

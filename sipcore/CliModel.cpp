@@ -10,6 +10,7 @@
 #include "talvio/core.hh"
 #include "talvio/factory.hh"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMutex>
 #include <QUrl>
@@ -453,6 +454,7 @@ void CliModel::CliCommand::queueFromUrl(const QString &text, CliModel *model) co
 // -----------------------------------------------------------------------------
 
 void CliModel::enqueueCommand(QueuedCommand command) {
+    if (command.expiry.isForever()) command.expiry = QDeadlineTimer(sQueuedCommandLifetimeMs);
     int index = 0;
     while (index < commandQueue.size() && commandQueue[index].priority > command.priority)
         ++index;
@@ -460,6 +462,15 @@ void CliModel::enqueueCommand(QueuedCommand command) {
 }
 
 void CliModel::processQueuedCommand() {
+    // What waited longer than a command's lifetime is no longer what the user asked for now (a link clicked before
+    // a restart of the core, hours ago): dropped.
+    const auto expired = std::remove_if(commandQueue.begin(), commandQueue.end(),
+                                        [](const QueuedCommand &entry) { return entry.expiry.hasExpired(); });
+    if (expired != commandQueue.end()) {
+        qInfo().noquote() << log().arg("Dropping %1 queued command(s) that waited too long")
+                                     .arg(int(std::distance(expired, commandQueue.end())));
+        commandQueue.erase(expired, commandQueue.end());
+    }
     if (commandQueue.isEmpty()) {
         qInfo().noquote() << log().arg("Queue is empty. Nothing to do.");
         return;
@@ -558,7 +569,12 @@ void CliModel::executeFetchConfig(QHash<QString, QString> args) {
 void CliModel::executeCall(QHash<QString, QString> args) {
     if (!args.contains("sip-address")) return;
     if (waitForCore(&CliModel::executeCall, args)) return;
-    ToolModel::createCall(args["sip-address"], {}, "", {}, talvio::MediaEncryption::None, nullptr);
+    // The call is made as the windows make it, on the GUI thread: a desk-phone dial while the desk phone is used,
+    // the user's media encryption, a popup when it fails.
+    const QString address = args["sip-address"];
+    if (auto app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+                app, [address]() { Utils::createCall(address); }, Qt::QueuedConnection);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "bridge/AbstractObject.hpp"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -52,7 +53,13 @@ public:
         CliModel *model = nullptr;
         QHash<QString, QString> arguments;
         CommandSource source = CommandSource::Forwarded;
+        // Set when queued (the command lifetime from then on): an entry that outlived it is dropped unrun.
+        QDeadlineTimer expiry = QDeadlineTimer(QDeadlineTimer::Forever);
     };
+
+    // How long a queued command may wait for its turn (five minutes; tests shorten it).
+    static int getQueuedCommandLifetimeMs() { return sQueuedCommandLifetimeMs; }
+    static void setQueuedCommandLifetimeMs(int ms) { sQueuedCommandLifetimeMs = ms; }
 
     CliModel(QObject *parent = nullptr);
     ~CliModel();
@@ -101,6 +108,7 @@ private:
     bool isCoreReady() const;
 
     QList<QueuedCommand> commandQueue;
+    static inline int sQueuedCommandLifetimeMs = 5 * 60 * 1000;
     CommandSource mCurrentSource = CommandSource::Forwarded;
     QList<QMetaObject::Connection> mWaitingCommands;
 

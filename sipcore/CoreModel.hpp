@@ -377,7 +377,8 @@ private:
     std::shared_ptr<talvio::ChatRoom> findDomainAliasTarget(const std::shared_ptr<talvio::Core> &core,
                                                             const std::shared_ptr<talvio::ChatRoom> &room,
                                                             QString &extension) const;
-    // Stores a copy of an incoming text in the target conversation (delivered, read, incoming); empty on failure.
+    // Stores a copy of an incoming text in the target conversation (delivered, unread, incoming: the user reads and is
+    // told of the copy); empty on failure.
     static std::shared_ptr<talvio::ChatMessage> addDomainAliasCopy(const std::shared_ptr<talvio::ChatRoom> &target,
                                                                    const std::string &text, time_t time,
                                                                    const std::string &appData);

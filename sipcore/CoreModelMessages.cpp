@@ -86,7 +86,7 @@ std::shared_ptr<talvio::ChatMessage> CoreModel::addDomainAliasCopy(const std::sh
                                                                    const std::string &text, time_t time,
                                                                    const std::string &appData) {
     talvio_chat_message_t *message = talvio_chat_room_create_message_2(
-            talvio::toC(target), text.c_str(), nullptr, int(talvio::ChatMessage::State::Delivered), time, 1, 1);
+            talvio::toC(target), text.c_str(), nullptr, int(talvio::ChatMessage::State::Delivered), time, 0, 1);
     if (!message) return nullptr;
     if (!appData.empty()) talvio_chat_message_set_appdata(message, appData.c_str());
     talvio_chat_message_set_to_be_stored(message, 1);

@@ -22,6 +22,9 @@ inline constexpr char ServiceUnit[] = "brevanepbx-update.service";
 inline constexpr char ServiceSocket[] = "/run/brevanepbx-update/update.sock";
 inline constexpr char ServiceConfigFile[] = "/etc/brevanepbx/update-service.conf";
 inline constexpr char ServiceDataFolder[] = "/var/lib/brevanepbx-update";
+// The group whose members (and root) may connect to the service's socket; the package creates it, and an
+// administrator adds the users who may install updates.
+inline constexpr char ServiceGroup[] = BREVANE_SERVICE_GROUP;
 // The polkit action that lets a user hand the service an update (granted to the users of an active local session).
 inline constexpr char PolkitUpdateAction[] = "org.brevanepbx.update";
 // Where the package and an administrator may put the unit: the service counts as installed when one of them has it.

@@ -1,5 +1,6 @@
 #include "updatecommon/Outcome.hpp"
 
+#include "updatecommon/Installation.hpp"
 #include "updatecommon/Protocol.hpp"
 #include "updatecommon/UpdateLog.hpp"
 
@@ -60,6 +61,9 @@ std::string resultText(uint32_t code) {
             return "The update service did not respond in time.";
         case result::ServiceNotRunning:
             return "The update service is not running.";
+        case result::ServiceNotPermitted:
+            return std::string("The user may not use the update service: only members of the group \"") + ServiceGroup +
+                   "\" may install updates.";
         case result::AccessDenied:
             return "Access is denied: the socket does not belong to the update service.";
         case result::InstallFailure:

@@ -15,8 +15,23 @@ extern char **environ;
 
 namespace update {
 namespace {
+// A program started from here begins with every signal at its default action and none blocked, whatever this process
+// changed for itself (the service blocks SIGTERM and SIGINT to read them from a descriptor, and ignores SIGPIPE): an
+// installer, a maintainer script or a check must be stoppable as usual and see a broken pipe. Async-signal-safe.
+void resetSignals() {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP) ::sigaction(signal, &action, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 // What the child does between fork and exec: only async-signal-safe calls.
 [[noreturn]] void execChild(char *const *argv, char *const *envp, const SpawnOptions &options, int errorPipe) {
+    resetSignals();
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, 0);
     const int output = options.output >= 0 ? options.output : null;
@@ -156,6 +171,7 @@ bool startDetached(const std::vector<std::string> &arguments, const std::vector<
             ::_exit(127);
         }
         if (grandchild == 0) {
+            resetSignals();
             const int null = ::open("/dev/null", O_RDWR);
             ::dup2(null, 0);
             ::dup2(null, 1);

@@ -16,15 +16,16 @@ struct SpawnOptions {
 };
 
 // Starts argv[0] (an absolute path) with the arguments. Every other descriptor of this process is closed in the child
-// (they are all opened close-on-exec). The child's process id, or -1 with errno set when it could not be started.
+// (they are all opened close-on-exec), and the child starts with every signal at its default action and none blocked.
+// The child's process id, or -1 with errno set when it could not be started.
 pid_t spawn(const std::vector<std::string> &argv, const SpawnOptions &options);
 
 // Runs the program to its end, at most timeoutMs (then it is killed), and collects its standard output. Its exit
 // status (0 to 255), or -1 when it could not be started, was killed or timed out.
 int runCaptured(const std::vector<std::string> &argv, std::string &output, int timeoutMs, int fdAsThree = -1);
 
-// Starts the program detached from this process (a new session; this process does not wait for it). False with
-// errno set when it could not be executed.
+// Starts the program detached from this process (a new session; this process does not wait for it), its signals as
+// spawn leaves them. False with errno set when it could not be executed.
 bool startDetached(const std::vector<std::string> &argv, const std::vector<std::string> &environment = {});
 
 // A descriptor of the process that becomes readable when it ends (also for a process that is not a child); -1 with

@@ -58,6 +58,8 @@ inline constexpr uint32_t BadSignature = 577;
 inline constexpr uint32_t ServiceRequestTimeout = 1053;
 // No service listened on the socket during the updater's whole wait: it is not running (never sent).
 inline constexpr uint32_t ServiceNotRunning = 1062;
+// The user may not connect to the service's socket: not a member of its group (never sent).
+inline constexpr uint32_t ServiceNotPermitted = 1314;
 // The service was asked to stop before the installer was started.
 inline constexpr uint32_t Cancelled = 1223;
 // The installer ended but its exit status could not be read; or the exchange failed after it had begun (updater).

@@ -56,6 +56,11 @@ int connectToService(const std::string &path, uint32_t &result) {
         if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) return fd;
         const int error = errno;
         ::close(fd);
+        // The socket is open only to root and the members of the service's group.
+        if (error == EACCES) {
+            result = result::ServiceNotPermitted;
+            return -1;
+        }
         if (error != ENOENT && error != ECONNREFUSED && error != EAGAIN) {
             result = uint32_t(error);
             return -1;

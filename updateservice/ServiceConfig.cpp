@@ -17,6 +17,7 @@ bool parseMs(const std::string &text, int &value) {
 
 bool ServiceConfig::load(const std::string &file) {
     socketPath = update::ServiceSocket;
+    socketGroup = update::ServiceGroup;
     dataFolder = update::ServiceDataFolder;
     publisherKey = update::builtInPublisherKeyPath();
     if (!update::isTrustedPath(file, ::geteuid())) return false;
@@ -32,6 +33,8 @@ bool ServiceConfig::load(const std::string &file) {
             installRoot = value;
         else if (name == "Socket")
             socketPath = value;
+        else if (name == "SocketGroup")
+            socketGroup = value;
         else if (name == "DataFolder")
             dataFolder = value;
         else if (name == "PublisherKey")
@@ -50,7 +53,7 @@ bool ServiceConfig::load(const std::string &file) {
             return false;
         }
     }
-    return !installRoot.empty() && !socketPath.empty() && socketPath[0] == '/';
+    return !installRoot.empty() && !socketPath.empty() && socketPath[0] == '/' && !socketGroup.empty();
 }
 
 bool ServiceConfig::pathsAreTrusted() const {

@@ -10,6 +10,9 @@ struct ServiceConfig {
     // The softphone's installation root: <InstallRoot>/bin/BrevanePBX must not be running during an installation.
     std::string installRoot;
     std::string socketPath;
+    // The group that may connect to the socket besides root (a name, or a number): the socket is root's and the
+    // group's alone (0660).
+    std::string socketGroup;
     // The data folder: "staging" in it receives the packages and holds the service's log.
     std::string dataFolder;
     std::string publisherKey;

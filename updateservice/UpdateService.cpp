@@ -15,8 +15,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <limits.h>
+#include <optional>
 #include <poll.h>
+#include <sstream>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -67,12 +70,35 @@ std::optional<std::string> argumentDigest(const std::string &text) {
     return headerDigest(header);
 }
 
-// The start time of a process (field 22 of /proc/<pid>/stat, in clock ticks since boot), which tells it apart from a
-// later process of the same id; empty when it cannot be read.
-std::string processStartTime(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(in, stat)) return {};
+// The whole of a small file of a process's folder; empty when it cannot be read.
+std::string readProcessFile(int folder, const char *name) {
+    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    char buffer[1024];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0) text.append(buffer, size_t(got));
+    ::close(fd);
+    return got < 0 ? std::string() : text;
+}
+
+// The start time of the process (field 22 of /proc/<pid>/stat, in clock ticks since boot), which tells it apart from
+// a later process of the same id; empty when it cannot be read or the process's effective user is not the one given.
+// The process's folder is opened once and both files are read through it: should the process end, nothing more can
+// be read there, even when a new process takes its id.
+std::string processStartTime(pid_t pid, uid_t uid) {
+    const int folder = ::open(("/proc/" + std::to_string(pid)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return {};
+    const std::string status = readProcessFile(folder, "status");
+    const std::string stat = readProcessFile(folder, "stat");
+    ::close(folder);
+    // "Uid:" then the real, effective, saved and file-system user ids.
+    const size_t line = status.find("\nUid:");
+    if (line == std::string::npos) return {};
+    std::istringstream ids(status.substr(line + 5, status.find('\n', line + 1) - line - 5));
+    unsigned long real = 0, effective = 0;
+    if (!(ids >> real >> effective) || effective != uid) return {};
     // The program's name, in parentheses, may hold anything: the fields that follow begin after the last ')'.
     const size_t end = stat.rfind(')');
     if (end == std::string::npos) return {};
@@ -81,7 +107,7 @@ std::string processStartTime(pid_t pid) {
     for (int field = 3; start < stat.size(); ++field) {
         while (start < stat.size() && stat[start] == ' ')
             ++start;
-        size_t stop = stat.find(' ', start);
+        size_t stop = stat.find_first_of(" \n", start);
         if (stop == std::string::npos) stop = stat.size();
         if (field == 22) {
             const std::string value = stat.substr(start, stop - start);
@@ -90,6 +116,17 @@ std::string processStartTime(pid_t pid) {
         start = stop;
     }
     return {};
+}
+
+// The group named by its name or its number.
+std::optional<gid_t> groupId(const std::string &name) {
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos && name.size() < 10)
+        return gid_t(std::stoul(name));
+    std::vector<char> buffer(16384);
+    group entry{};
+    group *found = nullptr;
+    if (::getgrnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return std::nullopt;
+    return found->gr_gid;
 }
 
 std::string field(const std::string &fields, const std::string &name) {
@@ -123,7 +160,7 @@ bool UpdateService::stopRequested() {
     return mStop;
 }
 
-bool UpdateService::openSocket(int &error) {
+bool UpdateService::openSocket(gid_t group, int &error) {
     // Only root (or the service's own user) may have made or be able to change the socket's folder, so that nobody
     // else can put a socket of their own in its place.
     if (!isTrustedPath(parentFolder(mConfig.socketPath), ::geteuid())) {
@@ -146,12 +183,22 @@ bool UpdateService::openSocket(int &error) {
         }
         ::unlink(mConfig.socketPath.c_str());
     }
+    // The kernel lets only root and the members of the service's group connect: nobody else can queue a
+    // connection, let alone hold the service. Of those, only whom polkit grants the update action are served
+    // (peerMayUpdate), and the service checks everything they send again itself. The socket is made without any
+    // access and opened to the group before it listens.
     mListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (mListen < 0 || ::bind(mListen, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-        // Every local user can connect; only those who may update are served (peerMayUpdate), and the service checks
-        // everything they send again itself.
-        ::chmod(mConfig.socketPath.c_str(), 0666) != 0 || ::listen(mListen, 1) != 0) {
+    if (mListen < 0) {
         error = errno;
+        return false;
+    }
+    const mode_t mask = ::umask(0777);
+    const bool bound = ::bind(mListen, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    error = errno;
+    ::umask(mask);
+    if (!bound || ::fchownat(AT_FDCWD, mConfig.socketPath.c_str(), uid_t(-1), group, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::chmod(mConfig.socketPath.c_str(), 0660) != 0 || ::listen(mListen, 1) != 0) {
+        if (bound) error = errno;
         return false;
     }
     return true;
@@ -168,8 +215,13 @@ int UpdateService::run() {
     ::signal(SIGPIPE, SIG_IGN);
     mSignals = ::signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
     if (mSignals < 0) return int(result::InvalidData);
+    const std::optional<gid_t> group = groupId(mConfig.socketGroup);
+    if (!group) {
+        appendLogLine("the socket's group \"" + mConfig.socketGroup + "\" does not exist; the service does not start");
+        return int(result::InvalidData);
+    }
     int error = 0;
-    if (!openSocket(error)) return error == EACCES ? int(result::AccessDenied) : (error & 0xff ? error : 1);
+    if (!openSocket(*group, error)) return error == EACCES ? int(result::AccessDenied) : (error & 0xff ? error : 1);
 
     while (!stopRequested()) {
         pollfd ready[3] = {{mListen, POLLIN, 0}, {mSignals, POLLIN, 0}, {mPending.pidfd, POLLIN, 0}};
@@ -231,8 +283,9 @@ bool UpdateService::peerMayUpdate(const ucred &peer) const {
     if (peer.uid == 0 || peer.uid == ::geteuid()) return true;
     // Anyone else as polkit decides for the update action: by default a user of an active local session. The
     // process is named with its start time, so that another process that takes its id meanwhile is not the one asked
-    // about.
-    const std::string startTime = processStartTime(peer.pid);
+    // about; a process that is not the connecting user's (its id taken by another user's since it connected, or a
+    // process that connected under another identity than its own now) is refused.
+    const std::string startTime = processStartTime(peer.pid, peer.uid);
     if (startTime.empty() || !isTrustedPath(mConfig.authorizationProgram, ::geteuid())) return false;
     std::string output;
     return runCaptured({mConfig.authorizationProgram, "--action-id", PolkitUpdateAction, "--process",

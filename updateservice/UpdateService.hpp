@@ -20,7 +20,8 @@ public:
     UpdateService &operator=(const UpdateService &) = delete;
 
     // Runs the service until SIGTERM or SIGINT; the process's exit code (0 after a normal stop, 13 without a valid
-    // configuration, 5 when the socket's folder is not trusted, else the error number of making the socket).
+    // configuration or when the socket's group does not exist, 5 when the socket's folder is not trusted, else the
+    // error number of making the socket).
     int run();
 
     // The one-time elevated installation (pkexec, when no update service is installed): copies the package from the
@@ -40,7 +41,8 @@ private:
         std::string path;
     };
 
-    bool openSocket(int &error);
+    // The socket, root's (the service's user's) and the group's alone.
+    bool openSocket(gid_t group, int &error);
     // Root, the service's own user, and whom polkit grants the update action.
     bool peerMayUpdate(const ucred &peer) const;
     uint32_t handleUpdateRequest(int client);

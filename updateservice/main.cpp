@@ -49,6 +49,7 @@ int installPackage(int argc, char **argv) {
         // No service was ever installed: the installation's own places.
         config.installRoot = update::InstallPrefix;
         config.socketPath = update::ServiceSocket;
+        config.socketGroup = update::ServiceGroup;
         config.dataFolder = update::ServiceDataFolder;
         config.publisherKey = update::builtInPublisherKeyPath();
         ::mkdir(config.dataFolder.c_str(), 0755);

@@ -4,6 +4,7 @@
 #include "bridge/Thread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/Bzip2.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/account.hh"
@@ -13,14 +14,15 @@
 #include "talvio/friend_list.hh"
 #include "utils/FriendsManager.hpp"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
-#include <bzlib.h>
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -32,11 +34,15 @@
 DEFINE_ABSTRACT_OBJECT(ToolModel)
 
 namespace {
+// Held only to read or change these values, never while a file is read or a library loaded: the GUI thread reads them
+// too.
 struct CodecRegistry {
     QMutex mutex;
     QHash<QString, QString> expectedChecksums; // library file name -> lower-case hexadecimal SHA-256
     QString codecsDirPath;                     // empty: the default folder
     QStringList loaded;
+    QSet<QString> loading;  // library file names being loaded
+    QSet<QString> reported; // warnings already logged: a codec list is built again and again
 };
 
 CodecRegistry &codecRegistry() {
@@ -46,45 +52,72 @@ CodecRegistry &codecRegistry() {
 
 QString classLog() { return QStringLiteral("[ToolModel]: %1"); }
 
-// A codec library is a few megabytes; neither its archive nor what it unpacks to may be larger than this.
-constexpr qint64 MaxCodecBytes = 64 << 20;
-
-// The bzip2 archive (one or more streams) into memory, at most MaxCodecBytes.
-bool decompressCodec(const QByteArray &archive, QByteArray &out) {
-    out.clear();
-    bz_stream stream{};
-    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return false;
-    stream.next_in = const_cast<char *>(archive.constData());
-    stream.avail_in = unsigned(archive.size());
-    QByteArray piece(1 << 16, Qt::Uninitialized);
-    bool ended = false;
-    for (;;) {
-        stream.next_out = piece.data();
-        stream.avail_out = unsigned(piece.size());
-        const int result = BZ2_bzDecompress(&stream);
-        out.append(piece.constData(), piece.size() - qsizetype(stream.avail_out));
-        if (out.size() > MaxCodecBytes || (result != BZ_OK && result != BZ_STREAM_END)) {
-            ended = false;
-            break;
-        }
-        if (result == BZ_STREAM_END) {
-            ended = true;
-            if (stream.avail_in == 0) break;
-            // Another stream follows.
-            char *rest = stream.next_in;
-            const unsigned restSize = stream.avail_in;
-            BZ2_bzDecompressEnd(&stream);
-            stream = bz_stream{};
-            if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return false;
-            stream.next_in = rest;
-            stream.avail_in = restSize;
-            continue;
-        }
-        ended = false;
-        if (stream.avail_in == 0 && stream.avail_out != 0) break; // cut short
+// A warning about a downloaded codec, logged once.
+void warnOnce(const QString &text) {
+    auto &registry = codecRegistry();
+    {
+        QMutexLocker locker(&registry.mutex);
+        if (registry.reported.contains(text)) return;
+        registry.reported.insert(text);
     }
-    BZ2_bzDecompressEnd(&stream);
-    return ended && !out.isEmpty();
+    qWarning().noquote() << classLog().arg(text);
+}
+
+// Loads the library from the archive in the folder that the provisioned digest names (see loadDownloadedCodec).
+bool loadCodecArchive(const QString &folder, const QString &libraryFileName, const QString &archiveSha256) {
+    const QString archivePath = QDir(folder).filePath(libraryFileName + QStringLiteral(".bz2"));
+    // Nothing was ever downloaded: nothing to say.
+    if (!QFileInfo::exists(archivePath) && !QFileInfo::exists(QDir(folder).filePath(libraryFileName))) return false;
+    if (archiveSha256.isEmpty()) {
+        warnOnce(QStringLiteral("No SHA-256 is provisioned for `%1`: it is not loaded.").arg(libraryFileName));
+        return false;
+    }
+    QFile archiveFile(archivePath);
+    if (!archiveFile.open(QIODevice::ReadOnly) || archiveFile.size() > bzip2::MaxUnpackedBytes) {
+        warnOnce(QStringLiteral("`%1` cannot be read: it is not loaded.").arg(archivePath));
+        return false;
+    }
+    const QByteArray archive = archiveFile.read(bzip2::MaxUnpackedBytes + 1);
+    if (archive.size() > bzip2::MaxUnpackedBytes ||
+        QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()) !=
+                archiveSha256.toLower()) {
+        warnOnce(QStringLiteral("`%1` is not the archive the provisioning names: it is not loaded.").arg(archivePath));
+        return false;
+    }
+    QByteArray library;
+    QBuffer input;
+    input.setData(archive);
+    input.open(QIODevice::ReadOnly);
+    const QString error = bzip2::decompress(input, [&library](const char *data, qint64 size) {
+        library.append(data, size);
+        return true;
+    });
+    if (!error.isEmpty()) {
+        warnOnce(QStringLiteral("`%1` cannot be decompressed (%2): it is not loaded.").arg(archivePath, error));
+        return false;
+    }
+    // Loaded from memory: a file descriptor of this process alone, sealed against any change.
+    const int fd = ::memfd_create(libraryFileName.toUtf8().constData(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    qint64 written = 0;
+    while (fd >= 0 && written < library.size()) {
+        const ssize_t done = ::write(fd, library.constData() + written, size_t(library.size() - written));
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) break;
+        written += done;
+    }
+    void *handle = nullptr;
+    if (written == library.size() &&
+        ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0)
+        handle = ::dlopen(QStringLiteral("/proc/self/fd/%1").arg(fd).toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
+    const char *reason = handle ? nullptr : ::dlerror();
+    if (fd >= 0) ::close(fd);
+    if (!handle) {
+        warnOnce(QStringLiteral("Failed to load `%1`: %2")
+                         .arg(libraryFileName,
+                              QString::fromLocal8Bit(reason ? reason : "the library cannot be written")));
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -374,53 +407,23 @@ void ToolModel::updateCodecs() {
 
 bool ToolModel::loadDownloadedCodec(const QString &libraryFileName, const QString &archiveSha256) {
     auto &registry = codecRegistry();
-    QMutexLocker locker(&registry.mutex);
-    if (registry.loaded.contains(libraryFileName)) return true;
-    const QString folder = registry.codecsDirPath.isEmpty() ? Paths::getCodecsDirPath() : registry.codecsDirPath;
-    const QString archivePath = QDir(folder).filePath(libraryFileName + QStringLiteral(".bz2"));
-    if (archiveSha256.isEmpty()) {
-        qWarning().noquote()
-                << classLog().arg("No SHA-256 is provisioned for `%1`: it is not loaded.").arg(libraryFileName);
-        return false;
+    QString folder;
+    {
+        QMutexLocker locker(&registry.mutex);
+        if (registry.loaded.contains(libraryFileName)) return true;
+        // Once: a load under way elsewhere is not started a second time.
+        if (registry.loading.contains(libraryFileName)) return false;
+        registry.loading.insert(libraryFileName);
+        folder = registry.codecsDirPath.isEmpty() ? Paths::getCodecsDirPath() : registry.codecsDirPath;
     }
-    QFile archiveFile(archivePath);
-    if (!archiveFile.open(QIODevice::ReadOnly) || archiveFile.size() > MaxCodecBytes) {
-        qWarning().noquote() << classLog().arg("`%1` cannot be read: it is not loaded.").arg(archivePath);
-        return false;
+    // Reading, checking, decompressing and loading take their time: the registry is free meanwhile.
+    const bool loaded = loadCodecArchive(folder, libraryFileName, archiveSha256);
+    {
+        QMutexLocker locker(&registry.mutex);
+        registry.loading.remove(libraryFileName);
+        // Loaded for the life of the process, once.
+        if (loaded) registry.loaded.append(libraryFileName);
     }
-    const QByteArray archive = archiveFile.readAll();
-    if (QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()) !=
-        archiveSha256.toLower()) {
-        qWarning().noquote()
-                << classLog().arg("`%1` is not the archive the provisioning names: it is not loaded.").arg(archivePath);
-        return false;
-    }
-    QByteArray library;
-    if (!decompressCodec(archive, library)) {
-        qWarning().noquote() << classLog().arg("`%1` cannot be decompressed: it is not loaded.").arg(archivePath);
-        return false;
-    }
-    // Loaded from memory: a file descriptor of this process alone, sealed against any change.
-    const int fd = ::memfd_create(libraryFileName.toUtf8().constData(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    qint64 written = 0;
-    while (fd >= 0 && written < library.size()) {
-        const ssize_t done = ::write(fd, library.constData() + written, size_t(library.size() - written));
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) break;
-        written += done;
-    }
-    void *handle = nullptr;
-    if (written == library.size() &&
-        ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0)
-        handle = ::dlopen(QStringLiteral("/proc/self/fd/%1").arg(fd).toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
-    const QString error = handle ? QString() : QString::fromLocal8Bit(::dlerror() ? ::dlerror() : "");
-    if (fd >= 0) ::close(fd);
-    if (!handle) {
-        qWarning().noquote() << classLog().arg("Failed to load `%1`: %2").arg(libraryFileName, error);
-        return false;
-    }
-    // Loaded for the life of the process, once.
-    registry.loaded.append(libraryFileName);
-    qInfo().noquote() << classLog().arg("Loaded `%1`").arg(libraryFileName);
-    return true;
+    if (loaded) qInfo().noquote() << classLog().arg("Loaded `%1`").arg(libraryFileName);
+    return loaded;
 }

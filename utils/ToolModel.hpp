@@ -133,7 +133,10 @@ public:
     // the library held in the archive "<library>.bz2" of the codec folder, and only when that archive's SHA-256 is the
     // one the provisioning gives (archiveSha256, 64 hexadecimal digits). It is decompressed into memory and loaded from
     // there, so the bytes checked are the bytes loaded: no file that another program could change or plant is ever
-    // loaded. True when the library is loaded (now or before); then the core is to reload its media plug-ins.
+    // loaded. True when the library is loaded (now or before); then the core is to reload its media plug-ins. Nothing
+    // is logged while nothing was ever downloaded, and each warning once. The codec registry (the checksums and the
+    // folder, which the GUI thread reads too) is not held while the archive is read, checked, decompressed and
+    // loaded; a second call for a library being loaded meanwhile returns false at once.
     static bool loadDownloadedCodec(const QString &libraryFileName, const QString &archiveSha256);
 
     // Expected SHA-256 (64 hexadecimal digits, any case) of a downloadable codec library, by file name

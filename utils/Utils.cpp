@@ -33,6 +33,9 @@ void Utils::smartShowWindow(QQuickWindow *window) {
 
 void Utils::showInformationPopup(const QString &title, const QString &description, bool isSuccess,
                                  QQuickWindow *window) {
+    // The given window when it shows popups (a bare test window, a window of a component may not), else the main one.
+    if (window && window->metaObject()->indexOfMethod("showInformationPopup(QVariant,QVariant,QVariant)") < 0)
+        window = nullptr;
     if (!window) window = getMainWindow();
     if (!window) {
         qWarning().noquote() << QStringLiteral("[Utils]: no window to show the popup \"%1\"").arg(title);

@@ -53,7 +53,8 @@ public:
     Q_INVOKABLE static QQuickWindow *getLastActiveWindow();
     Q_INVOKABLE static void setLastActiveWindow(QQuickWindow *data);
     Q_INVOKABLE static void smartShowWindow(QQuickWindow *window);
-    // Any thread: the window's QML function runs on the window's thread.
+    // Any thread: the window's QML function runs on the window's thread. In the given window when it shows popups,
+    // else in the main window.
     Q_INVOKABLE static void showInformationPopup(const QString &title, const QString &description,
                                                  bool isSuccess = true, QQuickWindow *window = nullptr);
     Q_INVOKABLE static QList<QVariant> append(const QList<QVariant> &a, const QList<QVariant> &b);
@@ -157,11 +158,17 @@ public:
     // Whether a link from a setting or a user is a web address (http or https with a host): the only links the
     // pages hand to the browser or to the configuration download.
     Q_INVOKABLE static bool isWebLink(const QString &url);
+    // Whether a call-control address template is one the program opens at call events (empty: none set): the same
+    // rule as at run time, https, or plain http to this machine, with the call's values put in.
+    Q_INVOKABLE static bool isCallControlUrl(const QString &urlTemplate);
     // A remote-provisioning link that may be fetched: https, a host, no user information.
     Q_INVOKABLE static bool isProvisioningLink(const QString &url);
     Q_INVOKABLE static QString getAddressToDisplay(const QVariantList &addressList, const QString &filter,
                                                    const QString &defaultAddress);
     Q_INVOKABLE static QString createAvatar(const QUrl &fileUrl);
+    // Deletes a copy made by createAvatar ("image://avatar/<name>", a plain name of the avatars folder); any other
+    // address is left alone. True when a file was deleted.
+    Q_INVOKABLE static bool removeAvatar(const QString &avatarUri);
     Q_INVOKABLE static void openContactAtAddress(const QString &address);
     static QVariantMap makeLabeledAddress(const QString &label, const QString &address);
     static QVariantMap makeDeviceEntry(const QString &name, const QString &address,

@@ -64,6 +64,11 @@ bool Utils::isWebLink(const QString &url) {
            !link.host().isEmpty();
 }
 
+bool Utils::isCallControlUrl(const QString &urlTemplate) {
+    if (urlTemplate.trimmed().isEmpty()) return true;
+    return !CoreModel::makeCallControlUrl(urlTemplate, QStringLiteral("0"), QStringLiteral("name")).isEmpty();
+}
+
 bool Utils::isProvisioningLink(const QString &url) {
     // The document can change every setting and may carry credentials: https only, as the provisioning refresh takes
     // it, and no user information in the link.
@@ -102,6 +107,13 @@ QString Utils::createAvatar(const QUrl &fileUrl) {
         return QString();
     }
     return QStringLiteral("image://%1/%2").arg(QStringLiteral("avatar"), fileName);
+}
+
+bool Utils::removeAvatar(const QString &avatarUri) {
+    static const QString prefix = QStringLiteral("image://avatar/");
+    const QString name = avatarUri.startsWith(prefix) ? avatarUri.mid(prefix.size()) : QString();
+    if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == "." || name == "..") return false;
+    return QFile::remove(QDir(AppAccess::getAvatarsDirPath()).filePath(name));
 }
 
 void Utils::openContactAtAddress(const QString &address) {

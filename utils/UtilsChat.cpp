@@ -381,6 +381,7 @@ VariantObject *Utils::createVoiceRecordingMessage(RecorderGui *recorderGui, Chat
         if (!message) return QVariant();
         auto messageCore = ChatMessageCore::create(message);
         if (!messageCore) return QVariant();
+        messageCore->setChatCore(chatCore);
         auto gui = new ChatMessageGui(messageCore);
         if (auto app = QCoreApplication::instance()) gui->moveToThread(app->thread());
         return QVariant::fromValue(gui);

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <memory>
 
 #include <atomic>
 #include <csignal>
@@ -231,6 +232,31 @@ bool CrashReporter::run() {
     return true;
 }
 
+namespace {
+// The signal stack of one thread, given up (and freed) when the thread ends.
+struct AlternateStack {
+    AlternateStack() : memory(new char[AltStackSize]) {
+        stack_t stack = {};
+        stack.ss_sp = memory.get();
+        stack.ss_size = AltStackSize;
+        installed = ::sigaltstack(&stack, nullptr) == 0;
+    }
+    ~AlternateStack() {
+        if (!installed) return;
+        stack_t off = {};
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack(&off, nullptr);
+    }
+    std::unique_ptr<char[]> memory;
+    bool installed = false;
+};
+} // namespace
+
+void CrashReporter::prepareThread() {
+    thread_local AlternateStack stack;
+    (void)stack;
+}
+
 bool CrashReporter::installSignalHandlers() {
     const QByteArray folder = QFile::encodeName(QDir(mDatabasePath).absolutePath() + QLatin1Char('/'));
     if (folder.size() >= qsizetype(sizeof(gCrashDir))) return false;
@@ -243,11 +269,7 @@ bool CrashReporter::installSignalHandlers() {
     ::backtrace(warmUp, 4);
 
     // Own stack, so that a stack overflow can still be reported.
-    static char *alternateStack = new char[AltStackSize];
-    stack_t stack = {};
-    stack.ss_sp = alternateStack;
-    stack.ss_size = AltStackSize;
-    ::sigaltstack(&stack, nullptr);
+    prepareThread();
 
     struct sigaction action = {};
     action.sa_handler = onFatalSignal;

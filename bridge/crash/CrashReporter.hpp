@@ -21,6 +21,9 @@ public:
     // True only when the handler was started by this call.
     static bool enable(bool enabled);
     static CrashReporter *getInstance();
+    // Gives the calling thread a signal stack of its own (once per thread), so that a stack overflow on it still
+    // writes its crash log: the program's threads call it first thing (the SIP-core thread in Thread::run).
+    static void prepareThread();
 
     bool run();
 

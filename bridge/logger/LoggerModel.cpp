@@ -48,7 +48,6 @@ void LoggerModel::init() {
         mLoggingService->setLogCollectionMaxFileSize(LogCollectionMaxFileSize);
         // The logs folder from the start; the stored settings may choose another one (applyConfig).
         mLoggingService->setLogCollectionPath(Paths::getLogsDirPath().toStdString());
-        mLoggingService->enableLogCollection(talvio::LogCollectionState::Enabled);
     }
 }
 
@@ -58,7 +57,11 @@ void LoggerModel::applyConfig(const std::shared_ptr<talvio::Config> &config) {
     if (auto service = talvio::LoggingService::get()) service->setLogCollectionPath(folder);
     enableFullLogs(config->getInt("ui", "full_logs_enabled", 0) != 0);
     // The user's switch is honoured at start-up too (not only when it is changed).
-    enable(config->getInt("ui", "logs_enabled", 1) != 0);
+    enable(logsEnabledIn(config));
+}
+
+bool LoggerModel::logsEnabledIn(const std::shared_ptr<talvio::Config> &config) {
+    return config && config->getInt("ui", "logs_enabled", 0) != 0;
 }
 
 void LoggerModel::enableFullLogs(bool full) {

@@ -17,11 +17,15 @@ public:
     explicit LoggerModel(QObject *parent = nullptr);
     ~LoggerModel() override;
 
-    // Service domain "app", level Debug, listener, stack traces; collection prefix, size and on.
+    // Service domain "app", level Debug, listener, stack traces; collection prefix and size. Collection stays off
+    // until the stored settings are applied (applyConfig).
     void init();
     // Collection folder ("ui"/"logs_folder"), full logs ("ui"/"full_logs_enabled") and collection on/off
     // ("ui"/"logs_enabled").
     void applyConfig(const std::shared_ptr<talvio::Config> &config);
+    // "ui"/"logs_enabled": log files are written only when the user or the provisioning turned them on (the one
+    // default of this key; the settings page reads the same).
+    static bool logsEnabledIn(const std::shared_ptr<talvio::Config> &config);
     void enableFullLogs(bool full);
     void enable(bool enabled);
 

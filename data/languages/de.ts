@@ -62,6 +62,10 @@
         <source>assistant_create_account_url_error</source>
         <translation>Der Dienst zur Kontoerstellung hat eine Adresse geliefert, die nicht sicher geöffnet werden kann.</translation>
     </message>
+    <message>
+        <source>assistant_account_login_in_progress_error</source>
+        <translation>Eine Anmeldung läuft bereits.</translation>
+    </message>
 </context>
 <context>
     <name>AccountModel</name>
@@ -3463,6 +3467,10 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
         <source>username</source>
         <translation>Benutzername</translation>
     </message>
+    <message>
+        <source>assistant_account_login_no_answer_error</source>
+        <translation>Der Server hat nicht geantwortet. Bitte versuchen Sie es erneut.</translation>
+    </message>
 </context>
 <context>
     <name>LoginLayout</name>
@@ -4390,6 +4398,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <translation>Besprechung erfolgreich erstellt</translation>
     </message>
     <message>
+        <source>meeting_info_invitations_failed_toast</source>
+        <translation>Die Besprechung wurde gespeichert, aber die Einladungen an %1 konnten nicht gesendet werden</translation>
+    </message>
+    <message>
         <source>meeting_info_delete</source>
         <translation>Besprechung löschen</translation>
     </message>
@@ -4424,6 +4436,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
     <message>
         <source>meeting_schedule_cancel_in_progress</source>
         <translation>Erstellung wird abgebrochen…</translation>
+    </message>
+    <message>
+        <source>meeting_cancel_in_progress</source>
+        <translation>Die Besprechung wird abgesagt…</translation>
     </message>
     <message>
         <source>meeting_schedule_creation_in_progress</source>
@@ -6843,6 +6859,26 @@ Ablauf: %1</translation>
         <source>Last known DND off. Click to request on</source>
         <translation>Zuletzt bekannt: DND aus. Klicken, um ein anzufordern</translation>
     </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibrate</source>
+        <translation>Kalibrieren</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibrating</source>
+        <translation>Echo wird gemessen…</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_delay</source>
+        <translation>Gemessene Echoverzögerung: %1 ms</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_no_echo</source>
+        <translation>Es war kein Echo zu hören</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_failed</source>
+        <translation>Die Kalibrierung ist fehlgeschlagen: Die Audiogeräte konnten nicht verwendet werden</translation>
+    </message>
 </context>
 <context>
     <name>MeetingsSettingsLayout</name>
@@ -7345,6 +7381,25 @@ Ablauf: %1</translation>
         <source>information_popup_changes_saved</source>
         <translation>Die Änderungen wurden gespeichert</translation>
     </message>
+    <message>
+        <source>use_cardav_server_accessible_name</source>
+        <translation>CardDAV-Adressbuch %1 verwenden</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsSettingsProviderLayout</name>
+    <message>
+        <source>add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Erfolg</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Die Änderungen wurden gespeichert</translation>
+    </message>
 </context>
 <context>
     <name>CarddavSettingsLayout</name>
@@ -7493,6 +7548,10 @@ Ablauf: %1</translation>
     <message>
         <source>settings_contacts_ldap_error_toast</source>
         <translation>Ein Fehler ist aufgetreten, die LDAP-Konfiguration wurde nicht gespeichert!</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_password_not_stored_toast</source>
+        <translation>Das Passwort konnte nicht im Schlüsselbund des Desktops gespeichert werden: Es gilt nur bis zum Beenden des Programms.</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_server_url_title</source>

@@ -62,6 +62,10 @@
         <source>assistant_create_account_url_error</source>
         <translation>The account creation service gave an address that cannot be opened safely.</translation>
     </message>
+    <message>
+        <source>assistant_account_login_in_progress_error</source>
+        <translation>A sign-in is already in progress.</translation>
+    </message>
 </context>
 <context>
     <name>AccountModel</name>
@@ -986,6 +990,10 @@ To enable them in a commercial project, please contact us.</translation>
     <message>
         <source>username</source>
         <translation>Username</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_no_answer_error</source>
+        <translation>The server did not answer. Please try again.</translation>
     </message>
 </context>
 <context>
@@ -4087,6 +4095,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <translation>Meeting successfully created</translation>
     </message>
     <message>
+        <source>meeting_info_invitations_failed_toast</source>
+        <translation>The meeting was saved, but the invitations to %1 could not be sent</translation>
+    </message>
+    <message>
         <source>meeting_info_delete</source>
         <translation>Delete meeting</translation>
     </message>
@@ -4121,6 +4133,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     <message>
         <source>meeting_schedule_cancel_in_progress</source>
         <translation>Cancelling the creation…</translation>
+    </message>
+    <message>
+        <source>meeting_cancel_in_progress</source>
+        <translation>Cancelling the meeting…</translation>
     </message>
     <message>
         <source>meeting_schedule_creation_in_progress</source>
@@ -6843,6 +6859,26 @@ Expiration : %1</translation>
         <source>Last known DND off. Click to request on</source>
         <translation>Last known DND off. Click to request on</translation>
     </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibrate</source>
+        <translation>Calibrate</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibrating</source>
+        <translation>Measuring the echo…</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_delay</source>
+        <translation>Echo delay measured: %1 ms</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_no_echo</source>
+        <translation>No echo was heard</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_failed</source>
+        <translation>The calibration failed: the sound devices could not be used</translation>
+    </message>
 </context>
 <context>
     <name>MeetingsSettingsLayout</name>
@@ -7345,6 +7381,25 @@ Expiration : %1</translation>
         <source>information_popup_changes_saved</source>
         <translation>Changes have been saved</translation>
     </message>
+    <message>
+        <source>use_cardav_server_accessible_name</source>
+        <translation>Use the CardDAV address book %1</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsSettingsProviderLayout</name>
+    <message>
+        <source>add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Changes have been saved</translation>
+    </message>
 </context>
 <context>
     <name>CarddavSettingsLayout</name>
@@ -7493,6 +7548,10 @@ Expiration : %1</translation>
     <message>
         <source>settings_contacts_ldap_error_toast</source>
         <translation>An error occurred, the LDAP configuration was not saved!</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_password_not_stored_toast</source>
+        <translation>The password could not be kept in the desktop&apos;s secret store: it serves until the program quits.</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_server_url_title</source>

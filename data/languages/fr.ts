@@ -62,6 +62,10 @@
         <source>assistant_create_account_url_error</source>
         <translation>Le service de création de compte a fourni une adresse qui ne peut pas être ouverte en toute sécurité.</translation>
     </message>
+    <message>
+        <source>assistant_account_login_in_progress_error</source>
+        <translation>Une connexion est déjà en cours.</translation>
+    </message>
 </context>
 <context>
     <name>AccountModel</name>
@@ -3467,6 +3471,10 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
         <source>username</source>
         <translation>Nom d&apos;utilisateur</translation>
     </message>
+    <message>
+        <source>assistant_account_login_no_answer_error</source>
+        <translation>Le serveur n’a pas répondu. Veuillez réessayer.</translation>
+    </message>
 </context>
 <context>
     <name>LoginLayout</name>
@@ -4414,6 +4422,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <translation>Réunion créée</translation>
     </message>
     <message>
+        <source>meeting_info_invitations_failed_toast</source>
+        <translation>La réunion a été enregistrée, mais les invitations à %1 n&apos;ont pas pu être envoyées</translation>
+    </message>
+    <message>
         <source>meeting_info_delete</source>
         <translation>Supprimer la réunion</translation>
     </message>
@@ -4448,6 +4460,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     <message>
         <source>meeting_schedule_cancel_in_progress</source>
         <translation>Annulation de la création…</translation>
+    </message>
+    <message>
+        <source>meeting_cancel_in_progress</source>
+        <translation>Annulation de la réunion…</translation>
     </message>
     <message>
         <source>meeting_schedule_creation_in_progress</source>
@@ -6680,6 +6696,26 @@ Expiration : %1</translation>
         <source>Last known DND off. Click to request on</source>
         <translation>Dernier état connu : DND désactivé. Cliquez pour demander l&apos;activation</translation>
     </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibrate</source>
+        <translation>Calibrer</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibrating</source>
+        <translation>Mesure de l’écho…</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_delay</source>
+        <translation>Délai d’écho mesuré : %1 ms</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_no_echo</source>
+        <translation>Aucun écho n’a été entendu</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_failed</source>
+        <translation>La calibration a échoué : les périphériques audio n’ont pas pu être utilisés</translation>
+    </message>
 </context>
 <context>
     <name>MeetingsSettingsLayout</name>
@@ -7198,6 +7234,25 @@ Expiration : %1</translation>
         <source>information_popup_changes_saved</source>
         <translation>Les modifications ont été enregistrées</translation>
     </message>
+    <message>
+        <source>use_cardav_server_accessible_name</source>
+        <translation>Utiliser le carnet d&apos;adresses CardDAV %1</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsSettingsProviderLayout</name>
+    <message>
+        <source>add</source>
+        <translation>Ajouter</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Succès</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Les modifications ont été enregistrées</translation>
+    </message>
 </context>
 <context>
     <name>CarddavSettingsLayout</name>
@@ -7537,6 +7592,10 @@ Expiration : %1</translation>
     <message>
         <source>settings_contacts_ldap_error_toast</source>
         <translation>Une erreur est survenue, la configuration LDAP n&apos;a pas été enregistrée !</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_password_not_stored_toast</source>
+        <translation>Le mot de passe n&apos;a pas pu être conservé dans le trousseau du bureau : il ne sert que jusqu&apos;à la fermeture du programme.</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_server_url_title</source>

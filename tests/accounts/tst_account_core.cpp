@@ -16,6 +16,7 @@
 #include "talvio/talvio.hh"
 
 #include <QMetaProperty>
+#include <QMutex>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -174,6 +175,44 @@ private Q_SLOTS:
         account->setStunServer(QString());
         account->save();
         QTRY_VERIFY(account->isSaved());
+    }
+
+    // A new meeting server of the account asks the settings to work the meetings switch out again, on the SIP-core
+    // thread where its reader reads the SIP core's default account.
+    void meetingServerChangeAsksOnTheSipThread() {
+        AccountProxy proxy;
+        QTRY_VERIFY(proxy.isInitialized());
+        auto account = defaultAccount(proxy);
+        QVERIFY(account);
+        QMutex lock;
+        QList<QThread *> threads;
+        QThread *sipThread = nullptr;
+        runOnSipThread([&]() { sipThread = QThread::currentThread(); });
+        auto connection = connect(
+                SettingsModel::getInstance().get(), &SettingsModel::disableMeetingsFeatureChanged, this,
+                [&]() {
+                    QMutexLocker locker(&lock);
+                    threads << QThread::currentThread();
+                },
+                Qt::DirectConnection);
+        auto asked = [&]() {
+            QMutexLocker locker(&lock);
+            return threads.size();
+        };
+        const QString server = QStringLiteral("sip:conference@127.0.0.1");
+        account->setAudioVideoConferenceFactoryAddress(server);
+        account->save();
+        QTRY_VERIFY(account->isSaved());
+        QTRY_COMPARE(account->getAudioVideoConferenceFactoryAddress(), server);
+        QTRY_VERIFY(asked() >= 1);
+        account->setAudioVideoConferenceFactoryAddress(QString());
+        account->save();
+        QTRY_VERIFY(account->isSaved());
+        QTRY_VERIFY(asked() >= 2);
+        disconnect(connection);
+        QMutexLocker locker(&lock);
+        for (auto thread : threads)
+            QCOMPARE(thread, sipThread);
     }
 
     // The proxy filters literally on the identity address, in any case, and sorts it case-sensitively.

@@ -100,6 +100,31 @@ private Q_SLOTS:
         QVERIFY(!list->getDefaultAccountCore() || list->getDefaultAccountCore()->getAccount() == mAccount);
     }
 
+    // A presence the user chose is published again by a new list only when the SIP core does not hold it: rebuilding
+    // the list (every account change does) sends nothing more.
+    void rebuiltListPublishesNoHeldPresence() {
+        auto p = params()->clone();
+        p->enablePublish(true);
+        QCOMPARE(mAccount->setParams(p), 0);
+        auto list = AccountList::create();
+        QTRY_COMPARE(list->rowCount(), 1);
+        auto first = list->itemsAs<AccountCore>().first();
+        coretest::MessageLog::install();
+        emit first->lSetPresence(TalvioEnums::Presence::DoNotDisturb, true, false);
+        QTRY_VERIFY(mAccountModel->getPresence() == TalvioEnums::Presence::DoNotDisturb);
+        QTRY_VERIFY(first->getExplicitPresence() == TalvioEnums::Presence::DoNotDisturb);
+        coretest::MessageLog::take();
+        emit list->lUpdate(false);
+        QTRY_VERIFY(list->itemsAs<AccountCore>().first() != first);
+        QCoreApplication::processEvents();
+        const QStringList log = coretest::MessageLog::take();
+        coretest::MessageLog::uninstall();
+        QVERIFY2(!coretest::MessageLog::contains(log, "presence set request"), qPrintable(log.join('\n')));
+        QVERIFY(list->itemsAs<AccountCore>().first()->getExplicitPresence() == TalvioEnums::Presence::DoNotDisturb);
+        emit list->itemsAs<AccountCore>().first()->lSetPresence(TalvioEnums::Presence::Online, false, true);
+        QTRY_VERIFY(mAccountModel->getPresence() == TalvioEnums::Presence::Online);
+    }
+
     void setters_data() {
         QTest::addColumn<QString>("setter");
         QTest::addColumn<QString>("value");
@@ -355,6 +380,32 @@ private Q_SLOTS:
         QVERIFY(again->getShowMwi());
         AccountModel::removeUserData(mAccount);
         QCOMPARE(again->getVoicemailCount(), 0);
+    }
+
+    // The voicemail counts kept beside an account do not keep it alive once the core and the program let it go
+    // without removing it through this model (provisioning replaces the accounts).
+    void messageWaitingDoesNotKeepARemovedAccount() {
+        auto p = core()->createAccountParams();
+        p->setIdentityAddress(core()->createAddress("sip:erin@127.0.0.1"));
+        p->enableRegister(false);
+        auto account = core()->createAccount(p);
+        QCOMPARE(core()->addAccount(account), 0);
+        std::string error;
+        auto mwi = talvio::MessageWaitingIndication::parse("Messages-Waiting: yes\r\nVoice-Message: 2/0\r\n", error);
+        QVERIFY2(mwi, error.c_str());
+        {
+            auto model = Utils::makeQObject_ptr<AccountModel>(account);
+            model->onMessageWaitingIndicationChanged(account, mwi);
+            QCOMPARE(model->getVoicemailCount(), 2);
+        }
+        std::weak_ptr<talvio::Account> gone = account;
+        core()->removeAccount(account);
+        account.reset();
+        QTRY_VERIFY(gone.expired());
+        // The next write forgets the entry of the account that went.
+        mAccountModel->onMessageWaitingIndicationChanged(mAccount, mwi);
+        QCOMPARE(mAccountModel->getVoicemailCount(), 2);
+        AccountModel::removeUserData(mAccount);
     }
 
     void registrationStatesAndRemoval() {

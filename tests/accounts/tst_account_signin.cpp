@@ -16,6 +16,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 
 Q_DECLARE_METATYPE(talvio::RegistrationState)
 Q_DECLARE_METATYPE(talvio::Reason)
@@ -170,6 +171,37 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(configBytes()), QString::fromUtf8(withGain));
         // The assistant file's values did not stay in the configuration.
         QCOMPARE(core()->getConfig()->getFloat("sound", "mic_gain_db", 0), 4.5f);
+    }
+
+    // A failed attempt takes back what it wrote itself, not what the rest of the program wrote meanwhile; a second
+    // sign-in asked of the same manager while the first runs is refused with its reason.
+    void failedSignInKeepsWhatOthersWrote() {
+        core()->getConfig()->setFloat("sound", "mic_gain_db", 4.5f);
+        core()->getConfig()->sync();
+        AccountManager manager;
+        QSignalSpy spy(&manager, &AccountManager::registrationStateChanged);
+        QString error;
+        QVERIFY2(manager.login("bob", "not-the-password", "", "127.0.0.1", talvio::TransportType::Udp, &error,
+                               registrarUri(), "", ""),
+                 qPrintable(error));
+        core()->getConfig()->setString("ui", "written_meanwhile", "kept");
+        core()->getConfig()->setFloat("sound", "mic_gain_db", 2.0f);
+        QString second;
+        QVERIFY(!manager.login("carol", "pw", "", "127.0.0.1", talvio::TransportType::Udp, &second, registrarUri(), "",
+                               ""));
+        QCOMPARE(second, QStringLiteral("A sign-in is already in progress."));
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(spy.cbegin(), spy.cend(),
+                                             [](const QList<QVariant> &args) {
+                                                 return args.at(0).value<talvio::RegistrationState>() ==
+                                                        talvio::RegistrationState::Failed;
+                                             }),
+                                 15000);
+        QTRY_VERIFY(core()->getAccountList().empty());
+        QCOMPARE(core()->getConfig()->getString("ui", "written_meanwhile", ""), std::string("kept"));
+        QCOMPARE(core()->getConfig()->getFloat("sound", "mic_gain_db", 0), 2.0f);
+        core()->getConfig()->cleanEntry("ui", "written_meanwhile");
+        core()->getConfig()->setFloat("sound", "mic_gain_db", 4.5f);
+        core()->getConfig()->sync();
     }
 
     void refusedFormsLeaveConfiguration_data() {

@@ -10,6 +10,7 @@
 
 #include "talvio/config.hh"
 #include "talvio/core.hh"
+#include "talvio/factory.hh"
 
 #include <QDesktopServices>
 #include <QJsonDocument>
@@ -103,14 +104,20 @@ class RegisterPageTest : public QObject {
 
     // The service's answers for a creation that goes through: a request token whose check is passed at the second
     // poll, the creation token, the account and the code sent.
-    void answerCreation(const QByteArray &creationToken = "creation-1") {
+    void answerCreation(const QByteArray &creationToken = "creation-1",
+                        const QByteArray &sipAddress = "sip:newuser@service.example") {
         mService->answer(RequestTokens, 201,
                          "{\"token\":\"rq-1\",\"validation_url\":\"https://127.0.0.1:1/check/rq-1\"}");
         mService->answer(CreationTokens, 403, "{\"message\":\"not validated yet\"}");
         mService->answer(CreationTokens, 201, "{\"token\":\"" + creationToken + "\"}");
-        mService->answer(Accounts, 201, "{\"sip_address\":\"sip:newuser@service.example\"}");
+        mService->answer(Accounts, 201, "{\"sip_address\":\"" + sipAddress + "\"}");
         mService->answer(EmailCode, 200, "{}");
         mService->answer(PhoneCode, 200, "{}");
+    }
+    QByteArray configurationFile() {
+        core()->getConfig()->sync();
+        QFile file(configPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 public Q_SLOTS:
@@ -266,6 +273,42 @@ private Q_SLOTS:
         page.linkNewAccountUsingCode("1234", true, "sip:newuser@service.example");
         QTRY_COMPARE(linked.count(), 1);
         QCOMPARE(mService->last(EmailLink).value("code").toString(), QStringLiteral("1234"));
+    }
+
+    // The credential that a creation adds to the SIP core (and so to its configuration) serves the linking only: it
+    // goes when the user leaves the code page, or quits, before linking. Nothing else goes with it: another
+    // account's credential, nor one of an address that no creation of this run made.
+    void credentialLeftBeforeLinking() {
+        RegisterPage page;
+        QSignalSpy created(&page, &RegisterPage::newAccountCreationSucceed);
+        core()->addAuthInfo(
+                talvio::Factory::get()->createAuthInfo("keeper", "", "keeper-pw", "", "", "service.example"));
+        answerCreation("creation-4", "sip:leaver@service.example");
+        page.registerNewAccount("leaver", "leaver-pw", "leaver@mail.example");
+        QTRY_COMPARE_WITH_TIMEOUT(created.count(), 1, 15000);
+        const QString leaver = created.first().at(2).toString();
+        QCOMPARE(leaver, QStringLiteral("sip:leaver@service.example"));
+        QVERIFY(core()->findAuthInfo("", "leaver", "service.example"));
+        QVERIFY(configurationFile().contains("leaver-pw"));
+
+        // The code page left: the credential goes, from the file too; the other one stays.
+        page.leaveLinking(QStringLiteral("sip:keeper@service.example"));
+        page.leaveLinking(leaver);
+        QTRY_VERIFY(!core()->findAuthInfo("", "leaver", "service.example"));
+        QVERIFY(!configurationFile().contains("leaver-pw"));
+        QVERIFY(core()->findAuthInfo("", "keeper", "service.example"));
+
+        // Quitting before the linking (the program does this while the SIP core stops).
+        mService->answers.clear();
+        answerCreation("creation-5", "sip:quitter@service.example");
+        page.registerNewAccount("quitter", "quitter-pw", "quitter@mail.example");
+        QTRY_COMPARE_WITH_TIMEOUT(created.count(), 2, 15000);
+        QVERIFY(configurationFile().contains("quitter-pw"));
+        AccountManager::forgetUnlinkedAccounts();
+        QVERIFY(!core()->findAuthInfo("", "quitter", "service.example"));
+        QVERIFY(!configurationFile().contains("quitter-pw"));
+        QVERIFY(core()->findAuthInfo("", "keeper", "service.example"));
+        core()->removeAuthInfo(core()->findAuthInfo("", "keeper", "service.example"));
     }
 };
 

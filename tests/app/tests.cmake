@@ -34,7 +34,7 @@ target_compile_definitions(tst_app_windows PRIVATE QUICK_TEST_SOURCE_DIR="${TEST
 # A remote configuration that the SIP core refuses, asked for as the command line asks: the application object of
 # the test restarts the core and its main window says why.
 brevane_add_test(tst_app_provisioning
-  SOURCES ${TEST_DIR}/tst_app_provisioning.cpp
+  SOURCES ${TEST_DIR}/tst_app_provisioning.cpp ${TEST_DIR}/AppSandbox.hpp
   LIBS brevane_app
   OWN_PROGRAM
   TIMEOUT 180)
@@ -43,7 +43,16 @@ brevane_add_test(tst_app_provisioning
 # 127.0.0.1, messages from a second core, a session bus of the test's own with a recording notification service; the
 # conversation that a view reports on screen.
 brevane_add_test(tst_app_notifications
-  SOURCES ${TEST_DIR}/tst_app_notifications.cpp
+  SOURCES ${TEST_DIR}/tst_app_notifications.cpp ${TEST_DIR}/AppSandbox.hpp
   LIBS brevane_notification_test_server brevane_app talvio
+  OWN_PROGRAM
+  TIMEOUT 180)
+
+# The shell around the windows, as the program wires it: the password prompt of an account that a kamailio on
+# 127.0.0.1 challenges, the tray menu's entries and rebuilds, the download folder given to the core, the settings
+# reloaded when an account is added.
+brevane_add_test(tst_app_shell
+  SOURCES ${TEST_DIR}/tst_app_shell.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app talvio
   OWN_PROGRAM
   TIMEOUT 180)

@@ -2,6 +2,7 @@
 // core registered at a kamailio on 127.0.0.1, a second core sends it messages, and the application's own notifier and
 // back end show them on a session bus of the test's own with a recording notification service. A conversation that a
 // view reports on screen raises nothing while the window that shows it is the active one.
+#include "AppSandbox.hpp"
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
 #include "chat/ChatCore.hpp"
@@ -10,6 +11,8 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "notifications/NotificationServer.hpp"
+#include "settings/SettingsCore.hpp"
+#include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
 #include "talvio/talvio.hh"
@@ -150,6 +153,26 @@ private Q_SLOTS:
         });
     }
 
+    // Do not disturb: a message raises no notification (nor the chat sound) while it is on; once off, messages are
+    // shown again, and the one that came meanwhile is not shown late.
+    void doNotDisturbSilencesMessages() {
+        auto settings = app()->getSettings();
+        QVERIFY(settings);
+        runOnSipThread([]() { SettingsModel::getInstance()->enableDnd(true); });
+        QTRY_VERIFY(settings->getDnd());
+        QVERIFY(send(QStringLiteral("while busy")));
+        waitForNotifier();
+        runOnSipThread([]() { SettingsModel::getInstance()->enableDnd(false); });
+        QTRY_VERIFY(!settings->getDnd());
+        QVERIFY(send(QStringLiteral("after busy")));
+        QTRY_VERIFY_WITH_TIMEOUT(bodyShown(QStringLiteral("after busy")), 10000);
+        QVERIFY(!bodyShown(QStringLiteral("while busy")));
+        runOnSipThread([&]() {
+            for (const auto &room : CoreModel::getInstance()->getCore()->getChatRooms())
+                room->markAsRead();
+        });
+    }
+
     // The conversation a view reports on screen stops its notifications only while the view's own window is
     // active, whichever window that is; a conversation no longer reported is notified again.
     void conversationOnScreen_data() {
@@ -214,38 +237,13 @@ private Q_SLOTS:
 // The application object is made as the program's main makes it, in folders of its own, with a SIP configuration
 // that listens on 127.0.0.1 only and a session bus of the test's own.
 int main(int argc, char *argv[]) {
-    QTemporaryDir sandbox;
-    for (const char *sub : {"home", "runtime", "config", "data", "cache", "tmp"})
-        QDir(sandbox.path()).mkpath(QString::fromLatin1(sub));
-    QFile::setPermissions(sandbox.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("HOME", sandbox.filePath("home").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", sandbox.filePath("runtime").toUtf8());
-    qputenv("XDG_CONFIG_HOME", sandbox.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", sandbox.filePath("data").toUtf8());
-    qputenv("XDG_CACHE_HOME", sandbox.filePath("cache").toUtf8());
-    qputenv("TMPDIR", sandbox.filePath("tmp").toUtf8());
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-
-    QByteArray program = argc > 0 ? QByteArray(argv[0]) : QByteArray("tst_app_notifications");
-    char *appArgv[] = {program.data(), nullptr};
-    int appArgc = 1;
-    auto app = App::create(appArgc, appArgv);
+    apptest::AppSandbox sandbox(argc, argv, "tst_app_notifications");
     AppNotificationsTest test;
     if (!test.mDir.isValid() || !test.mBus.start(test.mDir))
         qFatal("dbus-daemon (package dbus) is needed for this test");
     qputenv("DBUS_SESSION_BUS_ADDRESS", test.mBus.address().toUtf8());
-    QFile config(Paths::getConfigFilePath());
-    if (!config.open(QIODevice::WriteOnly) || config.write(coretest::LoopbackSip) < 0)
-        qFatal("The SIP configuration cannot be written");
-    config.close();
-    app->setSelf(app);
-    app->initCore();
-    app->sendCommand(true);
-
-    const int result = QTest::qExec(&test, argc, argv);
-    app->clean();
-    app.reset();
-    return result;
+    sandbox.startCore();
+    return sandbox.run(test, argc, argv);
 }
 
 #include "tst_app_notifications.moc"

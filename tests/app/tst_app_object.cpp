@@ -128,6 +128,16 @@ private Q_SLOTS:
         QCOMPARE(app->getLocale().name(), QLocale(QLocale::system().name()).name());
     }
 
+    // Before the core is connected a restart cannot happen: the flag the windows show (a busy page) stays off.
+    void restartWithoutCoreStaysOff() {
+        auto app = App::getInstance();
+        QSignalSpy restarting(app, &App::isRestartingChanged);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Core restart asked before")));
+        app->restartCore();
+        QVERIFY(!app->getIsRestarting());
+        QCOMPARE(restarting.count(), 0);
+    }
+
     // One wrapper per default account, owned by the application, instead of a new
     // unowned object at every read of the property.
     void currentAccountIsKeptPerDefaultAccount() {

@@ -2,6 +2,7 @@
 // application object of this process restarts the core with it, and the main window tells why the configuration
 // was not applied. The documents are files: one with a document type declaration, one cut short and one over
 // 4 MiB.
+#include "AppSandbox.hpp"
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -92,36 +93,10 @@ private Q_SLOTS:
 // The application object is made as the program's main makes it, in folders of its own, with a SIP configuration
 // that listens on 127.0.0.1 only.
 int main(int argc, char *argv[]) {
-    QTemporaryDir sandbox;
-    for (const char *sub : {"home", "runtime", "config", "data", "cache", "tmp"})
-        QDir(sandbox.path()).mkpath(QString::fromLatin1(sub));
-    QFile::setPermissions(sandbox.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("HOME", sandbox.filePath("home").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", sandbox.filePath("runtime").toUtf8());
-    qputenv("XDG_CONFIG_HOME", sandbox.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", sandbox.filePath("data").toUtf8());
-    qputenv("XDG_CACHE_HOME", sandbox.filePath("cache").toUtf8());
-    qputenv("TMPDIR", sandbox.filePath("tmp").toUtf8());
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-
-    QByteArray program = argc > 0 ? QByteArray(argv[0]) : QByteArray("tst_app_provisioning");
-    char *appArgv[] = {program.data(), nullptr};
-    int appArgc = 1;
-    auto app = App::create(appArgc, appArgv);
-    QFile config(Paths::getConfigFilePath());
-    if (!config.open(QIODevice::WriteOnly) ||
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n") < 0)
-        qFatal("The SIP configuration cannot be written");
-    config.close();
-    app->setSelf(app);
-    app->initCore();
-    app->sendCommand(true);
-
+    apptest::AppSandbox sandbox(argc, argv, "tst_app_provisioning");
+    sandbox.startCore();
     ProvisioningFailureTest test;
-    const int result = QTest::qExec(&test, argc, argv);
-    app->clean();
-    app.reset();
-    return result;
+    return sandbox.run(test, argc, argv);
 }
 
 #include "tst_app_provisioning.moc"

@@ -1,4 +1,5 @@
 #include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
 #include "bridge/crash/CrashReporter.hpp"
 
 #include <QTemporaryDir>
@@ -99,10 +100,9 @@ private Q_SLOTS:
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), signal);
 
-        QDir crashDir(Paths::getCrashpadDirPath());
-        const QStringList logs = crashDir.entryList({QString("crash-*-%1.log").arg(child)}, QDir::Files);
+        const QStringList logs = crashLogsOf(child);
         QCOMPARE(logs.size(), 1);
-        QFile log(crashDir.filePath(logs.first()));
+        QFile log(logs.first());
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromLocal8Bit(log.readAll());
         QVERIFY2(text.contains(QString("signal: %1 (%2)").arg(signal).arg(name)), qPrintable(text));
@@ -111,6 +111,47 @@ private Q_SLOTS:
         QVERIFY(text.contains("backtrace:\n"));
         QVERIFY(text.count('\n') > 6); // At least a few frames.
         QCOMPARE(int(log.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)), 0);
+    }
+
+    // A stack overflow on the SIP-core thread (not only on the GUI thread) still writes its crash log: the handler
+    // needs a stack of its own there too.
+    void stackOverflowOnTheSipCoreThreadWritesCrashLog() {
+        QVERIFY(CrashReporter::getInstance() && CrashReporter::getInstance()->isHandlerInstalled());
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            struct rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            Thread thread;
+            thread.start();
+            while (!thread.getContext())
+                QThread::msleep(5);
+            QMetaObject::invokeMethod(thread.getContext(), []() { overflow(1); });
+            QThread::sleep(20);
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGSEGV);
+        QCOMPARE(crashLogsOf(child).size(), 1);
+    }
+
+private:
+    // The crash logs the process wrote (full paths).
+    static QStringList crashLogsOf(pid_t process) {
+        QDir crashDir(Paths::getCrashpadDirPath());
+        QStringList paths;
+        for (const QString &name : crashDir.entryList({QString("crash-*-%1.log").arg(process)}, QDir::Files))
+            paths << crashDir.filePath(name);
+        return paths;
+    }
+    // Deep enough to overflow any thread's stack; the volatile buffer keeps each frame.
+    static int overflow(int depth) {
+        volatile char frame[4096];
+        frame[0] = char(depth);
+        return overflow(depth + 1) + frame[0];
     }
 };
 

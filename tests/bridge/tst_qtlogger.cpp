@@ -1,5 +1,6 @@
 #include "bridge/logger/LoggerModel.hpp"
 #include "bridge/logger/QtLogger.hpp"
+#include "talvio/factory.hh"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -210,6 +211,37 @@ private Q_SLOTS:
         QCOMPARE(listener->records[0].domain, std::string("app"));
         QCOMPARE(int(listener->records[0].level), level);
         QCOMPARE(listener->records[0].message, std::string("qt line"));
+    }
+
+    // Log files hold personal data (addresses, names): a fresh installation writes none, and the stored switch
+    // decides from the start on.
+    void logFilesFollowTheStoredSwitch_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("absent") << QString() << false;
+        QTest::newRow("off") << QStringLiteral("logs_enabled=0\n") << false;
+        QTest::newRow("on") << QStringLiteral("logs_enabled=1\n") << true;
+    }
+    void logFilesFollowTheStoredSwitch() {
+        QFETCH(QString, section);
+        QFETCH(bool, written);
+        QTemporaryDir logs;
+        auto service = talvio::LoggingService::get();
+        QVERIFY(service);
+        service->enableLogCollection(talvio::LogCollectionState::Disabled);
+        const QString text = QStringLiteral("[ui]\nlogs_folder=%1\n%2").arg(logs.path(), section);
+        auto config = talvio::Factory::get()->createConfigFromString(text.toStdString());
+        {
+            LoggerModel model;
+            model.init();
+            QCOMPARE(int(service->logCollectionState()), int(talvio::LogCollectionState::Disabled));
+            model.applyConfig(config);
+            QCOMPARE(LoggerModel::logsEnabledIn(config), written);
+            QCOMPARE(service->logCollectionState() == talvio::LogCollectionState::Enabled, written);
+            model.onQtLog(QtWarningMsg, "a line with a caller's address");
+            service->enableLogCollection(talvio::LogCollectionState::Disabled);
+        }
+        QCOMPARE(!QDir(logs.path()).entryList(QDir::Files).isEmpty(), written);
     }
 
     void loggerModelForwardsOnlyForeignDomainsInVerbose() {

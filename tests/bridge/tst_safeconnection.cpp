@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -286,6 +287,58 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!ran);
         QCOMPARE(runs.load(), 1);
+    }
+
+    // A step that never runs (its events are removed, as when its target's thread ends first) still lets both ends
+    // go: nothing stays locked, and both objects are destroyed when released.
+    void droppedPostUnlocksBothEnds() {
+        ModelObject *modelObject = model.get();
+        QSemaphore hold, held;
+        // The model's thread is kept busy while the post waits in its queue, then the post is removed unrun.
+        QMetaObject::invokeMethod(modelObject, [&hold, &held]() {
+            held.release();
+            hold.acquire();
+        });
+        QVERIFY(held.tryAcquire(1, 5000));
+        bool ran = false;
+        connection->invokeToModel([&ran]() { ran = true; });
+        QCOMPARE(connection->getModelLockCount(), 1);
+        QCoreApplication::removePostedEvents(modelObject);
+        hold.release();
+        QTRY_COMPARE(connection->getModelLockCount(), 0);
+        QCOMPARE(connection->getCoreLockCount(), 0);
+        QVERIFY(!ran);
+    }
+
+    // Closing waits for a function running on another thread, but not for ever: one that never ends (it waits for
+    // the closing thread) is reported and left after the bound.
+    void closeWaitsForARunningFunctionWithinItsBound() {
+        const int bound = SafeConnectionGate::getCloseTimeoutMs();
+        QCOMPARE(bound, 10000);
+        SafeConnectionGate::setCloseTimeoutMs(300);
+        QSemaphore started, release;
+        connection->makeConnectToModel(&ModelObject::modelSignal, [&started, &release](int) {
+            started.release();
+            release.acquire();
+        });
+        ModelObject *modelObject = model.get();
+        QMetaObject::invokeMethod(modelObject, [modelObject]() { Q_EMIT modelObject->modelSignal(1); });
+        QVERIFY(started.tryAcquire(1, 5000));
+        std::atomic<bool> closed{false};
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("still runs on another thread after 300 ms"));
+        std::thread closer([&]() {
+            connection->cut();
+            closed = true;
+        });
+        QElapsedTimer timer;
+        timer.start();
+        while (!closed && timer.elapsed() < 5000)
+            QThread::msleep(10);
+        const bool bounded = closed;
+        release.release();
+        closer.join();
+        SafeConnectionGate::setCloseTimeoutMs(bound);
+        QVERIFY(bounded);
     }
 
     // A cut stops both sides' functions while both objects live on; a cut from inside one of them (the function

@@ -2,6 +2,7 @@
 #include "bridge/VariantObject.hpp"
 #include "sipcore/CoreModel.hpp"
 
+#include <QMutex>
 #include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -62,6 +63,51 @@ private Q_SLOTS:
         QCOMPARE(computedOn.load(), &mSipThread);
         QCOMPARE(deliveredOn, QThread::currentThread());
         delete object;
+    }
+
+    // A handle made for each value (as the contact and account look-ups make them) goes when the next one replaces it,
+    // when the object goes, and when it is never delivered: none is left behind, read by QML or not.
+    void handlesDoNotOutliveTheirValue() {
+        auto object = new VariantObject("handles");
+        QList<QPointer<QObject>> made;
+        QMutex lock;
+        object->makeRequest([&made, &lock]() {
+            auto handle = new QObject();
+            handle->moveToThread(QCoreApplication::instance()->thread());
+            QMutexLocker locker(&lock);
+            made << handle;
+            return QVariant::fromValue(handle);
+        });
+        QSignalSpy spy(object, &VariantObject::valueChanged);
+        object->requestValue();
+        QTRY_COMPARE(spy.count(), 1);
+        object->requestValue();
+        QTRY_COMPARE(spy.count(), 2);
+        QCOMPARE(made.size(), 2);
+        QTRY_VERIFY(made[0].isNull());
+        QVERIFY(!made[1].isNull());
+        QCOMPARE(object->getValue().value<QObject *>(), made[1].data());
+        delete object;
+        QTRY_VERIFY(made[1].isNull());
+
+        // Asked for, then the object goes before the value arrives.
+        auto early = new VariantObject("early");
+        QSemaphore computing, finish;
+        QPointer<QObject> undelivered;
+        early->makeRequest([&computing, &finish, &undelivered]() {
+            computing.release();
+            finish.acquire();
+            auto handle = new QObject();
+            handle->moveToThread(QCoreApplication::instance()->thread());
+            undelivered = handle;
+            return QVariant::fromValue(handle);
+        });
+        early->requestValue();
+        QVERIFY(computing.tryAcquire(1, 5000));
+        delete early;
+        finish.release();
+        onSipThread([]() {});
+        QTRY_VERIFY(undelivered.isNull());
     }
 
     // An equal result emits nothing; setDefaultValue emits nothing either.

@@ -49,3 +49,7 @@ brevane_add_test(tst_meeting_join
   LAUNCHER ${BREVANE_XVFB_RUN} -a -s "-screen 0 1024x768x24"
   ENV "QT_QPA_PLATFORM=xcb")
 target_include_directories(${TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
+# The name of an unknown caller found in an LDAP directory (slapd on 127.0.0.1, tests/common/SlapdServer.hpp).
+brevane_add_test(tst_remote_lookup
+  SOURCES ${TEST_DIR}/tst_remote_lookup.cpp
+  LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 120)

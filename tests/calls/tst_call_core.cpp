@@ -10,19 +10,23 @@
 #include "calls/CameraGui.hpp"
 #include "calls/KeyboardShortcuts.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
 #include "contacts/FriendCore.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "talvio/HeadsetTestSupport.hpp"
 
 #include "talvio/talvio.hh"
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -45,6 +49,18 @@ int count(const QStringList &log, const QString &text) {
         if (line.contains(text)) ++found;
     return found;
 }
+
+// The application as the call shortcuts see it: its call list, and the calls window each shortcut asks for.
+class ShortcutContext : public EmptyAppContext {
+public:
+    QSharedPointer<CallList> list;
+    QList<QVariant> windowsAsked;
+    QQuickWindow *getOrCreateCallsWindow(QVariant call) override {
+        windowsAsked << call;
+        return nullptr;
+    }
+    QSharedPointer<CallList> getCallList() const override { return list; }
+};
 } // namespace
 
 class TestCallCore : public QObject {
@@ -341,6 +357,90 @@ private Q_SLOTS:
         QVERIFY(!KeyboardShortcuts::findFirstIncomingCall(list));
     }
 
+    // The call shortcuts (Ctrl+Shift and a letter) with a connected call: M mutes and unmutes it, H holds and resumes
+    // it, C asks for the calls window with it; D declines a second call that rings beside it and leaves it running;
+    // A answers a third one; E ends the current call.
+    void shortcutsActOnTheCalls() {
+        auto first = answered();
+        QVERIFY(first.core);
+        ShortcutContext context;
+        context.list = QSharedPointer<CallList>::create();
+        context.list->add(first.core.objectCast<QObject>());
+        context.list->setCurrentCall(first.core);
+        AppContext::install(&context);
+        QQuickWindow window;
+        auto shortcuts = KeyboardShortcuts::create(&window);
+        QVERIFY(shortcuts);
+        auto press = [&](Qt::Key key) {
+            for (auto shortcut : shortcuts->getWindow()->findChildren<QShortcut *>())
+                if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::SHIFT | key)) emit shortcut->activated();
+        };
+
+        const bool muted = first.core->getMicrophoneMuted();
+        press(Qt::Key_M);
+        QTRY_COMPARE(first.core->getMicrophoneMuted(), !muted);
+        press(Qt::Key_M);
+        QTRY_COMPARE(first.core->getMicrophoneMuted(), muted);
+
+        press(Qt::Key_H);
+        QTRY_VERIFY_WITH_TIMEOUT(first.core->getPaused(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(first.peerCall->getState(), talvio::Call::State::PausedByRemote, 8000);
+        press(Qt::Key_H);
+        QTRY_VERIFY_WITH_TIMEOUT(!first.core->getPaused(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(first.peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+
+        press(Qt::Key_C);
+        QCOMPARE(context.windowsAsked.size(), 1);
+        auto gui = qobject_cast<CallGui *>(context.windowsAsked.first().value<QObject *>());
+        QVERIFY(gui && gui->getCore() == first.core.get());
+
+        // A second call rings beside the connected one; its core joins the list.
+        auto ringBeside = [&](std::shared_ptr<talvio::Call> &peerCall) {
+            QSharedPointer<CallCore> core;
+            peerCall = ring();
+            if (!peerCall) return core;
+            QTest::qWaitFor(
+                    [&]() {
+                        std::shared_ptr<talvio::Call> ringing;
+                        runOnSipThread([&]() {
+                            for (const auto &call : mSip.core()->getCalls())
+                                if (call->getState() == talvio::Call::State::IncomingReceived) ringing = call;
+                        });
+                        if (ringing) core = makeCore(ringing);
+                        return core != nullptr;
+                    },
+                    8000);
+            if (core) context.list->add(core.objectCast<QObject>());
+            return core;
+        };
+        std::shared_ptr<talvio::Call> secondPeerCall;
+        auto second = ringBeside(secondPeerCall);
+        QVERIFY(second);
+        QCOMPARE(context.list->getCurrentCallCore(), first.core);
+        press(Qt::Key_D);
+        QTRY_COMPARE_WITH_TIMEOUT(secondPeerCall->getState(), talvio::Call::State::Released, 8000);
+        QCOMPARE(secondPeerCall->getReason(), talvio::Reason::Declined);
+        QCOMPARE(first.core->getState(), TalvioEnums::CallState::StreamsRunning);
+
+        // A answers the ringing call and asks for the calls window with it.
+        std::shared_ptr<talvio::Call> thirdPeerCall;
+        auto third = ringBeside(thirdPeerCall);
+        QVERIFY(third);
+        press(Qt::Key_A);
+        QTRY_COMPARE_WITH_TIMEOUT(thirdPeerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QCOMPARE(context.windowsAsked.size(), 2);
+        auto answeredGui = qobject_cast<CallGui *>(context.windowsAsked.last().value<QObject *>());
+        QVERIFY(answeredGui && answeredGui->getCore() == third.get());
+
+        press(Qt::Key_E);
+        QTRY_COMPARE_WITH_TIMEOUT(first.peerCall->getState(), talvio::Call::State::Released, 8000);
+        emit third->lTerminate();
+        QTRY_COMPARE_WITH_TIMEOUT(thirdPeerCall->getState(), talvio::Call::State::Released, 8000);
+        AppContext::install(nullptr);
+        delete gui;
+        delete answeredGui;
+    }
+
     // What this SIP core cannot do in a call is refused in the log, and nothing pretends it happened.
     void unavailableRequestsSaySo() {
         coretest::MessageLog::install();
@@ -474,6 +574,113 @@ private Q_SLOTS:
         emit core->lSkipZrtpAuthentication();
         flushSipThread();
         QVERIFY(core->getTokenVerified());
+    }
+
+    // A core made for a call whose keys ZRTP already agreed (a reload of the list, another window) shows the
+    // algorithms at once, without waiting for another encryption event.
+    void zrtpAlgorithmsOfARunningCall() {
+        auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Zrtp);
+        QVERIFY(peerCall);
+        auto call = firstCall();
+        auto core = makeCore(call);
+        emit core->lAccept(false);
+        QTRY_VERIFY_WITH_TIMEOUT(core->getZrtpStats().keyAgreementAlgo == QStringLiteral("X25519"), 8000);
+        auto later = makeCore(call);
+        QCOMPARE(int(later->getEncryption()), int(TalvioEnums::MediaEncryption::Zrtp));
+        QCOMPARE(later->getZrtpStats().keyAgreementAlgo, QStringLiteral("X25519"));
+        QCOMPARE(later->getZrtpStats().cipherAlgo, QStringLiteral("AES-128"));
+        QCOMPARE(later->getZrtpStats().sasAlgo, QStringLiteral("Base32"));
+        QVERIFY(!later->getZrtpStats().hashAlgo.isEmpty());
+        QVERIFY(!later->getZrtpStats().isPostQuantum);
+        QCOMPARE(later->getEncryptionString(), QStringLiteral("ZRTP"));
+    }
+
+    // The model reports what the SIP core reports of its call: the ACK of the answer, the SRTP master keys of an
+    // encrypted call, a window that shows nothing; the microphone is no longer sampled once the call has ended.
+    void modelSignalsFollowTheCall() {
+        auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Srtp);
+        QVERIFY(peerCall);
+        auto call = firstCall();
+        auto core = makeCore(call);
+        auto model = core->getModel();
+        std::atomic<int> acks{0}, sendKeys{0}, receiveKeys{0}, displayErrors{0};
+        QObject context;
+        connect(
+                model.get(), &CallModel::ackProcessing, &context,
+                [&](const std::shared_ptr<talvio::Call> &, const std::shared_ptr<talvio::Headers> &ack, bool received) {
+                    if (received && ack && !ack->getValue("Call-ID").empty()) ++acks;
+                },
+                Qt::DirectConnection);
+        connect(
+                model.get(), &CallModel::sendMasterKeyChanged, &context,
+                [&](const std::shared_ptr<talvio::Call> &, const std::string &key) {
+                    if (!key.empty()) ++sendKeys;
+                },
+                Qt::DirectConnection);
+        connect(
+                model.get(), &CallModel::receiveMasterKeyChanged, &context,
+                [&](const std::shared_ptr<talvio::Call> &, const std::string &key) {
+                    if (!key.empty()) ++receiveKeys;
+                },
+                Qt::DirectConnection);
+        connect(
+                model.get(), &CallModel::videoDisplayErrorOccurred, &context,
+                [&](const std::shared_ptr<talvio::Call> &, int code) {
+                    if (code == int(talvio::VideoDisplayError::UnknownWindow)) ++displayErrors;
+                },
+                Qt::DirectConnection);
+        emit core->lAccept(false);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(acks.load(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(sendKeys >= 1 && receiveKeys >= 1, 5000);
+        int notASink = 0;
+        runOnSipThread([&]() { call->setNativeVideoWindowId(&notASink); });
+        QTRY_COMPARE_WITH_TIMEOUT(displayErrors.load(), 1, 5000);
+        bool sampling = false;
+        runOnSipThread([&]() { sampling = model->isMicrophoneLevelTimerActive(); });
+        QVERIFY(sampling);
+        emit core->lTerminate();
+        QTRY_VERIFY_WITH_TIMEOUT(core->getState() == TalvioEnums::CallState::End ||
+                                         core->getState() == TalvioEnums::CallState::Released,
+                                 8000);
+        runOnSipThread([&]() { sampling = model->isMicrophoneLevelTimerActive(); });
+        QVERIFY(!sampling);
+    }
+
+    // A headset's buttons, read by the SIP core, act on the call through its model and core: off hook answers,
+    // flash holds and takes back, phone mute mutes, on hook hangs up.
+    void headsetButtonsActOnTheCall() {
+        headset_test::Headset headset;
+        QVERIFY(headset.create(mDir.filePath(QStringLiteral("headset"))));
+        const std::string root = headset.root().toStdString();
+        runOnSipThread([&]() {
+            mSip.core()->getConfig()->setString("hid", "root", root);
+            mSip.core()->startHidDevicesDetection();
+        });
+        auto peerCall = ring();
+        QVERIFY(peerCall);
+        auto core = makeCore(firstCall());
+        using namespace headset_test;
+        // Reports wait in the node until the detection opens it; each is written once the core has read the one
+        // before.
+        auto press = [&](uint8_t bits) {
+            return QTest::qWaitFor([&]() { return headset.drained(); }, 8000) && headset.press(bits);
+        };
+        QVERIFY(press(HookOff));
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QVERIFY(press(HookOff | Flash));
+        QTRY_VERIFY_WITH_TIMEOUT(core->getPaused(), 8000);
+        QVERIFY(press(HookOff));
+        QVERIFY(press(HookOff | Flash));
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QVERIFY(!core->getPaused());
+        QVERIFY(press(HookOff | Mute));
+        QTRY_VERIFY_WITH_TIMEOUT(core->getMicrophoneMuted(), 5000);
+        QVERIFY(press(HookOff));
+        QVERIFY(press(0));
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
+        runOnSipThread([&]() { mSip.core()->stopHidDevicesDetection(); });
     }
 
     // A call that rings here is transferred unanswered: the caller is sent on to carol, who answers it.

@@ -12,6 +12,7 @@
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
 #include "conference/ConferenceCore.hpp"
+#include "conference/ConferenceInfoGui.hpp"
 #include "conference/ParticipantCore.hpp"
 #include "conference/ParticipantList.hpp"
 #include "conference/ParticipantProxy.hpp"
@@ -241,6 +242,40 @@ private Q_SLOTS:
         carol.stop();
     }
 
+    // An attended transfer the other side cannot complete (carol takes only encrypted calls, and the first caller
+    // calls her without encryption): the user is told, and keeps both calls, the session ready to be tried again.
+    void attendedTransferRefusedKeepsBothCalls() {
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        QCOMPARE(carol.core()->setMediaEncryption(talvio::MediaEncryption::Srtp), 0);
+        carol.core()->setMediaEncryptionMandatory(true);
+        auto firstPeer = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Srtp);
+        QVERIFY(firstPeer);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() != nullptr, 8000);
+        emit mList->getCurrentCallCore()->lAccept(false);
+        QTRY_COMPARE_WITH_TIMEOUT(firstPeer->getState(), talvio::Call::State::StreamsRunning, 8000);
+        auto secondPeer = consult(carol, false);
+        QVERIFY(secondPeer);
+        coretest::MessageLog::install();
+        emit mList->lFinishSecondCall();
+        QVERIFY(logged(QStringLiteral("The PBX rejected the attended transfer. You can retry or return to the "
+                                      "original call.")));
+        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("transferring").toBool(), 8000);
+        QVERIFY(mList->getCallSession().value("active").toBool());
+        QVERIFY(mList->getCallSession().value("ready").toBool());
+        QCOMPARE(coreCalls(), 2);
+        QCOMPARE(secondPeer->getState(), talvio::Call::State::StreamsRunning);
+        // The first caller's call goes on (on its side, referred to carol without success).
+        QVERIFY(firstPeer->getState() != talvio::Call::State::End &&
+                firstPeer->getState() != talvio::Call::State::Released);
+        QTest::qWait(500);
+        QCOMPARE(coreCalls(), 2);
+        carol.core()->terminateAllCalls();
+        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        carol.stop();
+    }
+
     // The calls window's attended transfer, asked on the consulted call with the held caller's address, hands over
     // the same call as completing the session does: the held first caller is the one transferred, to carol.
     void windowTransferAgreesWithTheSession() {
@@ -385,6 +420,41 @@ private Q_SLOTS:
         QVERIFY(!entry->isOutgoing());
         QCOMPARE(entry->getRemoteAddress(), QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerPort));
         QCOMPARE(entry->getDisplayName(), QStringLiteral("Bob Peer"));
+        QVERIFY(!entry->isConference());
+        QCOMPARE(entry->getConferenceInfo(), nullptr);
+
+        // A contact made with Bob's address names the entry; a new name of the contact follows; once the contact is
+        // removed the entry takes the address's name again.
+        QSignalSpy updated(entry.get(), &CallHistoryCore::friendUpdated);
+        QSignalSpy renamed(entry.get(), &CallHistoryCore::displayNameChanged);
+        std::shared_ptr<talvio::Friend> contact;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            contact = core->createFriend();
+            contact->createVcard("Robert Contact");
+            contact->getVcard()->setGivenName("Robert");
+            contact->getVcard()->setFamilyName("Contact");
+            contact->addAddress(core->createAddress(entry->getRemoteAddress().toStdString()));
+            core->getDefaultFriendList()->addFriend(contact);
+            emit mSip.model()->friendCreated(contact);
+        });
+        QTRY_COMPARE(entry->getDisplayName(), QStringLiteral("Robert Contact"));
+        QTRY_COMPARE(updated.count(), 1);
+        mSip.run([&]() {
+            contact->getVcard()->setFullName("Bobby Contact");
+            contact->getVcard()->setGivenName("Bobby");
+            emit mSip.model()->friendUpdated(contact);
+        });
+        QTRY_COMPARE(entry->getDisplayName(), QStringLiteral("Bobby Contact"));
+        QTRY_COMPARE(updated.count(), 2);
+        const int names = renamed.count();
+        mSip.run([&]() {
+            mSip.core()->getDefaultFriendList()->removeFriend(contact);
+            emit mSip.model()->friendRemoved(contact);
+        });
+        QTRY_COMPARE(entry->getDisplayName(), QStringLiteral("Bob Peer"));
+        QTRY_COMPARE(updated.count(), 3);
+        QCOMPARE(renamed.count(), names + 1);
         for (int row = 1; row < proxy.getCount(); ++row) {
             std::unique_ptr<CallHistoryGui> older(proxy.getAt(row).value<CallHistoryGui *>());
             QVERIFY(older->getCore()->getDate() <= entry->getDate());
@@ -399,8 +469,11 @@ private Q_SLOTS:
         mSip.run([&]() { logs = int(mSip.core()->getCallLogs().size()); });
         const int allLogs = logs;
         QSignalSpy removed(entry.get(), &CallHistoryCore::removed);
+        coretest::MessageLog::install();
         entry->remove();
         QTRY_COMPARE(removed.count(), 1);
+        QVERIFY(logged(QStringLiteral("Removing call log: ") + entry->getCallId()));
+        coretest::MessageLog::uninstall();
         QTRY_COMPARE(proxy.getCount(), before);
         mSip.run([&]() { logs = int(mSip.core()->getCallLogs().size()); });
         QCOMPARE(logs, allLogs - 1);
@@ -654,7 +727,12 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 2);
         QVERIFY(rows[0]->getSipAddress() != rows[1]->getSipAddress());
         QVERIFY(!rows[0]->isAdmin() && !rows[1]->isAdmin());
-        QVERIFY(participants.getParticipantList()->contains(rows[1]->getSipAddress().toUpper()));
+        // The scheme and host in other letters name the same participant; the user part in other letters does not.
+        const QString address = rows[1]->getSipAddress();
+        const int at = int(address.indexOf(QLatin1Char('@')));
+        QVERIFY(participants.getParticipantList()->contains(QStringLiteral("SIP:") + address.mid(4, at - 3) +
+                                                            address.mid(at + 1).toUpper()));
+        QVERIFY(!participants.getParticipantList()->contains(address.left(at).toUpper() + address.mid(at)));
         QSignalSpy failed(&participants, &ParticipantProxy::addAddressesFailed);
         participants.addAddresses({rows[0]->getSipAddress(), QStringLiteral(" ") + rows[1]->getSipAddress()});
         QCOMPARE(participants.getCount(), 3);

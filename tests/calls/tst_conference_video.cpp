@@ -21,6 +21,7 @@
 #include "talvio/talvio.hh"
 
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,16 +65,7 @@ class TestConferenceVideo : public QObject {
         params->setVideoDirection(talvio::MediaDirection::SendRecv);
         auto address = talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString());
         if (!peer->inviteAddressWithParams(address, params)) return nullptr;
-        std::shared_ptr<talvio::Call> call;
-        (void)QTest::qWaitFor(
-                [&]() {
-                    mSip.run([&]() {
-                        for (const auto &c : mSip.core()->getCalls())
-                            if (c->getState() == talvio::Call::State::IncomingReceived) call = c;
-                    });
-                    return call != nullptr;
-                },
-                8000);
+        auto call = mSip.ringingCall();
         if (!call) return nullptr;
         QSharedPointer<CallCore> core;
         mSip.run([&]() { core = CallCore::create(call); });
@@ -193,24 +185,42 @@ private Q_SLOTS:
         participants.setParticipantAdminStatus(rowOf(carolPort).get(), true);
         QTRY_VERIFY_WITH_TIMEOUT(rowOf(carolPort) && rowOf(carolPort)->isAdmin(), 5000);
 
-        // Dave is invited and listed at once; he lets it ring: after the time-out his row goes and the call to him
-        // ends.
-        participants.getParticipantList()->setInvitationTimeout(2);
+        // Dave is invited and listed at once; he lets it ring. The list read again meanwhile (Carol's right taken
+        // back) keeps his row; after the time-out his row goes and the call to him ends.
+        participants.getParticipantList()->setInvitationTimeout(6);
         const QString daveAddress = QStringLiteral("sip:dave@127.0.0.1:%1").arg(mDave.port());
         participants.addAddress(daveAddress);
         QCOMPARE(participants.getCount(), 4);
         QVERIFY(participants.getParticipantList()->contains(daveAddress));
+        // Another address whose user is written in other letters is another person, invited too.
+        QVERIFY(!participants.getParticipantList()->contains(
+                QStringLiteral("sip:Dave@127.0.0.1:%1").arg(mDave.port())));
+        QVERIFY(participants.getParticipantList()->contains(
+                QStringLiteral("<SIP:dave@127.0.0.1:%1;transport=udp>").arg(mDave.port())));
         QVERIFY(mDave.incoming());
-        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, 6000);
+        participants.setParticipantAdminStatus(rowOf(carolPort).get(), false);
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(carolPort) && !rowOf(carolPort)->isAdmin(), 5000);
+        QCOMPARE(participants.getCount(), 4);
+        QVERIFY(participants.getParticipantList()->contains(daveAddress));
+        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, 10000);
         QVERIFY(!participants.getParticipantList()->contains(daveAddress));
         QTRY_COMPARE_WITH_TIMEOUT(mDave.core()->getCallsNb(), 0, 8000);
 
-        // Carol is taken out: her call ends, and she leaves the participants and the devices.
+        // Carol is taken out: her call ends, and she leaves the participants and the devices. The other devices keep
+        // their rows: only hers goes.
+        const auto bobDevice = deviceAt(0)->getAddress().endsWith(bobPort) ? deviceAt(0) : deviceAt(1);
+        const auto ownDevice = deviceAt(2);
+        QSignalSpy deviceReset(&devices, &QAbstractItemModel::modelReset);
         participants.removeParticipant(rowOf(carolPort).get());
         QTRY_COMPARE_WITH_TIMEOUT(mCarol.core()->getCallsNb(), 0, 8000);
         QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 2, 8000);
         QVERIFY(!rowOf(carolPort));
         QTRY_COMPARE_WITH_TIMEOUT(devices.getCount(), 2, 8000);
+        QTest::qWait(300);
+        QCOMPARE(devices.getCount(), 2);
+        QCOMPARE(deviceAt(0), bobDevice);
+        QCOMPARE(deviceAt(1), ownDevice);
+        QCOMPARE(deviceReset.count(), 0);
 
         emit bob->lTerminate();
         QTRY_COMPARE_WITH_TIMEOUT(mBob.core()->getCallsNb(), 0, 8000);

@@ -219,6 +219,19 @@ private Q_SLOTS:
         QVERIFY2(shownAt(participants, 2).contains(QStringLiteral("alice@")), qPrintable(shownAt(participants, 2)));
         QVERIFY(participants.isMeAdmin());
         QVERIFY(!rowOf(participants, QStringLiteral("bob"))->isAdmin());
+        // The user runs this meeting; once the server takes the right away, it is a meeting somebody else runs, and
+        // no more once the right is back.
+        QTRY_VERIFY_WITH_TIMEOUT(conference->getMeCore() && conference->getMeCore()->isAdmin(), 5000);
+        QVERIFY(!mCalls->getHaveNonAdminMeeting());
+        auto *room = mFocus->room(uri.toStdString());
+        QVERIFY(room && atFocus(uri.toStdString(), QStringLiteral("alice")));
+        atFocus(uri.toStdString(), QStringLiteral("alice"))->admin = false;
+        mFocus->notifyAll(*room);
+        QTRY_VERIFY_WITH_TIMEOUT(mCalls->getHaveNonAdminMeeting(), 8000);
+        atFocus(uri.toStdString(), QStringLiteral("alice"))->admin = true;
+        mFocus->notifyAll(*room);
+        QTRY_VERIFY_WITH_TIMEOUT(!mCalls->getHaveNonAdminMeeting(), 8000);
+        QVERIFY(participants.isMeAdmin());
         // Three devices, the user's own once.
         QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 3, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(devices.getCount(), 3, 5000);

@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -116,9 +117,15 @@ public:
             if (seen.route == route) found << seen;
         return found;
     }
+    // The most requests that were being answered at one moment since the last clearRequests.
+    int mostAtOnce() const {
+        QMutexLocker lock(&mMutex);
+        return mMostAtOnce;
+    }
     void clearRequests() {
         QMutexLocker lock(&mMutex);
         mSeen.clear();
+        mMostAtOnce = mAtOnce;
     }
 
     // The route of a request: the path, and for the proxy script what it asks for.
@@ -196,6 +203,7 @@ private:
             QMutexLocker lock(&mMutex);
             mSeen << seen;
             answer = answerFor(seen);
+            mMostAtOnce = std::max(mMostAtOnce, ++mAtOnce);
         }
         for (int waited = 0; waited < answer.delayMs && !mServer.stopping(); waited += 20)
             QThread::msleep(20);
@@ -211,6 +219,10 @@ private:
             } else {
                 send(ssl, connection, answer.body);
             }
+        }
+        {
+            QMutexLocker lock(&mMutex);
+            --mAtOnce;
         }
         if (ssl) {
             SSL_shutdown(ssl);
@@ -238,6 +250,8 @@ private:
     mutable QMutex mMutex;
     QHash<QByteArray, Answer> mAnswers;
     QList<Seen> mSeen;
+    int mAtOnce = 0;
+    int mMostAtOnce = 0;
 };
 
 } // namespace pbxtest

@@ -35,29 +35,19 @@ inline void iterateAll(const Cores &cores) {
 
 using talvio_test::iterateUntil;
 
-// Final status of an OPTIONS request sent over UDP to requestUri through the registrar at port (0: no answer).
-// The cores are iterated meanwhile, since the request may be relayed to one of them.
-inline int optionsStatus(int port, const QString &requestUri, const Cores &cores, QByteArray *answer = nullptr) {
+// Final status of a SIP request sent over UDP to the registrar at port (0: no answer), made by
+// request(localPort, id) with the local port of its Via and a random id for its branch, tags and Call-ID; answer takes
+// the last response. The cores are iterated meanwhile, since the request may be relayed to one of them.
+template <class MakeRequest>
+int sipRequestStatus(int port, MakeRequest request, const Cores &cores, QByteArray *answer = nullptr) {
     int localPort = 0;
     const int sock = talvio_test::loopbackUdpSocket(localPort);
-    const quint32 id = QRandomGenerator::global()->generate();
-    const QByteArray request = QStringLiteral("OPTIONS %1 SIP/2.0\r\n"
-                                              "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-%3;rport\r\n"
-                                              "Max-Forwards: 70\r\n"
-                                              "From: <sip:prober@127.0.0.1>;tag=p%3\r\n"
-                                              "To: <%1>\r\n"
-                                              "Call-ID: probe-%3@127.0.0.1\r\n"
-                                              "CSeq: 1 OPTIONS\r\n"
-                                              "Content-Length: 0\r\n\r\n")
-                                       .arg(requestUri)
-                                       .arg(localPort)
-                                       .arg(id)
-                                       .toLatin1();
+    const QByteArray text = request(localPort, QRandomGenerator::global()->generate());
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<uint16_t>(port));
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::sendto(sock, request.constData(), request.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    ::sendto(sock, text.constData(), text.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
     int status = 0;
     QElapsedTimer timer;
     timer.start();
@@ -74,6 +64,27 @@ inline int optionsStatus(int port, const QString &requestUri, const Cores &cores
     }
     ::close(sock);
     return status;
+}
+
+// Final status of an OPTIONS request sent to requestUri through the registrar at port (sipRequestStatus).
+inline int optionsStatus(int port, const QString &requestUri, const Cores &cores, QByteArray *answer = nullptr) {
+    return sipRequestStatus(
+            port,
+            [&](int localPort, quint32 id) {
+                return QStringLiteral("OPTIONS %1 SIP/2.0\r\n"
+                                      "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-%3;rport\r\n"
+                                      "Max-Forwards: 70\r\n"
+                                      "From: <sip:prober@127.0.0.1>;tag=p%3\r\n"
+                                      "To: <%1>\r\n"
+                                      "Call-ID: probe-%3@127.0.0.1\r\n"
+                                      "CSeq: 1 OPTIONS\r\n"
+                                      "Content-Length: 0\r\n\r\n")
+                        .arg(requestUri)
+                        .arg(localPort)
+                        .arg(id)
+                        .toLatin1();
+            },
+            cores, answer);
 }
 
 // What a registrar's configuration holds. UDP always; TCP on the same port as UDP unless off; TLS on tlsPort with

@@ -5,10 +5,12 @@
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
+#include "talvio/call.hh"
 #include "talvio/core.hh"
 
 #include <QMetaObject>
 #include <QString>
+#include <QTest>
 #include <QThread>
 #include <memory>
 
@@ -39,6 +41,21 @@ public:
     // Runs the function on the SIP-core thread and waits for it.
     template <class F> void run(F function) {
         QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+
+    // A call that rings on the core, once one does; null after the time.
+    std::shared_ptr<talvio::Call> ringingCall(int timeoutMs = 8000) {
+        std::shared_ptr<talvio::Call> call;
+        (void)QTest::qWaitFor(
+                [&]() {
+                    run([&]() {
+                        for (const auto &c : core()->getCalls())
+                            if (c->getState() == talvio::Call::State::IncomingReceived) call = c;
+                    });
+                    return call != nullptr;
+                },
+                timeoutMs);
+        return call;
     }
 
     std::shared_ptr<CoreModel> model() const { return mModel; }

@@ -11,6 +11,10 @@
 
 namespace slapd {
 
+// The entry of the suffix, which the test's entries (LDIF) start with.
+inline constexpr char SuffixEntry[] = "dn: dc=ldap,dc=test\nobjectClass: dcObject\nobjectClass: organization\no: Test\n"
+                                      "dc: ldap\n\n";
+
 class Server {
 public:
     ~Server() { stop(); }

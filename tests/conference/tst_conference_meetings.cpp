@@ -10,7 +10,9 @@
 #include "conference/ConferenceCore.hpp"
 #include "conference/ConferenceIcs.hpp"
 #include "conference/ConferenceInfoCore.hpp"
+#include "conference/ConferenceInfoGui.hpp"
 #include "conference/ConferenceInfoList.hpp"
+#include "conference/ConferenceInfoProxy.hpp"
 #include "conference/ParticipantCore.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
 #include "conference/ParticipantDeviceList.hpp"
@@ -19,6 +21,7 @@
 #include "conference/TimeZoneModel.hpp"
 #include "conference/TimeZoneProxy.hpp"
 #include "platform/ExternalUrl.hpp"
+#include "settings/SettingsModel.hpp"
 #include "talvio/ChatTestSupport.hpp"
 #include "talvio/TestFocus.hpp"
 #include "utils/ToolModel.hpp"
@@ -330,6 +333,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(cancelled.count(), 1, 10000);
         QCOMPARE(cancelled.first().first().toBool(), true);
         QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 5000);
+        // Its scheduling is gone: saving it again fails, and books nothing.
+        QSignalSpy saveFailed(record.get(), &ConferenceInfoCore::saveFailed);
+        record->save();
+        QTRY_COMPARE_WITH_TIMEOUT(saveFailed.count(), 1, 5000);
         QTest::qWait(500);
         QCOMPARE(meetingsOfBob().size(), before);
         bool stored = true;
@@ -606,6 +613,115 @@ private Q_SLOTS:
         QCOMPARE(bobMeeting(uri)->getIcalendarSequence(), 0u);
     }
 
+    // The participants of a record: added, found, read by row, removed, replaced and cleared, each change told.
+    void participantOperations() {
+        auto record = ConferenceInfoCore::create(nullptr);
+        QSignalSpy changed(record.get(), &ConferenceInfoCore::participantsChanged);
+        record->addParticipant(QStringLiteral("sip:ann@pbx.test"));
+        record->addParticipants({QStringLiteral("sip:ben@pbx.test"), QStringLiteral("sip:cid@pbx.test")});
+        QCOMPARE(record->getParticipantCount(), 3);
+        QCOMPARE(record->getParticipantIndex(QStringLiteral("sip:ben@pbx.test")), 1);
+        QCOMPARE(record->getParticipantIndex(QStringLiteral("sip:nobody@pbx.test")), -1);
+        QCOMPARE(record->getParticipantAddressAt(2), QStringLiteral("sip:cid@pbx.test"));
+        QCOMPARE(record->getParticipantAddressAt(3), QString());
+        QCOMPARE(record->getParticipantAddressAt(-1), QString());
+        record->removeParticipant(QStringLiteral("sip:ann@pbx.test"));
+        QCOMPARE(record->getParticipantAddressAt(0), QStringLiteral("sip:ben@pbx.test"));
+        record->removeParticipant(1);
+        QCOMPARE(record->getParticipantCount(), 1);
+        record->resetParticipants({QStringLiteral("sip:dee@pbx.test"), QStringLiteral("sip:eve@pbx.test")});
+        QCOMPARE(record->getParticipantCount(), 2);
+        QCOMPARE(record->getParticipantIndex(QStringLiteral("sip:ben@pbx.test")), -1);
+        record->clearParticipants();
+        QCOMPARE(record->getParticipantCount(), 0);
+        QVERIFY(changed.count() >= 6);
+    }
+
+    // The day and hours of a meeting as the pages show them (the minutes left out); a meeting over midnight names
+    // both days. All day: from midnight to 23:59.
+    void startEndTextAndAllDay_data() {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("allDay");
+        const QDate monday(2026, 2, 2);
+        QTest::newRow("within a day") << QDateTime(monday, QTime(9, 30)) << 60 << "Mon 2 Feb - 09h - 10h" << false;
+        QTest::newRow("over midnight") << QDateTime(monday, QTime(23, 0)) << 120 << "Mon 2 Feb - 23h - Tue 3 Feb - 01h"
+                                       << false;
+        QTest::newRow("all day") << QDateTime(monday, QTime(0, 0)) << 23 * 60 + 59 << "Mon 2 Feb - 00h - 23h" << true;
+        QTest::newRow("a minute short") << QDateTime(monday, QTime(0, 0)) << 23 * 60 + 58 << "Mon 2 Feb - 00h - 23h"
+                                        << false;
+    }
+    void startEndTextAndAllDay() {
+        QFETCH(QDateTime, start);
+        QFETCH(int, minutes);
+        QFETCH(QString, text);
+        QFETCH(bool, allDay);
+        auto record = ConferenceInfoCore::create(nullptr);
+        record->setDateTime(start);
+        record->setDuration(minutes);
+        QCOMPARE(record->getStartEndDateString(), text);
+        QCOMPARE(record->isAllDayConf(), allDay);
+    }
+
+    // The list as the pages see it: meetings of 0 minutes never, those of past days only while the setting shows
+    // them, and with the Future filter only those that have not ended; requests to read the list again while it is
+    // being read make one more reading, not one each.
+    void listFiltersAndReloads() {
+        auto book = [this](const QString &subject, const QDateTime &start, int minutes) {
+            auto record = newMeeting(subject);
+            if (!record) return false;
+            record->enableInvite(false);
+            record->setDateTime(start);
+            record->setDuration(minutes);
+            record->save();
+            return QTest::qWaitFor(
+                    [&]() {
+                        return record->getConferenceSchedulerState() == TalvioEnums::ConferenceSchedulerState::Ready;
+                    },
+                    10000);
+        };
+        const QDateTime now = QDateTime::currentDateTime();
+        QVERIFY(book(QStringLiteral("Filters: yesterday"), now.addDays(-1), 30));
+        QVERIFY(book(QStringLiteral("Filters: tomorrow"), now.addDays(1), 30));
+        QVERIFY(book(QStringLiteral("Filters: no time"), now.addDays(1), 0));
+        const bool endedToday = now.addSecs(-30 * 60).date() == now.date();
+        if (endedToday) QVERIFY(book(QStringLiteral("Filters: ended today"), now.addSecs(-30 * 60), 10));
+        ConferenceInfoProxy proxy;
+        auto subjects = [&proxy]() {
+            QStringList out;
+            for (int row = 0; row < proxy.getCount(); ++row) {
+                std::unique_ptr<ConferenceInfoGui> gui(proxy.getAt(row).value<ConferenceInfoGui *>());
+                auto core = gui ? gui->getCore() : nullptr;
+                if (core && core->getSubject().startsWith(QStringLiteral("Filters: "))) out << core->getSubject();
+            }
+            return out;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(subjects().contains(QStringLiteral("Filters: tomorrow")), 10000);
+        QVERIFY(!subjects().contains(QStringLiteral("Filters: no time")));
+        QVERIFY(!subjects().contains(QStringLiteral("Filters: yesterday")));
+        QCOMPARE(subjects().contains(QStringLiteral("Filters: ended today")), endedToday);
+        proxy.setFilterType(ConferenceInfoProxy::Future);
+        QTRY_VERIFY(!subjects().contains(QStringLiteral("Filters: ended today")));
+        QVERIFY(subjects().contains(QStringLiteral("Filters: tomorrow")));
+        proxy.setFilterType(ConferenceInfoProxy::None);
+        runOnSipThread([]() { SettingsModel::getInstance()->setShowPastMeetings(true); });
+        QTRY_VERIFY_WITH_TIMEOUT(subjects().contains(QStringLiteral("Filters: yesterday")), 10000);
+        QVERIFY(!subjects().contains(QStringLiteral("Filters: no time")));
+        runOnSipThread([]() { SettingsModel::getInstance()->setShowPastMeetings(false); });
+        QTRY_VERIFY_WITH_TIMEOUT(!subjects().contains(QStringLiteral("Filters: yesterday")), 10000);
+
+        // Five requests at once make two readings: the one running (that of the first request, or one the setting
+        // asked for, whose end is queued behind this code), and one more.
+        auto list = proxy.getList();
+        QSignalSpy resets(list.get(), &QAbstractItemModel::modelReset);
+        for (int i = 0; i < 5; ++i)
+            Q_EMIT list->lUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(resets.count() >= 2, 10000);
+        QTest::qWait(800);
+        QCOMPARE(resets.count(), 2);
+    }
+
     // Start, end and duration move together on a new record.
     void startEndDuration() {
         auto record = ConferenceInfoCore::create(nullptr);
@@ -754,6 +870,35 @@ private Q_SLOTS:
         const QByteArray written = file.readAll();
         QVERIFY(written.contains("SUMMARY:Review\\, part 1\\; budget \\\\ plans\r\n"));
         QVERIFY(written.contains("ATTENDEE;ROLE=REQ-PARTICIPANT;PARTSTAT=NEEDS-ACTION;RSVP=TRUE"));
+
+        // Two meetings exported one right after the other: each has its file, which the desktop opens with the
+        // meeting's own invitation; the same meeting exported again writes its file again.
+        opened.clear();
+        auto first = newMeeting(QStringLiteral("First export"));
+        auto second = newMeeting(QStringLiteral("Second export"));
+        QVERIFY(first && second);
+        first->setUri(QStringLiteral("sip:first-export@127.0.0.1"));
+        second->setUri(QStringLiteral("sip:second-export@127.0.0.1"));
+        QSignalSpy firstExported(first.get(), &ConferenceInfoCore::exported);
+        QSignalSpy secondExported(second.get(), &ConferenceInfoCore::exported);
+        first->exportConferenceToICS();
+        second->exportConferenceToICS();
+        QTRY_COMPARE_WITH_TIMEOUT(firstExported.count() + secondExported.count(), 2, 5000);
+        const QString firstPath = firstExported.first().first().toString();
+        const QString secondPath = secondExported.first().first().toString();
+        QVERIFY(!firstPath.isEmpty() && !secondPath.isEmpty());
+        QVERIFY(firstPath != secondPath);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 2, 5000);
+        for (const auto &[exportedPath, subject] : {std::pair{firstPath, QByteArray("SUMMARY:First export")},
+                                                    {secondPath, QByteArray("SUMMARY:Second export")}}) {
+            QFile exportedFile(exportedPath);
+            QVERIFY(exportedFile.open(QIODevice::ReadOnly));
+            QVERIFY(exportedFile.readAll().contains(subject));
+            QVERIFY(opened.contains(QUrl::fromLocalFile(exportedPath)));
+        }
+        first->exportConferenceToICS();
+        QTRY_COMPARE_WITH_TIMEOUT(firstExported.count(), 2, 5000);
+        QCOMPARE(firstExported.last().first().toString(), firstPath);
         Brevane::setExternalUrlLauncher({});
     }
 };

@@ -2,6 +2,7 @@
 // What the contacts tests share: a real SIP core run by CoreModel on a thread of its own, with the settings model.
 
 #include "common/CoreModelFixture.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -10,6 +11,14 @@
 #include <memory>
 
 namespace contactstest {
+
+// The application as the contacts services see it in these tests: the SIP core started, the settings given (none by
+// default), and nothing else.
+class StubAppContext : public EmptyAppContext {
+public:
+    QSharedPointer<SettingsCore> settings;
+    QSharedPointer<SettingsCore> getSettings() const override { return settings; }
+};
 
 class SipCoreThread {
 public:

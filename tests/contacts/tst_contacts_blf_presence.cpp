@@ -1,11 +1,16 @@
 // Team presence and PBX feature codes through kamailio with its presence modules, started by the test with its own
 // configuration: the dialogs of a call between two registered cores are published by kamailio (pua_dialoginfo) and
-// notified to the phonebook service's "dialog" subscription, whose team row goes ringing, busy, then available;
-// the do-not-disturb and pickup codes reach kamailio as INVITE requests and parking as a REFER of the current call.
+// notified to the phonebook service's "dialog" subscription, whose team row goes ringing, busy, then available (and
+// the desk-phone notice with its CRM look-up when the row is the user's own desk phone); a subscription the server
+// ends is made again; the do-not-disturb and pickup codes reach kamailio as INVITE requests (the request pending
+// until the PBX provisions its state, withdrawn when the PBX refuses the code) and parking as a REFER of the current
+// call; the voicemail indicator follows the message summary that kamailio (presence_mwi) notifies.
+#include "bridge/AppContext.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/LoopbackHttpServer.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
+#include "settings/SettingsCore.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -42,6 +47,7 @@ loadmodule "db_text.so"
 loadmodule "dialog.so"
 loadmodule "presence.so"
 loadmodule "presence_dialoginfo.so"
+loadmodule "presence_mwi.so"
 loadmodule "pua.so"
 loadmodule "pua_dialoginfo.so"
 modparam("usrloc", "db_mode", 0)
@@ -49,6 +55,7 @@ modparam("registrar", "min_expires", 2)
 modparam("presence", "db_url", "text://%3")
 modparam("presence", "server_address", "sip:127.0.0.1:%1")
 modparam("presence", "subs_db_mode", 0)
+modparam("presence", "max_expires", 10)
 modparam("pua", "db_url", "text://%3")
 modparam("pua", "db_mode", 0)
 modparam("pua_dialoginfo", "include_localremote", 1)
@@ -57,6 +64,9 @@ request_route {
     if (!mf_process_maxfwd_header("10")) { sl_send_reply("483", "Too Many Hops"); exit; }
     if (is_method("REGISTER")) { if (!save("location")) { sl_reply_error(); } exit; }
     if (is_method("PUBLISH")) { handle_publish(); t_release(); exit; }
+    if (is_method("SUBSCRIBE") && has_totag() && $tU == "202-acme") {
+        xlog("L_NOTICE", "SUBSCRIBE refresh refused for $tU\n"); sl_send_reply("481", "Subscription does not exist"); exit;
+    }
     if (is_method("SUBSCRIBE")) { xlog("L_NOTICE", "SUBSCRIBE $hdr(Event) for $rU\n"); handle_subscribe(); t_release(); exit; }
     if (has_totag()) {
         if (is_method("REFER")) { xlog("L_NOTICE", "REFER to $hdr(Refer-To)\n"); }
@@ -67,6 +77,7 @@ request_route {
     if (is_method("CANCEL")) { if (t_check_trans()) { t_relay(); } exit; }
     if (is_method("INVITE")) {
         xlog("L_NOTICE", "INVITE for $rU\n");
+        if ($rU == "*79") { sl_send_reply("403", "Feature not allowed"); exit; }
         record_route();
         dlg_manage();
     }
@@ -148,7 +159,48 @@ class TestContactsBlfPresence : public QObject {
     int mPort = 0;
     loopback::TcpServer mDirectory;
     contactstest::SipCoreThread mSip;
-    Agent mAlice, mZoe;
+    Agent mAlice, mZoe, mFeatureCodes;
+
+    std::shared_ptr<talvio::Account> mWatcher;
+
+    // The entity tag of the last message summary published: a new summary replaces that publication.
+    QByteArray mSummaryTag;
+    // Sends a PUBLISH of the message summary of the user to kamailio, as a voicemail server does; its final status.
+    int publishSummary(const QString &user, const QByteArray &body) {
+        QByteArray answer;
+        const int status = kamailio::sipRequestStatus(
+                mPort,
+                [&](int localPort, quint32 id) {
+                    const QString match =
+                            mSummaryTag.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("SIP-If-Match: %1\r\n").arg(QString::fromLatin1(mSummaryTag));
+                    return QStringLiteral("PUBLISH sip:%1@127.0.0.1:%2 SIP/2.0\r\n"
+                                          "Via: SIP/2.0/UDP 127.0.0.1:%3;branch=z9hG4bK-%4;rport\r\n"
+                                          "Max-Forwards: 70\r\n"
+                                          "From: <sip:voicemail@127.0.0.1>;tag=v%4\r\n"
+                                          "To: <sip:%1@127.0.0.1:%2>\r\n"
+                                          "Call-ID: mwi-%4@127.0.0.1\r\n"
+                                          "CSeq: 1 PUBLISH\r\n"
+                                          "Event: message-summary\r\n"
+                                          "Expires: 3600\r\n"
+                                          "Content-Type: application/simple-message-summary\r\n"
+                                          "%6"
+                                          "Content-Length: %5\r\n\r\n")
+                                   .arg(user)
+                                   .arg(mPort)
+                                   .arg(localPort)
+                                   .arg(id)
+                                   .arg(body.size())
+                                   .arg(match)
+                                   .toLatin1() +
+                           body;
+                },
+                {}, &answer);
+        for (const QByteArray &line : answer.split('\n'))
+            if (line.toLower().startsWith("sip-etag:")) mSummaryTag = line.mid(9).trimmed();
+        return status;
+    }
 
     QString kamailioLog() {
         QFile file(mDir.filePath("kamailio.log"));
@@ -187,6 +239,7 @@ private Q_SLOTS:
         std::shared_ptr<talvio::Account> account;
         mSip.run([&]() { account = Agent::addAccount(mSip.model()->getCore(), "watcher", mPort); });
         QVERIFY(account);
+        mWatcher = account;
         QVERIFY(QTest::qWaitFor(
                 [&] {
                     bool ok = false;
@@ -196,10 +249,13 @@ private Q_SLOTS:
                 8000));
         QVERIFY(mAlice.start(mDir, "alice", mPort));
         QVERIFY(mZoe.start(mDir, "201-acme", mPort));
+        // The PBX's feature code for do-not-disturb answered by a user agent of the test.
+        QVERIFY(mFeatureCodes.start(mDir, "*78", mPort));
     }
     void cleanupTestCase() {
         mAlice.stop();
         mZoe.stop();
+        mFeatureCodes.stop();
         QVERIFY(mSip.stop());
         mDirectory.stop();
         mKamailio.stop();
@@ -236,6 +292,91 @@ private Q_SLOTS:
         QVERIFY(ringing >= 0 && busy > ringing && states.lastIndexOf("available") > busy);
     }
 
+    // With the desk phone controlled from the program (CTI), the user's own desk phone ringing is told in a notice,
+    // once per ringing, and its caller looked up in the CRM.
+    void deskPhoneRingingNotice() {
+        auto setCti = [&](bool on) {
+            mSip.run([&]() {
+                auto config = mSip.model()->getCore()->getConfig();
+                config->setBool("ui", "cti_enabled", on);
+                config->setBool("brevane_cti", "available", on);
+                config->setString("brevane_cti", "source_extension", on ? "201" : "");
+            });
+        };
+        setCti(true);
+        contactstest::StubAppContext context;
+        mSip.run([&]() { context.settings = SettingsCore::create(); });
+        QVERIFY(context.settings && context.settings->property("ctiEnabled").toBool());
+        AppContext::install(&context);
+        RemotePhonebookSync sync;
+        QSignalSpy notices(&sync, &RemotePhonebookSync::deskPhoneRingingNotice);
+        QSignalSpy lookups(&sync, &RemotePhonebookSync::crmLookupRequested);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(QTest::qWaitFor([&] { return sync.rowCount() == 1 && sync.getCtiAvailable(); }, 10000));
+        const QModelIndex row = sync.index(0);
+        QVERIFY(QTest::qWaitFor([&] { return row.data(RemotePhonebookSync::StatusRole) == "available"; }, 10000));
+
+        auto call = mAlice.core()->invite(QStringLiteral("sip:201-acme@127.0.0.1:%1").arg(mPort).toStdString());
+        QVERIFY(call);
+        auto incoming = mZoe.incoming();
+        QVERIFY(incoming);
+        QVERIFY2(notices.wait(10000), qPrintable(kamailioLog().right(2000)));
+        QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Incoming call"));
+        QCOMPARE(notices.first().at(1).toString(), QStringLiteral("Incoming call from alice on your desk phone."));
+        QCOMPARE(lookups.count(), 1);
+        QCOMPARE(lookups.first().first().toString(), QStringLiteral("alice"));
+        QTest::qWait(1000);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(call->terminate(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return row.data(RemotePhonebookSync::StatusRole) == "available"; }, 10000));
+        AppContext::install(nullptr);
+        setCti(false);
+        context.settings.reset();
+    }
+
+    // The voicemail indicator: the message summary of the user's mailbox, subscribed by the account and notified by
+    // the server, sets voicemailWaiting and voicemailCount (one voicemailStatusChanged per change, none for a summary
+    // that changes nothing), read through the properties that QML reads.
+    void voicemailIndicatorFollowsTheServer() {
+        RemotePhonebookSync sync;
+        QSignalSpy status(&sync, &RemotePhonebookSync::voicemailStatusChanged);
+        sync.onCoreStartedChanged(true); // connected at construction already: nothing new
+        QCOMPARE(status.count(), 0);
+        QCOMPARE(sync.property("voicemailWaiting").toBool(), false);
+        QCOMPARE(sync.property("voicemailCount").toInt(), 0);
+        mSip.run([&]() {
+            auto params = mWatcher->getParams()->clone();
+            params->setMwiServerAddress(mSip.model()->getCore()->createAddress(
+                    QStringLiteral("sip:watcher@127.0.0.1:%1").arg(mPort).toStdString()));
+            mWatcher->setParams(params);
+        });
+        QVERIFY2(
+                QTest::qWaitFor([&] { return kamailioLog().contains("SUBSCRIBE message-summary for watcher"); }, 10000),
+                qPrintable(kamailioLog().right(2000)));
+        QTest::qWait(500);
+        QCOMPARE(publishSummary("watcher", "Messages-Waiting: yes\r\nVoice-Message: 3/1 (1/0)\r\n"), 200);
+        QTRY_COMPARE_WITH_TIMEOUT(status.count(), 1, 10000);
+        QCOMPARE(sync.property("voicemailWaiting").toBool(), true);
+        QCOMPARE(sync.property("voicemailCount").toInt(), 3);
+        // The same summary again: nothing changes.
+        QCOMPARE(publishSummary("watcher", "Messages-Waiting: yes\r\nVoice-Message: 3/1 (1/0)\r\n"), 200);
+        QTest::qWait(1500);
+        QCOMPARE(status.count(), 1);
+        // Heard: none waiting.
+        QCOMPARE(publishSummary("watcher", "Messages-Waiting: no\r\nVoice-Message: 0/4\r\n"), 200);
+        QTRY_COMPARE_WITH_TIMEOUT(status.count(), 2, 10000);
+        QCOMPARE(sync.property("voicemailWaiting").toBool(), false);
+        QCOMPARE(sync.property("voicemailCount").toInt(), 0);
+        // A service made while the SIP core runs takes the last summary at once.
+        RemotePhonebookSync later;
+        QCOMPARE(later.getVoicemailWaiting(), false);
+        mSip.run([&]() {
+            auto params = mWatcher->getParams()->clone();
+            params->setMwiServerAddress(nullptr);
+            mWatcher->setParams(params);
+        });
+    }
+
     // A directory given while the team directory is switched off lists its members without watching them.
     void directoryNotWatchedWhileOff() {
         RemotePhonebookSync sync;
@@ -263,6 +404,24 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return kamailioLog().contains("INVITE for *78"); }, 8000),
                  qPrintable(kamailioLog().right(2000)));
         QVERIFY(!kamailioLog().contains("INVITE for *79"));
+        // The feature code's call ends there (the PBX hangs up once the code is taken).
+        if (auto code = mFeatureCodes.incoming()) {
+            QCOMPARE(code->accept(), 0);
+            QTest::qWait(300);
+            code->terminate();
+        }
+        QVERIFY(QTest::qWaitFor(
+                [&] {
+                    bool ended = true;
+                    mSip.run([&]() {
+                        for (const auto &call : mSip.model()->getCore()->getCalls())
+                            if (call->getState() != talvio::Call::State::End &&
+                                call->getState() != talvio::Call::State::Released)
+                                ended = false;
+                    });
+                    return ended;
+                },
+                8000));
 
         sync.pickupParkedCall(QStringLiteral("2"));
         QVERIFY(QTest::qWaitFor([&] { return kamailioLog().contains("INVITE for *862"); }, 8000));
@@ -300,6 +459,113 @@ private Q_SLOTS:
         });
         for (const auto &call : mZoe.core()->getCalls())
             call->terminate();
+    }
+
+    // The PBX's do-not-disturb: a code the PBX takes is pending until the PBX provisions the state asked for; a code
+    // it refuses withdraws the request; a code waiting for a registered account is a request already, so that another
+    // click asks for the other state instead of sending it again.
+    void dndRequestFollowsThePbx() {
+        auto config = [&](const char *key) {
+            bool value = false;
+            mSip.run([&]() { value = mSip.model()->getCore()->getConfig()->getBool("brevane_dnd", key, false); });
+            return value;
+        };
+        auto setConfig = [&](const char *key, bool value) {
+            mSip.run([&]() { mSip.model()->getCore()->getConfig()->setBool("brevane_dnd", key, value); });
+        };
+        setConfig("active", false);
+        setConfig("request_pending", false);
+        setConfig("requested_active", false);
+        RemotePhonebookSync sync;
+        QSignalSpy dnd(&sync, &RemotePhonebookSync::dndAvailableChanged);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(dnd.wait(10000));
+        QVERIFY(!sync.getDndRequestPending());
+
+        // *78 taken by the PBX (answered): pending until provisioned.
+        sync.togglePbxDnd();
+        QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestBusy(); }, 10000));
+        QVERIFY(sync.getDndRequestPending());
+        QVERIFY(sync.getDndRequestedActive());
+        auto code = mFeatureCodes.incoming();
+        QVERIFY(code);
+        QCOMPARE(code->accept(), 0);
+        QTest::qWait(1000);
+        QVERIFY(sync.getDndRequestPending());
+        code->terminate();
+        QTest::qWait(500);
+        QVERIFY(sync.getDndRequestPending());
+        QVERIFY(config("request_pending"));
+        // The PBX provisions the new state (the configuration read again at the next start): the request is over.
+        setConfig("active", true);
+        sync.onCoreStartedChanged(false);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(QTest::qWaitFor([&] { return sync.getDndActive(); }, 10000));
+        QVERIFY(!sync.getDndRequestPending());
+        QVERIFY(QTest::qWaitFor([&] { return !config("request_pending"); }, 5000));
+
+        // *79 refused by the PBX: the request is withdrawn, the state stays.
+        QSignalSpy requests(&sync, &RemotePhonebookSync::dndRequestChanged);
+        sync.togglePbxDnd();
+        QVERIFY(QTest::qWaitFor([&] { return kamailioLog().contains("INVITE for *79"); }, 8000));
+        QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestBusy() && !sync.getDndRequestPending(); }, 10000));
+        QVERIFY(sync.getDndActive());
+        QVERIFY(sync.getDndRequestedActive());
+        QVERIFY(!config("request_pending"));
+
+        // No registered account: the code waits for one, and the click is a request.
+        std::shared_ptr<talvio::Account> idle;
+        mSip.run([&]() {
+            auto core = mSip.model()->getCore();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(core->createAddress("sip:idle@127.0.0.1:9"));
+            params->enableRegister(false);
+            idle = core->createAccount(params);
+            core->addAccount(idle);
+            core->setDefaultAccount(idle);
+        });
+        sync.togglePbxDnd();
+        QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestBusy(); }, 10000));
+        QVERIFY(sync.getDndRequestPending());
+        QVERIFY(!sync.getDndRequestedActive());
+        sync.togglePbxDnd(); // asks for the other state, does not send the same code again
+        QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestBusy(); }, 10000));
+        QVERIFY(sync.getDndRequestedActive());
+        mSip.run([&]() {
+            auto core = mSip.model()->getCore();
+            core->setDefaultAccount(mWatcher);
+            core->removeAccount(idle);
+        });
+        QTest::qWait(1000);
+        mSip.run([&]() {
+            for (const auto &call : mSip.model()->getCore()->getCalls())
+                call->terminate();
+        });
+        setConfig("active", false);
+        setConfig("request_pending", false);
+        setConfig("requested_active", false);
+    }
+
+    // A member's subscription that the server ends (here: refuses to refresh, as a server that lost it does) is made
+    // again after a while, not left until the next directory load.
+    void lostSubscriptionMadeAgain() {
+        RemotePhonebookSync::setResubscribeDelayMs(300);
+        RemotePhonebookSync sync;
+        QSignalSpy enabled(&sync, &RemotePhonebookSync::blfEnabledChanged);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(enabled.wait(10000));
+        QVERIFY(QTest::qWaitFor([&] { return sync.rowCount() == 1; }, 10000));
+        sync.applyBlfDirectory({{QStringLiteral("Yan Lee"), {QStringLiteral("202")}, {}}}, QStringLiteral("acme"),
+                               QStringLiteral("127.0.0.1:%1").arg(mPort));
+        // The first subscription, its refused refresh (the server keeps it 10 s at most), then a new subscription.
+        QVERIFY2(QTest::qWaitFor([&] { return kamailioLog().contains("SUBSCRIBE refresh refused for 202-acme"); },
+                                 20000),
+                 qPrintable(kamailioLog().right(2000)));
+        const int before = int(kamailioLog().count("SUBSCRIBE dialog for 202-acme"));
+        QVERIFY2(QTest::qWaitFor([&] { return kamailioLog().count("SUBSCRIBE dialog for 202-acme") > before; }, 10000),
+                 qPrintable(kamailioLog().right(2000)));
+        QCOMPARE(sync.index(0).data(RemotePhonebookSync::StatusRole).toString(), QStringLiteral("unknown"));
+        RemotePhonebookSync::setResubscribeDelayMs(30000);
     }
 };
 

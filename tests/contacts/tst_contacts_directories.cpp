@@ -32,6 +32,12 @@ class TestContactsDirectories : public QObject {
 
     template <class F> void runOnSipThread(F function) { mSip.run(function); }
 
+    // The core of a new address book, which comes from the SIP-core thread (null when it does not come in 5 s).
+    static CarddavCore *madeCore(CarddavGui &gui) {
+        if (!gui.getCore()) QSignalSpy(&gui, &CarddavGui::coreChanged).wait(5000);
+        return gui.getCore();
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
@@ -113,7 +119,7 @@ private Q_SLOTS:
     // started then saved reported on the GUI thread, the setting for new contacts written; listed afterwards.
     void carddavBookSavedAndListed() {
         auto gui = std::make_unique<CarddavGui>();
-        auto core = gui->getCore();
+        auto core = madeCore(*gui);
         QVERIFY(core);
         QVERIFY(!core->isValid());
         core->setProperty("displayName", "Team");
@@ -233,7 +239,7 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(bool, refused);
         auto gui = std::make_unique<CarddavGui>();
-        auto core = gui->getCore();
+        auto core = madeCore(*gui);
         core->setProperty("displayName", "Clear");
         core->setProperty("uri", uri);
         core->setProperty("username", username);
@@ -266,7 +272,7 @@ private Q_SLOTS:
     // An address without a scheme becomes an https one; a failing synchronisation is reported as such.
     void carddavFailureReported() {
         auto gui = std::make_unique<CarddavGui>();
-        auto core = gui->getCore();
+        auto core = madeCore(*gui);
         QVERIFY(core);
         core->setProperty("displayName", "Nowhere");
         core->setProperty("uri", "127.0.0.1:1/books/");

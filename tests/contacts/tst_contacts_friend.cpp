@@ -13,6 +13,8 @@
 
 #include "talvio/talvio.hh"
 
+#include <atomic>
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -64,6 +66,18 @@ class TestContactsFriend : public QObject {
         QSignalSpy saved(core, &FriendCore::saved);
         core->save();
         return saved.wait(5000) || saved.count() > 0;
+    }
+
+    // How many times CoreModel announces a friend update while the function runs (and the SIP-core thread settles).
+    template <class F> int friendUpdates(F function) {
+        std::atomic<int> updates{0};
+        auto connection = connect(mSip.model().get(), &CoreModel::friendUpdated, mSip.model().get(),
+                                  [&updates](const std::shared_ptr<talvio::Friend> &) { ++updates; });
+        function();
+        QTest::qWait(500);
+        runOnSipThread([]() {});
+        disconnect(connection);
+        return updates.load();
     }
 
 private Q_SLOTS:
@@ -266,6 +280,82 @@ private Q_SLOTS:
         });
         QCOMPARE(QFile::exists(target), !deleted);
         QFile::remove(target);
+    }
+
+    // Save clicked again while a new contact's friend is being made: one friend, which gets what was typed in
+    // between; later saves announce the contact's update once each.
+    void secondSaveDuringTheFirst() {
+        const int before = stored("sip:wren@example.org").count;
+        FriendGui gui;
+        FriendCore *core = gui.getCore();
+        core->setGivenName("Wren");
+        QSignalSpy addresses(core, &FriendCore::addressChanged);
+        core->appendAddress("sip:wren@example.org");
+        QVERIFY(addresses.wait(5000));
+        QSignalSpy saved(core, &FriendCore::saved);
+        core->save();
+        core->setJob("Pilot");
+        core->save();
+        QVERIFY(saved.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(stored("sip:wren@example.org").job, QStringLiteral("Pilot"), 5000);
+        QTest::qWait(300);
+        QCOMPARE(stored("sip:wren@example.org").count, before + 1);
+        QVERIFY(core->getIsSaved());
+        core->setJob("Captain");
+        QCOMPARE(friendUpdates([&]() { QVERIFY(saveAndWait(core)); }), 1);
+        QCOMPARE(stored("sip:wren@example.org").job, QStringLiteral("Captain"));
+    }
+
+    // A new contact written over an existing one (once confirmed) announces that friend's update once.
+    void confirmedMergeAnnouncedOnce() {
+        runOnSipThread([]() {
+            auto f = CoreModel::getInstance()->getCore()->createFriend();
+            f->setName("Faye");
+            f->setAddress(talvio::Address::parse("sip:faye@example.org"));
+            ToolModel::getAppFriendList()->addFriend(f);
+        });
+        FriendGui gui;
+        FriendCore *core = gui.getCore();
+        core->setGivenName("Faye");
+        core->setFamilyName("Valentine");
+        QSignalSpy addresses(core, &FriendCore::addressChanged);
+        core->appendAddress("sip:faye@example.org");
+        QVERIFY(addresses.wait(5000));
+        QSignalSpy clash(core, &FriendCore::existingContactFound);
+        core->save();
+        QVERIFY(clash.wait(5000));
+        QSignalSpy saved(core, &FriendCore::saved);
+        QCOMPARE(friendUpdates([&]() {
+                     core->confirmOverwrite();
+                     QVERIFY(saved.wait(5000));
+                 }),
+                 1);
+        QCOMPARE(stored("sip:faye@example.org").name, QStringLiteral("Faye Valentine"));
+    }
+
+    // Removing the address that is the default (held in its full form, with the display name) clears the default
+    // at once.
+    void removedDefaultAddress() {
+        QSharedPointer<FriendCore> core;
+        runOnSipThread([&]() {
+            auto f = CoreModel::getInstance()->getCore()->createFriend();
+            f->setName("Gil");
+            f->addAddress(talvio::Address::parse("\"Gil Grissom\" <sip:gil@example.org>"));
+            f->addAddress(talvio::Address::parse("sip:gil.desk@example.org"));
+            f->setAddress(talvio::Address::parse("\"Gil Grissom\" <sip:gil@example.org>"));
+            core = FriendCore::create(f);
+        });
+        QVERIFY(core);
+        // The default as the page holds it: with the display name.
+        core->setDefaultFullAddress(QStringLiteral("\"Gil Grissom\" <sip:gil@example.org>"));
+        QCOMPARE(core->getDefaultAddress(), QStringLiteral("sip:gil@example.org"));
+        int row = -1;
+        for (int i = 0; i < core->getAddresses().size(); ++i)
+            if (core->getAddresses()[i].toMap().value("address").toString() == "sip:gil@example.org") row = i;
+        QVERIFY(row >= 0);
+        core->removeAddress(row);
+        QCOMPARE(core->getDefaultFullAddress(), QString());
+        QCOMPARE(core->getDefaultAddress(), QString());
     }
 
     // An address the SIP core cannot read is refused and changes nothing.

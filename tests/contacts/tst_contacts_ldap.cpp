@@ -11,18 +11,13 @@
 
 #include "talvio/talvio.hh"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-const char *People = R"(dn: dc=ldap,dc=test
-objectClass: dcObject
-objectClass: organization
-o: Test
-dc: ldap
-
-dn: uid=alice,dc=ldap,dc=test
+const char *People = R"(dn: uid=alice,dc=ldap,dc=test
 objectClass: inetOrgPerson
 uid: alice
 cn: Alice Martin
@@ -62,10 +57,29 @@ class TestContactsLdap : public QObject {
         return out;
     }
 
+    // The section of the configuration that holds the directory of that server, as read on the SIP-core thread.
+    QString stored(const QString &key) {
+        QString value;
+        mSip.run([&]() {
+            auto config = mSip.model()->getCore()->getConfig();
+            for (int i = 0; config->hasSection("ldap_" + std::to_string(i)); ++i) {
+                const std::string section = "ldap_" + std::to_string(i);
+                if (config->getString(section, "sip_domain", "") == "pbx.test")
+                    value = QString::fromStdString(config->getString(section, key.toStdString(), ""));
+            }
+        });
+        return value;
+    }
+    static LdapCore *configuredCore(LdapProxy &proxy) {
+        std::unique_ptr<LdapGui> gui(proxy.getAt(0).value<LdapGui *>());
+        return gui ? gui->getCore() : nullptr;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        const QString url = mSlapd.start(mDir.filePath("slapd"), People, QStringLiteral("uid=alice,dc=ldap,dc=test"));
+        const QString url = mSlapd.start(mDir.filePath("slapd"), QByteArray(slapd::SuffixEntry) + People,
+                                         QStringLiteral("uid=alice,dc=ldap,dc=test"));
         QVERIFY(!url.isEmpty());
         const QByteArray directory = QStringLiteral("[ldap_0]\nserver=%1\nenabled=1\nuse_tls=0\n"
                                                     "base_object=dc=ldap,dc=test\nfilter=(cn=*%s*)\n"
@@ -106,6 +120,74 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(names(proxy), expected, 5000);
     }
 
+    // The debug switch applies at once and alone: an edit of another value, not saved, stays out of the SIP core's
+    // configuration (and out of what undo goes back to).
+    void debugSwitchCommitsItselfOnly() {
+        LdapProxy proxy;
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        LdapCore *core = configuredCore(proxy);
+        QVERIFY(core);
+        QSignalSpy filter(core, &LdapCore::filterChanged);
+        core->setProperty("filter", QStringLiteral("(uid=%s)"));
+        QVERIFY(filter.wait(5000));
+        QSignalSpy debug(core, &LdapCore::debugChanged);
+        core->setProperty("debug", true);
+        QVERIFY(debug.wait(5000));
+        QCOMPARE(stored("debug"), QStringLiteral("1"));
+        QCOMPARE(stored("filter"), QStringLiteral("(cn=*%s*)"));
+        core->undo();
+        QTRY_COMPARE_WITH_TIMEOUT(core->getFilter(), QStringLiteral("(cn=*%s*)"), 5000);
+        QVERIFY(core->getDebug());
+        core->setProperty("debug", false);
+        QTRY_COMPARE_WITH_TIMEOUT(stored("debug"), QStringLiteral("0"), 5000);
+    }
+
+    // Save writes the switch as it was when Save was asked for, whatever the page does with it before the SIP-core
+    // thread gets to the save.
+    void saveTakesTheSwitchAsItWas() {
+        LdapProxy proxy;
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        LdapCore *core = configuredCore(proxy);
+        QVERIFY(core && core->getEnabled());
+        core->setEnabled(false);
+        QSemaphore hold;
+        QMetaObject::invokeMethod(
+                mSip.model().get(), [&hold]() { hold.acquire(); }, Qt::QueuedConnection);
+        QSignalSpy saved(core, &LdapCore::savedChanged);
+        core->save();
+        core->setEnabled(true); // after the click, before the SIP-core thread saves
+        hold.release();
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(stored("enabled"), QStringLiteral("0"));
+        core->save();
+        QTRY_COMPARE_WITH_TIMEOUT(stored("enabled"), QStringLiteral("1"), 5000);
+    }
+
+    // A save that the SIP core cannot take (here: it is stopped) says so and leaves the directory as it was: still
+    // there, with its last saved values, once the SIP core runs again.
+    void failedSaveKeepsTheDirectory() {
+        LdapProxy proxy;
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        LdapCore *core = configuredCore(proxy);
+        QVERIFY(core);
+        QSignalSpy filter(core, &LdapCore::filterChanged);
+        core->setProperty("filter", QStringLiteral("(mail=%s)"));
+        QVERIFY(filter.wait(5000));
+        mSip.run([&]() { mSip.model()->stop(); });
+        QSignalSpy failed(core, &LdapCore::saveFailed);
+        QSignalSpy saved(core, &LdapCore::savedChanged);
+        core->save();
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!core->getSaved());
+        bool started = false;
+        mSip.run([&]() { started = mSip.model()->start(); });
+        QVERIFY(started);
+        QCOMPARE(stored("filter"), QStringLiteral("(cn=*%s*)"));
+        LdapProxy again;
+        QTRY_COMPARE_WITH_TIMEOUT(again.rowCount(), 1, 5000);
+    }
+
     // The directory cores of the settings pages: values written through to the SIP core's directory, undone back
     // to the last save, a new directory saved (and then searched) and removed; the list sorted by SIP domain.
     void directoryCoresSavedAndUndone() {
@@ -142,8 +224,11 @@ private Q_SLOTS:
         });
         QCOMPARE(stored, std::string("(cn=*%s*)"));
 
-        // A new directory: not listed before its save, listed (sorted by SIP domain) and searched after it.
+        // A new directory: not listed before its save, listed (sorted by SIP domain) and searched after it. Its core
+        // comes from the SIP-core thread without the GUI thread waiting for it.
         LdapGui created;
+        QSignalSpy made(&created, &LdapGui::coreChanged);
+        QVERIFY(made.wait(5000));
         LdapCore *added = created.getCore();
         QVERIFY(added);
         added->setProperty("serverUrl", configured->getServerUrl());

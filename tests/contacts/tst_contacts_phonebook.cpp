@@ -424,6 +424,38 @@ private Q_SLOTS:
         const QJsonObject now = QJsonDocument::fromJson(cache.readAll()).object();
         QCOMPARE(now.value("xml"), QJsonDocument::fromJson(cached).object().value("xml"));
     }
+
+    // A configured refresh interval longer than the hour holds after a download (the hour is the shortest gap
+    // between downloads, not the interval).
+    void configuredRefreshIntervalKept() {
+        mSip.run([&]() {
+            mSip.model()->getCore()->getConfig()->setInt("app", "remote_phonebook_refresh_seconds", 7200);
+        });
+        RemotePhonebookSync sync;
+        sync.onCoreStartedChanged(true);
+        QVERIFY(QTest::qWaitFor([&] { return sync.phonebookTimer.isActive(); }, 10000));
+        sync.fetchPhonebook(true);
+        QTest::qWait(300);
+        QVERIFY2(sync.phonebookTimer.interval() > 7000 * 1000,
+                 qPrintable(QString::number(sync.phonebookTimer.interval())));
+        mSip.run(
+                [&]() { mSip.model()->getCore()->getConfig()->cleanEntry("app", "remote_phonebook_refresh_seconds"); });
+    }
+
+    // The team search finds a member by name or extension in any letter case, as the team view filters.
+    void teamSearchIgnoresCase() {
+        RemotePhonebookSync sync;
+        sync.applyBlfDirectory({{QStringLiteral("Front Desk"), {QStringLiteral("Desk1")}, {}},
+                                {QStringLiteral("Zoe Park"), {QStringLiteral("201")}, {}}},
+                               QStringLiteral("acme"), QStringLiteral("pbx.test"));
+        for (const QString &text : {QStringLiteral("desk1"), QStringLiteral("DESK"), QStringLiteral("front")}) {
+            const QVariantList found = sync.searchTeam(text);
+            QCOMPARE(found.size(), 1);
+            QCOMPARE(found[0].toMap().value("extension").toString(), QStringLiteral("Desk1"));
+        }
+        sync.setTeamFilter(QStringLiteral("desk1"), QStringLiteral("all"));
+        QCOMPARE(sync.getTeamView()->rowCount(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestContactsPhonebook)

@@ -4,6 +4,7 @@
 // rows.
 #include "bridge/AppContext.hpp"
 #include "bridge/Thread.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
@@ -21,7 +22,7 @@
 
 namespace {
 // An application that only tells when the calendar date changes.
-class DateContext : public AppContext {
+class DateContext : public contactstest::StubAppContext {
 public:
     void turnDate() {
         for (const auto &slot : mDateSlots)
@@ -31,29 +32,6 @@ public:
         mDateSlots.push_back(std::move(slot));
         return {};
     }
-    bool getCoreStarted() const override { return true; }
-    QLocale getLocale() const override { return {}; }
-    QQmlApplicationEngine *getEngine() const override { return nullptr; }
-    QQuickWindow *getMainWindow() const override { return nullptr; }
-    QQuickWindow *getCallsWindow() const override { return nullptr; }
-    QQuickWindow *getOrCreateCallsWindow(QVariant) override { return nullptr; }
-    void closeCallsWindow() override {}
-    QSystemTrayIcon *getSystemTrayIcon() const override { return nullptr; }
-    Notifier *getNotifier() const override { return nullptr; }
-    QSharedPointer<SettingsCore> getSettings() const override { return nullptr; }
-    QSharedPointer<AccountList> getAccountList() const override { return nullptr; }
-    void setAccountList(QSharedPointer<AccountList>) override {}
-    QSharedPointer<CallList> getCallList() const override { return nullptr; }
-    QSharedPointer<ChatList> getChatList() const override { return nullptr; }
-    ChatGui *getCurrentChat() const override { return nullptr; }
-    QSharedPointer<CallHistoryList> getCallHistoryList() const override { return nullptr; }
-    void setCallHistoryList(QSharedPointer<CallHistoryList>) override {}
-    QSharedPointer<ConferenceInfoList> getConferenceInfoList() const override { return nullptr; }
-    void setConferenceInfoList(QSharedPointer<ConferenceInfoList>) override {}
-    RemotePhonebookSync *getBlfPresence() const override { return nullptr; }
-    void runCommand(const QString &) override {}
-    QMetaObject::Connection onCoreStartedChanged(QObject *, std::function<void(bool)>) override { return {}; }
-    QMetaObject::Connection onDefaultAccountChanged(QObject *, std::function<void()>) override { return {}; }
 
 private:
     std::vector<std::function<void()>> mDateSlots;

@@ -1,6 +1,8 @@
 // The LDAP bind password lives in the desktop's secret store like the program's other secrets (a Secret Service of
 // the test's own): one that the configuration holds from an older version moves there at the next start and leaves
-// the file; the SIP core never writes one to its configuration; the next start reads it back into its directory.
+// the file once stored, and nothing saved meanwhile takes it out before; the SIP core never writes one to its
+// configuration; the next start reads it back into its directory; a password the store cannot take is reported.
+#include "contacts/LdapCore.hpp"
 #include "contacts/LdapModel.hpp"
 #include "tests/crm/CrmTestSupport.hpp"
 
@@ -8,9 +10,12 @@
 #include "talvio/core.hh"
 #include "talvio/remote_contact_directory.hh"
 
+#include <QSignalSpy>
+
 namespace {
 const QString ReaderKey = QStringLiteral("ldap/ldap://127.0.0.1:1 cn=reader,dc=test");
 const QString OtherKey = QStringLiteral("ldap/ldap://127.0.0.1:2 cn=other,dc=test");
+const QString ThirdKey = QStringLiteral("ldap/ldap://127.0.0.1:3 cn=third,dc=test");
 } // namespace
 
 class TstLdapPassword : public QObject {
@@ -46,7 +51,8 @@ private Q_SLOTS:
         mSip.run([this]() { mSip.model()->stop(); });
         QFile file(mDir.filePath(QStringLiteral("talviorc")));
         QVERIFY(file.open(QIODevice::Append));
-        file.write("[ldap_0]\nserver=ldap://127.0.0.1:1\nbind_dn=cn=reader,dc=test\npassword=s3cret\nenabled=1\n");
+        file.write("[ldap_0]\nserver=ldap://127.0.0.1:1\nbind_dn=cn=reader,dc=test\npassword=s3cret\nenabled=1\n"
+                   "[ldap_1]\nserver=ldap://127.0.0.1:3\nbind_dn=cn=third,dc=test\npassword=th1rd\nenabled=1\n");
         file.close();
         bool started = false;
         mSip.run([&]() { started = mSip.model()->start(); });
@@ -55,11 +61,27 @@ private Q_SLOTS:
 
     void cleanupTestCase() { QVERIFY(mSip.stop()); }
 
+    // Before the move (or without a secret store) a directory saved through its model leaves the passwords that the
+    // file holds where they are: its own and the other directory's.
+    void savedBeforeTheMove() {
+        mSip.run([this]() {
+            LdapModel model(mSip.core()->getRemoteContactDirectories().front());
+            model.setFilter(QStringLiteral("(cn=*%s*)"));
+            model.save();
+            mSip.core()->getConfig()->sync();
+        });
+        QVERIFY(configurationFile().contains("password=s3cret"));
+        QVERIFY(configurationFile().contains("password=th1rd"));
+        QCOMPARE(passwords(), QStringList({"th1rd", "s3cret"}));
+    }
+
     void keptInTheSecretStore() {
         mSip.run([]() { LdapModel::keepPasswordsInSecretStore(); });
         QTRY_VERIFY_WITH_TIMEOUT(stored(ReaderKey, "s3cret"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stored(ThirdKey, "th1rd"), 10000);
         QTRY_VERIFY(!configurationFile().contains("s3cret"));
-        QCOMPARE(passwords(), QStringList{"s3cret"});
+        QTRY_VERIFY(!configurationFile().contains("th1rd"));
+        QCOMPARE(passwords(), QStringList({"th1rd", "s3cret"}));
 
         // A directory saved through its model: its password goes to the store, not to the file.
         mSip.run([]() {
@@ -81,9 +103,24 @@ private Q_SLOTS:
             started = mSip.model()->start();
         });
         QVERIFY(started);
-        QCOMPARE(passwords(), QStringList({"", ""}));
+        QCOMPARE(passwords(), QStringList({"", "", ""}));
         mSip.run([]() { LdapModel::keepPasswordsInSecretStore(); });
-        QTRY_COMPARE_WITH_TIMEOUT(passwords(), QStringList({"s3cret", "t0p"}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(passwords(), QStringList({"th1rd", "s3cret", "t0p"}), 10000);
+    }
+
+    // Without a secret store a new password saved from the page's core is reported as not kept, and is not written
+    // to the file either. (Last: it stops the Secret Service.)
+    void failedWriteIsReported() {
+        mSecrets.stopService();
+        QSharedPointer<LdapCore> core;
+        mSip.run([this, &core]() { core = LdapCore::create(mSip.core()->getRemoteContactDirectories().front()); });
+        QVERIFY(core);
+        QSignalSpy notStored(core.get(), &LdapCore::passwordNotStored);
+        Q_EMIT core->setPassword(QStringLiteral("n3w"));
+        core->save();
+        QVERIFY(notStored.wait(30000));
+        mSip.run([this]() { mSip.core()->getConfig()->sync(); });
+        QVERIFY(!configurationFile().contains("n3w"));
     }
 };
 

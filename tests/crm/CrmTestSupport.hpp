@@ -118,6 +118,15 @@ public:
         }
     }
 
+    // Stops the Secret Service alone: the bus stays (the process's session connection ends the process when its bus
+    // goes), and nothing else owns the service's name or starts it again.
+    void stopService() {
+        if (mKeyring.state() == QProcess::NotRunning) return;
+        mKeyring.terminate();
+        if (!mKeyring.waitForFinished(3000)) mKeyring.kill();
+        mKeyring.waitForFinished(1000);
+    }
+
     // Runs secret-tool on the private session (looks an entry of the program up by its key).
     QByteArray lookUp(const QString &key) const {
         QProcess tool;

@@ -77,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(reply->error(), QNetworkReply::ProtocolUnknownError);
         QVERIFY(reply->errorString().contains(QStringLiteral("https")));
         reply->deleteLater();
-        QTest::qWait(200);
+        // Finished without an answer from the address: nothing was sent there (it never answers).
         QCOMPARE(plain.connections, 0);
         QCOMPARE(plain.received, QByteArray());
         // Also one aborted before it finishes.
@@ -86,7 +86,8 @@ private Q_SLOTS:
         reply->abort();
         QCOMPARE(aborted.size(), 1);
         QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
-        QTest::qWait(50);
+        // The finish that the refusal had queued comes to nothing.
+        QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
         QCOMPARE(aborted.size(), 1);
         delete reply;
     }

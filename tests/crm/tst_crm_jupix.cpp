@@ -158,10 +158,18 @@ private Q_SLOTS:
         jupix.connectAccount();
         QTRY_COMPARE(jupix.getErrorText(),
                      QStringLiteral("CRM configuration is not ready. Try again after registration."));
+        // Each request ends, refused, without an answer from the address (which never answers).
+        auto *network = jupix.findChild<crm::HttpsOnlyNetworkAccessManager *>();
+        QVERIFY(network);
+        QSignalSpy lookedUp(network, &QNetworkAccessManager::finished);
         jupix.lookupNumber(QStringLiteral("07700 900123"), false);
+        QTRY_COMPARE(lookedUp.size(), 1);
         JupixCrmModel restarted;
         restarted.retryConnection();
-        QTest::qWait(500);
+        // Ended, refused, before anything was sent.
+        QTRY_COMPARE(restarted.getErrorText(),
+                     QStringLiteral("CRM configuration is not ready. Try again after registration."));
+        QVERIFY(!restarted.isBusy());
         mSip.run([this]() { mSip.core()->start(); });
         QSettings().remove(QStringLiteral("JupixCRM/apiBase"));
         QSettings().remove(QStringLiteral("JupixCRM/brokerUrl"));

@@ -62,9 +62,9 @@ private Q_SLOTS:
         } restore{mOpenCrm.base()};
         OpenCrmModel restarted;
         restarted.connectAccount();
+        // Ended, refused: a request on its way would have kept it busy (nothing answers there).
         QTRY_VERIFY(!restarted.isBusy());
         QVERIFY(!restarted.isConnected());
-        QTest::qWait(200);
         QCOMPARE(plain.connections, 0);
         QCOMPARE(plain.received, QByteArray());
     }

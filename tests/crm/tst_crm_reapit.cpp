@@ -1,9 +1,12 @@
 // The Reapit connector against a local HTTPS stand-in of the sign-in service and the REST API, configured through the
 // provisioned section of the program's SIP core: sign-in with PKCE, renewal after a stop of the SIP core, look-up and
-// dialler search over the first page of contacts, journal entries and AI insights.
+// dialler search over the first page of contacts, journal entries and AI insights, a call's journal entry written
+// once across a restart of the SIP core right after the call.
+#include "common/PeerCore.hpp"
 #include "crm/ReapitCrmModel.hpp"
 #include "tests/crm/CrmTestSupport.hpp"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 
 class TstCrmReapit : public QObject {
@@ -19,6 +22,7 @@ class TstCrmReapit : public QObject {
     int mContactRequests = 0;
     bool mFailFirstSearch = false;
     bool mNoRefreshToken = false;
+    bool mRotate = false;
 
     bool signIn(ReapitCrmModel &reapit) {
         mBrowser->opened.clear();
@@ -52,6 +56,10 @@ private Q_SLOTS:
                 return crmtest::Response::json(
                         {{"access_token", "r-access-0"}, {"refresh_token", "r-refresh"}, {"expires_in", 3600}});
             }
+            if (mRotate)
+                return crmtest::Response::json({{"access_token", QStringLiteral("r-access-%1").arg(++mTokens)},
+                                                {"refresh_token", QStringLiteral("r-refresh-%1").arg(mTokens)},
+                                                {"expires_in", 3600}});
             return crmtest::Response::json(
                     {{"access_token", QStringLiteral("r-access-%1").arg(++mTokens)}, {"expires_in", 3600}});
         });
@@ -99,9 +107,8 @@ private Q_SLOTS:
         QVERIFY(stored == "r-refresh" || stored == QByteArray("r-refresh").toBase64());
     }
 
-    // A sign-in whose token reply brings no refresh token of its own fails, even with one of an earlier connection
-    // in memory.
-    // A sign-in that the browser never completes ends after five minutes; a late redirect exchanges no code.
+    // A sign-in that the browser never completes ends after five minutes; a late redirect exchanges no code: the
+    // connector closes it without an answer.
     void signInTimesOut() {
         ReapitCrmModel reapit;
         mBrowser->opened.clear();
@@ -115,13 +122,16 @@ private Q_SLOTS:
         QTRY_COMPARE(reapit.getErrorText(), QStringLiteral("Reapit sign-in timed out. Click Connect to try again."));
         QVERIFY(!reapit.isBusy());
         mReapit.requests.clear();
-        crmtest::Browser::get(QUrl(QStringLiteral("http://127.0.0.1:17778/reapit/callback?code=r-code&state=") +
-                                   QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"))));
-        QTest::qWait(200);
+        const auto late = crmtest::Browser::get(
+                QUrl(QStringLiteral("http://127.0.0.1:17778/reapit/callback?code=r-code&state=") +
+                     QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"))));
+        QCOMPARE(late, (QPair<int, QByteArray>{0, QByteArray()}));
         QVERIFY(mReapit.requestsTo(QStringLiteral("POST /token")).isEmpty());
         QVERIFY(!reapit.isConnected());
     }
 
+    // A sign-in whose token reply brings no refresh token of its own fails, even with one of an earlier connection
+    // in memory.
     void exchangeWithoutRefreshToken() {
         ReapitCrmModel reapit;
         QVERIFY(signIn(reapit));
@@ -181,6 +191,128 @@ private Q_SLOTS:
         QVERIFY(!reapit.isDiallerSearchBusy());
         QCOMPARE(reapit.getErrorText(), QString());
         mFailFirstSearch = false;
+    }
+
+    // The SIP core restarted (as a provisioning refresh restarts it) within the second that follows the end of a
+    // call: the call's journal entry, asked for as the call ended, still reaches Reapit, once, and the connector takes
+    // its answer (it remembers the call for the AI insights of its recording).
+    void callLoggedOnceAcrossACoreRestart() {
+        mContacts = {QJsonObject{
+                {"id", "C7"}, {"forename", "Rhea"}, {"surname", "Lane"}, {"mobilePhone", "+44 7700 900777"}}};
+        QSettings().remove(QStringLiteral("ReapitCRM/CallActivities"));
+        ReapitCrmModel reapit;
+        QVERIFY(signIn(reapit));
+        const int journalsBefore = int(mReapit.requestsTo(QStringLiteral("POST /journalEntries")).size());
+
+        // A call of the SIP core to the customer (a peer core on 127.0.0.1), answered, then ended by the user.
+        coretest::PeerCore peer;
+        QVERIFY(peer.start(mDir));
+        const QString address = QStringLiteral("sip:+447700900777@127.0.0.1:%1").arg(peer.port());
+        reapit.lookupNumber(address);
+        QTRY_VERIFY(reapit.isMatchFound());
+        std::shared_ptr<talvio::Call> call;
+        mSip.run([&]() { call = mSip.core()->invite(address.toStdString()); });
+        QVERIFY(call);
+        auto answered = peer.incoming();
+        QVERIFY(answered);
+        QCOMPARE(answered->accept(), 0);
+        auto state = [&]() {
+            talvio::Call::State value;
+            mSip.run([&]() { value = call->getState(); });
+            return value;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(state(), talvio::Call::State::StreamsRunning, 10000);
+        QTest::qWait(1200);
+        mSip.run([&]() { call->terminate(); });
+        // The call's log has its duration once the call is released (at its end it may not be written yet).
+        QTRY_COMPARE_WITH_TIMEOUT(state(), talvio::Call::State::Released, 10000);
+        int duration = 0;
+        mSip.run([&]() { duration = call->getDuration(); });
+        QVERIFY2(duration >= 1, qPrintable(QString::number(duration)));
+
+        // The call panel logs the ended call; the SIP core restarts at once, as App::restartCore does it.
+        QElapsedTimer restart;
+        restart.start();
+        QVERIFY(reapit.logCompletedCall(false, QStringLiteral("Ann"), duration));
+        mSip.run([&]() { mSip.core()->stop(); });
+        reapit.onCoreStartedChanged(false);
+        bool started = false;
+        mSip.run([&]() { started = mSip.model()->start(); });
+        reapit.onCoreStartedChanged(true);
+        const qint64 restartedAfter = restart.elapsed();
+        QVERIFY(started);
+
+        QTRY_COMPARE_WITH_TIMEOUT(mReapit.requestsTo(QStringLiteral("POST /journalEntries")).size(), journalsBefore + 1,
+                                  10000);
+        QSettings settings;
+        settings.beginGroup(QStringLiteral("ReapitCRM/CallActivities"));
+        QTRY_COMPARE_WITH_TIMEOUT(settings.childGroups().size(), 1, 10000);
+        settings.endGroup();
+        QTest::qWait(1500);
+        const auto journals = mReapit.requestsTo(QStringLiteral("POST /journalEntries"));
+        QCOMPARE(journals.size(), journalsBefore + 1);
+        QCOMPARE(journals.last().json().value("associatedId").toString(), QStringLiteral("C7"));
+        QCOMPARE(journals.last().json().value("description").toString(),
+                 QStringLiteral("Outgoing call to Rhea Lane. Agent: Ann. Duration: %1 seconds.").arg(duration));
+        QCOMPARE(reapit.getErrorText(), QString());
+        qInfo().noquote() << QStringLiteral("Call of %1 s logged %2 time(s) with the SIP core restarted %3 ms after")
+                                     .arg(duration)
+                                     .arg(journals.size() - journalsBefore)
+                                     .arg(restartedAfter);
+        peer.stop();
+        QSettings().remove(QStringLiteral("ReapitCRM/CallActivities"));
+        mReapit.requests.clear();
+    }
+
+    // A search under way when the SIP core stops, or when a sign-in times out, is over: the dialler is not left
+    // busy.
+    void searchEndsWithTheCoreOrTheSignIn() {
+        mContacts = {};
+        ReapitCrmModel reapit;
+        QVERIFY(signIn(reapit));
+        mReapit.hold(QStringLiteral("GET /contacts/"));
+        reapit.searchDiallerContacts(QStringLiteral("smith"));
+        QVERIFY(reapit.isDiallerSearchBusy());
+        QTRY_COMPARE(mReapit.waitingCount(QStringLiteral("GET /contacts/")), 1);
+        reapit.onCoreStartedChanged(false);
+        QVERIFY(!reapit.isDiallerSearchBusy());
+        mReapit.release(QStringLiteral("GET /contacts/"));
+        reapit.onCoreStartedChanged(true);
+        QTRY_VERIFY(reapit.isConnected());
+
+        mReapit.hold(QStringLiteral("GET /contacts/"));
+        reapit.searchDiallerContacts(QStringLiteral("smith"));
+        QVERIFY(reapit.isDiallerSearchBusy());
+        mBrowser->opened.clear();
+        reapit.connectAccount(); // a new sign-in, left to time out
+        QTRY_VERIFY(!mBrowser->opened.isEmpty());
+        reapit.findChild<QTimer *>(QStringLiteral("signInTimer"))->start(0);
+        QTRY_COMPARE(reapit.getErrorText(), QStringLiteral("Reapit sign-in timed out. Click Connect to try again."));
+        QVERIFY(!reapit.isDiallerSearchBusy());
+        mReapit.release(QStringLiteral("GET /contacts/"));
+    }
+
+    // A renewal whose new refresh token is being stored when the user signs out: the sign-out holds (not connected,
+    // no message of an expired connection, nothing left in the secret store).
+    void signOutWhileARenewalIsStored() {
+        mRotate = true;
+        ReapitCrmModel reapit;
+        QVERIFY(signIn(reapit));
+        mReapit.hold(QStringLiteral("POST /token"));
+        reapit.findChild<QTimer *>(QStringLiteral("refreshTimer"))->start(0);
+        QTRY_COMPARE(mReapit.waitingCount(QStringLiteral("POST /token")), 1);
+        // Right after the connector took the renewal's answer (and asked the secret store to keep the new token).
+        QNetworkReply *renewal = nullptr;
+        for (QNetworkReply *reply : reapit.findChildren<QNetworkReply *>())
+            if (reply->url().path() == QLatin1String("/token") && !reply->isFinished()) renewal = reply;
+        QVERIFY(renewal);
+        connect(renewal, &QNetworkReply::finished, &reapit, [&reapit]() { reapit.disconnectAccount(); });
+        mReapit.release(QStringLiteral("POST /token"));
+        QTest::qWait(2000);
+        QVERIFY(!reapit.isConnected());
+        QCOMPARE(reapit.getErrorText(), QString());
+        QVERIFY(mSecrets.lookUp(QStringLiteral("Brevane/ReapitCRM/refreshToken")).isEmpty());
+        mRotate = false;
     }
 
     // A finished call becomes a journal entry on the contact; AI insights a further entry, for the call started

@@ -151,10 +151,10 @@ private Q_SLOTS:
         } restore{[&]() { setLoginUrl(mSalesforce.base() + QStringLiteral("///")); }};
         SalesforceCrmModel salesforce;
         salesforce.retryConnection();
+        // The renewal has ended, refused: a request on its way would have kept it busy (nothing answers there).
         QTRY_VERIFY(!salesforce.getErrorText().isEmpty());
         QTRY_VERIFY(!salesforce.isBusy());
         QVERIFY(!salesforce.isConnected());
-        QTest::qWait(200);
         QCOMPARE(plain.connections, 0);
         QCOMPARE(plain.received, QByteArray());
     }
@@ -188,8 +188,10 @@ private Q_SLOTS:
         QTRY_COMPARE(salesforce.getErrorText(),
                      QStringLiteral("Salesforce sign-in timed out. Connect the account again."));
         QVERIFY(!salesforce.isBusy());
-        callBack(QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
-        QTest::qWait(200);
+        // A late redirect is closed without an answer.
+        const auto late = callBack(
+                QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
+        QCOMPARE(late, (QPair<int, QByteArray>{0, QByteArray()}));
         QVERIFY(mSalesforce.requestsTo(QStringLiteral("POST /services/oauth2/token")).isEmpty());
         QVERIFY(!salesforce.isConnected());
     }
@@ -216,8 +218,8 @@ private Q_SLOTS:
         QList<int> statuses;
         salesforce.sendApi("GET", QStringLiteral("/services/data/v61.0/limits"), {},
                            [&statuses](int status, const QByteArray &) { statuses << status; });
+        // The answer is given once it is known that nothing is renewed.
         QTRY_COMPARE(statuses, QList<int>{401});
-        QTest::qWait(200);
         QVERIFY(mSalesforce.requestsTo(QStringLiteral("POST /services/oauth2/token")).isEmpty());
         QCOMPARE(mSalesforce.requestsTo(QStringLiteral("GET /services/data/v61.0/limits")).size(), 1);
         QVERIFY(salesforce.isConnected());
@@ -298,6 +300,37 @@ private Q_SLOTS:
                         .last()
                         .query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded)
                         .startsWith(QStringLiteral("FIND {o\\'brien*}")));
+    }
+
+    // The SIP core stopped and started again (a provisioning refresh) right after a call was logged: the Task still
+    // reaches Salesforce, once, and the connector takes its answer.
+    void taskWrittenOnceAcrossACoreRestart() {
+        mRecords = {QJsonObject{{"attributes", QJsonObject{{"type", "Contact"}}},
+                                {"Id", "003R"},
+                                {"Name", "Red Quay"},
+                                {"Phone", "+44 20 7946 0002"}}};
+        QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
+        SalesforceCrmModel salesforce;
+        QVERIFY(signIn(salesforce));
+        salesforce.lookupNumber(QStringLiteral("+442079460002"));
+        QTRY_VERIFY(salesforce.isMatchFound());
+        const QString route = QStringLiteral("POST /services/data/v61.0/sobjects/Task");
+        const int before = int(mSalesforce.requestsTo(route).size());
+        QVERIFY(salesforce.logCompletedCall(false, QStringLiteral("Desk 2"), 17));
+        salesforce.onCoreStartedChanged(false);
+        salesforce.onCoreStartedChanged(true);
+        QTRY_COMPARE(mSalesforce.requestsTo(route).size(), before + 1);
+        QSettings settings;
+        settings.beginGroup(QStringLiteral("SalesforceCRM/CallActivities"));
+        QTRY_COMPARE(settings.childGroups().size(), 1);
+        QCOMPARE(settings.value(settings.childGroups().first() + QStringLiteral("/recordId")).toString(),
+                 QStringLiteral("003R"));
+        settings.endGroup();
+        QTest::qWait(1000);
+        QCOMPARE(mSalesforce.requestsTo(route).size(), before + 1);
+        QCOMPARE(salesforce.getErrorText(), QString());
+        QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
+        mTasks = 0;
     }
 
     // A finished call becomes a Task of the matched record; AI insights rewrite its description, once however often

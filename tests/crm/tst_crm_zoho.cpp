@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 namespace {
 const QString BrokerPath = QStringLiteral("/softphone/zoho-oauth-broker.php");
@@ -182,8 +183,8 @@ private Q_SLOTS:
         QVERIFY(!afterwards.isConnected());
     }
 
-    // A callback whose state is not the sign-in's is refused, and so are servers that are not Zoho's over https.
-    // A sign-in that the browser never completes ends after five minutes; a late redirect exchanges no code.
+    // A sign-in that the browser never completes ends after five minutes; a late redirect exchanges no code: the
+    // connector closes it without an answer.
     void signInTimesOut() {
         ZohoCrmModel zoho;
         mBrowser->opened.clear();
@@ -198,13 +199,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!zoho.isBusy());
         QCOMPARE(zoho.getErrorText(), QStringLiteral("Zoho sign-in timed out. Click Connect to try again."));
         mZoho.requests.clear();
-        callBack(QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
-        QTest::qWait(200);
+        const auto late = callBack(
+                QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
+        QCOMPARE(late, (QPair<int, QByteArray>{0, QByteArray()}));
         QVERIFY(mZoho.requestsTo(QStringLiteral("POST ") + BrokerPath).isEmpty());
         QVERIFY(!zoho.isConnected());
         mBrowser->opened.clear();
     }
 
+    // A callback whose state is not the sign-in's is refused, and so are servers that are not Zoho's over https.
     void refusedCallbacks_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("extra");
@@ -374,6 +377,103 @@ private Q_SLOTS:
         QVERIFY(zoho.isDiallerSearchBusy());
         zoho.disconnectAccount();
         QVERIFY(!zoho.isDiallerSearchBusy());
+    }
+
+    // A renewal under way while the user signs in again (its timer, a retry or the core's start): its end does not
+    // end the sign-in, which completes when the browser comes back.
+    void renewalDuringASignIn() {
+        ZohoCrmModel zoho;
+        QVERIFY(signIn(zoho));
+        mBrowser->opened.clear();
+        zoho.connectAccount();
+        QCOMPARE(mBrowser->opened.size(), 1);
+        QVERIFY(zoho.isBusy());
+        const int before = mZoho.requestsTo(QStringLiteral("POST ") + BrokerPath).size();
+        zoho.findChild<QTimer *>(QStringLiteral("refreshTimer"))->start(0);
+        QTRY_COMPARE(mZoho.requestsTo(QStringLiteral("POST ") + BrokerPath).size(), before + 1);
+        QTest::qWait(500);
+        QVERIFY(zoho.isBusy());
+        const QUrlQuery query(mBrowser->opened.first());
+        mLastChallenge = query.queryItemValue(QStringLiteral("code_challenge"));
+        const auto answer = callBack(query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
+        QCOMPARE(answer.first, 200);
+        QTRY_VERIFY(!zoho.isBusy());
+        QVERIFY(zoho.isConnected());
+        QCOMPARE(zoho.getErrorText(), QString());
+        zoho.disconnectAccount();
+    }
+
+    // The web host of record links follows the API host's region (its last labels), not a ".in" inside a name.
+    void recordHostOfTheRegion_data() {
+        QTest::addColumn<QString>("apiDomain");
+        QTest::addColumn<QString>("web");
+        QTest::newRow("US") << "https://www.zohoapis.com"
+                            << "https://crm.zoho.com";
+        QTest::newRow("EU") << "https://www.zohoapis.eu"
+                            << "https://crm.zoho.eu";
+        QTest::newRow("India") << "https://www.zohoapis.in"
+                               << "https://crm.zoho.in";
+        QTest::newRow("Australia") << "https://www.zohoapis.com.au"
+                                   << "https://crm.zoho.com.au";
+        QTest::newRow("UK") << "https://www.zohoapis.uk"
+                            << "https://crm.zoho.uk";
+        QTest::newRow(".in inside a US name") << "https://crm.inventory.zohoapis.com"
+                                              << "https://crm.zoho.com";
+        QTest::newRow(".uk inside an EU name") << "https://eu.uk-gateway.zohoapis.eu"
+                                               << "https://crm.zoho.eu";
+        QTest::newRow("none") << ""
+                              << "https://crm.zoho.eu";
+    }
+    void recordHostOfTheRegion() {
+        QFETCH(QString, apiDomain);
+        QFETCH(QString, web);
+        QCOMPARE(ZohoCrmModel::crmWebHostForApiDomain(apiDomain), web);
+    }
+
+    // A call logged just before the SIP core restarts: the activity still reaches Zoho, once, with its start in
+    // Zoho's time form with the offset from UTC, and the connector takes its answer.
+    void callLoggedAcrossACoreRestart() {
+        mContacts = {QJsonObject{{"id", "901"}, {"Full_Name", "Ben Oak"}, {"Phone", "+441632960124"}}};
+        mZoho.on(QStringLiteral("POST /crm/v8/Calls"), [this](const crmtest::Request &) {
+            return crmtest::Response::json(
+                    {{"data",
+                      QJsonArray{QJsonObject{{"status", "success"},
+                                             {"details", QJsonObject{{"id", QString::number(++mActivities)}}}}}}});
+        });
+        QSettings().remove(QStringLiteral("ZohoCRM/CallActivities"));
+        ZohoCrmModel zoho;
+        QVERIFY(signIn(zoho));
+        zoho.lookupNumber(QStringLiteral("+441632960124"));
+        QTRY_VERIFY(zoho.isMatchFound());
+        const int before = mZoho.requestsTo(QStringLiteral("POST /crm/v8/Calls")).size();
+        const QDateTime ended = QDateTime::currentDateTime();
+        QVERIFY(zoho.logCompletedCall(true, QStringLiteral("Sam"), 30));
+        zoho.onCoreStartedChanged(false);
+        zoho.onCoreStartedChanged(true);
+        QTRY_COMPARE(mZoho.requestsTo(QStringLiteral("POST /crm/v8/Calls")).size(), before + 1);
+        QSettings settings;
+        settings.beginGroup(QStringLiteral("ZohoCRM/CallActivities"));
+        QTRY_COMPARE(settings.childGroups().size(), 1);
+        settings.endGroup();
+        QTest::qWait(1000);
+        QCOMPARE(mZoho.requestsTo(QStringLiteral("POST /crm/v8/Calls")).size(), before + 1);
+        const QString start = mZoho.requestsTo(QStringLiteral("POST /crm/v8/Calls"))
+                                      .last()
+                                      .json()
+                                      .value("data")
+                                      .toArray()
+                                      .first()
+                                      .toObject()
+                                      .value("Call_Start_Time")
+                                      .toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"))
+                         .match(start)
+                         .hasMatch(),
+                 qPrintable(start));
+        QVERIFY(std::abs(QDateTime::fromString(start, Qt::ISODate).secsTo(ended.addSecs(-30))) <= 2);
+        zoho.disconnectAccount();
+        QSettings().remove(QStringLiteral("ZohoCRM/CallActivities"));
+        mActivities = 0;
     }
 
     // A finished call is logged as a Zoho call activity and remembered; AI insights then rewrite its description,

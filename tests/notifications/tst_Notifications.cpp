@@ -126,6 +126,29 @@ private Q_SLOTS:
         server.unregisterService("org.freedesktop.Notifications");
     }
 
+    // A long lock keeps the newest notifications only: the oldest messages go, a call's stays.
+    void heldNotificationsAreBounded() {
+        QDBusConnection server = QDBusConnection::connectToBus(m_address, "bounded-server");
+        FakeNotificationServer notifications;
+        QVERIFY(server.registerService("org.freedesktop.Notifications"));
+        QVERIFY(server.registerObject("/org/freedesktop/Notifications", &notifications,
+                                      QDBusConnection::ExportScriptableSlots));
+        NotificationBackend backend(QDBusConnection::connectToBus(m_address, "bounded-client"));
+        backend.setSessionLocked(true);
+        const int sent = NotificationBackend::MaxHeld + 20;
+        for (int i = 0; i < sent; ++i)
+            backend.send(AbstractNotificationBackend::ReceivedMessage,
+                         {{"message", QStringLiteral("m%1").arg(i)}, {"remoteAddress", "Bob"}});
+        QCOMPARE(backend.heldCount(), NotificationBackend::MaxHeld);
+        backend.setSessionLocked(false);
+        QTRY_COMPARE(notifications.shown.size(), NotificationBackend::MaxHeld);
+        QCOMPARE(notifications.shown.first().body, QStringLiteral("m%1").arg(sent - NotificationBackend::MaxHeld));
+        QCOMPARE(notifications.shown.last().body, QStringLiteral("m%1").arg(sent - 1));
+        QCOMPARE(backend.heldCount(), 0);
+        QCOMPARE(backend.checkingCount(), 0);
+        server.unregisterService("org.freedesktop.Notifications");
+    }
+
     void backendWithoutBusFailsSoftly() {
         NotificationBackend backend; // the default session bus points nowhere here
         auto *wrapper = new QObject();

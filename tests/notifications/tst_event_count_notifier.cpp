@@ -19,6 +19,7 @@ class TestEventCountNotifier : public QObject {
     int mPort = 0;
     QSystemTrayIcon mTray;
     EventCountNotifier *mNotifier = nullptr;
+    std::shared_ptr<talvio::Account> mAccount;
 
     template <class F> void runOnSipThread(F function) { mSip.run(function); }
 
@@ -51,22 +52,75 @@ private Q_SLOTS:
         QVERIFY(mSip.stop());
     }
 
-    // Missed calls and unread messages; messages only while a chat kind is enabled.
+    // Missed calls and unread messages of the accounts' conversations; messages only while a chat kind is enabled.
+    // A conversation of an address that is no account's (an account removed since) counts nothing: the user cannot
+    // open it to read it.
     void counts() {
         runOnSipThread([&]() { mSip.core()->getConfig()->setInt("misc", "missed_calls_count", 2); });
         QCOMPARE(count(), 2);
         auto params = mPeer.core()->createConferenceParams(nullptr);
         params->enableChat(true);
         params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
-        auto room = mPeer.core()->createChatRoom(
-                params, {talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mPort).toStdString())});
+        const QString alice = QStringLiteral("sip:alice@127.0.0.1:%1").arg(mPort);
+        auto room = mPeer.core()->createChatRoom(params, {talvio::Address::parse(alice.toStdString())});
         QVERIFY(room);
         room->createMessageFromUtf8("unread")->send();
-        QTRY_COMPARE_WITH_TIMEOUT(count(), 3, 8000);
+        auto unreadInCore = [&]() {
+            int n = 0;
+            runOnSipThread([&]() { n = mSip.core()->getUnreadChatMessageCount(); });
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(unreadInCore(), 1, 8000);
+        QCOMPARE(count(), 2);
+        runOnSipThread([&]() {
+            auto accountParams = mSip.core()->createAccountParams();
+            accountParams->setIdentityAddress(mSip.core()->createAddress(alice.toStdString()));
+            accountParams->enableRegister(false);
+            mAccount = mSip.core()->createAccount(accountParams);
+            mSip.core()->addAccount(mAccount);
+        });
+        QCOMPARE(count(), 3);
         setUi("standard_chat_enabled", 0);
         QCOMPARE(count(), 2);
         setUi("standard_chat_enabled", 1);
         QCOMPARE(count(), 3);
+    }
+
+    // The conversation of one of the PBX's alias domains is hidden (its messages are copied into the home-domain
+    // conversation of the same extension): its unread messages would keep a badge nobody can clear.
+    void hiddenAliasConversationIsNotCounted() {
+        QVERIFY(mAccount);
+        auto addUnread = [](const std::shared_ptr<talvio::ChatRoom> &room) {
+            auto message = talvio_chat_room_create_message_2(talvio::toC(room), "waiting", nullptr,
+                                                             int(talvio::ChatMessage::State::Delivered),
+                                                             ::time(nullptr), 0, 1);
+            talvio_chat_message_set_to_be_stored(message, 1);
+            talvio_chat_message_store(message);
+            talvio_chat_message_unref(message);
+        };
+        std::shared_ptr<talvio::ChatRoom> home, alias;
+        runOnSipThread([&]() {
+            auto core = mSip.core();
+            core->getConfig()->setString("app", "domain_aliases", "alias.test");
+            auto make = [&](const char *peer) {
+                auto params = core->createConferenceParams(nullptr);
+                params->enableChat(true);
+                params->setAccount(mAccount);
+                params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+                return core->createChatRoom(params, {talvio::Address::parse(peer)});
+            };
+            home = make("sip:bob@127.0.0.1");
+            alias = make("sip:bob@alias.test");
+        });
+        QVERIFY(home && alias);
+        const int before = count();
+        runOnSipThread([&]() { addUnread(alias); });
+        QCOMPARE(count(), before);
+        runOnSipThread([&]() { addUnread(home); });
+        QCOMPARE(count(), before + 1);
+        // Without the alias setting the conversation is an ordinary one, shown and counted.
+        runOnSipThread([&]() { mSip.core()->getConfig()->setString("app", "domain_aliases", ""); });
+        QCOMPARE(count(), before + 2);
     }
 
     // The count in a disc over the brand icon, capped at 99; blinking every second, beginning with the badge.

@@ -1,9 +1,13 @@
 // Notification rules of the notifier: the message rules as a table, and real incoming calls from a second SIP core
 // on 127.0.0.1 reaching the notifier from the core model's call-state callback.
 #include "common/CoreModelFixture.hpp"
+#include "common/EmptyAppContext.hpp"
 
 #include "accounts/AccountModel.hpp"
 #include "calls/CallGui.hpp"
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
+#include "chat/ChatList.hpp"
 #include "notifications/Notifier.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -32,10 +36,21 @@ public:
         for (const char *key : {"call", "chat"})
             if (auto wrapper = qvariant_cast<QObject *>(data.value(key)))
                 recorded[key] = QString::fromLatin1(wrapper->metaObject()->className());
+        if (auto chat = qobject_cast<ChatGui *>(qvariant_cast<QObject *>(data.value("chat"))))
+            recorded["chatCore"] = QVariant::fromValue(quintptr(chat->getCore()));
+        if (onSend) onSend();
         sent.append({type, recorded});
         disposeWrappers(data);
     }
     QList<QPair<NotificationType, QVariantMap>> sent;
+    std::function<void()> onSend;
+};
+
+// The application as the notifier sees it: its conversation list.
+class ChatListContext : public EmptyAppContext {
+public:
+    QSharedPointer<ChatList> chats;
+    QSharedPointer<ChatList> getChatList() const override { return chats; }
 };
 
 class TestNotifierRules : public QObject {
@@ -283,6 +298,9 @@ private Q_SLOTS:
         QCOMPARE(sent.first, AbstractNotificationBackend::ReceivedMessage);
         QCOMPARE(sent.second.value("message").toString(), QString("<b>Lunch</b> at noon?"));
         QCOMPARE(sent.second.value("remoteAddress").toString(), QString("Bob Caller"));
+        // The sender's contact is found by its address, not by the name shown.
+        QVERIFY2(sent.second.value("senderAddress").toString().startsWith("sip:bob@127.0.0.1"),
+                 qPrintable(sent.second.value("senderAddress").toString()));
         QCOMPARE(sent.second.value("isGroupChat").toBool(), false);
         QVERIFY(sent.second.value("chatRoomAddress").toString().startsWith("sip:bob@127.0.0.1"));
         QCOMPARE(sent.second.value("chat").toString(), QString("ChatGui"));
@@ -299,6 +317,41 @@ private Q_SLOTS:
             for (const auto &calleeRoom : mModel->getCore()->getChatRooms())
                 calleeRoom->setMuted(false);
         });
+    }
+
+    // A conversation the list holds is the one notified: no conversation of the notifier's own is made for the
+    // batch (it would listen to the room until the notification is gone).
+    void listedConversationIsNotMadeAgain() {
+        auto room = callerRoom();
+        QVERIFY(room);
+        QVERIFY(receive(room, "first"));
+        QTRY_COMPARE_WITH_TIMEOUT(mBackend->sent.size(), 1, 8000);
+        mBackend->sent.clear();
+        std::shared_ptr<talvio::ChatRoom> calleeRoom;
+        QSharedPointer<ChatCore> listed;
+        runOnSipThread([&]() {
+            for (const auto &each : mModel->getCore()->getChatRooms())
+                if (auto last = each->getLastMessageInHistory(); last && last->getUtf8Text() == "first")
+                    calleeRoom = each;
+            if (calleeRoom) listed = ChatCore::create(calleeRoom);
+        });
+        QVERIFY(calleeRoom && listed);
+        ChatListContext context;
+        // A list that holds this conversation and nothing else (unlinked from the core, which would refresh it).
+        context.chats = QSharedPointer<ChatList>(new ChatList());
+        QVERIFY(context.chats->addChatInList(listed, false));
+        AppContext::install(&context);
+        int listenersBefore = 0, listenersAtSend = -1;
+        runOnSipThread([&]() { listenersBefore = int(calleeRoom->listeners().size()); });
+        mBackend->onSend = [&]() { listenersAtSend = int(calleeRoom->listeners().size()); };
+
+        QVERIFY(receive(room, "second"));
+        QTRY_COMPARE_WITH_TIMEOUT(mBackend->sent.size(), 1, 8000);
+        mBackend->onSend = nullptr;
+        AppContext::install(nullptr);
+        QCOMPARE(mBackend->sent.first().second.value("chatRoomIdentifier").toString(), listed->getIdentifier());
+        QCOMPARE(mBackend->sent.first().second.value("chatCore").value<quintptr>(), quintptr(listed.get()));
+        QCOMPARE(listenersAtSend, listenersBefore);
     }
 
     void incomingCallIsNotified_data() {

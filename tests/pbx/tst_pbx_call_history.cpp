@@ -1,6 +1,6 @@
 // The PBX call history against the PBX of the test over HTTPS: the request, the rows (the user's calls only, one per
-// call id, newest first, with the CRM's names), the search, the PBX's failures, one request in flight, the late reply
-// of a request a reset gave up, and the tenant key kept off plain http to other machines.
+// call id, newest first by their start, with the CRM's names), the search, the PBX's failures, one request in flight,
+// the late reply of a request a reset gave up, and the tenant key kept off plain http to other machines.
 #include "pbx/PbxCallHistoryModel.hpp"
 #include "pbx/PbxTestSupport.hpp"
 #include "utils/BoundedNetworkAccessManager.hpp"
@@ -72,16 +72,17 @@ private slots:
         QVERIFY(request.path.contains("start=") && request.path.contains("%2000:00:00"));
         QVERIFY(!request.path.contains("key=")); // the key only in its header
 
-        // The last record first; the repeated call id once; the call of another extension left out.
+        // The newest call first, whatever the PBX's order; a call without a readable start last; the repeated call
+        // id once; the call of another extension left out.
         using R = PbxCallHistoryModel::Roles;
-        QCOMPARE(column(model, R::UniqueIdRole), (QStringList{"17", "u2", "u1"}));
-        QCOMPARE(column(model, R::NumberRole), (QStringList{"555", "+447700900456", "07700900123"}));
-        QCOMPARE(column(model, R::NameRole), (QStringList{"", "Carla", "Dana Smith"}));
-        QCOMPARE(column(model, R::DirectionTextRole), (QStringList{"Incoming", "Incoming", "Outgoing"}));
-        QCOMPARE(column(model, R::StatusTextRole), (QStringList{"Answered", "Missed", "Answered"}));
-        QCOMPARE(column(model, R::StartTextRole), (QStringList{"yesterday", "Tue 5 Mar, 15:00", "Tue 5 Mar, 14:07"}));
-        QCOMPARE(column(model, R::DurationTextRole), (QStringList{"1:02:05", "0:00", "1:05"}));
-        QCOMPARE(column(model, R::MissedRole), (QStringList{"false", "true", "false"}));
+        QCOMPARE(column(model, R::UniqueIdRole), (QStringList{"u2", "u1", "17"}));
+        QCOMPARE(column(model, R::NumberRole), (QStringList{"+447700900456", "07700900123", "555"}));
+        QCOMPARE(column(model, R::NameRole), (QStringList{"Carla", "Dana Smith", ""}));
+        QCOMPARE(column(model, R::DirectionTextRole), (QStringList{"Incoming", "Outgoing", "Incoming"}));
+        QCOMPARE(column(model, R::StatusTextRole), (QStringList{"Missed", "Answered", "Answered"}));
+        QCOMPARE(column(model, R::StartTextRole), (QStringList{"Tue 5 Mar, 15:00", "Tue 5 Mar, 14:07", "yesterday"}));
+        QCOMPARE(column(model, R::DurationTextRole), (QStringList{"0:00", "1:05", "1:02:05"}));
+        QCOMPARE(column(model, R::MissedRole), (QStringList{"true", "false", "false"}));
 
         // The search looks at number, name, direction and status codes, in any case.
         QSignalSpy filterChanged(&model, &PbxCallHistoryModel::filterTextChanged);
@@ -91,7 +92,7 @@ private slots:
         model.setFilterText(QStringLiteral("cArLa"));
         QCOMPARE(filterChanged.count(), 1);
         model.setFilterText(QStringLiteral("answer")); // ANSWERED and NO ANSWER
-        QCOMPARE(column(model, R::UniqueIdRole), (QStringList{"17", "u2", "u1"}));
+        QCOMPARE(column(model, R::UniqueIdRole), (QStringList{"u2", "u1", "17"}));
         model.setFilterText(QStringLiteral("nobody"));
         QCOMPARE(model.rowCount(), 0);
         model.setFilterText(QString());

@@ -100,10 +100,18 @@ private slots:
         QCOMPARE(stored[3].appdata, QStringLiteral("pbx-sms:9"));
         QCOMPARE(stored[3].peer, QStringLiteral("sip:07700900777@127.0.0.1"));
         QVERIFY(qAbs(stored[3].time - QDateTime::currentSecsSinceEpoch()) < 60); // no date: the import's time
+        // Received SMS are new to the user (the conversation counts them unread); sent ones are not.
         for (const Stored &message : stored) {
             QCOMPARE(message.state, int(talvio::ChatMessage::State::Delivered));
-            QVERIFY(message.read);
+            QCOMPARE(message.read, message.outgoing);
         }
+        int unread = 0;
+        mEnv.sip.run([&]() {
+            for (const auto &room : mEnv.sip.core()->getChatRooms())
+                if (room->getPeerAddress()->asStringUriOnly() == "sip:+447700900123@127.0.0.1")
+                    unread = room->getUnreadMessagesCount();
+        });
+        QCOMPARE(unread, 2);
 
         // The second sync, and a third by a new model (another run of the program), store nothing.
         QCOMPARE(syncOnce(model), 0);

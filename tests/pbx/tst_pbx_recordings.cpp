@@ -316,6 +316,94 @@ private slots:
         QVERIFY(!model.isAiBusy());
     }
 
+    // Without an AI-insights portal, and without the hosted service allowed with its https address and key, nothing
+    // can process a recording: AI is not configured, its switches are off, and no recording is downloaded for it
+    // (not even for the automatic processing the stored choices would start). Saving then keeps the choices stored.
+    void noAiWithoutAnEndpoint() {
+        QSettings().remove(QStringLiteral("AI"));
+        mEnv.setConfig("brevane_ai", "insights_url", QString());
+        mEnv.setConfig("brevane_ai", "allow_direct_fallback", QStringLiteral("1"));
+        mEnv.setConfig("brevane_ai", "api_key", QString());
+        mEnv.setConfig("brevane_ai", "summary_enabled", QStringLiteral("1"));
+        {
+            PbxRecordingModel model;
+            start(model);
+            QCOMPARE(model.rowCount(), 3);
+            QVERIFY(!model.isAiConfigured());
+            QVERIFY(!model.isAiTranscriptionEnabled());
+            QVERIFY(!model.isAiSummaryEnabled());
+            mEnv.pbx.clearRequests();
+            model.generateAiInsights(rowOf(model, "r1"));
+            QTest::qWait(2500);
+            QVERIFY(!model.isAiBusy());
+            QCOMPARE(mEnv.pbx.requests("playrecording:r1").size(), 0);
+            QCOMPARE(mEnv.pbx.requests("playrecording:r2").size(), 0);
+            model.saveAiSettings();
+            QVERIFY(!QSettings().contains(QStringLiteral("AI/UserPreferences/acme_201-acme/summaryEnabled")));
+        }
+        mEnv.setConfig("brevane_ai", "insights_url", mEnv.pbx.base() + QStringLiteral("/portal"));
+        mEnv.setConfig("brevane_ai", "allow_direct_fallback", QStringLiteral("0"));
+        mEnv.setConfig("brevane_ai", "api_key", QStringLiteral("ai-key"));
+        mEnv.setConfig("brevane_ai", "summary_enabled", QStringLiteral("0"));
+    }
+
+    // The AI choices the user saves are the ones read at the next start, per tenant and extension; unsaved changes
+    // are not.
+    void aiChoicesKept() {
+        QSettings().remove(QStringLiteral("AI"));
+        mEnv.pbx.setJson("/portal/ai-insights.php", R"({"result":{"transcript":"t","summary":"s"}})");
+        {
+            PbxRecordingModel model;
+            start(model);
+            QVERIFY(model.isAiConfigured());
+            QVERIFY(model.isAiTranscriptionEnabled()); // the provisioned default
+            model.setAiTranscriptionEnabled(false);
+            model.saveAiSettings();
+            model.setAiSummaryEnabled(true); // not saved
+        }
+        QSettings settings;
+        QCOMPARE(settings.value(QStringLiteral("AI/UserPreferences/acme_201-acme/transcriptionEnabled")).toBool(),
+                 false);
+        QCOMPARE(QFile(settings.fileName()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        {
+            PbxRecordingModel model;
+            start(model);
+            QVERIFY(!model.isAiTranscriptionEnabled());
+            QVERIFY(!model.isAiSummaryEnabled());
+            model.setAiSummaryEnabled(true);
+            model.saveAiSettings();
+        }
+        PbxRecordingModel model;
+        start(model);
+        QVERIFY(model.isAiTranscriptionEnabled());
+        QVERIFY(model.isAiSummaryEnabled());
+        QSettings().remove(QStringLiteral("AI"));
+    }
+
+    // The recordings of a query are checked a few at a time, not with one request per row at once.
+    void fewChecksAtOnce() {
+        QByteArray cdrs = "[";
+        for (int i = 0; i < 24; ++i) {
+            const QByteArray id = "m" + QByteArray::number(i);
+            cdrs += QStringLiteral("%1{\"src\":\"201\",\"dst\":\"0770090%2\",\"uniqueid\":\"%3\","
+                                   "\"start\":\"2024-03-01 10:00:00\",\"billsec\":5}")
+                            .arg(i ? "," : "")
+                            .arg(1000 + i)
+                            .arg(QString::fromLatin1(id))
+                            .toLatin1();
+            mEnv.pbx.setAnswer("playrecording:" + id, Answer{200, "audio/wav", Wav, 300});
+        }
+        mEnv.pbx.setJson("/openapi.php/cdrs", cdrs + "]");
+        mEnv.pbx.clearRequests();
+        PbxRecordingModel model;
+        start(model);
+        QCOMPARE(model.rowCount(), 24);
+        QCOMPARE(mEnv.pbx.requests().size(), 2 + 24); // the two queries, one check per recording
+        QVERIFY2(mEnv.pbx.mostAtOnce() <= 4, qPrintable(QString::number(mEnv.pbx.mostAtOnce())));
+        mEnv.pbx.setJson("/openapi.php/cdrs", Cdrs);
+    }
+
     void aiEndpoints() {
         for (const char *base : {"https://ai.example/v1", "https://ai.example/v1/", "https://ai.example/v1//"})
             QCOMPARE(PbxRecordingModel::aiEndpoint(QUrl(base), "/audio/transcriptions").toString(),

@@ -31,7 +31,15 @@ const QByteArray QueueLog = "time,queue,caller,event,agent,wait,talk,x,callid\r\
                             "2024-03-05 10:40:00,sales,0777,CONNECT,201,5,40,,q2\n"
                             "2024-03-05 10:50:00,sales,0777,login,201,0,0,,q3\n"
                             "2024-03-05 10:55:00,sales,0777,CONNECT,201,5,40,,q2\n"
-                            "2024-03-05 10:56:00,sales,0777,CONNECT,201,5,40\n";
+                            "2024-03-05 10:56:00,sales,0777,CONNECT,201,5,40\n"
+                            // A call that rang an agent in vain, was taken by another and ended by the caller.
+                            "2024-03-05 11:10:00,support,0788,ENTERQUEUE,,0,0,,q4\n"
+                            "2024-03-05 11:10:20,support,0788,RINGNOANSWER,202,15,0,,q4\n"
+                            "2024-03-05 11:10:30,support,0788,CONNECT,203,30,0,,q4\n"
+                            "2024-03-05 11:15:00,support,0788,COMPLETECALLER,203,30,270,,q4\n"
+                            // A call that waited until the queue let it go.
+                            "2024-03-05 11:20:00,support,0799,ENTERQUEUE,,0,0,,q5\n"
+                            "2024-03-05 11:25:00,support,0799,EXITWITHTIMEOUT,,300,0,,q5\n";
 
 QStringList column(const QAbstractItemModel &model, int role) {
     QStringList values;
@@ -90,13 +98,25 @@ private slots:
         QCOMPARE(model.getTotalTalkSeconds(), 85);
         QCOMPARE(model.getAnswerRate(), 50.0); // inbound rows only: one of two answered
 
-        // The queue rows: "ABANDON" read as ABANDONED, logins and short lines left out, one row per call id.
+        // The queue rows, one per call id, newest first, logins and short lines left out: each call's events make its
+        // outcome (taken by an agent: answered, by the agent who took it; hung up waiting: abandoned; let go by the
+        // queue: not answered), its start is its first line's.
         model.setScope(QStringLiteral("Queues"));
-        QCOMPARE(column(model, R::StatusRole), (QStringList{"CONNECT", "ABANDONED"}));
-        QCOMPARE(column(model, R::CallerRole), (QStringList{"0777", "+44 1,2"}));
-        QCOMPARE(column(model, R::DurationRole), (QStringList{"45", "15"}));
-        QCOMPARE(column(model, R::TalkRole), (QStringList{"40", "0"}));
+        QCOMPARE(column(model, R::StatusRole), (QStringList{"NO ANSWER", "ANSWERED", "ANSWERED", "ABANDONED"}));
+        QCOMPARE(column(model, R::StartedRole), (QStringList{"2024-03-05 11:20:00", "2024-03-05 11:10:00",
+                                                             "2024-03-05 10:40:00", "2024-03-05 10:30:00"}));
+        QCOMPARE(column(model, R::CallerRole), (QStringList{"0799", "0788", "0777", "+44 1,2"}));
+        QCOMPARE(column(model, R::AnsweredByRole), (QStringList{"", "203", "201", ""}));
+        QCOMPARE(column(model, R::DurationRole), (QStringList{"300", "300", "45", "15"}));
+        QCOMPARE(column(model, R::TalkRole), (QStringList{"0", "270", "40", "0"}));
         QCOMPARE(model.getAbandonedCalls(), 1);
+        QCOMPARE(model.getAnsweredCalls(), 2);
+        QCOMPARE(model.getAnswerRate(), 50.0);
+        // The reports "Answered Queue Calls" and "Abandoned Queue Calls".
+        model.setReportFilters(QStringLiteral("Queues"), QStringLiteral("All"), QStringLiteral("ANSWERED"));
+        QCOMPARE(column(model, R::CallerRole), (QStringList{"0788", "0777"}));
+        model.setReportFilters(QStringLiteral("Queues"), QStringLiteral("All"), QStringLiteral("ABANDONED"));
+        QCOMPARE(column(model, R::CallerRole), QStringList{"+44 1,2"});
 
         // The report's filters: words in lower case accepted, anything else "All"; the search text cleared.
         QSignalSpy filterChanged(&model, &PbxReportingModel::filterChanged);
@@ -171,7 +191,7 @@ private slots:
         mEnv.pbx.setJson("/openapi.php/simplecdrs", Report);
         mEnv.pbx.setAnswer("queuelogs", Answer{503, "text/html", "<html>busy</html>"});
         model.setScope(QStringLiteral("Queues"));
-        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.rowCount(), 4);
         model.refresh();
         QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 20000);
         QCOMPARE(model.getErrorMessage(),

@@ -7,6 +7,7 @@
 #include "sipcore/CoreModel.hpp"
 #include "utils/BoundedNetworkAccessManager.hpp"
 
+#include <QDir>
 #include <QFileInfo>
 
 using pbxtest::Answer;
@@ -103,6 +104,13 @@ private slots:
                                   << "The PBX returned an unsupported voicemail response.";
         QTest::newRow("spaced header") << Answer{200, "text/plain", "Msgid | CallerID\n1 | 2\n"} << kept
                                        << "The PBX returned an unsupported voicemail response.";
+        // The PBX's refusals by status: the key, or the request itself.
+        QTest::newRow("401") << Answer{401, "text/plain", "Unauthorized"} << kept
+                             << "The PBX rejected the voicemail API credentials.";
+        QTest::newRow("403") << Answer{403, "text/html", "<html>Forbidden</html>"} << kept
+                             << "The PBX rejected the voicemail API credentials.";
+        QTest::newRow("405") << Answer{405, "text/plain", "Method Not Allowed"} << kept
+                             << "The PBX voicemail API does not support this request.";
         QTest::newRow("server error") << Answer{500, "text/html", "<html>down</html>"} << kept
                                       << "The PBX voicemail list could not be downloaded.";
         QTest::newRow("oversized") << Answer{200, "application/json", {}, 0, 5 * 1024 * 1024} << kept
@@ -203,6 +211,31 @@ private slots:
         QVERIFY(!QFile::exists(PbxVoicemailModel::cacheFilePath("acme", "201", "5")));
         QCOMPARE(mEnv.pbx.requests("voicemail:markread:5").size(), 0);
         QCOMPARE(errors.count(), 0);
+    }
+
+    // The audio cache keeps the messages heard last, not every message ever played.
+    void audioCacheBounded() {
+        QByteArray list = "{\"data\":[";
+        for (int id = 100; id < 130; ++id) {
+            list += (id > 100 ? "," : "") + QByteArray("{\"msgid\":\"") + QByteArray::number(id) + "\"}";
+            mEnv.pbx.setAnswer("voicemail:message:" + QByteArray::number(id), Answer{200, "audio/wav", Wav});
+            mEnv.pbx.setAnswer("voicemail:markread:" + QByteArray::number(id), Answer{200, "text/plain", "OK"});
+        }
+        mEnv.pbx.setJson("voicemail:messages", list + "]}");
+        PbxVoicemailModel model;
+        start(model);
+        QCOMPARE(model.rowCount(), 30);
+        const QDir folder = QFileInfo(PbxVoicemailModel::cacheFilePath("acme", "201", "100")).absoluteDir();
+        for (int id = 100; id < 130; ++id) {
+            model.requestPlayback(model.indexOfMessage(QString::number(id)));
+            QTRY_COMPARE_WITH_TIMEOUT(model.getPlaybackSource(),
+                                      PbxVoicemailModel::cacheFilePath("acme", "201", QString::number(id)), 10000);
+            QVERIFY(folder.entryList({"brevane-voicemail-*.wav"}, QDir::Files).size() <= 10);
+        }
+        // The message playing is kept, and so are the ones heard just before it.
+        QVERIFY(QFile::exists(PbxVoicemailModel::cacheFilePath("acme", "201", "129")));
+        QVERIFY(QFile::exists(PbxVoicemailModel::cacheFilePath("acme", "201", "128")));
+        QVERIFY(!QFile::exists(PbxVoicemailModel::cacheFilePath("acme", "201", "100")));
     }
 
     // A mailbox that the PBX names in a message-waiting report before the settings came back is used with them.

@@ -1,12 +1,15 @@
 // The file downloader against a local HTTPS server, the archive extractor (libbz2 in the process) and the readable
 // copy of a stored file.
 
+#include "common/CoreModelFixture.hpp"
+#include "common/SipCoreThread.hpp"
 #include "crm/CrmTestSupport.hpp"
 
 #include "provisioning/FileDownloader.hpp"
 #include "provisioning/FileExtractor.hpp"
 #include "provisioning/TemporaryFile.hpp"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <bzlib.h>
@@ -34,6 +37,13 @@ class TstDownloads : public QObject {
     QTemporaryDir mDir;
     crmtest::HttpsServer mServer;
     const QByteArray mContent = QByteArray(200000, 'c');
+
+    // A file of the test's folder as the SIP core would store it: its path, empty when it cannot be written.
+    QString storedFile(const QString &name) {
+        QFile file(mDir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write("stored") != 6) return QString();
+        return file.fileName();
+    }
 
     // Runs one download to its end: the finished path, or empty after a failure.
     QString fetch(FileDownloader &downloader) {
@@ -248,11 +258,8 @@ private Q_SLOTS:
 
     // The SIP core stores files in the clear: the readable path is the stored file itself, which is not deleted.
     void temporaryFile() {
-        const QString stored = mDir.filePath("stored.txt");
-        QFile file(stored);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("stored");
-        file.close();
+        const QString stored = storedFile("stored.txt");
+        QVERIFY(!stored.isEmpty());
         {
             TemporaryFile temporary;
             QSignalSpy path(&temporary, &TemporaryFile::filePathChanged);
@@ -271,6 +278,51 @@ private Q_SLOTS:
             QCOMPARE(temporary.getFilePath(), stored);
         }
         QVERIFY(QFileInfo::exists(stored));
+    }
+
+    // As the program runs it: the SIP core on its own thread does the work, and the object, on the GUI thread, may go
+    // at any moment meanwhile: before the work starts (the SIP-core thread busy), or while it runs. Nothing touches a
+    // deleted object, and the stored file itself is never removed.
+    void temporaryFileWithTheSipCoreThread() {
+        QTemporaryDir coreDir;
+        QVERIFY(coretest::prepareFolder(coreDir, coretest::LoopbackSip));
+        coretest::SipCoreThread sip;
+        QVERIFY(sip.start(coreDir.filePath(QStringLiteral("talviorc"))));
+        const QString stored = storedFile("kept.txt");
+        QVERIFY(!stored.isEmpty());
+        {
+            TemporaryFile temporary;
+            QSignalSpy path(&temporary, &TemporaryFile::filePathChanged);
+            temporary.createFile(stored);
+            QTRY_COMPARE(path.size(), 1);
+            QCOMPARE(temporary.getFilePath(), stored);
+            QVERIFY(temporary.getIsReadable());
+        }
+        // Gone before the SIP core takes the work up.
+        QSemaphore busy, resume;
+        QMetaObject::invokeMethod(sip.model().get(), [&busy, &resume]() {
+            busy.release();
+            resume.acquire();
+        });
+        busy.acquire();
+        for (int i = 0; i < 20; ++i) {
+            auto *temporary = new TemporaryFile;
+            temporary->createFile(stored);
+            delete temporary;
+        }
+        resume.release();
+        // Gone while the SIP core works, or just after.
+        for (int i = 0; i < 200; ++i) {
+            auto *temporary = new TemporaryFile;
+            temporary->createFile(stored);
+            if (i % 2) QThread::yieldCurrentThread();
+            delete temporary;
+        }
+        // Every piece of work has run, and every result has come back to this thread.
+        sip.run([]() {});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QVERIFY(QFileInfo::exists(stored));
+        QVERIFY(sip.stop());
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -145,7 +146,10 @@ private Q_SLOTS:
     void messagesDoNotWait() {
         ShowingUpdateManager manager;
         bool returned = false, closedInside = false;
-        QTimer::singleShot(3000, qApp, [&]() {
+        // Should the report wait in a loop of its own, this closes the box from inside it; the timer goes with the
+        // test.
+        QObject guard;
+        QTimer::singleShot(3000, &guard, [&]() {
             closedInside = !returned;
             for (QMessageBox *box : shownMessageBoxes())
                 box->close();
@@ -153,14 +157,18 @@ private Q_SLOTS:
         manager.requestUpdateCheck(true);
         returned = true;
         QVERIFY(!closedInside);
-        QList<QMessageBox *> boxes = shownMessageBoxes();
+        const QList<QMessageBox *> boxes = shownMessageBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first()->text(),
                  QStringLiteral("The update service has not been configured for this application."));
+        QPointer<QMessageBox> first = boxes.first();
         manager.requestUpdateCheck(true);
-        QTRY_COMPARE(shownMessageBoxes().size(), 1);
-        for (QMessageBox *box : shownMessageBoxes())
-            box->close();
+        // The first one closed and went (it is deleted once closed), the second one shown.
+        QTRY_VERIFY(first.isNull());
+        QCOMPARE(shownMessageBoxes().size(), 1);
+        QPointer<QMessageBox> second = shownMessageBoxes().first();
+        second->close();
+        QTRY_VERIFY(second.isNull());
     }
 
     void constructionStartsNothing() {

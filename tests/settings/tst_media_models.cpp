@@ -139,6 +139,32 @@ private Q_SLOTS:
         QCOMPARE(level, 0.0f);
     }
 
+    // The microphone test's graph is shared by the pages that show it (one reference each) and gives way to a call:
+    // the call's start removes it, the end of the last call makes it again while a page still shows it, and the last
+    // page's close removes it for good, without a reference left over.
+    void captureGraphReferencesAcrossACall() {
+        bool runningNow = false;
+        auto running = [&]() {
+            onSip([&]() { runningNow = mSettings->getCaptureGraphRunning(); });
+            return runningNow;
+        };
+        onSip([&]() {
+            mSettings->accessCallSettings();
+            mSettings->accessCallSettings();
+        });
+        QVERIFY(running());
+        onSip([&]() { Q_EMIT mCoreModel->firstCallStarted(); });
+        QVERIFY(!running());
+        onSip([&]() { mSettings->closeCallSettings(); });
+        QVERIFY(!running());
+        onSip([&]() { Q_EMIT mCoreModel->lastCallEnded(); });
+        QVERIFY(running());
+        onSip([&]() { mSettings->closeCallSettings(); });
+        QVERIFY(!running());
+        onSip([&]() { Q_EMIT mCoreModel->lastCallEnded(); });
+        QVERIFY(!running());
+    }
+
     // A card the media library does not know leaves an empty graph: it never runs, gains read 0 and the level -120.
     void captureGraphWithUnknownCard() {
         onSip([&]() {

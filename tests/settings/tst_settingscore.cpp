@@ -86,6 +86,42 @@ private Q_SLOTS:
         mSipThread.wait();
     }
 
+    // The troubleshooting page waits for the upload's outcome behind a popup without Cancel: a settings object that
+    // has no link to the SIP core's model tells the failure at once.
+    void logUploadWithoutACoreEnds() {
+        // Made as the program makes its settings object (on the SIP-core thread), but never linked to the model.
+        QScopedPointer<SettingsCore> unlinked;
+        QThread *gui = QThread::currentThread();
+        runOnSipThread([&]() {
+            unlinked.reset(new SettingsCore());
+            unlinked->moveToThread(gui);
+        });
+        QSignalSpy ended(unlinked.get(), &SettingsCore::logsUploadTerminated);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Logs not sent: the SIP core is not running"));
+        unlinked->sendLogs();
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.at(0).at(0).toBool(), false);
+    }
+
+    // The calibration goes to the SIP core, whose stages come back to the settings object: in progress, then an
+    // outcome (a delay is then the value shown).
+    void echoCalibrationReachesTheCoreAndComesBack() {
+        QCOMPARE(mCore->getEchoCancellerCalibrationState(), -1);
+        QList<int> stages;
+        connect(mCore.get(), &SettingsCore::echoCancellerCalibrationStateChanged, this,
+                [&]() { stages << mCore->getEchoCancellerCalibrationState(); });
+        mCore->startEchoCancellerCalibration();
+        QTRY_VERIFY_WITH_TIMEOUT(!stages.isEmpty() && stages.last() != 0, 20000);
+        const int last = stages.last();
+        QVERIFY2(last == 1 || last == 2 || last == 3, qPrintable(QString::number(last)));
+        if (last == 1) {
+            int stored = -1;
+            runOnSipThread([&]() { stored = mModel->getEchoCancellationCalibration(); });
+            QTRY_COMPARE(mCore->getEchoCancellationCalibration(), stored);
+        }
+        disconnect(mCore.get(), &SettingsCore::echoCancellerCalibrationStateChanged, this, nullptr);
+    }
+
     // QML reads and writes the settings by their names; every name of the surface is a property of the singleton.
     void qmlSeesPropertiesByName() {
         const QStringList names = {"vfsEnabled",
@@ -166,10 +202,11 @@ private Q_SLOTS:
                                    "emojiFont",
                                    "textMessageFont",
                                    "themeMainColor",
-                                   "themeAboutPictureUrl"};
-        QCOMPARE(names.size(), 79);
+                                   "themeAboutPictureUrl",
+                                   "echoCancellerCalibrationState"};
+        QCOMPARE(names.size(), 80);
         const QMetaObject *meta = mCore->metaObject();
-        QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 79);
+        QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 80);
         for (const QString &name : names) {
             const int index = meta->indexOfProperty(name.toLatin1().constData());
             QVERIFY2(index >= 0, qPrintable(name));

@@ -262,7 +262,7 @@ private Q_SLOTS:
     }
 
     void staticReadersWithoutConfiguration() {
-        QCOMPARE(SettingsModel::getLogsEnabled(nullptr), true);
+        QCOMPARE(SettingsModel::getLogsEnabled(nullptr), false);
         QCOMPARE(SettingsModel::getFullLogsEnabled(nullptr), false);
         QCOMPARE(SettingsModel::getCrashReporterEnabled(nullptr), true);
         QCOMPARE(SettingsModel::dndEnabled(nullptr), false);
@@ -352,6 +352,18 @@ private Q_SLOTS:
             QCOMPARE(account->getParams()->registerEnabled(), true);
         // Other parameters are kept.
         QCOMPARE(first->getParams()->getIdentityAddress()->asStringUriOnly(), std::string("sip:alice@127.0.0.1"));
+
+        // Applying the mode again (as every announcement of the default account did, a new name or picture among
+        // them) leaves accounts already as the mode wants them: new parameters would register each of them again.
+        const auto firstParams = first->getParams(), secondParams = second->getParams();
+        SettingsModel::applyCtiToAccounts(core, false);
+        QCOMPARE(first->getParams(), firstParams);
+        QCOMPARE(second->getParams(), secondParams);
+        model.setCtiEnabled(true);
+        const auto quiet = first->getParams();
+        SettingsModel::applyCtiToAccounts(core, true);
+        QCOMPARE(first->getParams(), quiet);
+        model.setCtiEnabled(false);
 
         SettingsModel::applyCtiToAccounts(nullptr, true); // no core: nothing happens
     }

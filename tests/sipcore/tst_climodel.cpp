@@ -214,6 +214,9 @@ private Q_SLOTS:
         QSignalSpy fetchSpy(mCoreModel.get(), &CoreModel::requestFetchConfig);
         MessageLog::take();
         runOnSipThread([&]() { mCli->executeCommand(text, CliModel::CommandSource(source)); });
+        // A call goes through the GUI thread (the windows' own call request), then to the SIP-core thread.
+        QCoreApplication::sendPostedEvents();
+        runOnSipThread([]() {});
         const QStringList log = MessageLog::take();
         for (const QString &line : expectedLog)
             QVERIFY2(MessageLog::contains(log, line), qPrintable("missing log line: " + line + "\n" + log.join('\n')));
@@ -253,6 +256,36 @@ private Q_SLOTS:
         runOnSipThread([this]() { mCli->clearQueue(); });
         runOnSipThread([this]() { mCli->processQueuedCommand(); });
         QVERIFY(MessageLog::contains(MessageLog::take(), "[CliModel]: Queue is empty. Nothing to do."));
+    }
+
+    // A queued entry that waited longer than a command's lifetime is dropped unrun: a link clicked before a restart
+    // of the core long ago does not call when the core restarts.
+    void queuedCommandsExpire() {
+        const int lifetime = CliModel::getQueuedCommandLifetimeMs();
+        QCOMPARE(lifetime, 5 * 60 * 1000);
+        QSignalSpy showSpy(mCli.get(), &CliModel::showMainWindow);
+        runOnSipThread([this, lifetime]() {
+            mCli->clearQueue();
+            CliModel::setQueuedCommandLifetimeMs(0);
+            mCli->enqueueCommand({CliModel::commands["show"], 0, mCli.get(), {}});
+            mCli->enqueueCommand({CliModel::commands["show"], 1, mCli.get(), {}});
+            CliModel::setQueuedCommandLifetimeMs(lifetime);
+            mCli->enqueueCommand({CliModel::commands["show"], 0, mCli.get(), {{"n", "fresh"}}});
+        });
+        QCOMPARE(mCli->getCommandQueue().size(), 3);
+        MessageLog::take();
+        runOnSipThread([this]() { mCli->processQueuedCommand(); });
+        QVERIFY(MessageLog::contains(MessageLog::take(), "Dropping 2 queued command(s) that waited too long"));
+        QCOMPARE(showSpy.count(), 1);
+        QVERIFY(mCli->getCommandQueue().isEmpty());
+        runOnSipThread([this, lifetime]() {
+            CliModel::setQueuedCommandLifetimeMs(0);
+            mCli->enqueueCommand({CliModel::commands["show"], 0, mCli.get(), {}});
+            CliModel::setQueuedCommandLifetimeMs(lifetime);
+            mCli->processQueuedCommand();
+        });
+        QVERIFY(MessageLog::contains(MessageLog::take(), "[CliModel]: Queue is empty. Nothing to do."));
+        QCOMPARE(showSpy.count(), 1);
     }
 
     void argumentExpression_data() {

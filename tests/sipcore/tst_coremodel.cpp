@@ -5,8 +5,13 @@
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
+#include "talvio/address.hh"
+#include "talvio/auth_info.hh"
+#include "talvio/call_log.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
+#include "talvio/factory.hh"
+#include "talvio/message_waiting.hh"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -103,6 +108,101 @@ private Q_SLOTS:
         QCOMPARE(failedSpy.count(), 1);
         QVERIFY(!windowsPathAccepted);
         QCOMPARE(restartSpy.count(), 1);
+    }
+
+    // The provisioning host's Basic request gets the stored credential, and the document is asked for again once,
+    // 250 ms later: a second request schedules nothing more. A Basic request of another host gets nothing and goes
+    // to the windows as any other request.
+    void provisioningBasicAnswerRetriesOnce() {
+        coretest::MessageLog::install();
+        coretest::MessageLog::take();
+        QSignalSpy requested(mModel.get(), &CoreModel::authenticationRequested);
+        std::string supplied, again, foreign;
+        bool retried = false;
+        std::string uri;
+        runOnSipThread([&]() {
+            auto core = mModel->getCore();
+            QVERIFY(mModel->setFetchConfig("https://prov.example.com/cfg.xml"));
+            auto info = talvio::Factory::get()->createAuthInfo("", "", "", "", "", "prov.example.com");
+            mModel->onAuthenticationRequested(core, info, talvio::AuthMethod::Basic);
+            supplied = info->getPassword();
+            retried = mModel->property("provisioningAuthenticationRetried").toBool();
+            auto second = talvio::Factory::get()->createAuthInfo("", "", "", "", "", "prov.example.com");
+            mModel->onAuthenticationRequested(core, second, talvio::AuthMethod::Basic);
+            again = second->getPassword();
+            auto other = talvio::Factory::get()->createAuthInfo("", "", "", "", "", "evil.example");
+            mModel->onAuthenticationRequested(core, other, talvio::AuthMethod::Basic);
+            foreign = other->getPassword();
+        });
+        QVERIFY(!supplied.empty());
+        QCOMPARE(again, supplied);
+        QVERIFY(retried);
+        QVERIFY(foreign.empty());
+        QCOMPARE(requested.count(), 1);
+        // The retry, 250 ms later, sets the same address again.
+        QTest::qWait(400);
+        runOnSipThread([&]() { uri = mModel->getCore()->getProvisioningUri(); });
+        QCOMPARE(QString::fromStdString(uri), QStringLiteral("https://prov.example.com/cfg.xml"));
+        const QStringList log = coretest::MessageLog::take();
+        coretest::MessageLog::uninstall();
+        int scheduled = 0;
+        for (const QString &line : log)
+            scheduled += line.contains("Scheduled authenticated remote-provisioning retry");
+        QCOMPARE(scheduled, 1);
+        QVERIFY(coretest::MessageLog::contains(log, "Rejected a Basic authentication request from a non-provisioning"));
+        runOnSipThread([&]() {
+            mModel->getCore()->setProvisioningUri("");
+            mModel->onConfiguringStatus(mModel->getCore(), talvio::ConfiguringState::Skipped, "");
+        });
+    }
+
+    // The voicemail indicator: waiting, the count of new messages and the mailbox reach the signals.
+    void messageWaitingReachesTheSignals() {
+        std::string error;
+        auto mwi = talvio::MessageWaitingIndication::parse(
+                "Messages-Waiting: yes\r\nMessage-Account: sip:5000@pbx.example\r\nVoice-Message: 3/1\r\n", error);
+        QVERIFY2(mwi, error.c_str());
+        QSignalSpy waiting(mModel.get(), &CoreModel::globalMessageWaitingIndicationChanged);
+        QSignalSpy mailbox(mModel.get(), &CoreModel::messageWaitingMailboxChanged);
+        runOnSipThread([&]() { mModel->onMessageWaitingIndicationChanged(mModel->getCore(), nullptr, mwi); });
+        QCOMPARE(waiting.count(), 1);
+        QCOMPARE(waiting.at(0).at(0).toBool(), true);
+        QCOMPARE(waiting.at(0).at(1).toInt(), 3);
+        QCOMPARE(mailbox.count(), 1);
+        QCOMPARE(mailbox.at(0).at(0).toString(), QStringLiteral("5000"));
+        runOnSipThread([&]() { mModel->onMessageWaitingIndicationChanged(mModel->getCore(), nullptr, nullptr); });
+        QCOMPARE(waiting.count(), 2);
+        QCOMPARE(waiting.at(1).at(0).toBool(), false);
+        QCOMPARE(mailbox.count(), 1);
+    }
+
+    // A missed call is one more unread notification, another end of call is none; reactions are relayed only
+    // while the chat feature is on.
+    void missedCallAndReactionGates() {
+        QSignalSpy unread(mModel.get(), &CoreModel::unreadNotificationsChanged);
+        QSignalSpy logs(mModel.get(), &CoreModel::callLogUpdated);
+        QSignalSpy reactions(mModel.get(), &CoreModel::newMessageReaction);
+        std::shared_ptr<SettingsModel> settings;
+        runOnSipThread([&]() {
+            auto core = mModel->getCore();
+            auto from = talvio::Address::parse("sip:bob@127.0.0.1");
+            auto to = talvio::Address::parse("sip:alice@127.0.0.1");
+            auto missed = std::make_shared<talvio::CallLog>("missed-1", talvio::Call::Dir::Incoming, from, to, 0);
+            missed->setStatus(talvio::Call::Status::Missed);
+            mModel->onCallLogUpdated(core, missed);
+            auto answered = std::make_shared<talvio::CallLog>("answered-1", talvio::Call::Dir::Incoming, from, to, 0);
+            answered->setStatus(talvio::Call::Status::Success);
+            mModel->onCallLogUpdated(core, answered);
+            settings = SettingsModel::create();
+            core->getConfig()->setInt("ui", "disable_chat_feature", 1);
+            mModel->onNewMessageReaction(core, nullptr, nullptr, nullptr);
+            core->getConfig()->setInt("ui", "disable_chat_feature", 0);
+            mModel->onNewMessageReaction(core, nullptr, nullptr, nullptr);
+        });
+        QCOMPARE(logs.count(), 2);
+        QCOMPARE(unread.count(), 1);
+        QCOMPARE(reactions.count(), 1);
+        runOnSipThread([&]() { settings.reset(); });
     }
 
     // The configuring report is written on the SIP-core thread and read here under its lock.

@@ -310,6 +310,18 @@ private Q_SLOTS:
         QCOMPARE(calleeCalls(), 1);
     }
 
+    // The presence the calls imply: Busy while a call exists, Online again once the last one ended.
+    void callPresenceFollowsTheCalls() {
+        QSignalSpy presence(mModel.get(), &CoreModel::callPresenceChanged);
+        auto call = ring();
+        QVERIFY(call);
+        QTRY_VERIFY(!presence.isEmpty());
+        QVERIFY(presence.first().at(0).value<TalvioEnums::Presence>() == TalvioEnums::Presence::Busy);
+        command("decline");
+        QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
+        QTRY_VERIFY(presence.last().at(0).value<TalvioEnums::Presence>() == TalvioEnums::Presence::Online);
+    }
+
     // With do-not-disturb on, the end of the last call switches call tones off; with it off they stay.
     void doNotDisturbSwitchesTonesOffAfterTheLastCall() {
         auto tones = [this]() {

@@ -167,6 +167,8 @@ private Q_SLOTS:
             QVERIFY(QString::fromStdString(message->getAppdata()).startsWith("domain-alias:"));
             QVERIFY(message->getAppdata().size() > std::string("domain-alias:").size());
             QVERIFY(!message->isOutgoing());
+            // The copy is what the user reads (the alias conversation is hidden): unread, so it is notified.
+            QVERIFY(!message->isRead());
             // The copy is recognised as already there; another id is not.
             bool again = false, other = true;
             runOnSipThread([&]() {

@@ -5,7 +5,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <bzlib.h>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Downloaded codecs: installed and loaded only when their SHA-256 matches the expected value.
 class TestToolModelCodecs : public QObject {
@@ -114,6 +120,51 @@ private Q_SLOTS:
         // Once: asking again loads nothing more.
         QVERIFY(ToolModel::loadDownloadedCodec(mLibraryName, digest));
         QCOMPARE(ToolModel::getLoadedCodecs().count(mLibraryName), 1);
+    }
+
+    // The codec lists are built again and again: while nothing was ever downloaded they say nothing, and what goes
+    // wrong with a download is said once.
+    void warnings() {
+        const QString name = "libbrevanewarned" + ToolModel::getLibraryExtension();
+        QTest::failOnWarning(QRegularExpression(".*"));
+        QVERIFY(!ToolModel::loadDownloadedCodec(name, QString()));
+        QVERIFY(!ToolModel::loadDownloadedCodec(name, sha256("anything")));
+        write(path(name + ".bz2"), "not an archive");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No SHA-256 is provisioned for `" + name + "`"));
+        for (int build = 0; build < 2; ++build)
+            QVERIFY(!ToolModel::loadDownloadedCodec(name, QString()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be decompressed"));
+        for (int build = 0; build < 2; ++build)
+            QVERIFY(!ToolModel::loadDownloadedCodec(name, sha256("not an archive")));
+    }
+
+    // The codec registry is not held while a library is loaded: the GUI thread reads the codecs folder and the
+    // checksums meanwhile. Here the archive is a pipe that the test keeps open, so the load waits in its reading.
+    void registryFreeWhileLoading() {
+        const QString name = "libbrevanepiped" + ToolModel::getLibraryExtension();
+        const QByteArray pipe = QFile::encodeName(path(name + ".bz2"));
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not the archive the provisioning names"));
+        auto loading = std::async(std::launch::async,
+                                  [name]() { return ToolModel::loadDownloadedCodec(name, sha256("an archive")); });
+        // The load has opened the archive once the pipe has a reader.
+        int writer = -1;
+        QDeadlineTimer deadline(10000);
+        while ((writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && !deadline.hasExpired())
+            QTest::qSleep(10);
+        const bool opened = writer >= 0;
+        // (Else a writer all the same, so that a load waiting for one ends.)
+        if (!opened) writer = ::open(pipe.constData(), O_RDWR | O_CLOEXEC);
+        auto reading = std::async(std::launch::async, []() { return ToolModel::getCodecsDirPath(); });
+        const bool answered = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        // A second load of the library meanwhile starts no other one.
+        const bool once = answered && !ToolModel::loadDownloadedCodec(name, sha256("an archive"));
+        ::close(writer);
+        QVERIFY(!loading.get());
+        QVERIFY(opened);
+        QVERIFY(answered);
+        QCOMPARE(reading.get(), mDir.path());
+        QVERIFY(once);
     }
 };
 

@@ -12,7 +12,9 @@ brevane_add_test(talvio_chat_rich SOURCES ${TEST_DIR}/tst_talvio_chat_rich.cpp L
 # Files and voice messages through a file server of the test (file_server.py, HTTP and HTTPS).
 brevane_add_test(talvio_file_transfer SOURCES ${TEST_DIR}/tst_talvio_file_transfer.cpp LIBS talvio TIMEOUT 120)
 brevane_add_test(talvio_contacts SOURCES ${TEST_DIR}/tst_talvio_contacts.cpp LIBS talvio TIMEOUT 60)
-brevane_add_test(talvio_calls SOURCES ${TEST_DIR}/tst_talvio_calls.cpp LIBS talvio SQLite::SQLite3 TIMEOUT 240)
+# Headsets: the reports of a HID headset written into a FIFO in place of its node (HeadsetTestSupport.hpp).
+brevane_add_test(talvio_calls SOURCES ${TEST_DIR}/tst_talvio_calls.cpp LIBS talvio SQLite::SQLite3 PkgConfig::SOFIA
+                 TIMEOUT 240)
 brevane_add_test(talvio_tls SOURCES ${TEST_DIR}/tst_talvio_tls.cpp LIBS talvio TIMEOUT 30 ENV "${TALVIO_LSAN_SLOW_UNWIND}")
 brevane_add_test(talvio_presence SOURCES ${TEST_DIR}/tst_talvio_presence.cpp LIBS talvio PkgConfig::SOFIA TIMEOUT 90)
 brevane_add_test(talvio_account_services SOURCES ${TEST_DIR}/tst_talvio_account_services.cpp LIBS talvio TIMEOUT 60)
@@ -37,7 +39,9 @@ brevane_add_test(talvio_group_chat SOURCES ${TEST_DIR}/tst_talvio_group_chat.cpp
                  TIMEOUT 180)
 brevane_add_test(talvio_meetings SOURCES ${TEST_DIR}/tst_talvio_meetings.cpp LIBS talvio PkgConfig::SOFIA
                  TIMEOUT 180)
-brevane_add_test(talvio_video SOURCES ${TEST_DIR}/tst_talvio_video.cpp LIBS talvio TIMEOUT 180)
+# Snapshots of a call are read with QImage.
+brevane_add_test(talvio_video SOURCES ${TEST_DIR}/tst_talvio_video.cpp LIBS talvio Qt6::Gui PkgConfig::SOFIA
+                 TIMEOUT 180)
 brevane_add_test(talvio_video_conference SOURCES ${TEST_DIR}/tst_talvio_video_conference.cpp LIBS talvio TIMEOUT 120)
 brevane_add_test(talvio_video_loss SOURCES ${TEST_DIR}/tst_talvio_video_loss.cpp LIBS talvio TIMEOUT 120)
 # Screen sharing of an Xvfb server the test starts and paints (Xlib for its window).
@@ -50,7 +54,7 @@ brevane_add_test(talvio_gst_h264 SOURCES ${TEST_DIR}/tst_talvio_gst_h264.cpp LIB
 brevane_add_test(talvio_screen SOURCES ${TEST_DIR}/tst_talvio_screen.cpp LIBS talvio PkgConfig::TALVIO_TEST_X11
                  TIMEOUT 120)
 # The media tests reach the engine's own parts (files, sessions, packets) beside the library's interface.
-foreach(media_test talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers talvio_group_chat talvio_meetings
+foreach(media_test talvio_calls talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers talvio_group_chat talvio_meetings
                    talvio_video talvio_video_loss talvio_screen talvio_baresip_video talvio_gst_h264
                    talvio_video_conference talvio_encryption)
   if(TARGET ${media_test})

@@ -118,6 +118,7 @@ private slots:
     void ldapTls_data();
     void ldapTls();
     void directoriesKeptInConfiguration();
+    void filePasswordsStayWithTheirDirectories();
     void carddavSync();
     void carddavServerErrorChangesNothing();
     void searchAcrossSources();
@@ -380,6 +381,53 @@ void TalvioDirectoriesTest::directoriesKeptInConfiguration() {
     QVERIFY(!core->getConfig()->hasEntry("ldap_0", "password"));
     core->removeRemoteContactDirectory(dir);
     QVERIFY(core->getRemoteContactDirectories().empty());
+}
+
+// Bind passwords that the configuration still holds (an older version's, a deployment's) until the application has
+// moved them to its own store: the core never writes one, but keeps each with its directory through the saves that
+// rewrite the sections, until the application takes it out of the file or the directory's password changes.
+void TalvioDirectoriesTest::filePasswordsStayWithTheirDirectories() {
+    {
+        QFile file(mDir.filePath("ldap-file"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 3; ++i)
+            file.write(QStringLiteral("[ldap_%1]\nserver=ldap://127.0.0.1:%2\nbind_dn=cn=user%1\npassword=pw-%1\n")
+                               .arg(i)
+                               .arg(i + 1)
+                               .toUtf8());
+    }
+    auto core = newCore("ldap-file");
+    auto config = core->getConfig();
+    auto passwords = [&config]() {
+        QStringList found;
+        for (int i = 0; config->hasSection("ldap_" + std::to_string(i)); ++i)
+            found << QString::fromStdString(config->getString("ldap_" + std::to_string(i), "password", "-"));
+        return found;
+    };
+    const auto dirs = core->getRemoteContactDirectories();
+    QCOMPARE(dirs.size(), size_t(3));
+    auto first = dirs.front(), second = *std::next(dirs.begin()), third = dirs.back();
+    QCOMPARE(first->getLdapRemoteContactDirectory()->getPassword(), std::string("pw-0"));
+
+    // One removed: the others keep theirs in their new sections.
+    core->removeRemoteContactDirectory(first);
+    QCOMPARE(passwords(), QStringList({"pw-1", "pw-2"}));
+    // One replaced by a new directory of the same parameters (as an edited directory is saved): it keeps its own.
+    core->removeRemoteContactDirectory(second);
+    auto again = core->createLdapRemoteContactDirectory(second->getLdapRemoteContactDirectory());
+    again->setServerUrl(second->getServerUrl());
+    core->addRemoteContactDirectory(again);
+    QCOMPARE(passwords(), QStringList({"pw-2", "pw-1"}));
+    // Taken out by the application: gone for good; a new directory's password is never written.
+    config->cleanEntry("ldap_0", "password");
+    addLdap(core);
+    QCOMPARE(passwords(), QStringList({"-", "pw-1", "-"}));
+    QCOMPARE(third->getLdapRemoteContactDirectory()->getPassword(), std::string("pw-2"));
+    // Another password in memory: the file's old one goes.
+    again->getLdapRemoteContactDirectory()->setPassword("changed");
+    core->removeRemoteContactDirectory(third);
+    QCOMPARE(passwords(), QStringList({"-", "-"}));
+    core->stop();
 }
 
 void TalvioDirectoriesTest::carddavSync() {

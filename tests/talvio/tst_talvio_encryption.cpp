@@ -66,6 +66,17 @@ struct StateRecorder : CallListener {
     bool reached(Call::State state) const { return std::find(states.begin(), states.end(), state) != states.end(); }
 };
 
+// The SRTP master keys and the downgrades a call's listener is told.
+struct KeyRecorder : CallListener {
+    std::vector<std::string> send, receive;
+    int downgraded = 0;
+    void onSendMasterKeyChanged(const std::shared_ptr<Call> &, const std::string &key) override { send.push_back(key); }
+    void onReceiveMasterKeyChanged(const std::shared_ptr<Call> &, const std::string &key) override {
+        receive.push_back(key);
+    }
+    void onSecurityLevelDowngraded(const std::shared_ptr<Call> &) override { ++downgraded; }
+};
+
 struct EncryptionRecorder : CoreListener {
     int on = 0;
     std::string token;
@@ -247,6 +258,8 @@ private slots:
     void videoOfZrtpCallNeedsKeys_data();
     void videoOfZrtpCallNeedsKeys();
     void videoOnSdesKeysWeakensTheCall();
+    void masterKeysOfTheSound_data();
+    void masterKeysOfTheSound();
     void conferenceSecurityFollowsTheCalls();
     void exchangesInMemory_data();
     void exchangesInMemory();
@@ -1213,6 +1226,9 @@ void TalvioEncryptionTest::videoOnSdesKeysWeakensTheCall() {
                                                    },
                                                    10000);
     };
+    auto keysOut = std::make_shared<KeyRecorder>(), keysIn = std::make_shared<KeyRecorder>();
+    out->addListener(keysOut);
+    in->addListener(keysIn);
     QVERIFY(withVideo(true));
     const int reports = encryption->on;
     for (const auto &call : {out, in}) {
@@ -1222,6 +1238,7 @@ void TalvioEncryptionTest::videoOnSdesKeysWeakensTheCall() {
         QVERIFY(call->getRemoteAuthenticationTokens().empty());
     }
     QVERIFY(encryption->token.empty()); // reported as SDES, without a string
+    QVERIFY(iterateUntil({mA, mB}, [&] { return keysOut->downgraded == 1 && keysIn->downgraded == 1; }));
     auto heard = std::make_shared<VerifiedRecorder>();
     out->addListener(heard);
     out->checkAuthenticationTokenSelected("anything");
@@ -1235,6 +1252,53 @@ void TalvioEncryptionTest::videoOnSdesKeysWeakensTheCall() {
     QVERIFY(!encryption->token.empty());
     QVERIFY(out->getAuthenticationTokenVerified() && in->getAuthenticationTokenVerified());
     QVERIFY(!out->getLocalAuthenticationToken().empty());
+    QCOMPARE(keysOut->downgraded, 1); // going back to ZRTP is no downgrade
+    hangUp(out);
+}
+
+void TalvioEncryptionTest::masterKeysOfTheSound_data() {
+    QTest::addColumn<MediaEncryption>("encryption");
+    QTest::newRow("SDES") << MediaEncryption::Srtp;
+    QTest::newRow("ZRTP") << MediaEncryption::Zrtp;
+    QTest::newRow("DTLS-SRTP") << MediaEncryption::Dtls;
+}
+
+// Each side is told the master keys of the sound it sends and receives: what one sends with, the other receives
+// with. They never reach the log; a call without encryption has none.
+void TalvioEncryptionTest::masterKeysOfTheSound() {
+    QFETCH(MediaEncryption, encryption);
+    ++mRun;
+    mA = makeCore(QStringLiteral("keys-a%1").arg(mRun), mDir.filePath("a.wav"), {});
+    mB = makeCore(QStringLiteral("keys-b%1").arg(mRun), mDir.filePath("b.wav"), {});
+    QVERIFY(mA && mB);
+    auto keysOut = std::make_shared<KeyRecorder>(), keysIn = std::make_shared<KeyRecorder>();
+    auto params = mA->createCallParams(nullptr);
+    params->setMediaEncryption(encryption);
+    auto out = mA->inviteAddressWithParams(
+            Address::parse(
+                    QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString()),
+            params);
+    QVERIFY(out && iterateUntil({mA, mB}, [&] { return mB->getCallsNb() == 1; }));
+    out->addListener(keysOut);
+    auto in = mB->getCalls().front();
+    in->addListener(keysIn);
+    QCOMPARE(in->accept(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return !keysOut->send.empty() && !keysOut->receive.empty() && !keysIn->send.empty() && !keysIn->receive.empty();
+    }));
+    QCOMPARE(keysOut->send.size(), size_t(1));
+    QCOMPARE(keysIn->send.size(), size_t(1));
+    QVERIFY(keysOut->send.front().size() >= 40); // base64 of a 16-byte key and a 14-byte salt at least
+    QCOMPARE(keysOut->send.front(), keysIn->receive.front());
+    QCOMPARE(keysOut->receive.front(), keysIn->send.front());
+    QVERIFY(keysOut->send.front() != keysOut->receive.front());
+    QCOMPARE(keysOut->downgraded + keysIn->downgraded, 0);
+    {
+        std::lock_guard lock(mLog->mutex);
+        for (const auto &line : mLog->lines)
+            for (const auto &key : {keysOut->send.front(), keysOut->receive.front()})
+                QVERIFY2(line.find(key) == std::string::npos, "a master key reached the log");
+    }
     hangUp(out);
 }
 

@@ -460,6 +460,10 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
     }));
     QVERIFY(bCall->getConference()->getChatRoom()->getConferenceInfo());
     QVERIFY(bCall->getConference()->getChatRoom()->getConferenceInfo()->getUri()->weakEqual(uri));
+    // Its log is a conference's, with the meeting's chat room.
+    QVERIFY(bCall->getCallLog()->wasConference());
+    QCOMPARE(bCall->getCallLog()->getChatRoom(), bCall->getConference()->getChatRoom());
+    QCOMPARE(bCall->getCallLog()->getConferenceInfo()->getSubject(), meetingOf(mB)->getSubject());
 
     // The sound: each hears the two others through the focus, never itself. B records the whole conference.
     auto bConference = bCall->getConference();
@@ -705,6 +709,14 @@ void TalvioMeetingsTest::chatOfAConference() {
     cCall->terminate();
     QVERIFY(run([&] { return cRoom->getState() == ChatRoom::State::Terminated; }));
     QCOMPARE(cRoom->getHistorySize(static_cast<int>(ChatRoom::HistoryFilter::ChatMessage)), 2);
+    // The ended call's log is a conference's, with the conference's room, and no meeting (none at that address).
+    QVERIFY(run([&] { return cCall->getState() == Call::State::Released; }));
+    auto log = cCall->getCallLog();
+    QVERIFY(log->wasConference());
+    QCOMPARE(log->getChatRoom(), cRoom);
+    QCOMPARE(log->getConferenceInfo(), nullptr);
+    auto stored = mC->getCallLogs();
+    QVERIFY(!stored.empty() && stored.front()->wasConference());
 }
 
 void TalvioMeetingsTest::focusOutOfReachForAWhile() {

@@ -1,7 +1,10 @@
 // Video calls between two cores on 127.0.0.1, each sending the test pattern: the pictures each side's window gets
 // are the other's, at the size sent, for VP8 and H.264, with SRTP (SDES keys, and beside ZRTP and DTLS-SRTP); the
 // camera turned off and on, video added and removed, hold and resume, all by new offers during the call; the preview;
-// the window ids.
+// the window ids; what the listeners of a call are told of its video (decoded pictures, snapshots, a window that is
+// none, a camera that stops).
+#include "features/calls/call_private.hh"
+#include "media/video_image.hh"
 #include "media/video_source.hh"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/VideoTestSupport.hpp"
@@ -10,6 +13,7 @@
 #include "talvio/payload_type.hh"
 #include "talvio/talvio.hh"
 
+#include <QImage>
 #include <QtTest>
 #include <mutex>
 #include <utility>
@@ -47,6 +51,45 @@ struct VideoLog : LoggingServiceListener {
     }
 };
 
+// What a call's listener is told of its video.
+struct VideoEvents : CallListener {
+    int decoded = 0;
+    std::vector<std::string> snapshots, cameras;
+    std::vector<int> displayErrors;
+    void onNextVideoFrameDecoded(const std::shared_ptr<Call> &) override { ++decoded; }
+    void onSnapshotTaken(const std::shared_ptr<Call> &, const std::string &path) override { snapshots.push_back(path); }
+    void onCameraNotWorking(const std::shared_ptr<Call> &, const std::string &camera) override {
+        cameras.push_back(camera);
+    }
+    void onVideoDisplayErrorOccurred(const std::shared_ptr<Call> &, int code) override {
+        displayErrors.push_back(code);
+    }
+};
+
+// A camera that gives the test pattern until it is unplugged (a camera of this machine, in the tests' place).
+class UnpluggableCamera : public VideoSource {
+public:
+    UnpluggableCamera() : VideoSource("camera fixture") {
+        startThread([this] {
+            uint32_t n = 0;
+            auto next = std::chrono::steady_clock::now();
+            while (!stopping() && !mUnplugged) {
+                auto frame = VideoFrame::create(VideoFrame::Format::I420, 320, 240);
+                drawTestPattern(*frame, n++, 0);
+                deliver(frame);
+                next += std::chrono::milliseconds(33);
+                if (!sleepUntil(next)) return;
+            }
+            fail("the camera stopped: No such device");
+        });
+    }
+    ~UnpluggableCamera() override { stopThread(); }
+    void unplug() { mUnplugged = true; }
+
+private:
+    std::atomic<bool> mUnplugged{false};
+};
+
 } // namespace
 
 class TalvioVideoTest : public QObject {
@@ -69,6 +112,8 @@ private slots:
     void preferredDefinition();
     void preferredDefinitionInCalls_data();
     void preferredDefinitionInCalls();
+    void videoEventsOfACall();
+    void cameraThatStops();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name);
@@ -604,6 +649,74 @@ void TalvioVideoTest::preferredDefinitionInCalls() {
     }));
     mCall->terminate();
     QVERIFY(iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }));
+}
+
+// The next decoded picture is told once per request; a snapshot writes the newest picture of the peer as a PNG
+// picture that shows its pattern; a window id that names no window is told as a display error.
+void TalvioVideoTest::videoEventsOfACall() {
+    QVERIFY(connect(videoParams(mA), videoParams(mB)));
+    auto events = std::make_shared<VideoEvents>();
+    mCall->addListener(events);
+    watch();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mSeenByA->patternFrames() >= 5; }));
+    run(200);
+    QCOMPARE(events->decoded, 0); // not asked for
+    mCall->requestNotifyNextVideoFrameDecoded();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return events->decoded == 1; }));
+    run(300);
+    QCOMPARE(events->decoded, 1); // once per request
+    mCall->requestNotifyNextVideoFrameDecoded();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return events->decoded == 2; }));
+
+    const QString path = mDir.filePath(QStringLiteral("snapshot%1.png").arg(mRun));
+    QCOMPARE(mCall->takeVideoSnapshot(path.toStdString()), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return events->snapshots.size() == 1; }));
+    QCOMPARE(QString::fromStdString(events->snapshots.front()), path);
+    QImage picture(path, "PNG");
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.size(), QSize(640, 480));
+    auto frame = VideoFrame::create(VideoFrame::Format::Rgb32, 640, 480);
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < 480; ++y)
+        std::memcpy(frame->plane(0) + y * frame->stride(0), rgb.constScanLine(y), 640 * 4);
+    QVERIFY(readTestPattern(*convertFrame(*frame, VideoFrame::Format::I420)).barsFound);
+    QCOMPARE(mCall->takeVideoSnapshot(mDir.filePath("no/such/folder/x.png").toStdString()), -1);
+    QVERIFY(!QFile::exists(mDir.filePath("no/such/folder/x.png")));
+
+    int notASink = 0;
+    mCall->setNativeVideoWindowId(&notASink);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return events->displayErrors.size() == 1; }));
+    QCOMPARE(events->displayErrors.front(), int(VideoDisplayError::UnknownWindow));
+    QCOMPARE(mCall->getNativeVideoWindowId(), nullptr);
+    run(200);
+    QCOMPARE(events->snapshots.size(), size_t(1));
+    mCall->terminate();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0; }));
+}
+
+// A camera the call sends that stops giving pictures (unplugged) is told once, with its name.
+void TalvioVideoTest::cameraThatStops() {
+    QVERIFY(connect(videoParams(mA), videoParams(mB)));
+    auto events = std::make_shared<VideoEvents>();
+    mCall->addListener(events);
+    watch();
+    auto camera = std::make_shared<UnpluggableCamera>();
+    auto *p = mCall->priv();
+    auto descriptor = Factory::get()->createVideoSourceDescriptor();
+    descriptor->setCameraId("V4L2: /dev/video7 (Fixture)");
+    p->videoSourceDescriptor = descriptor;
+    p->chosenSource = camera;
+    p->applyVideoSource();
+    const int before = mSeenByB->frames();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mSeenByB->frames() >= before + 10; }));
+    QVERIFY(events->cameras.empty());
+    camera->unplug();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return events->cameras.size() == 1; }));
+    QCOMPARE(QString::fromStdString(events->cameras.front()), QStringLiteral("V4L2: /dev/video7 (Fixture)"));
+    run(300);
+    QCOMPARE(events->cameras.size(), size_t(1));
+    mCall->terminate();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0; }));
 }
 
 QTEST_GUILESS_MAIN(TalvioVideoTest)

@@ -5,6 +5,7 @@
 
 #include "updatecommon/Arguments.hpp"
 #include "updatecommon/Outcome.hpp"
+#include "updatecommon/Process.hpp"
 #include "updatecommon/Protocol.hpp"
 #include "updatecommon/TrustedPath.hpp"
 #include "updatecommon/UpdateLog.hpp"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +26,15 @@ using namespace update;
 
 namespace {
 int openFile(const QString &path) { return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); }
+
+// The blocked and the ignored signals that a process's status file shows ("SigBlk", "SigIgn"), as hexadecimal masks.
+QMap<QString, QString> signalMasks(const QString &status) {
+    QMap<QString, QString> masks;
+    for (const QString &line : status.split('\n'))
+        if (line.startsWith("SigBlk:") || line.startsWith("SigIgn:"))
+            masks[line.section(':', 0, 0)] = line.section(':', 1).trimmed();
+    return masks;
+}
 } // namespace
 
 class TstUpdateCommon : public QObject {
@@ -350,6 +361,46 @@ private Q_SLOTS:
         file.write("q");
         file.close();
         QVERIFY(!check(good, "publisher.pem").valid);
+    }
+
+    // The programs that the service and the updater start (dpkg and its maintainer scripts, pkcheck, the softphone)
+    // begin with no signal blocked or ignored, whatever the starting process changed for itself: the service blocks
+    // SIGTERM and SIGINT and ignores SIGPIPE.
+    void startedProgramsHaveDefaultSignals() {
+        sigset_t blocked, previous;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGTERM);
+        sigaddset(&blocked, SIGINT);
+        QCOMPARE(::pthread_sigmask(SIG_BLOCK, &blocked, &previous), 0);
+        struct sigaction ignore {
+        }, previousPipe{};
+        ignore.sa_handler = SIG_IGN;
+        QCOMPARE(::sigaction(SIGPIPE, &ignore, &previousPipe), 0);
+        struct Restore {
+            sigset_t mask;
+            struct sigaction pipe;
+            ~Restore() {
+                ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+                ::sigaction(SIGPIPE, &pipe, nullptr);
+            }
+        } restore{previous, previousPipe};
+        const QMap<QString, QString> none{{"SigBlk", QString(16, '0')}, {"SigIgn", QString(16, '0')}};
+
+        std::string status;
+        QCOMPARE(runCaptured({"/bin/cat", "/proc/self/status"}, status, 10000), 0);
+        QCOMPARE(signalMasks(QString::fromStdString(status)), none);
+
+        // A program started detached (the softphone started again by the updater).
+        QTemporaryDir dir;
+        const QString copy = dir.filePath("status");
+        QVERIFY(startDetached({"/bin/cp", "/proc/self/status", copy.toStdString()}));
+        auto copied = [&copy]() {
+            QFile file(copy);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        // Whole once the last of the two lines is there.
+        QTRY_VERIFY(copied().contains("SigIgn:"));
+        QCOMPARE(signalMasks(copied()), none);
     }
 
     // The package is the user's own file: any of the user's programs may cut it short while it is checked. The check

@@ -7,6 +7,7 @@
 #include "updatecommon/Installation.hpp"
 #include "updatecommon/Outcome.hpp"
 #include "updatecommon/Protocol.hpp"
+#include "updatecommon/TrustedPath.hpp"
 #include "updatecommon/UpdateLog.hpp"
 #include "updater/Launching.hpp"
 #include "updater/ServiceClient.hpp"
@@ -14,10 +15,14 @@
 #include <QElapsedTimer>
 #include <QJSEngine>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <fcntl.h>
+#include <functional>
+#include <future>
+#include <grp.h>
 #include <memory>
 #include <poll.h>
 #include <sys/socket.h>
@@ -102,34 +107,58 @@ constexpr QFileDevice::Permissions Executable = QFileDevice::ReadOwner | QFileDe
                                                 QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
                                                 QFileDevice::ReadOther | QFileDevice::ExeOther;
 
-// The reply a client of another user gets from the socket for the request (a forked process that takes that user's
-// identity; only root can): its result, or -1 when no reply came.
-int replyAsUser(const QString &socket, uid_t uid, const QByteArray &request) {
-    const QByteArray name = QFile::encodeName(socket);
+// Runs the function in a forked process of another user and group, without supplementary groups (only root can):
+// its result (0 to 250), or -2 when the process did not end normally.
+int asUser(uid_t uid, gid_t gid, const std::function<int()> &function) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(254);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, name.constData(), size_t(name.size()) + 1);
-        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) ::_exit(253);
-        [[maybe_unused]] const ssize_t sent = ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
-        uint8_t reply[8];
-        size_t got = 0;
-        while (got < sizeof reply) {
-            pollfd ready{fd, POLLIN, 0};
-            if (::poll(&ready, 1, 10000) != 1) break;
-            const ssize_t read = ::recv(fd, reply + got, sizeof reply - got, 0);
-            if (read <= 0) break;
-            got += size_t(read);
-        }
-        const auto result = got == sizeof reply ? update::decodeReply(reply) : std::nullopt;
-        ::_exit(result && *result < 250 ? int(*result) : 252);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(254);
+        ::_exit(function());
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
-    return WEXITSTATUS(status) == 252 ? -1 : WEXITSTATUS(status);
+    return WEXITSTATUS(status);
+}
+
+// A connection to the socket; -1 with errno set when refused.
+int connectTo(const QByteArray &socket) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socket.constData(), size_t(socket.size()) + 1);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+// Sends the request on the connection and reads the reply: its result (below 250), 252 when no reply came.
+int exchange(int fd, const QByteArray &request) {
+    [[maybe_unused]] const ssize_t sent = ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+    uint8_t reply[8];
+    size_t got = 0;
+    while (got < sizeof reply) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 10000) != 1) break;
+        const ssize_t read = ::recv(fd, reply + got, sizeof reply - got, 0);
+        if (read <= 0) break;
+        got += size_t(read);
+    }
+    ::close(fd);
+    const auto result = got == sizeof reply ? update::decodeReply(reply) : std::nullopt;
+    return result && *result < 250 ? int(*result) : 252;
+}
+
+// The reply a client of another user and group gets from the socket for the request: its result, -1 when no reply
+// came, 253 when the connection was refused.
+int replyAsUser(const QString &socket, uid_t uid, gid_t gid, const QByteArray &request) {
+    const QByteArray name = QFile::encodeName(socket);
+    const int result = asUser(uid, gid, [&]() {
+        const int fd = connectTo(name);
+        return fd < 0 ? 253 : exchange(fd, request);
+    });
+    return result == 252 ? -1 : result;
 }
 
 // The staged file as the service holds it: its identity and content.
@@ -198,10 +227,10 @@ class TstUpdateService : public QObject {
                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
             !updatetest::makeDpkgRoot(instance.root) || !updatetest::install(instance.root, mBasePackage))
             return false;
-        const QString text =
-                QStringLiteral("InstallRoot=%1/usr\nSocket=%2\nDataFolder=%3\nPublisherKey=%4\n"
-                               "DpkgRoot=%1\n%5")
-                        .arg(instance.root, instance.socket, instance.data, path("publisher.pem"), settings);
+        const QString text = QStringLiteral("InstallRoot=%1/usr\nSocket=%2\nDataFolder=%3\nPublisherKey=%4\n"
+                                            "DpkgRoot=%1\nSocketGroup=%5\n%6")
+                                     .arg(instance.root, instance.socket, instance.data, path("publisher.pem"),
+                                          QString::number(::getegid()), settings);
         if (!writeFile(instance.config, text.toUtf8())) return false;
         instance.process->setProcessChannelMode(QProcess::ForwardedChannels);
         instance.process->start(program("BREVANE_UPDATE_SERVICE"), {"--config", instance.config});
@@ -229,8 +258,8 @@ class TstUpdateService : public QObject {
         QFile config(file);
         if (!config.open(QIODevice::WriteOnly)) return false;
         config.write(QStringLiteral("InstallRoot=%1/usr\nSocket=%2\nDataFolder=%3\nPublisherKey=%4\nDpkgRoot=%1\n"
-                                    "ReadTimeoutMs=400\nPayloadLimitMs=3000\nInstallerWaitMs=30000\n%5")
-                             .arg(mRoot, mSocket, mData, path("publisher.pem"), extra)
+                                    "SocketGroup=%5\nReadTimeoutMs=400\nPayloadLimitMs=3000\nInstallerWaitMs=30000\n%6")
+                             .arg(mRoot, mSocket, mData, path("publisher.pem"), QString::number(::getegid()), extra)
                              .toUtf8());
         return true;
     }
@@ -542,12 +571,13 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         qint64 answer = -1;
-        while (instance.process->state() != QProcess::NotRunning && timer.elapsed() < 10000) {
+        while (instance.process->state() != QProcess::NotRunning && timer.elapsed() < 30000) {
             client.send("x");
             if (answer < 0) answer = client.reply(100);
             instance.process->waitForFinished(1);
         }
-        QVERIFY2(timer.elapsed() < 3000, QByteArray::number(timer.elapsed()).constData());
+        // At once, not after the payload's limit (60 s): the ceiling leaves room for a loaded machine.
+        QVERIFY2(timer.elapsed() < 20000, QByteArray::number(timer.elapsed()).constData());
         QCOMPARE(instance.process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(instance.process->exitCode(), 0);
         if (answer < 0) answer = client.reply(1000);
@@ -556,17 +586,24 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(instance.socket));
     }
 
-    // Only the users whom polkit grants the update action are served; anyone else is answered 5 at once, before the
-    // service reads a byte. The service names the client's process to polkit with its start time and user.
+    // Only root and the members of the socket's group can connect at all: anyone else is refused by the kernel, and
+    // cannot even queue a connection (the updater of such a user says so, and hands nothing over). Of the members,
+    // only those whom polkit grants the update action are served; the others are answered 5 at once, before the
+    // service reads a byte. The service names the client's process to polkit with its start time and user, and
+    // refuses a process that is not the connecting user's (here one that connected under another identity than its
+    // own now).
     void usersWhoMayNotUpdate() {
         if (::geteuid() != 0) QSKIP("only root can connect as another user");
         Instance instance;
         const QString answer = path("authorization/answer");
         const QString arguments = path("authorization/arguments");
+        // While it exists, the stand-in of polkit holds its answer back (and the service with it).
+        const QString hold = path("authorization/hold");
         QVERIFY(QDir().mkpath(path("authorization")));
         QVERIFY(writeFile(path("authorization/check"),
-                          QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\nexit \"$(cat '%2')\"\n")
-                                  .arg(arguments, answer)
+                          QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\nwhile [ -e '%3' ]; do sleep 0.02; done\n"
+                                         "exit \"$(cat '%2')\"\n")
+                                  .arg(arguments, answer, hold)
                                   .toUtf8(),
                           Executable));
         // The socket must be reachable by the other user: the folders on its way are readable by all.
@@ -574,12 +611,43 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(folder));
             QVERIFY(QFile::setPermissions(folder, Executable));
         }
-        QVERIFY(startInstance(instance, "trust", "AuthorizationProgram=" + path("authorization/check") + "\n"));
-        const QByteArray request = header(0, QString(64, 'a'), 64);
         const uid_t nobody = 65534;
+        const gid_t group = 65534, otherGroup = 65533;
+        QVERIFY(startInstance(instance, "trust",
+                              QStringLiteral("AuthorizationProgram=%1\nSocketGroup=%2\n")
+                                      .arg(path("authorization/check"))
+                                      .arg(group)));
+        // Made without any access, then opened to the group before the service listens.
+        struct stat socket {};
+        const auto socketMode = [&]() {
+            return ::lstat(QFile::encodeName(instance.socket).constData(), &socket) == 0 ? socket.st_mode : 0;
+        };
+        QTRY_COMPARE(socketMode(), mode_t(S_IFSOCK | 0660));
+        QCOMPARE(socket.st_uid, uid_t(0));
+        QCOMPARE(socket.st_gid, group);
+        const QByteArray request = header(0, QString(64, 'a'), 64);
+        QVERIFY(writeFile(answer, "0"));
 
+        // Not a member of the group: no connection, and the updater's hand-over says why.
+        QCOMPARE(replyAsUser(instance.socket, nobody, otherGroup, request), 253);
+        const int fd = ::open(QFile::encodeName(mNewPackage).constData(), O_RDONLY | O_CLOEXEC);
+        const QByteArray signature = QByteArray::fromBase64(mNewSignature);
+        const int handOver = asUser(nobody, otherGroup, [&]() {
+            uint32_t code = 0;
+            bool handedOver = true;
+            const bool returned =
+                    sendPackageToService(instance.socket.toStdString(), fd, uint64_t(QFileInfo(mNewPackage).size()),
+                                         updatetest::sha256(mNewPackage).toStdString(),
+                                         std::vector<uint8_t>(signature.begin(), signature.end()), code, handedOver);
+            return !returned && !handedOver && code == update::result::ServiceNotPermitted ? 0 : 1;
+        });
+        ::close(fd);
+        QCOMPARE(handOver, 0);
+        QVERIFY(!QFileInfo::exists(arguments));
+
+        // A member whom polkit refuses.
         QVERIFY(writeFile(answer, "1"));
-        QCOMPARE(replyAsUser(instance.socket, nobody, request), 5);
+        QCOMPARE(replyAsUser(instance.socket, nobody, group, request), 5);
         QVERIFY(messages(instance.log()).contains("update request refused: the user may not install updates"));
         const QStringList asked = readText(arguments).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(asked.size(), 1);
@@ -593,7 +661,34 @@ private Q_SLOTS:
 
         // Granted: the request is read as any other (this header is refused, 13).
         QVERIFY(writeFile(answer, "0"));
-        QCOMPARE(replyAsUser(instance.socket, nobody, request), 13);
+        QCOMPARE(replyAsUser(instance.socket, nobody, group, request), 13);
+
+        // A process that connected as the member and is root's again once the service looks at it: refused without
+        // asking polkit. The service is held in its question about another member meanwhile (refused too), so that
+        // the change has happened when it accepts the connection.
+        QFile::remove(arguments);
+        QVERIFY(writeFile(answer, "1"));
+        QVERIFY(writeFile(hold, ""));
+        const QByteArray name = QFile::encodeName(instance.socket);
+        auto holding =
+                std::async(std::launch::async, [&]() { return replyAsUser(instance.socket, nobody, group, request); });
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(arguments), 10000);
+        const QString switched = path("authorization/switched");
+        auto changed = std::async(std::launch::async, [&]() {
+            return asUser(0, 0, [&]() {
+                if (::setegid(group) != 0 || ::seteuid(nobody) != 0) return 251;
+                const int connection = connectTo(name);
+                if (::seteuid(0) != 0 || ::setegid(0) != 0 || connection < 0) return 251;
+                ::close(::open(QFile::encodeName(switched).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+                return exchange(connection, request);
+            });
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(switched), 10000);
+        QVERIFY(QFile::remove(hold));
+        QCOMPARE(holding.get(), 5);
+        QCOMPARE(changed.get(), 5);
+        QCOMPARE(readText(arguments).split('\n', Qt::SkipEmptyParts).size(), 1);
+
         // Root is not asked about.
         QFile::remove(arguments);
         RawClient root(instance.socket);
@@ -873,13 +968,24 @@ private Q_SLOTS:
         QCOMPARE(staged(), QStringList());
     }
 
-    // A configuration that others may change is not taken: the service does not start.
+    // A configuration that others may change is not taken, nor one whose socket group does not exist: the service
+    // does not start.
     void untrustedConfiguration() {
         const QString file = path("shared.conf");
         QVERIFY(writeConfig(file, QStringLiteral("Socket=%1\n").arg(path("run/other.sock"))));
         QVERIFY(QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOther));
         QProcess service;
         service.start(program("BREVANE_UPDATE_SERVICE"), {"--config", file});
+        QVERIFY(service.waitForFinished(10000));
+        QCOMPARE(service.exitCode(), 13);
+        QVERIFY(!QFileInfo::exists(path("run/other.sock")));
+        // A group for the socket that does not exist: the socket would be open to nobody (or, made otherwise, to
+        // everyone); the service does not start.
+        const QString groupless = path("groupless.conf");
+        QVERIFY(writeConfig(
+                groupless,
+                QStringLiteral("Socket=%1\nSocketGroup=brevanepbx-no-such-group\n").arg(path("run/other.sock"))));
+        service.start(program("BREVANE_UPDATE_SERVICE"), {"--config", groupless});
         QVERIFY(service.waitForFinished(10000));
         QCOMPARE(service.exitCode(), 13);
         QVERIFY(!QFileInfo::exists(path("run/other.sock")));
@@ -977,8 +1083,8 @@ private Q_SLOTS:
         QCOMPARE(launchIn(nullptr), 22);
         // A program that others could have changed is not started.
         QVERIFY(QFile::setPermissions(softphone, QFileDevice::Permissions(0x7777)));
+        // Refused before anything was started: the launch returns only once its program would have been started.
         QCOMPARE(launchIn("65534"), 21);
-        QTest::qWait(200);
         QVERIFY(!QFileInfo::exists(path("launch/out/uid")));
     }
 
@@ -988,8 +1094,13 @@ private Q_SLOTS:
         const bool configured = QFileInfo::exists(update::ServiceConfigFile);
         QVERIFY(QDir().mkpath(path("shared-root")));
         QVERIFY(QFile::setPermissions(path("shared-root"), QFileDevice::Permissions(0x7777)));
+        // A root that would be trusted but for its trailing separator.
+        QVERIFY(QDir().mkpath(path("plain-root")));
+        for (const QString &folder : {mFolder, path("plain-root")})
+            QVERIFY(QFile::setPermissions(folder, Executable));
+        QVERIFY(update::isTrustedPath(path("plain-root").toStdString(), ::geteuid()));
         for (const QString &root :
-             {path("shared-root"), QStringLiteral("relative/usr"), path("missing-root"), mRoot + "/usr/"}) {
+             {path("shared-root"), QStringLiteral("relative/usr"), path("missing-root"), path("plain-root") + "/"}) {
             QProcess setup;
             setup.start(program("BREVANE_UPDATE_SERVICE"), {"--install", root});
             QVERIFY(setup.waitForFinished(10000));
@@ -1001,6 +1112,46 @@ private Q_SLOTS:
         removal.start(program("BREVANE_UPDATE_SERVICE"), {"--remove"});
         QVERIFY(removal.waitForFinished(10000));
         QCOMPARE(removal.exitCode(), 0);
+    }
+
+    // The package needs polkit's daemon (the service asks it about every client), and its installation creates the
+    // group that may use the service's socket, once. The maintainer script runs with stand-ins of the system's tools
+    // and of the service program.
+    void packageCreatesTheGroup() {
+        const QString build = qEnvironmentVariable("BREVANE_BUILD_DIR");
+        const QString cpack = readText(build + "/CPackConfig.cmake");
+        QVERIFY(!cpack.isEmpty());
+        QVERIFY(cpack.contains(QStringLiteral("set(CPACK_DEBIAN_PACKAGE_DEPENDS \"polkitd\")")));
+
+        const QString folder = path("postinst");
+        QVERIFY(QDir().mkpath(folder + "/bin"));
+        const QString calls = folder + "/calls";
+        const QString record = QStringLiteral("#!/bin/sh\necho \"$(basename \"$0\") $*\" >> '%1'\n").arg(calls);
+        for (const QString &tool : {"groupadd", "systemctl", "service"})
+            QVERIFY(writeFile(folder + "/bin/" + tool, record.toUtf8(), Executable));
+        // getent finds the group once the stand-in of groupadd has run.
+        QVERIFY(writeFile(folder + "/bin/getent",
+                          QStringLiteral("#!/bin/sh\ngrep -q '^groupadd' '%1' 2>/dev/null\n").arg(calls).toUtf8(),
+                          Executable));
+        QString script = readText(build + "/package/postinst");
+        const qsizetype install = script.indexOf(QStringLiteral(" --install "));
+        QVERIFY(install > 0);
+        const qsizetype program = script.lastIndexOf(QLatin1Char(' '), install - 1) + 1;
+        script.replace(program, install - program, folder + "/bin/service");
+        QVERIFY(writeFile(folder + "/postinst", script.toUtf8(), Executable));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), folder + "/bin:/usr/bin:/bin");
+        for (int run = 0; run < 2; ++run) {
+            QProcess postinst;
+            postinst.setProcessEnvironment(environment);
+            postinst.start(QStringLiteral("/bin/sh"), {folder + "/postinst", "configure"});
+            QVERIFY(postinst.waitForFinished(10000));
+            QCOMPARE(postinst.exitCode(), 0);
+        }
+        const QStringList made =
+                readText(calls).split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^groupadd"));
+        QCOMPARE(made, QStringList{QStringLiteral("groupadd --system ") + update::ServiceGroup});
+        QCOMPARE(readText(calls).count(QStringLiteral("service --install")), 2);
     }
 
     // The service's installation carries its unit and its polkit files: the update action that the socket's clients

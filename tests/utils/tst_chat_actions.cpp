@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
+#include <ctime>
 
 using namespace talvio;
 
@@ -270,8 +271,9 @@ private Q_SLOTS:
         App::getInstance()->setCoreStarted(true);
     }
 
-    // The entry of a real call: its values come from the log; its chat is the log's chat room, and a log without one
-    // gives no chat and creates none.
+    // The entry of a real call: its values come from the log; its chat is the log's chat room, the conversation
+    // with the call's party that already exists. A log whose party has no conversation gives no chat and creates
+    // none.
     void chatForCallLog() {
         bool placed = false;
         onSip([&]() { placed = ToolModel::createCall(aor("bob")); });
@@ -285,11 +287,11 @@ private Q_SLOTS:
 
         QSharedPointer<CallHistoryCore> entry;
         int rooms = -1;
-        bool logHasRoom = true;
+        std::shared_ptr<ChatRoom> logRoom;
         onSip([&]() {
             auto logs = mModel->getCore()->getCallLogs();
             if (logs.empty()) return;
-            logHasRoom = logs.front()->getChatRoom() != nullptr;
+            logRoom = logs.front()->getChatRoom();
             entry = CallHistoryCore::create(logs.front());
             rooms = int(mModel->getCore()->getChatRooms().size());
         });
@@ -299,17 +301,37 @@ private Q_SLOTS:
         QVERIFY(entry->isOutgoing());
         QVERIFY(!entry->isConference());
         QVERIFY(entry->getModel());
-        QVERIFY(!logHasRoom);
+        QCOMPARE(logRoom, mRoom);
 
         auto gui = new CallHistoryGui(entry);
         std::unique_ptr<VariantObject> object(Utils::getChatForCallLog(gui));
         QVERIFY(object);
+        QTRY_VERIFY_WITH_TIMEOUT(object->getValue().isValid(), 5000);
+
+        // A log of a call to somebody the user never wrote to.
+        QSharedPointer<CallHistoryCore> stranger;
+        bool strangerHasRoom = true;
+        onSip([&]() {
+            auto core = mModel->getCore();
+            auto log = std::make_shared<CallLog>("no-conversation", Call::Dir::Outgoing,
+                                                 Address::parse(aor("alice").toStdString()),
+                                                 Address::parse(aor("nobody").toStdString()), std::time(nullptr));
+            log->setCore(core);
+            strangerHasRoom = log->getChatRoom() != nullptr;
+            stranger = CallHistoryCore::create(log);
+        });
+        QVERIFY(stranger);
+        QVERIFY(!strangerHasRoom);
+        auto strangerGui = new CallHistoryGui(stranger);
+        std::unique_ptr<VariantObject> none(Utils::getChatForCallLog(strangerGui));
+        QVERIFY(none);
         onSip([]() {});
         QTest::qWait(200);
-        QVERIFY(!object->getValue().isValid());
+        QVERIFY(!none->getValue().isValid());
         int roomsAfter = -2;
         onSip([&]() { roomsAfter = int(mModel->getCore()->getChatRooms().size()); });
         QCOMPARE(roomsAfter, rooms);
+        delete strangerGui;
 
         QVERIFY(!Utils::getChatForCallLog(nullptr));
         CallHistoryGui empty{QSharedPointer<CallHistoryCore>()};

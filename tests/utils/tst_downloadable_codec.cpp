@@ -51,7 +51,7 @@ private:
     QByteArray mBuffer;
 };
 
-QByteArray bzip2(const QByteArray &data) {
+QByteArray compressed(const QByteArray &data) {
     QByteArray out(data.size() + data.size() / 100 + 600, Qt::Uninitialized);
     unsigned size = unsigned(out.size());
     if (BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char *>(data.constData()), unsigned(data.size()), 9, 0,
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(mFolder));
         DownloadablePayloadTypeCore::setCodecsFolder(mFolder);
         QVERIFY(mServer.listen());
-        mArchive = bzip2(mLibrary);
+        mArchive = compressed(mLibrary);
         QVERIFY(!mArchive.isEmpty());
     }
 
@@ -269,11 +269,11 @@ private Q_SLOTS:
     // Decompression in the process: several streams one after the other; a cut-short archive leaves nothing.
     void decompression() {
         const QString archive = mDir.filePath("two.bz2");
-        writeFile(archive, bzip2("first ") + bzip2("second"));
+        writeFile(archive, compressed("first ") + compressed("second"));
         const QString target = mDir.filePath("two");
         QCOMPARE(FileExtractor::decompress(archive, target), QString());
         QCOMPARE(readFile(target), QByteArray("first second"));
-        const QByteArray whole = bzip2(mLibrary);
+        const QByteArray whole = compressed(mLibrary);
         writeFile(archive, whole.left(whole.size() / 2));
         QFile::remove(target);
         QVERIFY(!FileExtractor::decompress(archive, target).isEmpty());
@@ -282,21 +282,26 @@ private Q_SLOTS:
 
     void updateCheck_data() {
         QTest::addColumn<bool>("library");
+        QTest::addColumn<bool>("archive");       // the archive kept beside the library, which it is loaded from
         QTest::addColumn<QByteArray>("version"); // null: no version file; "@": the codec's own address
         QTest::addColumn<bool>("update");
-        QTest::newRow("never installed") << false << QByteArray() << false;
-        QTest::newRow("library without release file") << true << QByteArray() << true;
-        QTest::newRow("same release") << true << QByteArray("@") << false;
-        QTest::newRow("same release, other case") << true << QByteArray("@upper") << false;
-        QTest::newRow("release with a line end") << true << QByteArray("@\n") << true;
-        QTest::newRow("other release") << true << QByteArray("http://example.org/new.bz2") << true;
+        QTest::newRow("never installed") << false << false << QByteArray() << false;
+        QTest::newRow("library without release file") << true << true << QByteArray() << true;
+        QTest::newRow("same release") << true << true << QByteArray("@") << false;
+        QTest::newRow("same release, other case") << true << true << QByteArray("@upper") << false;
+        QTest::newRow("release with a line end") << true << true << QByteArray("@\n") << true;
+        QTest::newRow("other release") << true << true << QByteArray("http://example.org/new.bz2") << true;
+        // Downloaded by an older version, which kept no archive: it could never be loaded.
+        QTest::newRow("same release, no archive") << true << false << QByteArray("@") << true;
     }
     void updateCheck() {
         QFETCH(bool, library);
+        QFETCH(bool, archive);
         QFETCH(QByteArray, version);
         QFETCH(bool, update);
         auto codec = makeCodec(QString());
         if (library) writeFile(mFolder + "libtest.so", "lib");
+        if (archive) writeFile(mFolder + "libtest.so.bz2", mArchive);
         if (!version.isNull()) {
             QByteArray text = version;
             if (version.startsWith("@upper"))

@@ -52,12 +52,16 @@ private Q_SLOTS:
         auto audio = QSharedPointer<PayloadTypeCore>(new PayloadTypeCore(), &QObject::deleteLater);
         audio->setMimeType(QStringLiteral("opus"));
         // Codec cores are made on the SIP-core thread.
-        QSharedPointer<DownloadablePayloadTypeCore> h264;
+        // Downloadable codecs: one whose archive's digest the settings give, and one without (not offered at all: its
+        // download would be refused).
+        QSharedPointer<DownloadablePayloadTypeCore> h264, withoutDigest;
         mSip.run([&]() {
             h264 = DownloadablePayloadTypeCore::create(PayloadTypeCore::Family::Video, QStringLiteral("H264"),
-                                                       QString(), QString(), QString(), QString());
+                                                       QString(), QString(), QString(), QStringLiteral("abcdef"));
+            withoutDigest = DownloadablePayloadTypeCore::create(PayloadTypeCore::Family::Video, QStringLiteral("AV1"),
+                                                                QString(), QString(), QString(), QString());
         });
-        list.resetData({audio, h264});
+        list.resetData({audio, withoutDigest, h264});
         PayloadTypeProxy::SortFilterList filtered(&list);
         filtered.setFilterType(filter);
         QStringList shown;

@@ -8,8 +8,10 @@
 #include "utils/RequestDialog.hpp"
 #include "utils/Utils.hpp"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QJSEngine>
+#include <QMutex>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QThread>
 #include <memory>
+#include <thread>
 
 Q_DECLARE_METATYPE(Qt::FocusReason)
 
@@ -351,6 +354,31 @@ Window {
         AccessibilityHelper::announceMessage(QStringLiteral("Incoming call")); // no main window: no-op
         QObject context;
         AccessibilityHelper::announceMessage(QStringLiteral("Incoming call"), &context, true);
+    }
+
+    // An announcement asked on another thread (the sign-in outcome comes on the SIP-core thread) is made on the GUI
+    // thread.
+    void announceFromAnotherThreadIsMadeOnTheGuiThread() {
+        // The announcement goes to the main window: where it is looked up shows where the announcement is made.
+        static QMutex lock;
+        static QList<QThread *> lookups;
+        lookups.clear();
+        AppAccess access;
+        access.mainWindow = []() -> QQuickWindow * {
+            QMutexLocker locker(&lock);
+            lookups << QThread::currentThread();
+            return nullptr;
+        };
+        AppAccess::install(access);
+        std::thread other([]() { AccessibilityHelper::announceMessage(QStringLiteral("Sign-in failed"), nullptr); });
+        other.join();
+        QTRY_VERIFY([]() {
+            QMutexLocker locker(&lock);
+            return !lookups.isEmpty();
+        }());
+        QMutexLocker locker(&lock);
+        for (QThread *thread : lookups)
+            QCOMPARE(thread, QThread::currentThread());
     }
 
     void keyboardShortcutsSingleInstance() {

@@ -21,10 +21,12 @@
 #include "chat/ChatList.hpp"
 #include "chat/ChatMessageContentCore.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
 #include "conference/ConferenceCore.hpp"
+#include "conference/ConferenceInfoCore.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
@@ -58,37 +60,16 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <atomic>
+#include <ctime>
 #include <functional>
 
 // The application as the lookups and popups of the utilities see it, while a test acts as one: the SIP core is
 // started and the window given is the main window; nothing else is there.
-class WindowContext : public AppContext {
+class WindowContext : public EmptyAppContext {
 public:
     QPointer<QQuickWindow> mWindow;
-    bool getCoreStarted() const override { return true; }
-    QLocale getLocale() const override { return {}; }
-    QQmlApplicationEngine *getEngine() const override { return nullptr; }
     QQuickWindow *getMainWindow() const override { return mWindow; }
-    QQuickWindow *getCallsWindow() const override { return nullptr; }
-    QQuickWindow *getOrCreateCallsWindow(QVariant) override { return nullptr; }
-    void closeCallsWindow() override {}
-    QSystemTrayIcon *getSystemTrayIcon() const override { return nullptr; }
-    Notifier *getNotifier() const override { return nullptr; }
-    QSharedPointer<SettingsCore> getSettings() const override { return nullptr; }
-    QSharedPointer<AccountList> getAccountList() const override { return nullptr; }
-    void setAccountList(QSharedPointer<AccountList>) override {}
-    QSharedPointer<CallList> getCallList() const override { return nullptr; }
     QSharedPointer<ChatList> getChatList() const override { return mChats; }
-    ChatGui *getCurrentChat() const override { return nullptr; }
-    QSharedPointer<CallHistoryList> getCallHistoryList() const override { return nullptr; }
-    void setCallHistoryList(QSharedPointer<CallHistoryList>) override {}
-    QSharedPointer<ConferenceInfoList> getConferenceInfoList() const override { return nullptr; }
-    void setConferenceInfoList(QSharedPointer<ConferenceInfoList>) override {}
-    RemotePhonebookSync *getBlfPresence() const override { return nullptr; }
-    void runCommand(const QString &) override {}
-    QMetaObject::Connection onCoreStartedChanged(QObject *, std::function<void(bool)>) override { return {}; }
-    QMetaObject::Connection onDefaultAccountChanged(QObject *, std::function<void()>) override { return {}; }
-    QMetaObject::Connection onCurrentDateChanged(QObject *, std::function<void()>) override { return {}; }
     QSharedPointer<ChatList> mChats;
 };
 
@@ -681,12 +662,20 @@ public:
         access.mainWindow = [guarded]() { return guarded.data(); };
         AppAccess::install(access);
     }
-    // Puts a folder where the export of a meeting writes its calendar file (the export then fails), or removes it.
-    Q_INVOKABLE bool blockMeetingExport(bool block) {
-        const QString path = QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("conference.ics"));
-        if (!block) return QDir(path).removeRecursively();
-        QFile::remove(path);
-        return QDir().mkpath(path + QStringLiteral("/kept"));
+    // Puts a folder where the export of a meeting writes its calendar file (the export then fails), or removes it;
+    // the meeting is named by each identity its export may take its file's name from (its UID, its address).
+    Q_INVOKABLE bool blockMeetingExport(bool block, const QStringList &identities) {
+        bool done = !identities.isEmpty();
+        for (const QString &identity : identities) {
+            const QString path = ConferenceInfoCore::exportFilePath(identity);
+            if (!block) {
+                done = QDir(path).removeRecursively() && done;
+                continue;
+            }
+            QFile::remove(path);
+            done = QDir().mkpath(path + QStringLiteral("/kept")) && done;
+        }
+        return done;
     }
     // Where the page tests save their pictures (BREVANE_CHAT_SNAPSHOT_DIR), empty for none.
     Q_INVOKABLE QString snapshotFolder() const { return qEnvironmentVariable("BREVANE_CHAT_SNAPSHOT_DIR"); }
@@ -694,6 +683,80 @@ public:
     Q_INVOKABLE bool peerWrites(const QString &text) {
         auto core = mPeer.core();
         if (!core) return false;
+        preparePeerChat();
+        auto room = basicChatRoom(core, mPeerChatAccount, talvio::Address::parse("sip:me@127.0.0.1"));
+        if (!room) return false;
+        auto message = room->createMessageFromUtf8(text.toStdString());
+        if (!message) return false;
+        message->send();
+        return true;
+    }
+
+    // The history entry of the core's call to a meeting at uri (a call log of a conference the core knew the meeting
+    // of): the peer invites the core's account first, with the subject, tomorrow at 10:00 for 30 minutes; with
+    // withChat the core's account also has a conversation at the meeting's address. Null when the meeting did not
+    // arrive.
+    Q_INVOKABLE CallHistoryGui *meetingEntry(const QString &uri, const QString &subject, bool withChat) {
+        QDateTime start = QDateTime::currentDateTimeUtc().addDays(1);
+        start.setTime(QTime(10, 0));
+        const QStringList ics = {QStringLiteral("BEGIN:VCALENDAR"),
+                                 QStringLiteral("METHOD:REQUEST"),
+                                 QStringLiteral("PRODID:-//Test//EN"),
+                                 QStringLiteral("VERSION:2.0"),
+                                 QStringLiteral("BEGIN:VEVENT"),
+                                 QStringLiteral("X-CONFURI:") + uri,
+                                 QStringLiteral("DTSTAMP:20260301T090000Z"),
+                                 QStringLiteral("UID:") + QString::number(qHash(uri)),
+                                 QStringLiteral("SEQUENCE:0"),
+                                 QStringLiteral("ORGANIZER;CN=Bob:") + peerChatAddress(), // its sender
+                                 QStringLiteral("ATTENDEE;CN=Me;ROLE=REQ-PARTICIPANT:sip:me@127.0.0.1"),
+                                 QStringLiteral("DTSTART:") + start.toString(QStringLiteral("yyyyMMdd'T'hhmmss'Z'")),
+                                 QStringLiteral("DURATION:PT30M"),
+                                 QStringLiteral("SUMMARY:") + subject,
+                                 QStringLiteral("END:VEVENT"),
+                                 QStringLiteral("END:VCALENDAR")};
+        if (!peerInvites(ics.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) return nullptr;
+        const auto address = talvio::Address::parse(uri.toStdString());
+        const bool known = QTest::qWaitFor(
+                [&]() {
+                    bool found = false;
+                    mSip.run([&]() { found = mSip.core()->findConferenceInformationFromUri(address) != nullptr; });
+                    return found;
+                },
+                10000);
+        if (!known) return nullptr;
+        QSharedPointer<CallHistoryCore> core;
+        mSip.run([&]() {
+            auto sip = mSip.core();
+            if (withChat) {
+                basicChatRoom(sip, mOwnAccount, address);
+            }
+            // The log a meeting call leaves: a conference's, to the meeting's address.
+            auto log = std::make_shared<talvio::CallLog>(
+                    "meeting-" + std::to_string(qHash(uri)), talvio::Call::Dir::Outgoing,
+                    talvio::Address::parse("sip:me@127.0.0.1"), address->clone(), std::time(nullptr));
+            log->setWasConference(true);
+            log->setDuration(95);
+            log->setCore(sip);
+            core = CallHistoryCore::create(log);
+        });
+        return core ? new CallHistoryGui(core) : nullptr;
+    }
+
+    // The basic (one to one) conversation of the account of core with peer, made when missing.
+    static std::shared_ptr<talvio::ChatRoom> basicChatRoom(const std::shared_ptr<talvio::Core> &core,
+                                                           const std::shared_ptr<talvio::Account> &account,
+                                                           const std::shared_ptr<talvio::Address> &peer) {
+        auto params = core->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->setAccount(account);
+        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+        return core->createChatRoom(params, {peer});
+    }
+
+    // Gives the peer the account through which it writes to the core's own account.
+    void preparePeerChat() {
+        auto core = mPeer.core();
         // The message goes to sip:me@127.0.0.1, the identity of the core's account, through a route to its port; the
         // peer's account for it is not its default one, so that its calls go on as before.
         if (!mPeerChatAccount) {
@@ -708,16 +771,6 @@ public:
             core->addAccount(mPeerChatAccount);
             core->setDefaultAccount(previous);
         }
-        auto params = core->createConferenceParams(nullptr);
-        params->enableChat(true);
-        params->setAccount(mPeerChatAccount);
-        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
-        auto room = core->createChatRoom(params, {talvio::Address::parse("sip:me@127.0.0.1")});
-        if (!room) return false;
-        auto message = room->createMessageFromUtf8(text.toStdString());
-        if (!message) return false;
-        message->send();
-        return true;
     }
 
     // The newest message that the peer received from the core's own account (its text and whether it came marked
@@ -739,15 +792,12 @@ public:
     }
 
     // The peer sends a meeting invitation (a calendar content of the iCalendar text) to the core's own account, in the
-    // conversation of peerWrites (which must have written first); true once it is sent.
+    // conversation of peerWrites; true once it is sent.
     Q_INVOKABLE bool peerInvites(const QString &ics) {
         auto core = mPeer.core();
-        if (!core || !mPeerChatAccount) return false;
-        auto params = core->createConferenceParams(nullptr);
-        params->enableChat(true);
-        params->setAccount(mPeerChatAccount);
-        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
-        auto room = core->createChatRoom(params, {talvio::Address::parse("sip:me@127.0.0.1")});
+        if (!core) return false;
+        preparePeerChat();
+        auto room = basicChatRoom(core, mPeerChatAccount, talvio::Address::parse("sip:me@127.0.0.1"));
         auto message = room ? room->createEmptyMessage() : nullptr;
         if (!message) return false;
         auto content = std::make_shared<talvio::Content>();

@@ -397,7 +397,9 @@ namespace ViewTestSupport {
 
 // Before any engine exists. A runner that gives the documents the program's own settings object as SettingsCpp
 // registers it itself and passes false.
-inline void registerTypes(bool settingsStandIn = true) {
+// constants, when given, makes the ConstantsCpp singleton instead of the program's (a test that switches the build
+// constants on).
+inline void registerTypes(bool settingsStandIn = true, QObject *(*constants)(QQmlEngine *) = nullptr) {
     // Qt Test makes its shared event loop object, a child of the application, when a test first fails. A failure
     // raised on the SIP-core thread (a warning there under failOnWarning) would make it there, against a parent of
     // this thread: made here first, it stays on this thread.
@@ -448,9 +450,14 @@ inline void registerTypes(bool settingsStandIn = true) {
     qmlRegisterSingletonType<TestApp>("Talvio", 1, 0, "AppCpp",
                                       [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestApp(engine); });
     qmlRegisterType<FocusHelper>("CustomControls", 1, 0, "FocusHelper");
-    qmlRegisterSingletonType<Constants>(
-            "ConstantsCpp", 1, 0, "ConstantsCpp",
-            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Constants(engine); });
+    if (constants)
+        qmlRegisterSingletonType<Constants>(
+                "ConstantsCpp", 1, 0, "ConstantsCpp",
+                [constants](QQmlEngine *engine, QJSEngine *) -> QObject * { return constants(engine); });
+    else
+        qmlRegisterSingletonType<Constants>(
+                "ConstantsCpp", 1, 0, "ConstantsCpp",
+                [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Constants(engine); });
     qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
                                     [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Utils(engine); });
     qmlRegisterSingletonType<DesktopTools>(

@@ -22,20 +22,37 @@ add_test(NAME tst_controls_window_opengl
 set_tests_properties(tst_controls_window_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 
-# The documents that read the SIP core (the creation forms' contact search, the accounts and call snippets, the
-# conversation view's composer): a SIP core on its own thread with local contacts.
-brevane_add_test(tst_qml_search
-  SOURCES ${TEST_DIR}/search/tst_qml_search.cpp
-  LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
-       brevane_viewplugin brevane_utils brevane_conference
-       brevane_contacts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
-  TIMEOUT 300)
-# The same definitions as tst_qml, so that both share the precompiled header; the runner names its one document
-# (tst_qml runs every tst_*.qml below its folder).
-target_compile_definitions(tst_qml_search PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
-                                                  BREVANE_QML_SEARCH_FILE="${TEST_DIR}/search/CoreViews.qml")
-# The accounts snippet lists the account list of the SIP core; the call snippet shows its calls.
-target_link_libraries(tst_qml_search PRIVATE brevane_accounts brevane_calls brevane_chat brevane_crm brevane_media)
+# The documents that read the SIP core, over a SIP core on its own thread with local contacts, in three programs with
+# the same setup that run side by side: the contacts, accounts and calls documents (the creation forms' contact
+# search, the accounts and call snippets, the account card, the contact pages, the team page), the conversation
+# view's composer and forwarding panel, and its history with the conversations tab. The setup's meta-object code is compiled once, here.
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/SearchSetup.cpp
+     CONTENT "#include \"view/search/SearchSetup.hpp\"\n")
+add_library(brevane_view_search_setup STATIC ${TEST_DIR}/search/SearchSetup.hpp
+                                             ${CMAKE_CURRENT_BINARY_DIR}/SearchSetup.cpp)
+target_include_directories(brevane_view_search_setup PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(brevane_view_search_setup PUBLIC brevane_view_real_cores brevane_view_test_support Qt6::Test
+  Qt6::Quick Qt6::QuickControls2 brevane_view brevane_utils brevane_contacts brevane_sipcore brevane_bridge talvio)
+set_target_properties(brevane_view_search_setup PROPERTIES AUTOMOC ON)
+target_compile_options(brevane_view_search_setup PRIVATE -O0)
+foreach(search_program IN ITEMS tst_qml_search:CoreViews tst_qml_search_chat:ChatViews
+                               tst_qml_search_chat_list:ChatListViews)
+  string(REPLACE ":" ";" search_program ${search_program})
+  list(GET search_program 0 search_target)
+  list(GET search_program 1 search_document)
+  brevane_add_test(${search_target}
+    SOURCES ${TEST_DIR}/search/${search_target}.cpp
+    LIBS brevane_view_search_setup brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick
+         Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+         brevane_contacts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+    TIMEOUT 300)
+  # The same definitions as tst_qml, so that both share the precompiled header; the runner names its one document
+  # (tst_qml runs every tst_*.qml below its folder).
+  target_compile_definitions(${search_target} PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
+                             BREVANE_QML_SEARCH_FILE="${TEST_DIR}/search/${search_document}.qml")
+  # The accounts snippet lists the account list of the SIP core; the call snippet shows its calls.
+  target_link_libraries(${search_target} PRIVATE brevane_accounts brevane_calls brevane_chat brevane_crm brevane_media)
+endforeach()
 # A real call between the program's SIP core and a peer core on 127.0.0.1, driven through the calls window.
 brevane_add_test(tst_calls_window_call
   SOURCES ${TEST_DIR}/tst_calls_window_call.cpp
@@ -49,6 +66,16 @@ brevane_add_test(tst_qml_signin
   TIMEOUT 120)
 target_compile_definitions(tst_qml_signin PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                   BREVANE_QML_SIGNIN_FILE="${TEST_DIR}/assistant/SignIn.qml")
+# The pages that the build constants hide (SIP sign-in, account creation), with the constants switched on, through the
+# program's main window: the sign-in goes to kamailio on 127.0.0.1 with the program's SIP core on its own thread.
+brevane_add_test(tst_qml_hidden
+  SOURCES ${TEST_DIR}/assistant/tst_qml_hidden.cpp
+  LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
+       brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_chat
+       brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+  TIMEOUT 300)
+target_compile_definitions(tst_qml_hidden PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
+                                                  BREVANE_QML_HIDDEN_FILE="${TEST_DIR}/assistant/HiddenPages.qml")
 # The calls tab over a SIP core whose default account has call logs: listing and deleting the history.
 brevane_add_test(tst_qml_calls
   SOURCES ${TEST_DIR}/calls/tst_qml_calls.cpp
@@ -93,7 +120,8 @@ brevane_add_test(tst_qml_settings
   SOURCES ${TEST_DIR}/settings/tst_qml_settings.cpp
   LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
        brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_chat
-       brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+       brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio OpenSSL::SSL
+       OpenSSL::Crypto
   TIMEOUT 300)
 target_compile_definitions(tst_qml_settings PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                     BREVANE_QML_SETTINGS_FILE="${TEST_DIR}/settings/SettingsViews.qml")

@@ -111,6 +111,12 @@ TestCase {
         compare(stack.implicitWidth, 0)
         button.text = "Text"
         tryVerify(function () { return stack.implicitWidth > 0 })
+        // A text button measures its label with one hidden copy of it (and keeps its tooltip): no further
+        // measuring objects per button.
+        var label = stack.currentItem
+        compare(label.data.length, 2)
+        verify(label.naturalHeight > 0)
+        compare(stack.implicitHeight, label.naturalHeight)
     }
 
     Component { id: mediumComponent; MediumButton {} }

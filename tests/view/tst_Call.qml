@@ -351,11 +351,6 @@ TestCase {
         entry.core.displayName = "Entry Name"
         return entry
     }
-    // A meeting's entry: the SIP core keeps no meetings yet.
-    Component {
-        id: meetingEntryComponent
-        MeetingHistoryEntry {}
-    }
 
     function test_call_history_person() {
         var entry = makeEntry()
@@ -407,13 +402,20 @@ TestCase {
         ]
     }
     function test_call_history_meeting(data) {
-        var entry = createTemporaryObject(meetingEntryComponent, testCase)
+        // The entry of a call to a meeting the SIP core knows: named after the meeting, at its address.
+        var uri = "sip:meet-" + data.tag.replace(/ /g, "-") + "@127.0.0.1"
+        var entry = realCores.meetingEntry(uri, "Weekly " + data.tag, data.hasChat)
+        verify(entry !== null)
         verify(entry.core.isConference)
-        entry.core.hasChat = data.hasChat
+        compare(entry.core.hasChat, data.hasChat)
+        compare(entry.core.displayName, "Weekly " + data.tag)
+        compare(entry.core.remoteAddress, uri)
+        compare(entry.core.conferenceInfo.core.subject, "Weekly " + data.tag)
         SettingsCpp.disableMeetingsFeature = data.disabled
         var layout = createTemporaryObject(historyComponent, testCase,
-                                           { callHistoryGui: entry, specificAddress: "sip:meet@127.0.0.1" })
+                                           { callHistoryGui: entry, specificAddress: uri })
         verify(layout.isConference)
+        compare(layout.conferenceInfo.core.uri, uri)
         verify(!findChild(layout, "addressLine").visible)
         verify(!findChild(layout, "actionRow").visible)
         compare(findChild(layout, "greyJoinButton").visible, data.grey)

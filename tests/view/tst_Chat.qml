@@ -441,7 +441,7 @@ TestCase {
     // A meeting that cannot be exported to a calendar file says so.
     function test_invitation_export_failure() {
         ignoreWarning(/the invitation cannot be written/)
-        verify(realCores.blockMeetingExport(true))
+        verify(realCores.blockMeetingExport(true, ["7b3e1f0a", "sip:conf-1@127.0.0.1"]))
         var window = createTemporaryObject(invitationWindowComponent, null)
         window.show()
         tryCompare(window, "visible", true)
@@ -453,7 +453,7 @@ TestCase {
             return window.popupList.length > 0 && window.popupList[window.popupList.length - 1].description
                     === "The meeting could not be exported to a calendar file."
         }, 5000)
-        verify(realCores.blockMeetingExport(false))
+        verify(realCores.blockMeetingExport(false, ["7b3e1f0a", "sip:conf-1@127.0.0.1"]))
     }
     // A meeting invitation shows the meeting its calendar content carries: the time line with the offset of the
     // meeting's date, the subject and the description as plain text (they are the sender's), the participants and

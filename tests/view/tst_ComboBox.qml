@@ -49,6 +49,11 @@ TestCase {
         var devices = createTemporaryObject(comboComponent, testCase, { textRole: "display_name", model: listModel })
         devices.currentIndex = 1
         compare(fieldText(devices), "Headset")
+        // Plain strings with a text role: each string is its own text.
+        var named = createTemporaryObject(comboComponent, testCase, { textRole: "display_name", model: ["Grid", "Speaker"] })
+        compare(fieldText(named), "Grid")
+        named.currentIndex = 1
+        compare(fieldText(named), "Speaker")
     }
 
     function test_constant_image() {

@@ -50,6 +50,38 @@ TestCase {
         SignalSpy {}
     }
 
+    Component {
+        id: popupWindowComponent
+        Window {
+            property var informations: []
+            width: 200
+            height: 100
+            function showInformationPopup(title, description, isSuccess) {
+                informations = informations.concat([{"title": title, "description": description, "isSuccess": isSuccess}])
+            }
+        }
+    }
+    Component {
+        id: newContactComponent
+        FriendGui {}
+    }
+    // Sharing a contact that was never saved (it has no vCard yet) says so instead of sharing an empty card.
+    function test_shareWithoutCard() {
+        const window = createTemporaryObject(popupWindowComponent, testCase)
+        realCores.actAsApplication(window)
+        const gui = createTemporaryObject(newContactComponent, testCase)
+        gui.core.givenName = "Nova"
+        const row = createTemporaryObject(rowComponent, testCase, { searchResultItem: gui, showContactMenu: true })
+        const menu = findChild(row, "friendPopup")
+        menu.popup.open()
+        tryCompare(menu.popup, "opened", true)
+        mouseClick(findChild(menu.popup.contentItem, "shareEntry"))
+        tryCompare(window.informations, "length", 1)
+        verify(!window.informations[0].isSuccess)
+        compare(window.informations[0].title, "Error")
+        realCores.actAsApplication(null)
+    }
+
     function test_nameAndAddress() {
         const contact = createTemporaryObject(contactComponent, testCase, { name: "<img src='http://x'>Eve & Co" })
         const row = createTemporaryObject(rowComponent, testCase, { searchResultItem: contact, highlightText: "eve" })

@@ -190,5 +190,19 @@ TestCase {
         layout.width = threshold
         compare(grid.columns, 3)
         compare(layout.button.style, ButtonStyle.main)
+
+        // A peer's long note stays within its box (the end cut with an ellipsis), in both forms.
+        var longNote = "Out of office until the end of the month, please call the front desk on 200 for anything urgent. ".repeat(8)
+        realCores.setContact(contact, { "presence": TalvioEnums.Presence.Online, "presenceNote": longNote })
+        for (var name of ["rowNote", "columnNote"]) {
+            layout.width = name === "rowNote" ? threshold : threshold - 1
+            var box = findChild(layout, name)
+            var text = findChild(box, "presenceNoteText")
+            waitForRendering(box)
+            verify(text.truncated, name)
+            var bottom = text.mapToItem(box, 0, text.height).y
+            verify(bottom <= box.height, name + ": " + bottom + " > " + box.height)
+            compare(text.Accessible.description, longNote)
+        }
     }
 }

@@ -99,6 +99,60 @@ TestCase {
         compare(entered, 1)
     }
 
+    // The eye button: 20 by 20, coloured by its style (the accent colour while the text shows), reached with Right
+    // from the end of the text and left with Left; Right inside the text moves the cursor.
+    function test_text_field_eye_button_and_keys() {
+        var field = createTemporaryObject(textFieldComponent, testCase, { hidden: true })
+        var eye = findChild(field, "eyeButton")
+        compare(eye.width, Utils.getSizeWithScreenRatio(20))
+        compare(eye.height, Utils.getSizeWithScreenRatio(20))
+        compare(field.rightPadding, Utils.getSizeWithScreenRatio(20) + Utils.getSizeWithScreenRatio(20))
+        compare(Qt.color(eye.contentImageColor), Qt.color(DefaultStyle.main2_600))
+        compare(Qt.color(eye.checkedImageColor), Qt.color(DefaultStyle.main1_500_main))
+        field.forceActiveFocus()
+        keyClick(Qt.Key_A)
+        keyClick(Qt.Key_B)
+        keyClick(Qt.Key_Left)
+        compare(field.cursorPosition, 1)
+        keyClick(Qt.Key_Right)
+        verify(field.activeFocus)
+        compare(field.cursorPosition, 2)
+        keyClick(Qt.Key_Right)
+        verify(eye.activeFocus)
+        keyClick(Qt.Key_Left)
+        verify(field.activeFocus)
+        // Without the eye button Right stays in the field.
+        field.hidden = false
+        field.cursorPosition = 2
+        keyClick(Qt.Key_Right)
+        verify(field.activeFocus)
+    }
+
+    // The cursor: 1 wide in the accent colour, shown and hidden every 600 ms while the field has focus.
+    function test_text_field_cursor() {
+        var field = createTemporaryObject(textFieldComponent, testCase)
+        field.forceActiveFocus()
+        var cursor = findChild(field, "cursor")
+        verify(cursor)
+        compare(cursor.width, Utils.getSizeWithScreenRatio(1))
+        compare(cursor.color, Qt.color(DefaultStyle.main1_500_main))
+        tryCompare(cursor, "visible", true, 1500)
+        tryCompare(cursor, "visible", false, 1500)
+        tryCompare(cursor, "visible", true, 1500)
+        testCase.forceActiveFocus()
+        tryCompare(cursor, "visible", false, 1500)
+    }
+
+    // A validating field checks its first value, empty too: a mandatory field left empty fails at once.
+    function test_text_field_validates_its_first_value() {
+        var field = createTemporaryObject(textFieldComponent, testCase, { toValidate: true, canBeEmpty: false,
+                                                                          idleTimeOut: 50 })
+        var outcomes = []
+        field.validationChecked.connect(function (valid) { outcomes.push(valid) })
+        tryCompare(outcomes, "length", 1)
+        compare(outcomes[0], false)
+    }
+
     function test_password_dialog() {
         var dialog = authenticationComponent.createObject(testCase)
         // The reply channel the application hands to the dialog.

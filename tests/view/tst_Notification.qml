@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtTest
 import Talvio
+import "StandIns"
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The desktop notification window base and the incoming call and message windows.
@@ -94,6 +95,30 @@ TestCase {
         verify(window.visible)
         tryVerify(function () { return call.core.state !== TalvioEnums.CallState.IncomingReceived }, 8000)
         verify(!window.visible)
+    }
+
+    Component { id: crmComponent; Crm {} }
+
+    // The CRM front is shared by every look-up: the window names the caller after its match only when the match is
+    // this caller's; another number's match leaves the caller's own name.
+    function test_incoming_call_crm_name() {
+        var call = realCores.incomingCall("frank")
+        verify(call !== null, "no call rang")
+        var crm = createTemporaryObject(crmComponent, testCase)
+        var previous = AppCpp.crm
+        AppCpp.crm = crm
+        var window = createTemporaryObject(callWindowComponent, null,
+                                           { notificationData: { call: call, displayName: "Frank" } })
+        window.show()
+        tryVerify(function () { return part(window, "callerName") !== null })
+        compare(crm.testLookups, [call.core.remoteAddress])
+        crm.testAnswer("sip:someone-else@127.0.0.1", "Other Customer", "+1 555")
+        compare(part(window, "callerName").text, "Frank")
+        crm.testAnswer(call.core.remoteAddress, "Frank Customer", "+1 556")
+        compare(part(window, "callerName").text, "Frank Customer")
+        window.close()
+        AppCpp.crm = previous
+        realCores.endCalls()
     }
 
     function test_incoming_call_without_call() {

@@ -171,8 +171,9 @@ TestCase {
         verify(!covers(box, button, window), "the panel leaves the button free")
     }
 
-    // Asked to open above (popupY at minus the panel's height): the panel's bottom meets the button's top, to the
-    // upper right of the button; near the window's top it is pushed down to the top, still right of the button.
+    // Asked to open above (popupY at minus the panel's height): the panel's bottom meets the button's top, aligned
+    // with the button's left edge; near the window's top it is pushed down to the top, over the button's rows, and
+    // goes right of the button.
     function test_placementAbove_data() {
         return [{ tag: "room above", x: 300, y: 200, top: false }, { tag: "near the top", x: 300, y: 30, top: true }]
     }
@@ -182,11 +183,13 @@ TestCase {
         button.popupY = Qt.binding(function () { return -button.popup.height })
         var box = openedBox(window)
         verifyInside(window, box, data.tag)
-        if (data.top)
+        if (data.top) {
             compare(box.y, 0)
-        else
+            compare(box.x, data.x + button.width)
+        } else {
             compare(box.y + box.height, data.y)
-        compare(box.x, data.x + button.width)
+            compare(box.x, data.x)
+        }
         verify(!covers(box, button, window))
     }
 

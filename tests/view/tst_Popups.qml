@@ -23,6 +23,7 @@ TestCase {
     Component { id: loadingComponent; LoadingPopup {} }
     Component { id: busyComponent; BusyIndicator {} }
     Component { id: extraButton; Button { text: "Extra" } }
+    Component { id: fieldComponent; TextInput { width: 100; height: 20 } }
 
     function test_popup_base() {
         var popup = createTemporaryObject(popupComponent, testCase)
@@ -53,6 +54,16 @@ TestCase {
         compare(dialog.secondButton.text, "Cancel")
         verify(dialog.firstButton.visible)
         tryCompare(dialog.firstButton, "activeFocus", true)
+        // Left and Right move between the two buttons in both directions.
+        keyClick(Qt.Key_Left)
+        tryCompare(dialog.secondButton, "activeFocus", true)
+        keyClick(Qt.Key_Right)
+        tryCompare(dialog.firstButton, "activeFocus", true)
+        keyClick(Qt.Key_Right)
+        tryCompare(dialog.secondButton, "activeFocus", true)
+        keyClick(Qt.Key_Left)
+        tryCompare(dialog.firstButton, "activeFocus", true)
+        compare(rejected + accepted, 0)
         mouseClick(dialog.secondButton)
         compare(rejected, 1)
         compare(accepted, 0)
@@ -110,6 +121,23 @@ TestCase {
         verify(popup.visible)
         tryCompare(popup, "visible", false, 3000)
         compare(closedWith, [3])
+    }
+
+    // A notice takes no keyboard focus: what the user types still goes where it went, while it shows and after.
+    function test_information_popup_leaves_the_focus() {
+        var field = createTemporaryObject(fieldComponent, testCase)
+        field.forceActiveFocus()
+        keyClick(Qt.Key_A)
+        var popup = createTemporaryObject(informationComponent, testCase, { title: "Saved", description: "" })
+        findChild(popup, "autoCloseTimer").interval = 500
+        popup.open()
+        tryCompare(popup, "opened", true)
+        verify(field.activeFocus)
+        keyClick(Qt.Key_B)
+        tryCompare(popup, "visible", false, 3000)
+        verify(field.activeFocus)
+        keyClick(Qt.Key_C)
+        compare(field.text, "abc")
     }
 
     function test_information_popup_stays_while_hovered() {

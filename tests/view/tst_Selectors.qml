@@ -56,6 +56,13 @@ TestCase {
         slider.forceActiveFocus(Qt.TabFocusReason)
         compare(slider.handle.children[0].border.width, Utils.getSizeWithScreenRatio(3))
         verify(slider.handle.children[1].visible)
+        // Disabled, it is dimmed as a disabled switch is.
+        compare(slider.background.opacity, 1)
+        slider.enabled = false
+        compare(slider.background.opacity, 0.3)
+        compare(slider.handle.opacity, 0.3)
+        slider.enabled = true
+        compare(slider.handle.opacity, 1)
     }
 
     function test_label_button() {

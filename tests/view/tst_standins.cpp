@@ -11,8 +11,6 @@
 #include "app/App.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
-#include "calls/CallHistoryCore.hpp"
-#include "calls/CallHistoryGui.hpp"
 #include "conference/ConferenceCore.hpp"
 #include "conference/ConferenceInfoCore.hpp"
 #include "conference/ConferenceInfoGui.hpp"
@@ -97,8 +95,6 @@ struct QmlPair {
     const char *knownFault;
 };
 const QmlPair QmlPairs[] = {
-        {"MeetingHistoryEntry.qml", &CallHistoryGui::staticMetaObject, &CallHistoryCore::staticMetaObject, nullptr,
-         nullptr},
         {"VideoParticipantDevice.qml", &ParticipantDeviceGui::staticMetaObject,
          &ParticipantDeviceCore::staticMetaObject, nullptr, nullptr},
         {"CallFromAddress.qml", &CallGui::staticMetaObject, &CallCore::staticMetaObject, nullptr, nullptr},

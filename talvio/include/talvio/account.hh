@@ -184,6 +184,11 @@ public:
     /// The meetings the account organises or was invited to (scheduled through it, or received in its chat rooms),
     /// from the core's database, in order of start.
     std::list<std::shared_ptr<ConferenceInfo>> getConferenceInformationList() const;
+    /// What a user typed as an address to call through this account: a SIP address as it is ("sip:"/"sips:", a
+    /// name-addr, or "user@host"), a telephone number without its separators (spaces, dots, dashes, slashes and
+    /// brackets; a leading "+" kept) or a user name, both at the host of the account's identity. Null for text that
+    /// is none of these.
+    std::shared_ptr<Address> normalizeSipUri(const std::string &username) const;
     /// The core's call logs whose local address is the account's identity, newest first.
     std::list<std::shared_ptr<CallLog>> getCallLogs() const;
     /// Removes the account's call logs (getCallLogs) from the core and its database; other accounts' stay.

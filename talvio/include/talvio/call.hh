@@ -177,6 +177,12 @@ public:
     /// no living sink is logged and detaches.
     void setNativeVideoWindowId(void *windowId);
     void *getNativeVideoWindowId() const;
+    /// Writes the newest picture of the peer's video into the file as a PNG picture; CallListener::onSnapshotTaken
+    /// tells when it is there. Returns 0, or -1 (logged) without a received picture or when the file cannot be
+    /// written.
+    int takeVideoSnapshot(const std::string &filePath);
+    /// CallListener::onNextVideoFrameDecoded is called once, for the next picture of the peer's video decoded.
+    void requestNotifyNextVideoFrameDecoded();
 
     void addListener(const std::shared_ptr<CallListener> &listener);
     void removeListener(const std::shared_ptr<CallListener> &listener);
@@ -188,23 +194,67 @@ private:
 };
 
 /// Listener of one call; callbacks on the thread that iterates the core, from inside iterate. Empty default bodies.
+/// The callbacks stand in a fixed order (the slots of the interface).
 class CallListener {
 public:
     virtual ~CallListener() = default;
-    virtual void onStateChanged(const std::shared_ptr<Call> &call, Call::State state, const std::string &message) {}
+    /// A digit the peer sent (RFC 4733 event or SIP INFO application/dtmf-relay).
     virtual void onDtmfReceived(const std::shared_ptr<Call> &call, int dtmf) {}
-    virtual void onStatsUpdated(const std::shared_ptr<Call> &call, const std::shared_ptr<const CallStats> &stats) {}
+    /// We acknowledged the peer's ZRTP GoClear (ClearACK) and the call's sound went clear. The core never does:
+    /// it refuses GoClear (ZRTP Error 0x100), so a call's encryption cannot be dropped on the peer's say-so.
+    virtual void onGoclearAckSent(const std::shared_ptr<Call> &call) {}
+    /// The call's protection went down (from ZRTP or DTLS-SRTP to SDES keys while video with SDES keys runs, or
+    /// to none).
+    virtual void onSecurityLevelDowngraded(const std::shared_ptr<Call> &call) {}
     /// The media encryption went on or off (CallParams::getMediaEncryption of the current parameters says which);
     /// with ZRTP the token is the whole short authentication string.
     virtual void onEncryptionChanged(const std::shared_ptr<Call> &call, bool on,
                                      const std::string &authenticationToken) {}
     /// The outcome of Call::checkAuthenticationTokenSelected.
     virtual void onAuthenticationTokenVerified(const std::shared_ptr<Call> &call, bool verified) {}
+    /// The SRTP master key and salt (base64) of the sound this side sends, each time it changes: SDES keys of the
+    /// descriptions, or the keys ZRTP or DTLS-SRTP agreed. A secret: never to be logged or shown.
+    virtual void onSendMasterKeyChanged(const std::shared_ptr<Call> &call, const std::string &sendMasterKey) {}
+    /// The same for the sound the peer sends.
+    virtual void onReceiveMasterKeyChanged(const std::shared_ptr<Call> &call, const std::string &receiveMasterKey) {}
+    /// A SIP INFO of the peer inside the call, other than a DTMF digit (application/dtmf-relay).
+    virtual void onInfoMessageReceived(const std::shared_ptr<Call> &call,
+                                       const std::shared_ptr<const InfoMessage> &message) {}
+    virtual void onStateChanged(const std::shared_ptr<Call> &call, Call::State state, const std::string &message) {}
+    virtual void onStatsUpdated(const std::shared_ptr<Call> &call, const std::shared_ptr<const CallStats> &stats) {}
     virtual void onTransferStateChanged(const std::shared_ptr<Call> &call, Call::State state) {}
+    /// The peer asked us to call the address (a REFER we accepted); the new call follows (Call::getTransfererCall).
+    virtual void onReferRequested(const std::shared_ptr<Call> &call, const std::shared_ptr<const Address> &referTo) {}
+    /// An ACK of the call: received from the peer (isReceived, its headers), or about to be sent by us (headers the
+    /// listener adds go with it). Called at once, while the request is handled.
+    virtual void onAckProcessing(const std::shared_ptr<Call> &call, const std::shared_ptr<Headers> &ack,
+                                 bool isReceived) {}
+    /// The peer asked for a temporary maximum media bit rate (RTCP TMMBR, RFC 5104) on the stream (0 audio, 1
+    /// video), in bits per second.
+    virtual void onTmmbrReceived(const std::shared_ptr<Call> &call, int streamIndex, int tmmbr) {}
+    /// Call::takeVideoSnapshot wrote the picture into the file.
+    virtual void onSnapshotTaken(const std::shared_ptr<Call> &call, const std::string &filePath) {}
+    /// A picture of the peer's video was decoded after Call::requestNotifyNextVideoFrameDecoded.
+    virtual void onNextVideoFrameDecoded(const std::shared_ptr<Call> &call) {}
+    /// The camera the call sends cannot be opened or stopped giving pictures (unplugged, taken by another program).
+    virtual void onCameraNotWorking(const std::shared_ptr<Call> &call, const std::string &cameraName) {}
+    /// The window given for the call's video cannot show it (VideoDisplayError).
+    virtual void onVideoDisplayErrorOccurred(const std::shared_ptr<Call> &call, int errorCode) {}
     /// The call's sound moved to another device (Call::setInputAudioDevice or setOutputAudioDevice).
     virtual void onAudioDeviceChanged(const std::shared_ptr<Call> &call, const std::shared_ptr<AudioDevice> &device) {}
     /// The peer says whether it records the call ("a=record:on" or "off" in its session description, RFC 7866).
     virtual void onRemoteRecording(const std::shared_ptr<Call> &call, bool recording) {}
+    /// The peer's sound carries text telephone tones (Baudot): once per call and standard.
+    virtual void onBaudotDetected(const std::shared_ptr<Call> &call, BaudotStandard standard) {}
+    /// Buttons of a headset (Core::startHidDevicesDetection): answer and reject reach the ringing call, the others
+    /// the call in progress.
+    virtual void onHeadsetAnswerCallRequested(const std::shared_ptr<Call> &call) {}
+    virtual void onHeadsetEndCallRequested(const std::shared_ptr<Call> &call) {}
+    virtual void onHeadsetHoldCallRequested(const std::shared_ptr<Call> &call) {}
+    /// mute: the microphone state the button asks for.
+    virtual void onHeadsetMicrophoneMuteToggled(const std::shared_ptr<Call> &call, bool mute) {}
+    virtual void onHeadsetRejectCallRequested(const std::shared_ptr<Call> &call) {}
+    virtual void onHeadsetResumeCallRequested(const std::shared_ptr<Call> &call) {}
 };
 
 } // namespace talvio

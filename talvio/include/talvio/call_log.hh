@@ -32,9 +32,12 @@ public:
     float getQuality() const { return mQuality; }
     /// SIP status of the failure ("" on success), for instance "603 Decline".
     std::string getErrorInfo() const { return mErrorInfo; }
-    /// The call took part in a local conference of this core (mixed here) at some time.
+    /// The call took part in a conference at some time: a local one of this core (mixed here), or one a server
+    /// hosts (the call reached its focus).
     bool wasConference() const { return mWasConference; }
-    std::shared_ptr<ChatRoom> getChatRoom() const { return nullptr; }
+    /// The conversation of the call's party that the core already has (never made here): for a conference a
+    /// server hosts, the conference's chat room; else the room between the two addresses. Null when there is none.
+    std::shared_ptr<ChatRoom> getChatRoom() const;
     /// The meeting whose conference address this call reached (Core::findConferenceInformationFromUri of the remote
     /// address); null for other calls.
     std::shared_ptr<ConferenceInfo> getConferenceInfo() const;

@@ -226,7 +226,9 @@ public:
     std::list<std::string> getChatMessageFilesDirectories() const;
     void enableChatMessageFilesDeletion(bool enable);
     bool chatMessageFilesDeletionEnabled() const;
-    /// There are no HID (headset button) devices to watch on this platform: logs and does nothing.
+    /// Follows the buttons of the headsets the system lists as HID devices with telephony controls (hook switch,
+    /// flash, hold, drop, phone mute): they reach the calls as CallListener's headset callbacks. A device the user
+    /// may not read is logged and left alone. Callable from any thread; takes effect at the next iterate.
     void startHidDevicesDetection();
     void stopHidDevicesDetection();
     void usePreviewWindow(bool yes);

@@ -88,6 +88,12 @@ enum class Reason {
 /// The kinds of media stream of a call or conference.
 enum class StreamType { Audio = 0, Video = 1, Text = 2, Unknown = 3 };
 
+/// The text telephone tones a call carries: US (45.45 baud) or UK (50 baud) Baudot.
+enum class BaudotStandard { Us = 0, Uk = 1 };
+
+/// Errors of the window a call's video is shown in (CallListener::onVideoDisplayErrorOccurred).
+enum class VideoDisplayError { UnknownWindow = 1 };
+
 /// Security level of a contact or of one of its devices.
 enum class SecurityLevel {
     Unsafe = 0,

@@ -32,6 +32,7 @@
 #include "talvio/friend.hh"
 #include "talvio/friend_list.hh"
 #include "talvio/friend_phone_number.hh"
+#include "talvio/info_message.hh"
 #include "talvio/logging.hh"
 #include "talvio/magic_search.hh"
 #include "talvio/media_graph.h"

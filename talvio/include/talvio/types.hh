@@ -30,6 +30,8 @@ class Event;
 class Factory;
 class Friend;
 class FriendList;
+class Headers;
+class InfoMessage;
 class LoggingService;
 class LoggingServiceListener;
 class MagicSearch;

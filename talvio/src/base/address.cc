@@ -166,6 +166,15 @@ void appendParams(std::string &out, const std::vector<std::pair<std::string, std
 
 std::string escapeUriUser(const std::string &user) { return escape(user, userChar); }
 
+std::shared_ptr<Address> userAtHostOf(const Address &identity, const std::string &user) {
+    auto address = identity.clone();
+    address->clean();
+    address->setDisplayName("");
+    address->setPassword("");
+    address->setUsername(user);
+    return address;
+}
+
 bool Address::parseUri(const std::string &text, Address &out) {
     const auto colon = text.find(':');
     if (colon == std::string::npos) return false;

@@ -1,8 +1,10 @@
 #include "base/wakeup.hh"
 
 #include <cstdint>
+#include <string_view>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace talvio {
@@ -45,6 +47,21 @@ void WakeupHandle::unwatch(int fd) {
 
 std::function<void()> WakeupHandle::waker() const {
     return [signal = mSignal] { signal->notify(); };
+}
+
+bool takeNamedEvents(int inotifyFd, std::string_view prefix) {
+    bool named = false;
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+        const ssize_t n = ::read(inotifyFd, events, sizeof events);
+        if (n <= 0) break;
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            if (event->len > 0 && std::string_view(event->name).substr(0, prefix.size()) == prefix) named = true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return named;
 }
 
 } // namespace talvio

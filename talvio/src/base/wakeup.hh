@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace talvio {
 
@@ -45,5 +46,9 @@ private:
     int mEpoll = -1;
     std::shared_ptr<EventSignal> mSignal;
 };
+
+/// Reads every event waiting on an inotify descriptor (non-blocking); whether one of them names a file whose name
+/// starts with the prefix.
+bool takeNamedEvents(int inotifyFd, std::string_view prefix);
 
 } // namespace talvio

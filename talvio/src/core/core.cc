@@ -1,9 +1,11 @@
 #include "base/text.hh"
+#include "base/uri_user.hh"
 #include "core/core_private.hh"
 #include "features/accounts/registrations.hh"
 #include "features/calls/call_private.hh"
 #include "features/conference/conference_private.hh"
 #include "features/events/event_channel.hh"
+#include "features/headsets/headsets.hh"
 #include "features/media/media_private.hh"
 #include "features/provisioning/provisioning.hh"
 #include "features/services/account_manager_services_private.hh"
@@ -402,6 +404,7 @@ void Core::iterate() {
     callsIterate(*d);
     mediaIterate(*d);
     videoIterate(*d);
+    headsetsIterate(*d);
     d->iterateChat();
     conferencesIterate(*d);
     if (d->accountServices) d->accountServices->deliver();
@@ -415,6 +418,7 @@ void Core::stop() {
     d->provisioning.reset();                   // a fetch still in flight is cancelled
     callsStopping(*d, this);                   // BYE/CANCEL every call, bounded wait; their logs are stored
     videoStop(*d);                             // the preview's capture ends
+    headsetsStop(*d);                          // the headsets' devices are closed
     if (d->events) d->events->closeAll();      // un-SUBSCRIBE and un-PUBLISH; answered while the stack shuts down
     conferencesStopping(*d);                   // the same for the conference servers' subscriptions
     d->registration->unregisterAccounts(this); // un-REGISTER while the stack still runs, with a bounded wait
@@ -490,12 +494,7 @@ std::shared_ptr<Address> Core::interpretUrl(const std::string &url, bool applyIn
         auto params = account ? account->getParams() : nullptr;
         auto identity = params ? params->getIdentityAddress() : nullptr;
         if (!identity || !identity->isValid() || url.find_first_of(" \t;?<>\"") != std::string::npos) return nullptr;
-        auto address = identity->clone();
-        address->clean();
-        address->setDisplayName("");
-        address->setPassword("");
-        address->setUsername(url);
-        return address;
+        return userAtHostOf(*identity, url);
     }
     if (!hasUser && url.find(':') != std::string::npos && url.front() != '[') {
         // "host:port" or a bare IPv6 address; a scheme other than sip is not ours.
@@ -574,9 +573,6 @@ void Core::setChatMessageFilesDirectories(const std::list<std::string> &director
 std::list<std::string> Core::getChatMessageFilesDirectories() const { return d->chatMessageFilesDirectories; }
 void Core::enableChatMessageFilesDeletion(bool enable) { d->chatMessageFilesDeletion = enable; }
 bool Core::chatMessageFilesDeletionEnabled() const { return d->chatMessageFilesDeletion; }
-
-void Core::startHidDevicesDetection() { log::message("Core: no HID devices to detect on this platform"); }
-void Core::stopHidDevicesDetection() { log::debug("Core: HID devices detection stopped (none on this platform)"); }
 
 void Core::usePreviewWindow(bool yes) { d->previewWindow = yes; }
 

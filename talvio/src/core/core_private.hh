@@ -11,6 +11,7 @@
 #include "talvio/core.hh"
 #include "talvio/core_listener.hh"
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <memory>
@@ -44,6 +45,7 @@ struct DirectoryStore;
 struct MediaRegistry;
 struct AccountServicesHub;
 struct ConferenceEngine;
+struct HeadsetRegistry;
 
 /// One REGISTER dialog of an account (a sofia-sip handle). Owned by Registrations::open until its handle is
 /// destroyed; an account points at its current one. An old one may outlive its account while it un-registers.
@@ -187,6 +189,11 @@ public:
 
     // --- media files, media library, video devices (media_player.cc, sx_graph.cc, video_device.cc) -----------
     std::shared_ptr<MediaRegistry> media;
+
+    // --- headsets' buttons (headsets.cc) ----------------------------------------------------------------------
+    /// Whether the application wants them followed (set from any thread: Core::startHidDevicesDetection).
+    std::atomic<bool> hidDetection{false};
+    std::shared_ptr<HeadsetRegistry> headsets;
 
     // --- account-manager web service (account_manager_services.cc) -------------------------------------------
     /// Requests in flight, reported by iterate; made by the first Core::createAccountManagerServices.

@@ -71,6 +71,8 @@ struct AudioSession::Impl {
     StreamStatistics stats;
     std::unique_ptr<SoundFileWriter> recorder;
     std::shared_ptr<KeyExchange> exchange; // set before start
+    SrtpKeys agreedKeys;                   // the RTP keys the exchange agreed, until takeAgreedKeys
+    bool keysAgreed = false;
 
     // The stream's thread only.
     unsigned appliedVersion = 0;
@@ -198,6 +200,15 @@ bool AudioSession::sendDtmf(char digit) {
     std::lock_guard lock(d->mutex);
     if (d->settings.eventPayload < 0 || !mThread.joinable() || eventCode(digit) < 0) return false;
     d->dtmfOut += digit;
+    return true;
+}
+
+bool AudioSession::takeAgreedKeys(SrtpKeys &keys) {
+    std::lock_guard lock(d->mutex);
+    if (!d->keysAgreed) return false;
+    keys = d->agreedKeys;
+    d->agreedKeys.wipe();
+    d->keysAgreed = false;
     return true;
 }
 
@@ -684,6 +695,11 @@ void AudioSession::run() {
             if (!(rtp ? s.srtpSend : s.srtcpSend).init(keys.suite, keys.sendKey, true) ||
                 !(rtp ? s.srtpReceive : s.srtcpReceive).init(keys.suite, keys.receiveKey, false))
                 log::error("Media: the agreed SRTP keys cannot be used");
+            else if (rtp) {
+                std::lock_guard lock(s.mutex);
+                s.agreedKeys = keys;
+                s.keysAgreed = true;
+            }
             keys.wipe();
         }
         std::lock_guard lock(s.mutex);

@@ -13,6 +13,7 @@
 namespace talvio {
 
 class KeyExchange;
+struct SrtpKeys;
 
 /// The audio stream of a call: capture device → gain and mute → encoder → (SRTP) → socket, and socket → (SRTP) →
 /// jitter buffer → decoder (or concealment) → gain and mute → playback device, on a thread of its own clocked every
@@ -57,6 +58,9 @@ public:
     /// The key agreement of the media path (ZRTP, DTLS-SRTP), set before start: its packets share the stream's
     /// sockets, the keys it agrees protect the stream, and no media is sent or taken before they are in place.
     void setKeyExchange(std::shared_ptr<KeyExchange> exchange);
+    /// The RTP keys the exchange agreed since the last call (they protect the stream from then on): true once for
+    /// each agreement, then false.
+    bool takeAgreedKeys(SrtpKeys &keys);
     /// Records both directions mixed into the file (WAV, or Matroska audio when matroska). false when it cannot
     /// be written.
     bool startRecording(const std::string &path, bool matroska);

@@ -8,6 +8,7 @@
 #include <libyuv/scale_argb.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -249,6 +250,108 @@ std::shared_ptr<VideoFrame> loadPicture(const std::string &path, std::string &er
     }
     error = "not a JPEG or PPM picture";
     return nullptr;
+}
+
+namespace {
+
+uint32_t crc32Of(const uint8_t *data, size_t size, uint32_t crc = 0) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (size_t i = 0; i < size; ++i)
+        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void putBigEndian(std::vector<uint8_t> &out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void pngChunk(std::vector<uint8_t> &out, const char type[4], const std::vector<uint8_t> &data) {
+    putBigEndian(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    putBigEndian(out, crc32Of(out.data() + start, out.size() - start));
+}
+
+} // namespace
+
+bool savePng(const VideoFrame &frame, const std::string &path, std::string &error) {
+    std::shared_ptr<const VideoFrame> rgb;
+    if (frame.format() == VideoFrame::Format::Rgb32)
+        rgb = std::shared_ptr<const VideoFrame>(&frame, [](const VideoFrame *) {});
+    else
+        rgb = convertFrame(frame, VideoFrame::Format::Rgb32);
+    if (!rgb) {
+        error = "the picture cannot be converted";
+        return false;
+    }
+    const int width = rgb->width(), height = rgb->height();
+    // The rows, each behind its filter byte (none), as RGB.
+    std::vector<uint8_t> raw;
+    raw.reserve(static_cast<size_t>(height) * (1 + 3 * static_cast<size_t>(width)));
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        const uint8_t *row = rgb->plane(0) + static_cast<size_t>(y) * rgb->stride(0);
+        for (int x = 0; x < width; ++x) {
+            raw.push_back(row[4 * x + 2]);
+            raw.push_back(row[4 * x + 1]);
+            raw.push_back(row[4 * x]);
+        }
+    }
+    // A zlib stream of stored blocks (RFC 1950, 1951) and its Adler-32.
+    std::vector<uint8_t> zlib = {0x78, 0x01};
+    for (size_t at = 0; at < raw.size() || at == 0;) {
+        const size_t length = std::min<size_t>(65535, raw.size() - at);
+        const bool last = at + length >= raw.size();
+        zlib.push_back(last ? 1 : 0);
+        zlib.push_back(static_cast<uint8_t>(length & 0xFF));
+        zlib.push_back(static_cast<uint8_t>(length >> 8));
+        zlib.push_back(static_cast<uint8_t>(~length & 0xFF));
+        zlib.push_back(static_cast<uint8_t>((~length >> 8) & 0xFF));
+        zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                    raw.begin() + static_cast<std::ptrdiff_t>(at + length));
+        at += length;
+        if (last) break;
+    }
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    putBigEndian(zlib, (b << 16) | a);
+
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    putBigEndian(header, static_cast<uint32_t>(width));
+    putBigEndian(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8 bits, RGB, deflate, no filter method, no interlace
+    pngChunk(png, "IHDR", header);
+    pngChunk(png, "IDAT", zlib);
+    pngChunk(png, "IEND", {});
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    out.write(reinterpret_cast<const char *>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (!out) {
+        std::remove(path.c_str());
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
 }
 
 } // namespace talvio

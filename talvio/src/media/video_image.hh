@@ -38,5 +38,8 @@ TestPatternReading readTestPattern(const VideoFrame &frame);
 
 /// A picture file: JPEG or binary PPM (P6). Null with the reason when it cannot be read.
 std::shared_ptr<VideoFrame> loadPicture(const std::string &path, std::string &error);
+/// Writes the picture into the file as a PNG picture (8-bit RGB, not compressed). false with the reason when it
+/// cannot; a file left half written is removed.
+bool savePng(const VideoFrame &frame, const std::string &path, std::string &error);
 
 } // namespace talvio

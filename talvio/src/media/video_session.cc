@@ -81,6 +81,9 @@ struct VideoSession::Impl {
     std::shared_ptr<const VideoFrame> lastFrame;
     bool reportReceived = false;
     bool firstFrameDecoded = false;
+    bool frameNoticeWanted = false; // requestFrameNotice: the next decoded picture is told
+    bool frameNoticed = false;
+    uint64_t tmmbrReceived = 0; // the bit rate of the last TMMBR received, until takeTmmbrReceived
     uint64_t peerLimitBps = 0;
     uint32_t lastSentTimestamp = 0;
 
@@ -231,6 +234,21 @@ bool VideoSession::takeReportReceived() {
 bool VideoSession::takeFirstFrameDecoded() {
     std::lock_guard lock(d->mutex);
     return std::exchange(d->firstFrameDecoded, false);
+}
+
+void VideoSession::requestFrameNotice() {
+    std::lock_guard lock(d->mutex);
+    d->frameNoticeWanted = true;
+}
+
+bool VideoSession::takeFrameNoticed() {
+    std::lock_guard lock(d->mutex);
+    return std::exchange(d->frameNoticed, false);
+}
+
+uint64_t VideoSession::takeTmmbrReceived() {
+    std::lock_guard lock(d->mutex);
+    return std::exchange(d->tmmbrReceived, 0);
 }
 
 // ------------------------------------------------------------------------------------------------------------
@@ -553,10 +571,12 @@ void VideoSession::receive() {
         decodedTimes.push_back(now);
         std::shared_ptr<VideoSink> sink, deviceSink;
         std::function<void(const std::shared_ptr<const VideoFrame> &)> tap;
-        bool first = false;
+        bool first = false, noticed = false;
         {
             std::lock_guard lock(s.mutex);
             first = !s.lastFrame;
+            noticed = std::exchange(s.frameNoticeWanted, false);
+            if (noticed) s.frameNoticed = true;
             s.lastFrame = picture;
             sink = s.sink;
             deviceSink = s.deviceSink;
@@ -571,7 +591,7 @@ void VideoSession::receive() {
         if (sink) sink->put(picture);
         if (deviceSink && deviceSink != sink) deviceSink->put(picture);
         if (tap) tap(picture);
-        if (first && mWake) mWake();
+        if ((first || noticed) && mWake) mWake();
     };
 
     auto dropFrame = [&] {
@@ -724,7 +744,7 @@ void VideoSession::receive() {
         }
         if (info.tmmbrBps > 0) sendRtcp(buildTmmbn(s.ssrc, s.ssrc, info.tmmbrBps, info.tmmbrOverhead));
         std::unique_lock lock(s.mutex);
-        if (info.tmmbrBps > 0) s.peerLimitBps = info.tmmbrBps;
+        if (info.tmmbrBps > 0) s.peerLimitBps = s.tmmbrReceived = info.tmmbrBps;
         if (info.rembBps > 0) s.peerLimitBps = info.rembBps;
         s.video.peerLimitKbps = static_cast<int>(std::min<uint64_t>(s.peerLimitBps / 1000, 1u << 30));
         if (info.pli) ++s.video.pliReceived;

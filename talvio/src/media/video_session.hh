@@ -59,6 +59,11 @@ public:
     bool takeReportReceived();
     /// Whether the first picture was decoded since the last call (the stream is ready to show).
     bool takeFirstFrameDecoded();
+    /// The next picture decoded is told by takeFrameNoticed (and wakes the core).
+    void requestFrameNotice();
+    bool takeFrameNoticed();
+    /// The bit rate (bits per second) of the last TMMBR of the peer since the last call; 0 when none came.
+    uint64_t takeTmmbrReceived();
     /// Called (on a stream thread) when an RTCP report arrived or the first picture was decoded. Set before start.
     void setWaker(std::function<void()> wake) { mWake = std::move(wake); }
 

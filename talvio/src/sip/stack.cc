@@ -15,6 +15,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sofia-sip/msg_header.h>
+#include <sofia-sip/sip.h>
+#include <sofia-sip/sip_hclasses.h>
 #include <sofia-sip/su.h>
 #include <sofia-sip/su_log.h>
 #include <sofia-sip/su_wait.h>
@@ -141,6 +144,29 @@ int pickFreePort(const std::string &bindAddress) {
         if (port > 0 && tryBind(bindAddress, SOCK_STREAM, port) == port) return port;
     }
     return 0;
+}
+
+std::list<std::pair<std::string, std::string>> messageHeaders(const sip_s *sip) {
+    std::list<std::pair<std::string, std::string>> out;
+    if (!sip) return out;
+    const msg_header_t *first = sip->sip_request ? reinterpret_cast<const msg_header_t *>(sip->sip_request)
+                                                 : reinterpret_cast<const msg_header_t *>(sip->sip_status);
+    for (const msg_header_t *h = first; h; h = h->sh_succ) {
+        if (h == first || h == reinterpret_cast<const msg_header_t *>(sip->sip_separator) ||
+            h == reinterpret_cast<const msg_header_t *>(sip->sip_payload) || !h->sh_class)
+            continue;
+        if (h->sh_class == sip_unknown_class) {
+            if (h->sh_unknown->un_name)
+                out.emplace_back(h->sh_unknown->un_name, h->sh_unknown->un_value ? h->sh_unknown->un_value : "");
+            continue;
+        }
+        if (h->sh_class == sip_error_class || !h->sh_class->hc_name || !*h->sh_class->hc_name) continue;
+        char buffer[2048];
+        const issize_t n = msg_header_field_e(buffer, sizeof buffer, h, 0);
+        if (n < 0 || static_cast<size_t>(n) >= sizeof buffer) continue; // longer than any header we care for
+        out.emplace_back(h->sh_class->hc_name, std::string(buffer, static_cast<size_t>(n)));
+    }
+    return out;
 }
 
 } // namespace talvio

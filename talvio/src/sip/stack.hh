@@ -1,8 +1,11 @@
 #pragma once
 
+#include <list>
 #include <string>
+#include <utility>
 
 struct su_root_s;
+struct sip_s;
 
 namespace talvio {
 
@@ -23,5 +26,9 @@ int tryBind(const std::string &bindAddress, int type, int port);
 bool portAvailable(const std::string &bindAddress, int port, bool udp, bool tcp);
 /// A port that is free for both UDP and TCP on the address right now; 0 when none was found.
 int pickFreePort(const std::string &bindAddress);
+
+/// The headers of a received message in their order, as names (the full form) and values; the start line, the
+/// separator and the body are not headers.
+std::list<std::pair<std::string, std::string>> messageHeaders(const sip_s *sip);
 
 } // namespace talvio

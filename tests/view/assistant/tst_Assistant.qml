@@ -148,6 +148,28 @@ TestCase {
         compare(findChild(form, "connectionButtonContent").currentIndex, 0)
     }
 
+    // A sign-in that reports nothing (no state, no error) does not keep the button busy for good: after its time-out
+    // (a minute; here sooner) the button comes back and the form says the server did not answer.
+    function test_formBusyEndsWithoutAnswer() {
+        var form = createTemporaryObject(formComponent, testCase)
+        var button = findChild(form, "connectionButton")
+        var timeout = findChild(form, "loginBusyTimeout")
+        compare(timeout.interval, 60000)
+        timeout.interval = 300
+        findChild(form, "usernameEdit").text = "alice"
+        findChild(form, "passwordEdit").text = "secret"
+        button.trigger()
+        verify(!button.enabled)
+        tryCompare(button, "enabled", true, 3000)
+        compare(findChild(form, "connectionButtonContent").currentIndex, 0)
+        compare(findChild(form, "errorText").text, "The server did not answer. Please try again.")
+        // An outcome in time stops the wait.
+        button.trigger()
+        LoginPageCpp.registrationState = TalvioEnums.RegistrationState.Failed
+        verify(button.enabled)
+        verify(!timeout.running)
+    }
+
     function test_formSignInError() {
         var form = createTemporaryObject(formComponent, testCase)
         var user = findChild(form, "usernameEdit")

@@ -61,6 +61,10 @@ TestCase {
         }
     }
     Component {
+        id: realMeetingComponent
+        ConferenceInfoGui {}
+    }
+    Component {
         id: sidePanelComponent
         CallSettingsPanel {
             width: 393
@@ -224,6 +228,20 @@ TestCase {
         compare(room.settingsButtonChecked, false)
         compare(room.currentPage, data.page)
         compare(findChild(room, "waitingRoomSpeakerButton").visible, data.page === 1)
+    }
+
+    // Under the subject, the meeting's day and hours as its record words them; nothing without them.
+    function test_waitingRoomDate() {
+        var meeting = createTemporaryObject(realMeetingComponent, testCase)
+        verify(meeting.core)
+        verify(meeting.core.startEndDateString.length > 0)
+        var room = createTemporaryObject(roomComponent, testCase, { "conferenceInfo": meeting })
+        var date = findChild(room, "waitingRoomDate")
+        compare(date.text, meeting.core.startEndDateString)
+        verify(date.visible)
+        room.conferenceInfo = createTemporaryObject(meetingComponent, testCase)
+        compare(date.text, "")
+        verify(!date.visible)
     }
 
     // The frame's content scrolls beyond its height, the loader keeping clear of the bar; the close button hides it.

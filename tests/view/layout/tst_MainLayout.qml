@@ -3,6 +3,7 @@ import QtTest
 import SettingsCpp
 import UtilsCpp
 import Talvio
+import UtilsCpp
 import "../StandIns"
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
@@ -259,6 +260,35 @@ TestCase {
         // Leaving the tab ends the page.
         tabBar(layout).currentIndex = 1
         tryVerify(function () { return findChild(layout, "callPage") === null })
+    }
+
+    // Closing the settings with unsaved changes: without a window to ask, the changes are dropped (undo) and the
+    // page closes; with one, a second close request while the question shows asks nothing more, and the answer runs
+    // once.
+    function test_unsavedSettingsOnClose() {
+        var layout = createLayout()
+        layout.openSettings()
+        verify(layout.contextualMenuOpenedComponent !== undefined)
+        SettingsCpp.isSaved = false
+        var undos = SettingsCpp.testUndoCount, saves = SettingsCpp.testSaveCount
+        var window = UtilsCpp.getMainWindow()
+        if (!window) {
+            layout.closeContextualMenuComponent()
+            compare(SettingsCpp.testUndoCount, undos + 1)
+            compare(SettingsCpp.testSaveCount, saves)
+            verify(layout.contextualMenuOpenedComponent === undefined)
+            return
+        }
+        layout.closeContextualMenuComponent()
+        var question = layout._settingsCloseQuestion
+        verify(question && question.visible)
+        layout.closeContextualMenuComponent()
+        compare(layout._settingsCloseQuestion, question)
+        question.callback(false)
+        question.close()
+        compare(SettingsCpp.testUndoCount, undos + 1)
+        compare(SettingsCpp.testSaveCount, saves)
+        verify(layout.contextualMenuOpenedComponent === undefined)
     }
 
     // The account menu: removing the account closes it and tells the window.

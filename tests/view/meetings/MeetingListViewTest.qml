@@ -365,4 +365,27 @@ TestCase {
         compare(list.selectedConference.core.subject, "Today")
         snap(list, "meeting-list-today")
     }
+
+    // A meeting of the organizer that ended a minute ago, earlier today, is offered for deletion only: it can no
+    // longer be cancelled.
+    function test_d_meetingEndedEarlierToday() {
+        var end = new Date(Date.now() - 60000)
+        if (end.getDate() !== new Date().getDate())
+            skip("the minute before was yesterday")
+        book("Ended", new Date(end.getTime() - 30 * 60000), 30)
+        var list = createTemporaryObject(listComponent, testCase)
+        tryVerify(function () { return rowOf(list, "Ended") >= 0 }, 10000)
+        settle(list)
+        deletionSpy.target = list
+        var row = rowItem(list, rowOf(list, "Ended"))
+        var area = findChild(row, "mouseArea")
+        var popup = findChild(area, "deletePopup")
+        tryVerify(function () { return row.isMeObj && row.isMeObj.value === true }, 5000)
+        mouseClick(area, 40, 20, Qt.RightButton)
+        tryCompare(popup, "opened", true)
+        mouseClick(findChild(popup.contentItem, "deleteMeetingButton") || popup.contentItem)
+        compare(deletionSpy.count, 1)
+        compare(deletionSpy.signalArguments[0][0].core.subject, "Ended")
+        compare(deletionSpy.signalArguments[0][1], false)
+    }
 }

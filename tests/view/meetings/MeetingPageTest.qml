@@ -159,8 +159,10 @@ TestCase {
         compare(mainWindow.loadings[0].text, "Creation in progress…")
         // Booked: the panel leaves, the toast says so, the popup closes and Bob is invited.
         tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" }, 10000)
-        compare(mainWindow.informationCount("New meeting", "Meeting successfully created"), 1)
         compare(mainWindow.loading, null)
+        // Once Bob's invitation is sent.
+        tryVerify(function () { return mainWindow.informationCount("New meeting", "Meeting successfully created") === 1 },
+                  10000)
         tryVerify(function () { return meetingsTest.bobMeetings().indexOf("Weekly sync") >= 0 }, 10000)
 
         // The list shows it, selected: its details show.
@@ -208,7 +210,7 @@ TestCase {
         compare(mainWindow.loadings[mainWindow.loadings.length - 1].text, "Meeting update in progress…")
         compare(mainWindow.loadings[mainWindow.loadings.length - 1].cancelButtonVisible, false)
         tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" }, 10000)
-        compare(mainWindow.informationCount("Saved", "Meeting updated"), 1)
+        tryVerify(function () { return mainWindow.informationCount("Saved", "Meeting updated") === 1 }, 10000)
         // The edition through the form moved nothing.
         tryVerify(function () {
             var shown = rightPanel(page)
@@ -443,6 +445,9 @@ TestCase {
         mouseClick(findChild(details, "joinButton"))
         var room = windowItem(window, "waitingRoom")
         tryCompare(findChild(room, "waitingRoomSubject"), "text", "Design review", 10000)
+        // The meeting's day and hours under its subject.
+        compare(findChild(room, "waitingRoomDate").text, page.selectedConference.core.startEndDateString)
+        verify(findChild(room, "waitingRoomDate").text.length > 0)
 
         // Bob is there first.
         verify(meetingsTest.bobJoins(uri))
@@ -503,5 +508,228 @@ TestCase {
         meetingsTest.setCallsWindow(callsWindow)
         window.close()
         window.destroy()
+
+        // The call history shows the meeting's call as the meeting: its subject, its address, the meeting's mark; its
+        // call-back opens the waiting room on the meeting.
+        var frame = createTemporaryObject(historyComponent, testCase)
+        var history = frame.list
+        var row = null
+        tryVerify(function () {
+            row = null
+            for (var i = 0; i < history.count; ++i) {
+                var gui = history.model.getAt(i)
+                if (gui && gui.core && gui.core.isConference) {
+                    row = gui.core
+                    frame.detail.callHistoryGui = gui
+                }
+            }
+            return row !== null
+        }, 10000)
+        compare(row.displayName, "Design review")
+        compare(row.remoteAddress, uri)
+        compare(row.conferenceInfo.core.subject, "Design review")
+        compare(row.conferenceInfo.core.uri, uri)
+        tryVerify(function () { return findChild(history, "historyName") && findChild(history, "historyName").text === "Design review" })
+        // Its details: the meeting's subject, no address line or call buttons, Join.
+        verify(frame.detail.isConference)
+        compare(frame.detail.conferenceInfo.core.uri, uri)
+        verify(!findChild(frame.detail, "addressLine").visible)
+        verify(findChild(frame.detail, "greyJoinButton").visible || findChild(frame.detail, "joinButton").visible)
+        snap(frame, "meeting-history")
+        var before = callsWindow.conferences.length
+        mouseClick(findChild(history, "callButton"))
+        compare(callsWindow.conferences.length, before + 1)
+        compare(callsWindow.conferences[before].core.uri, uri)
+        compare(callsWindow.conferences[before].core.subject, "Design review")
+    }
+
+    // Creates the meeting with Bob through the creation panel and waits until the list shows it.
+    function createMeeting(page, subject) {
+        var panel = startMeeting(page, subject)
+        mouseClick(findChild(panel, "createButton"))
+        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" }, 10000)
+        tryVerify(function () { return rowOf(page, subject) >= 0 }, 10000)
+    }
+    function selectMeeting(page, subject) {
+        listPanel(page).conferenceList.selectIndex(rowOf(page, subject))
+        tryVerify(function () {
+            var details = rightPanel(page)
+            return details && details.objectName === "meetingDetail" && findChild(details, "detailSubject")
+                    && findChild(details, "detailSubject").text === subject
+        }, 10000)
+        tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
+        return rightPanel(page)
+    }
+
+    // Invitations that cannot go (end-to-end encrypted meetings, which this SIP core cannot invite to) are told with
+    // their addresses, not as a success.
+    function test_g_failedInvitationsTold() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        meetingsTest.setEndToEndMeetings(true)
+        createMeeting(page, "Sealed plans")
+        var told = "The meeting was saved, but the invitations to " + meetingsTest.bobAddress() + " could not be sent"
+        tryVerify(function () { return mainWindow.informationCount("Error", told) === 1 }, 10000)
+        compare(mainWindow.informationCount("New meeting", "Meeting successfully created"), 0)
+        meetingsTest.setEndToEndMeetings(false)
+    }
+
+    // An edition left while its update runs: the progress popup (which has no Cancel) goes with it, and the outcome is
+    // still told once the server answers.
+    function test_h_editionLeftWhileUpdating() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        createMeeting(page, "Moving target")
+        tryVerify(function () { return mainWindow.informationCount("New meeting", "Meeting successfully created") === 1 },
+                  10000)
+        selectMeeting(page, "Moving target")
+        // The details are made again when the meeting arrives once more from the server: the Edit button of the
+        // details shown is clicked until the edition opens.
+        tryVerify(function () {
+            var panel = rightPanel(page)
+            if (panel && panel.objectName === "editConf")
+                return true
+            var edit = panel && panel.objectName === "meetingDetail" ? findChild(panel, "editButton") : null
+            if (edit && edit.visible)
+                mouseClick(edit)
+            return false
+        }, 10000)
+        tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
+        page.selectedConference.core.subject = "Moved target"
+        meetingsTest.setFocusAnswers(false)
+        mouseClick(findChild(rightPanel(page), "saveButton"))
+        tryVerify(function () { return mainWindow.loading && mainWindow.loading.text === "Meeting update in progress…" },
+                  10000)
+        page.askConfirmation = function (title, text, callback) { callback(true) }
+        page.confirmDiscardEdition(function () {})
+        compare(mainWindow.loading, null)
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" }, 10000)
+        meetingsTest.setFocusAnswers(true)
+        tryVerify(function () { return mainWindow.informationCount("Saved", "Meeting updated") === 1 }, 15000)
+        tryVerify(function () { return meetingsTest.bobMeetings().indexOf("Moved target") >= 0 }, 10000)
+    }
+
+    // Cancel and delete: while the server takes the cancellation the user is told so; the meeting goes once it
+    // answered. A meeting that can only be deleted offers Delete and Back, and Escape leaves it be.
+    function test_i_cancelThenDeleteAndDeleteOnly() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        createMeeting(page, "Doomed review")
+        var dialog = findChild(page, "cancelAndDeleteConfDialog")
+        var open = function (subject, cancel) {
+            selectMeeting(page, subject)
+            dialog.confInfoToDelete = page.selectedConference
+            dialog.cancel = cancel
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+        }
+        var clickWhenLaidOut = function (name) {
+            var button = findChild(dialog, name)
+            var back = findChild(dialog, "backButton")
+            tryVerify(function () { return button.width > 0 && back.mapToItem(null, 0, 0).x >= button.mapToItem(null, 0, 0).x + button.width })
+            mouseClick(button)
+        }
+        open("Doomed review", true)
+        meetingsTest.setFocusAnswers(false)
+        clickWhenLaidOut("cancelAndDeleteButton")
+        tryCompare(dialog, "visible", false)
+        tryVerify(function () { return mainWindow.loading && mainWindow.loading.text === "Cancelling the meeting…" },
+                  5000)
+        compare(mainWindow.loading.cancelButtonVisible, false)
+        verify(rowOf(page, "Doomed review") >= 0)
+        meetingsTest.setFocusAnswers(true)
+        tryVerify(function () { return rowOf(page, "Doomed review") < 0 }, 15000)
+        tryCompare(mainWindow, "loading", null, 5000)
+
+        createMeeting(page, "Kept anyway")
+        open("Kept anyway", false)
+        compare(dialog.text, "Would you like to delete this meeting?")
+        verify(!findChild(dialog, "cancelAndDeleteButton").visible)
+        compare(findChild(dialog, "deleteOnlyButton").text, "Delete")
+        verify(findChild(dialog, "backButton").visible)
+        // The page's window has the keyboard again (the calls windows of earlier tests took it).
+        testCase.Window.window.requestActivate()
+        tryVerify(function () { return dialog.contentItem.activeFocus }, 5000)
+        keyClick(Qt.Key_Escape)
+        tryCompare(dialog, "visible", false)
+        wait(300)
+        verify(rowOf(page, "Kept anyway") >= 0)
+        compare(meetingsTest.storedMeetings().indexOf("Kept anyway") >= 0, true)
+        open("Kept anyway", false)
+        clickWhenLaidOut("deleteOnlyButton")
+        tryVerify(function () { return meetingsTest.storedMeetings().indexOf("Kept anyway") < 0 }, 10000)
+        compare(mainWindow.loadings.filter(function (l) { return l.text === "Cancelling the meeting…" }).length, 1)
+    }
+
+    // The participant picker of the creation: Back leaves the participants as they were; Apply takes the picked
+    // ones and closes the picker.
+    function test_j_participantPickerApplyAndBack() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        var panel = startMeeting(page, "Picked")
+        var core = panel.conferenceInfoGui.core
+        var stack = findChild(page, "leftPanelStackView")
+        var depth = stack.depth
+        findChild(panel, "createForm").addParticipantsRequested()
+        tryCompare(stack, "depth", depth + 1)
+        tryCompare(stack, "busy", false)
+        var picker = findChild(stack.currentItem, "participantPicker")
+        verify(picker)
+        picker.selectedParticipants = ["sip:carol@example.org", "sip:dave@example.org"]
+        // Back: nothing taken.
+        var back = null
+        tryVerify(function () {
+            back = findChild(stack.currentItem, "pickerBackButton")
+            return back !== null
+        })
+        mouseClick(back)
+        tryCompare(stack, "depth", depth)
+        compare(core.participantCount, 1)
+        // Apply: the picked participants replace the meeting's.
+        findChild(panel, "createForm").addParticipantsRequested()
+        tryCompare(stack, "depth", depth + 1)
+        tryCompare(stack, "busy", false)
+        picker = findChild(stack.currentItem, "participantPicker")
+        picker.selectedParticipants = ["sip:carol@example.org", "sip:dave@example.org"]
+        var apply = findChild(stack.currentItem, "applyButton")
+        tryCompare(apply, "enabled", true)
+        mouseClick(apply)
+        tryCompare(stack, "depth", depth)
+        compare(core.participantCount, 2)
+        compare(core.getParticipantAddressAt(0), "sip:carol@example.org")
+        compare(core.getParticipantAddressAt(1), "sip:dave@example.org")
+        mouseClick(findChild(panel, "createBackButton"))
+    }
+
+    // The history list on a page of its own, over what the tests before left in the window.
+    Component {
+        id: historyComponent
+        Rectangle {
+            property alias list: historyList
+            property alias detail: historyDetail
+            z: 10
+            width: 820
+            height: 420
+            color: DefaultStyle.grey_0
+            CallHistoryListView {
+                id: historyList
+                width: 400
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.left: parent.left
+                anchors.margins: 10
+            }
+            // The details of the entry chosen, as the calls page shows them beside the list.
+            CallHistoryLayout {
+                id: historyDetail
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.left: historyList.right
+                anchors.right: parent.right
+                anchors.margins: 10
+                visible: !!callHistoryGui
+                specificAddress: callHistoryGui && callHistoryGui.core ? callHistoryGui.core.remoteAddress : ""
+            }
+        }
     }
 }

@@ -8,9 +8,11 @@
 #include "bridge/AppContext.hpp"
 #include "calls/CallList.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/SipCoreThread.hpp"
 #include "conference/ConferenceInfoList.hpp"
+#include "settings/SettingsModel.hpp"
 #include "talvio/TestFocus.hpp"
 #include "utils/AppAccess.hpp"
 
@@ -32,35 +34,17 @@ Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 #define QUICK_TEST_SOURCE_DIR BREVANE_QML_MEETINGS_FILE
 
 // The application as the meetings tab sees it: the shared meeting list, the main window and the calls window.
-class MeetingsContext : public AppContext {
+class MeetingsContext : public EmptyAppContext {
 public:
     QPointer<QQuickWindow> mWindow, mCallsWindow;
     QSharedPointer<ConferenceInfoList> mConferenceInfoList;
     QSharedPointer<CallList> mCallList;
-    bool getCoreStarted() const override { return true; }
-    QLocale getLocale() const override { return {}; }
-    QQmlApplicationEngine *getEngine() const override { return nullptr; }
     QQuickWindow *getMainWindow() const override { return mWindow; }
     QQuickWindow *getCallsWindow() const override { return mCallsWindow; }
     QQuickWindow *getOrCreateCallsWindow(QVariant) override { return mCallsWindow; }
-    void closeCallsWindow() override {}
-    QSystemTrayIcon *getSystemTrayIcon() const override { return nullptr; }
-    Notifier *getNotifier() const override { return nullptr; }
-    QSharedPointer<SettingsCore> getSettings() const override { return nullptr; }
-    QSharedPointer<AccountList> getAccountList() const override { return nullptr; }
-    void setAccountList(QSharedPointer<AccountList>) override {}
     QSharedPointer<CallList> getCallList() const override { return mCallList; }
-    QSharedPointer<ChatList> getChatList() const override { return nullptr; }
-    ChatGui *getCurrentChat() const override { return nullptr; }
-    QSharedPointer<CallHistoryList> getCallHistoryList() const override { return nullptr; }
-    void setCallHistoryList(QSharedPointer<CallHistoryList>) override {}
     QSharedPointer<ConferenceInfoList> getConferenceInfoList() const override { return mConferenceInfoList; }
     void setConferenceInfoList(QSharedPointer<ConferenceInfoList> list) override { mConferenceInfoList = list; }
-    RemotePhonebookSync *getBlfPresence() const override { return nullptr; }
-    void runCommand(const QString &) override {}
-    QMetaObject::Connection onCoreStartedChanged(QObject *, std::function<void(bool)>) override { return {}; }
-    QMetaObject::Connection onDefaultAccountChanged(QObject *, std::function<void()>) override { return {}; }
-    QMetaObject::Connection onCurrentDateChanged(QObject *, std::function<void()>) override { return {}; }
 };
 
 class Setup : public QObject {
@@ -144,6 +128,13 @@ public:
     Q_INVOKABLE void setMainWindow(QQuickWindow *window) { mContext.mWindow = window; }
     Q_INVOKABLE void setCallsWindow(QQuickWindow *window) { mContext.mCallsWindow = window; }
     Q_INVOKABLE QString bobAddress() const { return mRegistrar.aor(QStringLiteral("bob")); }
+    // Whether new meetings are end-to-end encrypted (a setting; their invitations cannot be sent by this SIP core).
+    Q_INVOKABLE void setEndToEndMeetings(bool on) {
+        mSip.run([on]() {
+            if (auto settings = SettingsModel::getInstance())
+                settings->setCreateEndToEndEncryptedMeetingsAndGroupCalls(on);
+        });
+    }
     // While false, the conference server does not answer: a booking stays in allocation.
     Q_INVOKABLE void setFocusAnswers(bool answers) { mFocusAnswers = answers; }
     // The subjects of the meetings that Bob's account keeps, with " (cancelled)" after a cancelled one.

@@ -27,11 +27,11 @@ TestCase {
         tryCompare(rows, "count", 3, 15000)
         tryVerify(function () { return rows.itemAtIndex(2) !== null })
         compare(findChild(page, "historyListView").visible, false)
-        compare(rows.itemAtIndex(0).number, "07700900123") // the last call of the PBX's answer first
-        compare(rows.itemAtIndex(0).directionText, "Outgoing")
+        compare(rows.itemAtIndex(0).name, "Alice Martin") // the newest call first
         compare(rows.itemAtIndex(1).missed, true)
         compare(rows.itemAtIndex(1).statusText, "Missed")
-        compare(rows.itemAtIndex(2).name, "Alice Martin")
+        compare(rows.itemAtIndex(2).number, "07700900123")
+        compare(rows.itemAtIndex(2).directionText, "Outgoing")
 
         var search = findChild(page, "historySearchBar")
         search.text = "alice"

@@ -69,5 +69,15 @@ TestCase {
         compare(pbxServer.requestCount("voicemail:markread:7"), 0)
         compare(list.itemAtIndex(2).isRead, false)
         compare(unread.text, "1 new")
+
+        // A message whose audio cannot be read: the player fails each time it opens it, the user is told once.
+        ignoreWarning(/no window to show the popup "Unable to play voicemail"/)
+        ignoreWarning(/\[SoundPlayerModel\].*Unable to open: .*brevane-voicemail-/)
+        for (var i = 0; i < 3; ++i)
+            ignoreWarning(/\[SoundPlayerCore\]: Unable to open: .*brevane-voicemail-/)
+        mouseClick(list.itemAtIndex(1))
+        tryVerify(function () { return AppCpp.pbxVoicemails.playbackSource.length > 0 }, 10000)
+        wait(2000)
+        compare(page.isPlaying, false)
     }
 }

@@ -71,6 +71,9 @@ void script(pbxtest::FakePbx &pbx) {
     pbx.setAnswer("voicemail:message:5", Answer{200, "audio/wav", toneWav()});
     pbx.setAnswer("voicemail:markread:5", Answer{200, "text/plain", "OK"});
     pbx.setAnswer("voicemail:message:7", Answer{200, "text/html", "<html><body>Internal error</body></html>"});
+    // Bob's message: a wave header over nothing the player can read.
+    pbx.setAnswer("voicemail:message:6",
+                  Answer{200, "audio/wav", QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(32, '\x7f')});
 
     pbx.setJson("/openapi.php/cdrs",
                 "[{\"realsrc\":\"+447700900456\",\"dst\":\"201\",\"uniqueid\":\"r1\",\"clid\":\"\\\"Carla Diaz\\\" "

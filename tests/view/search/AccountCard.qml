@@ -129,6 +129,72 @@ TestCase {
         tryVerify(() => findChild(list, "setCustomStatusButton").visible, 5000)
     }
 
+    // What the user types in the editor stays while the account reports presence changes (an automatic Busy, say);
+    // the account's note is taken in again only while nothing was typed.
+    function test_customStatusKeptWhileTyping() {
+        meAccount.core.presence = TalvioEnums.Presence.Online
+        tryCompare(meAccount.core, "presence", TalvioEnums.Presence.Online, 5000)
+        const editor = createTemporaryObject(editorComponent, testCase)
+        const field = findChild(editor, "customStatusField")
+        compare(field.text, meAccount.core.presenceNote)
+        field.text = "In a meeting until"
+        meAccount.core.presence = TalvioEnums.Presence.Busy
+        tryCompare(meAccount.core, "presence", TalvioEnums.Presence.Busy, 5000)
+        wait(200)
+        compare(field.text, "In a meeting until")
+        meAccount.core.presence = TalvioEnums.Presence.Online
+        tryCompare(meAccount.core, "presence", TalvioEnums.Presence.Online, 5000)
+        compare(field.text, "In a meeting until")
+    }
+
+    Component {
+        id: popupWindowComponent
+        Window {
+            property var informations: []
+            width: 300
+            height: 200
+            function showInformationPopup(title, description, isSuccess) {
+                informations = informations.concat([{"title": title, "description": description, "isSuccess": isSuccess}])
+            }
+        }
+    }
+    Component {
+        id: quietPresenceComponent
+        Presence {
+            width: 240
+            accountGui: quietAccount
+        }
+    }
+    Component {
+        id: quietEditorComponent
+        PresenceSetCustomStatus {
+            width: 240
+            accountGui: quietAccount
+        }
+    }
+    // An account that publishes no presence takes neither a status nor a custom status: the user is told, and the
+    // menu and the editor stay open instead of closing as if it had.
+    function test_presenceNotPublished() {
+        const window = createTemporaryObject(popupWindowComponent, testCase)
+        realCores.actAsApplication(window)
+        const list = createTemporaryObject(quietPresenceComponent, testCase)
+        const chosen = signalSpy.createObject(list, { target: list, signalName: "isSet" })
+        mouseClick(findChild(list, "presenceEntry2"))
+        compare(chosen.count, 0)
+        tryCompare(window.informations, "length", 1)
+        compare(window.informations[0].isSuccess, false)
+        compare(window.informations[0].description, "This account does not publish its presence: its status cannot be changed.")
+        const editor = createTemporaryObject(quietEditorComponent, testCase)
+        const done = signalSpy.createObject(editor, { target: editor, signalName: "isSet" })
+        findChild(editor, "customStatusField").text = "Out"
+        mouseClick(findChild(editor, "saveCustomStatusButton"))
+        compare(done.count, 0)
+        tryCompare(window.informations, "length", 2)
+        compare(window.informations[1].description, "This account does not publish its presence: the custom status cannot be set.")
+        compare(quietAccount.core.presenceNote, "")
+        realCores.actAsApplication(null)
+    }
+
     // The card's pill opens the menu, whose Set turns it into the editor; every opening starts at the list.
     function test_pillMenu() {
         const card = createTemporaryObject(cardComponent, testCase)

@@ -389,39 +389,64 @@ TestCase {
         DefaultStyle.dp = savedDp
     }
 
-    // A voice message through the buttons: recorded, stopped with the bar's button, heard before it goes, sent with
-    // the send button; in the history it plays and pauses with its own button.
+    // The voice messages the history shows, as their strips.
+    function historyVoices(view) {
+        var history = findChild(view, "historyView")
+        var voices = []
+        for (var i = 0; i < history.count; ++i) {
+            var item = history.itemAtIndex(i)
+            var audio = item ? findChild(item, "messageVoice") : null
+            if (audio && audio.visible)
+                voices.push(audio)
+        }
+        return voices
+    }
+    // Starts a voice message in the composer and gives its row once it records.
+    function startRecording(composer) {
+        mouseClick(findChild(composer, "recordButton"))
+        var row = null
+        tryVerify(function () { row = findChild(composer, "voiceRow"); return row !== null })
+        tryVerify(function () { return findChild(row, "voiceMessage").isRecording }, 5000)
+        tryCompare(composer.contentItem, "busy", false)
+        return row
+    }
+
+    // A voice message through the buttons: recorded, stopped with the bar's button, made a message of the
+    // conversation, heard and paused before it goes, sent with the send button; in the history it plays and pauses
+    // with its own button. The bar's button says what it does.
     function test_voiceMessageRecordedAndSent() {
         var window = createView()
         var view = window.view
         realCores.actAsApplication(window)
         var composer = findChild(view, "messageSender")
-        mouseClick(findChild(composer, "recordButton"))
-        var row = null
-        tryVerify(function () { row = findChild(composer, "voiceRow"); return row !== null })
+        var before = historyVoices(view).length
+        var row = startRecording(composer)
         var voice = findChild(row, "voiceMessage")
-        tryVerify(function () { return voice.isRecording }, 5000)
-        tryCompare(composer.contentItem, "busy", false)
         var bar = findChild(voice, "mediaProgressBar")
+        var button = findChild(bar, "mediaPlayButton")
         verify(bar.recording)
-        tryVerify(function () { return bar.progressDuration >= 300 }, 5000)
-        mouseClick(findChild(bar, "mediaPlayButton"))
+        compare(button.Accessible.name, "Stop recording")
+        tryVerify(function () { return bar.progressDuration >= 1500 }, 10000)
+        mouseClick(button)
         tryVerify(function () { return !voice.isRecording }, 5000)
+        tryVerify(function () { return voice.chatMessage !== null }, 10000)
         tryVerify(function () { return voice.playerCore !== null }, 5000)
+        compare(button.Accessible.name, "Play the voice message")
+        mouseClick(button)
+        tryVerify(function () { return voice.isPlaying }, 5000)
+        compare(button.Accessible.name, "Pause the voice message")
+        mouseClick(button)
+        tryVerify(function () { return !voice.isPlaying }, 5000)
+        compare(button.Accessible.name, "Play the voice message")
+        // Made, not sent: the history has no new voice message yet.
+        compare(historyVoices(view).length, before)
         mouseClick(findChild(row, "sendVoiceButton"))
         tryVerify(function () { return findChild(composer, "voiceRow") === null }, 5000)
-        var history = findChild(view, "historyView")
         var sent = null
         tryVerify(function () {
-            for (var i = 0; i < history.count; ++i) {
-                var item = history.itemAtIndex(i)
-                var audio = item ? findChild(item, "messageVoice") : null
-                if (audio && audio.visible && audio.playerCore) {
-                    sent = audio
-                    return true
-                }
-            }
-            return false
+            var voices = historyVoices(view)
+            sent = voices.length > before ? voices[voices.length - 1] : null
+            return sent !== null && sent.playerCore !== null
         }, 10000)
         var play = findChild(sent, "mediaPlayButton")
         tryVerify(function () { return play.width > 0 })
@@ -429,6 +454,38 @@ TestCase {
         tryVerify(function () { return sent.isPlaying }, 5000)
         mouseClick(play)
         tryVerify(function () { return !sent.isPlaying }, 5000)
+    }
+
+    // Sent while it records: the recording ends, becomes a message and goes. Given up once made: the message and
+    // the recording are deleted.
+    function test_voiceMessageSentWhileRecordingAndGivenUpOnceMade() {
+        var window = createView()
+        var view = window.view
+        realCores.actAsApplication(window)
+        var composer = findChild(view, "messageSender")
+        var history = findChild(view, "historyView")
+        tryCompare(history, "loading", false)
+        var before = history.count
+        var row = startRecording(composer)
+        mouseClick(findChild(row, "sendVoiceButton"))
+        tryVerify(function () { return findChild(composer, "voiceRow") === null }, 10000)
+        tryVerify(function () {
+            var newest = history.itemAtIndex(0)
+            var audio = newest ? findChild(newest, "messageVoice") : null
+            return history.count === before + 1 && audio !== null && audio.visible
+        }, 10000)
+        row = startRecording(composer)
+        var voice = findChild(row, "voiceMessage")
+        var file = voice.recorderCore.file
+        mouseClick(findChild(findChild(voice, "mediaProgressBar"), "mediaPlayButton"))
+        tryVerify(function () { return voice.chatMessage !== null }, 10000)
+        var deleted = false
+        view.chat.core.lDeleteMessage.connect(function () { deleted = true })
+        mouseClick(findChild(row, "cancelVoiceButton"))
+        tryVerify(function () { return findChild(composer, "voiceRow") === null })
+        verify(deleted)
+        tryVerify(function () { return !UtilsCpp.fileExists(file) }, 5000)
+        compare(history.count, before + 1)
     }
 
     // A voice recording given up is deleted; a voice message cannot be recorded during a call, and says why under

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import UtilsCpp
 
 // The conversations tab in a window of the program over the conversation list of the SIP core: a message that the
 // peer writes is listed (its text as plain text, unread), opened in the conversation view and told to the
@@ -211,6 +212,7 @@ TestCase {
     // A conversation the view shows by itself (as after a forward there) becomes the selected one of the list and
     // the one the application is told is on screen.
     function test_3b_conversationOpenedByTheView() {
+        verify(realCores.chat("sip:dave@127.0.0.1") !== null)
         var window = createPage()
         var page = window.page
         var list = findChild(page, "chatListView")
@@ -333,6 +335,14 @@ TestCase {
         }
     }
     function test_5c_pendingCreationGivenUp() {
+        // The stand-in for a conversation still being created has what the page reads and calls of a real one, of
+        // the same kinds.
+        var real = realCores.chat("sip:bob@127.0.0.1")
+        verify(real !== null)
+        var standIn = createTemporaryObject(pendingChatComponent, testCase)
+        for (var name of ["state", "chatRoomStateChanged", "lDelete"])
+            compare(typeof standIn.core[name], typeof real.core[name], name)
+        compare(typeof real.core.state, "number")
         var window = createPage()
         var page = window.page
         // Given up by the user.
@@ -356,6 +366,117 @@ TestCase {
         tryVerify(function () { return !window.loadingPopup.opened })
         compare(second.deletions, 1)
         page.remoteChat = null
+    }
+
+    // Waits until the list has made the rows it keeps ready (made in the background): a search that empties the
+    // list while they are being made would cut them short.
+    function settleRows(list) {
+        var last = -1
+        var steady = 0
+        tryVerify(function () {
+            var made = 0
+            for (var i = 0; i < list.count; ++i)
+                if (list.itemAtIndex(i))
+                    made += 1
+            steady = made === last ? steady + 1 : 0
+            last = made
+            return steady >= 5
+        }, 10000)
+    }
+    // Opens the conversation of that peer from its row and gives its view.
+    function openRow(page, list, peerPart) {
+        clickWhenSettled(function () {
+            var row = rowOf(list, peerPart)
+            return row ? findChild(row, "chatRowArea") : null
+        })
+        tryVerify(function () {
+            return page.selectedChatGui !== null && page.selectedChatGui.core.peerAddress.indexOf(peerPart) >= 0
+        })
+        return findChild(page, "selectedChatView")
+    }
+
+    // A message in another conversation moves that one to the top of the list: the open conversation stays as it
+    // was, a voice message being recorded, the text being written with its cursor, the reply being written.
+    function test_5d_reorderKeepsTheOpenConversation() {
+        verify(realCores.peerWrites("bob first"))
+        verify(realCores.chat("sip:fay@127.0.0.1") !== null)
+        var window = createPage()
+        var page = window.page
+        var list = findChild(page, "chatListView")
+        var view = openRow(page, list, "fay")
+        var changes = 0
+        view.chatChanged.connect(function () { changes += 1 })
+        var composer = findChild(view, "messageSender")
+        var area = findChild(composer, "sendingTextArea")
+        // The text being written, with its cursor, and the reply being written.
+        area.insert(0, "hello world")
+        area.cursorPosition = 2
+        view.replyingToMessage = true
+        verify(realCores.peerWrites("bob again"))
+        tryVerify(function () {
+            var top = list.itemAtIndex(0)
+            var preview = top ? findChild(top, "lastMessageText") : null
+            return preview !== null && preview.text === "bob again"
+        }, 10000)
+        compare(changes, 0)
+        compare(composer.text, "hello world")
+        compare(area.cursorPosition, 2)
+        verify(view.replyingToMessage)
+        compare(view.chat.core.peerAddress.indexOf("fay") >= 0, true)
+        view.replyingToMessage = false
+        area.clear()
+        // A voice message being recorded, while the user types in the list's search field and the open
+        // conversation stays listed.
+        mouseClick(findChild(composer, "recordButton"))
+        var row = null
+        tryVerify(function () { row = findChild(composer, "voiceRow"); return row !== null })
+        var voice = findChild(row, "voiceMessage")
+        tryVerify(function () { return voice.isRecording }, 5000)
+        tryCompare(composer.contentItem, "busy", false)
+        var file = voice.recorderCore.file
+        var search = findChild(page, "chatSearchBar")
+        settleRows(list)
+        findChild(search, "searchTextField").text = "fa"
+        tryVerify(function () { return rowOf(list, "bob") === null && rowOf(list, "fay") !== null }, 10000)
+        search.clearText()
+        tryVerify(function () { return rowOf(list, "bob") !== null }, 10000)
+        compare(changes, 0)
+        compare(findChild(composer, "voiceRow"), row)
+        verify(voice.isRecording)
+        verify(UtilsCpp.fileExists(file))
+        mouseClick(findChild(row, "cancelVoiceButton"))
+        tryVerify(function () { return findChild(composer, "voiceRow") === null })
+        tryVerify(function () { return !UtilsCpp.fileExists(file) }, 5000)
+    }
+
+    // What was written to a conversation stays with it when a search of the list hides it and the list makes its
+    // conversation objects again.
+    function test_5e_draftKeptWhenTheListHidesItsConversation() {
+        verify(realCores.chat("sip:zed@127.0.0.1") !== null)
+        verify(realCores.chat("sip:yuri@127.0.0.1") !== null)
+        var window = createPage()
+        var page = window.page
+        var list = findChild(page, "chatListView")
+        var field = findChild(findChild(page, "chatSearchBar"), "searchTextField")
+        settleRows(list)
+        field.text = "zed"
+        tryVerify(function () { return list.count === 1 && rowOf(list, "zed") !== null }, 10000)
+        var view = openRow(page, list, "zed")
+        var composer = findChild(view, "messageSender")
+        findChild(composer, "sendingTextArea").insert(0, "zed draft")
+        compare(view.chat.core.sendingText, "zed draft")
+        field.text = "yuri"
+        tryVerify(function () { return rowOf(list, "zed") === null && rowOf(list, "yuri") !== null }, 10000)
+        field.text = "zed"
+        tryVerify(function () { return list.count === 1 && rowOf(list, "zed") !== null }, 10000)
+        view = openRow(page, list, "zed")
+        tryCompare(composer, "text", "zed draft")
+        compare(view.chat.core.sendingText, "zed draft")
+        findChild(composer, "sendingTextArea").clear()
+        compare(view.chat.core.sendingText, "")
+        field.text = ""
+        tryVerify(function () { return rowOf(list, "yuri") !== null }, 10000)
+        settleRows(list)
     }
 
     // Without conversations: the search field hides, the list says so and the right side offers a new one.

@@ -82,6 +82,25 @@ TestCase {
         keyClick(Qt.Key_Return)
     }
 
+    // A picture chosen and then given up (another one chosen, or the changes thrown away) leaves no copy in the
+    // avatars folder.
+    function test_discardedPictures() {
+        const gui = createTemporaryObject(newContact, testCase)
+        const editor = createTemporaryObject(editorComponent, testCase, { contact: gui })
+        editor.pictureDialog.selectedFile = realCores.pictureFile("first.png")
+        editor.pictureDialog.accepted()
+        const first = gui.core.pictureUri
+        verify(first.indexOf("image://avatar/") === 0)
+        editor.pictureDialog.selectedFile = realCores.pictureFile("second.png")
+        editor.pictureDialog.accepted()
+        const second = gui.core.pictureUri
+        verify(second.indexOf("image://avatar/") === 0 && second !== first)
+        verify(!UtilsCpp.removeAvatar(first)) // already gone
+        editor.askConfirmation = function (text, callback) { callback(true) }
+        editor.close()
+        verify(!UtilsCpp.removeAvatar(second))
+    }
+
     function test_newContactAndExistingAddress() {
         const gui = createTemporaryObject(newContact, testCase)
         const editor = createTemporaryObject(editorComponent, testCase, { contact: gui })

@@ -232,6 +232,20 @@ TestCase {
         verify(testCase.toasts[0].message.endsWith("could not be deleted"))
     }
 
+    // A deletion asked again before the contact answered the first: one answer, one toast.
+    function test_deletionAskedTwice() {
+        const page = makePage(() => true)
+        const gui = realCores.contact({ "name": "Lone Wolf", "address": "sip:lone@127.0.0.1" })
+        page.deleteContact(gui)
+        page.deleteContact(gui)
+        compare(testCase.questions.length, 2)
+        tryCompare(testCase.toasts, "length", 1, 5000)
+        wait(500)
+        compare(testCase.toasts.length, 1)
+        verify(!testCase.toasts[0].success)
+        compare(page.pendingDeletions.length, 0)
+    }
+
     // A new contact asked for while the editor holds changes: the page asks; refused, the editor stays as it is,
     // accepted, the changes are dropped and the new contact is edited.
     function test_newContactWhileEditing() {

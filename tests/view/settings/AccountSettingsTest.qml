@@ -161,11 +161,14 @@ TestCase {
         tryCompare(dialog, "opened", true)
         compare(gone.count, 0)
         snap(menu, "account-unsaved-question")
+        var told = mainWindow.informationCount("Success", "Changes saved")
         dialog.rejected()
         dialog.close()
         tryCompare(gone, "count", 1)
         tryCompare(account.core, "isSaved", true)
         tryCompare(account.core, "stunServer", "")
+        // Nothing was saved: nothing says so.
+        compare(mainWindow.informationCount("Success", "Changes saved"), told)
 
         // Saved edits leave at once.
         mouseClick(findChild(menu, "backButton"))

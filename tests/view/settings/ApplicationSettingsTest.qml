@@ -161,6 +161,8 @@ TestCase {
                     ["http://crm.example.com/{number}", false],
                     ["ftp://crm.example.com/{number}", false],
                     ["https://crm.example.com/a b", false],
+                    ["http://localhost:8080@crm.example/{number}", false],
+                    ["http://[::1]:8080/{number}", true],
                     ["", true]]
         var input = findChild(field, "decoratedTextField")
         for (var i = 0; i < rows.length; ++i) {
@@ -199,6 +201,17 @@ TestCase {
         item.refreshProvisioning("")
         compare(mainWindow.informationCount("Error", "Invalid url format"), 1)
 
+        // A downloadable codec is offered only when the settings allow its download (the digest of its archive):
+        // without one the download would be refused.
+        var downloads = findChild(item, "downloadableCodecList")
+        settingsTest.offerDownloadableCodec(downloads.model, false)
+        tryCompare(downloads, "count", 0)
+        settingsTest.offerDownloadableCodec(downloads.model, true)
+        tryCompare(downloads, "count", 1)
+        compare(downloads.itemAtIndex(0).titleText, "H264")
+        settingsTest.offerDownloadableCodec(downloads.model, false)
+        tryCompare(downloads, "count", 0)
+
         var list = findChild(item, "audioCodecList")
         tryVerify(function () { return list.count > 0 && list.itemAtIndex(0) !== null }, 5000)
         var row = list.itemAtIndex(0)
@@ -206,11 +219,14 @@ TestCase {
         var was = settingsTest.coreAudioCodecEnabled(mime)
         compare(row.checked, was)
 
-        // Toggled here, then undone: nothing reaches the SIP core.
+        // Toggled here, then undone: nothing reaches the SIP core, and the switch shows the stored state again.
         mouseClick(row.children[1])
         compare(SettingsCpp.isSaved, false)
+        compare(row.checked, !was)
         SettingsCpp.undo()
         tryCompare(SettingsCpp, "isSaved", true)
+        tryCompare(row, "checked", was)
+        compare(row.propertyOwnerGui.core.enabled, was)
         wait(100)
         SettingsCpp.save()
         wait(500)
@@ -290,6 +306,44 @@ TestCase {
         compare(mainWindow.informations[0].title, "An error has occurred.")
         verify(mainWindow.informations[0].description.indexOf(SettingsCpp.logsFolder) > 0)
         compare(findChild(item, "shareLogsDialog").opened, false)
+        SettingsCpp.undo()
+        tryCompare(SettingsCpp, "logsEnabled", wasLogs)
+    }
+
+    // A delivered upload offers its address to share: copied to the clipboard, or in a mail to the support address,
+    // each part of which arrives as it was (the address holds "+", "/", "=", "?" and "^").
+    function test_debugUploadShared() {
+        var url = settingsTest.startLogServer()
+        verify(url.length > 0)
+        var item = page("DebugSettingsLayout", "Troubleshooting")
+        var logs = findChild(item, "logsSwitch")
+        var share = findChild(item, "shareLogsButton")
+        var dialog = findChild(item, "shareLogsDialog")
+        var wasLogs = SettingsCpp.logsEnabled
+        if (!SettingsCpp.logsEnabled && !SettingsCpp.fullLogsEnabled)
+            mouseClick(logs.children[1])
+        tryCompare(share, "enabled", true)
+
+        mouseClick(share)
+        compare(mainWindow.loadings, ["Uploading traces…"])
+        tryCompare(dialog, "opened", true, 15000)
+        compare(mainWindow.openLoadings, 0)
+        compare(settingsTest.logUploads(), 1)
+        compare(item.logsUrl, url)
+        mouseClick(findChild(dialog, "shareByClipboardButton"))
+        tryCompare(dialog, "opened", false)
+        compare(settingsTest.clipboardText(), url)
+
+        mouseClick(share)
+        tryCompare(dialog, "opened", true, 15000)
+        mouseClick(findChild(dialog, "shareByMailButton"))
+        tryCompare(dialog, "opened", false)
+        tryVerify(function () { return settingsTest.mails().length === 1 }, 5000)
+        var mail = settingsTest.mails()[0]
+        compare(mail.address, "logs+desk/team=a?b^c@example.com")
+        compare(mail.body, url)
+        verify(mail.subject.length > 0)
+        compare(mainWindow.informations.length, 0)
         SettingsCpp.undo()
         tryCompare(SettingsCpp, "logsEnabled", wasLogs)
     }

@@ -71,6 +71,46 @@ TestCase {
         tryCompare(SettingsCpp, "isSaved", true, 5000)
     }
 
+    // The echo canceller's calibration, offered beside its switch: the SIP core measures with the chosen devices
+    // and the page shows the stage and the outcome (a delay, no echo, or a failure: these devices may be the null
+    // ones).
+    function test_echoCalibration() {
+        var stack = createTemporaryObject(stackComponent, testCase)
+        var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/CallSettingsLayout.qml",
+                              {"titleText": "Calls", "container": stack}, Control.StackView.Immediate)
+        waitForRendering(page)
+        var wasEcho = SettingsCpp.echoCancellationEnabled
+        if (!wasEcho)
+            SettingsCpp.echoCancellationEnabled = true
+        var row = findChild(page, "echoCalibrationRow")
+        tryCompare(row, "visible", true)
+        var button = findChild(page, "echoCalibrationButton")
+        var status = findChild(page, "echoCalibrationStatus")
+        var stages = []
+        var spy = function () { stages.push(SettingsCpp.echoCancellerCalibrationState) }
+        SettingsCpp.echoCancellerCalibrationStateChanged.connect(spy)
+        mouseClick(button)
+        tryVerify(function () { return stages.length > 0 && stages[stages.length - 1] !== 0 }, 20000)
+        SettingsCpp.echoCancellerCalibrationStateChanged.disconnect(spy)
+        verify(button.enabled)
+        var texts = {
+            1: "Echo delay measured: " + SettingsCpp.echoCancellationCalibration + " ms",
+            2: "The calibration failed: the sound devices could not be used",
+            3: "No echo was heard"
+        }
+        var last = stages[stages.length - 1]
+        verify(last in texts, "stage " + last)
+        compare(status.text, texts[last])
+        if (snapshotDir.length > 0) {
+            waitForRendering(page)
+            grabImage(page).save(snapshotDir + "/calls-echo-calibration.png")
+        }
+        if (!wasEcho) {
+            SettingsCpp.undo()
+            tryCompare(SettingsCpp, "echoCancellationEnabled", false)
+        }
+    }
+
     function dndText(page) {
         return findChild(page, "dndStatusText").text
     }
@@ -128,12 +168,14 @@ TestCase {
         wait(100)
         compare(SettingsCpp.ctiEnabled, true)
         compare(cti.checked, true)
-        // Do-not-disturb asked while no account is registered: the feature code waits, with no warning and nothing
-        // shown as requested, and is dialled once the account has registered again.
+        // Do-not-disturb asked while no account is registered: the feature code waits, with no warning, and is
+        // dialled once the account has registered again; the request is shown as made meanwhile (another click
+        // asks for the other state rather than sending the same code again).
         var dialled = settingsTest.callsTo("*78")
         mouseClick(dnd)
         tryCompare(presence, "dndRequestBusy", false, 5000)
-        compare(presence.dndRequestPending, false)
+        compare(presence.dndRequestPending, true)
+        compare(presence.dndRequestedActive, true)
         compare(settingsTest.callsTo("*78"), dialled)
         mouseClick(cti.children[1])
         tryCompare(SettingsCpp, "ctiEnabled", false)
@@ -142,22 +184,31 @@ TestCase {
         tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok, 15000)
         tryVerify(function () { return settingsTest.callsTo("*78") === dialled + 1 }, 10000)
 
-        // Do-not-disturb: a click dials the enable code and the request stays pending, in amber, until the PBX
-        // provisions its state; a second click asks for the opposite.
-        mouseClick(dnd)
-        tryCompare(presence, "dndRequestPending", true, 5000)
+        // Do-not-disturb: the enable code dialled, the request stays pending, in amber, until the PBX provisions its
+        // state; a click asks for the opposite.
+        compare(presence.dndRequestPending, true)
         compare(presence.dndRequestBusy, false)
         compare(dndText(page), "DND ON")
         compare(dnd.Accessible.name, "DND on requested, unconfirmed. Click to request off")
         compare(String(findChild(page, "dndStatusBackground").color), "#9a6700")
         compare(settingsTest.configValue("brevane_dnd", "requested_active"), "1")
         compare(settingsTest.configValue("brevane_dnd", "request_pending"), "1")
+        // A click asks for the opposite: the disable code, which the PBX of this test refuses, so that the request
+        // it replaced stands again (the refusal logged).
+        ignoreWarning("PBX DND feature-code call refused by the PBX")
+        var changes = Qt.createQmlObject("import QtTest; SignalSpy { signalName: \"dndRequestChanged\" }", testCase)
+        changes.target = presence
+        var disabling = settingsTest.callsTo("*79")
         mouseClick(dnd)
-        tryCompare(presence, "dndRequestedActive", false, 5000)
+        tryVerify(function () { return changes.count >= 3 }, 10000)
+        tryVerify(function () { return settingsTest.callsTo("*79") === disabling + 1 }, 10000)
+        compare(presence.dndRequestBusy, false)
+        compare(presence.dndRequestPending, true)
+        compare(presence.dndRequestedActive, true)
         tryCompare(dnd, "enabled", true)
-        compare(dndText(page), "DND OFF")
-        compare(dnd.Accessible.name, "DND off requested, unconfirmed. Click to request on")
-        compare(settingsTest.configValue("brevane_dnd", "requested_active"), "0")
+        compare(dndText(page), "DND ON")
+        compare(settingsTest.configValue("brevane_dnd", "requested_active"), "1")
+        changes.destroy()
         account.core.removeAccount()
     }
 }

@@ -64,6 +64,7 @@ TestCase {
         tryCompare(stack, "busy", false)
         compare(editor.isNew, true)
         compare(editor.titleText, "Add a CardDAV address book")
+        tryVerify(function () { return !!editor.carddavGui.core }, 5000)
         var core = editor.carddavGui.core
 
         // Missing values, then an http address of another machine: refused, nothing sent.

@@ -81,6 +81,15 @@ TestCase {
         mouseClick(findChild(item, "openCrmSaveButton"))
         tryVerify(function () { return findChild(item, "crmErrorLine").visible })
         compare(item.openCrmApiKey, "key")
+        // An https address is taken, and the key and passkey go to the secret store, which this runner lacks: the
+        // store's refusal is told, and the typed credentials stay in their fields to be saved again.
+        item.openCrmSystemUrl = "https://crm.example.com"
+        var refused = "The desktop's secret store could not keep the OpenCRM API credentials."
+        mouseClick(findChild(item, "openCrmSaveButton"))
+        tryVerify(function () { return mainWindow.informationCount("Error", refused) === 1 }, 10000)
+        compare(item.openCrmApiKey, "key")
+        compare(item.openCrmApiPasskey, "passkey")
+        verify(crm.openCrmSystemUrl !== "https://crm.example.com")
         if (snapshotDir.length > 0) {
             wait(300)
             grabImage(item).save(snapshotDir + "/crm.png")

@@ -59,6 +59,38 @@ TestCase {
         return stack.currentItem
     }
 
+    // With a SIP core slow to answer, the page opens and Add shows the editor at once (nothing waits for the SIP
+    // core on this thread): the form comes once the new directory is there, and Save before that says so. Reloads
+    // of the list make no new directory; each Add makes one.
+    function test_addWithASlowCore() {
+        var stack = createTemporaryObject(stackComponent, testCase)
+        settingsTest.holdCore(4000)
+        var started = Date.now()
+        var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/ContactsSettingsLayout.qml",
+                              {"titleText": "Contacts", "container": stack}, Control.StackView.Immediate)
+        var editor = pushEditor(stack, findChild(page, "addLdapButton"))
+        // Blocked by the SIP core, it would have waited its 4 s.
+        verify(Date.now() - started < 3500, "waited " + (Date.now() - started) + " ms")
+        compare(findChild(editor, "preparingText").visible, true)
+        if (snapshotDir.length > 0)
+            grabImage(editor).save(snapshotDir + "/ldap-preparing.png")
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        compare(mainWindow.informationCount("Error", "The LDAP server is still being prepared. Try again in a moment."), 1)
+        tryVerify(function () { return !!editor.ldapGui.core }, 10000)
+        tryCompare(findChild(editor, "preparingText"), "visible", false)
+        compare(field(editor, "ldapLimitField").text, "50")
+        var first = editor.ldapGui
+        // Back and Add again: a new directory with the default values, the first one gone.
+        mouseClick(findChild(editor, "settingsBackButton"))
+        tryCompare(stack, "depth", 1)
+        tryCompare(stack, "busy", false)
+        editor = pushEditor(stack, findChild(page, "addLdapButton"))
+        verify(editor.ldapGui !== first)
+        tryVerify(function () { return !!editor.ldapGui.core }, 10000)
+        mouseClick(findChild(editor, "settingsBackButton"))
+        tryCompare(stack, "depth", 1)
+    }
+
     function test_ldapServer() {
         var stack = createTemporaryObject(stackComponent, testCase)
         var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/ContactsSettingsLayout.qml",
@@ -74,6 +106,7 @@ TestCase {
         compare(editor.isNew, true)
         compare(editor.titleText, "Add a LDAP server")
         compare(findChild(editor, "deleteLdapButton").visible, false)
+        tryVerify(function () { return !!editor.ldapGui.core }, 5000)
         var core = editor.ldapGui.core
         compare(findChild(editor, "ldapTlsSwitch").checked, true)
         compare(field(editor, "ldapLimitField").text, "50")
@@ -126,6 +159,9 @@ TestCase {
         compare(mainWindow.informationCount("Success", "LDAP server has been saved"), 1)
         compare(settingsTest.ldapDirectories(), [server])
         compare(editor.container.depth, 2)
+        // A password that the desktop's secret store could not take is said on the page.
+        core.passwordNotStored()
+        compare(mainWindow.informationCount("Error", "The password could not be kept in the desktop's secret store: it serves until the program quits."), 1)
         if (snapshotDir.length > 0) {
             wait(300)
             grabImage(editor).save(snapshotDir + "/ldap.png")

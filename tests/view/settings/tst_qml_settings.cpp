@@ -3,6 +3,7 @@
 // save pictures of the pages there.
 #include "../RealCores.hpp"
 #include "../ViewTestSupport.hpp"
+#include "common/FakePbx.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/SlapdServer.hpp"
 #include "contacts/CarddavGui.hpp"
@@ -13,6 +14,8 @@
 #include "contacts/LdapProxy.hpp"
 #include "contacts/MagicSearchProxy.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
+#include "media/DownloadablePayloadTypeCore.hpp"
+#include "media/PayloadTypeList.hpp"
 #include "utils/AppAccess.hpp"
 
 #include "talvio/address.hh"
@@ -21,14 +24,19 @@
 #include "talvio/payload_type.hh"
 #include "talvio/remote_contact_directory.hh"
 
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 
 #include <QDir>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
@@ -48,6 +56,8 @@ public Q_SLOTS:
         // No crash reporter in the tests: saving the settings would start one.
         mCores.run([this]() {
             mCores.core()->getConfig()->setInt("app", "send_logs_to_crashlytics", 0);
+            // An address whose encoded form holds "%2B", "%2F", "%3D", "%3F" and "%5E".
+            mCores.core()->getConfig()->setString("ui", "logs_email", LogsEmail);
             mSettingsCore = SettingsCore::create();
         });
         mCores.settle();
@@ -69,6 +79,8 @@ public Q_SLOTS:
         qmlRegisterType<CarddavProxy>("Talvio", 1, 0, "CarddavProxy");
         qmlRegisterType<LdapGui>("Talvio", 1, 0, "LdapGui");
         qmlRegisterType<LdapProxy>("Talvio", 1, 0, "LdapProxy");
+        // A mail link the pages open comes here instead of to a mail program.
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "openMail");
         mRegistrar.logRegisters = true;
         QString error;
         if (!mRegistrar.start(error)) qFatal("kamailio: %s", qPrintable(error));
@@ -80,7 +92,10 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("snapshotDir"),
                                                   QString::fromLocal8Bit(qgetenv("BREVANE_SETTINGS_SNAPSHOT_DIR")));
     }
+    void openMail(const QUrl &url) { mMails << url; }
     void cleanupTestCase() {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        mLogServer.stop();
         mSlapd.stop();
         if (mRadicale.state() != QProcess::NotRunning) {
             mRadicale.terminate();
@@ -211,6 +226,24 @@ public:
         });
         return enabled;
     }
+    // Puts one downloadable H.264 codec into the list behind a page's codec proxy, as the list holds it for a SIP core
+    // without an H.264 codec of its own (this one has one): its archive's digest set in the settings, or not. The
+    // list's own build, asked for when the proxy was made, has ended first.
+    Q_INVOKABLE void offerDownloadableCodec(QObject *proxy, bool digest) {
+        mCores.settle();
+        auto *limit = qobject_cast<QSortFilterProxyModel *>(proxy);
+        auto *filtered = limit ? qobject_cast<QSortFilterProxyModel *>(limit->sourceModel()) : nullptr;
+        auto *list = filtered ? qobject_cast<PayloadTypeList *>(filtered->sourceModel()) : nullptr;
+        if (!list) qFatal("offerDownloadableCodec: not a codec proxy");
+        QSharedPointer<DownloadablePayloadTypeCore> codec;
+        mCores.run([&]() {
+            codec = DownloadablePayloadTypeCore::create(
+                    PayloadTypeCore::Family::Video, QStringLiteral("H264"), QStringLiteral("H.264 library"),
+                    QStringLiteral("https://127.0.0.1:9/h264.bz2"), QStringLiteral("libbrevanetest.so"),
+                    digest ? QString(64, QLatin1Char('a')) : QString());
+        });
+        list->resetData({codec});
+    }
     Q_INVOKABLE bool coreIpv6() {
         bool enabled = false;
         mCores.run([&]() { enabled = mCores.core()->ipv6Enabled(); });
@@ -296,6 +329,11 @@ public:
         }
         return names;
     }
+    // Keeps the SIP-core thread busy for the time given, without waiting for it here: a SIP core slow to answer.
+    Q_INVOKABLE void holdCore(int milliseconds) {
+        QMetaObject::invokeMethod(
+                mCores.model().get(), [milliseconds]() { QThread::msleep(milliseconds); }, Qt::QueuedConnection);
+    }
     // The server URLs of the SIP core's LDAP directories.
     Q_INVOKABLE QStringList ldapDirectories() {
         QStringList urls;
@@ -319,6 +357,39 @@ public:
         QDir(mDir.path()).mkpath(name);
         return mDir.filePath(name);
     }
+    static constexpr const char *LogsEmail = "logs+desk/team=a?b^c@example.com";
+    static constexpr const char *UploadedLogs = "https://127.0.0.1/logs/a%2Bb?x=1";
+    // An upload server over HTTPS on 127.0.0.1 (its authority given to the SIP core) that answers with the address of
+    // the upload, and a log file for the core to send; the address the server gives.
+    Q_INVOKABLE QString startLogServer() {
+        const QString folder = this->folder(QStringLiteral("logserver"));
+        if (!mLogServer.start(folder)) return {};
+        mLogServer.setAnswer("/upload", pbxtest::Answer{200, "text/plain", QByteArray(UploadedLogs) + "\n"});
+        bool written = false;
+        mCores.run([&]() {
+            auto core = mCores.core();
+            core->setRootCa(QDir(folder).filePath(QStringLiteral("pbx-ca.pem")).toStdString());
+            core->setLogCollectionUploadServerUrl((mLogServer.base() + QStringLiteral("/upload")).toStdString());
+            QFile log(QDir(QString::fromStdString(talvio::Core::getLogCollectionPath()))
+                              .filePath(QString::fromStdString(talvio::Core::getLogCollectionPrefix()) + ".log"));
+            written = log.open(QIODevice::Append) && log.write("a line of the logs\n") > 0;
+        });
+        return written ? QString::fromLatin1(UploadedLogs) : QString();
+    }
+    Q_INVOKABLE int logUploads() const { return mLogServer.requests("/upload").size(); }
+    Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
+    // The mail links opened so far: each one's address, subject and body, decoded.
+    Q_INVOKABLE QVariantList mails() const {
+        QVariantList list;
+        for (const QUrl &url : mMails) {
+            const QUrlQuery query(url);
+            list << QVariantMap{{"address", url.path(QUrl::FullyDecoded)},
+                                {"subject", query.queryItemValue("subject", QUrl::FullyDecoded)},
+                                {"body", query.queryItemValue("body", QUrl::FullyDecoded)}};
+        }
+        return list;
+    }
+
     // A short WAV file in a folder of the test.
     Q_INVOKABLE QUrl soundFile(const QString &name) {
         QFile file(mDir.filePath(name));
@@ -337,6 +408,8 @@ private:
     RealCores mCores;
     SettingsCore *mSettings = nullptr;
     kamailio::Registrar mRegistrar;
+    pbxtest::FakePbx mLogServer;
+    QList<QUrl> mMails;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml_settings, Setup)

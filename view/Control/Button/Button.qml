@@ -89,8 +89,9 @@ Control.Button {
         // The width the whole text takes on one line in its own font, in whole
         // pixels (the advance alone can leave out the last glyph's overhang,
         // which then wraps away), measured apart from this text's own width.
+        // Measured once, by the one hidden copy: the height of its single line too.
         readonly property real naturalWidth: Math.ceil(naturalText.implicitWidth)
-        readonly property real naturalHeight: lineMetrics.height
+        readonly property real naturalHeight: naturalText.implicitHeight
 
         horizontalAlignment: mainItem.textHAlignment
         verticalAlignment: Text.AlignVCenter
@@ -106,24 +107,13 @@ Control.Button {
         font.capitalization: mainItem.capitalization
         font.underline: mainItem.underline
         font.bold: mainItem.boldOnHover
-        width: textMetrics.advanceWidth
 
-        FontMetrics {
-            id: lineMetrics
-            font: buttonText.font
-        }
         Text {
             id: naturalText
             visible: false
             text: buttonText.text
             textFormat: buttonText.textFormat
             font: buttonText.font
-        }
-        TextMetrics {
-            id: textMetrics
-            text: mainItem.text
-            font.family: DefaultStyle.defaultFont
-            font.bold: true
         }
         ToolTip {
             parent: mainItem

@@ -48,7 +48,12 @@ Control.ComboBox {
         return item
     }
 
+    // A plain string item is its own text, whatever textRole says.
     function itemText(item) {
+        if (item === undefined || item === null)
+            return ""
+        if (typeof item !== "object")
+            return String(item)
         if (textRole.length > 0)
             return item[textRole]
         return item.text ? item.text : item

@@ -84,7 +84,8 @@ Control.ComboBox {
             objectName: "countryList"
             anchors.fill: parent
             clip: true
-            model: PhoneNumberProxy {}
+            // The combo box's own list: a row's index is the combo box's index of the same country.
+            model: mainItem.model
             currentIndex: mainItem.highlightedIndex >= 0 ? mainItem.highlightedIndex : 0
             keyNavigationEnabled: true
             keyNavigationWraps: true

@@ -150,7 +150,9 @@ Button {
             var windowHeight = window ? window.height : 0
             var newY = Math.max(Math.min(origin.y + windowHeight - popupHeight, mainItem.popupY), origin.y)
             var newX = Math.max(Math.min(origin.x + windowWidth - popupWidth, 0), origin.x)
-            if (newY < mainItem.height && newY + popupHeight > 0)
+            // The panel itself (not its extra padding) decides whether it covers the button's rows: a panel
+            // whose bottom meets the button's top stays aligned with the button.
+            if (newY < mainItem.height && newY + height > 0)
                 newX += mainItem.width
             var global = content ? mainItem.mapToItem(content, newX, newY) : Qt.point(newX, newY)
             if (global.x + popupWidth >= windowWidth)

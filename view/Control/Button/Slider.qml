@@ -5,7 +5,8 @@ import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The horizontal value slider: a thin track filled with a gradient up to a
-// round handle.
+// round handle. A disabled slider is dimmed as a disabled switch is (a form that
+// draws its own track, as the microphone level meter does, keeps its look).
 Control.Slider {
     id: mainItem
 
@@ -19,6 +20,7 @@ Control.Slider {
     hoverEnabled: true
 
     background: Item {
+        opacity: mainItem.enabled ? 1.0 : 0.3
         x: mainItem.leftPadding
         y: mainItem.topPadding + mainItem.availableHeight / 2 - height / 2
         implicitWidth: Utils.getSizeWithScreenRatio(200)
@@ -61,6 +63,7 @@ Control.Slider {
     }
 
     handle: Item {
+        opacity: mainItem.enabled ? 1.0 : 0.3
         implicitWidth: Utils.getSizeWithScreenRatio(16)
         implicitHeight: Utils.getSizeWithScreenRatio(16)
         x: mainItem.leftPadding + mainItem.visualPosition * (mainItem.availableWidth - width)

@@ -17,6 +17,8 @@ ProgressBar {
     property int progressPosition: 0
     property bool blockValueAtEnd: true
     property bool recording: false
+    // What the play button says to assistive technologies (play, pause or stop, as its holder knows it).
+    property string playButtonAccessibleName: ""
 
     signal playStopButtonToggled
     signal endReached
@@ -134,6 +136,7 @@ ProgressBar {
             icon.height: Utils.getSizeWithScreenRatio(14)
             icon.source: animationTest.running ? (mainItem.recording ? AppIcons.stopFill : AppIcons.pauseFill) : AppIcons.playFill
             style: ButtonStyle.player
+            Accessible.name: mainItem.playButtonAccessibleName
             onClicked: mainItem.playStopButtonToggled()
         }
         Control.Control {

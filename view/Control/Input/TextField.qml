@@ -5,8 +5,9 @@ import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// The single-line text field: a pill 49 high, a password mode with a
-// show-and-hide button, an error look, an optional custom button, and, when
+// The single-line text field: a pill 49 high, a thin blinking cursor in the
+// accent colour, a password mode with a show-and-hide button (reached with the
+// Right key from the end of the text), an error look, an optional custom button, and, when
 // asked, validation after a pause in typing that writes a valid text into a
 // named property of its owner.
 Control.TextField {
@@ -67,8 +68,14 @@ Control.TextField {
         }
     }
 
-    // A page that sets the text itself keeps it.
-    Component.onCompleted: if (initialText.length > 0) resetText()
+    // A page that sets the text itself keeps it. A field that validates checks its first value too, empty or not,
+    // so that a mandatory field left empty says so without waiting for the user to type.
+    Component.onCompleted: {
+        if (initialText.length > 0)
+            resetText()
+        if (toValidate)
+            idleTimer.restart()
+    }
     onTextChanged: if (toValidate) idleTimer.restart()
     onAccepted: {
         idleTimer.stop()
@@ -98,6 +105,39 @@ Control.TextField {
     Keys.onPressed: event => {
         if (event.key === Qt.Key_Enter || event.key === Qt.Key_Return)
             mainItem.enterPressed()
+    }
+    // Right goes on to the eye button once the cursor cannot go further right (the field takes the key first).
+    KeyNavigation.priority: KeyNavigation.AfterItem
+    KeyNavigation.right: eyeButton.visible ? eyeButton : null
+
+    cursorDelegate: Rectangle {
+        id: cursor
+        objectName: "cursor"
+        width: Utils.getSizeWithScreenRatio(1)
+        color: DefaultStyle.main1_500_main
+        visible: false
+
+        SequentialAnimation {
+            loops: Animation.Infinite
+            running: mainItem.cursorVisible
+            onRunningChanged: if (!running) cursor.visible = false
+            PropertyAction {
+                target: cursor
+                property: "visible"
+                value: true
+            }
+            PauseAnimation {
+                duration: 600
+            }
+            PropertyAction {
+                target: cursor
+                property: "visible"
+                value: false
+            }
+            PauseAnimation {
+                duration: 600
+            }
+        }
     }
 
     background: Rectangle {
@@ -137,16 +177,17 @@ Control.TextField {
         visible: mainItem.hidden
         checkable: true
         style: ButtonStyle.noBackground
-        width: Utils.getSizeWithScreenRatio(24)
-        height: Utils.getSizeWithScreenRatio(24)
+        z: 1
+        width: Utils.getSizeWithScreenRatio(20)
+        height: Utils.getSizeWithScreenRatio(20)
         padding: 0
         icon.width: width
         icon.height: height
         icon.source: checked ? AppIcons.eyeShow : AppIcons.eyeHide
-        contentImageColor: DefaultStyle.main2_600
         anchors.right: parent.right
         anchors.rightMargin: Utils.getSizeWithScreenRatio(15)
         anchors.verticalCenter: parent.verticalCenter
+        KeyNavigation.left: mainItem
         Accessible.name: (checked ? qsTr("hide_accessible_name") : qsTr("show_accessible_name")).arg(mainItem.Accessible.name)
     }
 }

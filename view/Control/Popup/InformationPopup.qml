@@ -27,7 +27,9 @@ Popup {
     bottomMargin: Utils.getSizeWithScreenRatio(20)
     closePolicy: Control.Popup.NoAutoClose
     x: parent ? parent.x + parent.width - width : 0
-    focus: true
+    // A notice comes unasked (a message, a finished upload): it takes no keyboard focus, so the user's typing stays
+    // where it was, before and after the notice.
+    focus: false
 
     // Links open only for web addresses.
     function openLink(link) {
@@ -54,7 +56,6 @@ Popup {
 
     contentItem: RowLayout {
         spacing: Utils.getSizeWithScreenRatio(24)
-        focus: true
         Accessible.role: Accessible.AlertMessage
         Accessible.name: "%1, %2".arg(mainItem.title).arg(mainItem.description)
 

@@ -1,4 +1,5 @@
 #include "talvio/account.hh"
+#include "base/uri_user.hh"
 #include "core/core_private.hh"
 #include "features/accounts/registrations.hh"
 #include "talvio/address.hh"
@@ -6,6 +7,7 @@
 #include "talvio/logging.hh"
 #include "talvio/nat_policy.hh"
 
+#include <algorithm>
 #include <sstream>
 
 namespace talvio {
@@ -289,6 +291,35 @@ void Account::removeListener(const std::shared_ptr<AccountListener> &listener) {
 std::list<std::shared_ptr<AccountListener>> Account::listeners() const {
     std::lock_guard lock(mListenersMutex);
     return mListeners;
+}
+
+std::shared_ptr<Address> Account::normalizeSipUri(const std::string &username) const {
+    const auto first = username.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return nullptr;
+    const std::string text = username.substr(first, username.find_last_not_of(" \t\r\n") - first + 1);
+    if (text.rfind("sip:", 0) == 0 || text.rfind("sips:", 0) == 0 || text.front() == '<' || text.front() == '"')
+        return Address::parse(text);
+    if (text.find('@') != std::string::npos) return Address::parse("sip:" + text);
+    auto params = getParams();
+    auto identity = params ? params->getIdentityAddress() : nullptr;
+    if (!identity || !identity->isValid()) return nullptr;
+    std::string user;
+    const bool phone = text.find_first_not_of("+0123456789 .-/()") == std::string::npos &&
+                       text.find_first_of("0123456789") != std::string::npos && text.find('+', 1) == std::string::npos;
+    if (phone) {
+        for (char c : text)
+            if ((c >= '0' && c <= '9') || c == '+') user += c;
+    } else {
+        // A user name: characters that stand in the user part of an address as they are (RFC 3261 unreserved and
+        // user-unreserved), no blanks, no separators of addresses.
+        const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   std::string_view("-_.!~*'()&=+$,;?/").find(c) != std::string_view::npos;
+        });
+        if (!plain) return nullptr;
+        user = text;
+    }
+    return userAtHostOf(*identity, user);
 }
 
 } // namespace talvio

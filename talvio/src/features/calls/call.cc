@@ -10,13 +10,16 @@
 #include "media/video_session.hh"
 #include "sip/routes.hh"
 #include "sip/sdp.hh"
+#include "sip/stack.hh"
 #include "store/database.hh"
 #include "talvio/account.hh"
 #include "talvio/address.hh"
 #include "talvio/audio_device.hh"
 #include "talvio/auth_info.hh"
+#include "talvio/content.hh"
 #include "talvio/error_info.hh"
 #include "talvio/factory.hh"
+#include "talvio/info_message.hh"
 #include "talvio/logging.hh"
 #include "talvio/payload_type.hh"
 
@@ -386,7 +389,8 @@ void Call::Private::announceRecording() {
     if (!nh || !connected || isEnded(state)) return;
     if (state != State::StreamsRunning && state != State::Paused && state != State::PausedByRemote) return;
     const std::string sdp = offerSdp(holding);
-    nua_invite(nh, SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()), TAG_END());
+    nua_invite(nh, NUTAG_AUTOACK(0), SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()),
+               TAG_END());
 }
 
 void Call::Private::setState(State newState, const std::string &message) {
@@ -765,7 +769,8 @@ void Call::Private::sendInvite(const std::string &authorization, bool proxy) {
     nua_handle_s *referHandle = from && !isEnded(from->getState()) ? from->priv()->nh : nullptr;
     su_home_t home[1] = {SU_HOME_INIT(home)};
     sip_event_t *event = referHandle && !referEvent.empty() ? sip_event_make(home, referEvent.c_str()) : nullptr;
-    nua_invite(nh, TAG_IF(referHandle, NUTAG_NOTIFY_REFER(referHandle)), TAG_IF(event, NUTAG_REFER_EVENT(event)),
+    nua_invite(nh, NUTAG_AUTOACK(0), TAG_IF(referHandle, NUTAG_NOTIFY_REFER(referHandle)),
+               TAG_IF(event, NUTAG_REFER_EVENT(event)),
                TAG_IF(!inviteReplaces.empty(), SIPTAG_REPLACES_STR(inviteReplaces.c_str())),
                TAG_IF(!inviteReferredBy.empty(), SIPTAG_REFERRED_BY_STR(inviteReferredBy.c_str())),
                NUTAG_URL(URL_STRING_MAKE(inviteTarget.c_str())), SIPTAG_CONTENT_TYPE_STR("application/sdp"),
@@ -818,6 +823,27 @@ void Call::Private::tell(const std::function<void(CallListener &, const std::sha
     });
 }
 
+void Call::Private::tellNow(const std::function<void(CallListener &, const std::shared_ptr<Call> &)> &callback) {
+    auto call = self.lock();
+    if (!call) return;
+    std::list<std::shared_ptr<CallListener>> current;
+    {
+        std::lock_guard lock(listenersMutex);
+        current = listeners;
+    }
+    for (const auto &l : current)
+        callback(*l, call);
+}
+
+void Call::Private::sendAck(nua_handle_s *h) {
+    // The listeners see the ACK before it goes: the headers they add go with it.
+    auto ack = std::make_shared<Headers>();
+    tellNow([ack](CallListener &l, const std::shared_ptr<Call> &subject) { l.onAckProcessing(subject, ack, false); });
+    const std::string extra = ack->asText();
+    ownOfferAcked = connected; // the answer to a new offer of ours during the call
+    nua_ack(h, TAG_IF(!extra.empty(), SIPTAG_HEADER_STR(extra.c_str())), TAG_END());
+}
+
 void Call::Private::reportStats() {
     auto call = self.lock();
     if (!call || !cd || !rtp) return;
@@ -859,6 +885,7 @@ void callsIterate(Core::Private &d) {
     for (const auto &call : d.callRegistry->calls) {
         auto *p = call->priv();
         if (p->video && p->video->takeReportReceived()) p->reportVideoStats();
+        p->watchVideo();
         if (!p->rtp) continue;
         for (char digit : p->rtp->takeReceivedDtmfs())
             p->dtmfReceived(digit);
@@ -988,7 +1015,8 @@ int Call::pause() {
     d->holding = true;
     d->setState(State::Pausing, "Pausing");
     const std::string sdp = d->offerSdp(true);
-    nua_invite(d->nh, SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()), TAG_END());
+    nua_invite(d->nh, NUTAG_AUTOACK(0), SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()),
+               TAG_END());
     return 0;
 }
 
@@ -997,7 +1025,8 @@ int Call::resume() {
     d->holding = false;
     d->setState(State::Resuming, "Resuming");
     const std::string sdp = d->offerSdp(false);
-    nua_invite(d->nh, SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()), TAG_END());
+    nua_invite(d->nh, NUTAG_AUTOACK(0), SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()),
+               TAG_END());
     return 0;
 }
 
@@ -1283,7 +1312,10 @@ void Call::Private::onSipEvent(const SipEvent &e) {
 
     switch (event) {
         case nua_r_invite: {
-            if (status >= 200 && status < 300) p->takeRemoteSdp(sip);
+            if (status >= 200 && status < 300) {
+                p->takeRemoteSdp(sip);
+                p->sendAck(nh);
+            }
             if (status < 200) {
                 if (p->earlyMedia(status, sip)) break;
                 if (status == 180 && p->state == Call::State::OutgoingProgress)
@@ -1367,6 +1399,9 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                         p->setState(Call::State::StreamsRunning, "Streams running");
                     } else {
                         p->startMedia();
+                        // Our own new offer: its answer already moved the call on (the ACK goes a moment later, and
+                        // a new request of the user may already run: it is not completed by this one's ACK).
+                        if (std::exchange(p->ownOfferAcked, false)) break;
                         const std::string &direction = p->remoteDirection;
                         if (p->state == Call::State::Pausing) {
                             p->setState(Call::State::Paused, "Paused");
@@ -1397,9 +1432,14 @@ void Call::Private::onSipEvent(const SipEvent &e) {
         case nua_i_update:
             p->answerPeerOffer(nh, sip, true);
             break;
-        case nua_i_ack:
+        case nua_i_ack: {
             p->takeRemoteSdp(sip); // the answer to an offer we made in a 200
+            auto ack = std::make_shared<Headers>(messageHeaders(sip));
+            p->tellNow([ack](CallListener &l, const std::shared_ptr<Call> &subject) {
+                l.onAckProcessing(subject, ack, true);
+            });
             break;
+        }
         case nua_i_cancel: {
             // A Reason (RFC 3326) tells a call answered or declined on another device of ours from a missed one.
             p->cancelledByRemote = true;
@@ -1415,14 +1455,30 @@ void Call::Private::onSipEvent(const SipEvent &e) {
             if (const int cause = sipCause(sip); cause >= 300) p->reason = reasonOfStatus(cause);
             p->setState(Call::State::End, "Call ended by remote");
             break;
-        case nua_i_info:
-            if (sip && sip->sip_content_type && sip->sip_content_type->c_type && sip->sip_payload &&
-                strcasecmp(sip->sip_content_type->c_type, "application/dtmf-relay") == 0) {
+        case nua_i_info: {
+            const bool typed = sip && sip->sip_content_type && sip->sip_content_type->c_type;
+            if (typed && sip->sip_payload && strcasecmp(sip->sip_content_type->c_type, "application/dtmf-relay") == 0) {
                 const std::string body(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
                 const auto at = body.find("Signal=");
                 if (at != std::string::npos && at + 7 < body.size()) p->dtmfReceived(body[at + 7]);
+                break;
             }
+            // Any other INFO goes to the application as it came.
+            std::shared_ptr<Content> content;
+            if (sip && sip->sip_payload) {
+                content = std::make_shared<Content>();
+                const std::string type = typed ? sip->sip_content_type->c_type : "application/octet-stream";
+                const auto slash = type.find('/');
+                content->setType(type.substr(0, slash));
+                content->setSubtype(slash == std::string::npos ? std::string() : type.substr(slash + 1));
+                content->setBody(std::string(sip->sip_payload->pl_data, sip->sip_payload->pl_len));
+            }
+            auto message = std::make_shared<const InfoMessage>(Headers(messageHeaders(sip)), content);
+            p->tell([message](CallListener &l, const std::shared_ptr<Call> &subject) {
+                l.onInfoMessageReceived(subject, message);
+            });
             break;
+        }
         case nua_i_terminated:
             p->finish();
             break;

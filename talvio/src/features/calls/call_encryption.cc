@@ -5,6 +5,7 @@
 #include "features/calls/call_private.hh"
 #include "media/audio_session.hh"
 #include "media/dtls_srtp.hh"
+#include "media/key_exchange.hh"
 #include "media/srtp_context.hh"
 #include "media/zrtp_cache.hh"
 #include "media/zrtp_exchange.hh"
@@ -14,6 +15,7 @@
 #include "talvio/logging.hh"
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 namespace talvio {
@@ -292,6 +294,7 @@ bool Call::Private::setUpEncryption(const SessionDescription &peer, const SdpMed
             settings.srtpSuite = crypto.suite;
             settings.srtpSendKey = srtpKey(crypto.suite);
             settings.srtpReceiveKey = crypto.key;
+            reportMasterKeys(settings.srtpSendKey, settings.srtpReceiveKey);
             break;
         case MediaEncryption::Zrtp:
             if (before != MediaEncryption::Zrtp) {
@@ -344,13 +347,33 @@ MediaEncryption Call::Private::currentEncryption() const {
     return MediaEncryption::Srtp;
 }
 
+namespace {
+// How much a protection is worth: none, keys in the descriptions, keys agreed in the media path.
+int protectionRank(MediaEncryption encryption) {
+    switch (encryption) {
+        case MediaEncryption::Srtp:
+            return 1;
+        case MediaEncryption::Zrtp:
+        case MediaEncryption::Dtls:
+            return 2;
+        default:
+            return 0;
+    }
+}
+} // namespace
+
 void Call::Private::reportEncryption() {
     const MediaEncryption current = currentEncryption();
     if (currentParams) currentParams->setMediaEncryption(current);
     if (current == encryptionReported) return;
+    const bool downgraded = protectionRank(current) < protectionRank(encryptionReported);
     encryptionReported = current;
     auto call = self.lock();
     if (!call || !cd) return;
+    if (downgraded) {
+        log::message("Call: the call's media protection went down");
+        tell([](CallListener &l, const std::shared_ptr<Call> &subject) { l.onSecurityLevelDowngraded(subject); });
+    }
     const bool on = current != MediaEncryption::None;
     const std::string token = current == MediaEncryption::Zrtp ? zrtp->status().sas : std::string();
     tell([on, token](CallListener &l, const std::shared_ptr<Call> &subject) {
@@ -361,9 +384,30 @@ void Call::Private::reportEncryption() {
     });
 }
 
+void Call::Private::reportMasterKeys(const std::string &sendKey, const std::string &receiveKey) {
+    // Only a digest of what was told is kept, to tell a change: the keys themselves stay with the stream.
+    const size_t send = std::hash<std::string>{}(sendKey), receive = std::hash<std::string>{}(receiveKey);
+    if (!sendKey.empty() && send != sendKeyReported) {
+        sendKeyReported = send;
+        tell([sendKey](CallListener &l, const std::shared_ptr<Call> &subject) {
+            l.onSendMasterKeyChanged(subject, sendKey);
+        });
+    }
+    if (!receiveKey.empty() && receive != receiveKeyReported) {
+        receiveKeyReported = receive;
+        tell([receiveKey](CallListener &l, const std::shared_ptr<Call> &subject) {
+            l.onReceiveMasterKeyChanged(subject, receiveKey);
+        });
+    }
+}
+
 void Call::Private::watchEncryption() {
     if (callEnded(state)) return;
     if (!encryptionFailure.empty()) return endForEncryption(encryptionFailure);
+    if (rtp && (negotiated == MediaEncryption::Zrtp || negotiated == MediaEncryption::Dtls)) {
+        SrtpKeys keys;
+        if (rtp->takeAgreedKeys(keys)) reportMasterKeys(keys.sendKey, keys.receiveKey);
+    }
     if (zrtp && negotiated == MediaEncryption::Zrtp) {
         const ZrtpStatus status = zrtp->status();
         if (status.version != zrtpReported) {

@@ -148,8 +148,11 @@ public:
     MediaEncryption audioEncryption() const;
     /// The call's: that of its weakest stream (the audio's, SDES or none while video runs).
     MediaEncryption currentEncryption() const;
-    /// Tells the listeners when the call's protection changed.
+    /// Tells the listeners when the call's protection changed (and when it went down).
     void reportEncryption();
+    /// Tells the listeners the sound's SRTP master keys when they differ from those last told.
+    void reportMasterKeys(const std::string &sendKey, const std::string &receiveKey);
+    size_t sendKeyReported = 0, receiveKeyReported = 0;
     /// Follows the ZRTP and DTLS exchanges (called as the core iterates): the encryption going on with its
     /// algorithms, and the end of the call when the exchange failed.
     void watchEncryption();
@@ -208,6 +211,14 @@ public:
     void dtmfReceived(char digit);
     /// Delivers to the call's listeners during the core's iterate.
     void tell(const std::function<void(CallListener &, const std::shared_ptr<Call> &)> &callback);
+    /// Delivers to them at once (the SIP event being handled waits for what they do).
+    void tellNow(const std::function<void(CallListener &, const std::shared_ptr<Call> &)> &callback);
+    /// Acknowledges the final answer to our INVITE on the handle; the listeners may add headers to the ACK first.
+    /// The stack sends it at its next step, and the dialog is ready again then.
+    void sendAck(nua_handle_s *h);
+    /// The ACK of the answer to a re-INVITE of ours is on its way: the dialog's ready state that follows completes
+    /// nothing (the answer did).
+    bool ownOfferAcked = false;
     /// The stream's statistics, refreshed, to the call's and the core's listeners (an RTCP report came, or the stream
     /// started or changed).
     void reportStats();
@@ -293,6 +304,13 @@ public:
     void refreshVideoStats();
     void reportVideoStats();
     bool openVideo();
+    /// requestNotifyNextVideoFrameDecoded before the video stream existed.
+    bool frameNoticeWanted = false;
+    /// The video source whose failure was told (onCameraNotWorking), so it is told once.
+    std::weak_ptr<VideoSource> failedSourceReported;
+    /// Tells what the video stream noticed: the next picture decoded, a TMMBR of the peer, a camera that stopped
+    /// (called as the core iterates).
+    void watchVideo();
 
     // The pictures of the devices of a conference a server hosts (call_video.cc): the focus offers, after the
     // call's own video line, one video line per device, each named by its label (RFC 4574) that the conference's

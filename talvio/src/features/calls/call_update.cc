@@ -115,7 +115,8 @@ int Call::update(const std::shared_ptr<const CallParams> &params) {
     if (params) d->params = params->clone();
     d->setState(State::Updating, "Updating");
     const std::string sdp = d->offerSdp(d->holding);
-    nua_invite(d->nh, SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()), TAG_END());
+    nua_invite(d->nh, NUTAG_AUTOACK(0), SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()),
+               TAG_END());
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "features/media/media_private.hh"
 #include "media/srtp_context.hh"
 #include "media/video_codec.hh"
+#include "media/video_image.hh"
 #include "media/video_session.hh"
 #include "media/video_source.hh"
 #include "talvio/logging.hh"
@@ -13,6 +14,7 @@
 #include "talvio/video_source_descriptor.hh"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -191,6 +193,7 @@ bool Call::Private::openVideo() {
     video->setSink(videoSink);
     video->setDeviceSink(deviceSink);
     if (videoTap) video->setFrameTap(videoTap);
+    if (std::exchange(frameNoticeWanted, false)) video->requestFrameNotice();
     return true;
 }
 
@@ -380,11 +383,41 @@ void Call::Private::applyVideoSource() {
             source = chosenSource;
         } else if (auto c = core.lock(); c && cd) {
             std::string error;
-            source = acquireVideoDevice(*cd, c->getVideoDevice(), error);
-            if (!source) log::warning("Call: no video to send: " + error);
+            const std::string camera = c->getVideoDevice();
+            source = acquireVideoDevice(*cd, camera, error);
+            if (!source) {
+                log::warning("Call: no video to send: " + error);
+                tell([camera](CallListener &l, const std::shared_ptr<Call> &call) {
+                    l.onCameraNotWorking(call, camera);
+                });
+            }
         }
     }
     video->setSource(source);
+}
+
+void Call::Private::watchVideo() {
+    if (!video) return;
+    if (video->takeFrameNoticed())
+        tell([](CallListener &l, const std::shared_ptr<Call> &call) { l.onNextVideoFrameDecoded(call); });
+    if (const uint64_t bps = video->takeTmmbrReceived()) {
+        const int rate = static_cast<int>(std::min<uint64_t>(bps, INT32_MAX));
+        tell([rate](CallListener &l, const std::shared_ptr<Call> &call) {
+            l.onTmmbrReceived(call, static_cast<int>(StreamType::Video), rate);
+        });
+    }
+    // A camera that stops giving pictures (unplugged, taken by another program) is told once; a shared screen or
+    // picture is not a camera.
+    auto source = video->source();
+    if (!source || source->failure().empty() || failedSourceReported.lock() == source || conferenceVideo) return;
+    const bool chosen = source == chosenSource && videoSourceDescriptor;
+    if (chosen && videoSourceDescriptor->getType() != VideoSourceDescriptor::Type::Camera) return;
+    failedSourceReported = source;
+    auto c = core.lock();
+    const std::string camera =
+            chosen ? videoSourceDescriptor->getCameraId() : (c ? c->getVideoDevice() : std::string());
+    log::warning("Call: the camera stopped: " + source->failure());
+    tell([camera](CallListener &l, const std::shared_ptr<Call> &call) { l.onCameraNotWorking(call, camera); });
 }
 
 void Call::Private::refreshVideoStats() {
@@ -636,9 +669,37 @@ void *Call::createNativeVideoWindowId() const { return VideoSink::createWindowId
 
 void Call::setNativeVideoWindowId(void *windowId) {
     auto sink = VideoSink::fromWindowId(windowId);
-    if (windowId && !sink) log::warning("Call: the window id names no video sink; the call's video is detached");
+    if (windowId && !sink) {
+        log::warning("Call: the window id names no video sink; the call's video is detached");
+        d->tell([](CallListener &l, const std::shared_ptr<Call> &call) {
+            l.onVideoDisplayErrorOccurred(call, static_cast<int>(VideoDisplayError::UnknownWindow));
+        });
+    }
     d->videoSink = sink;
     if (d->video) d->video->setSink(sink);
+}
+
+int Call::takeVideoSnapshot(const std::string &filePath) {
+    auto frame = d->video ? d->video->lastReceivedFrame() : nullptr;
+    if (!frame) {
+        log::warning("Call: no picture of the peer's video to keep");
+        return -1;
+    }
+    std::string error;
+    if (filePath.empty() || !savePng(*frame, filePath, error)) {
+        log::warning("Call: the snapshot cannot be written: " + (filePath.empty() ? "no file" : error));
+        return -1;
+    }
+    log::message("Call: snapshot of the peer's video written");
+    d->tell([filePath](CallListener &l, const std::shared_ptr<Call> &call) { l.onSnapshotTaken(call, filePath); });
+    return 0;
+}
+
+void Call::requestNotifyNextVideoFrameDecoded() {
+    if (d->video)
+        d->video->requestFrameNotice();
+    else
+        d->frameNoticeWanted = true; // asked of the stream once it exists
 }
 
 void *Call::getNativeVideoWindowId() const { return d->videoSink ? d->videoSink->windowId() : nullptr; }

@@ -126,6 +126,8 @@ void Call::Private::onRefer(const sip_s *sip, tagi_t *tags) {
     log::message("Call: the party of " + (remote ? remote->asStringUriOnly() : std::string("?")) + " transfers us to " +
                  address->asStringUriOnly() + (replaces.empty() ? "" : " (attended)"));
     setState(State::Referred, "Referred");
+    std::shared_ptr<const Address> referTo = address->clone();
+    tell([referTo](CallListener &l, const std::shared_ptr<Call> &subject) { l.onReferRequested(subject, referTo); });
     auto params = c->createCallParams(nullptr);
     if (this->params && this->params->getAccount()) params->setAccount(this->params->getAccount());
     std::weak_ptr<Call> from = call;

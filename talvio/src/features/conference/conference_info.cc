@@ -7,6 +7,7 @@
 #include "talvio/account.hh"
 #include "talvio/address.hh"
 #include "talvio/call_log.hh"
+#include "talvio/chat_room.hh"
 #include "talvio/content.hh"
 #include "talvio/core_listener.hh"
 #include "talvio/factory.hh"
@@ -478,6 +479,19 @@ std::shared_ptr<ConferenceInfo> CallLog::getConferenceInfo() const {
     auto core = mCore.lock();
     auto remote = getRemoteAddress();
     return core && remote ? core->findConferenceInformationFromUri(remote) : nullptr;
+}
+
+std::shared_ptr<ChatRoom> CallLog::getChatRoom() const {
+    auto core = mCore.lock();
+    auto remote = getRemoteAddress();
+    auto local = getLocalAddress();
+    if (!core || !remote) return nullptr;
+    for (const auto &room : core->getChatRooms()) {
+        auto peer = room ? room->getPeerAddress() : nullptr;
+        auto me = room ? room->getLocalAddress() : nullptr;
+        if (peer && peer->weakEqual(remote) && (!local || !me || me->weakEqual(local))) return room;
+    }
+    return nullptr;
 }
 
 } // namespace talvio

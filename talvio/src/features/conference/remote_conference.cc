@@ -204,7 +204,9 @@ public:
     // The call to this conference's focus: its labelled further video lines are the devices' pictures.
     void setCall(const std::shared_ptr<Call> &call) {
         mCall = call;
-        if (call) call->priv()->hostedByFocus = true;
+        if (!call) return;
+        call->priv()->hostedByFocus = true;
+        if (call->priv()->log) call->priv()->log->setWasConference(true); // its history entry is the meeting's
     }
     // A device whose pictures come on a stream of their own (the focus names its label) has video available while
     // the call receives that stream; the local user's own device is never sent back.

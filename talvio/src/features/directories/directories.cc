@@ -38,7 +38,9 @@ void DirectoryStore::load(Config &config) {
         const std::string s = sectionName(i);
         auto params = std::make_shared<LdapParams>();
         params->setBindDn(config.getString(s, "bind_dn", params->getBindDn()));
-        params->setPassword(config.getString(s, "password", ""));
+        const std::string password = config.getString(s, "password", "");
+        params->setPassword(password);
+        if (!password.empty()) filePasswords[params] = password;
         params->setAuthMethod(static_cast<Ldap::AuthMethod>(
                 config.getInt(s, "auth_method", static_cast<int>(params->getAuthMethod()))));
         params->enableTls(config.getBool(s, "use_tls", params->tlsEnabled()));
@@ -59,9 +61,21 @@ void DirectoryStore::load(Config &config) {
         dir->setMinCharacters(static_cast<unsigned int>(std::max(0, config.getInt(s, "min_chars", 0))));
         directories.push_back(dir);
     }
+    written = directories;
 }
 
-void DirectoryStore::save(Config &config) const {
+void DirectoryStore::save(Config &config) {
+    // A password that the application has taken out of the file since is gone for good.
+    int index = 0;
+    for (const auto &dir : written) {
+        const std::string password = config.getString(sectionName(index++), "password", "");
+        if (password.empty())
+            filePasswords.erase(dir->getLdapRemoteContactDirectory());
+        else
+            filePasswords[dir->getLdapRemoteContactDirectory()] = password;
+    }
+    for (auto it = filePasswords.begin(); it != filePasswords.end();)
+        it = it->first.expired() ? filePasswords.erase(it) : std::next(it);
     for (int i = 0; config.hasSection(sectionName(i)); ++i)
         config.cleanSection(sectionName(i));
     int i = 0;
@@ -75,9 +89,14 @@ void DirectoryStore::save(Config &config) const {
         config.setInt(s, "delay", static_cast<int>(dir->getDelay()));
         config.setInt(s, "min_chars", static_cast<int>(dir->getMinCharacters()));
         config.setString(s, "bind_dn", p.getBindDn());
-        // The bind password is kept by the application (in the desktop's secret store), never in the file: the
-        // directory holds it in memory only.
-        config.cleanEntry(s, "password");
+        // The bind password is kept by the application (in the desktop's secret store), never written to the file:
+        // the directory holds it in memory only. One that the file held stays there, with its directory, until the
+        // application has taken it out (or the directory's password is no longer that one).
+        const auto kept = filePasswords.find(dir->getLdapRemoteContactDirectory());
+        if (kept != filePasswords.end() && kept->second == p.getPassword())
+            config.setString(s, "password", kept->second);
+        else
+            config.cleanEntry(s, "password");
         config.setInt(s, "auth_method", static_cast<int>(p.getAuthMethod()));
         config.setBool(s, "use_tls", p.tlsEnabled());
         config.setInt(s, "verify_server_certificates", static_cast<int>(p.getServerCertificatesVerificationMode()));
@@ -88,6 +107,7 @@ void DirectoryStore::save(Config &config) const {
         config.setString(s, "sip_domain", p.getSipDomain());
         config.setInt(s, "debug", static_cast<int>(p.getDebugLevel()));
     }
+    written = directories;
 }
 
 DirectoryStore &directoriesOf(Core::Private &d) {

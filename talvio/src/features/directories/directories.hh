@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,6 +51,12 @@ DirectoryQuery queryLdap(const LdapSettings &settings, const std::string &text);
 struct DirectoryStore {
     std::list<std::shared_ptr<RemoteContactDirectory>> directories;
     bool loaded = false;
+    /// The directories in the order of the configuration's sections as last loaded or saved, and the bind password
+    /// that the configuration still holds for a directory (an older version's, a deployment's): the application moves
+    /// it to a store of its own and then takes it out of the file itself. Until then it stays with its directory
+    /// through every save, as long as the directory's password is still that one; the core never writes one.
+    std::list<std::shared_ptr<RemoteContactDirectory>> written;
+    std::map<std::weak_ptr<LdapParams>, std::string, std::owner_less<>> filePasswords;
 
     struct Worker {
         std::thread thread;
@@ -75,7 +82,7 @@ struct DirectoryStore {
     void reapLocked();
 
     void load(Config &config);
-    void save(Config &config) const;
+    void save(Config &config);
 };
 
 } // namespace talvio

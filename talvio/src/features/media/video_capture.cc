@@ -148,19 +148,7 @@ void videoIterate(Core::Private &d) {
         }
         if (r.videoWatch >= 0) d.wakeup.watch(r.videoWatch);
     }
-    if (r.videoWatch < 0) return;
-    bool changed = false;
-    alignas(inotify_event) char events[4096];
-    for (;;) {
-        const ssize_t n = ::read(r.videoWatch, events, sizeof events);
-        if (n <= 0) break;
-        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
-            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
-            if (event->len > 0 && std::strncmp(event->name, "video", 5) == 0) changed = true;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    }
-    if (!changed) return;
+    if (r.videoWatch < 0 || !takeNamedEvents(r.videoWatch, "video")) return;
     const std::string before = d.owner ? d.owner->getVideoDevice() : std::string();
     r.videoListed = false;
     log::message("Video devices: a camera came or went");

@@ -15,7 +15,9 @@ ColumnLayout {
     property var callHistoryGui
     property var contact: null
     property string specificAddress
-    property bool isConference: !!(callHistoryGui && callHistoryGui.core && callHistoryGui.core.isConference)
+    // The meeting of a meeting's entry: the waiting room shows and joins it.
+    property var conferenceInfo: callHistoryGui && callHistoryGui.core ? callHistoryGui.core.conferenceInfo : null
+    property bool isConference: !!conferenceInfo
     property string contactAddress: specificAddress !== "" ? specificAddress
                                     : contact && contact.core && contact.core.defaultAddress ? contact.core.defaultAddress
                                     : ""
@@ -46,16 +48,13 @@ ColumnLayout {
             UtilsCpp.createCall(mainItem.specificAddress)
         }
     }
-    // A meeting's entry is named after the meeting's subject and holds its address: the waiting room shows the one
-    // and joins the other.
     function _join() {
-        var entry = mainItem.callHistoryGui && mainItem.callHistoryGui.core ? mainItem.callHistoryGui.core : null
-        if (!mainItem.isConference || !entry)
+        if (!mainItem.conferenceInfo)
             return
         var callsWindow = UtilsCpp.getOrCreateCallsWindow()
         if (!callsWindow)
             return
-        callsWindow.setupConference({ "core": { "subject": entry.displayName, "uri": entry.remoteAddress } })
+        callsWindow.setupConference(mainItem.conferenceInfo)
         UtilsCpp.smartShowWindow(callsWindow)
     }
 

@@ -3,16 +3,20 @@ import QtQuick.Layouts
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
-// A contact's presence note in a rounded box, under the title "Custom message".
+// A contact's presence note in a rounded box, under the title "Custom message". The
+// box keeps its size: a longer note is cut at its last line with an ellipsis (the
+// whole note is its accessible description).
 Rectangle {
     id: mainItem
 
     property var friendGui: null
+    readonly property string note: friendGui && friendGui.core && friendGui.core.presenceNote ? friendGui.core.presenceNote : ""
 
     color: DefaultStyle.grey_0
     radius: Utils.getSizeWithScreenRatio(20)
     border.color: DefaultStyle.main2_200
     border.width: Utils.getSizeWithScreenRatio(2)
+    clip: true
 
     ColumnLayout {
         anchors.left: parent.left
@@ -42,9 +46,11 @@ Rectangle {
             font: Typography.p3
             color: DefaultStyle.main2_500_main
             wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
             Layout.fillWidth: true
-            text: mainItem.friendGui && mainItem.friendGui.core && mainItem.friendGui.core.presenceNote
-                  ? mainItem.friendGui.core.presenceNote : ""
+            text: mainItem.note
+            Accessible.description: mainItem.note
         }
     }
 }

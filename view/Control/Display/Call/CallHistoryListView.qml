@@ -63,8 +63,8 @@ ListView {
             var callsWindow = UtilsCpp.getOrCreateCallsWindow()
             if (!callsWindow)
                 return
-            // The entry of a meeting carries its subject as name and its address.
-            callsWindow.setupConference({ "core": { "subject": entry.displayName, "uri": entry.remoteAddress } })
+            // The waiting room takes the meeting itself: subject, address and times.
+            callsWindow.setupConference(entry.conferenceInfo)
             UtilsCpp.smartShowWindow(callsWindow)
         } else {
             UtilsCpp.createCall(entry.remoteAddress)

@@ -45,12 +45,8 @@ Item {
     implicitHeight: Utils.getSizeWithScreenRatio(48)
 
     function _showError(text) {
-        var window = mainItem.Window.window
         //: "Error"
-        if (window && typeof window.showInformationPopup === "function")
-            window.showInformationPopup(qsTr("info_popup_error_title"), text, false)
-        else
-            UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), text, false)
+        UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), text, false, mainItem.Window.window)
     }
     // Pauses a playing message, else plays it from where it stands (from its start when restartIfPlaying).
     function play(restartIfPlaying) {
@@ -135,7 +131,6 @@ Item {
                 mediaProgressBar.value = 101
                 mainItem.endOfFileReached()
             }
-            onStopped: mediaProgressBar.value = 101
         }
     }
     Connections {
@@ -157,6 +152,10 @@ Item {
         progressPosition: 0
         value: 0
         recording: mainItem.isRecording
+        //: "Stop recording" / "Pause the voice message" / "Play the voice message"
+        playButtonAccessibleName: mainItem.isRecording ? qsTr("voice_message_stop_recording_accessible_name")
+                                                       : mainItem.isPlaying ? qsTr("voice_message_pause_accessible_name")
+                                                                            : qsTr("voice_message_play_accessible_name")
         function refresh() {
             if (mainItem.playerCore)
                 mainItem.playerCore.lRefreshPosition()

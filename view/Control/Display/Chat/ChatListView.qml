@@ -43,7 +43,16 @@ ListView {
                 console.debug("could not add chat in list !")
         }
         currentIndex = index
-        currentChatGui = _chatAt(currentIndex)
+        _takeCurrentChat()
+    }
+    // The row's conversation becomes the current one; a new wrapper of the same conversation (the rows hand out a new
+    // one each time they are read) leaves the current one in place, so that a re-sorted or filtered list does not
+    // hand the open conversation over again.
+    function _takeCurrentChat() {
+        var chat = _chatAt(currentIndex)
+        if (chat && currentChatGui && chat.core === currentChatGui.core)
+            return
+        currentChatGui = chat
     }
     function _chatAt(index) {
         if (index < 0)
@@ -117,7 +126,6 @@ ListView {
                 mainItem.selectChat(mainItem.chatToSelectLater)
                 mainItem.chatToSelectLater = null
             } else {
-                mainItem.currentChatGui = mainItem._chatAt(mainItem.currentIndex)
                 mainItem.selectChat(mainItem.currentChatGui)
             }
             mainItem.researchDone()
@@ -127,7 +135,7 @@ ListView {
             var index = mainItem.currentIndex
             mainItem.currentIndex = -1
             mainItem.currentIndex = index
-            mainItem.currentChatGui = mainItem._chatAt(mainItem.currentIndex)
+            mainItem._takeCurrentChat()
         }
         onLayoutChanged: {
             mainItem.loading = false

@@ -24,24 +24,19 @@ ColumnLayout {
 
     signal mouseEvent(var event)
 
-    // The offset from UTC of this computer's zone on the meeting's date, in seconds (a summer meeting keeps its
-    // summer offset when looked at in winter).
     // A failed export of the meeting is told to the user, in the window that shows the bubble.
     Connections {
         target: mainItem.conferenceInfo
         ignoreUnknownSignals: true
         function onExported(path) {
-            if (path.length > 0)
-                return
-            var window = mainItem.Window.window
             //: "Error" / "The meeting could not be exported to a calendar file."
-            if (window && typeof window.showInformationPopup === "function")
-                window.showInformationPopup(qsTr("info_popup_error_title"), qsTr("meeting_export_error_message"), false)
-            else
+            if (path.length === 0)
                 UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), qsTr("meeting_export_error_message"),
-                                              false)
+                                              false, mainItem.Window.window)
         }
     }
+    // The offset from UTC of this computer's zone on the meeting's date, in seconds (a summer meeting keeps its
+    // summer offset when looked at in winter).
     function offsetAt(date) {
         return date && !isNaN(date.getTime()) ? -date.getTimezoneOffset() * 60 : 0
     }

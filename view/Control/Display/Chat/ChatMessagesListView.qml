@@ -59,10 +59,7 @@ ListView {
     signal requestAutoPlayVoiceRecording(int indexToPlay)
 
     function showPopup(title, text, success, window) {
-        if (window && typeof window.showInformationPopup === "function")
-            window.showInformationPopup(title, text, success)
-        else
-            UtilsCpp.showInformationPopup(title, text, success)
+        UtilsCpp.showInformationPopup(title, text, success, window)
     }
     function markChatAsRead() {
         if (chat && chat.core)

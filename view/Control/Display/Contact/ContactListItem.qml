@@ -280,13 +280,15 @@ FocusScope {
                             icon.source: AppIcons.shareNetwork
                             text: qsTr("Partager")
                             textColor: DefaultStyle.main2_500_main
+                            // A contact never saved has no vCard yet: nothing to share.
                             onClicked: {
-                                var vcard = mainItem.core.getVCard()
-                                var path = UtilsCpp.createVCardFile(mainItem.core.givenName + mainItem.core.familyName,
-                                                                    vcard)
+                                var core = mainItem.core
+                                var vcard = core && core.getVCard ? core.getVCard() : ""
+                                var path = vcard.length > 0 ? UtilsCpp.createVCardFile(core.givenName + core.familyName, vcard) : ""
                                 if (path === "") {
                                     UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
                                                                   qsTr("information_popup_vcard_creation_error"), false)
+                                    return
                                 } else {
                                     var window = UtilsCpp.getMainWindow()
                                     if (window)

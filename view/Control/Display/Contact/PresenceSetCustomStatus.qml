@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Talvio
+import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
@@ -18,10 +19,18 @@ Column {
     spacing: Utils.getSizeWithScreenRatio(20)
     anchors.centerIn: parent
 
+    // The note taken into the field last.
+    property string takenNote: ""
+
     // The field follows the account's note (also after the account reports a
-    // change); an edit past the limit is refused whole.
+    // change) until the user types: what was typed stays, whatever the account
+    // reports meanwhile (an automatic Busy, say). An edit past the limit is
+    // refused whole.
     function takeNote() {
         var note = core ? core.presenceNote : ""
+        if (statusMessage.text !== takenNote)
+            return
+        takenNote = note
         statusMessage.text = note
     }
     Connections {
@@ -92,8 +101,14 @@ Column {
             text: qsTr("contact_presence_button_save_custom_status")
             enabled: statusMessage.text.length > 0
             onClicked: {
-                if (mainItem.core)
-                    mainItem.core.presenceNote = statusMessage.text
+                if (!mainItem.core)
+                    return
+                // The note goes out with the account's presence: an account that publishes none keeps the editor open.
+                if (!mainItem.core.publishEnabled) {
+                    UtilsCpp.showInformationPopup(qsTr("Error"), qsTr("This account does not publish its presence: the custom status cannot be set."), false)
+                    return
+                }
+                mainItem.core.presenceNote = statusMessage.text
                 mainItem.isSet()
             }
         }

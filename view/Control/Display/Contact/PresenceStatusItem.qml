@@ -6,7 +6,8 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // One entry of the presence menu: the icon and label of one presence value in
 // its colours. A click makes the value the account's presence, as chosen by the
-// user, then reports it.
+// user, then reports it. An account that publishes no presence cannot take it:
+// the user is told so, and nothing is reported.
 IconLabelButton {
     id: mainItem
 
@@ -43,8 +44,14 @@ IconLabelButton {
     pressedColor: UtilsCpp.getPresenceBackgroundColor(presence)
 
     onClicked: {
-        if (accountGui && accountGui.core)
-            accountGui.core.presence = presence
+        var core = accountGui ? accountGui.core : null
+        if (!core)
+            return
+        if (!core.publishEnabled) {
+            UtilsCpp.showInformationPopup(qsTr("Error"), qsTr("This account does not publish its presence: its status cannot be changed."), false)
+            return
+        }
+        core.presence = presence
         click()
     }
 }

@@ -394,9 +394,10 @@ ListView {
                                 onClicked: {
                                     if (itemDelegate.itemGui) {
                                         var core = itemDelegate.itemGui.core
+                                        // Only the organizer's meeting that has not ended yet may still be cancelled.
                                         var canCancel = !!(itemDelegate.isMeObj && itemDelegate.isMeObj.value)
                                                 && core.state !== TalvioEnums.ConferenceInfoState.Cancelled
-                                                && UtilsCpp.daysOffset(new Date(), core.endDateTime) >= 0
+                                                && new Date(core.endDateTime).getTime() > Date.now()
                                         mainItem.meetingDeletionRequested(itemDelegate.itemGui, canCancel)
                                     }
                                     deletePopup.close()

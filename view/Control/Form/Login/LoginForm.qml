@@ -77,6 +77,7 @@ ColumnLayout {
             readonly property bool busy: connectionButtonContent.currentIndex === 1
 
             function idle() {
+                busyTimeout.stop()
                 connectionButton.enabled = true
                 connectionButtonContent.currentIndex = 0
             }
@@ -99,6 +100,20 @@ ColumnLayout {
                 LoginPageCpp.login(usernameEdit.text, passwordEdit.text)
                 connectionButton.enabled = false
                 connectionButtonContent.currentIndex = 1
+                busyTimeout.restart()
+            }
+
+            // A sign-in that reports no outcome does not leave the form waiting for good: the button comes back and
+            // the form says so.
+            Timer {
+                id: busyTimeout
+                objectName: "loginBusyTimeout"
+                interval: 60000
+                repeat: false
+                onTriggered: {
+                    connectionButton.idle()
+                    errorText.setText(qsTr("assistant_account_login_no_answer_error"))
+                }
             }
 
             onPressed: trigger()

@@ -80,15 +80,17 @@ Control.Control {
         if (textArea)
             textArea.cursorPosition = textArea.length
     }
-    // A voice message is recorded here and sent once its recording has ended; cancel closes the row and drops it.
-    function _sendVoiceMessage(recorderGui) {
-        if (!recorderGui || !mainItem.chat)
+    // A voice message is recorded here; once its recording has ended it is made a message of the conversation (not
+    // sent yet: the user may hear it first), and the send button sends that message.
+    function _sendVoiceMessage(message) {
+        if (!message || !message.core)
             return
-        UtilsCpp.sendVoiceRecordingMessage(recorderGui, mainItem.chat)
+        message.core.lSend()
         if (sendingAreaStackView.depth > 1)
             sendingAreaStackView.pop()
     }
-    // Gives up the voice message being recorded: the recording is deleted and the row closes.
+    // Gives up the voice message being recorded: the message made of it, if any, and the recording are deleted and
+    // the row closes.
     function cancelVoiceMessage() {
         if (sendingAreaStackView.depth <= 1)
             return
@@ -99,8 +101,15 @@ Control.Control {
     }
     onFocusTextArea: if (visible && textArea) textArea.forceActiveFocus()
     // A voice message belongs to the conversation it was recorded in and is no edit: a change of conversation, or an
-    // edit that starts, gives it up.
-    onChatChanged: cancelVoiceMessage()
+    // edit that starts, gives it up. A new wrapper of the same conversation is no change.
+    property var _chatCore: null
+    onChatChanged: {
+        var core = chat && chat.core ? chat.core : null
+        if (core === _chatCore)
+            return
+        _chatCore = core
+        cancelVoiceMessage()
+    }
     onIsEditingChanged: if (isEditing) cancelVoiceMessage()
 
     background: Rectangle {
@@ -279,7 +288,11 @@ Control.Control {
             id: voiceRow
             objectName: "voiceRow"
             spacing: Utils.getSizeWithScreenRatio(16)
+            // The conversation the message of the recording was made in (the composer may show another one by now).
+            property var messageChat: null
             function cancelRecording() {
+                if (voiceMessage.chatMessage && messageChat && messageChat.core)
+                    messageChat.core.lDeleteMessage(voiceMessage.chatMessage)
                 voiceMessage.cancelRecording()
             }
             RoundButton {
@@ -302,6 +315,16 @@ Control.Control {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(48)
                 onHeightChanged: sendingAreaStackView.height = height
+                onVoiceRecordingMessageCreationRequested: {
+                    voiceRow.messageChat = mainItem.chat
+                    createVoiceMessageInChat(mainItem.chat)
+                }
+                onChatMessageChanged: {
+                    if (chatMessage && sendButton.sendWhenCreated) {
+                        sendButton.sendWhenCreated = false
+                        mainItem._sendVoiceMessage(chatMessage)
+                    }
+                }
             }
             BigButton {
                 id: sendButton
@@ -310,27 +333,15 @@ Control.Control {
                 icon.source: AppIcons.paperPlaneRight
                 icon.width: Utils.getSizeWithScreenRatio(22)
                 icon.height: Utils.getSizeWithScreenRatio(22)
-                // The recording ends, then goes as a message of the conversation.
-                property bool sendWhenClosed: false
+                // The message of the recording goes; before it is made, the recording ends and it goes once made.
+                property bool sendWhenCreated: false
                 onClicked: {
-                    var recorder = voiceMessage.recorderCore
-                    if (recorder && recorder.state === TalvioEnums.RecorderState.Closed) {
-                        mainItem._sendVoiceMessage(voiceMessage.recorderGui)
+                    if (voiceMessage.chatMessage) {
+                        mainItem._sendVoiceMessage(voiceMessage.chatMessage)
                         return
                     }
-                    sendWhenClosed = true
+                    sendWhenCreated = true
                     voiceMessage.stopRecording()
-                }
-                Connections {
-                    target: voiceMessage.recorderCore
-                    ignoreUnknownSignals: true
-                    function onStateChanged() {
-                        if (sendButton.sendWhenClosed && voiceMessage.recorderCore
-                                && voiceMessage.recorderCore.state === TalvioEnums.RecorderState.Closed) {
-                            sendButton.sendWhenClosed = false
-                            mainItem._sendVoiceMessage(voiceMessage.recorderGui)
-                        }
-                    }
                 }
             }
         }

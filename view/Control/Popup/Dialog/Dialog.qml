@@ -149,6 +149,8 @@ Popup {
                     focusPolicy: Qt.StrongFocus
                     activeFocusOnTab: true
                     keyboardFocus: FocusHelper.keyboardFocus || FocusHelper.otherFocus
+                    // Left and right both go to the other button: two buttons have no end to stop at.
+                    KeyNavigation.left: secondButtonId
                     KeyNavigation.right: secondButtonId
                     KeyNavigation.tab: secondButtonId
                     Keys.onPressed: event => mainItem.updateQuitWithKeyboardPress(event)
@@ -173,6 +175,7 @@ Popup {
                     activeFocusOnTab: true
                     keyboardFocus: FocusHelper.keyboardFocus || FocusHelper.otherFocus
                     KeyNavigation.left: firstButtonId
+                    KeyNavigation.right: firstButtonId
                     KeyNavigation.tab: firstButtonId
                     Keys.onPressed: event => mainItem.updateQuitWithKeyboardPress(event)
                     onClicked: {

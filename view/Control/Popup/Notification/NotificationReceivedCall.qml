@@ -13,8 +13,11 @@ Notification {
 
     readonly property var call: notificationData && notificationData.call
     readonly property var displayName: notificationData && notificationData.displayName
-    readonly property string crmDisplayName: AppCpp.crm && AppCpp.crm.matchFound ? AppCpp.crm.matchedName
-                                                                                   : (displayName || "")
+    readonly property string remoteAddress: call && call.core ? call.core.remoteAddress : ""
+    // The CRM is shared by every look-up: its match names this caller only when it is the match of this address.
+    readonly property bool crmMatchesCaller: !!AppCpp.crm && AppCpp.crm.matchFound && remoteAddress.length > 0
+                                             && AppCpp.crm.matchedAddress === remoteAddress
+    readonly property string crmDisplayName: crmMatchesCaller ? AppCpp.crm.matchedName : (displayName || "")
     property var state: call && call.core ? call.core.state : undefined
     property var status: call && call.core ? call.core.status : undefined
     property var conference: call && call.core ? call.core.conference : undefined

@@ -15,6 +15,8 @@ Notification {
     property string avatarUri: notificationData && notificationData.avatarUri ? notificationData.avatarUri : ""
     property string chatRoomName: notificationData && notificationData.chatRoomName ? notificationData.chatRoomName : ""
     property string remoteAddress: notificationData && notificationData.remoteAddress ? notificationData.remoteAddress : ""
+    // The sender's SIP address: the key of its contact (remoteAddress is the name shown).
+    property string senderAddress: notificationData && notificationData.senderAddress ? notificationData.senderAddress : ""
     property bool isGroupChat: !!(notificationData && notificationData.isGroupChat)
     property string message: notificationData && notificationData.message ? notificationData.message : ""
 
@@ -100,7 +102,8 @@ Notification {
             RowLayout {
                 spacing: Utils.getSizeWithScreenRatio(14)
                 Avatar {
-                    property var contactObj: UtilsCpp.findFriendByAddress(mainItem.remoteAddress)
+                    property var contactObj: mainItem.senderAddress.length > 0 ? UtilsCpp.findFriendByAddress(mainItem.senderAddress)
+                                                                                : null
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(60)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(60)
                     contact: contactObj && contactObj.value ? contactObj.value : null

@@ -178,14 +178,17 @@ FocusScope {
     }
     // An error told in the window that shows the view (the calls window's chat panel, or the main window).
     function showError(text) {
-        var window = mainItem.Window.window
-        if (window && typeof window.showInformationPopup === "function")
-            window.showInformationPopup(qsTr("info_popup_error_title"), text, false)
-        else
-            UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), text, false)
+        UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), text, false, mainItem.Window.window)
     }
 
+    // The conversation shown: a new wrapper of the same conversation (the list hands out one when it re-sorts) leaves
+    // what is being written, its mode, its attachments and the open panels as they are.
+    property var _shownCore: null
     onChatChanged: {
+        var shown = chat && chat.core ? chat.core : null
+        if (shown === _shownCore)
+            return
+        _shownCore = shown
         attachmentsProxy.clear()
         chatMessage = null
         detailsMessage = null

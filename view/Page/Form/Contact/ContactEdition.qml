@@ -23,6 +23,18 @@ MainRightPanel {
 
     signal closeEdition(var redirectAddress)
 
+    // The pictures chosen in this editor: each is a copy in the avatars folder, and
+    // none but the one a save keeps may stay there.
+    property var chosenPictures: []
+    readonly property var pictureDialog: fileDialog
+    function forgetChosenPictures(kept) {
+        for (var i = 0; i < chosenPictures.length; ++i)
+            if (chosenPictures[i] !== kept)
+                UtilsCpp.removeAvatar(chosenPictures[i])
+        chosenPictures = []
+    }
+    Component.onDestruction: forgetChosenPictures(core && core.isSaved ? core.pictureUri : "")
+
     // Where the editor's questions go: the confirmation popup of the window that shows it (callback(true) when
     // the user confirms).
     property var askConfirmation: function (text, callback) {
@@ -41,6 +53,7 @@ MainRightPanel {
             if (!confirmed)
                 return
             mainItem.core.undo()
+            mainItem.forgetChosenPictures("")
             mainItem.closeEdition("")
         })
     }
@@ -68,8 +81,10 @@ MainRightPanel {
         target: mainItem.core ? mainItem.core : null
         ignoreUnknownSignals: true
         function onIsSavedChanged() {
-            if (mainItem.core.isSaved)
-                mainItem.closeEdition(mainItem.core.defaultFullAddress)
+            if (!mainItem.core.isSaved)
+                return
+            mainItem.forgetChosenPictures(mainItem.core.pictureUri)
+            mainItem.closeEdition(mainItem.core.defaultFullAddress)
         }
         // A new contact whose address belongs to a stored one: only the user may let it replace that one.
         function onExistingContactFound(name, address) {
@@ -173,13 +188,21 @@ MainRightPanel {
                 }
                 FileDialog {
                     id: fileDialog
+                    objectName: "pictureDialog"
                     fileMode: FileDialog.OpenFile
                     currentFolder: StandardPaths.standardLocations(StandardPaths.PicturesLocation).length > 0
                                    ? StandardPaths.standardLocations(StandardPaths.PicturesLocation)[0] : ""
                     onAccepted: {
                         var avatar = UtilsCpp.createAvatar(selectedFile)
-                        if (avatar && avatar.length > 0 && mainItem.core)
+                        if (avatar && avatar.length > 0 && mainItem.core) {
+                            // A picture chosen before in this editor and not saved gives way.
+                            if (mainItem.chosenPictures.indexOf(mainItem.core.pictureUri) >= 0) {
+                                UtilsCpp.removeAvatar(mainItem.core.pictureUri)
+                                mainItem.chosenPictures = mainItem.chosenPictures.filter(p => p !== mainItem.core.pictureUri)
+                            }
+                            mainItem.chosenPictures = mainItem.chosenPictures.concat([avatar])
                             mainItem.core.pictureUri = avatar
+                        }
                     }
                 }
             },

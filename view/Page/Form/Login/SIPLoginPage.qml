@@ -253,10 +253,15 @@ LoginLayout {
                                     KeyNavigation.up: passwordEdit
                                     KeyNavigation.down: displayName
                                 }
+                                // A new default domain replaces the one shown, not one the user typed.
+                                property string shownDefaultDomain
+                                Component.onCompleted: shownDefaultDomain = SettingsCpp.assistantThirdPartySipAccountDomain
                                 Connections {
                                     target: SettingsCpp
                                     function onAssistantThirdPartySipAccountDomainChanged() {
-                                        domainEdit.resetText()
+                                        if (domainEdit.text.length === 0 || domainEdit.text === domain.shownDefaultDomain)
+                                            domainEdit.resetText()
+                                        domain.shownDefaultDomain = SettingsCpp.assistantThirdPartySipAccountDomain
                                     }
                                 }
                             }

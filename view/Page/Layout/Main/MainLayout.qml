@@ -132,22 +132,32 @@ Item {
         if (pending)
             pending()
     }
+    // The unsaved-settings question of a close request: while it shows, another request waits for its answer.
+    property var _settingsCloseQuestion: null
     function closeContextualMenuComponent() {
+        if (_settingsCloseQuestion && _settingsCloseQuestion.visible)
+            return
         if (!SettingsCpp.isSaved) {
             var window = UtilsCpp.getMainWindow()
-            if (window) {
-                window.showConfirmationLambdaPopup(qsTr("contact_editor_popup_abort_confirmation_title"),
-                                                   qsTr("contact_editor_popup_abort_confirmation_message"), "",
-                                                   function (accepted) {
-                                                       if (accepted)
-                                                           SettingsCpp.save()
-                                                       else
-                                                           SettingsCpp.undo()
-                                                       mainItem._finishClosingContextualPage()
-                                                   }, qsTr("contact_editor_dialog_abort_confirmation_do_not_save"),
-                                                   qsTr("contact_editor_dialog_abort_confirmation_save"))
+            if (!window) {
+                // Nobody to ask: the edits are dropped, as "Do not save" would, rather than left half-applied.
+                console.info("[MainLayout] Unsaved settings dropped: no window to ask")
+                SettingsCpp.undo()
+                _finishClosingContextualPage()
                 return
             }
+            _settingsCloseQuestion = window.showConfirmationLambdaPopup(qsTr("contact_editor_popup_abort_confirmation_title"),
+                                               qsTr("contact_editor_popup_abort_confirmation_message"), "",
+                                               function (accepted) {
+                                                   mainItem._settingsCloseQuestion = null
+                                                   if (accepted)
+                                                       SettingsCpp.save()
+                                                   else
+                                                       SettingsCpp.undo()
+                                                   mainItem._finishClosingContextualPage()
+                                               }, qsTr("contact_editor_dialog_abort_confirmation_do_not_save"),
+                                               qsTr("contact_editor_dialog_abort_confirmation_save"))
+            return
         }
         _finishClosingContextualPage()
     }

@@ -30,11 +30,10 @@ AbstractSettingsLayout {
     Connections {
         enabled: !!mainItem.account
         target: mainItem.account ? mainItem.account.core : null
-        function onIsSavedChanged() {
-            console.info("[AccountSettingsParametersLayout] saved changed", mainItem.account.core.isSaved)
-            if (mainItem.account.core.isSaved)
-                UtilsCpp.showInformationPopup(qsTr("information_popup_success_title"), qsTr("contact_editor_saved_changes_toast"), true,
-                                              UtilsCpp.getMainWindow())
+        // Only a save says so: dropping the edits ("Do not save") marks the account saved too.
+        function onSaved() {
+            UtilsCpp.showInformationPopup(qsTr("information_popup_success_title"), qsTr("contact_editor_saved_changes_toast"), true,
+                                          UtilsCpp.getMainWindow())
         }
         function onSetValueFailed(error) {
             if (error && error.length > 0)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Talvio
+import UtilsCpp
 import SettingsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
@@ -11,17 +12,10 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 AbstractSettingsLayout {
     id: mainItem
 
-    // Empty, or an https address (http to this machine) without white space.
+    // Empty, or an address the program opens at call events: the run time's own rule (https, or plain http to this
+    // machine, read as a whole address: "http://localhost@elsewhere" goes elsewhere).
     function validWebUrl(value) {
-        if (!value || value.length === 0)
-            return true
-        var match = /^(https?):\/\/([^\s\/:?#]+|\[[^\]\s]+\])[^\s]*$/i.exec(value)
-        if (!match)
-            return false
-        if (match[1].toLowerCase() === "https")
-            return true
-        var host = match[2].toLowerCase()
-        return host === "localhost" || host === "127.0.0.1" || host === "[::1]"
+        return UtilsCpp.isCallControlUrl(value || "")
     }
 
     width: parent ? parent.width : 0

@@ -154,6 +154,46 @@ AbstractSettingsLayout {
                 propertyName: "echoCancellationEnabled"
                 propertyOwner: SettingsCpp
             }
+            // The calibration measures the echo delay of the chosen devices; the SIP core keeps the delay found.
+            RowLayout {
+                objectName: "echoCalibrationRow"
+                Layout.fillWidth: true
+                visible: SettingsCpp.echoCancellationEnabled
+                spacing: Utils.getSizeWithScreenRatio(10)
+                Text {
+                    objectName: "echoCalibrationStatus"
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    font: Typography.p1
+                    color: SettingsCpp.echoCancellerCalibrationState === 2 ? DefaultStyle.danger_500_main
+                                                                          : DefaultStyle.main2_600
+                    text: {
+                        switch (SettingsCpp.echoCancellerCalibrationState) {
+                        case 0:
+                            return qsTr("settings_calls_echo_canceller_calibrating")
+                        case 1:
+                            return qsTr("settings_calls_echo_canceller_calibration_delay").arg(
+                                        SettingsCpp.echoCancellationCalibration)
+                        case 2:
+                            return qsTr("settings_calls_echo_canceller_calibration_failed")
+                        case 3:
+                            return qsTr("settings_calls_echo_canceller_calibration_no_echo")
+                        default:
+                            return SettingsCpp.echoCancellationCalibration >= 0
+                                    ? qsTr("settings_calls_echo_canceller_calibration_delay").arg(
+                                          SettingsCpp.echoCancellationCalibration)
+                                    : ""
+                        }
+                    }
+                }
+                MediumButton {
+                    objectName: "echoCalibrationButton"
+                    style: ButtonStyle.tertiary
+                    text: qsTr("settings_calls_echo_canceller_calibrate")
+                    enabled: SettingsCpp.echoCancellerCalibrationState !== 0
+                    onClicked: SettingsCpp.startEchoCancellerCalibration()
+                }
+            }
             SwitchSetting {
                 objectName: "callTonesSwitch"
                 Layout.fillWidth: true

@@ -87,7 +87,12 @@ AbstractSettingsLayout {
     }
 
     onSave: {
-        var core = carddavGui.core
+        var core = carddavGui ? carddavGui.core : null
+        if (!core) {
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                          qsTr("The address book is still being prepared. Try again in a moment."), false)
+            return
+        }
         if (!core.isValid()) {
             UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("settings_contacts_carddav_popup_invalid_error"), false)
             return
@@ -117,8 +122,30 @@ AbstractSettingsLayout {
         }
     }
 
+    // The form shows once the directory's core is there: a new one is made on the SIP-core
+    // thread, which may take a while when the SIP core is busy.
     Component {
         id: formComponent
+        ColumnLayout {
+            Text {
+                objectName: "preparingText"
+                Layout.fillWidth: true
+                visible: !form.active
+                text: qsTr("The address book is being prepared…")
+                font: Typography.p1
+                color: DefaultStyle.main2_600
+                wrapMode: Text.WordWrap
+            }
+            Loader {
+                id: form
+                Layout.fillWidth: true
+                active: !!mainItem.carddavGui && !!mainItem.carddavGui.core
+                sourceComponent: fieldsComponent
+            }
+        }
+    }
+    Component {
+        id: fieldsComponent
         ColumnLayout {
             spacing: Utils.getSizeWithScreenRatio(16)
             CarddavField {

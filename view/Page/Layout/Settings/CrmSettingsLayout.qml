@@ -157,13 +157,21 @@ AbstractSettingsLayout {
                     textColor: "#FFFFFF"
                     hoveredTextColor: "#FFFFFF"
                     text: qsTr("Save and connect")
-                    onClicked: {
-                        if (mainItem.crm.configureOpenCrm(mainItem.openCrmSystemUrl, mainItem.openCrmApiKey, mainItem.openCrmApiPasskey,
-                                                          mainItem.openCrmAssignedUserId)) {
-                            mainItem.openCrmApiKey = ""
-                            mainItem.openCrmApiPasskey = ""
-                            apiKeyField.empty()
-                            apiPasskeyField.empty()
+                    // The credentials are emptied once the secret store has kept them
+                    // (openCrmConfigurationSaved below), not before.
+                    onClicked: mainItem.crm.configureOpenCrm(mainItem.openCrmSystemUrl, mainItem.openCrmApiKey,
+                                                             mainItem.openCrmApiPasskey, mainItem.openCrmAssignedUserId)
+                    Connections {
+                        target: mainItem.crm
+                        function onOpenCrmConfigurationSaved(saved) {
+                            if (saved) {
+                                mainItem.openCrmApiKey = ""
+                                mainItem.openCrmApiPasskey = ""
+                                apiKeyField.empty()
+                                apiPasskeyField.empty()
+                            } else {
+                                UtilsCpp.showInformationPopup(qsTr("Error"), mainItem.crm.errorText, false)
+                            }
                         }
                     }
                 }

@@ -15,18 +15,21 @@ AbstractSettingsLayout {
     property string logsUrl
     property int loadingId: -1
 
-    // The mail that shares the uploaded logs' address.
+    // The mail that shares the uploaded logs' address. Each part is encoded on its own and joined as it is: an
+    // encoded part holds "%2B", "%3F"... which a further arg() would take for its own markers.
     function mailLink() {
-        return "mailto:%1%2%3%4%5".arg(encodeURIComponent(SettingsCpp.logsEmail)).arg("?subject=").arg(
-                    encodeURIComponent(qsTr("debug_settings_trace").arg(applicationName))).arg("&body=").arg(
-                    encodeURIComponent(logsUrl))
+        return "mailto:" + encodeURIComponent(SettingsCpp.logsEmail) + "?subject=" + encodeURIComponent(
+                    qsTr("debug_settings_trace").arg(applicationName)) + "&body=" + encodeURIComponent(logsUrl)
     }
     function shareByMail() {
         shareLogs.close()
-        if (!Qt.openUrlExternally(mailLink()))
-            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
-                                          qsTr("information_popup_email_sharing_failed").arg(logsUrl).arg(SettingsCpp.logsEmail),
-                                          false)
+        if (!Qt.openUrlExternally(mailLink())) {
+            // Both values go in in one pass for the same reason: the link may hold "%2".
+            var text = qsTr("information_popup_email_sharing_failed").replace(/%([12])/g, function (marker, n) {
+                return n === "1" ? logsUrl : SettingsCpp.logsEmail
+            })
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), text, false)
+        }
     }
     function shareByClipboard() {
         shareLogs.close()

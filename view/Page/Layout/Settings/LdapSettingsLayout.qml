@@ -6,8 +6,8 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // The editor of one LDAP directory of the contact search. Each value goes to the
-// directory as it is typed; Save re-creates the directory in the SIP core from them,
-// and says so once the SIP core has done it.
+// directory's editable copy as it is typed; Save re-creates the directory in the SIP
+// core from them, and says so once the SIP core has done it (or that it has not).
 AbstractSettingsLayout {
     id: mainItem
 
@@ -48,7 +48,12 @@ AbstractSettingsLayout {
     }
 
     onSave: {
-        var core = ldapGui.core
+        var core = ldapGui ? ldapGui.core : null
+        if (!core) {
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                          qsTr("The LDAP server is still being prepared. Try again in a moment."), false)
+            return
+        }
         if (!core.isValid()) {
             UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("settings_contacts_ldap_error_toast"), false)
             return
@@ -67,10 +72,42 @@ AbstractSettingsLayout {
             mainItem.savePending = false
             UtilsCpp.showInformationPopup(qsTr("information_popup_success_title"), qsTr("settings_contacts_ldap_success_toast"), true)
         }
+        // The SIP core kept the directory it had.
+        function onSaveFailed() {
+            if (!mainItem.savePending)
+                return
+            mainItem.savePending = false
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("settings_contacts_ldap_error_toast"), false)
+        }
+        function onPasswordNotStored() {
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("settings_contacts_ldap_password_not_stored_toast"), false)
+        }
     }
 
+    // The form shows once the directory's core is there: a new one is made on the SIP-core
+    // thread, which may take a while when the SIP core is busy.
     Component {
         id: formComponent
+        ColumnLayout {
+            Text {
+                objectName: "preparingText"
+                Layout.fillWidth: true
+                visible: !form.active
+                text: qsTr("The LDAP server is being prepared…")
+                font: Typography.p1
+                color: DefaultStyle.main2_600
+                wrapMode: Text.WordWrap
+            }
+            Loader {
+                id: form
+                Layout.fillWidth: true
+                active: !!mainItem.ldapGui && !!mainItem.ldapGui.core
+                sourceComponent: fieldsComponent
+            }
+        }
+    }
+    Component {
+        id: fieldsComponent
         ColumnLayout {
             spacing: Utils.getSizeWithScreenRatio(16)
             LdapField {

@@ -2,7 +2,7 @@
 
 // The codec switches that the user changed and that wait for the settings' Save. They
 // outlive the page that changed them: whichever page's Save ends well hands them to the
-// SIP core; an undo of the settings drops them.
+// SIP core; an undo of the settings drops them and shows the stored states again.
 
 var pending = []
 var settingsObject = null
@@ -25,11 +25,16 @@ function onSaveFinished(success) {
     saveSeen = true
     if (!success)
         return
+    takePending("save")
+}
+
+// Each pending codec, once, has its core saved or undone.
+function takePending(operation) {
     var codecs = pending
     pending = []
     for (var i = 0; i < codecs.length; ++i)
         if (codecs[i] && codecs[i].core)
-            codecs[i].core.save()
+            codecs[i].core[operation]()
 }
 
 // A save ends saved and then reports its end at once; an undo ends saved without a report.
@@ -40,8 +45,10 @@ function onSavedChanged(saved) {
     saveSeen = false
     Qt.callLater(function () {
         undoCheckQueued = false
-        if (!saveSeen)
-            pending = []
+        if (saveSeen)
+            return
+        // An undo: the switches show again what the SIP core holds.
+        takePending("undo")
     })
 }
 

@@ -6,7 +6,7 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // Between the decision to join a meeting and the meeting call: the camera preview
-// with camera and microphone toggles, the meeting's subject, Join and Cancel; then
+// with camera and microphone toggles, the meeting's subject and hours, Join and Cancel; then
 // a connecting page. The room keeps the choices and reports Join and Cancel.
 RowLayout {
     id: mainItem
@@ -18,6 +18,9 @@ RowLayout {
     readonly property string subject: conferenceInfo && conferenceInfo.core && conferenceInfo.core.subject
                                       ? conferenceInfo.core.subject : ""
     readonly property string uri: conferenceInfo && conferenceInfo.core && conferenceInfo.core.uri ? conferenceInfo.core.uri : ""
+    // The meeting's day and hours, as its record words them.
+    readonly property string startEnd: conferenceInfo && conferenceInfo.core && conferenceInfo.core.startEndDateString
+                                       ? conferenceInfo.core.startEndDateString : ""
     readonly property alias currentPage: stackLayout.currentIndex
 
     signal joinConfRequested(string uri)
@@ -130,6 +133,16 @@ RowLayout {
                         color: DefaultStyle.grey_0
                         font.pixelSize: Utils.getSizeWithScreenRatio(30)
                         font.weight: Utils.getSizeWithScreenRatio(300)
+                    }
+                    Text {
+                        objectName: "waitingRoomDate"
+                        Layout.fillWidth: true
+                        Layout.topMargin: Utils.getSizeWithScreenRatio(8)
+                        visible: text.length > 0
+                        text: mainItem.startEnd
+                        color: DefaultStyle.grey_0
+                        font.pixelSize: Typography.p1.pixelSize
+                        font.weight: Typography.p1.weight
                     }
                 }
                 ColumnLayout {

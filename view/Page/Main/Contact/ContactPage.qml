@@ -136,6 +136,12 @@ AbstractMainPage {
                                      "saveButtonText": qsTr("save")
                                  }, Control.StackView.Immediate)
     }
+    // The deletions asked for and not answered yet: each contact once, followed by one
+    // connection (below) that goes with its answer or with the page.
+    property var pendingDeletions: []
+    function endDeletion(core) {
+        pendingDeletions = pendingDeletions.filter(entry => entry.core !== core)
+    }
     // Deletes after a confirmation; the toast follows the removal the contact reports.
     function deleteContact(contact) {
         if (!contact || !contact.core)
@@ -144,30 +150,31 @@ AbstractMainPage {
         var name = core.fullName
         askConfirmation(qsTr("contact_dialog_delete_title").arg(name), qsTr("contact_dialog_delete_message"),
                         function (confirmed) {
-                                               if (!confirmed)
-                                                   return
-                                               var onRemoved, onFailed
-                                               var done = function () {
-                                                   core.removed.disconnect(onRemoved)
-                                                   core.removalFailed.disconnect(onFailed)
-                                               }
-                                               onRemoved = function () {
-                                                   done()
-                                                   mainItem.notify(qsTr("contact_deleted_toast"),
-                                                                                 qsTr("contact_deleted_message").arg(name),
-                                                                                 true)
-                                               }
-                                               onFailed = function () {
-                                                   done()
-                                                   mainItem.notify(qsTr("information_popup_error_title"),
-                                                                                 qsTr("contact_delete_error_message").arg(name),
-                                                                                 false)
-                                               }
-                                               core.removed.connect(onRemoved)
-                                               core.removalFailed.connect(onFailed)
-                                               core.remove()
-                                               contactList.resetSelections()
-                                           })
+                            if (!confirmed)
+                                return
+                            if (!mainItem.pendingDeletions.some(entry => entry.core === core))
+                                mainItem.pendingDeletions = mainItem.pendingDeletions.concat([{"core": core, "name": name}])
+                            core.remove()
+                            contactList.resetSelections()
+                        })
+    }
+    Instantiator {
+        objectName: "pendingDeletions"
+        model: mainItem.pendingDeletions
+        delegate: Connections {
+            required property var modelData
+            target: modelData.core
+            // The toast comes first: ending the deletion takes this connection away.
+            function onRemoved() {
+                mainItem.notify(qsTr("contact_deleted_toast"), qsTr("contact_deleted_message").arg(modelData.name), true)
+                mainItem.endDeletion(modelData.core)
+            }
+            function onRemovalFailed() {
+                mainItem.notify(qsTr("information_popup_error_title"), qsTr("contact_delete_error_message").arg(modelData.name),
+                                false)
+                mainItem.endDeletion(modelData.core)
+            }
+        }
     }
     // The media or documents (a ChatMessageFileProxy.FilterContentType) exchanged with the selected contact, over its
     // details. The panel keeps the contact it was opened for: another selection takes it away, and must not look up

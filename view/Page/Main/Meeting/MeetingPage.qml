@@ -14,6 +14,15 @@ AbstractMainPage {
     property ConferenceInfoGui selectedConference: null
     property bool listHasNoItem: false
     property int _loadingPopup: -1
+    // A meeting booked or updated whose invitations are on their way: the outcome is told once they are sent (the
+    // handle keeps the meeting's record alive meanwhile), with the title and text of a success.
+    property ConferenceInfoGui _invitingMeeting: null
+    property string _invitedTitle: ""
+    property string _invitedText: ""
+    // An update sent from an edition that was left: its outcome is still told.
+    property ConferenceInfoGui _updatingMeeting: null
+    // A meeting being cancelled before its deletion: the deletion waits for the server's answer.
+    property ConferenceInfoGui _deletingMeeting: null
 
     signal addParticipantsValidated(var selectedParticipants)
 
@@ -95,9 +104,15 @@ AbstractMainPage {
         for (var i = rightPanelStackView.depth - 1; i >= 0; --i) {
             var edit = rightPanelStackView.get(i, Control.StackView.DontLoad)
             if (edit && edit.objectName === "editConf") {
-                // An update already sent cannot be taken back: the meeting then shows what was sent.
+                // An update already sent cannot be taken back: the meeting then shows what was sent, and the page
+                // tells how it ended once the server answers; its progress popup goes with the edition.
                 if (edit.conferenceInfoGui && edit.conferenceInfoGui.core && !edit._saving)
                     edit.conferenceInfoGui.core.undo()
+                if (edit._saving) {
+                    edit._saving = false
+                    mainItem._updatingMeeting = edit.conferenceInfoGui
+                    mainItem._closeLoading()
+                }
                 if (i > 0)
                     rightPanelStackView.pop(rightPanelStackView.get(i - 1, Control.StackView.DontLoad),
                                             Control.StackView.Immediate)
@@ -117,6 +132,57 @@ AbstractMainPage {
             leftPanelStackView.pop(leftPanelStackView.get(0, Control.StackView.DontLoad), Control.StackView.Immediate)
         }
     }
+    // Tells the user how a booking or an update ended: at once without invitations to send, else once they are sent
+    // (naming the addresses that could not be invited).
+    function _reportBooked(meeting, title, text) {
+        var core = meeting ? meeting.core : null
+        if (core && core.inviteEnabled && core.participantCount > 0) {
+            mainItem._invitedTitle = title
+            mainItem._invitedText = text
+            mainItem._invitingMeeting = meeting
+        } else {
+            UtilsCpp.showInformationPopup(title, text, true)
+        }
+    }
+    Connections {
+        target: mainItem._invitingMeeting ? mainItem._invitingMeeting.core : null
+        function onInvitationsSent() {
+            var failed = mainItem._invitingMeeting.core.failedInvitations
+            mainItem._invitingMeeting = null
+            if (failed.length === 0)
+                UtilsCpp.showInformationPopup(mainItem._invitedTitle, mainItem._invitedText, true)
+            else
+                //: "The meeting was saved, but the invitations to %1 could not be sent"
+                UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                              qsTr("meeting_info_invitations_failed_toast").arg(failed.join(", ")),
+                                              false)
+        }
+    }
+    Connections {
+        target: mainItem._updatingMeeting ? mainItem._updatingMeeting.core : null
+        function onConferenceSchedulerStateChanged() {
+            var meeting = mainItem._updatingMeeting
+            var state = meeting.core.schedulerState
+            if (state === TalvioEnums.ConferenceSchedulerState.Ready) {
+                mainItem._updatingMeeting = null
+                mainItem._reportBooked(meeting, qsTr("saved"), qsTr("meeting_info_updated_toast"))
+            } else if (state === TalvioEnums.ConferenceSchedulerState.Error) {
+                mainItem._updatingMeeting = null
+                UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                              qsTr("meeting_failed_to_edit_toast"), false)
+            }
+        }
+    }
+    Connections {
+        target: mainItem._deletingMeeting ? mainItem._deletingMeeting.core : null
+        // The deletion follows the cancellation, whether the server took it or not.
+        function onRemoved() {
+            mainItem._deletingMeeting = null
+            mainItem._closeLoading()
+        }
+    }
+    Component.onDestruction: _closeLoading()
+
     function forceActiveFocus(reason) {
         var item = leftPanelStackView.currentItem
         if (item && item.newConfButton)
@@ -179,7 +245,13 @@ AbstractMainPage {
         modal: true
         closePolicy: Control.Popup.CloseOnEscape
         text: cancel ? qsTr("meeting_schedule_cancel_dialog_message") : qsTr("meeting_schedule_delete_dialog_message")
-        onCancelRequested: confInfoToDelete.core.lCancelConferenceInfo()
+        onCancelRequested: {
+            // The server is asked first; the meeting goes once it answered.
+            mainItem._deletingMeeting = confInfoToDelete
+            //: "Cancelling the meeting…"
+            mainItem._showLoading(qsTr("meeting_cancel_in_progress"), false)
+            confInfoToDelete.core.lCancelConferenceInfo()
+        }
         onAccepted: confInfoToDelete.core.lDeleteConferenceInfo()
         buttons: [
             BigButton {
@@ -400,10 +472,11 @@ AbstractMainPage {
                     if (state === TalvioEnums.ConferenceSchedulerState.Ready) {
                         createPanel._creating = false
                         mainItem._closeLoading()
+                        var booked = createPanel.conferenceInfoGui
                         leftPanelStackView.pop()
-                        UtilsCpp.showInformationPopup(qsTr("meeting_schedule_title"),
-                                                      //: "Meeting successfully created"
-                                                      qsTr("meeting_info_created_toast"), true)
+                        mainItem._reportBooked(booked, qsTr("meeting_schedule_title"),
+                                               //: "Meeting successfully created"
+                                               qsTr("meeting_info_created_toast"))
                     } else if (state === TalvioEnums.ConferenceSchedulerState.AllocationPending
                                || state === TalvioEnums.ConferenceSchedulerState.Updating) {
                         mainItem._showLoading(qsTr("meeting_schedule_creation_in_progress"), true,
@@ -550,9 +623,10 @@ AbstractMainPage {
                     if (state === TalvioEnums.ConferenceSchedulerState.Ready) {
                         editPanel._saving = false
                         mainItem._closeLoading()
+                        var updated = editPanel.conferenceInfoGui
                         rightPanelStackView.pop()
                         //: "Saved" / "Meeting updated"
-                        UtilsCpp.showInformationPopup(qsTr("saved"), qsTr("meeting_info_updated_toast"), true)
+                        mainItem._reportBooked(updated, qsTr("saved"), qsTr("meeting_info_updated_toast"))
                     } else if (state === TalvioEnums.ConferenceSchedulerState.AllocationPending
                                || state === TalvioEnums.ConferenceSchedulerState.Updating) {
                         // The update is on its way to the server: it cannot be taken back, so no Cancel here (the
@@ -687,6 +761,7 @@ AbstractMainPage {
                         spacing: Utils.getSizeWithScreenRatio(10)
                         Button {
                             id: pickerBackButton
+                            objectName: "pickerBackButton"
                             style: ButtonStyle.noBackgroundOrange
                             icon.source: AppIcons.leftArrow
                             icon.width: Utils.getSizeWithScreenRatio(24)
@@ -921,8 +996,10 @@ AbstractMainPage {
                                                                                         : null
                                 readonly property var end: core && core.timeZoneModel
                                                            ? core.toZoneClock(core.endDateTime) : null
-                                text: start ? UtilsCpp.toDateString(start) + " | " + UtilsCpp.toDateHourString(start)
-                                              + " - " + UtilsCpp.toDateHourString(end) : ""
+                                // Nothing while the meeting has no valid times (a record being replaced).
+                                text: start && end && !isNaN(start.getTime()) && !isNaN(end.getTime())
+                                      ? UtilsCpp.toDateString(start) + " | " + UtilsCpp.toDateHourString(start)
+                                        + " - " + UtilsCpp.toDateHourString(end) : ""
                                 font.pixelSize: Utils.getSizeWithScreenRatio(14)
                                 font.capitalization: Font.Capitalize
                             }

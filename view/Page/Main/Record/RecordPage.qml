@@ -86,7 +86,16 @@ FocusScope {
             }
         }
         onEofReached: core.lStop()
-        onErrorChanged: error => mainItem.showFailure(qsTr("Unable to play recording"), error)
+        // An unreadable file fails each time it is opened (as the player takes it, then
+        // to play it): the failure is told once for the file, again only when the user
+        // asks to play it again.
+        property string failedSource: ""
+        onErrorChanged: error => {
+            if (source === failedSource)
+                return
+            failedSource = source
+            mainItem.showFailure(qsTr("Unable to play recording"), error)
+        }
     }
     Timer {
         interval: 250
@@ -359,8 +368,10 @@ FocusScope {
                                 onClicked: {
                                     if (mainItem.isPlaying)
                                         player.core.lPause()
-                                    else
+                                    else {
+                                        player.failedSource = ""
                                         player.core.lPlay()
+                                    }
                                 }
                             }
                             Control.Slider {

@@ -357,6 +357,7 @@ AbstractWindow {
                 id: registerPage
                 RegisterPage {
                     id: registerPageItem
+                    objectName: "registerPage"
                     // The wait for the captcha validation, as an operation of the window's loading popup.
                     property var validationLoading: null
                     function endValidationLoading() {
@@ -398,7 +399,10 @@ AbstractWindow {
                 id: checkingPage
                 RegisterCheckingPage {
                     id: registerCheckingPage
-                    onReturnToRegister: mainWindowStackView.pop()
+                    onReturnToRegister: {
+                        RegisterPageCpp.leaveLinking(sipIdentityAddress)
+                        mainWindowStackView.pop()
+                    }
                     onSendCode: code => RegisterPageCpp.linkNewAccountUsingCode(code, registerWithEmail, sipIdentityAddress)
                     Connections {
                         target: typeof RegisterPageCpp !== "undefined" ? RegisterPageCpp : null

@@ -1,0 +1,311 @@
+// The application shell as the program runs it: the application object of this process with its SIP core, its main
+// window and its tray icon. A password the registrar asks for is asked in the main window (only for an account of
+// this core, refused while empty, the account registering again once typed); the tray menu follows the close
+// setting without piling up entries; the download folder reaches the core's list of message file folders; an account
+// added after a successful configuration reloads the settings without a thread check failing.
+#include "AppSandbox.hpp"
+#include "app/App.hpp"
+#include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "common/LoopbackHttpServer.hpp"
+#include "platform/Autostart.hpp"
+#include "settings/SettingsCore.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+using kamailio::Registrar;
+
+class AppShellTest : public QObject {
+    Q_OBJECT
+
+    Registrar mRegistrar;
+    std::shared_ptr<talvio::Account> mAccount;
+
+    static App *app() { return App::getInstance(); }
+    static QQuickWindow *window() { return app()->getMainWindow(); }
+
+    template <class F> void runOnSipThread(F function) {
+        QMetaObject::invokeMethod(CoreModel::getInstance().get(), function, Qt::BlockingQueuedConnection);
+    }
+    // What the SIP-core thread posted to this thread so far has run.
+    void settle() {
+        runOnSipThread([]() {});
+        QCoreApplication::sendPostedEvents();
+        runOnSipThread([]() {});
+        QCoreApplication::sendPostedEvents();
+    }
+
+    static QQuickItem *find(QObject *root, const QString &name) {
+        return root ? root->findChild<QQuickItem *>(name) : nullptr;
+    }
+    static QObject *authenticationDialog() {
+        return window() ? window()->property("authenticationDialog").value<QObject *>() : nullptr;
+    }
+    static void click(QQuickItem *item) {
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    static QStringList trayEntries() {
+        QStringList texts;
+        auto tray = app()->getSystemTrayIcon();
+        auto menu = tray ? tray->contextMenu() : nullptr;
+        if (!menu) return texts;
+        for (auto action : menu->actions())
+            if (!action->isSeparator()) texts << action->text();
+        return texts;
+    }
+    static int actionsAlive() {
+        int count = window()->findChildren<QAction *>().size();
+        if (auto menu = app()->getSystemTrayIcon()->contextMenu()) count += menu->findChildren<QAction *>().size();
+        return count;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QTRY_VERIFY_WITH_TIMEOUT(window(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app()->getCoreStarted(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app()->getSettings(), 30000);
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+    }
+
+    // Show/Hide only while closing the window keeps the program running; every rebuild keeps one icon and one menu
+    // and deletes the entries it replaces.
+    void trayMenuFollowsTheCloseSetting() {
+        auto tray = app()->getSystemTrayIcon();
+        QVERIFY(tray);
+        QMenu *menu = tray->contextMenu();
+        QVERIFY(menu);
+        auto settings = app()->getSettings();
+        const QString show = App::tr("show_action"), hide = App::tr("hide_action");
+        const QStringList always = {App::tr("mark_all_read_action"), App::tr("quit_action")};
+
+        settings->setProperty("exitOnClose", false);
+        QTRY_COMPARE(trayEntries().size(), 3);
+        const int alive = actionsAlive();
+        for (int i = 0; i < 3; ++i) {
+            settings->setProperty("exitOnClose", true);
+            QTRY_COMPARE(trayEntries(), always);
+            settings->setProperty("exitOnClose", false);
+            QTRY_COMPARE(trayEntries().size(), 3);
+        }
+        QCOMPARE(app()->getSystemTrayIcon(), tray);
+        QCOMPARE(tray->contextMenu(), menu);
+        QCOMPARE(actionsAlive(), alive);
+        QCOMPARE(trayEntries().mid(1), always);
+
+        // Show/Hide names what a click does and does it; a click on the icon shows the window.
+        QAction *restore = menu->actions().first();
+        window()->hide();
+        QTRY_COMPARE(restore->text(), show);
+        restore->trigger();
+        QTRY_VERIFY(window()->isVisible());
+        QCOMPARE(restore->text(), hide);
+        restore->trigger();
+        QTRY_VERIFY(!window()->isVisible());
+        emit tray->activated(QSystemTrayIcon::Trigger);
+        QTRY_VERIFY(window()->isVisible());
+    }
+
+    // Start with the session: saved on, the session's autostart entry starts this program minimised; saved off, the
+    // entry goes.
+    void autostartFollowsTheSavedSetting() {
+        auto settings = app()->getSettings();
+        const platform::Autostart entry;
+        settings->setProperty("autoStart", true);
+        settings->save();
+        QTRY_VERIFY_WITH_TIMEOUT(entry.isEnabled(), 10000);
+        QFile file(entry.entryPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains(QCoreApplication::applicationFilePath()) && text.contains(QStringLiteral("--minimized")),
+                 qPrintable(text));
+        settings->setProperty("autoStart", false);
+        settings->save();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(entry.entryPath()), 10000);
+    }
+
+    // The folder chosen for downloads is one more folder whose files the core's messages may name.
+    void downloadFolderReachesTheCore() {
+        QTemporaryDir folder;
+        // Stored, and so given to the core, with its closing separator.
+        const std::string path = (folder.path() + QDir::separator()).toStdString();
+        bool listed = false;
+        runOnSipThread([&]() { SettingsModel::getInstance()->setDownloadFolder(folder.path()); });
+        QVERIFY(QTest::qWaitFor(
+                [&]() {
+                    runOnSipThread([&]() {
+                        const auto directories = CoreModel::getInstance()->getCore()->getChatMessageFilesDirectories();
+                        listed = std::find(directories.begin(), directories.end(), path) != directories.end();
+                    });
+                    return listed;
+                },
+                10000));
+    }
+
+    // The registrar asks for the password of an account whose core has none: the main window asks the user.
+    void passwordIsAskedForTheAccount() {
+        QMetaObject::invokeMethod(window(), "openMainPage", Qt::DirectConnection, Q_ARG(QVariant, QVariant(false)));
+        QTRY_COMPARE(window()->property("currentPageName").toString(), QStringLiteral("mainPage"));
+        const QString identity = QStringLiteral("sip:alice@127.0.0.1:%1").arg(mRegistrar.port);
+        runOnSipThread([&]() {
+            auto core = CoreModel::getInstance()->getCore();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(core->createAddress(identity.toStdString()));
+            params->setServerAddress(
+                    core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port).toStdString()));
+            params->setExpires(60);
+            mAccount = core->createAccount(params);
+            core->addAccount(mAccount);
+            core->setDefaultAccount(mAccount);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(authenticationDialog(), 15000);
+        QObject *dialog = authenticationDialog();
+        QCOMPARE(dialog->property("identity").toString(), QStringLiteral("alice"));
+        QCOMPARE(dialog->property("domain").toString(), QStringLiteral("127.0.0.1"));
+        QVERIFY(mAccount->getState() != talvio::RegistrationState::Ok);
+    }
+
+    // The request of another domain asks nothing: the dialog open is the only one, nothing waits behind it.
+    void requestOfAnotherDomainIsIgnored() {
+        QObject *dialog = authenticationDialog();
+        QVERIFY(dialog);
+        runOnSipThread([]() {
+            auto model = CoreModel::getInstance();
+            auto info = talvio::Factory::get()->createAuthInfo("alice", "", "", "", "", "elsewhere.example");
+            model->onAuthenticationRequested(model->getCore(), info, talvio::AuthMethod::HttpDigest);
+        });
+        settle();
+        QCOMPARE(authenticationDialog(), dialog);
+        QCOMPARE(window()->property("_pendingAuthentications").toList().size(), 0);
+    }
+
+    // An empty password goes nowhere; the typed one is stored and the account registers with it.
+    void typedPasswordRegistersAgain() {
+        QObject *dialog = authenticationDialog();
+        QVERIFY(dialog);
+        auto field = find(dialog, QStringLiteral("passwordEdit"));
+        auto connect = find(dialog, QStringLiteral("connectButton"));
+        QVERIFY(field && connect);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        click(connect);
+        settle();
+        QCOMPARE(authenticationDialog(), dialog);
+        QVERIFY(mAccount->getState() != talvio::RegistrationState::Ok);
+        // The program's side refuses an empty password even when the dialog's own check is bypassed.
+        QObject *callback = dialog->property("callback").value<QObject *>();
+        QVERIFY(callback);
+        QMetaObject::invokeMethod(callback, "cb", Q_ARG(QVariant, QVariant(QString())));
+        settle();
+        bool stored = true;
+        runOnSipThread([&]() {
+            auto core = CoreModel::getInstance()->getCore();
+            auto info = core->findAuthInfo("", "alice", "127.0.0.1");
+            stored = info && !info->getPassword().empty();
+        });
+        QVERIFY(!stored);
+
+        field->setProperty("text", QString::fromLatin1(Registrar::Password));
+        click(connect);
+        QTRY_VERIFY(!authenticationDialog());
+        QTRY_VERIFY_WITH_TIMEOUT(mAccount->getState() == talvio::RegistrationState::Ok, 15000);
+    }
+
+    // An account added once the configuration succeeded reloads the settings shown, from the SIP-core thread
+    // without reading the application's members there.
+    void accountAddedReloadsTheSettings() {
+        const int violations = Thread::getViolationCount();
+        auto settings = app()->getSettings();
+        QSignalSpy reloaded(settings.get(), &SettingsCore::exitOnCloseChanged);
+        runOnSipThread([]() {
+            auto model = CoreModel::getInstance();
+            model->recordConfiguringStatus(talvio::ConfiguringState::Successful);
+            SettingsModel::getInstance()->setExitOnClose(true);
+        });
+        QTRY_VERIFY(reloaded.count() > 0);
+        QTRY_VERIFY(settings->getExitOnClose());
+        runOnSipThread([this]() {
+            auto model = CoreModel::getInstance();
+            emit model->accountAdded(model->getCore(), mAccount);
+        });
+        settle();
+        QCOMPARE(Thread::getViolationCount(), violations);
+        runOnSipThread([]() { SettingsModel::getInstance()->setExitOnClose(false); });
+        QTRY_VERIFY(!settings->getExitOnClose());
+    }
+
+    // A link clicked while the desk phone is used (the accounts do not register then) dials the desk phone, as a
+    // call from the windows does, instead of waiting for a registration that never comes.
+    void linkInDeskPhoneModeDialsTheDeskPhone() {
+        std::mutex lock;
+        QList<loopback::HttpRequest> requests;
+        loopback::TcpServer server;
+        QVERIFY(server.port() > 0);
+        server.start([&](int connection) {
+            auto request = loopback::readHttpRequest(connection);
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                requests << request;
+            }
+            loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", {}, "application/json",
+                                       R"({"Response":"Success"})");
+        });
+        const QString url = QStringLiteral("http://127.0.0.1:%1/pbx/openapi.php").arg(server.port());
+        auto settings = app()->getSettings();
+        runOnSipThread([&]() {
+            auto config = CoreModel::getInstance()->getCore()->getConfig();
+            config->setString("brevane_cti", "api_url", url.toStdString());
+            config->setString("brevane_cti", "api_key", "desk-key");
+            config->setString("brevane_cti", "source_extension", "201");
+            config->setString("brevane_cti", "source_account", "201");
+            SettingsModel::getInstance()->setCtiEnabled(true);
+        });
+        QTRY_VERIFY(settings->property("ctiEnabled").toBool());
+
+        app()->runCommand(QStringLiteral("sip:300@127.0.0.1"));
+        auto count = [&]() {
+            std::lock_guard<std::mutex> guard(lock);
+            return requests.size();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(count(), 1, 15000);
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            QCOMPARE(requests[0].path, QByteArray("/pbx/openapi.php/dial"));
+            QCOMPARE(requests[0].header("X-Api-Key"), QByteArray("desk-key"));
+            QVERIFY2(requests[0].body.contains(R"("dest":"300")"), requests[0].body.constData());
+        }
+        runOnSipThread([]() { SettingsModel::getInstance()->setCtiEnabled(false); });
+        QTRY_VERIFY(!settings->property("ctiEnabled").toBool());
+        server.stop();
+    }
+};
+
+// The application object is made as the program's main makes it, in folders of its own, with a SIP configuration
+// that listens on 127.0.0.1 only.
+int main(int argc, char *argv[]) {
+    apptest::AppSandbox sandbox(argc, argv, "tst_app_shell");
+    sandbox.startCore();
+    AppShellTest test;
+    return sandbox.run(test, argc, argv);
+}
+
+#include "tst_app_shell.moc"

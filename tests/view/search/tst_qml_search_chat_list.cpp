@@ -1,0 +1,15 @@
+// The conversation documents over a real SIP core that read its lists (ChatListViews.qml): the conversation
+// view's history and the conversations tab.
+// The setup is SearchSetup.hpp's.
+#include "SearchSetup.hpp"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+// Its one document.
+#undef QUICK_TEST_SOURCE_DIR
+#define QUICK_TEST_SOURCE_DIR BREVANE_QML_SEARCH_FILE
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_qml_search_chat_list, SearchSetup)
