@@ -1,4 +1,5 @@
 #include "talvio/address.hh"
+#include "base/text.hh"
 #include "base/uri_user.hh"
 
 #include <algorithm>
@@ -12,13 +13,6 @@ namespace {
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
-}
-
-std::string trim(const std::string &s) {
-    const auto begin = s.find_first_not_of(" \t");
-    if (begin == std::string::npos) return {};
-    const auto end = s.find_last_not_of(" \t");
-    return s.substr(begin, end - begin + 1);
 }
 
 bool isMark(char c) { return c != '\0' && std::strchr("-_.!~*'()", c) != nullptr; }
@@ -250,7 +244,7 @@ bool Address::parseUri(const std::string &text, Address &out) {
 }
 
 std::shared_ptr<Address> Address::parse(const std::string &input) {
-    const std::string text = trim(input);
+    const std::string text = trimmed(input, " \t");
     if (text.empty()) return nullptr;
     for (char c : text)
         if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) return nullptr;
@@ -261,7 +255,7 @@ std::shared_ptr<Address> Address::parse(const std::string &input) {
         if (!parseUri(text, *address)) return nullptr;
         return address;
     }
-    std::string display = trim(text.substr(0, lt));
+    std::string display = trimmed(text.substr(0, lt), " \t");
     if (!display.empty() && display.front() == '"') {
         std::string name;
         size_t i = 1;
@@ -286,7 +280,7 @@ std::shared_ptr<Address> Address::parse(const std::string &input) {
     if (gt == std::string::npos) return nullptr;
     if (!parseUri(text.substr(lt + 1, gt - lt - 1), *address)) return nullptr;
     address->mDisplayName = display;
-    const std::string after = trim(text.substr(gt + 1));
+    const std::string after = trimmed(text.substr(gt + 1), " \t");
     if (!after.empty()) {
         if (after[0] != ';') return nullptr;
         if (!parseParams(after.substr(1), ';', paramChar, address->mParams, false)) return nullptr;

@@ -1,4 +1,5 @@
 #include "talvio/config.hh"
+#include "base/text.hh"
 #include "base/xml_config.hh"
 #include "talvio/logging.hh"
 
@@ -18,12 +19,6 @@
 namespace talvio {
 
 namespace {
-std::string trim(const std::string &s) {
-    const auto begin = s.find_first_not_of(" \t\r");
-    if (begin == std::string::npos) return {};
-    const auto end = s.find_last_not_of(" \t\r");
-    return s.substr(begin, end - begin + 1);
-}
 
 bool readWholeFile(const std::string &path, std::string &out) {
     std::ifstream in(path, std::ios::binary);
@@ -35,7 +30,7 @@ bool readWholeFile(const std::string &path, std::string &out) {
 }
 
 bool truthy(const std::string &v) {
-    const std::string t = trim(v);
+    const std::string t = trimmed(v, " \t\r");
     if (t.empty()) return false;
     if (t == "true" || t == "yes" || t == "on") return true;
     char *end = nullptr;
@@ -44,15 +39,17 @@ bool truthy(const std::string &v) {
 }
 
 bool validSection(const std::string &s) {
-    return !s.empty() && s.find_first_of("[]\r\n") == std::string::npos && trim(s) == s;
+    return !s.empty() && s.find_first_of("[]\r\n") == std::string::npos && trimmed(s, " \t\r") == s;
 }
 
 bool validKey(const std::string &k) {
     return !k.empty() && k.find_first_of("=\r\n") == std::string::npos && k[0] != '[' && k[0] != '#' && k[0] != ';' &&
-           trim(k) == k;
+           trimmed(k, " \t\r") == k;
 }
 
-bool validValue(const std::string &v) { return v.find_first_of("\r\n") == std::string::npos && trim(v) == v; }
+bool validValue(const std::string &v) {
+    return v.find_first_of("\r\n") == std::string::npos && trimmed(v, " \t\r") == v;
+}
 } // namespace
 
 namespace {
@@ -139,7 +136,7 @@ void Config::parse(const std::string &text, Layer &layer) {
     std::string line;
     Section *current = nullptr; // valid until the next header adds a section
     while (std::getline(in, line)) {
-        const std::string t = trim(line);
+        const std::string t = trimmed(line, " \t\r");
         if (t.empty() || t[0] == '#' || t[0] == ';') continue;
         if (t.front() == '[') {
             const auto close = t.find(']');
@@ -147,7 +144,7 @@ void Config::parse(const std::string &text, Layer &layer) {
                 current = nullptr; // malformed header: ignore its lines rather than mixing them into another section
                 continue;
             }
-            const std::string name = trim(t.substr(1, close - 1));
+            const std::string name = trimmed(t.substr(1, close - 1), " \t\r");
             if (name.empty()) {
                 current = nullptr;
                 continue;
@@ -158,8 +155,8 @@ void Config::parse(const std::string &text, Layer &layer) {
         if (!current) continue;
         const auto eq = t.find('=');
         if (eq == std::string::npos) continue;
-        const std::string key = trim(t.substr(0, eq));
-        const std::string value = trim(t.substr(eq + 1));
+        const std::string key = trimmed(t.substr(0, eq), " \t\r");
+        const std::string value = trimmed(t.substr(eq + 1), " \t\r");
         if (key.empty()) continue;
         current->set(key, value);
     }
@@ -236,7 +233,7 @@ std::list<std::string> Config::getStringList(const std::string &section, const s
     std::string item;
     std::istringstream in(*v);
     while (std::getline(in, item, ','))
-        if (!trim(item).empty()) out.push_back(trim(item));
+        if (!trimmed(item, " \t\r").empty()) out.push_back(trimmed(item, " \t\r"));
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "talvio/dial_plan.hh"
+#include "base/text.hh"
 #include "talvio/factory.hh"
 
 #include <algorithm>
@@ -272,12 +273,6 @@ const std::map<std::string, std::string> MainCountryOfCode = {
         {"212", "MA"}, {"262", "RE"}, {"358", "FI"}, {"590", "GP"}, {"599", "CW"},
 };
 
-std::string upper(std::string text) {
-    for (auto &c : text)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // Digits of a calling code written "1", "+33", "0033" or " 33 "; "" when it holds anything else.
 std::string cccDigits(const std::string &text) {
     std::string out;
@@ -309,7 +304,7 @@ std::string DialPlan::getFlag() const {
         !std::isalpha(static_cast<unsigned char>(mIso[1])))
         return {};
     std::string out;
-    for (char c : upper(mIso)) {
+    for (char c : toUpperLocale(mIso)) {
         const unsigned cp = 0x1F1E6u + unsigned(c - 'A'); // regional indicator symbol
         out += char(0xF0 | (cp >> 18));
         out += char(0x80 | ((cp >> 12) & 0x3F));
@@ -380,7 +375,7 @@ std::shared_ptr<DialPlan> DialPlan::byCcc(const std::string &ccc) {
 std::shared_ptr<DialPlan> DialPlan::byCccAsInt(int ccc) { return ccc > 0 ? byCcc(std::to_string(ccc)) : getGeneric(); }
 
 std::shared_ptr<DialPlan> DialPlan::byIso(const std::string &iso) {
-    const std::string wanted = upper(iso);
+    const std::string wanted = toUpperLocale(iso);
     for (const auto &plan : getAllList())
         if (plan->getIsoCountryCode() == wanted) return plan;
     return getGeneric();

@@ -1,6 +1,8 @@
 #include "base/text.hh"
 
 #include <openssl/evp.h>
+
+#include <cctype>
 #include <utility>
 
 namespace talvio {
@@ -17,6 +19,34 @@ std::string toLower(std::string_view text) {
     for (char &c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+std::string toLowerLocale(std::string text) {
+    for (auto &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string toUpperLocale(std::string text) {
+    for (auto &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string trimmed(std::string_view text, std::string_view blanks) {
+    const auto begin = text.find_first_not_of(blanks);
+    if (begin == std::string_view::npos) return {};
+    return std::string(text.substr(begin, text.find_last_not_of(blanks) - begin + 1));
+}
+
+bool quotableAsIs(std::string_view text) { return text.find_first_of("\"\\\r\n") == std::string_view::npos; }
+
+std::string isoTime(time_t time) {
+    char buffer[32];
+    std::tm tm{};
+    gmtime_r(&time, &tm);
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buffer;
 }
 
 std::string statusText(int status, const char *phrase) {

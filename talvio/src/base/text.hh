@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,15 @@ namespace talvio {
 std::string unquote(const char *text);
 /// ASCII lower case.
 std::string toLower(std::string_view text);
+/// Lower and upper case by the C library (std::tolower, std::toupper: single bytes, the current locale's case).
+std::string toLowerLocale(std::string text);
+std::string toUpperLocale(std::string text);
+/// The text without the leading and trailing characters that are in blanks (by default spaces, tabs and line ends).
+std::string trimmed(std::string_view text, std::string_view blanks = " \t\r\n");
+/// Whether the text may stand between double quotes as it is: no double quote, backslash or line end.
+bool quotableAsIs(std::string_view text);
+/// The time in UTC as ISO 8601 with seconds: "2024-05-01T12:00:00Z".
+std::string isoTime(time_t time);
 /// "<status> <phrase>", or the status alone without a phrase.
 std::string statusText(int status, const char *phrase);
 /// Lower-case hex digest of text with "MD5" (the default) or "SHA-256" (any case), as digest authentication

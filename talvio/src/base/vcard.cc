@@ -1,5 +1,6 @@
 // vCard 4.0 reader and writer (RFC 6350), with what a contact of this library needs.
 #include "talvio/vcard.hh"
+#include "base/text.hh"
 #include "talvio/factory.hh"
 
 #include <algorithm>
@@ -47,14 +48,8 @@ bool validUtf8(const std::string &s) {
     return true;
 }
 
-std::string upper(std::string s) {
-    for (auto &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool startsWithNoCase(const std::string &s, const std::string &prefix) {
-    return s.size() >= prefix.size() && upper(s.substr(0, prefix.size())) == upper(prefix);
+    return s.size() >= prefix.size() && toUpperLocale(s.substr(0, prefix.size())) == toUpperLocale(prefix);
 }
 
 // Unescapes a text value; false for a lone backslash at the end.
@@ -147,7 +142,7 @@ void appendFolded(std::string &out, const std::string &line) {
 }
 
 struct ContentLine {
-    std::string name; // upper case, group removed
+    std::string name; // toUpperLocale case, group removed
     std::vector<std::pair<std::string, std::string>> params;
     std::string value;
 };
@@ -181,10 +176,10 @@ bool splitLine(const std::string &line, ContentLine &cl) {
     if (name.empty()) return false;
     for (char c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
-    cl.name = upper(name);
+    cl.name = toUpperLocale(name);
     for (size_t i = 1; i < pieces.size(); ++i) {
         const auto eq = pieces[i].find('=');
-        std::string key = upper(pieces[i].substr(0, eq));
+        std::string key = toUpperLocale(pieces[i].substr(0, eq));
         std::string val = eq == std::string::npos ? std::string() : pieces[i].substr(eq + 1);
         val.erase(std::remove(val.begin(), val.end(), '"'), val.end());
         cl.params.emplace_back(key, val);
@@ -222,13 +217,13 @@ std::shared_ptr<Vcard> Vcard::parse(const std::string &text) {
         ContentLine cl;
         if (!splitLine(line, cl)) return nullptr;
         if (where == Before) {
-            if (cl.name != "BEGIN" || upper(cl.value) != "VCARD") return nullptr;
+            if (cl.name != "BEGIN" || toUpperLocale(cl.value) != "VCARD") return nullptr;
             where = Inside;
             continue;
         }
         if (cl.name == "BEGIN") return nullptr;
         if (cl.name == "END") {
-            if (upper(cl.value) != "VCARD") return nullptr;
+            if (toUpperLocale(cl.value) != "VCARD") return nullptr;
             where = After;
             continue;
         }

@@ -1,4 +1,5 @@
 #include "base/xml_config.hh"
+#include "base/text.hh"
 
 #include <cctype>
 #include <cstdint>
@@ -9,6 +10,12 @@ namespace talvio::xml {
 const std::string *Element::attribute(const std::string &localName) const {
     for (const auto &[name, value] : attributes)
         if (name == localName) return &value;
+    return nullptr;
+}
+
+const Element *child(const Element &element, const std::string &name, const char *ns) {
+    for (const auto &c : element.children)
+        if (c->name == name && (!ns || c->ns == ns)) return c.get();
     return nullptr;
 }
 
@@ -325,13 +332,6 @@ private:
     std::string err;
 };
 
-std::string trim(const std::string &t) {
-    const auto b = t.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    const auto e = t.find_last_not_of(" \t\r\n");
-    return t.substr(b, e - b + 1);
-}
-
 bool onlySpace(const std::string &t) { return t.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 } // namespace
@@ -393,7 +393,7 @@ bool parseConfigDocument(const std::string &document, std::vector<ConfigEntry> &
             return false;
         }
         const std::string *sectionName = section->attribute("name");
-        if (!sectionName || trim(*sectionName).empty()) {
+        if (!sectionName || trimmed(*sectionName).empty()) {
             error = "section without name";
             return false;
         }
@@ -407,7 +407,7 @@ bool parseConfigDocument(const std::string &document, std::vector<ConfigEntry> &
                 return false;
             }
             const std::string *key = entry->attribute("name");
-            if (!key || trim(*key).empty()) {
+            if (!key || trimmed(*key).empty()) {
                 error = "entry without name in section " + *sectionName;
                 return false;
             }
@@ -416,7 +416,7 @@ bool parseConfigDocument(const std::string &document, std::vector<ConfigEntry> &
                 return false;
             }
             const std::string *overwrite = entry->attribute("overwrite");
-            out.push_back({trim(*sectionName), trim(*key), trim(entry->text),
+            out.push_back({trimmed(*sectionName), trimmed(*key), trimmed(entry->text),
                            overwrite && (*overwrite == "true" || *overwrite == "1")});
         }
     }

@@ -20,6 +20,9 @@ struct Element {
     const std::string *attribute(const std::string &localName) const;
 };
 
+/// The first child element of this local name (and of this namespace URI when ns is given), or nullptr.
+const Element *child(const Element &element, const std::string &name, const char *ns = nullptr);
+
 /// A small, strict XML reader for configuration documents and the other short documents of the SIP core (message
 /// summaries are not XML; presence documents are). It refuses document type declarations, entity references other
 /// than the five predefined ones and character references, unbalanced tags, several roots, nesting deeper than

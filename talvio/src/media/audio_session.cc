@@ -33,8 +33,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t PacketCapacity = 1500 + SrtpContext::MaxTrailer;
-
 int eventCode(char digit) {
     if (digit >= '0' && digit <= '9') return digit - '0';
     if (digit == '*') return 10;
@@ -344,7 +342,7 @@ void AudioSession::run() {
         if (!s.haveRemote) return;
         // Nothing in the clear while the keys are agreed.
         if (exchange && (!exchange->mediaMaySend() || !s.srtpSend.active())) return;
-        if (s.srtpSend.active() && !s.srtpSend.protectRtp(packet, size, PacketCapacity)) return;
+        if (s.srtpSend.active() && !s.srtpSend.protectRtp(packet, size, SrtpContext::PacketCapacity)) return;
         if (::sendto(s.rtpSocket, packet, size, 0, reinterpret_cast<sockaddr *>(&s.remote), addressLength(s.remote)) >
             0) {
             std::lock_guard lock(s.mutex);
@@ -379,7 +377,7 @@ void AudioSession::run() {
         }
         // A capture device that gives nothing still keeps the clock (the Null device always gives).
         const bool sending = s.current.sending;
-        uint8_t packet[PacketCapacity];
+        uint8_t packet[SrtpContext::PacketCapacity];
         while (s.encodeFifo.size() >= static_cast<size_t>(frame)) {
             if (s.canceller) {
                 std::vector<int16_t> reference(static_cast<size_t>(frame), 0);
@@ -724,7 +722,7 @@ void AudioSession::run() {
     }
     s.nextRtcp = Clock::now() + std::chrono::seconds(1);
     auto next = Clock::now();
-    uint8_t in[PacketCapacity];
+    uint8_t in[SrtpContext::PacketCapacity];
     while (!mStop) {
         next += std::chrono::milliseconds(20);
         apply();

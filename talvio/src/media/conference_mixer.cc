@@ -14,7 +14,7 @@ namespace {
 constexpr int FrameSamples = ConferenceMixer::Rate / 50; // 20 ms
 
 std::mutex registryMutex;
-std::map<int, std::weak_ptr<ConferenceMixer>> &registry() {
+std::map<int, std::weak_ptr<ConferenceMixer>> &mixerRegistry() {
     static std::map<int, std::weak_ptr<ConferenceMixer>> mixers;
     return mixers;
 }
@@ -91,14 +91,14 @@ std::shared_ptr<ConferenceMixer> ConferenceMixer::create() {
     auto mixer = std::make_shared<ConferenceMixer>();
     std::lock_guard lock(registryMutex);
     mixer->mId = nextMixerId++;
-    registry()[mixer->mId] = mixer;
+    mixerRegistry()[mixer->mId] = mixer;
     return mixer;
 }
 
 std::shared_ptr<ConferenceMixer> ConferenceMixer::find(int id) {
     std::lock_guard lock(registryMutex);
-    auto it = registry().find(id);
-    return it == registry().end() ? nullptr : it->second.lock();
+    auto it = mixerRegistry().find(id);
+    return it == mixerRegistry().end() ? nullptr : it->second.lock();
 }
 
 ConferenceMixer::ConferenceMixer() = default;
@@ -106,7 +106,7 @@ ConferenceMixer::ConferenceMixer() = default;
 ConferenceMixer::~ConferenceMixer() {
     leaveLocal();
     std::lock_guard lock(registryMutex);
-    registry().erase(mId);
+    mixerRegistry().erase(mId);
 }
 
 int ConferenceMixer::addMemberId() {

@@ -167,13 +167,13 @@ private:
     ISVCDecoder *mDecoder = nullptr;
 };
 
-std::unique_ptr<VideoEncoder> createEncoder(const VideoEncoderConfig &config, std::string &error) {
+std::unique_ptr<VideoEncoder> createH264Encoder(const VideoEncoderConfig &config, std::string &error) {
     auto encoder = std::make_unique<H264Encoder>();
     if (!encoder->open(config, error)) return nullptr;
     return encoder;
 }
 
-std::unique_ptr<VideoDecoder> createDecoder(std::string &error) {
+std::unique_ptr<VideoDecoder> createH264Decoder(std::string &error) {
     auto decoder = std::make_unique<H264Decoder>();
     if (!decoder->open(error)) return nullptr;
     return decoder;
@@ -202,7 +202,7 @@ std::vector<PayloadView> nalUnits(const std::vector<uint8_t> &stream) {
     return out;
 }
 
-void packetize(const EncodedFrame &frame, size_t maxPayload, uint16_t, std::vector<std::vector<uint8_t>> &out) {
+void packetizeH264(const EncodedFrame &frame, size_t maxPayload, uint16_t, std::vector<std::vector<uint8_t>> &out) {
     if (maxPayload < 16) return;
     const auto nals = nalUnits(frame.data);
     for (size_t i = 0; i < nals.size();) {
@@ -283,7 +283,7 @@ bool parameterSetsAllowed(const std::vector<uint8_t> &stream) {
     return true;
 }
 
-bool depacketize(const std::vector<PayloadView> &payloads, std::vector<uint8_t> &stream, bool &keyFrame) {
+bool depacketizeH264(const std::vector<PayloadView> &payloads, std::vector<uint8_t> &stream, bool &keyFrame) {
     stream.clear();
     keyFrame = false;
     bool inFragment = false;
@@ -331,7 +331,7 @@ bool depacketize(const std::vector<PayloadView> &payloads, std::vector<uint8_t> 
 
 // A unit that starts a picture: an access unit delimiter, a parameter set, or the first slice of a picture (its
 // first_mb_in_slice, the first Exp-Golomb value of the slice header, is 0: a leading 1 bit).
-bool startsFrame(const uint8_t *p, size_t size) {
+bool startsH264Frame(const uint8_t *p, size_t size) {
     if (!p || size < 2) return false;
     int type = p[0] & 0x1F;
     const uint8_t *body = p + 1;
@@ -355,7 +355,8 @@ bool startsFrame(const uint8_t *p, size_t size) {
 } // namespace
 
 const VideoCodecDescription &h264Codec() {
-    static const VideoCodecDescription codec{"H264", createEncoder, createDecoder, packetize, depacketize, startsFrame};
+    static const VideoCodecDescription codec{"H264",        createH264Encoder, createH264Decoder,
+                                             packetizeH264, depacketizeH264,   startsH264Frame};
     return codec;
 }
 

@@ -7,6 +7,10 @@
 
 namespace talvio {
 
+/// Big-endian (network order) 16- and 32-bit numbers at p.
+uint16_t read16(const uint8_t *p);
+uint32_t read32(const uint8_t *p);
+
 /// An RTP packet read from the wire (RFC 3550, section 5.1): the payload points into the packet's bytes.
 struct RtpHeader {
     int payloadType = 0;

@@ -37,6 +37,8 @@ public:
     bool unprotectRtcp(uint8_t *packet, size_t &size);
 
     static constexpr size_t MaxTrailer = 144;
+    /// A buffer for one packet of common path MTU (1500 bytes) with the trailer.
+    static constexpr size_t PacketCapacity = 1500 + MaxTrailer;
 
 private:
     srtp_ctx_t_ *mSession = nullptr;

@@ -28,8 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t MaxPayload = 1200; // RTP payload per packet: with its headers it stays below common path MTUs
-constexpr size_t PacketCapacity = 1500 + SrtpContext::MaxTrailer;
+constexpr size_t MaxPayload = 1200;  // RTP payload per packet: with its headers it stays below common path MTUs
 constexpr size_t HistorySize = 512;  // sent packets kept for NACKs (seconds of video)
 constexpr size_t MaxBuffered = 2000; // received packets waiting to make a frame
 constexpr int GiveUpMs = 150;        // a frame whose packets are missing this long is dropped
@@ -273,7 +272,7 @@ void VideoSession::send() {
     int64_t lastEncodedUs = 0;
     std::deque<Clock::time_point> sentTimes;
     std::vector<std::vector<uint8_t>> payloads;
-    uint8_t packet[PacketCapacity];
+    uint8_t packet[SrtpContext::PacketCapacity];
 
     while (!mStop) {
         auto frame = s.slot->wait(std::chrono::milliseconds(200));
@@ -374,7 +373,7 @@ void VideoSession::send() {
             writeRtpHeader(packet, current.payload, i + 1 == payloads.size(), sequence, timestamp, s.ssrc);
             std::memcpy(packet + 12, payload.data(), payload.size());
             size_t size = 12 + payload.size();
-            if (srtp.active() && !srtp.protectRtp(packet, size, PacketCapacity)) {
+            if (srtp.active() && !srtp.protectRtp(packet, size, SrtpContext::PacketCapacity)) {
                 ++sequence;
                 continue;
             }
@@ -850,7 +849,7 @@ void VideoSession::receive() {
     };
 
     apply();
-    uint8_t in[PacketCapacity];
+    uint8_t in[SrtpContext::PacketCapacity];
     while (!mStop) {
         apply();
         const auto now = Clock::now();

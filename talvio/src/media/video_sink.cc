@@ -28,7 +28,7 @@ struct Registry {
     std::unordered_map<void *, std::shared_ptr<VideoSink>> handedOut;
 };
 
-Registry &registry() {
+Registry &sinkRegistry() {
     static auto *r = new Registry; // never destroyed: sinks may go after static destruction began
     return *r;
 }
@@ -68,7 +68,7 @@ std::shared_ptr<VideoFrame> VideoFrame::create(Format format, int width, int hei
 
 std::shared_ptr<VideoSink> VideoSink::create() {
     std::shared_ptr<VideoSink> sink(new VideoSink);
-    auto &r = registry();
+    auto &r = sinkRegistry();
     std::lock_guard lock(r.mutex);
     r.living.insert(sink.get());
     return sink;
@@ -77,7 +77,7 @@ std::shared_ptr<VideoSink> VideoSink::create() {
 void *VideoSink::createWindowId() {
     auto sink = create();
     void *id = sink->windowId();
-    auto &r = registry();
+    auto &r = sinkRegistry();
     std::lock_guard lock(r.mutex);
     r.handedOut[id] = std::move(sink);
     return id;
@@ -85,7 +85,7 @@ void *VideoSink::createWindowId() {
 
 std::shared_ptr<VideoSink> VideoSink::fromWindowId(void *windowId) {
     if (!windowId) return nullptr;
-    auto &r = registry();
+    auto &r = sinkRegistry();
     std::lock_guard lock(r.mutex);
     // A sink being destroyed leaves the set in its destructor, which waits for this lock: while it is in the set its
     // weak reference can be read, and it is expired once the last owner let go.
@@ -94,7 +94,7 @@ std::shared_ptr<VideoSink> VideoSink::fromWindowId(void *windowId) {
 }
 
 std::shared_ptr<VideoSink> VideoSink::adopt(void *windowId) {
-    auto &r = registry();
+    auto &r = sinkRegistry();
     std::lock_guard lock(r.mutex);
     auto it = r.handedOut.find(windowId);
     if (it == r.handedOut.end()) return nullptr;
@@ -108,7 +108,7 @@ void VideoSink::release(void *windowId) {
 }
 
 VideoSink::~VideoSink() {
-    auto &r = registry();
+    auto &r = sinkRegistry();
     std::lock_guard lock(r.mutex);
     r.living.erase(this);
 }

@@ -141,13 +141,13 @@ private:
     bool mOpen = false;
 };
 
-std::unique_ptr<VideoEncoder> createEncoder(const VideoEncoderConfig &config, std::string &error) {
+std::unique_ptr<VideoEncoder> createVp8Encoder(const VideoEncoderConfig &config, std::string &error) {
     auto encoder = std::make_unique<Vp8Encoder>();
     if (!encoder->open(config, error)) return nullptr;
     return encoder;
 }
 
-std::unique_ptr<VideoDecoder> createDecoder(std::string &error) {
+std::unique_ptr<VideoDecoder> createVp8Decoder(std::string &error) {
     auto decoder = std::make_unique<Vp8Decoder>();
     if (!decoder->open(error)) return nullptr;
     return decoder;
@@ -155,8 +155,8 @@ std::unique_ptr<VideoDecoder> createDecoder(std::string &error) {
 
 // The payload descriptor (RFC 7741, 4.2): X=1, S on the first packet of the frame, partition 0; I=1 with a 15-bit
 // picture id.
-void packetize(const EncodedFrame &frame, size_t maxPayload, uint16_t pictureId,
-               std::vector<std::vector<uint8_t>> &out) {
+void packetizeVp8(const EncodedFrame &frame, size_t maxPayload, uint16_t pictureId,
+                  std::vector<std::vector<uint8_t>> &out) {
     constexpr size_t Descriptor = 4;
     if (frame.data.empty() || maxPayload <= Descriptor) return;
     const size_t room = maxPayload - Descriptor;
@@ -197,15 +197,15 @@ size_t descriptorSize(const uint8_t *p, size_t size) {
     return at <= size ? at : 0;
 }
 
-bool startsFrame(const uint8_t *payload, size_t size) {
+bool startsVp8Frame(const uint8_t *payload, size_t size) {
     const size_t d = descriptorSize(payload, size);
     return d > 0 && (payload[0] & 0x10) && (payload[0] & 0x07) == 0;
 }
 
-bool depacketize(const std::vector<PayloadView> &payloads, std::vector<uint8_t> &bitStream, bool &keyFrame) {
+bool depacketizeVp8(const std::vector<PayloadView> &payloads, std::vector<uint8_t> &bitStream, bool &keyFrame) {
     bitStream.clear();
     keyFrame = false;
-    if (payloads.empty() || !startsFrame(payloads.front().data, payloads.front().size)) return false;
+    if (payloads.empty() || !startsVp8Frame(payloads.front().data, payloads.front().size)) return false;
     for (size_t i = 0; i < payloads.size(); ++i) {
         const auto &p = payloads[i];
         const size_t d = descriptorSize(p.data, p.size);
@@ -232,7 +232,8 @@ bool depacketize(const std::vector<PayloadView> &payloads, std::vector<uint8_t> 
 } // namespace
 
 const VideoCodecDescription &vp8Codec() {
-    static const VideoCodecDescription codec{"VP8", createEncoder, createDecoder, packetize, depacketize, startsFrame};
+    static const VideoCodecDescription codec{"VP8",        createVp8Encoder, createVp8Decoder,
+                                             packetizeVp8, depacketizeVp8,   startsVp8Frame};
     return codec;
 }
 

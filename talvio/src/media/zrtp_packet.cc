@@ -1,4 +1,5 @@
 #include "media/zrtp_packet.hh"
+#include "media/rtp_packet.hh"
 
 #include <array>
 #include <cstring>
@@ -11,11 +12,6 @@ constexpr uint32_t MagicCookie = 0x5a525450; // "ZRTP"
 constexpr size_t HeaderLength = 12;
 constexpr size_t CrcLength = 4;
 
-uint16_t read16(const uint8_t *p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t read32(const uint8_t *p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
 void put16(Bytes &out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v >> 8));
     out.push_back(static_cast<uint8_t>(v));

@@ -254,15 +254,6 @@ void storeLog(Core::Private &d, const std::shared_ptr<CallLog> &log) {
     if (q.exec() && log->storageId() == 0) log->setStorageId(d.db.lastInsertId());
 }
 
-// Text that can stand in a quoted string of a header or in a status line: quotes, backslashes and control characters
-// become blanks.
-std::string quotable(std::string text) {
-    std::replace_if(
-            text.begin(), text.end(), [](char c) { return c == '"' || c == '\\' || (c >= 0 && c < ' ') || c == 0x7f; },
-            ' ');
-    return text;
-}
-
 // The ending an error record asks for: the status of a refusal, the Reason header (RFC 3326) and a Warning.
 struct Ending {
     int status = 603;
@@ -281,7 +272,7 @@ Ending endingOf(const ErrorInfo &info, const std::string &localIp) {
     const bool sip = strcasecmp(protocol.c_str(), "SIP") == 0;
     const int code = info.getProtocolCode();
     out.status = sip && code >= 300 && code <= 699 ? code : declineStatus(info.getReason());
-    out.phrase = quotable(info.getPhrase());
+    out.phrase = quotableCopy(info.getPhrase());
     const int cause = code > 0 ? code : out.status;
     out.reasonHeader = protocol + ";cause=" + std::to_string(cause);
     if (!out.phrase.empty()) out.reasonHeader += ";text=\"" + out.phrase + "\"";
@@ -310,8 +301,19 @@ int missedCount(Core::Private &d) { return d.config->getInt("misc", "missed_call
 
 std::string callsOfferProblem(Core &core, const std::string &sdp) { return offerProblem(core, sdp); }
 
+bool callEnded(Call::State state) {
+    return state == Call::State::End || state == Call::State::Error || state == Call::State::Released;
+}
+
+std::string quotableCopy(std::string text) {
+    std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '"' || c == '\\' || (c >= 0 && c < ' ') || c == 0x7f; },
+            ' ');
+    return text;
+}
+
 std::string callsWarning(const std::string &localIp, const std::string &text) {
-    return "399 " + localIp + " \"" + quotable(text) + "\"";
+    return "399 " + localIp + " \"" + quotableCopy(text) + "\"";
 }
 
 // ------------------------------------------------------------------------------------------------------------

@@ -37,8 +37,6 @@ bool hasAttribute(const SdpMedia &media, const std::string &name) {
                        [&](const auto &a) { return toLower(a.first) == name; });
 }
 
-bool ended(Call::State s) { return s == Call::State::End || s == Call::State::Error || s == Call::State::Released; }
-
 bool dtlsProfile(const std::string &proto) { return proto.find("TLS") != std::string::npos; }
 bool secureProfile(const std::string &proto) { return callsSecureProfile(proto); }
 
@@ -82,13 +80,6 @@ ZrtpChoices zrtpSettings(const Config &config) {
             settings.ciphers.end());
     if (settings.ciphers.empty()) settings.ciphers.push_back(ZrtpCipher::Aes1);
     return settings;
-}
-
-std::string quotable(std::string text) {
-    std::replace_if(
-            text.begin(), text.end(), [](char c) { return c == '"' || c == '\\' || (c >= 0 && c < ' ') || c == 0x7f; },
-            ' ');
-    return text;
 }
 
 } // namespace
@@ -411,7 +402,7 @@ void Call::Private::reportMasterKeys(const std::string &sendKey, const std::stri
 }
 
 void Call::Private::watchEncryption() {
-    if (ended(state)) return;
+    if (callEnded(state)) return;
     if (!encryptionFailure.empty()) return endForEncryption(encryptionFailure);
     if (rtp && (negotiated == MediaEncryption::Zrtp || negotiated == MediaEncryption::Dtls)) {
         SrtpKeys keys;
@@ -475,13 +466,13 @@ void Call::Private::bindZrtpPeer(bool checked, bool verified) {
 
 void Call::Private::endForEncryption(const std::string &why) {
     encryptionFailure.clear();
-    if (ended(state) || !nh) return;
+    if (callEnded(state) || !nh) return;
     log::warning("Call: the call ends, its media cannot be protected: " + why);
     reason = Reason::NotAcceptable;
     failureStatus = 488;
     terminatedHere = true;
     log->setErrorInfo("488 " + why);
-    sendEnd("SIP;cause=488;text=\"" + quotable(why) + "\"", callsWarning(localIp, why));
+    sendEnd("SIP;cause=488;text=\"" + quotableCopy(why) + "\"", callsWarning(localIp, why));
     setState(State::Error, "Media encryption failed: " + why);
 }
 

@@ -49,6 +49,10 @@ struct CryptoLine {
     std::string suite;
     std::string key;
 };
+/// Whether a call in this state is over (ended, failed or released).
+bool callEnded(Call::State state);
+/// The text with what a quoted string cannot hold (double quote, backslash, control characters) made spaces.
+std::string quotableCopy(std::string text);
 /// The first crypto line of the media line that this build can use: a suite of ours with one inline key and no
 /// master key identifier (call_encryption.cc).
 bool callsUsableCrypto(const SdpMedia &media, CryptoLine &out);

@@ -19,8 +19,6 @@ namespace talvio {
 
 namespace {
 
-bool ended(Call::State s) { return s == Call::State::End || s == Call::State::Error || s == Call::State::Released; }
-
 // The host's own pictures (its camera) in the layouts while the host takes part.
 class HostPictures : public VideoConsumer {
 public:
@@ -174,7 +172,7 @@ public:
     int addParticipant(const std::shared_ptr<Call> &call) override {
         if (!call || mState != State::Created) return -1;
         auto *p = call->priv();
-        if (!p->connected || ended(p->state) || p->conference || p->cd != mCd) {
+        if (!p->connected || callEnded(p->state) || p->conference || p->cd != mCd) {
             log::warning("Conference: only a connected call of this core outside any conference can join");
             return -1;
         }
@@ -471,7 +469,7 @@ void callsWatchConferences(const std::list<std::shared_ptr<Call>> &calls) {
         auto *p = call->priv();
         auto inviter = p->joinOnConnect.lock();
         if (!inviter) continue;
-        if (ended(p->state)) {
+        if (callEnded(p->state)) {
             p->joinOnConnect.reset();
             continue;
         }

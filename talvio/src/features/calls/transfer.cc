@@ -21,8 +21,6 @@ namespace talvio {
 
 namespace {
 
-bool ended(Call::State s) { return s == Call::State::End || s == Call::State::Error || s == Call::State::Released; }
-
 // Where a transfer stands, from the status line of a NOTIFY's message/sipfrag body ("SIP/2.0 180 Ringing").
 Call::State transferStateOfStatus(int status) {
     if (status < 100) return Call::State::OutgoingProgress;
@@ -46,12 +44,6 @@ int sipfragStatus(const sip_s *sip) {
     return decimalInRange(std::string_view(body).substr(8, 3), 100, 699, status) ? static_cast<int>(status) : -1;
 }
 
-std::string trimmed(const std::string &text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The Replaces header value among the headers of a Refer-To URI ("" without one). The other headers a referrer puts
 // there are not copied into our request.
 std::string replacesOf(su_home_t *home, const url_t *url) {
@@ -63,8 +55,8 @@ std::string replacesOf(su_home_t *home, const url_t *url) {
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto colon = line.find(':');
-        if (colon == std::string::npos || toLower(trimmed(line.substr(0, colon))) != "replaces") continue;
-        return trimmed(line.substr(colon + 1));
+        if (colon == std::string::npos || toLower(trimmed(line.substr(0, colon), " \t")) != "replaces") continue;
+        return trimmed(line.substr(colon + 1), " \t");
     }
     return {};
 }
@@ -102,7 +94,7 @@ void Call::Private::onRefer(const sip_s *sip, tagi_t *tags) {
     if (!call || !c || !cd) return;
     // Only the party of a running call can ask it to call elsewhere, and only a SIP address.
     const url_t *target = sip && sip->sip_refer_to ? sip->sip_refer_to->r_url : nullptr;
-    if (!connected || ended(state) || !target || (target->url_type != url_sip && target->url_type != url_sips)) {
+    if (!connected || callEnded(state) || !target || (target->url_type != url_sip && target->url_type != url_sips)) {
         log::warning("Call: a REFER is refused (no running call or no SIP address to call)");
         nua_respond(nh, target ? 603 : 400, target ? "Decline" : "Missing Refer-To", NUTAG_WITH_THIS(cd->nua),
                     TAG_END());
@@ -165,7 +157,7 @@ void Call::Private::onTransferNotify(const sip_s *sip) {
     if (transferState == State::Connected || transferState == State::Error) return;
     const State next = transferStateOfStatus(status);
     setTransferState(next);
-    if (next == State::Connected && !ended(state)) {
+    if (next == State::Connected && !callEnded(state)) {
         // The party reached the target: our call with it is over.
         transferred = true;
         reason = Reason::Transferred;
@@ -189,7 +181,7 @@ int Call::transferTo(const std::shared_ptr<const Address> &address) {
         d->setState(State::End, "Call redirected");
         return 0;
     }
-    if (!address || !d->nh || !d->connected || ended(d->state)) {
+    if (!address || !d->nh || !d->connected || callEnded(d->state)) {
         log::warning("Call: transfer refused, the call is not connected or there is no address");
         return -1;
     }
@@ -197,12 +189,12 @@ int Call::transferTo(const std::shared_ptr<const Address> &address) {
 }
 
 int Call::transferToAnother(const std::shared_ptr<Call> &destination) {
-    if (!destination || destination.get() == this || !d->nh || !d->connected || ended(d->state)) {
+    if (!destination || destination.get() == this || !d->nh || !d->connected || callEnded(d->state)) {
         log::warning("Call: transfer refused, the calls are not both connected");
         return -1;
     }
     auto *other = destination->priv();
-    if (!other->nh || !other->connected || ended(other->state)) {
+    if (!other->nh || !other->connected || callEnded(other->state)) {
         log::warning("Call: transfer refused, the destination call is not connected");
         return -1;
     }
@@ -244,7 +236,7 @@ std::shared_ptr<Call> callsReplacedBy(Core::Private &d, const sip_s *sip, bool &
     if (!named) return nullptr;
     std::shared_ptr<Call> out;
     for (const auto &call : d.callRegistry->calls)
-        if (call->priv()->nh == named && !ended(call->getState())) out = call;
+        if (call->priv()->nh == named && !callEnded(call->getState())) out = call;
     nua_handle_unref(named);
     found = out != nullptr;
     return out;

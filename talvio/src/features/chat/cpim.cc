@@ -16,27 +16,12 @@ constexpr const char *ImdnNamespace = "urn:ietf:params:imdn";
 constexpr size_t MaxHeaderLines = 64;
 constexpr size_t MaxParts = 64;
 
-std::string trim(const std::string &text) {
-    const auto b = text.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    const auto e = text.find_last_not_of(" \t\r\n");
-    return text.substr(b, e - b + 1);
-}
-
 // A header value on one line, without the characters that would end it or break an address in angle brackets.
 std::string oneLine(const std::string &value, bool address = false) {
     std::string out;
     for (char c : value)
         if (c != '\r' && c != '\n' && (!address || (c != '<' && c != '>'))) out += c;
     return out;
-}
-
-std::string isoTime(time_t t) {
-    char buffer[32];
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buffer;
 }
 
 // The header block that starts at from: each "Name: value" line in order; end is set past the blank line that ends
@@ -54,7 +39,7 @@ bool headerBlock(const std::string &text, size_t from, size_t &end,
         if (headers.size() >= MaxHeaderLines) return false;
         const size_t colon = line.find(':');
         if (colon == std::string::npos) continue;
-        headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+        headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
     }
     end = at;
     return true;
@@ -64,15 +49,8 @@ bool headerBlock(const std::string &text, size_t from, size_t &end,
 std::string angleAddress(const std::string &value) {
     const auto open = value.find('<');
     const auto close = value.find('>', open == std::string::npos ? 0 : open);
-    if (open == std::string::npos || close == std::string::npos) return trim(value);
+    if (open == std::string::npos || close == std::string::npos) return trimmed(value);
     return value.substr(open + 1, close - open - 1);
-}
-
-// One element's text child of the element, "" when absent.
-const xml::Element *child(const xml::Element &element, const std::string &name) {
-    for (const auto &c : element.children)
-        if (c->name == name) return c.get();
-    return nullptr;
 }
 
 // The value of a "name=value" parameter of a content type's parameters text (quotes removed), "" when absent.
@@ -81,10 +59,10 @@ std::string parameter(const std::string &parameters, const std::string &name) {
     while (at < parameters.size()) {
         size_t semi = parameters.find(';', at);
         if (semi == std::string::npos) semi = parameters.size();
-        const std::string item = trim(parameters.substr(at, semi - at));
+        const std::string item = trimmed(parameters.substr(at, semi - at));
         const size_t eq = item.find('=');
-        if (eq != std::string::npos && toLower(trim(item.substr(0, eq))) == name) {
-            std::string value = trim(item.substr(eq + 1));
+        if (eq != std::string::npos && toLower(trimmed(item.substr(0, eq))) == name) {
+            std::string value = trimmed(item.substr(eq + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
                 value = value.substr(1, value.size() - 2);
             return value;
@@ -98,11 +76,11 @@ std::string parameter(const std::string &parameters, const std::string &name) {
 
 void splitContentType(const std::string &full, std::string &type, std::string &subtype, std::string &parameters) {
     const size_t semicolon = full.find(';');
-    const std::string mime = toLower(trim(full.substr(0, semicolon)));
+    const std::string mime = toLower(trimmed(full.substr(0, semicolon)));
     const size_t slash = mime.find('/');
-    type = trim(mime.substr(0, slash));
-    subtype = slash == std::string::npos ? std::string() : trim(mime.substr(slash + 1));
-    parameters = semicolon == std::string::npos ? std::string() : trim(full.substr(semicolon + 1));
+    type = trimmed(mime.substr(0, slash));
+    subtype = slash == std::string::npos ? std::string() : trimmed(mime.substr(slash + 1));
+    parameters = semicolon == std::string::npos ? std::string() : trimmed(full.substr(semicolon + 1));
 }
 
 bool cpimRead(const std::string &text, Cpim &out) {
@@ -115,7 +93,7 @@ bool cpimRead(const std::string &text, Cpim &out) {
         if (toLower(name) == "ns") {
             const auto space = value.find_first_of(" \t<");
             if (space == std::string::npos) continue;
-            prefixes[toLower(trim(value.substr(0, space)))] = angleAddress(value.substr(space));
+            prefixes[toLower(trimmed(value.substr(0, space)))] = angleAddress(value.substr(space));
         }
     for (const auto &[name, value] : message) {
         const std::string lower = toLower(name);
@@ -177,9 +155,9 @@ bool readImdn(const std::string &document, ImdnNotice &out) {
     const auto root = xml::parse(document, error, 65536);
     if (!root || root->name != "imdn" || root->ns != "urn:ietf:params:xml:ns:imdn") return false;
     const auto *id = child(*root, "message-id");
-    if (!id || trim(id->text).empty()) return false;
-    out.messageId = trim(id->text);
-    if (const auto *recipient = child(*root, "recipient-uri")) out.recipient = trim(recipient->text);
+    if (!id || trimmed(id->text).empty()) return false;
+    out.messageId = trimmed(id->text);
+    if (const auto *recipient = child(*root, "recipient-uri")) out.recipient = trimmed(recipient->text);
     const xml::Element *notification = child(*root, "delivery-notification");
     out.display = false;
     if (!notification) {
@@ -217,13 +195,13 @@ bool readIsComposing(const std::string &document, IsComposing &out) {
     if (!root || root->name != "isComposing" || root->ns != "urn:ietf:params:xml:ns:im-iscomposing") return false;
     const auto *state = child(*root, "state");
     if (!state) return false;
-    const std::string value = toLower(trim(state->text));
+    const std::string value = toLower(trimmed(state->text));
     if (value != "active" && value != "idle") return false;
     out.active = value == "active";
     out.refresh = 0;
     long long refresh = 0;
     // A refresh time of up to a day; anything else is taken as absent.
-    if (const auto *r = child(*root, "refresh"); r && decimalInRange(trim(r->text), 1, 86400, refresh))
+    if (const auto *r = child(*root, "refresh"); r && decimalInRange(trimmed(r->text), 1, 86400, refresh))
         out.refresh = static_cast<int>(refresh);
     return true;
 }

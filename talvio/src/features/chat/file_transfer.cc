@@ -66,17 +66,15 @@ struct FileTransferJob {
 
 namespace {
 
-bool quotable(const std::string &text) { return text.find_first_of("\"\\\r\n") == std::string::npos; }
-
 // The Authorization header answering a digest challenge of the server with the account's credentials; "" when none
 // can (no credentials, another scheme).
 std::string digestAnswer(const FileTransferJob &job, const std::vector<std::string> &challenges) {
-    if (job.username.empty() || !quotable(job.username)) return {};
+    if (job.username.empty() || !quotableAsIs(job.username)) return {};
     for (const char *algorithm : {"SHA-256", "MD5"})
         for (const auto &c : challenges) {
             DigestChallenge ch;
             if (!parseDigestChallenge(c, ch) || toLower(ch.algorithm) != toLower(algorithm)) continue;
-            if (!quotable(ch.realm) || !quotable(ch.nonce) || !quotable(ch.opaque)) continue;
+            if (!quotableAsIs(ch.realm) || !quotableAsIs(ch.nonce) || !quotableAsIs(ch.opaque)) continue;
             std::string ha1;
             if (!job.password.empty())
                 ha1 = hexDigest(algorithm, job.username + ":" + ch.realm + ":" + job.password);

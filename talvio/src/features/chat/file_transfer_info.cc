@@ -14,13 +14,6 @@ namespace {
 constexpr const char *FileTransferNamespace = "urn:gsma:params:xml:ns:rcs:rcs:fthttp";
 constexpr const char *AudioMessageNamespace = "urn:gsma:params:xml:ns:rcs:rcs:rram";
 
-std::string trim(const std::string &text) {
-    const auto b = text.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    const auto e = text.find_last_not_of(" \t\r\n");
-    return text.substr(b, e - b + 1);
-}
-
 bool isHttpUrl(const std::string &text) {
     if (strncasecmp(text.c_str(), "https://", 8) != 0 && strncasecmp(text.c_str(), "http://", 7) != 0) return false;
     for (unsigned char c : text)
@@ -64,14 +57,6 @@ time_t readDateTime(const std::string &text) {
     return utc < 0 ? 0 : utc - offset;
 }
 
-std::string isoTime(time_t t) {
-    char buffer[32];
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buffer;
-}
-
 } // namespace
 
 bool readFileTransferInfo(const std::string &document, FileTransferInfo &out) {
@@ -85,15 +70,15 @@ bool readFileTransferInfo(const std::string &document, FileTransferInfo &out) {
         FileTransferInfo read;
         bool hasUrl = false;
         for (const auto &field : info->children) {
-            if (field->name == "file-name") read.name = trim(field->text);
-            if (field->name == "content-type") read.contentType = trim(field->text);
+            if (field->name == "file-name") read.name = trimmed(field->text);
+            if (field->name == "content-type") read.contentType = trimmed(field->text);
             long long number = 0;
             // Up to 2^53 bytes; a size that is not a plain number is unknown (0).
-            if (field->name == "file-size" && decimalInRange(trim(field->text), 0, 9007199254740992LL, number))
+            if (field->name == "file-size" && decimalInRange(trimmed(field->text), 0, 9007199254740992LL, number))
                 read.size = static_cast<uint64_t>(number);
             // Up to a day of sound.
             if (field->name == "playing-length" && field->ns == AudioMessageNamespace &&
-                decimalInRange(trim(field->text), 0, 86400000, number))
+                decimalInRange(trimmed(field->text), 0, 86400000, number))
                 read.durationMs = static_cast<int>(number);
             if (field->name == "data") {
                 const std::string *url = field->attribute("url");

@@ -2,6 +2,7 @@
 // objects created, updated and deleted by HTTP POSTs of CCMP requests holding the meeting in the conference data
 // model (RFC 6501: subject, description, its time as iCalendar, the users), on a worker thread.
 #include "base/http_transfer.hh"
+#include "base/text.hh"
 #include "base/xml_config.hh"
 #include "features/conference/conference_private.hh"
 #include "talvio/address.hh"
@@ -71,18 +72,6 @@ std::string requestOf(const Address &identity, const ConferenceInfo &info, CcmpO
         x += "</info:users></confInfo></ccmp:confRequest>";
     }
     return x + "</ccmpRequest></ccmp:ccmpRequest>";
-}
-
-const xml::Element *child(const xml::Element &element, const std::string &name) {
-    for (const auto &c : element.children)
-        if (c->name == name) return c.get();
-    return nullptr;
-}
-
-std::string trimmed(const std::string &text) {
-    const auto a = text.find_first_not_of(" \t\r\n");
-    const auto b = text.find_last_not_of(" \t\r\n");
-    return a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
 }
 
 // The answer: its response code, and for a success the conference object and its SIP address.

@@ -19,13 +19,7 @@ constexpr size_t MaxUsers = 1000;
 constexpr size_t MaxEndpoints = 50;
 constexpr size_t MaxMedia = 10;
 
-const xml::Element *child(const xml::Element &element, const std::string &name, const char *ns = nullptr) {
-    for (const auto &c : element.children)
-        if (c->name == name && (!ns || c->ns == ns)) return c.get();
-    return nullptr;
-}
-
-std::string trimmed(const std::string &text) {
+std::string trimmedOfSpace(const std::string &text) {
     size_t a = 0, b = text.size();
     while (a < b && std::isspace(static_cast<unsigned char>(text[a])))
         ++a;
@@ -34,7 +28,7 @@ std::string trimmed(const std::string &text) {
     return text.substr(a, b - a);
 }
 
-std::string textOf(const xml::Element *element) { return element ? trimmed(element->text) : std::string(); }
+std::string textOf(const xml::Element *element) { return element ? trimmedOfSpace(element->text) : std::string(); }
 
 bool validState(const std::string &state) { return state == "full" || state == "partial" || state == "deleted"; }
 
@@ -57,7 +51,7 @@ bool twoDigits(const std::string &s, size_t at, int &out) {
 
 time_t parseDateTime(const std::string &text) {
     // YYYY-MM-DDTHH:MM:SS[.fraction](Z|+HH:MM|-HH:MM)
-    const std::string s = trimmed(text);
+    const std::string s = trimmedOfSpace(text);
     int y1, y2, mo, d, h, mi, se;
     if (s.size() < 20 || !twoDigits(s, 0, y1) || !twoDigits(s, 2, y2) || s[4] != '-' || !twoDigits(s, 5, mo) ||
         s[7] != '-' || !twoDigits(s, 8, d) || (s[10] != 'T' && s[10] != 't') || !twoDigits(s, 11, h) || s[13] != ':' ||

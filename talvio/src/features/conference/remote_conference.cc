@@ -17,8 +17,6 @@ namespace talvio {
 
 namespace {
 
-bool ended(Call::State s) { return s == Call::State::End || s == Call::State::Error || s == Call::State::Released; }
-
 ParticipantDevice::State stateOf(const std::string &status) {
     using S = ParticipantDevice::State;
     if (status == "pending") return S::ScheduledForJoining;
@@ -145,7 +143,7 @@ public:
     // Leaves the conference: the call to the focus ends (the conference goes on for the others).
     int terminate() override {
         auto call = mCall.lock();
-        if (!call || ended(call->getState())) return -1;
+        if (!call || callEnded(call->getState())) return -1;
         return call->terminate();
     }
 
@@ -173,7 +171,7 @@ public:
         if (!participant || participant == mMe || !mMe->isAdmin() || mState != State::Created) return -1;
         return ask(participant->getAddress(), "method", "BYE") ? 0 : -1;
     }
-    // The call to the focus ended: the local user is out, and the call in no conference any more.
+    // The call to the focus callEnded: the local user is out, and the call in no conference any more.
     int removeParticipant(const std::shared_ptr<Call> &call) override {
         if (!call || call != mCall.lock()) return -1;
         auto self = shared_from_this(); // the call may hold the last reference
@@ -594,7 +592,7 @@ void conferencesWatchCalls(Core::Private &d) {
     for (const auto &call : d.callRegistry->calls) {
         auto *p = call->priv();
         if (!p->log->hasCore() && d.owner) p->log->setCore(d.owner->weak_from_this());
-        if (!p->remoteIsFocus || !p->connected || ended(p->state)) continue;
+        if (!p->remoteIsFocus || !p->connected || callEnded(p->state)) continue;
         if (!p->conference) {
             conferencesJoinedBy(d, call, nullptr);
             continue;
@@ -602,7 +600,7 @@ void conferencesWatchCalls(Core::Private &d) {
         if (auto remote = std::dynamic_pointer_cast<RemoteConference>(p->conference); remote && remote->pending())
             remote->joined(p->remoteContact);
     }
-    // A conference whose call ended before it reached the focus failed.
+    // A conference whose call callEnded before it reached the focus failed.
     if (!d.conferences) return;
     auto &joined = d.conferences->joined;
     for (auto it = joined.begin(); it != joined.end();) {
@@ -612,8 +610,8 @@ void conferencesWatchCalls(Core::Private &d) {
             continue;
         }
         auto call = conference->getCall();
-        if (call && !ended(call->getState())) conference->watchDeviceVideo(*call->priv());
-        if (!call || ended(call->getState())) {
+        if (call && !callEnded(call->getState())) conference->watchDeviceVideo(*call->priv());
+        if (!call || callEnded(call->getState())) {
             conference->left();
         } else if (conference->pending() && call->priv()->connected && !call->priv()->remoteIsFocus) {
             log::error("Conference: the conference factory answered as a plain call, not as a conference's focus");

@@ -208,12 +208,6 @@ private:
     const SyncJob &mJob;
 };
 
-const xml::Element *child(const xml::Element &e, const std::string &name) {
-    for (const auto &c : e.children)
-        if (c->name == name) return c.get();
-    return nullptr;
-}
-
 // Walks the responses of a multistatus: href and the successful propstat's prop element.
 template <typename F> void forEachResponse(const xml::Element &doc, F call) {
     for (const auto &r : doc.children) {

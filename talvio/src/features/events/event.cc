@@ -4,6 +4,7 @@
 // dialog-info documents (RFC 4235), the bodies of the "dialog" package.
 
 #include "talvio/event.hh"
+#include "base/text.hh"
 #include "base/xml_config.hh"
 #include "core/core_private.hh"
 #include "features/events/event_channel.hh"
@@ -32,12 +33,6 @@ bool isToken(const std::string &text) {
         const auto u = static_cast<unsigned char>(c);
         return std::isalnum(u) || std::strchr("-.!%*_+`'~", c) != nullptr;
     });
-}
-
-std::string trimmed(const std::string &text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 } // namespace

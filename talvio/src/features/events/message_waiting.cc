@@ -1,4 +1,5 @@
 #include "talvio/message_waiting.hh"
+#include "base/text.hh"
 #include "talvio/address.hh"
 
 #include <algorithm>
@@ -22,18 +23,6 @@ const ClassName ClassNames[] = {
         {ContextClass::Voice, "voice-message"}, {ContextClass::Fax, "fax-message"},
         {ContextClass::Pager, "pager-message"}, {ContextClass::Multimedia, "multimedia-message"},
         {ContextClass::Text, "text-message"},   {ContextClass::None, "none"}};
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
-std::string trim(const std::string &s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
 
 // A count of the format: decimal digits, at most INT_MAX.
 bool readCount(const std::string &text, size_t &pos, unsigned &out) {
@@ -69,7 +58,7 @@ bool readCounts(const std::string &text, unsigned (&counts)[4]) {
             !expect(text, pos, ')'))
             return false;
     }
-    return trim(text.substr(std::min(pos, text.size()))).empty();
+    return trimmed(text.substr(std::min(pos, text.size())), " \t").empty();
 }
 
 // "scheme:rest" without blanks, as an absolute URI is.
@@ -97,7 +86,7 @@ std::shared_ptr<MessageWaitingIndication> MessageWaitingIndication::parse(const 
     bool accountSeen = false;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (trim(line).empty()) {
+        if (trimmed(line, " \t").empty()) {
             if (!statusSeen) continue; // leading blank lines
             break;                     // the optional message headers that follow are not read
         }
@@ -106,18 +95,18 @@ std::shared_ptr<MessageWaitingIndication> MessageWaitingIndication::parse(const 
             return nullptr;
         }
         const auto colon = line.find(':');
-        if (colon == std::string::npos || trim(line.substr(0, colon)).empty()) {
+        if (colon == std::string::npos || trimmed(line.substr(0, colon), " \t").empty()) {
             error = "line without header name: " + line.substr(0, 80);
             return nullptr;
         }
-        const std::string name = lower(trim(line.substr(0, colon)));
-        const std::string value = trim(line.substr(colon + 1));
+        const std::string name = toLowerLocale(trimmed(line.substr(0, colon), " \t"));
+        const std::string value = trimmed(line.substr(colon + 1), " \t");
         if (!statusSeen) {
             if (name != "messages-waiting") {
                 error = "the body does not start with Messages-Waiting";
                 return nullptr;
             }
-            const std::string v = lower(value);
+            const std::string v = toLowerLocale(value);
             if (v != "yes" && v != "no") {
                 error = "Messages-Waiting is neither yes nor no";
                 return nullptr;

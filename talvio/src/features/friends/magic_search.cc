@@ -1,6 +1,7 @@
 // Contact search over the core's friend lists, LDAP directories and chat peers (and the filter itself read as an
 // address).
 #include "talvio/magic_search.hh"
+#include "base/text.hh"
 #include "features/directories/directories.hh"
 #include "features/friends/friend_private.hh"
 #include "talvio/account.hh"
@@ -23,19 +24,7 @@ namespace talvio {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (auto &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trim(const std::string &s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-// Weight of a text (lower case) for the filter: 0 when it does not match.
+// Weight of a text (toLowerLocale case) for the filter: 0 when it does not match.
 unsigned int textWeight(const std::string &text, const std::string &filter) {
     if (filter.empty()) return 1;
     if (text.empty()) return 0;
@@ -49,9 +38,9 @@ unsigned int textWeight(const std::string &text, const std::string &filter) {
 
 unsigned int addressWeight(const std::shared_ptr<const Address> &address, const std::string &filter) {
     if (filter.empty()) return 1;
-    const std::string user = lower(address->getUsername());
+    const std::string user = toLowerLocale(address->getUsername());
     if (!user.empty() && user.rfind(filter, 0) == 0) return 700;
-    return lower(address->asStringUriOnly()).find(filter) != std::string::npos ? 400 : 0;
+    return toLowerLocale(address->asStringUriOnly()).find(filter) != std::string::npos ? 400 : 0;
 }
 
 unsigned int phoneWeight(const std::string &phone, const std::string &filter) {
@@ -65,8 +54,8 @@ unsigned int phoneWeight(const std::string &phone, const std::string &filter) {
 }
 
 std::string sortKey(const SearchResult &r) {
-    if (r.getFriend() && !r.getFriend()->getName().empty()) return lower(r.getFriend()->getName());
-    if (r.getAddress()) return lower(r.getAddress()->asStringUriOnly());
+    if (r.getFriend() && !r.getFriend()->getName().empty()) return toLowerLocale(r.getFriend()->getName());
+    if (r.getAddress()) return toLowerLocale(r.getAddress()->asStringUriOnly());
     return r.getPhoneNumber();
 }
 
@@ -86,9 +75,9 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
     std::list<std::shared_ptr<SearchResult>> results;
     auto core = mCore.lock();
     if (!core) return results;
-    std::string filter = lower(trim(rawFilter));
+    std::string filter = toLowerLocale(trimmed(rawFilter));
     if (filter == "*") filter.clear();
-    const std::string domain = rawDomain == "*" ? std::string() : lower(rawDomain);
+    const std::string domain = rawDomain == "*" ? std::string() : toLowerLocale(rawDomain);
     const int friendsBit = static_cast<int>(Source::Friends);
     const int favoritesBit = static_cast<int>(Source::FavoriteFriends);
     const int cardDavBit = static_cast<int>(Source::RemoteCardDAV);
@@ -103,12 +92,12 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
                 const bool starred = f->getStarred();
                 if (!listBits && !(starred && (flags & favoritesBit))) continue;
                 const int source = listBits | (starred && (flags & favoritesBit) ? favoritesBit : 0);
-                const unsigned int nameWeight = textWeight(lower(f->getName()), filter);
+                const unsigned int nameWeight = textWeight(toLowerLocale(f->getName()), filter);
                 std::vector<std::pair<std::shared_ptr<const Address>, unsigned int>> addresses;
                 bool anyAddress = false;
                 for (const auto &a : f->getAddresses()) {
                     anyAddress = true;
-                    if (!domain.empty() && lower(a->getDomain()) != domain) continue;
+                    if (!domain.empty() && toLowerLocale(a->getDomain()) != domain) continue;
                     const unsigned int w = std::max(nameWeight, addressWeight(a, filter));
                     if (w) addresses.emplace_back(a, w);
                 }
@@ -147,7 +136,7 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
     // address when there is one; merged into a result of the same address.
     auto addPeer = [&](const std::shared_ptr<const Address> &peer, int bit) {
         if (!peer) return;
-        if (!domain.empty() && lower(peer->getDomain()) != domain) return;
+        if (!domain.empty() && toLowerLocale(peer->getDomain()) != domain) return;
         std::shared_ptr<SearchResult> same;
         for (const auto &r : found)
             if (r->getAddress() && r->getAddress()->weakEqual(peer)) same = r;
@@ -165,8 +154,9 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
                 }
             if (listed) return;
         }
-        unsigned int w = std::max(addressWeight(peer, filter), textWeight(lower(peer->getDisplayName()), filter));
-        if (f) w = std::max(w, textWeight(lower(f->getName()), filter));
+        unsigned int w =
+                std::max(addressWeight(peer, filter), textWeight(toLowerLocale(peer->getDisplayName()), filter));
+        if (f) w = std::max(w, textWeight(toLowerLocale(f->getName()), filter));
         if (w) found.push_back(std::make_shared<SearchResult>(f, peer->clone(), "", bit, w));
     };
     if (flags & static_cast<int>(Source::ChatRooms))
@@ -197,7 +187,7 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
                 for (const auto &uri : entry.addresses)
                     if (auto a = factory->createAddress(uri)) addresses.push_back(a);
                 if (!domain.empty())
-                    addresses.remove_if([&](const auto &a) { return lower(a->getDomain()) != domain; });
+                    addresses.remove_if([&](const auto &a) { return toLowerLocale(a->getDomain()) != domain; });
                 if (!domain.empty() && addresses.empty()) continue;
                 if (aggregation == Aggregation::Friend) {
                     bool merged = false;
@@ -216,7 +206,7 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
                 for (const auto &p : entry.phones)
                     f->addPhoneNumber(p);
                 // The directory chose the entry: it matches, whatever the local weighting says.
-                unsigned int w = textWeight(lower(entry.name), filter);
+                unsigned int w = textWeight(toLowerLocale(entry.name), filter);
                 for (const auto &a : addresses)
                     w = std::max(w, addressWeight(a, filter));
                 w = std::max(w, 1u);
@@ -239,7 +229,7 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
         }
     }
 
-    // Each result's key made once: the sort compares keys, it does not lower-case names again and again.
+    // Each result's key made once: the sort compares keys, it does not toLowerLocale-case names again and again.
     std::vector<std::pair<std::string, std::shared_ptr<SearchResult>>> keyed;
     keyed.reserve(found.size());
     for (auto &r : found)
@@ -253,9 +243,9 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
 
     // The filter itself as an address, last, unless a result already has it.
     if ((flags & static_cast<int>(Source::Request)) && !filter.empty()) {
-        std::shared_ptr<const Address> address = core->interpretUrl(trim(rawFilter));
-        if (!address && !domain.empty() && trim(rawFilter).find('@') == std::string::npos)
-            address = core->interpretUrl(trim(rawFilter) + "@" + domain);
+        std::shared_ptr<const Address> address = core->interpretUrl(trimmed(rawFilter));
+        if (!address && !domain.empty() && trimmed(rawFilter).find('@') == std::string::npos)
+            address = core->interpretUrl(trimmed(rawFilter) + "@" + domain);
         if (address) {
             bool known = false;
             for (const auto &r : found)
@@ -296,7 +286,7 @@ void MagicSearch::getContactsListAsync(const std::string &filter, const std::str
     // The directories this search queries: enabled ones, for a text long enough.
     std::vector<LdapSettings> ldap;
     unsigned int delay = 0;
-    const std::string text = trim(filter);
+    const std::string text = trimmed(filter);
     auto &store = directoriesOf(*corePrivate);
     if ((sourceFlags & static_cast<int>(Source::LdapServers)) && !text.empty() && text != "*") {
         for (const auto &dir : store.directories) {

@@ -38,7 +38,7 @@ void readHeader(Challenge &challenge, const char *data, size_t n) {
     }
 }
 
-bool startsWithNoCase(const std::string &text, const char *prefix) {
+bool startsWithLowerCase(const std::string &text, const char *prefix) {
     const size_t n = std::char_traits<char>::length(prefix);
     if (text.size() < n) return false;
     for (size_t i = 0; i < n; ++i)
@@ -65,7 +65,7 @@ Provisioning::~Provisioning() {
 }
 
 std::string Provisioning::hostOf(const std::string &uri) {
-    if (!startsWithNoCase(uri, "http://") && !startsWithNoCase(uri, "https://")) return {};
+    if (!startsWithLowerCase(uri, "http://") && !startsWithLowerCase(uri, "https://")) return {};
     CURLU *url = curl_url();
     std::string host;
     char *part = nullptr;
@@ -83,9 +83,9 @@ std::string Provisioning::hostOf(const std::string &uri) {
 Provisioning::Result Provisioning::fetch(const Request &request, const std::atomic<bool> &cancelled) {
     Result result;
     const std::string &uri = request.uri;
-    const bool https = startsWithNoCase(uri, "https://");
-    const bool file = startsWithNoCase(uri, "file://");
-    if (!https && !file && !startsWithNoCase(uri, "http://")) {
+    const bool https = startsWithLowerCase(uri, "https://");
+    const bool file = startsWithLowerCase(uri, "file://");
+    if (!https && !file && !startsWithLowerCase(uri, "http://")) {
         result.error = "only http, https and file addresses are fetched";
         return result;
     }

@@ -187,8 +187,6 @@ bool checkServiceUrl(const std::string &url, std::string &why) {
     return true;
 }
 
-bool quotable(const std::string &text) { return text.find_first_of("\"\\\r\n") == std::string::npos; }
-
 } // namespace
 
 /// What the worker thread needs and what it gives back. Shared by the request and its worker.
@@ -282,7 +280,7 @@ bool perform(AccountServicesJob &job, const std::string &authorization, Transfer
 
 // The Authorization header answering one of the challenges with the job's credentials; empty when none can.
 std::string digestAnswer(const AccountServicesJob &job, const std::vector<std::string> &challenges) {
-    if (job.username.empty() || !quotable(job.username)) return {};
+    if (job.username.empty() || !quotableAsIs(job.username)) return {};
     std::vector<DigestChallenge> parsed;
     for (const auto &c : challenges) {
         DigestChallenge ch;
@@ -292,7 +290,7 @@ std::string digestAnswer(const AccountServicesJob &job, const std::vector<std::s
     for (const char *algorithm : {"SHA-256", "MD5"}) {
         for (const auto &ch : parsed) {
             if (toLower(ch.algorithm) != toLower(algorithm)) continue;
-            if (!quotable(ch.realm) || !quotable(ch.nonce) || !quotable(ch.opaque)) continue;
+            if (!quotableAsIs(ch.realm) || !quotableAsIs(ch.nonce) || !quotableAsIs(ch.opaque)) continue;
             std::string ha1;
             if (!job.password.empty()) {
                 ha1 = hexDigest(algorithm, job.username + ":" + ch.realm + ":" + job.password);
@@ -435,11 +433,11 @@ void AccountManagerServicesRequest::submit() {
         job->rootCa = core->getRootCa();
         job->headers = {"Accept: application/json"};
         if (d->method == "POST") job->headers.push_back("Content-Type: application/json");
-        if (!d->language.empty() && quotable(d->language) && d->language.find(',') == std::string::npos)
+        if (!d->language.empty() && quotableAsIs(d->language) && d->language.find(',') == std::string::npos)
             job->headers.push_back("Accept-Language: " + d->language);
         if (accountRequest) {
             const std::string from = "sip:" + d->identity->getUsername() + "@" + d->identity->getDomain();
-            if (quotable(from)) job->headers.push_back("From: " + from);
+            if (quotableAsIs(from)) job->headers.push_back("From: " + from);
             // The account's credentials answer the service's digest challenge.
             if (auto info = core->findAuthInfo("", d->identity->getUsername(), d->identity->getDomain())) {
                 job->username = info->getUsername();

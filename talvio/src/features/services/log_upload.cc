@@ -5,6 +5,7 @@
 // the reason; every report is delivered during iterate.
 
 #include "base/http_transfer.hh"
+#include "base/text.hh"
 #include "core/core_private.hh"
 #include "talvio/core_listener.hh"
 #include "talvio/logging.hh"
@@ -53,24 +54,17 @@ struct LogUploads {
 
 namespace {
 
-constexpr size_t MaxAnswerBytes = 65536;
+constexpr size_t MaxUploadAnswerBytes = 65536;
 constexpr size_t MaxCollectionBytes = 256u * 1024u * 1024u;
-
-std::string trim(const std::string &text) {
-    const auto b = text.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    const auto e = text.find_last_not_of(" \t\r\n");
-    return text.substr(b, e - b + 1);
-}
 
 // The Location header's address, when the line is one.
 void readLocation(std::string &location, const char *data, size_t n) {
     static const char name[] = "location:";
     if (n > sizeof name - 1 && strncasecmp(data, name, sizeof name - 1) == 0)
-        location = trim(std::string(data + sizeof name - 1, n - (sizeof name - 1)));
+        location = trimmed(std::string(data + sizeof name - 1, n - (sizeof name - 1)));
 }
 
-bool isHttpUrl(const std::string &text) {
+bool isHttpUrlWithoutBlanks(const std::string &text) {
     return (strncasecmp(text.c_str(), "http://", 7) == 0 || strncasecmp(text.c_str(), "https://", 8) == 0) &&
            text.find_first_of(" \t\r\n\"<>") == std::string::npos;
 }
@@ -118,7 +112,7 @@ Outcome sendCollection(const std::string &url, const std::string &rootCa, const 
     options.userAgent = userAgent;
     options.rootCa = rootCa;
     options.rootCaAlways = true;
-    options.maxBodyBytes = MaxAnswerBytes;
+    options.maxBodyBytes = MaxUploadAnswerBytes;
     options.cancelled = &cancelled;
     options.onHeader = [&location](const char *data, size_t n) { readLocation(location, data, n); };
     const http::Result answer = http::transfer(options);
@@ -135,8 +129,10 @@ Outcome sendCollection(const std::string &url, const std::string &rootCa, const 
     } else if (status < 200 || status >= 300) {
         outcome.info = "The upload server answered " + std::to_string(status);
     } else {
-        const std::string firstLine = trim(answer.body.substr(0, answer.body.find('\n')));
-        const std::string address = isHttpUrl(location) ? location : isHttpUrl(firstLine) ? firstLine : std::string();
+        const std::string firstLine = trimmed(answer.body.substr(0, answer.body.find('\n')));
+        const std::string address = isHttpUrlWithoutBlanks(location)    ? location
+                                    : isHttpUrlWithoutBlanks(firstLine) ? firstLine
+                                                                        : std::string();
         if (address.empty()) {
             outcome.info = "The upload server gave no address for the logs";
         } else {
@@ -156,7 +152,7 @@ void Core::uploadLogCollection() {
         });
     };
     const std::string url = getLogCollectionUploadServerUrl();
-    if (url.empty() || !isHttpUrl(url)) {
+    if (url.empty() || !isHttpUrlWithoutBlanks(url)) {
         const std::string reason = url.empty() ? "No log upload server is set"
                                                : "The log upload server is not an "
                                                  "http or https address";
