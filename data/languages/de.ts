@@ -5253,6 +5253,25 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <source>contact_presence_button_save_custom_status</source>
         <translation>Speichern</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>contact_presence_custom_status_not_published_toast</source>
+        <translation>Dieses Konto veröffentlicht seine Anwesenheit nicht: Der eigene Status kann nicht gesetzt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceStatusItem</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>contact_presence_status_not_published_toast</source>
+        <translation>Dieses Konto veröffentlicht seine Anwesenheit nicht: Sein Status kann nicht geändert werden.</translation>
+    </message>
 </context>
 <context>
     <name>Presence</name>
@@ -7322,6 +7341,10 @@ Ablauf: %1</translation>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
 </context>
 <context>
     <name>ContactsSettingsLayout</name>
@@ -7471,6 +7494,14 @@ Ablauf: %1</translation>
         <source>settings_contacts_carddav_use_as_default_title</source>
         <translation>Neu erstellte Kontakte hier speichern</translation>
     </message>
+    <message>
+        <source>settings_contacts_carddav_still_preparing_toast</source>
+        <translation>Das Adressbuch wird noch vorbereitet. Versuchen Sie es gleich noch einmal.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_preparing_text</source>
+        <translation>Das Adressbuch wird vorbereitet…</translation>
+    </message>
 </context>
 <context>
     <name>ProvisioningManager</name>
@@ -7608,6 +7639,14 @@ Ablauf: %1</translation>
     <message>
         <source>settings_contacts_ldap_debug_title</source>
         <translation>Fehlersuche</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_still_preparing_toast</source>
+        <translation>Der LDAP-Server wird noch vorbereitet. Versuchen Sie es gleich noch einmal.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_preparing_text</source>
+        <translation>Der LDAP-Server wird vorbereitet…</translation>
     </message>
 </context>
 <context>

@@ -5253,6 +5253,25 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <source>contact_presence_button_save_custom_status</source>
         <translation>Save</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>contact_presence_custom_status_not_published_toast</source>
+        <translation>This account does not publish its presence: the custom status cannot be set.</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceStatusItem</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>contact_presence_status_not_published_toast</source>
+        <translation>This account does not publish its presence: its status cannot be changed.</translation>
+    </message>
 </context>
 <context>
     <name>Presence</name>
@@ -7322,6 +7341,10 @@ Expiration : %1</translation>
         <source>Disconnect</source>
         <translation>Disconnect</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
 </context>
 <context>
     <name>ContactsSettingsLayout</name>
@@ -7471,6 +7494,14 @@ Expiration : %1</translation>
         <source>settings_contacts_carddav_use_as_default_title</source>
         <translation>Store newly created contacts here</translation>
     </message>
+    <message>
+        <source>settings_contacts_carddav_still_preparing_toast</source>
+        <translation>The address book is still being prepared. Try again in a moment.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_preparing_text</source>
+        <translation>The address book is being prepared…</translation>
+    </message>
 </context>
 <context>
     <name>ProvisioningManager</name>
@@ -7608,6 +7639,14 @@ Expiration : %1</translation>
     <message>
         <source>settings_contacts_ldap_debug_title</source>
         <translation>Debug</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_still_preparing_toast</source>
+        <translation>The LDAP server is still being prepared. Try again in a moment.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_preparing_text</source>
+        <translation>The LDAP server is being prepared…</translation>
     </message>
 </context>
 <context>

@@ -5281,6 +5281,25 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <source>contact_presence_button_save_custom_status</source>
         <translation>Enregistrer</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>contact_presence_custom_status_not_published_toast</source>
+        <translation>Ce compte ne publie pas sa présence : le statut personnalisé ne peut pas être défini.</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceStatusItem</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>contact_presence_status_not_published_toast</source>
+        <translation>Ce compte ne publie pas sa présence : son statut ne peut pas être modifié.</translation>
+    </message>
 </context>
 <context>
     <name>Presence</name>
@@ -7175,6 +7194,10 @@ Expiration : %1</translation>
         <source>Disconnect</source>
         <translation>Se déconnecter</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
 </context>
 <context>
     <name>ContactsSettingsLayout</name>
@@ -7323,6 +7346,14 @@ Expiration : %1</translation>
     <message>
         <source>settings_contacts_carddav_use_as_default_title</source>
         <translation>Enregistrer ici les nouveaux contacts</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_still_preparing_toast</source>
+        <translation>Le carnet d’adresses est encore en préparation. Réessayez dans un instant.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_preparing_text</source>
+        <translation>Le carnet d’adresses est en préparation…</translation>
     </message>
 </context>
 <context>
@@ -7652,6 +7683,14 @@ Expiration : %1</translation>
     <message>
         <source>settings_contacts_ldap_debug_title</source>
         <translation>Débogage</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_still_preparing_toast</source>
+        <translation>Le serveur LDAP est encore en préparation. Réessayez dans un instant.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_preparing_text</source>
+        <translation>Le serveur LDAP est en préparation…</translation>
     </message>
 </context>
 <context>

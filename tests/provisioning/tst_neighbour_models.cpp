@@ -110,14 +110,15 @@ private Q_SLOTS:
         sync.fetchPhonebook(true); // nothing configured: no effect, no crash
     }
 
-    // The team search that the contact forms and the in-call keypad ask: name any case, extension case kept, the
-    // extension at the directory's SIP domain (tenant code left out), name order, at most 20.
+    // The team search that the contact forms and the in-call keypad ask: name and extension in any case (as the team
+    // list's own filter), the extension at the directory's SIP domain (tenant code left out), name order, at most 20.
     void teamSearch_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("blank") << QStringLiteral("   ") << QStringList{};
-        QTest::newRow("name any case") << QStringLiteral(" ann ") << QStringList{QStringLiteral("Annex Desk")};
-        QTest::newRow("extension case kept") << QStringLiteral("ANN1") << QStringList{QStringLiteral("Front Desk")};
+        QTest::newRow("name or extension any case")
+                << QStringLiteral(" ann ") << QStringList{QStringLiteral("Annex Desk"), QStringLiteral("Front Desk")};
+        QTest::newRow("extension any case") << QStringLiteral("ann1") << QStringList{QStringLiteral("Front Desk")};
         QTest::newRow("extension digits")
                 << QStringLiteral("20") << QStringList{QStringLiteral("Bob Stone"), QStringLiteral("Zoe Park")};
     }

@@ -29,6 +29,11 @@ void DirectoryStore::reapLocked() {
 
 namespace {
 std::string sectionName(int index) { return "ldap_" + std::to_string(index); }
+
+// What a password of the file belongs to: the server and the account bound to it.
+std::string passwordOwner(const RemoteContactDirectory &dir) {
+    return dir.getServerUrl() + '\n' + dir.getLdapRemoteContactDirectory()->getBindDn();
+}
 } // namespace
 
 void DirectoryStore::load(Config &config) {
@@ -40,7 +45,6 @@ void DirectoryStore::load(Config &config) {
         params->setBindDn(config.getString(s, "bind_dn", params->getBindDn()));
         const std::string password = config.getString(s, "password", "");
         params->setPassword(password);
-        if (!password.empty()) filePasswords[params] = password;
         params->setAuthMethod(static_cast<Ldap::AuthMethod>(
                 config.getInt(s, "auth_method", static_cast<int>(params->getAuthMethod()))));
         params->enableTls(config.getBool(s, "use_tls", params->tlsEnabled()));
@@ -59,6 +63,7 @@ void DirectoryStore::load(Config &config) {
         dir->setTimeout(static_cast<unsigned int>(std::max(0, config.getInt(s, "timeout", 5))));
         dir->setDelay(static_cast<unsigned int>(std::max(0, config.getInt(s, "delay", 500))));
         dir->setMinCharacters(static_cast<unsigned int>(std::max(0, config.getInt(s, "min_chars", 0))));
+        if (!password.empty()) filePasswords[passwordOwner(*dir)] = password;
         directories.push_back(dir);
     }
     written = directories;
@@ -70,12 +75,16 @@ void DirectoryStore::save(Config &config) {
     for (const auto &dir : written) {
         const std::string password = config.getString(sectionName(index++), "password", "");
         if (password.empty())
-            filePasswords.erase(dir->getLdapRemoteContactDirectory());
+            filePasswords.erase(passwordOwner(*dir));
         else
-            filePasswords[dir->getLdapRemoteContactDirectory()] = password;
+            filePasswords[passwordOwner(*dir)] = password;
     }
-    for (auto it = filePasswords.begin(); it != filePasswords.end();)
-        it = it->first.expired() ? filePasswords.erase(it) : std::next(it);
+    // One whose server and bind DN no directory has any more is gone with its directory.
+    for (auto it = filePasswords.begin(); it != filePasswords.end();) {
+        const bool owned = std::any_of(directories.begin(), directories.end(),
+                                       [&](const auto &dir) { return passwordOwner(*dir) == it->first; });
+        it = owned ? std::next(it) : filePasswords.erase(it);
+    }
     for (int i = 0; config.hasSection(sectionName(i)); ++i)
         config.cleanSection(sectionName(i));
     int i = 0;
@@ -92,7 +101,7 @@ void DirectoryStore::save(Config &config) {
         // The bind password is kept by the application (in the desktop's secret store), never written to the file:
         // the directory holds it in memory only. One that the file held stays there, with its directory, until the
         // application has taken it out (or the directory's password is no longer that one).
-        const auto kept = filePasswords.find(dir->getLdapRemoteContactDirectory());
+        const auto kept = filePasswords.find(passwordOwner(*dir));
         if (kept != filePasswords.end() && kept->second == p.getPassword())
             config.setString(s, "password", kept->second);
         else

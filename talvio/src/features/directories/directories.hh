@@ -54,9 +54,11 @@ struct DirectoryStore {
     /// The directories in the order of the configuration's sections as last loaded or saved, and the bind password
     /// that the configuration still holds for a directory (an older version's, a deployment's): the application moves
     /// it to a store of its own and then takes it out of the file itself. Until then it stays with its directory
-    /// through every save, as long as the directory's password is still that one; the core never writes one.
+    /// through every save, as long as the directory's password is still that one; the core never writes one. A
+    /// directory is known by its server and bind DN here: the application saves a directory by putting a new one in
+    /// its place.
     std::list<std::shared_ptr<RemoteContactDirectory>> written;
-    std::map<std::weak_ptr<LdapParams>, std::string, std::owner_less<>> filePasswords;
+    std::map<std::string, std::string> filePasswords;
 
     struct Worker {
         std::thread thread;

@@ -105,7 +105,7 @@ Column {
                     return
                 // The note goes out with the account's presence: an account that publishes none keeps the editor open.
                 if (!mainItem.core.publishEnabled) {
-                    UtilsCpp.showInformationPopup(qsTr("Error"), qsTr("This account does not publish its presence: the custom status cannot be set."), false)
+                    UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("contact_presence_custom_status_not_published_toast"), false)
                     return
                 }
                 mainItem.core.presenceNote = statusMessage.text

@@ -48,7 +48,7 @@ IconLabelButton {
         if (!core)
             return
         if (!core.publishEnabled) {
-            UtilsCpp.showInformationPopup(qsTr("Error"), qsTr("This account does not publish its presence: its status cannot be changed."), false)
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("contact_presence_status_not_published_toast"), false)
             return
         }
         core.presence = presence

@@ -90,7 +90,7 @@ AbstractSettingsLayout {
         var core = carddavGui ? carddavGui.core : null
         if (!core) {
             UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
-                                          qsTr("The address book is still being prepared. Try again in a moment."), false)
+                                          qsTr("settings_contacts_carddav_still_preparing_toast"), false)
             return
         }
         if (!core.isValid()) {
@@ -131,7 +131,7 @@ AbstractSettingsLayout {
                 objectName: "preparingText"
                 Layout.fillWidth: true
                 visible: !form.active
-                text: qsTr("The address book is being prepared…")
+                text: qsTr("settings_contacts_carddav_preparing_text")
                 font: Typography.p1
                 color: DefaultStyle.main2_600
                 wrapMode: Text.WordWrap

@@ -170,7 +170,7 @@ AbstractSettingsLayout {
                                 apiKeyField.empty()
                                 apiPasskeyField.empty()
                             } else {
-                                UtilsCpp.showInformationPopup(qsTr("Error"), mainItem.crm.errorText, false)
+                                UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), mainItem.crm.errorText, false)
                             }
                         }
                     }

@@ -51,7 +51,7 @@ AbstractSettingsLayout {
         var core = ldapGui ? ldapGui.core : null
         if (!core) {
             UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
-                                          qsTr("The LDAP server is still being prepared. Try again in a moment."), false)
+                                          qsTr("settings_contacts_ldap_still_preparing_toast"), false)
             return
         }
         if (!core.isValid()) {
@@ -93,7 +93,7 @@ AbstractSettingsLayout {
                 objectName: "preparingText"
                 Layout.fillWidth: true
                 visible: !form.active
-                text: qsTr("The LDAP server is being prepared…")
+                text: qsTr("settings_contacts_ldap_preparing_text")
                 font: Typography.p1
                 color: DefaultStyle.main2_600
                 wrapMode: Text.WordWrap
