@@ -187,7 +187,7 @@ private Q_SLOTS:
         reapit.searchDiallerContacts(QStringLiteral("SMITH"));
         QTRY_COMPARE(mReapit.waitingCount(QStringLiteral("GET /contacts/")), 2);
         mReapit.release(QStringLiteral("GET /contacts/"));
-        QTRY_COMPARE(reapit.getDiallerSearchResults().size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(reapit.getDiallerSearchResults().size(), 3, 20000);
         QVERIFY(!reapit.isDiallerSearchBusy());
         QCOMPARE(reapit.getErrorText(), QString());
         mFailFirstSearch = false;

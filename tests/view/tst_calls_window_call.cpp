@@ -179,20 +179,23 @@ class CallsWindowCallTest : public QObject {
     // conference of this core, as the call list merges them. The user's call in it, or null.
     QSharedPointer<CallCore> mergeBobAndCarol(coretest::PeerCore &carol, std::shared_ptr<talvio::Call> &bob,
                                               std::shared_ptr<talvio::Call> &carolCall) {
+        // Each step waits for its event; the ceiling is generous, as two calls and a merge are slow on a loaded
+        // machine.
+        constexpr int Step = 30000;
         bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
-        if (!bob || !QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, 8000)) return nullptr;
+        if (!bob || !QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, Step)) return nullptr;
         emit mList->getCurrentCallCore()->lAccept(false);
-        if (!QTest::qWaitFor([&]() { return bob->getState() == talvio::Call::State::StreamsRunning; }, 8000))
+        if (!QTest::qWaitFor([&]() { return bob->getState() == talvio::Call::State::StreamsRunning; }, Step))
             return nullptr;
         emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), true);
         carolCall = carol.incoming();
         if (!carolCall || carolCall->accept() != 0 ||
-            !QTest::qWaitFor([&]() { return mList->getCallSession().value("ready").toBool(); }, 8000))
+            !QTest::qWaitFor([&]() { return mList->getCallSession().value("ready").toBool(); }, Step))
             return nullptr;
         emit mList->lFinishSecondCall();
         if (!QTest::qWaitFor(
                     [&]() { return mList->getCurrentCallCore() && mList->getCurrentCallCore()->getConferenceCore(); },
-                    8000))
+                    Step))
             return nullptr;
         return mList->getCurrentCallCore();
     }

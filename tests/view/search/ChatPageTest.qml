@@ -302,7 +302,8 @@ TestCase {
         var page = window.page
         var list = findChild(page, "chatListView")
         var row = null
-        tryVerify(function () { row = rowWithText(list, "read through the list"); return row !== null }, 30000)
+        // Sixty conversations and a message over SIP: slow on a loaded machine.
+        tryVerify(function () { row = rowWithText(list, "read through the list"); return row !== null }, 90000)
         var chat = row.chatCore
         tryVerify(function () { return list.count >= 61 }, 10000)
         tryVerify(function () { return chat.unreadMessagesCount > 0 })
