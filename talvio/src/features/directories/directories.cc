@@ -79,12 +79,6 @@ void DirectoryStore::save(Config &config) {
         else
             filePasswords[passwordOwner(*dir)] = password;
     }
-    // One whose server and bind DN no directory has any more is gone with its directory.
-    for (auto it = filePasswords.begin(); it != filePasswords.end();) {
-        const bool owned = std::any_of(directories.begin(), directories.end(),
-                                       [&](const auto &dir) { return passwordOwner(*dir) == it->first; });
-        it = owned ? std::next(it) : filePasswords.erase(it);
-    }
     for (int i = 0; config.hasSection(sectionName(i)); ++i)
         config.cleanSection(sectionName(i));
     int i = 0;

@@ -56,7 +56,7 @@ struct DirectoryStore {
     /// it to a store of its own and then takes it out of the file itself. Until then it stays with its directory
     /// through every save, as long as the directory's password is still that one; the core never writes one. A
     /// directory is known by its server and bind DN here: the application saves a directory by putting a new one in
-    /// its place.
+    /// its place, so a password stays known while no directory has it.
     std::list<std::shared_ptr<RemoteContactDirectory>> written;
     std::map<std::string, std::string> filePasswords;
 
