@@ -194,15 +194,17 @@ private Q_SLOTS:
     }
 
     // The SIP core restarted (as a provisioning refresh restarts it) within the second that follows the end of a
-    // call: the call's journal entry, asked for as the call ended, still reaches Reapit, once, and the connector takes
-    // its answer (it remembers the call for the AI insights of its recording).
+    // call, while Reapit has not answered the call's journal entry yet: the entry, asked for as the call ended with
+    // the length the call then has, reaches Reapit once, and the connector takes its answer (it remembers the call for
+    // the AI insights of its recording).
     void callLoggedOnceAcrossACoreRestart() {
         mContacts = {QJsonObject{
                 {"id", "C7"}, {"forename", "Rhea"}, {"surname", "Lane"}, {"mobilePhone", "+44 7700 900777"}}};
         QSettings().remove(QStringLiteral("ReapitCRM/CallActivities"));
         ReapitCrmModel reapit;
         QVERIFY(signIn(reapit));
-        const int journalsBefore = int(mReapit.requestsTo(QStringLiteral("POST /journalEntries")).size());
+        const QString route = QStringLiteral("POST /journalEntries");
+        const int journalsBefore = int(mReapit.requestsTo(route).size());
 
         // A call of the SIP core to the customer (a peer core on 127.0.0.1), answered, then ended by the user.
         coretest::PeerCore peer;
@@ -223,42 +225,48 @@ private Q_SLOTS:
         };
         QTRY_COMPARE_WITH_TIMEOUT(state(), talvio::Call::State::StreamsRunning, 10000);
         QTest::qWait(1200);
-        mSip.run([&]() { call->terminate(); });
-        // The call's log has its duration once the call is released (at its end it may not be written yet).
-        QTRY_COMPARE_WITH_TIMEOUT(state(), talvio::Call::State::Released, 10000);
+        // The call panel reads the call's length as the call ends.
         int duration = 0;
-        mSip.run([&]() { duration = call->getDuration(); });
+        mSip.run([&]() {
+            call->terminate();
+            duration = call->getDuration();
+        });
+        QElapsedTimer sinceEnd;
+        sinceEnd.start();
         QVERIFY2(duration >= 1, qPrintable(QString::number(duration)));
 
-        // The call panel logs the ended call; the SIP core restarts at once, as App::restartCore does it.
-        QElapsedTimer restart;
-        restart.start();
+        // The call panel logs the ended call; the SIP core restarts at once, as App::restartCore does it, while
+        // Reapit holds its answer.
+        mReapit.hold(route);
         QVERIFY(reapit.logCompletedCall(false, QStringLiteral("Ann"), duration));
+        const qint64 restartAfter = sinceEnd.elapsed();
         mSip.run([&]() { mSip.core()->stop(); });
         reapit.onCoreStartedChanged(false);
         bool started = false;
         mSip.run([&]() { started = mSip.model()->start(); });
         reapit.onCoreStartedChanged(true);
-        const qint64 restartedAfter = restart.elapsed();
         QVERIFY(started);
-
-        QTRY_COMPARE_WITH_TIMEOUT(mReapit.requestsTo(QStringLiteral("POST /journalEntries")).size(), journalsBefore + 1,
-                                  10000);
+        QVERIFY2(restartAfter < 1000, qPrintable(QString::number(restartAfter)));
+        QTRY_COMPARE_WITH_TIMEOUT(mReapit.waitingCount(route), 1, 10000);
         QSettings settings;
         settings.beginGroup(QStringLiteral("ReapitCRM/CallActivities"));
+        QCOMPARE(settings.childGroups().size(), 0); // not taken before Reapit answered
+        mReapit.release(route);
         QTRY_COMPARE_WITH_TIMEOUT(settings.childGroups().size(), 1, 10000);
         settings.endGroup();
         QTest::qWait(1500);
-        const auto journals = mReapit.requestsTo(QStringLiteral("POST /journalEntries"));
+        const auto journals = mReapit.requestsTo(route);
         QCOMPARE(journals.size(), journalsBefore + 1);
         QCOMPARE(journals.last().json().value("associatedId").toString(), QStringLiteral("C7"));
         QCOMPARE(journals.last().json().value("description").toString(),
                  QStringLiteral("Outgoing call to Rhea Lane. Agent: Ann. Duration: %1 seconds.").arg(duration));
         QCOMPARE(reapit.getErrorText(), QString());
-        qInfo().noquote() << QStringLiteral("Call of %1 s logged %2 time(s) with the SIP core restarted %3 ms after")
-                                     .arg(duration)
-                                     .arg(journals.size() - journalsBefore)
-                                     .arg(restartedAfter);
+        qInfo().noquote()
+                << QStringLiteral(
+                           "Call of %1 s logged %2 time(s); the SIP core began its restart %3 ms after the call ended")
+                           .arg(duration)
+                           .arg(journals.size() - journalsBefore)
+                           .arg(restartAfter);
         peer.stop();
         QSettings().remove(QStringLiteral("ReapitCRM/CallActivities"));
         mReapit.requests.clear();
