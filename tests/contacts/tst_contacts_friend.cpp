@@ -306,6 +306,29 @@ private Q_SLOTS:
         QCOMPARE(stored("sip:wren@example.org").job, QStringLiteral("Captain"));
     }
 
+    // A core goes on standing for its own friend once that friend is gone (removed, then released): friends made
+    // afterwards, one of which may take the gone one's place in memory, are other contacts for it, as for the contact
+    // list that compares its rows with a new contact.
+    void goneFriendIsNoOtherFriend() {
+        QSharedPointer<FriendCore> gone, same;
+        QList<QSharedPointer<FriendCore>> later;
+        runOnSipThread([&]() {
+            auto f = CoreModel::getInstance()->getCore()->createFriend();
+            gone = FriendCore::create(f);
+            same = FriendCore::create(f);
+            Q_EMIT CoreModel::getInstance()->friendRemoved(f); // the cores' models let it go
+            f.reset();
+            for (int i = 0; i < 50; ++i)
+                later << FriendCore::create(CoreModel::getInstance()->getCore()->createFriend());
+        });
+        QVERIFY(gone->isSameFriend(*same));
+        for (const auto &core : later) {
+            QVERIFY(!gone->isSameFriend(*core));
+            QVERIFY(core->isSameFriend(*core));
+        }
+        QVERIFY(!gone->isSameFriend(FriendCore(*gone))); // a snapshot stands for no friend
+    }
+
     // A new contact written over an existing one (once confirmed) announces that friend's update once.
     void confirmedMergeAnnouncedOnce() {
         runOnSipThread([]() {
