@@ -185,12 +185,16 @@ private Q_SLOTS:
     }
 
     // A save that the SIP core cannot take (here: it is stopped) says so and leaves the directory as it was: still
-    // there, with its last saved values, once the SIP core runs again.
+    // there, with its last saved values, once the SIP core runs again; the directory no longer reads saved.
     void failedSaveKeepsTheDirectory() {
         LdapProxy proxy;
         QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
         LdapCore *core = configuredCore(proxy);
         QVERIFY(core);
+        QSignalSpy first(core, &LdapCore::savedChanged);
+        core->save();
+        QVERIFY(first.wait(5000));
+        QVERIFY(core->getSaved());
         QSignalSpy filter(core, &LdapCore::filterChanged);
         core->setProperty("filter", QStringLiteral("(mail=%s)"));
         QVERIFY(filter.wait(5000));
@@ -199,7 +203,7 @@ private Q_SLOTS:
         QSignalSpy saved(core, &LdapCore::savedChanged);
         core->save();
         QVERIFY(failed.wait(5000));
-        QCOMPARE(saved.count(), 0);
+        QCOMPARE(saved.count(), 1);
         QVERIFY(!core->getSaved());
         bool started = false;
         mSip.run([&]() { started = mSip.model()->start(); });
