@@ -431,12 +431,25 @@ void FriendCore::saveContact(bool overwriteExisting) {
         if (again && linked) save();
     };
     mCoreModelConnection->invokeToModel([this, snapshot, overwriteExisting, finishCreation]() {
+        auto coreModel = CoreModel::getInstance();
+        auto sipCore = coreModel ? coreModel->getCore() : nullptr;
         auto list = ToolModel::getAppFriendList();
+        if (!sipCore || !list) {
+            // The SIP core is stopped (a restart under way): nothing is made; a later save tries again.
+            qWarning().noquote() << log().arg("The contact was not saved: the SIP core is not running");
+            mCoreModelConnection->invokeToCore([this, finishCreation]() {
+                finishCreation(false);
+                setIsSaved(false);
+                Utils::showInformationPopup(tr("information_popup_error_title"), tr("The contact could not be saved"),
+                                            false);
+            });
+            return;
+        }
         std::shared_ptr<talvio::Friend> found;
         QString foundAddress;
         for (const QVariant &entry : snapshot->mAddressList) {
             auto address = ToolModel::interpretUrl(entry.toMap().value("address").toString());
-            if (!address || !list) continue;
+            if (!address) continue;
             found = list->findFriendByAddress(address);
             if (found) {
                 foundAddress = Utils::fromCoreString(address->asStringUriOnly());
@@ -455,7 +468,7 @@ void FriendCore::saveContact(bool overwriteExisting) {
             return;
         }
         const bool merge = found != nullptr;
-        auto contact = merge ? found : CoreModel::getInstance()->getCore()->createFriend();
+        auto contact = merge ? found : sipCore->createFriend();
         auto model = Utils::makeQObject_ptr<FriendModel>(contact);
         model->setSelf(std::shared_ptr<talvio::FriendListener>(model, model.get()));
         const std::weak_ptr<const void> key = contact;

@@ -329,6 +329,31 @@ private Q_SLOTS:
         QVERIFY(!gone->isSameFriend(FriendCore(*gone))); // a snapshot stands for no friend
     }
 
+    // A new contact saved while the SIP core is stopped (a provisioning refresh restarts it): nothing is made, the
+    // contact stays unsaved, and once the SIP core runs again its Save makes it.
+    void savedWhileTheCoreIsStopped() {
+        FriendGui gui;
+        FriendCore *core = gui.getCore();
+        core->setGivenName("Nico");
+        QSignalSpy addresses(core, &FriendCore::addressChanged);
+        core->appendAddress("sip:nico@example.org");
+        QVERIFY(addresses.wait(5000));
+        runOnSipThread([this]() { mSip.model()->stop(); });
+        QSignalSpy saved(core, &FriendCore::saved);
+        core->save();
+        runOnSipThread([]() {});
+        QTest::qWait(300);
+        runOnSipThread([]() {});
+        QCoreApplication::processEvents();
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!core->getIsSaved());
+        bool started = false;
+        runOnSipThread([&]() { started = mSip.model()->start(); });
+        QVERIFY(started);
+        QVERIFY(saveAndWait(core));
+        QVERIFY(stored("sip:nico@example.org").found);
+    }
+
     // A new contact written over an existing one (once confirmed) announces that friend's update once.
     void confirmedMergeAnnouncedOnce() {
         runOnSipThread([]() {
