@@ -66,6 +66,8 @@ JupixCrmModel::JupixCrmModel(QObject *parent)
               this)) {
     if (AppContext *app = AppContext::get())
         app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+    mRefreshTimer.setParent(this);
+    mRefreshTimer.setObjectName(QStringLiteral("refreshTimer"));
     mRefreshTimer.setSingleShot(true);
     connect(&mRefreshTimer, &QTimer::timeout, this, &JupixCrmModel::refreshAccessToken);
 }
@@ -266,7 +268,8 @@ void JupixCrmModel::refreshAccessToken() {
     // One renewal at a time.
     if (mRefreshing || mBrokerUrl.isEmpty() || mRefreshToken.isEmpty()) return;
     mRefreshing = true;
-    setBusy(true);
+    // A sign-in in progress keeps the busy state: the renewal's end must not end it.
+    if (!mSignIn.active) setBusy(true);
     const quint64 auth = mAuthGeneration;
     QNetworkReply *reply = postToBroker({{QStringLiteral("action"), QStringLiteral("refresh")},
                                          {QStringLiteral("client_id"), mClientId},
@@ -279,7 +282,7 @@ void JupixCrmModel::refreshAccessToken() {
         const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
         auto finish = [this, answer]() {
             mRefreshing = false;
-            setBusy(false);
+            if (!mSignIn.active) setBusy(false);
             if (mAccessToken.isEmpty()) {
                 setConnected(false);
                 setErrorText(tr("Jupix connection has expired. Connect the account again."));
@@ -299,7 +302,7 @@ void JupixCrmModel::refreshAccessToken() {
             if (auth != mAuthGeneration) return;
             if (!stored) {
                 mRefreshing = false;
-                setBusy(false);
+                if (!mSignIn.active) setBusy(false);
                 setConnected(false);
                 setErrorText(tr("The rotated Jupix refresh token could not be stored securely."));
                 return;

@@ -27,6 +27,10 @@ class TstCrmReapit : public QObject {
     bool signIn(ReapitCrmModel &reapit) {
         mBrowser->opened.clear();
         reapit.connectAccount();
+        return completeSignIn(reapit);
+    }
+    // The browser's part of a sign-in asked for.
+    bool completeSignIn(ReapitCrmModel &reapit) {
         if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, 10000)) return false;
         crmtest::Browser::get(QUrl(QStringLiteral("http://127.0.0.1:17778/reapit/callback?code=r-code&state=") +
                                    QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"))));
@@ -139,6 +143,26 @@ private Q_SLOTS:
         QVERIFY(!signIn(reapit));
         mNoRefreshToken = false;
         QCOMPARE(reapit.getErrorText(), QStringLiteral("Reapit token exchange failed: "));
+    }
+
+    // A renewal that ends while the user signs in again leaves the sign-in going: it ends with the browser's answer.
+    void renewalDuringASignIn() {
+        ReapitCrmModel reapit;
+        QVERIFY(signIn(reapit));
+        mBrowser->opened.clear();
+        reapit.connectAccount();
+        QTRY_VERIFY(!mBrowser->opened.isEmpty());
+        QVERIFY(reapit.isBusy());
+        const int before = int(mReapit.requestsTo(QStringLiteral("POST /token")).size());
+        reapit.findChild<QTimer *>(QStringLiteral("refreshTimer"))->start(0);
+        QTRY_COMPARE(mReapit.requestsTo(QStringLiteral("POST /token")).size(), before + 1);
+        QTest::qWait(500);
+        QVERIFY(reapit.isBusy());
+        QVERIFY(completeSignIn(reapit));
+        QCOMPARE(mReapit.requestsTo(QStringLiteral("POST /token")).last().form().queryItemValue("grant_type"),
+                 QStringLiteral("authorization_code"));
+        QCOMPARE(reapit.getErrorText(), QString());
+        reapit.disconnectAccount();
     }
 
     // A renewal cut off by a stop of the SIP core is made again when the core starts.
