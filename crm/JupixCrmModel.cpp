@@ -21,7 +21,7 @@ const QString JupixContactsPath = QStringLiteral(
         "contactType3,contactNumber3)");
 
 QString jupixDefaultRedirectUri() {
-    return QStringLiteral("http://127.0.0.1:%1/jupix/callback").arg(JupixCrmModel::CallbackPort);
+    return QStringLiteral("http://127.0.0.1:%1/jupix/callback").arg(crm::callbackPort(JupixCrmModel::CallbackPort));
 }
 
 // An integer setting bounded to 1..maximum: absent gives the maximum, anything not a number gives 1.
@@ -59,7 +59,7 @@ QJsonArray jupixContacts(const QByteArray &body) {
 JupixCrmModel::JupixCrmModel(QObject *parent)
     : CrmConnector(QStringLiteral("jupix"), QStringLiteral("Brevane/JupixCRM/refreshToken"), parent),
       mCallbackServer(new crm::CrmCallbackServer(
-              CallbackPort, [this]() { return mSignIn.generation; },
+              crm::callbackPort(CallbackPort), [this]() { return mSignIn.generation; },
               [this](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
                   return handleLoopbackRequest(request, accepted);
               },
@@ -149,7 +149,7 @@ void JupixCrmModel::startSignIn() {
     mExpectedState = QString::fromLatin1(
             QCryptographicHash::hash(crm::secureRandomBytes(32), QCryptographicHash::Sha256).toHex());
     mCodeVerifier = crm::base64UrlNoPadding(crm::secureRandomBytes(64));
-    QUrl start(QStringLiteral("http://127.0.0.1:%1/jupix/start").arg(CallbackPort));
+    QUrl start(QStringLiteral("http://127.0.0.1:%1/jupix/start").arg(crm::callbackPort(CallbackPort)));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("state"), mExpectedState);
     start.setQuery(query);

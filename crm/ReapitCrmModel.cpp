@@ -21,7 +21,7 @@ const QString ReapitDefaultApiUrl = QStringLiteral("https://platform.reapit.clou
 const QString ReapitCallbackPath = QStringLiteral("/reapit/callback");
 
 QString reapitDefaultRedirectUri() {
-    return QStringLiteral("http://127.0.0.1:%1/reapit/callback").arg(ReapitCrmModel::CallbackPort);
+    return QStringLiteral("http://127.0.0.1:%1/reapit/callback").arg(crm::callbackPort(ReapitCrmModel::CallbackPort));
 }
 
 QString reapitContactName(const QJsonObject &contact) {
@@ -44,7 +44,7 @@ int reapitLifetime(const QJsonObject &reply) {
 ReapitCrmModel::ReapitCrmModel(QObject *parent)
     : CrmConnector(QStringLiteral("reapit"), QStringLiteral("Brevane/ReapitCRM/refreshToken"), parent),
       mCallbackServer(new crm::CrmCallbackServer(
-              CallbackPort, [this]() { return mSignIn.generation; },
+              crm::callbackPort(CallbackPort), [this]() { return mSignIn.generation; },
               [this](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
                   return handleCallbackRequest(request, accepted);
               },

@@ -25,7 +25,7 @@ const QString SalesforceTruncationMarker = QStringLiteral("\n\n[Truncated to Sal
 SalesforceCrmModel::SalesforceCrmModel(QObject *parent)
     : CrmConnector(QStringLiteral("salesforce"), QStringLiteral("Brevane/SalesforceCRM/refreshToken"), parent),
       mCallbackServer(new crm::CrmCallbackServer(
-              CallbackPort, [this]() { return mSessionGeneration; },
+              crm::callbackPort(CallbackPort), [this]() { return mSessionGeneration; },
               [this](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
                   return handleCallbackRequest(request, accepted);
               },
@@ -46,7 +46,7 @@ SalesforceCrmModel::SalesforceCrmModel(QObject *parent)
 SalesforceCrmModel::~SalesforceCrmModel() = default;
 
 QString SalesforceCrmModel::loopbackRedirectUri() {
-    return QStringLiteral("http://127.0.0.1:%1/salesforce/callback").arg(CallbackPort);
+    return QStringLiteral("http://127.0.0.1:%1/salesforce/callback").arg(crm::callbackPort(CallbackPort));
 }
 
 QStringList SalesforceCrmModel::instanceHosts() {

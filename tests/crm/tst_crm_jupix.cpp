@@ -54,6 +54,8 @@ class TstCrmJupix : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The sign-in's loopback port moved for this run: runs at once share none.
+        crmtest::moveCallbackPorts(JupixCrmModel::CallbackPort);
         QVERIFY(mDir.isValid());
         crmtest::useSettingsIn(mDir.path(), QStringLiteral("jupix"));
         QSettings().setValue(QStringLiteral("JupixCRM/pageSize"), 2);

@@ -12,6 +12,8 @@
 class TstCrmReapit : public QObject {
     Q_OBJECT
 
+    // The sign-in's loopback address in this run (its port moved: runs at once share none).
+    QString mLoopback;
     QTemporaryDir mDir;
     coretest::SipCoreThread mSip;
     crmtest::SecretService mSecrets;
@@ -32,7 +34,7 @@ class TstCrmReapit : public QObject {
     // The browser's part of a sign-in asked for.
     bool completeSignIn(ReapitCrmModel &reapit) {
         if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, 10000)) return false;
-        crmtest::Browser::get(QUrl(QStringLiteral("http://127.0.0.1:17778/reapit/callback?code=r-code&state=") +
+        crmtest::Browser::get(QUrl(mLoopback + QStringLiteral("/reapit/callback?code=r-code&state=") +
                                    QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"))));
         QTest::qWaitFor([&reapit]() { return !reapit.isBusy(); }, 10000);
         return reapit.isConnected();
@@ -40,6 +42,7 @@ class TstCrmReapit : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        mLoopback = QStringLiteral("http://127.0.0.1:%1").arg(crmtest::moveCallbackPorts(ReapitCrmModel::CallbackPort));
         QVERIFY(mDir.isValid());
         crmtest::useSettingsIn(mDir.path(), QStringLiteral("reapit"));
         QVERIFY(mSecrets.start(mDir.filePath(QStringLiteral("secrets"))));
@@ -98,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(query.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded),
                  QStringLiteral("openid profile email offline_access"));
         const auto wrong =
-                crmtest::Browser::get(QUrl(QStringLiteral("http://127.0.0.1:17778/reapit/callback?code=r-code&state=") +
+                crmtest::Browser::get(QUrl(mLoopback + QStringLiteral("/reapit/callback?code=r-code&state=") +
                                            query.queryItemValue(QStringLiteral("state")).toUpper()));
         QVERIFY(wrong.second.contains("Reapit connection was not completed"));
         QCOMPARE(reapit.getErrorText(), QStringLiteral("Reapit returned an invalid authorization state."));
@@ -127,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(!reapit.isBusy());
         mReapit.requests.clear();
         const auto late = crmtest::Browser::get(
-                QUrl(QStringLiteral("http://127.0.0.1:17778/reapit/callback?code=r-code&state=") +
+                QUrl(mLoopback + QStringLiteral("/reapit/callback?code=r-code&state=") +
                      QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"))));
         QCOMPARE(late, (QPair<int, QByteArray>{0, QByteArray()}));
         QVERIFY(mReapit.requestsTo(QStringLiteral("POST /token")).isEmpty());

@@ -12,6 +12,8 @@
 class TstCrmSalesforce : public QObject {
     Q_OBJECT
 
+    // The sign-in's loopback address in this run (its port moved: runs at once share none).
+    QString mLoopback;
     QTemporaryDir mDir;
     coretest::SipCoreThread mSip;
     crmtest::SecretService mSecrets;
@@ -27,9 +29,8 @@ class TstCrmSalesforce : public QObject {
     bool mRefuseRenewal = false;
 
     QPair<int, QByteArray> callBack(const QString &state) {
-        return crmtest::Browser::get(
-                QUrl(QStringLiteral("http://127.0.0.1:17779/salesforce/callback?code=sf-code&state=") +
-                     QUrl::toPercentEncoding(state)));
+        return crmtest::Browser::get(QUrl(mLoopback + QStringLiteral("/salesforce/callback?code=sf-code&state=") +
+                                          QUrl::toPercentEncoding(state)));
     }
 
     bool signIn(SalesforceCrmModel &salesforce) {
@@ -43,6 +44,8 @@ class TstCrmSalesforce : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        mLoopback =
+                QStringLiteral("http://127.0.0.1:%1").arg(crmtest::moveCallbackPorts(SalesforceCrmModel::CallbackPort));
         QVERIFY(mDir.isValid());
         crmtest::useSettingsIn(mDir.path(), QStringLiteral("salesforce"));
         QVERIFY(mSecrets.start(mDir.filePath(QStringLiteral("secrets"))));
