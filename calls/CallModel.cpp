@@ -561,6 +561,9 @@ void CallModel::onStateChanged(const std::shared_ptr<talvio::Call> &call, talvio
         updateConferenceVideoLayout();
     } else if (state == talvio::Call::State::Error || state == talvio::Call::State::End) {
         mDurationTimer.stop();
+        // The last second counted goes before the end, so that whoever reads the duration at the end (the CRM's
+        // call log) reads the call's whole length, not the timer's last sample.
+        if (call) emit durationChanged(call->getDuration());
         // An ended call sends no sound: nothing to sample any more.
         mMicrophoneLevelTimer.stop();
         updateErrorMessage(call ? call->getReason() : talvio::Reason::None);

@@ -40,7 +40,8 @@ FriendCore::FriendCore(const std::shared_ptr<talvio::Friend> &contact, bool isSt
         Thread::mustBeInTalvioThread(getClassName());
         mFriendModel = Utils::makeQObject_ptr<FriendModel>(contact);
         mFriendModel->setSelf(std::shared_ptr<talvio::FriendListener>(mFriendModel, mFriendModel.get()));
-        mFriendKey = reinterpret_cast<quintptr>(contact.get());
+        mFriendKey = contact;
+        mHasFriendKey = true;
         // The presence reaches the object on the GUI thread, and only while it exists.
         const auto presence = FriendModel::getPresence(contact);
         const QString note = FriendModel::getPresenceNote(contact);
@@ -164,6 +165,11 @@ void FriendCore::setPresence(TalvioEnums::Presence presence, const QString &pres
     mPresence = presence;
     mPresenceNote = presenceNote;
     Q_EMIT presenceChanged();
+}
+
+bool FriendCore::isSameFriend(const FriendCore &other) const {
+    return mHasFriendKey && other.mHasFriendKey && !mFriendKey.owner_before(other.mFriendKey) &&
+           !other.mFriendKey.owner_before(mFriendKey);
 }
 
 bool FriendCore::getReadOnly() const { return mIsLdap || mIsCardDAV || mIsInPhonebook; }
@@ -425,12 +431,25 @@ void FriendCore::saveContact(bool overwriteExisting) {
         if (again && linked) save();
     };
     mCoreModelConnection->invokeToModel([this, snapshot, overwriteExisting, finishCreation]() {
+        auto coreModel = CoreModel::getInstance();
+        auto sipCore = coreModel ? coreModel->getCore() : nullptr;
         auto list = ToolModel::getAppFriendList();
+        if (!sipCore || !list) {
+            // The SIP core is stopped (a restart under way): nothing is made; a later save tries again.
+            qWarning().noquote() << log().arg("The contact was not saved: the SIP core is not running");
+            mCoreModelConnection->invokeToCore([this, finishCreation]() {
+                finishCreation(false);
+                setIsSaved(false);
+                Utils::showInformationPopup(tr("information_popup_error_title"), tr("The contact could not be saved"),
+                                            false);
+            });
+            return;
+        }
         std::shared_ptr<talvio::Friend> found;
         QString foundAddress;
         for (const QVariant &entry : snapshot->mAddressList) {
             auto address = ToolModel::interpretUrl(entry.toMap().value("address").toString());
-            if (!address || !list) continue;
+            if (!address) continue;
             found = list->findFriendByAddress(address);
             if (found) {
                 foundAddress = Utils::fromCoreString(address->asStringUriOnly());
@@ -449,13 +468,14 @@ void FriendCore::saveContact(bool overwriteExisting) {
             return;
         }
         const bool merge = found != nullptr;
-        auto contact = merge ? found : CoreModel::getInstance()->getCore()->createFriend();
+        auto contact = merge ? found : sipCore->createFriend();
         auto model = Utils::makeQObject_ptr<FriendModel>(contact);
         model->setSelf(std::shared_ptr<talvio::FriendListener>(model, model.get()));
-        const quintptr key = reinterpret_cast<quintptr>(contact.get());
+        const std::weak_ptr<const void> key = contact;
         mCoreModelConnection->invokeToCore([this, snapshot, model, contact, merge, key, finishCreation]() {
             mFriendModel = model;
             mFriendKey = key;
+            mHasFriendKey = true;
             mCoreModelConnection->invokeToModel([this, snapshot, contact, merge, finishCreation]() {
                 snapshot->writeIntoModel(mFriendModel);
                 const QString vcard = mFriendModel->getVCardAsString();
@@ -483,7 +503,8 @@ void FriendCore::saveContact(bool overwriteExisting) {
                     } else {
                         // Not added: the contact stays a new one, so a later save tries again.
                         mFriendModel.reset();
-                        mFriendKey = 0;
+                        mFriendKey.reset();
+                        mHasFriendKey = false;
                         setIsSaved(false);
                         Utils::showInformationPopup(tr("information_popup_error_title"),
                                                     tr("The contact could not be saved"), false);

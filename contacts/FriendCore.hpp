@@ -136,9 +136,10 @@ public:
     // GUI thread: presence and note together, one presenceChanged when either differs.
     void setPresence(TalvioEnums::Presence presence, const QString &presenceNote);
     std::shared_ptr<FriendModel> getFriendModel() const { return mFriendModel; }
-    // Which SIP-core friend the core stands for (0 without one): a key to compare cores on the GUI thread, taken when
-    // the core is linked to its friend; it never reaches the friend itself.
-    quintptr getFriendKey() const { return mFriendKey; }
+    // Whether the two cores stand for one SIP-core friend (false when either has none), compared on the GUI thread by
+    // what each took when it was linked to its friend: a weak reference, never used to reach the friend, that keeps
+    // the friend's place taken even once the friend is gone, so that a friend made later is never taken for it.
+    bool isSameFriend(const FriendCore &other) const;
 
     Q_INVOKABLE QString getVCard() const { return mVCardString; }
     // The security level of the device with exactly this address; None when no device has it.
@@ -202,7 +203,8 @@ private:
     bool mIsInPhonebook = false;
     bool mIsAppFriend = false;
     std::shared_ptr<FriendModel> mFriendModel;
-    quintptr mFriendKey = 0;
+    std::weak_ptr<const void> mFriendKey;
+    bool mHasFriendKey = false;
     // The model that the relays of setSelf were made for.
     FriendModel *mLinkedModel = nullptr;
     // A new contact's first save is under way (its friend is being made); a save asked meanwhile waits for it.

@@ -121,8 +121,14 @@ void LdapCore::setSelf(QSharedPointer<LdapCore> me) {
             &LdapModel::saved, [this]() { mLdapModelConnection->invokeToCore([]() { announceLdapChange(); }); });
     mLdapModelConnection->makeConnectToModel(
             &LdapModel::removed, [this]() { mLdapModelConnection->invokeToCore([]() { announceLdapChange(); }); });
+    // A refused save leaves nothing saved that was not before: saved says so, and a switch that shows the debug
+    // value asked for reads the one the model kept again.
     mLdapModelConnection->makeConnectToModel(&LdapModel::saveFailed, [this]() {
-        mLdapModelConnection->invokeToCore([this]() { Q_EMIT saveFailed(); });
+        mLdapModelConnection->invokeToCore([this]() {
+            setSaved(false);
+            Q_EMIT debugChanged();
+            Q_EMIT saveFailed();
+        });
     });
     mLdapModelConnection->makeConnectToModel(&LdapModel::passwordNotStored, [this]() {
         mLdapModelConnection->invokeToCore([this]() { Q_EMIT passwordNotStored(); });
@@ -167,7 +173,7 @@ void LdapCore::save() {
     mLdapModelConnection->invokeToModel([this, enabled]() {
         Thread::mustBeInTalvioThread(sFunctionName);
         mLdapModel->setEnabled(enabled);
-        // A failed save is told by the model (saveFailed): saved stays as it is.
+        // A failed save is told by the model (saveFailed).
         if (!mLdapModel->save()) return;
         auto committed = readModel(*mLdapModel);
         mLdapModelConnection->invokeToCore([this, committed]() {

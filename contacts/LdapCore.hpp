@@ -113,7 +113,8 @@ Q_SIGNALS:
     void debugChanged();
     void enabledChanged();
     void savedChanged();
-    // The SIP core did not take the saved directory (or is not there): it keeps the one it had.
+    // The SIP core did not take the saved directory, or the debug switch's change (or is not there): it keeps the
+    // directory it had. saved is false then.
     void saveFailed();
     // The password of a save could not be written to the desktop's secret store: it serves this run only.
     void passwordNotStored();

@@ -208,7 +208,7 @@ void MagicSearchList::onFriendCreated(const QWeakPointer<SafeConnection<MagicSea
             if (!row) continue;
             const bool sameAddress =
                     !row->getDefaultAddress().isEmpty() && row->getDefaultAddress() == contact->getDefaultAddress();
-            const bool sameFriend = row->getFriendKey() != 0 && row->getFriendKey() == contact->getFriendKey();
+            const bool sameFriend = row->isSameFriend(*contact);
             if (sameAddress || sameFriend) {
                 item = row;
                 break;

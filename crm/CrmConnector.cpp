@@ -19,9 +19,18 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
+#include <atomic>
 #include <memory>
 
 namespace crm {
+
+namespace {
+std::atomic<int> gCallbackPortOffset{0};
+} // namespace
+
+quint16 callbackPort(quint16 registered) { return quint16(int(registered) + gCallbackPortOffset.load()); }
+
+void setCallbackPortOffset(int offset) { gCallbackPortOffset.store(offset); }
 
 void abortPendingReplies(QObject *owner, QObject *receiver) {
     if (!owner) return;

@@ -109,6 +109,11 @@ public:
     bool active = false;
 };
 
+// The loopback port of a connector's browser sign-in: the one registered with its provider (17777 to 17780), moved by
+// the offset a test program sets for its run (0 otherwise), so that test runs at once share none of them.
+quint16 callbackPort(quint16 registered);
+void setCallbackPortOffset(int offset);
+
 // The loopback listener of a browser sign-in: plain HTTP on 127.0.0.1 at the connector's port. A connection whose
 // request head grows beyond MaxHeadBytes, or that is still open ConnectionTimeoutMs after it was accepted, is aborted
 // without an answer. Each request is handed over once its head has arrived, with the generation the owner had when

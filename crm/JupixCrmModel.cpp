@@ -21,7 +21,7 @@ const QString JupixContactsPath = QStringLiteral(
         "contactType3,contactNumber3)");
 
 QString jupixDefaultRedirectUri() {
-    return QStringLiteral("http://127.0.0.1:%1/jupix/callback").arg(JupixCrmModel::CallbackPort);
+    return QStringLiteral("http://127.0.0.1:%1/jupix/callback").arg(crm::callbackPort(JupixCrmModel::CallbackPort));
 }
 
 // An integer setting bounded to 1..maximum: absent gives the maximum, anything not a number gives 1.
@@ -59,13 +59,15 @@ QJsonArray jupixContacts(const QByteArray &body) {
 JupixCrmModel::JupixCrmModel(QObject *parent)
     : CrmConnector(QStringLiteral("jupix"), QStringLiteral("Brevane/JupixCRM/refreshToken"), parent),
       mCallbackServer(new crm::CrmCallbackServer(
-              CallbackPort, [this]() { return mSignIn.generation; },
+              crm::callbackPort(CallbackPort), [this]() { return mSignIn.generation; },
               [this](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
                   return handleLoopbackRequest(request, accepted);
               },
               this)) {
     if (AppContext *app = AppContext::get())
         app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+    mRefreshTimer.setParent(this);
+    mRefreshTimer.setObjectName(QStringLiteral("refreshTimer"));
     mRefreshTimer.setSingleShot(true);
     connect(&mRefreshTimer, &QTimer::timeout, this, &JupixCrmModel::refreshAccessToken);
 }
@@ -147,7 +149,7 @@ void JupixCrmModel::startSignIn() {
     mExpectedState = QString::fromLatin1(
             QCryptographicHash::hash(crm::secureRandomBytes(32), QCryptographicHash::Sha256).toHex());
     mCodeVerifier = crm::base64UrlNoPadding(crm::secureRandomBytes(64));
-    QUrl start(QStringLiteral("http://127.0.0.1:%1/jupix/start").arg(CallbackPort));
+    QUrl start(QStringLiteral("http://127.0.0.1:%1/jupix/start").arg(crm::callbackPort(CallbackPort)));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("state"), mExpectedState);
     start.setQuery(query);
@@ -266,7 +268,8 @@ void JupixCrmModel::refreshAccessToken() {
     // One renewal at a time.
     if (mRefreshing || mBrokerUrl.isEmpty() || mRefreshToken.isEmpty()) return;
     mRefreshing = true;
-    setBusy(true);
+    // A sign-in in progress keeps the busy state: the renewal's end must not end it.
+    if (!mSignIn.active) setBusy(true);
     const quint64 auth = mAuthGeneration;
     QNetworkReply *reply = postToBroker({{QStringLiteral("action"), QStringLiteral("refresh")},
                                          {QStringLiteral("client_id"), mClientId},
@@ -279,7 +282,7 @@ void JupixCrmModel::refreshAccessToken() {
         const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
         auto finish = [this, answer]() {
             mRefreshing = false;
-            setBusy(false);
+            if (!mSignIn.active) setBusy(false);
             if (mAccessToken.isEmpty()) {
                 setConnected(false);
                 setErrorText(tr("Jupix connection has expired. Connect the account again."));
@@ -299,7 +302,7 @@ void JupixCrmModel::refreshAccessToken() {
             if (auth != mAuthGeneration) return;
             if (!stored) {
                 mRefreshing = false;
-                setBusy(false);
+                if (!mSignIn.active) setBusy(false);
                 setConnected(false);
                 setErrorText(tr("The rotated Jupix refresh token could not be stored securely."));
                 return;

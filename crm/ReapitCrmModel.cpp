@@ -21,7 +21,7 @@ const QString ReapitDefaultApiUrl = QStringLiteral("https://platform.reapit.clou
 const QString ReapitCallbackPath = QStringLiteral("/reapit/callback");
 
 QString reapitDefaultRedirectUri() {
-    return QStringLiteral("http://127.0.0.1:%1/reapit/callback").arg(ReapitCrmModel::CallbackPort);
+    return QStringLiteral("http://127.0.0.1:%1/reapit/callback").arg(crm::callbackPort(ReapitCrmModel::CallbackPort));
 }
 
 QString reapitContactName(const QJsonObject &contact) {
@@ -44,7 +44,7 @@ int reapitLifetime(const QJsonObject &reply) {
 ReapitCrmModel::ReapitCrmModel(QObject *parent)
     : CrmConnector(QStringLiteral("reapit"), QStringLiteral("Brevane/ReapitCRM/refreshToken"), parent),
       mCallbackServer(new crm::CrmCallbackServer(
-              CallbackPort, [this]() { return mSignIn.generation; },
+              crm::callbackPort(CallbackPort), [this]() { return mSignIn.generation; },
               [this](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
                   return handleCallbackRequest(request, accepted);
               },
@@ -239,7 +239,8 @@ void ReapitCrmModel::refreshAccessToken() {
     // One renewal at a time.
     if (mRefreshing || mRefreshToken.isEmpty()) return;
     mRefreshing = true;
-    setBusy(true);
+    // A sign-in in progress keeps the busy state: the renewal's end must not end it.
+    if (!mSignIn.active) setBusy(true);
     // A sign-out or a stop of the SIP core ends the session: what this renewal brings back later changes nothing.
     const quint64 session = mSessionGeneration;
     QNetworkRequest request{QUrl(authUrl() + QStringLiteral("/token"))};
@@ -255,7 +256,7 @@ void ReapitCrmModel::refreshAccessToken() {
         const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
         auto finish = [this, answer]() {
             mRefreshing = false;
-            setBusy(false);
+            if (!mSignIn.active) setBusy(false);
             if (mAccessToken.isEmpty()) {
                 setConnected(false);
                 setErrorText(tr("Reapit connection has expired. Connect the account again."));
@@ -279,7 +280,7 @@ void ReapitCrmModel::refreshAccessToken() {
             }
             if (!stored) {
                 mRefreshing = false;
-                setBusy(false);
+                if (!mSignIn.active) setBusy(false);
                 setConnected(false);
                 setErrorText(tr("The rotated Reapit refresh token could not be stored securely."));
                 return;

@@ -25,7 +25,7 @@ const QString SalesforceTruncationMarker = QStringLiteral("\n\n[Truncated to Sal
 SalesforceCrmModel::SalesforceCrmModel(QObject *parent)
     : CrmConnector(QStringLiteral("salesforce"), QStringLiteral("Brevane/SalesforceCRM/refreshToken"), parent),
       mCallbackServer(new crm::CrmCallbackServer(
-              CallbackPort, [this]() { return mSessionGeneration; },
+              crm::callbackPort(CallbackPort), [this]() { return mSessionGeneration; },
               [this](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
                   return handleCallbackRequest(request, accepted);
               },
@@ -46,7 +46,7 @@ SalesforceCrmModel::SalesforceCrmModel(QObject *parent)
 SalesforceCrmModel::~SalesforceCrmModel() = default;
 
 QString SalesforceCrmModel::loopbackRedirectUri() {
-    return QStringLiteral("http://127.0.0.1:%1/salesforce/callback").arg(CallbackPort);
+    return QStringLiteral("http://127.0.0.1:%1/salesforce/callback").arg(crm::callbackPort(CallbackPort));
 }
 
 QStringList SalesforceCrmModel::instanceHosts() {
@@ -141,7 +141,10 @@ void SalesforceCrmModel::retryConnection() {
             mRefreshToken = secret;
             const QString stored = settingText(SalesforceGroup + QStringLiteral("/instanceUrl"));
             mInstanceUrl = acceptInstanceUrl(stored) ? stored : QString();
-            if (found) refreshAccessToken();
+            if (found)
+                refreshAccessToken();
+            else
+                failWaitingActivities();
         });
     });
 }
@@ -149,6 +152,8 @@ void SalesforceCrmModel::retryConnection() {
 void SalesforceCrmModel::refreshAccessToken(std::function<void(bool)> continuation) {
     if (!isAvailable() || mRefreshToken.isEmpty()) {
         if (continuation) continuation(false);
+        // No session can come: what waits for one is not written.
+        failWaitingActivities();
         return;
     }
     if (continuation) mRefreshWaiters << continuation;
@@ -220,13 +225,31 @@ void SalesforceCrmModel::finishRefresh(quint64 session, bool ok, const QJsonObje
         if (session != mSessionGeneration) return;
         waiter(ok);
     }
-    if (ok && session == mSessionGeneration) {
+    if (session != mSessionGeneration) return;
+    if (ok) {
         requestIdentity();
-        const QList<std::function<void()>> activities = std::move(mWaitingActivities);
-        mWaitingActivities.clear();
-        for (const auto &send : activities)
-            send();
+        sendWaitingActivities();
+    } else {
+        // The renewal failed: the account has to be connected again, and the calls waiting for it are told so.
+        failWaitingActivities();
     }
+}
+
+void SalesforceCrmModel::sendWaitingActivities() {
+    const QList<WaitingActivity> activities = std::move(mWaitingActivities);
+    mWaitingActivities.clear();
+    for (const auto &activity : activities)
+        activity.send();
+}
+
+void SalesforceCrmModel::failWaitingActivities() {
+    const QList<WaitingActivity> activities = std::move(mWaitingActivities);
+    mWaitingActivities.clear();
+    if (!activities.isEmpty())
+        qWarning().noquote() << "Salesforce call activities not written, their session could not be renewed:"
+                             << activities.size();
+    for (const auto &activity : activities)
+        activity.fail();
 }
 
 void SalesforceCrmModel::startRefreshTimer(int seconds) { mRefreshTimer.start(std::max(seconds - 300, 60) * 1000); }
@@ -288,9 +311,10 @@ void SalesforceCrmModel::sendApi(const QByteArray &method, const QString &path, 
 void SalesforceCrmModel::sendActivity(const QByteArray &method, const QString &path, const QByteArray &body,
                                       std::function<void(int, const QByteArray &)> callback, bool renewed) {
     if (mAccessToken.isEmpty() || mInstanceUrl.isEmpty()) {
-        mWaitingActivities << [this, method, path, body, callback, renewed]() {
-            sendActivity(method, path, body, callback, renewed);
-        };
+        mWaitingActivities << WaitingActivity{[this, method, path, body, callback, renewed]() {
+                                                  sendActivity(method, path, body, callback, renewed);
+                                              },
+                                              [callback]() { callback(401, {}); }};
         return;
     }
     const QString token = mAccessToken;
@@ -298,14 +322,12 @@ void SalesforceCrmModel::sendActivity(const QByteArray &method, const QString &p
     connect(reply, &QNetworkReply::finished, this, [this, reply, token, method, path, body, callback, renewed]() {
         const crm::ReplyData data = crm::takeReply(reply);
         if (!renewed && isSessionError(data.status, data.body)) {
-            // Refused for its session: sent again, once, with the next one.
-            mWaitingActivities <<
-                    [this, method, path, body, callback]() { sendActivity(method, path, body, callback, true); };
+            // Refused for its session: sent again, once, with the next one; without one, the refusal is its answer.
+            mWaitingActivities << WaitingActivity{
+                    [this, method, path, body, callback]() { sendActivity(method, path, body, callback, true); },
+                    [callback, data]() { callback(data.status, data.body); }};
             if (token != mAccessToken && !mAccessToken.isEmpty()) {
-                const QList<std::function<void()>> activities = std::move(mWaitingActivities);
-                mWaitingActivities.clear();
-                for (const auto &send : activities)
-                    send();
+                sendWaitingActivities();
             } else if (token == mAccessToken) {
                 refreshAccessToken();
             }

@@ -50,7 +50,8 @@ public:
 
     // A write of a call activity (a Task and its AI insights): sent through the activity network, so that a stop or
     // start of the SIP core neither cuts it off nor drops its answer; an expired session is renewed and the request
-    // sent again once. While no session is there (a renewal under way) it waits for the next one.
+    // sent again once. While no session is there (a renewal under way) it waits for the next one; when no session
+    // comes (the renewal failed, or there is no refresh token to renew it with), its callback gets the failure.
     void sendActivity(const QByteArray &method, const QString &path, const QByteArray &body,
                       std::function<void(int status, const QByteArray &body)> callback, bool renewed = false);
 
@@ -83,8 +84,15 @@ private:
     quint64 mSessionGeneration = 0;
     bool mRefreshing = false;
     QList<std::function<void(bool)>> mRefreshWaiters;
-    // Activity writes waiting for a session.
-    QList<std::function<void()>> mWaitingActivities;
+    // An activity write waiting for a session: sent with the next one, or answered with its failure when the session
+    // cannot be renewed.
+    struct WaitingActivity {
+        std::function<void()> send;
+        std::function<void()> fail;
+    };
+    QList<WaitingActivity> mWaitingActivities;
+    void sendWaitingActivities();
+    void failWaitingActivities();
     crm::CrmCallbackServer *mCallbackServer;
     QTimer mRefreshTimer;
     QTimer mSignInTimer;

@@ -28,7 +28,7 @@ const QStringList ZohoScopes = {QStringLiteral("ZohoCRM.modules.Contacts.READ"),
 const QStringList ZohoSearchModules = {QStringLiteral("Contacts"), QStringLiteral("Leads")};
 
 QString zohoRedirectUri() {
-    return QStringLiteral("http://127.0.0.1:%1/zoho/callback").arg(ZohoCrmModel::CallbackPort);
+    return QStringLiteral("http://127.0.0.1:%1/zoho/callback").arg(crm::callbackPort(ZohoCrmModel::CallbackPort));
 }
 
 // The display name of a Contacts or Leads record.
@@ -58,7 +58,7 @@ QString ukTwin(const QString &digits) {
 ZohoCrmModel::ZohoCrmModel(QObject *parent)
     : CrmConnector(QStringLiteral("zoho"), QStringLiteral("Brevane/ZohoCRM/refreshToken"), parent),
       mCallbackServer(new crm::CrmCallbackServer(
-              CallbackPort, [this]() { return mSignIn.generation; },
+              crm::callbackPort(CallbackPort), [this]() { return mSignIn.generation; },
               [this](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
                   return handleCallbackRequest(request, accepted);
               },

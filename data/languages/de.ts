@@ -7423,6 +7423,14 @@ Ablauf: %1</translation>
         <source>information_popup_changes_saved</source>
         <translation>Die Änderungen wurden gespeichert</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_error_toast</source>
+        <translation>Ein Fehler ist aufgetreten, die LDAP-Konfiguration wurde nicht gespeichert!</translation>
+    </message>
 </context>
 <context>
     <name>CarddavSettingsLayout</name>

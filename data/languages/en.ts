@@ -7423,6 +7423,14 @@ Expiration : %1</translation>
         <source>information_popup_changes_saved</source>
         <translation>Changes have been saved</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_error_toast</source>
+        <translation>An error occurred, the LDAP configuration was not saved!</translation>
+    </message>
 </context>
 <context>
     <name>CarddavSettingsLayout</name>

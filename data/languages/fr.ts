@@ -7276,6 +7276,14 @@ Expiration : %1</translation>
         <source>information_popup_changes_saved</source>
         <translation>Les modifications ont été enregistrées</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_error_toast</source>
+        <translation>Une erreur est survenue, la configuration LDAP n&apos;a pas été enregistrée !</translation>
+    </message>
 </context>
 <context>
     <name>CarddavSettingsLayout</name>

@@ -595,6 +595,32 @@ private Q_SLOTS:
         QCOMPARE(later->getEncryptionString(), QStringLiteral("ZRTP"));
     }
 
+    // A call's length is known as it ends, before its log is written at its release: the SIP core tells it, and the
+    // call core has it when the end reaches it (a call panel logs the call to the CRM then), also when the duration's
+    // timer had no chance to count the last second.
+    void durationKnownAtTheEnd() {
+        auto a = answered();
+        QVERIFY(a.core);
+        int atEnd = -1;
+        connect(a.core.get(), &CallCore::stateChanged, this, [&](TalvioEnums::CallState state) {
+            if (state == TalvioEnums::CallState::End && atEnd < 0) atEnd = a.core->getDuration();
+        });
+        int ended = -1;
+        // The SIP-core thread busy for the call's last 1.3 s: the duration's timer does not come round meanwhile.
+        runOnSipThread([&]() {
+            QThread::msleep(1300);
+            a.call->terminate();
+            ended = a.call->getDuration();
+        });
+        QVERIFY2(ended >= 1, qPrintable(QString::number(ended)));
+        QTRY_VERIFY_WITH_TIMEOUT(atEnd >= 0, 8000);
+        QCOMPARE(atEnd, ended);
+        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
+        int released = -1;
+        runOnSipThread([&]() { released = a.call->getDuration(); });
+        QCOMPARE(released, ended);
+    }
+
     // The model reports what the SIP core reports of its call: the ACK of the answer, the SRTP master keys of an
     // encrypted call, a window that shows nothing; the microphone is no longer sampled once the call has ended.
     void modelSignalsFollowTheCall() {

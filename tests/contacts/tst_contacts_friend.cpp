@@ -306,6 +306,54 @@ private Q_SLOTS:
         QCOMPARE(stored("sip:wren@example.org").job, QStringLiteral("Captain"));
     }
 
+    // A core goes on standing for its own friend once that friend is gone (removed, then released): friends made
+    // afterwards, one of which may take the gone one's place in memory, are other contacts for it, as for the contact
+    // list that compares its rows with a new contact.
+    void goneFriendIsNoOtherFriend() {
+        QSharedPointer<FriendCore> gone, same;
+        QList<QSharedPointer<FriendCore>> later;
+        runOnSipThread([&]() {
+            auto f = CoreModel::getInstance()->getCore()->createFriend();
+            gone = FriendCore::create(f);
+            same = FriendCore::create(f);
+            Q_EMIT CoreModel::getInstance()->friendRemoved(f); // the cores' models let it go
+            f.reset();
+            for (int i = 0; i < 50; ++i)
+                later << FriendCore::create(CoreModel::getInstance()->getCore()->createFriend());
+        });
+        QVERIFY(gone->isSameFriend(*same));
+        for (const auto &core : later) {
+            QVERIFY(!gone->isSameFriend(*core));
+            QVERIFY(core->isSameFriend(*core));
+        }
+        QVERIFY(!gone->isSameFriend(FriendCore(*gone))); // a snapshot stands for no friend
+    }
+
+    // A new contact saved while the SIP core is stopped (a provisioning refresh restarts it): nothing is made, the
+    // contact stays unsaved, and once the SIP core runs again its Save makes it.
+    void savedWhileTheCoreIsStopped() {
+        FriendGui gui;
+        FriendCore *core = gui.getCore();
+        core->setGivenName("Nico");
+        QSignalSpy addresses(core, &FriendCore::addressChanged);
+        core->appendAddress("sip:nico@example.org");
+        QVERIFY(addresses.wait(5000));
+        runOnSipThread([this]() { mSip.model()->stop(); });
+        QSignalSpy saved(core, &FriendCore::saved);
+        core->save();
+        runOnSipThread([]() {});
+        QTest::qWait(300);
+        runOnSipThread([]() {});
+        QCoreApplication::processEvents();
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!core->getIsSaved());
+        bool started = false;
+        runOnSipThread([&]() { started = mSip.model()->start(); });
+        QVERIFY(started);
+        QVERIFY(saveAndWait(core));
+        QVERIFY(stored("sip:nico@example.org").found);
+    }
+
     // A new contact written over an existing one (once confirmed) announces that friend's update once.
     void confirmedMergeAnnouncedOnce() {
         runOnSipThread([]() {

@@ -121,25 +121,46 @@ private Q_SLOTS:
     }
 
     // The debug switch applies at once and alone: an edit of another value, not saved, stays out of the SIP core's
-    // configuration (and out of what undo goes back to).
+    // configuration (and out of what undo goes back to), whichever value it is.
+    void debugSwitchCommitsItselfOnly_data() {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("edited");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("filter") << "filter" << QVariant(QStringLiteral("(uid=%s)")) << "filter";
+        QTest::newRow("search base") << "baseObject" << QVariant(QStringLiteral("dc=other,dc=test")) << "base_object";
+        QTest::newRow("name attribute") << "nameAttribute" << QVariant(QStringLiteral("sn")) << "name_attribute";
+        QTest::newRow("bind DN") << "bindDn" << QVariant(QStringLiteral("uid=bob,dc=ldap,dc=test")) << "bind_dn";
+        QTest::newRow("limit") << "limit" << QVariant(7) << "max_results";
+        QTest::newRow("time-out") << "timeout" << QVariant(9) << "timeout";
+        QTest::newRow("delay") << "delay" << QVariant(900) << "delay";
+        QTest::newRow("minimum characters") << "minCharacters" << QVariant(4) << "min_chars";
+        QTest::newRow("TLS") << "tls" << QVariant(true) << "use_tls";
+        QTest::newRow("switch") << "enabled" << QVariant(false) << "enabled";
+    }
     void debugSwitchCommitsItselfOnly() {
+        QFETCH(QString, property);
+        QFETCH(QVariant, edited);
+        QFETCH(QString, key);
         LdapProxy proxy;
         QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
         LdapCore *core = configuredCore(proxy);
         QVERIFY(core);
-        QSignalSpy filter(core, &LdapCore::filterChanged);
-        core->setProperty("filter", QStringLiteral("(uid=%s)"));
-        QVERIFY(filter.wait(5000));
+        const QString before = stored(key);
+        const QVariant original = core->property(property.toLatin1());
+        QVERIFY(original != edited);
+        core->setProperty(property.toLatin1(), edited);
+        QTRY_COMPARE_WITH_TIMEOUT(core->property(property.toLatin1()), edited, 5000);
         QSignalSpy debug(core, &LdapCore::debugChanged);
         core->setProperty("debug", true);
         QVERIFY(debug.wait(5000));
         QCOMPARE(stored("debug"), QStringLiteral("1"));
-        QCOMPARE(stored("filter"), QStringLiteral("(cn=*%s*)"));
+        QCOMPARE(stored(key), before);
         core->undo();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getFilter(), QStringLiteral("(cn=*%s*)"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(core->property(property.toLatin1()), original, 5000);
         QVERIFY(core->getDebug());
         core->setProperty("debug", false);
         QTRY_COMPARE_WITH_TIMEOUT(stored("debug"), QStringLiteral("0"), 5000);
+        QCOMPARE(stored(key), before);
     }
 
     // Save writes the switch as it was when Save was asked for, whatever the page does with it before the SIP-core
@@ -164,12 +185,16 @@ private Q_SLOTS:
     }
 
     // A save that the SIP core cannot take (here: it is stopped) says so and leaves the directory as it was: still
-    // there, with its last saved values, once the SIP core runs again.
+    // there, with its last saved values, once the SIP core runs again; the directory no longer reads saved.
     void failedSaveKeepsTheDirectory() {
         LdapProxy proxy;
         QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
         LdapCore *core = configuredCore(proxy);
         QVERIFY(core);
+        QSignalSpy first(core, &LdapCore::savedChanged);
+        core->save();
+        QVERIFY(first.wait(5000));
+        QVERIFY(core->getSaved());
         QSignalSpy filter(core, &LdapCore::filterChanged);
         core->setProperty("filter", QStringLiteral("(mail=%s)"));
         QVERIFY(filter.wait(5000));
@@ -178,7 +203,7 @@ private Q_SLOTS:
         QSignalSpy saved(core, &LdapCore::savedChanged);
         core->save();
         QVERIFY(failed.wait(5000));
-        QCOMPARE(saved.count(), 0);
+        QCOMPARE(saved.count(), 1);
         QVERIFY(!core->getSaved());
         bool started = false;
         mSip.run([&]() { started = mSip.model()->start(); });

@@ -7,6 +7,7 @@
 #include "common/LoopbackPorts.hpp"
 #include "common/SipCoreThread.hpp"
 #include "common/TestCertificates.hpp"
+#include "crm/CrmConnector.hpp"
 #include "platform/ExternalUrl.hpp"
 
 #include <QDesktopServices>
@@ -18,6 +19,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -331,6 +333,25 @@ private:
     QMutex mMutex;
     QList<QUrl> mLaunched;
 };
+
+// Moves the connectors' sign-in ports for this run (crm::setCallbackPortOffset), so that the registered port of the
+// connector under test becomes one that nothing listens on and that no outgoing connection takes meanwhile: a port
+// below the system's range of ephemeral ports, free a moment ago. Runs of the test at once then share no port.
+inline quint16 moveCallbackPorts(quint16 registered) {
+    int low = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly))
+        low = QString::fromLatin1(range.readAll()).simplified().section(' ', 0, 0).toInt();
+    const int first = 20000, last = std::max(first + 1000, low) - 1;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const quint16 port = quint16(first + int(QRandomGenerator::global()->bounded(last - first)));
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, port)) continue;
+        crm::setCallbackPortOffset(int(port) - int(registered));
+        return port;
+    }
+    return registered;
+}
 
 // The settings of the test in its own folder, the provider chosen.
 inline void useSettingsIn(const QString &folder, const QString &provider) {

@@ -32,6 +32,10 @@ class TstCrmJupix : public QObject {
     bool signIn(JupixCrmModel &jupix, const QString &forgedState = QString()) {
         mBrowser->opened.clear();
         jupix.connectAccount();
+        return completeSignIn(jupix, forgedState);
+    }
+    // The browser's part of a sign-in asked for.
+    bool completeSignIn(JupixCrmModel &jupix, const QString &forgedState = QString()) {
         if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, 10000)) return false;
         const QByteArray page = crmtest::Browser::get(mBrowser->opened.first()).second;
         auto field = [&page](const char *name) {
@@ -50,6 +54,8 @@ class TstCrmJupix : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The sign-in's loopback port moved for this run: runs at once share none.
+        crmtest::moveCallbackPorts(JupixCrmModel::CallbackPort);
         QVERIFY(mDir.isValid());
         crmtest::useSettingsIn(mDir.path(), QStringLiteral("jupix"));
         QSettings().setValue(QStringLiteral("JupixCRM/pageSize"), 2);
@@ -106,6 +112,26 @@ private Q_SLOTS:
         QCOMPARE(restarted.getRefreshInterval(), 60000);
         QCOMPARE(mJupix.requestsTo(QStringLiteral("POST /broker")).last().form().queryItemValue("action"),
                  QStringLiteral("refresh"));
+    }
+
+    // A renewal that ends while the user signs in again leaves the sign-in going: it ends with the browser's answer.
+    void renewalDuringASignIn() {
+        JupixCrmModel jupix;
+        QVERIFY(signIn(jupix));
+        mBrowser->opened.clear();
+        jupix.connectAccount();
+        QTRY_VERIFY(!mBrowser->opened.isEmpty());
+        QVERIFY(jupix.isBusy());
+        const int before = int(mJupix.requestsTo(QStringLiteral("POST /broker")).size());
+        jupix.findChild<QTimer *>(QStringLiteral("refreshTimer"))->start(0);
+        QTRY_COMPARE(mJupix.requestsTo(QStringLiteral("POST /broker")).size(), before + 1);
+        QTest::qWait(500);
+        QVERIFY(jupix.isBusy());
+        QVERIFY(completeSignIn(jupix));
+        QCOMPARE(mJupix.requestsTo(QStringLiteral("POST /broker")).last().form().queryItemValue("action"),
+                 QStringLiteral("exchange"));
+        QCOMPARE(jupix.getErrorText(), QString());
+        jupix.disconnectAccount();
     }
 
     // Paged look-up: a short number is not taken for a longer one; the match opens through the deep link with its

@@ -12,6 +12,8 @@
 class TstCrmReapit : public QObject {
     Q_OBJECT
 
+    // The sign-in's loopback address in this run (its port moved: runs at once share none).
+    QString mLoopback;
     QTemporaryDir mDir;
     coretest::SipCoreThread mSip;
     crmtest::SecretService mSecrets;
@@ -27,8 +29,12 @@ class TstCrmReapit : public QObject {
     bool signIn(ReapitCrmModel &reapit) {
         mBrowser->opened.clear();
         reapit.connectAccount();
+        return completeSignIn(reapit);
+    }
+    // The browser's part of a sign-in asked for.
+    bool completeSignIn(ReapitCrmModel &reapit) {
         if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, 10000)) return false;
-        crmtest::Browser::get(QUrl(QStringLiteral("http://127.0.0.1:17778/reapit/callback?code=r-code&state=") +
+        crmtest::Browser::get(QUrl(mLoopback + QStringLiteral("/reapit/callback?code=r-code&state=") +
                                    QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"))));
         QTest::qWaitFor([&reapit]() { return !reapit.isBusy(); }, 10000);
         return reapit.isConnected();
@@ -36,6 +42,7 @@ class TstCrmReapit : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        mLoopback = QStringLiteral("http://127.0.0.1:%1").arg(crmtest::moveCallbackPorts(ReapitCrmModel::CallbackPort));
         QVERIFY(mDir.isValid());
         crmtest::useSettingsIn(mDir.path(), QStringLiteral("reapit"));
         QVERIFY(mSecrets.start(mDir.filePath(QStringLiteral("secrets"))));
@@ -94,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(query.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded),
                  QStringLiteral("openid profile email offline_access"));
         const auto wrong =
-                crmtest::Browser::get(QUrl(QStringLiteral("http://127.0.0.1:17778/reapit/callback?code=r-code&state=") +
+                crmtest::Browser::get(QUrl(mLoopback + QStringLiteral("/reapit/callback?code=r-code&state=") +
                                            query.queryItemValue(QStringLiteral("state")).toUpper()));
         QVERIFY(wrong.second.contains("Reapit connection was not completed"));
         QCOMPARE(reapit.getErrorText(), QStringLiteral("Reapit returned an invalid authorization state."));
@@ -123,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(!reapit.isBusy());
         mReapit.requests.clear();
         const auto late = crmtest::Browser::get(
-                QUrl(QStringLiteral("http://127.0.0.1:17778/reapit/callback?code=r-code&state=") +
+                QUrl(mLoopback + QStringLiteral("/reapit/callback?code=r-code&state=") +
                      QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"))));
         QCOMPARE(late, (QPair<int, QByteArray>{0, QByteArray()}));
         QVERIFY(mReapit.requestsTo(QStringLiteral("POST /token")).isEmpty());
@@ -139,6 +146,26 @@ private Q_SLOTS:
         QVERIFY(!signIn(reapit));
         mNoRefreshToken = false;
         QCOMPARE(reapit.getErrorText(), QStringLiteral("Reapit token exchange failed: "));
+    }
+
+    // A renewal that ends while the user signs in again leaves the sign-in going: it ends with the browser's answer.
+    void renewalDuringASignIn() {
+        ReapitCrmModel reapit;
+        QVERIFY(signIn(reapit));
+        mBrowser->opened.clear();
+        reapit.connectAccount();
+        QTRY_VERIFY(!mBrowser->opened.isEmpty());
+        QVERIFY(reapit.isBusy());
+        const int before = int(mReapit.requestsTo(QStringLiteral("POST /token")).size());
+        reapit.findChild<QTimer *>(QStringLiteral("refreshTimer"))->start(0);
+        QTRY_COMPARE(mReapit.requestsTo(QStringLiteral("POST /token")).size(), before + 1);
+        QTest::qWait(500);
+        QVERIFY(reapit.isBusy());
+        QVERIFY(completeSignIn(reapit));
+        QCOMPARE(mReapit.requestsTo(QStringLiteral("POST /token")).last().form().queryItemValue("grant_type"),
+                 QStringLiteral("authorization_code"));
+        QCOMPARE(reapit.getErrorText(), QString());
+        reapit.disconnectAccount();
     }
 
     // A renewal cut off by a stop of the SIP core is made again when the core starts.
@@ -194,15 +221,17 @@ private Q_SLOTS:
     }
 
     // The SIP core restarted (as a provisioning refresh restarts it) within the second that follows the end of a
-    // call: the call's journal entry, asked for as the call ended, still reaches Reapit, once, and the connector takes
-    // its answer (it remembers the call for the AI insights of its recording).
+    // call, while Reapit has not answered the call's journal entry yet: the entry, asked for as the call ended with
+    // the length the call then has, reaches Reapit once, and the connector takes its answer (it remembers the call for
+    // the AI insights of its recording).
     void callLoggedOnceAcrossACoreRestart() {
         mContacts = {QJsonObject{
                 {"id", "C7"}, {"forename", "Rhea"}, {"surname", "Lane"}, {"mobilePhone", "+44 7700 900777"}}};
         QSettings().remove(QStringLiteral("ReapitCRM/CallActivities"));
         ReapitCrmModel reapit;
         QVERIFY(signIn(reapit));
-        const int journalsBefore = int(mReapit.requestsTo(QStringLiteral("POST /journalEntries")).size());
+        const QString route = QStringLiteral("POST /journalEntries");
+        const int journalsBefore = int(mReapit.requestsTo(route).size());
 
         // A call of the SIP core to the customer (a peer core on 127.0.0.1), answered, then ended by the user.
         coretest::PeerCore peer;
@@ -223,42 +252,48 @@ private Q_SLOTS:
         };
         QTRY_COMPARE_WITH_TIMEOUT(state(), talvio::Call::State::StreamsRunning, 10000);
         QTest::qWait(1200);
-        mSip.run([&]() { call->terminate(); });
-        // The call's log has its duration once the call is released (at its end it may not be written yet).
-        QTRY_COMPARE_WITH_TIMEOUT(state(), talvio::Call::State::Released, 10000);
+        // The call panel reads the call's length as the call ends.
         int duration = 0;
-        mSip.run([&]() { duration = call->getDuration(); });
+        mSip.run([&]() {
+            call->terminate();
+            duration = call->getDuration();
+        });
+        QElapsedTimer sinceEnd;
+        sinceEnd.start();
         QVERIFY2(duration >= 1, qPrintable(QString::number(duration)));
 
-        // The call panel logs the ended call; the SIP core restarts at once, as App::restartCore does it.
-        QElapsedTimer restart;
-        restart.start();
+        // The call panel logs the ended call; the SIP core restarts at once, as App::restartCore does it, while
+        // Reapit holds its answer.
+        mReapit.hold(route);
         QVERIFY(reapit.logCompletedCall(false, QStringLiteral("Ann"), duration));
+        const qint64 restartAfter = sinceEnd.elapsed();
         mSip.run([&]() { mSip.core()->stop(); });
         reapit.onCoreStartedChanged(false);
         bool started = false;
         mSip.run([&]() { started = mSip.model()->start(); });
         reapit.onCoreStartedChanged(true);
-        const qint64 restartedAfter = restart.elapsed();
         QVERIFY(started);
-
-        QTRY_COMPARE_WITH_TIMEOUT(mReapit.requestsTo(QStringLiteral("POST /journalEntries")).size(), journalsBefore + 1,
-                                  10000);
+        QVERIFY2(restartAfter < 1000, qPrintable(QString::number(restartAfter)));
+        QTRY_COMPARE_WITH_TIMEOUT(mReapit.waitingCount(route), 1, 10000);
         QSettings settings;
         settings.beginGroup(QStringLiteral("ReapitCRM/CallActivities"));
+        QCOMPARE(settings.childGroups().size(), 0); // not taken before Reapit answered
+        mReapit.release(route);
         QTRY_COMPARE_WITH_TIMEOUT(settings.childGroups().size(), 1, 10000);
         settings.endGroup();
         QTest::qWait(1500);
-        const auto journals = mReapit.requestsTo(QStringLiteral("POST /journalEntries"));
+        const auto journals = mReapit.requestsTo(route);
         QCOMPARE(journals.size(), journalsBefore + 1);
         QCOMPARE(journals.last().json().value("associatedId").toString(), QStringLiteral("C7"));
         QCOMPARE(journals.last().json().value("description").toString(),
                  QStringLiteral("Outgoing call to Rhea Lane. Agent: Ann. Duration: %1 seconds.").arg(duration));
         QCOMPARE(reapit.getErrorText(), QString());
-        qInfo().noquote() << QStringLiteral("Call of %1 s logged %2 time(s) with the SIP core restarted %3 ms after")
-                                     .arg(duration)
-                                     .arg(journals.size() - journalsBefore)
-                                     .arg(restartedAfter);
+        qInfo().noquote()
+                << QStringLiteral(
+                           "Call of %1 s logged %2 time(s); the SIP core began its restart %3 ms after the call ended")
+                           .arg(duration)
+                           .arg(journals.size() - journalsBefore)
+                           .arg(restartAfter);
         peer.stop();
         QSettings().remove(QStringLiteral("ReapitCRM/CallActivities"));
         mReapit.requests.clear();

@@ -12,6 +12,8 @@
 class TstCrmSalesforce : public QObject {
     Q_OBJECT
 
+    // The sign-in's loopback address in this run (its port moved: runs at once share none).
+    QString mLoopback;
     QTemporaryDir mDir;
     coretest::SipCoreThread mSip;
     crmtest::SecretService mSecrets;
@@ -22,11 +24,13 @@ class TstCrmSalesforce : public QObject {
     int mTasks = 0;
     QJsonArray mRecords;
     QString mPatched;
+    // While set, Tasks find their session expired, and renewals are refused.
+    bool mTaskSessionExpired = false;
+    bool mRefuseRenewal = false;
 
     QPair<int, QByteArray> callBack(const QString &state) {
-        return crmtest::Browser::get(
-                QUrl(QStringLiteral("http://127.0.0.1:17779/salesforce/callback?code=sf-code&state=") +
-                     QUrl::toPercentEncoding(state)));
+        return crmtest::Browser::get(QUrl(mLoopback + QStringLiteral("/salesforce/callback?code=sf-code&state=") +
+                                          QUrl::toPercentEncoding(state)));
     }
 
     bool signIn(SalesforceCrmModel &salesforce) {
@@ -40,6 +44,8 @@ class TstCrmSalesforce : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        mLoopback =
+                QStringLiteral("http://127.0.0.1:%1").arg(crmtest::moveCallbackPorts(SalesforceCrmModel::CallbackPort));
         QVERIFY(mDir.isValid());
         crmtest::useSettingsIn(mDir.path(), QStringLiteral("salesforce"));
         QVERIFY(mSecrets.start(mDir.filePath(QStringLiteral("secrets"))));
@@ -54,7 +60,7 @@ private Q_SLOTS:
             const QUrlQuery form = request.form();
             if (form.queryItemValue(QStringLiteral("grant_type")) == QLatin1String("authorization_code"))
                 return crmtest::Response::json(mExchangeAnswer);
-            if (form.queryItemValue(QStringLiteral("refresh_token")) != QLatin1String("sf-refresh"))
+            if (mRefuseRenewal || form.queryItemValue(QStringLiteral("refresh_token")) != QLatin1String("sf-refresh"))
                 return crmtest::Response::json({{"error", "invalid_grant"}}, 400);
             return crmtest::Response::json({{"access_token", QStringLiteral("sf-access-%1").arg(++mTokens)},
                                             {"instance_url", mSalesforce.base()}});
@@ -72,6 +78,8 @@ private Q_SLOTS:
             return crmtest::Response{401, R"([{"errorCode":"INSUFFICIENT_ACCESS","message":"not yours"}])"};
         });
         mSalesforce.on(QStringLiteral("POST /services/data/v61.0/sobjects/Task"), [this](const crmtest::Request &) {
+            if (mTaskSessionExpired)
+                return crmtest::Response{401, R"([{"errorCode":"INVALID_SESSION_ID","message":"expired"}])"};
             return crmtest::Response::json({{"id", QStringLiteral("00T%1").arg(++mTasks)}}, 201);
         });
     }
@@ -79,6 +87,8 @@ private Q_SLOTS:
     void cleanupTestCase() { QVERIFY(mSip.stop()); }
 
     void init() {
+        mTaskSessionExpired = false;
+        mRefuseRenewal = false;
         mExchangeAnswer = {
                 {"access_token", "sf-access-0"}, {"refresh_token", "sf-refresh"}, {"instance_url", mSalesforce.base()}};
         mSalesforce.requests.clear();
@@ -331,6 +341,34 @@ private Q_SLOTS:
         QCOMPARE(salesforce.getErrorText(), QString());
         QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
         mTasks = 0;
+    }
+
+    // A Task refused for its expired session while the session cannot be renewed (Salesforce refuses the renewal):
+    // the call's log does not wait for a session that will not come; the user is told it was not written.
+    void taskNotWrittenWithoutASession() {
+        mRecords = {QJsonObject{{"attributes", QJsonObject{{"type", "Contact"}}},
+                                {"Id", "003G"},
+                                {"Name", "Grey Dock"},
+                                {"Phone", "+44 20 7946 0003"}}};
+        QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
+        SalesforceCrmModel salesforce;
+        QVERIFY(signIn(salesforce));
+        salesforce.lookupNumber(QStringLiteral("+442079460003"));
+        QTRY_VERIFY(salesforce.isMatchFound());
+        mTaskSessionExpired = true;
+        mRefuseRenewal = true;
+        const QString route = QStringLiteral("POST /services/data/v61.0/sobjects/Task");
+        const QString renewal = QStringLiteral("POST /services/oauth2/token");
+        const int renewalsBefore = int(mSalesforce.requestsTo(renewal).size());
+        QVERIFY(salesforce.logCompletedCall(false, QStringLiteral("Desk 3"), 21));
+        QTRY_COMPARE(salesforce.getErrorText(), QStringLiteral("Salesforce could not create the call activity (401)."));
+        QVERIFY(!salesforce.isConnected());
+        QCOMPARE(mSalesforce.requestsTo(route).size(), 1);
+        QCOMPARE(mSalesforce.requestsTo(renewal).size(), renewalsBefore + 1);
+        QSettings settings;
+        settings.beginGroup(QStringLiteral("SalesforceCRM/CallActivities"));
+        QCOMPARE(settings.childGroups().size(), 0);
+        settings.endGroup();
     }
 
     // A finished call becomes a Task of the matched record; AI insights rewrite its description, once however often

@@ -16,6 +16,8 @@ const QString BrokerPath = QStringLiteral("/softphone/zoho-oauth-broker.php");
 class TstCrmZoho : public QObject {
     Q_OBJECT
 
+    // The sign-in's loopback address in this run (its port moved: runs at once share none).
+    QString mLoopback;
     QTemporaryDir mDir;
     crmtest::SecretService mSecrets;
     crmtest::HttpsServer mZoho;
@@ -34,7 +36,7 @@ class TstCrmZoho : public QObject {
 
     // The browser's part: the redirect of the authorization page to the loopback callback.
     QPair<int, QByteArray> callBack(const QString &state, const QString &extra = QString()) {
-        return crmtest::Browser::get(QUrl(QStringLiteral("http://127.0.0.1:17777/zoho/callback?code=the-code&state=") +
+        return crmtest::Browser::get(QUrl(mLoopback + QStringLiteral("/zoho/callback?code=the-code&state=") +
                                           QUrl::toPercentEncoding(state) + extra));
     }
 
@@ -52,6 +54,7 @@ class TstCrmZoho : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        mLoopback = QStringLiteral("http://127.0.0.1:%1").arg(crmtest::moveCallbackPorts(ZohoCrmModel::CallbackPort));
         QVERIFY(mDir.isValid());
         crmtest::useSettingsIn(mDir.path(), QStringLiteral("zoho"));
         QVERIFY(mSecrets.start(mDir.filePath(QStringLiteral("secrets"))));
@@ -126,14 +129,14 @@ private Q_SLOTS:
         QCOMPARE(query.queryItemValue(QStringLiteral("client_id")), QStringLiteral("1000.TESTCLIENT"));
         QCOMPARE(query.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
         QCOMPARE(query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded),
-                 QStringLiteral("http://127.0.0.1:17777/zoho/callback"));
+                 mLoopback + QStringLiteral("/zoho/callback"));
         QCOMPARE(query.queryItemValue(QStringLiteral("code_challenge")).size(), 43);
         QVERIFY(zoho.isBusy());
         QCOMPARE(zoho.getStatusText(), QStringLiteral("Connecting..."));
         mLastChallenge = query.queryItemValue(QStringLiteral("code_challenge"));
 
         // A browser's other request leaves the sign-in waiting.
-        QCOMPARE(crmtest::Browser::get(QUrl(QStringLiteral("http://127.0.0.1:17777/favicon.ico"))).first, 204);
+        QCOMPARE(crmtest::Browser::get(QUrl(mLoopback + QStringLiteral("/favicon.ico"))).first, 204);
         QVERIFY(zoho.isBusy());
 
         const auto answer = callBack(query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded),

@@ -196,12 +196,21 @@ TestCase {
         mouseClick(findChild(page, "settingsSaveButton"))
         tryVerify(function () { return mainWindow.informationCount("Success", "Changes have been saved") === 1 }, 5000)
         compare(settingsTest.searchLdap("martin"), [])
+        // A save that the SIP core refuses (the directory stays as it was) is said on the page too.
+        var refused = "An error occurred, the LDAP configuration was not saved!"
+        var refusals = mainWindow.informationCount("Error", refused)
+        row.modelData.core.saveFailed()
+        compare(mainWindow.informationCount("Error", refused), refusals + 1)
 
         // Deleted from its editor after a question.
         editor = pushEditor(stack, edit)
         // It opens with the values the SIP core's directory holds, the minimum query length among them.
         compare(field(editor, "ldapMinCharactersField").text, "3")
         compare(field(editor, "ldapDelayField").text, "0")
+        // The debug switch applies at once: its refusal is said, by the editor alone, with no Save asked for.
+        refusals = mainWindow.informationCount("Error", refused)
+        editor.ldapGui.core.saveFailed()
+        compare(mainWindow.informationCount("Error", refused), refusals + 1)
         compare(editor.isNew, false)
         compare(editor.titleText, "Edit a LDAP server")
         var remove = findChild(editor, "deleteLdapButton")

@@ -396,6 +396,7 @@ void Call::Private::announceRecording() {
 void Call::Private::setState(State newState, const std::string &message) {
     if (state == newState) return;
     state = newState;
+    if ((newState == State::End || newState == State::Error) && !endedAt) endedAt = std::chrono::steady_clock::now();
     auto call = self.lock();
     if (!call || !cd) return;
     log::message("Call to/from " + (remote ? remote->asStringUriOnly() : std::string("?")) + ": state " +
@@ -418,9 +419,7 @@ void Call::Private::finish() {
     if (!isEnded(state)) setState(State::End, "Call ended");
     if (connected) {
         log->setStatus(Call::Status::Success);
-        log->setDuration(static_cast<int>(
-                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - connectedAt)
-                        .count()));
+        log->setDuration(connectedSeconds());
         refreshStats();
         log->setQuality(audioStats->getPacketsReceived() > 0 ? audioStats->getQuality() : -1.0f);
     } else if (dir == Dir::Incoming) {
@@ -918,12 +917,18 @@ Call::Dir Call::getDir() const { return d->dir; }
 std::shared_ptr<const Address> Call::getRemoteAddress() const { return d->remote; }
 std::shared_ptr<const Address> Call::getToAddress() const { return d->dir == Dir::Outgoing ? d->remote : d->local; }
 std::shared_ptr<CallLog> Call::getCallLog() const { return d->log; }
+int Call::Private::connectedSeconds() const {
+    if (!connected) return 0;
+    // A call ended before its dialog stood (the answer on its way) has lasted nothing.
+    const auto until = endedAt ? std::max(*endedAt, connectedAt) : std::chrono::steady_clock::now();
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(until - connectedAt).count());
+}
+
 int Call::getDuration() const {
     if (!d->connected) return 0;
-    if (isEnded(d->state)) return d->log->getDuration();
-    return static_cast<int>(
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - d->connectedAt)
-                    .count());
+    // Between its end and its release the log has no duration yet: the call's own reckoning holds until then.
+    if (d->state == State::Released) return d->log->getDuration();
+    return d->connectedSeconds();
 }
 Reason Call::getReason() const { return d->reason; }
 std::shared_ptr<const CallParams> Call::getParams() const { return d->params; }

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,6 +92,9 @@ public:
     std::list<std::shared_ptr<CallListener>> listeners;
     std::chrono::steady_clock::time_point connectedAt{};
     bool connected = false;
+    /// When the call ended (its first End or Error): its duration runs from connectedAt to here, also before the log
+    /// is written at its release.
+    std::optional<std::chrono::steady_clock::time_point> endedAt;
     bool cancelledByRemote = false;
     /// How a ringing call the caller cancelled ends: Missed, or answered or declined elsewhere (the CANCEL's Reason).
     Call::Status endedElsewhere = Call::Status::Missed;
@@ -197,6 +201,8 @@ public:
     void announceRecording();
     void setState(State newState, const std::string &message);
     void finish();
+    /// Whole seconds from the connection to the end (to now while the call goes on); 0 for a call never connected.
+    int connectedSeconds() const;
     int rtpPort() const;
     /// Binds the call's RTP socket on localIp.
     bool openMedia();

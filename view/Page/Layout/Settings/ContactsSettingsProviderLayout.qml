@@ -77,7 +77,8 @@ RowLayout {
                             row.core.undo()
                     }
                 }
-                // Said once the SIP core has saved the directory, while this list shows.
+                // Said once the SIP core has saved the directory, or has refused it (it then
+                // keeps the one it had), while this list shows.
                 Connections {
                     target: mainItem.supportsEnableDisable ? row.core : null
                     enabled: list.visible
@@ -85,6 +86,10 @@ RowLayout {
                         if (row.core.saved)
                             UtilsCpp.showInformationPopup(qsTr("information_popup_success_title"),
                                                           qsTr("information_popup_changes_saved"), true)
+                    }
+                    function onSaveFailed() {
+                        UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                                      qsTr("settings_contacts_ldap_error_toast"), false)
                     }
                 }
                 Text {

@@ -72,10 +72,9 @@ AbstractSettingsLayout {
             mainItem.savePending = false
             UtilsCpp.showInformationPopup(qsTr("information_popup_success_title"), qsTr("settings_contacts_ldap_success_toast"), true)
         }
-        // The SIP core kept the directory it had.
+        // The SIP core kept the directory it had: after a Save, or after a change of the
+        // debug switch, which applies at once.
         function onSaveFailed() {
-            if (!mainItem.savePending)
-                return
             mainItem.savePending = false
             UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("settings_contacts_ldap_error_toast"), false)
         }
