@@ -11,6 +11,8 @@
 #include "updatecommon/UpdateLog.hpp"
 #include "updater/Launching.hpp"
 #include "updater/ServiceClient.hpp"
+#include "updateservice/ServiceConfig.hpp"
+#include "updateservice/ServiceSetup.hpp"
 
 #include <QElapsedTimer>
 #include <QJSEngine>
@@ -1328,6 +1330,76 @@ private Q_SLOTS:
         removal.start(program("BREVANE_UPDATE_SERVICE"), {"--remove"});
         QVERIFY(removal.waitForFinished(10000));
         QCOMPARE(removal.exitCode(), 0);
+    }
+
+    // "--install" and "--remove" in a system of the test's own (its configuration, data folder and unit folders under
+    // a root folder, a stand-in of systemctl that records its calls): the installation root is recorded in a file that
+    // the service takes, the data and staging folders are made for root alone, and the unit is reloaded, enabled and
+    // started; a failing systemctl is the result. The removal stops (without waiting) and disables an installed unit
+    // and removes the configuration, keeping the data folder with its log.
+    void serviceSetup() {
+        const QString root = path("system");
+        const QString calls = root + "/calls";
+        for (const char *folder : {"usr/bin", "etc", "var/lib", "lib/systemd/system", "opt/brevanepbx"})
+            QVERIFY(QDir().mkpath(root + "/" + folder));
+        for (const QString &folder : {mFolder, root})
+            QVERIFY(QFile::setPermissions(folder, Executable));
+        const QString failing = root + "/systemctl-fails";
+        QVERIFY(writeFile(root + "/usr/bin/systemctl",
+                          QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\n[ -e '%2' ] && exit 3\nexit 0\n")
+                                  .arg(calls, failing)
+                                  .toUtf8(),
+                          Executable));
+        const SetupPaths paths = SetupPaths::under(root.toStdString());
+        const QString installRoot = root + "/opt/brevanepbx";
+        const QString config = root + update::ServiceConfigFile;
+        const QString data = root + update::ServiceDataFolder;
+        const QString unit = QString::fromLatin1(update::ServiceUnit);
+
+        QCOMPARE(installService(installRoot.toStdString(), paths), 0);
+        QCOMPARE(readText(config), "InstallRoot=" + installRoot + "\n");
+        QCOMPARE(QFileInfo(config).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        QVERIFY(!QFileInfo::exists(config + ".new"));
+        QCOMPARE(QFileInfo(data).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(data + "/staging").permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(readText(calls).split('\n', Qt::SkipEmptyParts),
+                 QStringList({"daemon-reload", "enable " + unit, "start " + unit}));
+        // The file is one the service takes, naming that root.
+        ServiceConfig loaded;
+        QVERIFY(loaded.load(config.toStdString()));
+        QCOMPARE(QString::fromStdString(loaded.installRoot), installRoot);
+        QCOMPARE(QString::fromStdString(loaded.dataFolder), QString::fromLatin1(update::ServiceDataFolder));
+
+        // Again, with systemctl failing: the configuration is replaced whole, and the failure is the result.
+        QVERIFY(writeFile(failing, {}));
+        QFile::remove(calls);
+        QCOMPARE(installService(installRoot.toStdString(), paths), 3);
+        QCOMPARE(readText(calls).split('\n', Qt::SkipEmptyParts), QStringList{"daemon-reload"});
+        QCOMPARE(readText(config), "InstallRoot=" + installRoot + "\n");
+        QVERIFY(QFile::remove(failing));
+
+        // Without a unit nothing is stopped; the configuration goes.
+        QFile::remove(calls);
+        QVERIFY(writeFile(data + "/staging/service.log", "kept\n"));
+        QCOMPARE(removeService(paths), 0);
+        QVERIFY(!QFileInfo::exists(config));
+        QVERIFY(!QFileInfo::exists(calls));
+        // With the unit installed: stopped without waiting for the service's end, and disabled.
+        QVERIFY(installService(installRoot.toStdString(), paths) == 0);
+        QVERIFY(writeFile(root + "/lib/systemd/system/" + unit, {}));
+        QFile::remove(calls);
+        QCOMPARE(removeService(paths), 0);
+        QCOMPARE(readText(calls).split('\n', Qt::SkipEmptyParts),
+                 QStringList({"--no-block stop " + unit, "disable " + unit}));
+        QVERIFY(!QFileInfo::exists(config));
+        QCOMPARE(readText(data + "/staging/service.log"), QStringLiteral("kept\n"));
+        // A disable that fails is the result; the configuration goes all the same.
+        QVERIFY(installService(installRoot.toStdString(), paths) == 0);
+        QVERIFY(writeFile(failing, {}));
+        QCOMPARE(removeService(paths), 3);
+        QVERIFY(!QFileInfo::exists(config));
     }
 
     // The package needs polkit's daemon (the service asks it about every client), and its installation creates the
