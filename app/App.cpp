@@ -427,7 +427,7 @@ void App::initCore() {
                     auto coreModel = CoreModel::getInstance();
                     qInfo().noquote() << log().arg("Updating downloaded codec files");
                     // Only the catalogued codecs, with the digests recorded when they were downloaded, are put in
-                    // place; a codec library is loaded only when the codec list needs it.
+                    // place; a codec library is loaded only when a call may use it (see below).
                     DownloadablePayloadTypeCore::registerCodecChecksums();
                     ToolModel::updateCodecs();
                     DownloadablePayloadTypeCore::installPendingUpdates();
@@ -454,6 +454,15 @@ void App::initCore() {
                         core->setChatMessageFilesDirectories(directories);
                         core->enableChatMessageFilesDeletion(true);
                     }
+                    // A downloaded codec library that the SIP core lacks a codec for is loaded as a call starts,
+                    // not before. Connected once per process, as the reaction below.
+                    if (!mCodecLoadingConnected.exchange(true))
+                        connect(
+                                coreModel.get(), &CoreModel::callCreated, coreModel.get(),
+                                [](const std::shared_ptr<talvio::Call> &) {
+                                    DownloadablePayloadTypeCore::loadForCall();
+                                },
+                                Qt::DirectConnection);
                     // Made once per process: a connection per restart would add the folder once per restart.
                     auto settingsModel = SettingsModel::getInstance();
                     if (settingsModel && !mDownloadFolderConnected.exchange(true)) {

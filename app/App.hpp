@@ -329,6 +329,8 @@ private:
     bool mFirstMainWindowCreation = true;
     // The download-folder reaction is connected once per process, not at every core start.
     std::atomic<bool> mDownloadFolderConnected{false};
+    // So is the loading of downloaded codec libraries as calls start.
+    std::atomic<bool> mCodecLoadingConnected{false};
     QPointer<AccountGui> mCurrentAccountGui;
     QSharedPointer<AccountCore> mCurrentAccountCore;
 };

@@ -172,6 +172,33 @@ void forgetOldCallActivities(QSettings &settings, const QString &group, const QD
     keepSettingsPrivate(settings);
 }
 
+void rememberPhoneName(QSettings &settings, const QString &group, const QString &number, const QString &name,
+                       const QDateTime &now) {
+    settings.setValue(group + QLatin1Char('/') + number, name);
+    settings.setValue(group + QStringLiteral("Stored/") + number, now);
+    forgetOldPhoneNames(settings, group, now);
+}
+
+void forgetOldPhoneNames(QSettings &settings, const QString &group, const QDateTime &now) {
+    const QDateTime oldest = now.addDays(-CallActivityDays);
+    const QString stored = group + QStringLiteral("Stored");
+    settings.beginGroup(group);
+    const QStringList numbers = settings.childKeys();
+    settings.endGroup();
+    for (const QString &number : numbers) {
+        const QDateTime at = settings.value(stored + QLatin1Char('/') + number).toDateTime();
+        if (at.isValid() && at >= oldest) continue;
+        settings.remove(group + QLatin1Char('/') + number);
+        settings.remove(stored + QLatin1Char('/') + number);
+    }
+    // A time whose name has gone.
+    settings.beginGroup(stored);
+    for (const QString &number : settings.childKeys())
+        if (!numbers.contains(number)) settings.remove(number);
+    settings.endGroup();
+    keepSettingsPrivate(settings);
+}
+
 namespace {
 // The reply of a request that is not sent: it finishes, once the caller has connected to it, with an error.
 class RefusedReply : public QNetworkReply {
@@ -317,7 +344,10 @@ void CrmCallbackServer::acceptConnections() {
 } // namespace crm
 
 CrmConnector::CrmConnector(const QString &providerId, const QString &secretKey, QObject *parent)
-    : QObject(parent), mNetwork(this), mActivityNetwork(this), mProviderId(providerId), mSecretKey(secretKey) {}
+    : QObject(parent), mNetwork(this), mActivityNetwork(this), mProviderId(providerId), mSecretKey(secretKey) {
+    QSettings settings;
+    crm::forgetOldPhoneNames(settings, QStringLiteral("CRM/phoneNames"));
+}
 
 CrmConnector::~CrmConnector() = default;
 
@@ -421,8 +451,7 @@ void CrmConnector::storePhoneName(const QString &phone, const QString &name) {
     const QString key = normalizeNumber(phone).remove(QLatin1Char('+'));
     if (key.isEmpty()) return;
     QSettings settings;
-    settings.setValue(QStringLiteral("CRM/phoneNames/") + key, name);
-    crm::keepSettingsPrivate(settings);
+    crm::rememberPhoneName(settings, QStringLiteral("CRM/phoneNames"), key, name);
 }
 
 void CrmConnector::readStoredSecret(std::function<void(bool, const QString &)> done) {

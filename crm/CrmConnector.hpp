@@ -79,6 +79,14 @@ void keepSettingsPrivate(QSettings &settings);
 inline constexpr int CallActivityDays = 31;
 void forgetOldCallActivities(QSettings &settings, const QString &group,
                              const QDateTime &now = QDateTime::currentDateTime());
+// The caller names that the connectors remember by number (the shared store "CRM/phoneNames", which the PBX call
+// history reads too, and a connector's own) are kept as long as the call activities: each with the time it was stored,
+// in the group's twin "<group>Stored". rememberPhoneName stores one; forgetOldPhoneNames removes those stored longer
+// ago (or without a time), each keeping the file private.
+void rememberPhoneName(QSettings &settings, const QString &group, const QString &number, const QString &name,
+                       const QDateTime &now = QDateTime::currentDateTime());
+void forgetOldPhoneNames(QSettings &settings, const QString &group,
+                         const QDateTime &now = QDateTime::currentDateTime());
 
 // The connectors' network access: every request goes over https or not at all, whatever the source of its address
 // (a built-in default, a provisioned value, the settings file, a provider's answer). Tokens, codes and keys travel

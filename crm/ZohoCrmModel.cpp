@@ -69,6 +69,7 @@ ZohoCrmModel::ZohoCrmModel(QObject *parent)
     mApiDomain = settings.value(QStringLiteral("apiDomain"), defaultApiDomain()).toString();
     settings.endGroup();
     crm::forgetOldCallActivities(settings, ZohoCallActivities);
+    crm::forgetOldPhoneNames(settings, QStringLiteral("ZohoCrm/phoneNames"));
     mRefreshTimer.setParent(this);
     mRefreshTimer.setObjectName(QStringLiteral("refreshTimer"));
     mRefreshTimer.setSingleShot(true);
@@ -516,10 +517,9 @@ void ZohoCrmModel::storePhoneName(const QString &phone, const QString &name) {
     const QString twin = ukTwin(key);
     QSettings settings;
     for (const QString &group : {QStringLiteral("ZohoCrm/phoneNames"), QStringLiteral("CRM/phoneNames")}) {
-        settings.setValue(group + QLatin1Char('/') + key, name);
-        if (!twin.isEmpty()) settings.setValue(group + QLatin1Char('/') + twin, name);
+        crm::rememberPhoneName(settings, group, key, name);
+        if (!twin.isEmpty()) crm::rememberPhoneName(settings, group, twin, name);
     }
-    crm::keepSettingsPrivate(settings);
 }
 
 void ZohoCrmModel::clearMatch() {

@@ -11,6 +11,7 @@
 
 #include "talvio/config.hh"
 #include "talvio/core.hh"
+#include "talvio/payload_type.hh"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -255,6 +256,32 @@ QList<QSharedPointer<DownloadablePayloadTypeCore>> DownloadablePayloadTypeCore::
     return {DownloadablePayloadTypeCore::create(PayloadTypeCore::Family::Video, QStringLiteral("H264"),
                                                 QStringLiteral("Provided by CISCO SYSTEM,INC"), url, H264InstallName,
                                                 checksum)};
+}
+
+bool DownloadablePayloadTypeCore::isProvidedBy(
+        const std::list<std::shared_ptr<talvio::PayloadType>> &payloadTypes) const {
+    for (const auto &payload : payloadTypes)
+        if (payload && Utils::fromCoreString(payload->getMimeType()).compare(mMimeType, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList DownloadablePayloadTypeCore::loadCodecsMissingFrom(
+        const std::list<std::shared_ptr<talvio::PayloadType>> &videoPayloadTypes,
+        const QList<QSharedPointer<DownloadablePayloadTypeCore>> &codecs) {
+    QStringList loaded;
+    const QStringList before = ToolModel::getLoadedCodecs();
+    for (const auto &codec : codecs) {
+        if (!codec || codec->isProvidedBy(videoPayloadTypes) || before.contains(codec->mInstallName)) continue;
+        if (ToolModel::loadDownloadedCodec(codec->mInstallName, codec->mChecksum)) loaded << codec->mInstallName;
+    }
+    return loaded;
+}
+
+void DownloadablePayloadTypeCore::loadForCall() {
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (core && !loadCodecsMissingFrom(core->getVideoPayloadTypes()).isEmpty()) core->reloadMsPlugins("");
 }
 
 void DownloadablePayloadTypeCore::registerCodecChecksums(

@@ -6,11 +6,19 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
+#include <list>
 #include <memory>
 
+namespace talvio {
+class PayloadType;
+}
+
 // A codec fetched on demand: its compressed library is downloaded into the codecs folder, its SHA-256 checked
-// before anything is decompressed, decompressed in the process, and loaded on the SIP-core thread when the codec is
-// needed, from the archive kept beside it (ToolModel::loadDownloadedCodec). Files of a codec in the codecs folder:
+// before anything is decompressed, decompressed in the process, and loaded on the SIP-core thread, from the archive
+// kept beside it (ToolModel::loadDownloadedCodec), only when it can be used: once the user has downloaded it, and
+// when a call starts while the SIP core has no codec of its own of that MIME type. Files of a codec in the codecs
+// folder:
 //   <library>            the library               <library>.sha256      the library's own SHA-256
 //   <library>.bz2        the archive it came from, which the library is loaded from
 //   <MIME type>.txt      the download address of the installed release
@@ -54,6 +62,17 @@ public:
 
     // SIP-core thread: the codecs that can be downloaded, from the settings; new records at every call.
     static QList<QSharedPointer<DownloadablePayloadTypeCore>> listDownloadableCodecs();
+    // Whether the SIP core offers a codec of this one's MIME type itself among the payload types given (the names
+    // compared without letter case, as SDP has them): then this codec is neither offered for download nor loaded.
+    bool isProvidedBy(const std::list<std::shared_ptr<talvio::PayloadType>> &payloadTypes) const;
+    // SIP-core thread: loads the installed library of each codec that the SIP core lacks (its video payload types
+    // given) and that is not loaded yet, once per process (ToolModel::loadDownloadedCodec). The libraries loaded now.
+    static QStringList
+    loadCodecsMissingFrom(const std::list<std::shared_ptr<talvio::PayloadType>> &videoPayloadTypes,
+                          const QList<QSharedPointer<DownloadablePayloadTypeCore>> &codecs = listDownloadableCodecs());
+    // SIP-core thread, as a call starts: the codecs that the SIP core lacks are loaded (loadCodecsMissingFrom), and
+    // when one was, the SIP core reloads its media plug-ins.
+    static void loadForCall();
     // SIP-core thread: downloads again each installed codec whose release is not the catalogue's.
     static void updateDownloadableCodecs();
     // SIP-core thread, at start-up before the pending updates are put in place: the digests that the codec files

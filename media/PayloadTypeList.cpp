@@ -5,8 +5,6 @@
 #include "media/DownloadablePayloadTypeCore.hpp"
 #include "media/PayloadTypeGui.hpp"
 #include "sipcore/CoreModel.hpp"
-#include "utils/ToolModel.hpp"
-#include "utils/Utils.hpp"
 
 #include "talvio/core.hh"
 #include "talvio/payload_type.hh"
@@ -59,19 +57,9 @@ void PayloadTypeList::build(QWeakPointer<SafeConnection<PayloadTypeList, CoreMod
     auto core = coreModel ? coreModel->getCore() : nullptr;
     QList<QSharedPointer<QObject>> rows;
     std::list<std::shared_ptr<talvio::PayloadType>> video;
+    // Listing the codecs loads none: a downloaded library is loaded only when a call may use it (see
+    // DownloadablePayloadTypeCore).
     const auto downloadable = DownloadablePayloadTypeCore::listDownloadableCodecs();
-    if (core) {
-        // A downloaded codec is loaded only when it is needed: the SIP core has no codec of its own for it.
-        bool loaded = false;
-        const auto ownVideo = core->getVideoPayloadTypes();
-        for (const auto &codec : downloadable) {
-            bool own = false;
-            for (const auto &payload : ownVideo)
-                if (payload && Utils::fromCoreString(payload->getMimeType()) == codec->getMimeType()) own = true;
-            if (!own && ToolModel::loadDownloadedCodec(codec->getInstallName(), codec->getChecksum())) loaded = true;
-        }
-        if (loaded) core->reloadMsPlugins("");
-    }
     if (core) {
         for (const auto &payload : core->getAudioPayloadTypes())
             rows.append(PayloadTypeCore::create(PayloadTypeCore::Family::Audio, payload));
@@ -80,12 +68,8 @@ void PayloadTypeList::build(QWeakPointer<SafeConnection<PayloadTypeList, CoreMod
             rows.append(PayloadTypeCore::create(PayloadTypeCore::Family::Video, payload));
     }
     // A downloadable codec is offered only while the SIP core has no video codec of its MIME type.
-    for (const auto &codec : downloadable) {
-        bool offered = false;
-        for (const auto &payload : video)
-            if (payload && Utils::fromCoreString(payload->getMimeType()) == codec->getMimeType()) offered = true;
-        if (!offered) rows.append(codec);
-    }
+    for (const auto &codec : downloadable)
+        if (!codec->isProvidedBy(video)) rows.append(codec);
     if (core)
         for (const auto &payload : core->getTextPayloadTypes())
             rows.append(PayloadTypeCore::create(PayloadTypeCore::Family::Text, payload));

@@ -10,7 +10,8 @@ class CoreModel;
 
 // The codecs QML can list, in this order: the SIP core's audio codecs, its video codecs, the codecs that can be
 // downloaded as long as the SIP core offers no video codec of their MIME type, and its text codecs. Built on the
-// SIP-core thread at creation, on request (lUpdate) and after every successful configuration.
+// SIP-core thread at creation, on request (lUpdate) and after every successful configuration; building it loads no
+// codec library.
 class PayloadTypeList : public ListProxy, public AbstractObject {
     Q_OBJECT
 public:

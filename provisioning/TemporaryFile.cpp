@@ -9,8 +9,15 @@
 #include <QFile>
 #include <QPointer>
 #include <QThread>
+#include <atomic>
 
 DEFINE_ABSTRACT_OBJECT(TemporaryFile)
+
+namespace {
+std::atomic<void (*)()> gCoreStepObserver{nullptr};
+} // namespace
+
+void TemporaryFile::setCoreStepObserver(void (*observer)()) { gCoreStepObserver = observer; }
 
 TemporaryFile::TemporaryFile(QObject *parent) : QObject(parent) {}
 
@@ -54,6 +61,7 @@ void TemporaryFile::createFile(const QString &filePath, bool exportPlainFile) {
         auto content = talvio::Factory::get()->createContentFromFile(filePath.toStdString());
         if (!content) return;
         const ReadablePath result = readablePathOf(content, exportPlainFile);
+        if (auto observer = gCoreStepObserver.load()) observer();
         QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [deliver, result]() { deliver(result); }, Qt::QueuedConnection);
     };

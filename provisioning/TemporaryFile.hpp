@@ -24,6 +24,11 @@ public:
 
     Q_INVOKABLE void createFile(const QString &filePath, bool exportPlainFile = true);
 
+    // Called on the SIP-core thread by each piece of work once it has found the readable path, before its result is
+    // sent back: where the object, if the work read it, could already be gone. Null (the program's) calls nothing; a
+    // test holds the work there while it deletes the object.
+    static void setCoreStepObserver(void (*observer)());
+
 Q_SIGNALS:
     void filePathChanged();
     void isReadableChanged();

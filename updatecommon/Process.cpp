@@ -100,7 +100,7 @@ pid_t spawn(const std::vector<std::string> &arguments, const SpawnOptions &optio
     return pid;
 }
 
-int runCaptured(const std::vector<std::string> &argv, std::string &output, int timeoutMs, int fdAsThree) {
+int runCaptured(const std::vector<std::string> &argv, std::string &output, int timeoutMs, int fdAsThree, int cancelFd) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
     SpawnOptions options;
@@ -113,19 +113,20 @@ int runCaptured(const std::vector<std::string> &argv, std::string &output, int t
         return -1;
     }
     const long long deadline = monotonicMs() + timeoutMs;
-    bool timedOut = false;
+    // Timed out or cancelled: the program is then killed.
+    bool ended = false;
     char buffer[4096];
     for (;;) {
         const long long left = deadline - monotonicMs();
         if (left <= 0) {
-            timedOut = true;
+            ended = true;
             break;
         }
-        pollfd ready{pipeFds[0], POLLIN, 0};
-        const int polled = ::poll(&ready, 1, int(left));
+        pollfd ready[2] = {{pipeFds[0], POLLIN, 0}, {cancelFd, POLLIN, 0}};
+        const int polled = ::poll(ready, cancelFd >= 0 ? 2 : 1, int(left));
         if (polled < 0 && errno == EINTR) continue;
-        if (polled <= 0) {
-            timedOut = polled == 0;
+        if (polled <= 0 || (cancelFd >= 0 && ready[1].revents)) {
+            ended = polled >= 0;
             break;
         }
         const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
@@ -135,11 +136,11 @@ int runCaptured(const std::vector<std::string> &argv, std::string &output, int t
         if (output.size() < 65536) output.append(buffer, size_t(got));
     }
     ::close(pipeFds[0]);
-    if (timedOut) ::kill(pid, SIGKILL);
+    if (ended) ::kill(pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (timedOut || !WIFEXITED(status)) return -1;
+    if (ended || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 

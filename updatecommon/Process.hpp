@@ -20,9 +20,11 @@ struct SpawnOptions {
 // The child's process id, or -1 with errno set when it could not be started.
 pid_t spawn(const std::vector<std::string> &argv, const SpawnOptions &options);
 
-// Runs the program to its end, at most timeoutMs (then it is killed), and collects its standard output. Its exit
-// status (0 to 255), or -1 when it could not be started, was killed or timed out.
-int runCaptured(const std::vector<std::string> &argv, std::string &output, int timeoutMs, int fdAsThree = -1);
+// Runs the program to its end, at most timeoutMs (then it is killed), and collects its standard output. With a cancel
+// descriptor (-1 for none) the program is killed as soon as that one becomes readable (a signal descriptor: a stop
+// request). Its exit status (0 to 255), or -1 when it could not be started, was killed, timed out or was cancelled.
+int runCaptured(const std::vector<std::string> &argv, std::string &output, int timeoutMs, int fdAsThree = -1,
+                int cancelFd = -1);
 
 // Starts the program detached from this process (a new session; this process does not wait for it), its signals as
 // spawn leaves them. False with errno set when it could not be executed.

@@ -45,8 +45,8 @@ bool ServiceConfig::load(const std::string &file) {
             authorizationProgram = value;
         else if (name == "ReadTimeoutMs") {
             if (!parseMs(value, readTimeoutMs)) return false;
-        } else if (name == "PayloadLimitMs") {
-            if (!parseMs(value, payloadLimitMs)) return false;
+        } else if (name == "RequestLimitMs") {
+            if (!parseMs(value, requestLimitMs)) return false;
         } else if (name == "InstallerWaitMs") {
             if (!parseMs(value, installerWaitMs)) return false;
         } else {

@@ -20,10 +20,11 @@ struct ServiceConfig {
     std::string dpkgRoot = "/";
     // The program that asks polkit whether a client process may update (its arguments are pkcheck's).
     std::string authorizationProgram = "/usr/bin/pkcheck";
-    // Time-outs of the protocol, in ms: each read of a payload piece, and the header with the signature as a whole;
-    // the whole payload; the bounded wait for the installer.
+    // Time-outs of the protocol, in ms: each read from a client (a wait without progress); everything a client sends
+    // for its request (header, signature and package, or their drain), counted from its connection's acceptance; the
+    // bounded wait for the installer.
     int readTimeoutMs = 60000;
-    int payloadLimitMs = 600000;
+    int requestLimitMs = 600000;
     int installerWaitMs = 120000;
 
     std::string stagingFolder() const { return dataFolder + "/staging"; }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,24 +27,48 @@ int makeFolder(const std::string &path, mode_t mode) {
     return 0;
 }
 
-int systemctl(const std::vector<std::string> &arguments) {
-    std::vector<std::string> argv{"/usr/bin/systemctl"};
+int systemctl(const SetupPaths &paths, const std::vector<std::string> &arguments) {
+    std::vector<std::string> argv{paths.systemctl};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::string output;
     const int status = runCaptured(argv, output, SystemctlTimeoutMs);
     return status == 0 ? 0 : (status > 0 ? status : ECHILD);
 }
-} // namespace
 
-int installService(const std::string &installRoot) {
-    const uid_t self = ::geteuid();
+// The running program's path; empty when it cannot be read.
+std::string runningProgram() {
     char program[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
-    if (length <= 0) return EACCES;
-    program[length] = '\0';
-    if (!isTrustedPath(installRoot, self) || !isTrustedPath(program, self)) return 5;
+    return length > 0 ? std::string(program, size_t(length)) : std::string();
+}
+} // namespace
 
-    const std::string data = ServiceDataFolder;
+SetupPaths SetupPaths::system() {
+    SetupPaths paths;
+    paths.program = runningProgram();
+    paths.dataFolder = ServiceDataFolder;
+    paths.configFile = ServiceConfigFile;
+    paths.systemctl = "/usr/bin/systemctl";
+    paths.unitFolders.assign(std::begin(ServiceUnitFolders), std::end(ServiceUnitFolders));
+    return paths;
+}
+
+SetupPaths SetupPaths::under(const std::string &root) {
+    SetupPaths paths = system();
+    paths.dataFolder = root + paths.dataFolder;
+    paths.configFile = root + paths.configFile;
+    paths.systemctl = root + paths.systemctl;
+    for (std::string &folder : paths.unitFolders)
+        folder = root + folder;
+    return paths;
+}
+
+int installService(const std::string &installRoot, const SetupPaths &paths) {
+    const uid_t self = ::geteuid();
+    if (paths.program.empty()) return EACCES;
+    if (!isTrustedPath(installRoot, self) || !isTrustedPath(paths.program, self)) return 5;
+
+    const std::string data = paths.dataFolder;
     if (const int error = makeFolder(data, 0755)) return error;
     if (!isTrustedPath(data, self)) return 5;
     const std::string staging = data + "/staging";
@@ -51,7 +76,7 @@ int installService(const std::string &installRoot) {
     if (!isTrustedPath(staging, self)) return 5;
 
     // The installation root, written whole under another name and renamed over the old file.
-    const std::string config = ServiceConfigFile;
+    const std::string config = paths.configFile;
     if (const int error = makeFolder(parentFolder(config), 0755)) return error;
     if (!isTrustedPath(parentFolder(config), self)) return 5;
     const std::string temporary = config + ".new";
@@ -67,22 +92,22 @@ int installService(const std::string &installRoot) {
         return error;
     }
 
-    if (const int error = systemctl({"daemon-reload"})) return error;
-    if (const int error = systemctl({"enable", ServiceUnit})) return error;
-    return systemctl({"start", ServiceUnit});
+    if (const int error = systemctl(paths, {"daemon-reload"})) return error;
+    if (const int error = systemctl(paths, {"enable", ServiceUnit})) return error;
+    return systemctl(paths, {"start", ServiceUnit});
 }
 
-int removeService() {
+int removeService(const SetupPaths &paths) {
     int result = 0;
     bool unitExists = false;
-    for (const char *folder : ServiceUnitFolders)
-        unitExists = unitExists || ::access((std::string(folder) + "/" + ServiceUnit).c_str(), F_OK) == 0;
+    for (const std::string &folder : paths.unitFolders)
+        unitExists = unitExists || ::access((folder + "/" + ServiceUnit).c_str(), F_OK) == 0;
     if (unitExists) {
         // The stop is sent without waiting for the service's end (it ends once an installer it started has ended);
         // its outcome does not count.
-        systemctl({"--no-block", "stop", ServiceUnit});
-        result = systemctl({"disable", ServiceUnit});
+        systemctl(paths, {"--no-block", "stop", ServiceUnit});
+        result = systemctl(paths, {"disable", ServiceUnit});
     }
-    if (::unlink(ServiceConfigFile) != 0 && errno != ENOENT && result == 0) result = errno;
+    if (::unlink(paths.configFile.c_str()) != 0 && errno != ENOENT && result == 0) result = errno;
     return result;
 }

@@ -9,6 +9,7 @@
 #include "updatecommon/Verification.hpp"
 #include "updatecommon/Versions.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -25,7 +26,6 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace update;
@@ -231,7 +231,7 @@ int UpdateService::run() {
         if (stopRequested()) break;
         if (mPending.pid >= 0 && (count == 2 || ready[2].revents)) {
             uint32_t exitCode = 0;
-            if (reapPending(0, exitCode))
+            if (reapPending(0, exitCode, false))
                 appendLogLine("deferred installer completed result=" + std::to_string(exitCode));
         }
         if (ready[0].revents & POLLIN) {
@@ -250,13 +250,16 @@ int UpdateService::run() {
     // The service never ends while an installer that it started still runs, and never kills it.
     while (mPending.pid >= 0) {
         uint32_t exitCode = 0;
-        if (reapPending(1000, exitCode))
+        if (reapPending(1000, exitCode, false))
             appendLogLine("installer completed during service stop result=" + std::to_string(exitCode));
     }
     return 0;
 }
 
 void UpdateService::serveClient(int client) {
+    // Everything the client sends for its request must have arrived by one deadline, counted from here: a client that
+    // trickles its bytes holds the service (and everyone's updates) no longer than that, whatever the part it trickles.
+    const long long deadline = monotonicMs() + mConfig.requestLimitMs;
     // The peer is identified by the kernel. A client that may not update is answered at once, before it sends
     // anything, so that it cannot hold the service.
     ucred peer{};
@@ -265,12 +268,15 @@ void UpdateService::serveClient(int client) {
     if (identified)
         appendLogLine("update request uid=" + std::to_string(peer.uid) + " pid=" + std::to_string(peer.pid));
     if (!identified || !peerMayUpdate(peer)) {
-        appendLogLine("update request refused: the user may not install updates");
-        auto reply = encodeReply(result::AccessDenied);
+        // A stop request ends the question to polkit at once.
+        const bool stopping = stopRequested();
+        appendLogLine(stopping ? "update request not served: the service is stopping"
+                               : "update request refused: the user may not install updates");
+        auto reply = encodeReply(stopping ? result::Cancelled : result::AccessDenied);
         transfer(client, reply.data(), reply.size(), Direction::Write, ReplyTimeoutMs, monotonicMs() + ReplyTimeoutMs);
         return;
     }
-    const uint32_t code = handleUpdateRequest(client);
+    const uint32_t code = handleUpdateRequest(client, deadline);
     auto reply = encodeReply(code);
     // The reply is sent also after a stop request; the acknowledgement is not waited for then.
     if (!transfer(client, reply.data(), reply.size(), Direction::Write, ReplyTimeoutMs, monotonicMs() + ReplyTimeoutMs))
@@ -290,34 +296,32 @@ bool UpdateService::peerMayUpdate(const ucred &peer) const {
     std::string output;
     return runCaptured({mConfig.authorizationProgram, "--action-id", PolkitUpdateAction, "--process",
                         std::to_string(peer.pid) + "," + startTime + "," + std::to_string(peer.uid)},
-                       output, AuthorizationTimeoutMs) == 0;
+                       output, AuthorizationTimeoutMs, -1, mSignals) == 0;
 }
 
-uint32_t UpdateService::handleUpdateRequest(int client) {
-    // Every read of a request has a deadline for its whole part, which the read itself keeps, and ends at once on a
-    // stop request: a client that trickles its bytes would otherwise hold the service, and everyone's updates, for
-    // hours. The header and the signature, small as they are, must arrive within one read time-out as a whole; the
-    // payload within its limit, or the drain within its own.
-    const long long headDeadline = monotonicMs() + mConfig.readTimeoutMs;
+uint32_t UpdateService::handleUpdateRequest(int client, long long deadline) {
+    // Every read of the request keeps the request's deadline, and ends at once on a stop request; each also waits no
+    // longer than the read time-out without progress.
     uint8_t head[HeaderSize];
-    if (!transfer(client, head, sizeof head, Direction::Read, mConfig.readTimeoutMs, headDeadline, mSignals))
+    if (!transfer(client, head, sizeof head, Direction::Read, mConfig.readTimeoutMs, deadline, mSignals))
         return result::InvalidData;
     const RequestHeader header = decodeHeader(head);
     if (!isAcceptableHeader(header)) return result::InvalidData;
     std::vector<uint8_t> signature(header.signatureLength);
-    if (!transfer(client, signature.data(), signature.size(), Direction::Read, mConfig.readTimeoutMs, headDeadline,
+    if (!transfer(client, signature.data(), signature.size(), Direction::Read, mConfig.readTimeoutMs, deadline,
                   mSignals))
         return result::InvalidData;
 
     std::vector<uint8_t> buffer(PieceSize, 0);
     if (mPending.pid >= 0) {
         uint32_t exitCode = 0;
-        if (reapPending(0, exitCode)) {
+        if (reapPending(0, exitCode, false)) {
             appendLogLine("deferred installer completed result=" + std::to_string(exitCode));
         } else {
-            // One installer at a time: the request is read to its end and refused.
+            // One installer at a time: the request is read to its end and refused (the drain ends by the request's
+            // deadline, and within its own limit).
             uint64_t remaining = header.size;
-            const long long drainDeadline = monotonicMs() + DrainLimitMs;
+            const long long drainDeadline = std::min(deadline, monotonicMs() + DrainLimitMs);
             while (remaining > 0) {
                 const size_t piece = size_t(std::min<uint64_t>(remaining, PieceSize));
                 if (!transfer(client, buffer.data(), piece, Direction::Read, DrainPieceTimeoutMs, drainDeadline,
@@ -336,7 +340,6 @@ uint32_t UpdateService::handleUpdateRequest(int client) {
     const int out = createStagedFile(staged);
     if (out < 0) return uint32_t(errno);
     uint64_t remaining = header.size;
-    const long long deadline = monotonicMs() + mConfig.payloadLimitMs;
     bool received = true;
     while (remaining > 0) {
         const size_t piece = size_t(std::min<uint64_t>(remaining, PieceSize));
@@ -432,8 +435,13 @@ uint32_t UpdateService::checkAndInstall(int readFd, const std::string &stagedPat
             mPending.readFd = readFd;
             mPending.path = stagedPath;
             readFd = -1;
-            if (!reapPending(bounded ? mConfig.installerWaitMs : -1, code)) {
-                appendLogLine("installer remains active after bounded wait; broker will reject competing updates");
+            // A stop request ends the bounded wait at once; the installer is never stopped, and the service waits
+            // for its end before it ends itself.
+            if (!reapPending(bounded ? mConfig.installerWaitMs : -1, code, bounded)) {
+                appendLogLine(stopRequested()
+                                      ? "stop requested while the installer runs; the service ends once it has ended"
+                                      : "installer remains active after bounded wait; broker will reject competing "
+                                        "updates");
                 return result::InstallAlreadyRunning;
             }
         }
@@ -449,18 +457,21 @@ uint32_t UpdateService::validateStagedPackage(int readFd, const std::string &dig
     if (digest.size() != 64) return result::InvalidData;
     std::string actual, error;
     if (!computeFileSha256(readFd, actual, error) || actual != digest) return result::Crc;
+    if (stopRequested()) return result::Cancelled;
     const SignatureCheck check = verifySignature(readFd, signature, mConfig.publisherKey);
     if (!check.valid) {
         appendLogLine(check.reason);
         return result::BadSignature;
     }
+    // The tools are killed at once on a stop request: the request is then cancelled.
     std::string fields;
-    if (runCaptured({"/usr/bin/dpkg-deb", "-f", "/proc/self/fd/3", "Package", "Version"}, fields, ToolTimeoutMs,
-                    readFd) != 0)
-        return result::ProductVersion;
+    if (runCaptured({"/usr/bin/dpkg-deb", "-f", "/proc/self/fd/3", "Package", "Version"}, fields, ToolTimeoutMs, readFd,
+                    mSignals) != 0)
+        return stopRequested() ? result::Cancelled : result::ProductVersion;
     const std::string version = field(fields, "Version");
     if (field(fields, "Package") != PackageName || !isVersionText(version)) return result::ProductVersion;
     const std::string installed = installedVersion();
+    if (stopRequested()) return result::Cancelled;
     if (!isVersionText(installed) || compareVersions(version, installed) <= 0) return result::ProductVersion;
     return result::Success;
 }
@@ -470,7 +481,7 @@ std::string UpdateService::installedVersion() const {
     if (mConfig.dpkgRoot != "/") argv.push_back("--admindir=" + mConfig.dpkgRoot + "/var/lib/dpkg");
     argv.insert(argv.end(), {"-W", "-f=${Status}\\n${Version}\\n", PackageName});
     std::string output;
-    if (runCaptured(argv, output, ToolTimeoutMs) != 0) return {};
+    if (runCaptured(argv, output, ToolTimeoutMs, -1, mSignals) != 0) return {};
     const size_t end = output.find('\n');
     if (end == std::string::npos || output.substr(0, end) != "install ok installed") return {};
     std::string version = output.substr(end + 1);
@@ -517,22 +528,22 @@ bool UpdateService::isProgramRunning() const {
     return running;
 }
 
-bool UpdateService::reapPending(int waitMs, uint32_t &code) {
+bool UpdateService::reapPending(int waitMs, uint32_t &code, bool stoppable) {
     if (mPending.pid < 0) {
         code = result::Success;
         return true;
     }
-    if (mPending.pidfd >= 0 && waitMs != 0) {
-        pollfd ready{mPending.pidfd, POLLIN, 0};
-        while (::poll(&ready, 1, waitMs) < 0 && errno == EINTR) {
-        }
-    }
+    const long long deadline = monotonicMs() + waitMs;
     int status = 0;
     pid_t reaped = ::waitpid(mPending.pid, &status, WNOHANG);
-    // Without a process descriptor the installer is looked at every 100 ms.
-    const long long deadline = monotonicMs() + waitMs;
-    while (reaped == 0 && mPending.pidfd < 0 && waitMs != 0 && (waitMs < 0 || monotonicMs() < deadline)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (reaped == 0 && waitMs != 0 && !(stoppable && stopRequested())) {
+        const long long left = waitMs < 0 ? -1 : deadline - monotonicMs();
+        if (waitMs > 0 && left <= 0) break;
+        // The process descriptor becomes readable as the installer ends; without one (a kernel before 5.3) the
+        // installer is looked at every 100 ms. A stop request ends a stoppable wait.
+        const int slice = mPending.pidfd >= 0 ? int(left) : int(left < 0 ? 100 : std::min<long long>(left, 100));
+        pollfd ready[2] = {{mPending.pidfd, POLLIN, 0}, {stoppable ? mSignals : -1, POLLIN, 0}};
+        ::poll(ready, 2, slice);
         reaped = ::waitpid(mPending.pid, &status, WNOHANG);
     }
     if (reaped == 0) {

@@ -45,16 +45,17 @@ private:
     bool openSocket(gid_t group, int &error);
     // Root, the service's own user, and whom polkit grants the update action.
     bool peerMayUpdate(const ucred &peer) const;
-    uint32_t handleUpdateRequest(int client);
+    // The request of a client; what it sends must arrive by the deadline (a time of monotonicMs()).
+    uint32_t handleUpdateRequest(int client, long long deadline);
     // Installs the received file that the descriptor holds open: checks, the program's state, the installer.
     uint32_t checkAndInstall(int readFd, const std::string &stagedPath, const std::string &digestField,
                              const std::vector<uint8_t> &signature, bool bounded);
     uint32_t validateStagedPackage(int readFd, const std::string &digest, const std::vector<uint8_t> &signature);
     bool isProgramRunning() const;
     std::string installedVersion() const;
-    // Waits up to waitMs (-1: without a bound) for the pending installer; true with its result once it has ended
-    // (its staged file is then removed), false while it runs.
-    bool reapPending(int waitMs, uint32_t &result);
+    // Waits up to waitMs (-1: without a bound) for the pending installer, and when stoppable no longer once a stop is
+    // requested; true with its result once it has ended (its staged file is then removed), false while it runs.
+    bool reapPending(int waitMs, uint32_t &result, bool stoppable);
     bool stopRequested();
 
     ServiceConfig mConfig;

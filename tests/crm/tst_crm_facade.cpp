@@ -64,6 +64,60 @@ private Q_SLOTS:
         settings.remove(group);
     }
 
+    // The caller names remembered by number (the shared store, which the PBX call history reads too, and Zoho's own)
+    // are kept as long as the call activities, in the private settings file: a connector forgets the older ones, and
+    // those without a time of storing (kept before names had one), as it starts, and as it stores another.
+    void phoneNamesAreForgotten_data() {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("shared") << QStringLiteral("CRM/phoneNames");
+        QTest::newRow("Zoho") << QStringLiteral("ZohoCrm/phoneNames");
+    }
+    void phoneNamesAreForgotten() {
+        QFETCH(QString, group);
+        const QString stored = group + QStringLiteral("Stored/");
+        const QDateTime now = QDateTime::currentDateTime();
+        auto names = [&group]() {
+            QSettings settings;
+            settings.beginGroup(group);
+            QStringList numbers = settings.childKeys();
+            numbers.sort();
+            return numbers;
+        };
+        {
+            QSettings settings;
+            settings.remove(group);
+            settings.setValue(group + QStringLiteral("/441632960001"), QStringLiteral("Ann Old"));
+            settings.setValue(stored + QStringLiteral("441632960001"), now.addDays(-32));
+            settings.setValue(group + QStringLiteral("/441632960002"), QStringLiteral("Bo Recent"));
+            settings.setValue(stored + QStringLiteral("441632960002"), now.addDays(-29));
+            settings.setValue(group + QStringLiteral("/441632960003"), QStringLiteral("Cy Undated"));
+            settings.sync();
+            QVERIFY(QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                       QFileDevice::ReadGroup |
+                                                                       QFileDevice::ReadOther));
+        }
+        {
+            QObject owner;
+            new ZohoCrmModel(&owner);
+        }
+        QCOMPARE(names(), QStringList({"441632960002"}));
+        QSettings settings;
+        QCOMPARE(QFileInfo(settings.fileName()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                                                 QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        // A name stored now, with its time; the one stored 29 days ago is forgotten once three more days have passed.
+        crm::rememberPhoneName(settings, group, QStringLiteral("441632960004"), QStringLiteral("Di New"), now);
+        QCOMPARE(settings.value(stored + QStringLiteral("441632960004")).toDateTime(), now);
+        crm::rememberPhoneName(settings, group, QStringLiteral("441632960005"), QStringLiteral("Ed Later"),
+                               now.addDays(3));
+        QCOMPARE(names(), QStringList({"441632960004", "441632960005"}));
+        settings.beginGroup(group + QStringLiteral("Stored"));
+        QCOMPARE(settings.childKeys().size(), 2);
+        settings.endGroup();
+        settings.remove(group);
+        settings.remove(group + QStringLiteral("Stored"));
+    }
+
     // Every request of a connector goes over https, whatever its address's source: a request to any other address is
     // not sent, and its reply finishes at once with an error.
     void requestsOverHttpsOnly() {

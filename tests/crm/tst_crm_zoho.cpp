@@ -328,6 +328,8 @@ private Q_SLOTS:
         QCOMPARE(CrmConnector::storedPhoneName(QStringLiteral("01632960123")), QStringLiteral("Ann Lee"));
         QCOMPARE(QSettings().value(QStringLiteral("ZohoCrm/phoneNames/441632960123")).toString(),
                  QStringLiteral("Ann Lee"));
+        // With the time it was stored, which bounds how long it is kept.
+        QVERIFY(QSettings().value(QStringLiteral("CRM/phoneNamesStored/441632960123")).toDateTime().isValid());
         // Opened once, on the web host of the account's region, the id encoded.
         QTRY_COMPARE(mBrowser->launched().size(), 1);
         QCOMPARE(mBrowser->launched().first().toString(QUrl::FullyEncoded),

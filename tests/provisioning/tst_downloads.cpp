@@ -322,6 +322,26 @@ private Q_SLOTS:
         sip.run([]() {});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QVERIFY(QFileInfo::exists(stored));
+
+        // Gone at the one moment that matters, every time: the SIP core's work is held once it has found the path,
+        // the object is deleted meanwhile, then the work goes on. Work that still read or called the object would
+        // read freed memory here (and crash on it, or be reported by AddressSanitizer).
+        static QSemaphore reached, goOn;
+        TemporaryFile::setCoreStepObserver([]() {
+            reached.release();
+            goOn.acquire();
+        });
+        for (int i = 0; i < 5; ++i) {
+            auto *temporary = new TemporaryFile;
+            temporary->createFile(stored);
+            QVERIFY(reached.tryAcquire(1, 10000));
+            delete temporary;
+            goOn.release();
+        }
+        TemporaryFile::setCoreStepObserver(nullptr);
+        sip.run([]() {});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QVERIFY(QFileInfo::exists(stored));
         QVERIFY(sip.stop());
     }
 };

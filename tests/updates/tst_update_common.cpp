@@ -17,7 +17,10 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -405,6 +408,10 @@ private Q_SLOTS:
 
     // The package is the user's own file: any of the user's programs may cut it short while it is checked. The check
     // then refuses it; it does not bring the checking program down (which would leave the user without the softphone).
+    // The file is whole when the check begins and is cut once, when the check has spent 5 ms of processor time: past
+    // opening the key and looking at the file's size (microseconds), well before a 64 MiB package is read and its
+    // signature computed (about a hundred times that). The checking thread runs at the lowest priority, so that the
+    // cut is not held up on a loaded machine.
     void packageCutShortDuringCheck() {
         QTemporaryDir dir;
         QVERIFY(updatetest::makeKey(dir.path(), "publisher"));
@@ -415,30 +422,36 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             const QByteArray block(1 << 20, 'p');
             for (qint64 written = 0; written < size; written += block.size())
-                file.write(block);
+                QCOMPARE(file.write(block), qint64(block.size()));
         }
         const std::string key = dir.filePath("publisher.pem").toStdString();
-        // In a process of its own, whose end tells how the checks went.
+        // In a process of its own, whose end tells how the check went: 0 refused, 1 accepted, 2 the check was over
+        // before the cut, 3 the set-up failed.
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
             const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-            std::atomic<bool> checking{true};
+            clockid_t checker{};
+            timespec start{};
+            if (fd < 0 || ::pthread_getcpuclockid(::pthread_self(), &checker) != 0 ||
+                ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 19) != 0 ||
+                ::clock_gettime(checker, &start) != 0)
+                ::_exit(3);
+            const auto spent = [&]() {
+                timespec now{};
+                ::clock_gettime(checker, &now);
+                return (now.tv_sec - start.tv_sec) * 1000000000LL + (now.tv_nsec - start.tv_nsec);
+            };
+            std::atomic<bool> checking{true}, cut{false};
             std::thread cutter([&]() {
-                // Short most of the time, whole now and then.
-                while (checking) {
-                    [[maybe_unused]] const int cut = ::ftruncate(fd, 4096);
-                    ::usleep(2000);
-                    [[maybe_unused]] const int restored = ::ftruncate(fd, size);
-                    ::usleep(200);
-                }
+                while (checking && spent() < 5000000)
+                    ::usleep(100);
+                if (checking && ::ftruncate(fd, 4096) == 0) cut = true;
             });
-            bool anyValid = false;
-            for (int i = 0; i < 10; ++i)
-                anyValid = anyValid || verifySignature(fd, std::vector<uint8_t>(64, 1), key).valid;
+            const bool valid = verifySignature(fd, std::vector<uint8_t>(64, 1), key).valid;
             checking = false;
             cutter.join();
-            ::_exit(anyValid ? 1 : 0);
+            ::_exit(valid ? 1 : (cut ? 0 : 2));
         }
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);

@@ -11,6 +11,8 @@
 #include "updatecommon/UpdateLog.hpp"
 #include "updater/Launching.hpp"
 #include "updater/ServiceClient.hpp"
+#include "updateservice/ServiceConfig.hpp"
+#include "updateservice/ServiceSetup.hpp"
 
 #include <QElapsedTimer>
 #include <QJSEngine>
@@ -19,14 +21,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <cstddef>
 #include <fcntl.h>
 #include <functional>
 #include <future>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <memory>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +62,8 @@ QStringList messages(const QString &path) {
 // A connection to the service's socket that the test drives byte by byte.
 class RawClient {
 public:
+    // A connection made already, which the client takes over.
+    explicit RawClient(int fd) : mFd(fd), mConnected(fd >= 0) {}
     explicit RawClient(const QString &path) {
         mFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
@@ -182,11 +191,53 @@ StagedFile stagedFile(const QString &path) {
     return file;
 }
 
-// The maintainer script of a package whose installation lasts until the test creates the file (a minute at most).
-QString waitingScript(const QString &releaseName) {
-    return QStringLiteral("#!/bin/sh\ni=0\nwhile [ ! -e \"$DPKG_ROOT/%1\" ] && [ $i -lt 600 ]; do sleep 0.1; "
-                          "i=$((i+1)); done\nexit 0\n")
-            .arg(releaseName);
+// The maintainer script of a package whose installation lasts until the test creates the file (a minute at most);
+// it creates the other file given as it begins.
+QString waitingScript(const QString &releaseName, const QString &startedName = QStringLiteral("started")) {
+    return QStringLiteral("#!/bin/sh\n: > \"$DPKG_ROOT/%2\"\ni=0\nwhile [ ! -e \"$DPKG_ROOT/%1\" ] && [ $i -lt 600 ]; "
+                          "do sleep 0.1; i=$((i+1)); done\nexit 0\n")
+            .arg(releaseName, startedName);
+}
+
+// The request of a package as a client sends it, with the digest given: header, signature, package.
+QByteArray request(const QString &package, const QString &digest, const QByteArray &signature) {
+    QFile file(package);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray raw = QByteArray::fromBase64(signature);
+    const QByteArray bytes = file.readAll();
+    const auto head = update::encodeHeader(quint64(bytes.size()), digest.toStdString(), uint16_t(raw.size()));
+    return QByteArray(reinterpret_cast<const char *>(head.data()), int(head.size())) + raw + bytes;
+}
+
+// The child processes of a process: their ids and states ("R", "S", "Z" ...), from /proc.
+QMap<qint64, QString> childProcesses(qint64 parent) {
+    QMap<qint64, QString> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number) continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromLatin1(stat.readAll());
+        // After the program's name, in parentheses: the state, then the parent's id.
+        const QStringList fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == parent) children[pid] = fields[0];
+    }
+    return children;
+}
+
+// Run in the service's process before its program starts: a kernel without process descriptors (pidfd_open, Linux
+// 5.3), as the service finds on older systems. The call fails with ENOSYS; everything else is allowed.
+void withoutProcessDescriptors() {
+    sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        ::_exit(120);
 }
 } // namespace
 
@@ -216,7 +267,8 @@ class TstUpdateService : public QObject {
             process->waitForFinished(5000);
         }
     };
-    bool startInstance(Instance &instance, const QString &name, const QString &settings) {
+    bool startInstance(Instance &instance, const QString &name, const QString &settings,
+                       const std::function<void()> &childSetUp = {}) {
         instance.folder = path(name);
         instance.root = instance.folder + "/root";
         instance.data = instance.folder + "/service";
@@ -233,6 +285,7 @@ class TstUpdateService : public QObject {
                                           QString::number(::getegid()), settings);
         if (!writeFile(instance.config, text.toUtf8())) return false;
         instance.process->setProcessChannelMode(QProcess::ForwardedChannels);
+        if (childSetUp) instance.process->setChildProcessModifier(childSetUp);
         instance.process->start(program("BREVANE_UPDATE_SERVICE"), {"--config", instance.config});
         if (!instance.process->waitForStarted(5000)) return false;
         QElapsedTimer timer;
@@ -258,7 +311,7 @@ class TstUpdateService : public QObject {
         QFile config(file);
         if (!config.open(QIODevice::WriteOnly)) return false;
         config.write(QStringLiteral("InstallRoot=%1/usr\nSocket=%2\nDataFolder=%3\nPublisherKey=%4\nDpkgRoot=%1\n"
-                                    "SocketGroup=%5\nReadTimeoutMs=400\nPayloadLimitMs=3000\nInstallerWaitMs=30000\n%6")
+                                    "SocketGroup=%5\nReadTimeoutMs=400\nRequestLimitMs=3000\nInstallerWaitMs=30000\n%6")
                              .arg(mRoot, mSocket, mData, path("publisher.pem"), QString::number(::getegid()), extra)
                              .toUtf8());
         return true;
@@ -508,7 +561,7 @@ private Q_SLOTS:
     }
 
     // A client that trickles its header and signature, each byte well within the read time-out, is cut off once the
-    // read time-out has passed for them as a whole; the service serves the next client.
+    // request's limit has passed; the service serves the next client.
     void tricklingClient() {
         const QString digest = updatetest::sha256(mNewPackage);
         const QByteArray signature = QByteArray::fromBase64(mNewSignature);
@@ -534,7 +587,7 @@ private Q_SLOTS:
         QCOMPARE(next.reply(5000), qint64(13));
     }
 
-    // A client that trickles its package, each byte well within the read time-out, is cut off once the payload's limit
+    // A client that trickles its package, each byte well within the read time-out, is cut off once the request's limit
     // has passed (not after the whole package at that pace, hours later): 29, the partial copy removed.
     void trickledPayload() {
         const QString digest = updatetest::sha256(mNewPackage);
@@ -559,7 +612,7 @@ private Q_SLOTS:
     // and the service ends.
     void stopWhileReceiving() {
         Instance instance;
-        QVERIFY(startInstance(instance, "stopping", "ReadTimeoutMs=2000\nPayloadLimitMs=60000\n"));
+        QVERIFY(startInstance(instance, "stopping", "ReadTimeoutMs=2000\nRequestLimitMs=60000\n"));
         const QByteArray signature = QByteArray::fromBase64(mNewSignature);
         RawClient client(instance.socket);
         QVERIFY(client.send(header(200000, updatetest::sha256(mNewPackage), int(signature.size())) + signature));
@@ -695,6 +748,27 @@ private Q_SLOTS:
         QVERIFY(root.send(request));
         QCOMPARE(root.reply(5000), qint64(13));
         QVERIFY(!QFileInfo::exists(arguments));
+
+        // A stop request ends the question to polkit at once (its program is killed): the member whose question it
+        // was gets 1223 (cancelled), not the refusal that polkit's time-out would bring 10 s later, and the service
+        // ends.
+        QVERIFY(writeFile(answer, "0"));
+        QVERIFY(writeFile(hold, ""));
+        auto stopped = std::async(std::launch::async, [&]() {
+            return asUser(nobody, group, [&]() {
+                const int fd = connectTo(name);
+                if (fd < 0) return 2;
+                RawClient client(fd);
+                return client.send(request) && client.reply(30000) == 1223 ? 0 : 1;
+            });
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(arguments), 10000);
+        instance.process->terminate();
+        QCOMPARE(stopped.get(), 0);
+        QVERIFY(instance.process->waitForFinished(10000));
+        QCOMPARE(instance.process->exitCode(), 0);
+        QVERIFY(QFile::remove(hold));
+        QCOMPARE(messages(instance.log()).last(), QStringLiteral("update request not served: the service is stopping"));
     }
 
     // An installation that outlives the bounded wait: the request gets 1618 (the updater says an installation is
@@ -756,6 +830,150 @@ private Q_SLOTS:
         QCOMPARE(messages(instance.log()).last(), QStringLiteral("installer completed during service stop result=0"));
         QCOMPARE(updatetest::installedVersion(instance.root), QStringLiteral("2.0.74"));
         QVERIFY(!QFileInfo::exists(instance.stagedPath()));
+    }
+
+    // One deadline holds for everything a client sends for its request, counted from its connection: the time spent
+    // on the header and the signature is not given again to the package. Here the header and signature take 2 s of
+    // the 6 s and the package would be whole at 7 s: cut off, 29 (a limit of the package's own would have received
+    // it whole by then and refused its digest, 23).
+    void oneDeadlineForTheWholeRequest() {
+        Instance instance;
+        QVERIFY(startInstance(instance, "deadline", "ReadTimeoutMs=20000\nRequestLimitMs=6000\n"));
+        const QByteArray bytes = request(mNewPackage, QString(64, 'a'), mNewSignature);
+        QVERIFY(!bytes.isEmpty());
+        const qsizetype head = update::HeaderSize + QByteArray::fromBase64(mNewSignature).size();
+        const qsizetype piece = (bytes.size() - head) / 5 + 1;
+        // Each part at its time (ms after the connection).
+        QList<QPair<int, QByteArray>> parts{{0, bytes.left(head / 2)}, {2000, bytes.mid(head / 2, head - head / 2)}};
+        for (int i = 0; i < 5; ++i)
+            parts.append({3000 + 1000 * i, bytes.mid(head + i * piece, piece)});
+        RawClient client(instance.socket);
+        QVERIFY(client.connected());
+        QElapsedTimer timer;
+        timer.start();
+        qint64 answer = -1;
+        for (const auto &[at, part] : parts) {
+            while (answer < 0 && timer.elapsed() < at)
+                answer = client.reply(int(std::min<qint64>(100, at - timer.elapsed())));
+            if (answer >= 0 || !client.send(part)) break;
+        }
+        if (answer < 0) answer = client.reply(10000);
+        QCOMPARE(answer, qint64(29));
+        QVERIFY(!QFileInfo::exists(instance.stagedPath()));
+    }
+
+    // A stop request is honoured at once also while the service waits for a tool: here the query of the installed
+    // version, held up by its database (a pipe that nothing is written to). The tool is killed, the client gets 1223
+    // (cancelled) and the service ends, not after the tool's time-out of a minute.
+    void stopDuringTheVersionQuery() {
+        Instance instance;
+        QVERIFY(startInstance(instance, "query", "ReadTimeoutMs=20000\n"));
+        const QByteArray status = QFile::encodeName(instance.root + "/var/lib/dpkg/status");
+        QVERIFY(QFile::remove(QString::fromLocal8Bit(status)));
+        QCOMPARE(::mkfifo(status.constData(), 0600), 0);
+        RawClient client(instance.socket);
+        QVERIFY(client.send(request(mNewPackage, updatetest::sha256(mNewPackage), mNewSignature)));
+        // The query has opened its database once a writer can open the pipe; the writer stays, writing nothing.
+        int writer = -1;
+        QTRY_VERIFY_WITH_TIMEOUT((writer = ::open(status.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0, 30000);
+        instance.process->terminate();
+        QCOMPARE(client.reply(30000), qint64(1223));
+        QVERIFY(instance.process->waitForFinished(30000));
+        QCOMPARE(instance.process->exitCode(), 0);
+        // Nobody reads the pipe any more: the query was killed.
+        ::close(writer);
+        QCOMPARE(::open(status.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC), -1);
+        QCOMPARE(errno, ENXIO);
+        QVERIFY(messages(instance.log()).contains(QStringLiteral("service update result=1223")));
+        QVERIFY(!QFileInfo::exists(instance.stagedPath()));
+    }
+
+    // A stop request ends the bounded wait for the installer at once: the client gets 1618 (the installation goes on)
+    // and the socket goes; the installer is not stopped, and the service ends once it has ended.
+    void stopDuringTheInstallerWait() {
+        Instance instance;
+        QVERIFY(startInstance(instance, "waiting", "ReadTimeoutMs=20000\nInstallerWaitMs=120000\n"));
+        QVERIFY(QDir().mkpath(path("waiting-packages")));
+        const QString slow = updatetest::buildPackage(path("waiting-packages"), QStringLiteral("2.0.75"),
+                                                      QStringLiteral("brevanepbx"), waitingScript("release-75"));
+        QVERIFY(!slow.isEmpty());
+        RawClient client(instance.socket);
+        QVERIFY(client.send(request(slow, updatetest::sha256(slow), updatetest::sign(mFolder, "publisher", slow))));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(instance.root + "/started"), 30000);
+        instance.process->terminate();
+        // At once, not after the wait's two minutes: the ceiling leaves room for a loaded machine.
+        QCOMPARE(client.reply(30000), qint64(1618));
+        QTRY_VERIFY(!QFileInfo::exists(instance.socket));
+        QVERIFY(messages(instance.log())
+                        .contains("stop requested while the installer runs; the service ends once it has ended"));
+        QVERIFY(!instance.process->waitForFinished(500));
+        QVERIFY(writeFile(instance.root + "/release-75", {}));
+        QVERIFY(instance.process->waitForFinished(60000));
+        QCOMPARE(instance.process->exitCode(), 0);
+        QCOMPARE(messages(instance.log()).last(), QStringLiteral("installer completed during service stop result=0"));
+        QCOMPARE(updatetest::installedVersion(instance.root), QStringLiteral("2.0.75"));
+    }
+
+    // An installer that ends while the service serves another client is reaped by that client's request, before the
+    // request is handled as any other: "deferred installer completed" is logged first, and the request is not
+    // refused as competing with it.
+    void installerReapedByTheNextRequest() {
+        Instance instance;
+        QVERIFY(startInstance(instance, "next", "ReadTimeoutMs=20000\nInstallerWaitMs=300\n"));
+        QVERIFY(QDir().mkpath(path("next-packages")));
+        const QString slow = updatetest::buildPackage(path("next-packages"), QStringLiteral("2.0.71"),
+                                                      QStringLiteral("brevanepbx"), waitingScript("release-71"));
+        const QByteArray signature = updatetest::sign(mFolder, "publisher", slow);
+        QCOMPARE(sendTo(instance.socket, slow, signature), 1618u);
+        const QMap<qint64, QString> installers = childProcesses(instance.process->processId());
+        QCOMPARE(installers.size(), 1);
+        const qint64 installer = installers.firstKey();
+        // The next client holds the service in its header while the installer ends.
+        const QByteArray bytes = request(slow, updatetest::sha256(slow), signature);
+        RawClient client(instance.socket);
+        QVERIFY(client.send(bytes.left(10)));
+        QVERIFY(writeFile(instance.root + "/release-71", {}));
+        QTRY_COMPARE_WITH_TIMEOUT(childProcesses(instance.process->processId()).value(installer), QStringLiteral("Z"),
+                                  30000);
+        QVERIFY(!messages(instance.log()).contains("deferred installer completed result=0"));
+        QVERIFY(client.send(bytes.mid(10)));
+        // The package is installed now: the same one again is no newer.
+        QCOMPARE(client.reply(30000), qint64(1638));
+        const QStringList log = messages(instance.log());
+        const qsizetype reaped = log.indexOf("deferred installer completed result=0");
+        QVERIFY(reaped >= 0);
+        QCOMPARE(log.mid(reaped + 1).filter("service update result="), QStringList{"service update result=1638"});
+        QVERIFY(childProcesses(instance.process->processId()).isEmpty());
+        QCOMPARE(updatetest::installedVersion(instance.root), QStringLiteral("2.0.71"));
+    }
+
+    // Without process descriptors (kernels before 5.3) the installer is looked at regularly instead: within the
+    // bounded wait, and once it has outlived it, by the service's loop while no client is there.
+    void installerWithoutProcessDescriptor() {
+        Instance instance;
+        QVERIFY(startInstance(instance, "polled", "ReadTimeoutMs=20000\nInstallerWaitMs=8000\n",
+                              withoutProcessDescriptors));
+        QVERIFY(QDir().mkpath(path("polled-packages")));
+        const QString first = updatetest::buildPackage(path("polled-packages"), QStringLiteral("2.0.71"),
+                                                       QStringLiteral("brevanepbx"), waitingScript("release-71"));
+        const QString second = updatetest::buildPackage(path("polled-packages"), QStringLiteral("2.0.72"),
+                                                        QStringLiteral("brevanepbx"), waitingScript("release-72"));
+        // Ends within the wait: its result is the reply.
+        {
+            RawClient client(instance.socket);
+            QVERIFY(client.send(
+                    request(first, updatetest::sha256(first), updatetest::sign(mFolder, "publisher", first))));
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(instance.root + "/started"), 30000);
+            QVERIFY(writeFile(instance.root + "/release-71", {}));
+            QCOMPARE(client.reply(30000), qint64(0));
+        }
+        QCOMPARE(updatetest::installedVersion(instance.root), QStringLiteral("2.0.71"));
+        // Outlives the wait: 1618, then reaped by the service's loop once it ends.
+        QCOMPARE(sendTo(instance.socket, second, updatetest::sign(mFolder, "publisher", second)), 1618u);
+        QVERIFY(writeFile(instance.root + "/release-72", {}));
+        QTRY_VERIFY_WITH_TIMEOUT(messages(instance.log()).contains("deferred installer completed result=0"), 30000);
+        QTRY_VERIFY(!QFileInfo::exists(instance.stagedPath()));
+        QCOMPARE(updatetest::installedVersion(instance.root), QStringLiteral("2.0.72"));
     }
 
     // The updater's own refusals, with their exit codes and log lines; nothing reaches the service.
@@ -1112,6 +1330,76 @@ private Q_SLOTS:
         removal.start(program("BREVANE_UPDATE_SERVICE"), {"--remove"});
         QVERIFY(removal.waitForFinished(10000));
         QCOMPARE(removal.exitCode(), 0);
+    }
+
+    // "--install" and "--remove" in a system of the test's own (its configuration, data folder and unit folders under
+    // a root folder, a stand-in of systemctl that records its calls): the installation root is recorded in a file that
+    // the service takes, the data and staging folders are made for root alone, and the unit is reloaded, enabled and
+    // started; a failing systemctl is the result. The removal stops (without waiting) and disables an installed unit
+    // and removes the configuration, keeping the data folder with its log.
+    void serviceSetup() {
+        const QString root = path("system");
+        const QString calls = root + "/calls";
+        for (const char *folder : {"usr/bin", "etc", "var/lib", "lib/systemd/system", "opt/brevanepbx"})
+            QVERIFY(QDir().mkpath(root + "/" + folder));
+        for (const QString &folder : {mFolder, root})
+            QVERIFY(QFile::setPermissions(folder, Executable));
+        const QString failing = root + "/systemctl-fails";
+        QVERIFY(writeFile(root + "/usr/bin/systemctl",
+                          QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\n[ -e '%2' ] && exit 3\nexit 0\n")
+                                  .arg(calls, failing)
+                                  .toUtf8(),
+                          Executable));
+        const SetupPaths paths = SetupPaths::under(root.toStdString());
+        const QString installRoot = root + "/opt/brevanepbx";
+        const QString config = root + update::ServiceConfigFile;
+        const QString data = root + update::ServiceDataFolder;
+        const QString unit = QString::fromLatin1(update::ServiceUnit);
+
+        QCOMPARE(installService(installRoot.toStdString(), paths), 0);
+        QCOMPARE(readText(config), "InstallRoot=" + installRoot + "\n");
+        QCOMPARE(QFileInfo(config).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        QVERIFY(!QFileInfo::exists(config + ".new"));
+        QCOMPARE(QFileInfo(data).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(data + "/staging").permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(readText(calls).split('\n', Qt::SkipEmptyParts),
+                 QStringList({"daemon-reload", "enable " + unit, "start " + unit}));
+        // The file is one the service takes, naming that root.
+        ServiceConfig loaded;
+        QVERIFY(loaded.load(config.toStdString()));
+        QCOMPARE(QString::fromStdString(loaded.installRoot), installRoot);
+        QCOMPARE(QString::fromStdString(loaded.dataFolder), QString::fromLatin1(update::ServiceDataFolder));
+
+        // Again, with systemctl failing: the configuration is replaced whole, and the failure is the result.
+        QVERIFY(writeFile(failing, {}));
+        QFile::remove(calls);
+        QCOMPARE(installService(installRoot.toStdString(), paths), 3);
+        QCOMPARE(readText(calls).split('\n', Qt::SkipEmptyParts), QStringList{"daemon-reload"});
+        QCOMPARE(readText(config), "InstallRoot=" + installRoot + "\n");
+        QVERIFY(QFile::remove(failing));
+
+        // Without a unit nothing is stopped; the configuration goes.
+        QFile::remove(calls);
+        QVERIFY(writeFile(data + "/staging/service.log", "kept\n"));
+        QCOMPARE(removeService(paths), 0);
+        QVERIFY(!QFileInfo::exists(config));
+        QVERIFY(!QFileInfo::exists(calls));
+        // With the unit installed: stopped without waiting for the service's end, and disabled.
+        QVERIFY(installService(installRoot.toStdString(), paths) == 0);
+        QVERIFY(writeFile(root + "/lib/systemd/system/" + unit, {}));
+        QFile::remove(calls);
+        QCOMPARE(removeService(paths), 0);
+        QCOMPARE(readText(calls).split('\n', Qt::SkipEmptyParts),
+                 QStringList({"--no-block stop " + unit, "disable " + unit}));
+        QVERIFY(!QFileInfo::exists(config));
+        QCOMPARE(readText(data + "/staging/service.log"), QStringLiteral("kept\n"));
+        // A disable that fails is the result; the configuration goes all the same.
+        QVERIFY(installService(installRoot.toStdString(), paths) == 0);
+        QVERIFY(writeFile(failing, {}));
+        QCOMPARE(removeService(paths), 3);
+        QVERIFY(!QFileInfo::exists(config));
     }
 
     // The package needs polkit's daemon (the service asks it about every client), and its installation creates the

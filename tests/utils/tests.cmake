@@ -95,3 +95,6 @@ brevane_add_test(tst_friends_manager
 brevane_add_test(tst_payload_type_proxy
   SOURCES ${TEST_DIR}/tst_payload_type_proxy.cpp
   LIBS brevane_media brevane_sipcore brevane_settings brevane_utils talvio)
+# The stand-in of a downloaded codec library (tests/sipcore), which the codec list's test loads.
+target_compile_definitions(${TEST_TARGET} PRIVATE CODEC_LIBRARY_PATH="$<TARGET_FILE:tst_codec_library>")
+add_dependencies(${TEST_TARGET} tst_codec_library)

@@ -8,12 +8,19 @@
 #include "media/PayloadTypeList.hpp"
 #include "media/PayloadTypeProxy.hpp"
 
+#include "utils/ToolModel.hpp"
+
+#include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/payload_type.hh"
 
+#include <QCryptographicHash>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <bzlib.h>
+#include <list>
+#include <memory>
 
 class TestPayloadTypeProxy : public QObject {
     Q_OBJECT
@@ -186,6 +193,76 @@ private Q_SLOTS:
         proxy.reload();
         QTRY_VERIFY_WITH_TIMEOUT(built.size() >= 1, 5000);
         QCOMPARE(proxy.getCount(), offersH264 ? 0 : 1);
+    }
+
+    // A downloaded codec library is loaded only when a call may use it, and only while the SIP core has no codec of
+    // its MIME type of its own (letter case aside): neither building the codec list nor a call while the SIP core
+    // offers H264 itself loads it; a call while it offers none loads it, once. Here the library is installed as the
+    // program would have downloaded it, with the archive's digest in the settings.
+    void downloadedCodecLoadedOnlyWhenACallNeedsIt() {
+        QTemporaryDir codecs;
+        QVERIFY(codecs.isValid());
+        DownloadablePayloadTypeCore::setCodecsFolder(codecs.path());
+        QFile library(QStringLiteral(CODEC_LIBRARY_PATH));
+        QVERIFY(library.open(QIODevice::ReadOnly));
+        const QByteArray bytes = library.readAll();
+        QByteArray archive(bytes.size() + bytes.size() / 100 + 700, '\0');
+        unsigned int length = unsigned(archive.size());
+        QCOMPARE(BZ2_bzBuffToBuffCompress(archive.data(), &length, const_cast<char *>(bytes.constData()),
+                                          unsigned(bytes.size()), 9, 0, 0),
+                 BZ_OK);
+        archive.resize(int(length));
+        QList<QSharedPointer<DownloadablePayloadTypeCore>> catalogue;
+        mSip.run([&]() {
+            mSip.core()->getConfig()->setString(
+                    DownloadablePayloadTypeCore::SettingsSection, "h264_download_sha256",
+                    QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex().toStdString());
+            catalogue = DownloadablePayloadTypeCore::listDownloadableCodecs();
+        });
+        QCOMPARE(catalogue.size(), 1);
+        const QString name = catalogue[0]->getInstallName();
+        for (const auto &[file, content] : {std::pair{name, bytes}, std::pair{name + ".bz2", archive}}) {
+            QFile out(QDir(codecs.path()).filePath(file));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(content), content.size());
+        }
+        auto loaded = [&]() { return ToolModel::getLoadedCodecs().count(name); };
+
+        {
+            PayloadTypeProxy proxy;
+            proxy.setFilterType(PayloadTypeProxy::Video | PayloadTypeProxy::NotDownloadable);
+            QTRY_VERIFY_WITH_TIMEOUT(proxy.getCount() > 0, 5000);
+        }
+        QCOMPARE(loaded(), 0);
+        mSip.run([]() { DownloadablePayloadTypeCore::loadForCall(); });
+        QCOMPARE(loaded(), 0);
+
+        auto video = [](const QStringList &mimeTypes) {
+            std::list<std::shared_ptr<talvio::PayloadType>> list;
+            int index = 0;
+            for (const QString &mime : mimeTypes)
+                list.push_back(std::make_shared<talvio::PayloadType>(talvio::PayloadType::Kind::Video, index,
+                                                                     96 + index, mime.toStdString(), 90000, 1, "", "",
+                                                                     true, true, std::weak_ptr<talvio::Config>()));
+            return list;
+        };
+        QStringList now;
+        mSip.run([&]() { now = DownloadablePayloadTypeCore::loadCodecsMissingFrom(video({"VP8", "h264"})); });
+        QCOMPARE(now, QStringList());
+        QCOMPARE(loaded(), 0);
+        mSip.run([&]() { now = DownloadablePayloadTypeCore::loadCodecsMissingFrom(video({"VP8"})); });
+        QCOMPARE(now, QStringList{name});
+        QCOMPARE(loaded(), 1);
+        mSip.run([&]() { now = DownloadablePayloadTypeCore::loadCodecsMissingFrom(video({})); });
+        QCOMPARE(now, QStringList());
+        QCOMPARE(loaded(), 1);
+
+        mSip.run([&]() {
+            mSip.core()->getConfig()->setString(DownloadablePayloadTypeCore::SettingsSection, "h264_download_sha256",
+                                                "ABCDEF");
+            catalogue.clear();
+        });
+        DownloadablePayloadTypeCore::setCodecsFolder(QString());
     }
 };
 
