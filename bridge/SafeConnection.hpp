@@ -19,9 +19,9 @@
 
 // Guarded bridge between a core (GUI thread) and its model (SIP-core thread).
 // It owns neither side: each post locks both ends, which keeps both objects alive until the posted
-// function has run on the target's thread; when either side is gone the post is dropped silently.
-// Posts from one thread to one target run in posting order (Qt's queued delivery); a post made on
-// the target's own thread runs at once.
+// function has run on the target's thread; when either side is gone, or the thread of the target has ended, the post is
+// dropped silently. Posts from one thread to one target run in posting order (Qt's queued delivery); a post made on the
+// target's own thread runs at once.
 //
 // A function connected to a signal of one side runs, in the emitting thread, only while the other side exists, and
 // through the connection's gate. A core's destructor cuts the connection first (cut): it can take no reference to
@@ -233,8 +233,15 @@ private:
             QMutexLocker locker(&mMutex);
             target = toCore ? static_cast<QObject *>(mCore.get()) : static_cast<QObject *>(mModel.get());
         }
+        // A target whose thread has ended (the SIP-core thread once the core is stopped) would hold the step unrun
+        // for ever, and both ends with it: the step is dropped now, as when a side is gone.
+        QThread *targetThread = target ? target->thread() : nullptr;
+        if (!targetThread || targetThread->isFinished()) {
+            unlock();
+            return;
+        }
         // The posted step holds the connection, hence both locked ends, until it has run and is destroyed; a step
-        // that is dropped unrun (its target's thread ended, its events removed) unlocks them as it goes.
+        // that is dropped unrun (its events removed with its target) unlocks them as it goes.
         auto ends = std::make_shared<LockedEnds>(std::move(self));
         QMetaObject::invokeMethod(
                 target, [ends, function = std::move(function)]() { function(); }, Qt::AutoConnection);

@@ -134,10 +134,7 @@ void ChatList::setSelf(QSharedPointer<ChatList> me) {
                     seen.insert(identifier);
                     // One conversation object per room: the open view and the list's row share it, whatever the
                     // number of refreshes.
-                    auto chat = findChatOfRoom(room);
-                    if (!chat) chat = takeCreatedChat(room);
-                    if (!chat) chat = ChatCore::create(room);
-                    chats.append(chat);
+                    chats.append(chatOfRoom(room));
                 }
             }
             mModelConnection->invokeToCore([this, chats]() { applyRefresh(chats); });
@@ -216,9 +213,7 @@ void ChatList::addStep(const std::shared_ptr<talvio::Core> &core, const std::sha
     }
     const QString identifier = Utils::fromCoreString(room->getIdentifier());
     if (findChatByIdentifier(identifier)) return;
-    auto chat = takeCreatedChat(room);
-    if (!chat) chat = findChatOfRoom(room);
-    if (!chat) chat = ChatCore::create(room);
+    auto chat = chatOfRoom(room);
     mModelConnection->invokeToCore([this, chat, select, identifier]() {
         // A followed conversation may not have seen its room's new identifier yet.
         chat->setIdentifier(identifier);
@@ -226,27 +221,33 @@ void ChatList::addStep(const std::shared_ptr<talvio::Core> &core, const std::sha
     });
 }
 
-void ChatList::followCreatedChat(const QSharedPointer<ChatCore> &chatCore) {
-    if (!chatCore) return;
+void ChatList::hold(const QSharedPointer<ChatCore> &chat) {
+    if (!chat) return;
     QMutexLocker locker(&mMutex);
-    mCreated.append(chatCore.toWeakRef());
+    bool known = false;
+    for (auto it = mHeld.begin(); it != mHeld.end();) {
+        auto held = it->toStrongRef();
+        if (!held) {
+            it = mHeld.erase(it);
+            continue;
+        }
+        known = known || held == chat;
+        ++it;
+    }
+    if (!known) mHeld.append(chat.toWeakRef());
 }
 
-QSharedPointer<ChatCore> ChatList::takeCreatedChat(const std::shared_ptr<talvio::ChatRoom> &room) {
-    QMutexLocker locker(&mMutex);
-    QSharedPointer<ChatCore> found;
-    for (auto it = mCreated.begin(); it != mCreated.end();) {
-        auto chat = it->toStrongRef();
-        if (!chat) {
-            it = mCreated.erase(it);
-        } else if (!found && chat->getModel() && chat->getModel()->getMonitor() == room) {
-            found = chat;
-            it = mCreated.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    return found;
+QSharedPointer<ChatCore> ChatList::chatOfRoom(const std::shared_ptr<talvio::ChatRoom> &room, bool *made) {
+    Thread::mustBeInTalvioThread(log().arg(QStringLiteral("chatOfRoom")));
+    if (made) *made = false;
+    if (!room) return nullptr;
+    // Every object of a room is made here, on this one thread: none can be made for it between the look-up and hold.
+    auto chat = findChatOfRoom(room);
+    if (chat) return chat;
+    chat = ChatCore::create(room);
+    hold(chat);
+    if (made) *made = chat != nullptr;
+    return chat;
 }
 
 void ChatList::followDraft(ChatCore *chat) {
@@ -270,20 +271,7 @@ void ChatList::followDraft(ChatCore *chat) {
 void ChatList::connectItem(const QSharedPointer<ChatCore> &chat) {
     ChatCore *object = chat.get();
     followDraft(object);
-    {
-        QMutexLocker locker(&mMutex);
-        bool known = false;
-        for (auto it = mHeld.begin(); it != mHeld.end();) {
-            auto held = it->toStrongRef();
-            if (!held) {
-                it = mHeld.erase(it);
-                continue;
-            }
-            known = known || held == chat;
-            ++it;
-        }
-        if (!known) mHeld.append(chat.toWeakRef());
-    }
+    hold(chat);
     connect(
             object, &ChatCore::deleted, this,
             [this, object]() {

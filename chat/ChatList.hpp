@@ -42,9 +42,11 @@ public:
     int findChatIndex(ChatGui *chatGui) const;
     // Adds a conversation not listed yet (announced with chatAdded when select is true); false when refused.
     bool addChatInList(QSharedPointer<ChatCore> chatCore, bool select);
-    // A conversation the program made and shows before the list has it (a group still waiting for its server):
-    // when its room reaches the list, the list takes this conversation in place of a second one. Any thread.
-    void followCreatedChat(const QSharedPointer<ChatCore> &chatCore);
+    // The one conversation object of that room: the listed one, one that lives on elsewhere (the open one, one made
+    // for the user and shown before the list has it, as a group still waiting for its server), else a new one, known
+    // to the list at once, so that a refresh or a lookup that runs before the GUI thread has listed it takes the same
+    // object. made, when given, tells whether it is new. SIP-core thread.
+    QSharedPointer<ChatCore> chatOfRoom(const std::shared_ptr<talvio::ChatRoom> &room, bool *made = nullptr);
 
     // Whether a room is to be listed among the rooms of the account (SIP-core thread): its state is settled
     // (not being created or terminated), it has no meeting, and it is no alias of another room of the list.
@@ -66,10 +68,10 @@ private:
     void disconnectItem(const QSharedPointer<ChatCore> &chat);
     void refreshRow(ChatCore *chat);
     void applyRefresh(const QList<QSharedPointer<ChatCore>> &chats);
-    // The conversation of that room, listed or still alive since it was; null when none. Any thread.
+    // The conversation of that room, listed or still alive since the list knew it; null when none. Any thread.
     QSharedPointer<ChatCore> findChatOfRoom(const std::shared_ptr<talvio::ChatRoom> &room) const;
-    // The followed conversation of that room, taken out of the followed ones; null when none.
-    QSharedPointer<ChatCore> takeCreatedChat(const std::shared_ptr<talvio::ChatRoom> &room);
+    // Knows the conversation object from now on, for as long as it lives. Any thread.
+    void hold(const QSharedPointer<ChatCore> &chat);
 
     // What was written to a conversation and not sent, by room identifier: a conversation object made again for the
     // same room (a search hid it, the account changed and came back) takes it up. GUI thread.
@@ -80,9 +82,8 @@ private:
     mutable QMutex mMutex; // the rows' snapshot and the filter, read from the SIP-core thread
     QString mFilter;
     QList<QSharedPointer<ChatCore>> mSnapshot;
-    QList<QWeakPointer<ChatCore>> mCreated; // under mMutex
-    // Every conversation object the list has held and that is still alive (the open one may be filtered out): a room
-    // listed again gets the same object back. Under mMutex.
+    // Every conversation object the list has held, made or been given and that is still alive (the open one may be
+    // filtered out): a room listed again gets the same object back. Under mMutex.
     QList<QWeakPointer<ChatCore>> mHeld;
     QSharedPointer<SafeConnection<ChatList, CoreModel>> mModelConnection;
 

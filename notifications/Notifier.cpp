@@ -317,17 +317,18 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
             return;
         }
         QSharedPointer<ChatCore> chatCore;
-        if (auto list = app ? app->getChatList() : nullptr) chatCore = list->findChatByIdentifier(identifier);
+        QSharedPointer<ChatList> list = app ? app->getChatList() : nullptr;
+        if (list) chatCore = list->findChatByIdentifier(identifier);
         if (!chatCore) {
-            // A conversation of our own, made on the SIP-core thread only when the list has none (not for every
-            // batch of messages), then the notification goes on here.
+            // The list's object of the room (the open conversation may be filtered out), made on the SIP-core thread
+            // only when there is none, then the notification goes on here.
             qWarning() << "chat was not found in chat list, create one";
             auto coreModel = CoreModel::getInstance();
             if (!coreModel) return;
             QPointer<Notifier> self(this);
-            QMetaObject::invokeMethod(coreModel.get(), [self, chatRoom, text, sender, senderAddress, roomData,
+            QMetaObject::invokeMethod(coreModel.get(), [self, list, chatRoom, text, sender, senderAddress, roomData,
                                                         identifier, messageIds]() {
-                auto made = ChatCore::create(chatRoom);
+                auto made = list ? list->chatOfRoom(chatRoom) : ChatCore::create(chatRoom);
                 QMetaObject::invokeMethod(self.data(), [self, made, text, sender, senderAddress, roomData, identifier,
                                                         messageIds]() {
                     if (self) self->notifyMessages(made, text, sender, senderAddress, roomData, identifier, messageIds);

@@ -67,18 +67,17 @@ void postToApp(std::function<void()> function) {
 // SIP-core thread: the chat object of a room, the one of the chat list when it has it.
 QVariant makeChatValue(const std::shared_ptr<talvio::ChatRoom> &room, const QString &notFoundLine, bool warning) {
     if (!room) return QVariant();
-    const QString identifier = Utils::fromCoreString(room->getIdentifier());
     AppContext *app = AppContext::get();
     QSharedPointer<ChatList> list = app ? app->getChatList() : nullptr;
-    QSharedPointer<ChatCore> chat = list ? list->findChatByIdentifier(identifier) : nullptr;
-    if (!chat) {
+    // The list's object of the room, made now when there is none: the list takes this one when the room reaches
+    // it, not a second conversation.
+    bool made = false;
+    QSharedPointer<ChatCore> chat = list ? list->chatOfRoom(room, &made) : ChatCore::create(room);
+    if (made || !list) {
         if (warning)
             qWarning().noquote() << notFoundLine;
         else
             qInfo().noquote() << notFoundLine;
-        chat = ChatCore::create(room);
-        // Shown at once: the list takes this one when the room reaches it, not a second conversation.
-        if (list) list->followCreatedChat(chat);
     }
     if (!chat) return QVariant();
     auto gui = new ChatGui(chat);

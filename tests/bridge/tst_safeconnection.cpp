@@ -289,8 +289,8 @@ private Q_SLOTS:
         QCOMPARE(runs.load(), 1);
     }
 
-    // A step that never runs (its events are removed, as when its target's thread ends first) still lets both ends
-    // go: nothing stays locked, and both objects are destroyed when released.
+    // A step that never runs (its events are removed unrun) still lets both ends go: nothing stays locked, and both
+    // objects are destroyed when released.
     void droppedPostUnlocksBothEnds() {
         ModelObject *modelObject = model.get();
         QSemaphore hold, held;
@@ -307,6 +307,25 @@ private Q_SLOTS:
         hold.release();
         QTRY_COMPARE(connection->getModelLockCount(), 0);
         QCOMPARE(connection->getCoreLockCount(), 0);
+        QVERIFY(!ran);
+    }
+
+    // A post to an object whose thread has ended (the SIP-core thread once the core is stopped) is dropped at once:
+    // nothing stays locked, the step is destroyed, and it does not run later either.
+    void postToAFinishedThreadIsDropped() {
+        modelThread->quit();
+        QVERIFY(modelThread->wait(5000));
+        auto token = std::make_shared<int>(0);
+        bool ran = false;
+        connection->invokeToModel([&ran, token]() { ran = true; });
+        QCOMPARE(connection->getModelLockCount(), 0);
+        QCOMPARE(connection->getCoreLockCount(), 0);
+        QCOMPARE(token.use_count(), 1);
+        // Posts run in posting order: once a later one has run, a held one would have run first.
+        modelThread->start();
+        bool later = false;
+        connection->invokeToModel([&later]() { later = true; });
+        QTRY_VERIFY(later);
         QVERIFY(!ran);
     }
 

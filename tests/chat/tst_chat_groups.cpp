@@ -104,9 +104,8 @@ private Q_SLOTS:
             room = ToolModel::createGroupChat(QStringLiteral("Trip"),
                                               {talvio::Address::parse(aor("bob").toStdString()),
                                                talvio::Address::parse(aor("carol").toStdString())});
-            // As the conversations tab does: the conversation shown at once is followed by the list.
-            if (room) chat = ChatCore::create(room);
-            list->followCreatedChat(chat);
+            // As the conversations tab does: the conversation shown at once is the list's object of the room.
+            if (room) chat = list->chatOfRoom(room);
         });
         // A plain group of the conference server: the SIP core has no end-to-end encryption to offer.
         QVERIFY2(room, "the SIP core refused the group");

@@ -172,17 +172,18 @@ private Q_SLOTS:
         QCOMPARE(unread.count(), 1);
     }
 
-    // A reload whose steps are dropped (the SIP core went away) still ends: the list does not stay updating, and
-    // the pages asked meanwhile are not held back. Last: it stops the SIP core.
-    void droppedReloadEnds() {
+    // A reload asked once the SIP core has stopped ends at once, long before the reload's time-out: its step can
+    // never run there, so the list does not stay updating and the pages asked meanwhile are not held back. Last: it
+    // stops the SIP core.
+    void reloadAfterTheSipCoreStoppedEnds() {
         auto list = openList();
         QVERIFY(list);
-        list->setReloadTimeout(500);
+        list->setReloadTimeout(10 * 60 * 1000);
         mFixture.stop();
         QSignalSpy updating(list.get(), &ListProxy::isUpdatingChanged);
         Q_EMIT list->lUpdate();
         QCOMPARE(updating.count(), 1); // under way
-        QTRY_COMPARE_WITH_TIMEOUT(updating.count(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(updating.count(), 2, 20000);
     }
 };
 

@@ -404,6 +404,43 @@ private Q_SLOTS:
             QVERIFY(after.contains(chat));
     }
 
+    // A room that the SIP core announces as created while a full refresh is asked gets one conversation object: the
+    // refresh runs on the SIP-core thread after the announcement has made the room's object, but before the GUI
+    // thread has listed it, and takes that same object (a second one left the open view and the row apart, and the
+    // view's unsent text behind).
+    void roomAnnouncedDuringARefreshGetsOneObject() {
+        const QString peer = QStringLiteral("sip:raced@127.0.0.1");
+        auto list = ChatList::create();
+        waitSettled(list.get());
+        QSet<ChatCore *> objects;
+        auto look = [&]() {
+            for (const auto &chat : list->itemsAs<ChatCore>())
+                if (chat && chat->getPeerAddress() == peer) objects.insert(chat.get());
+        };
+        QObject context;
+        connect(list.get(), &QAbstractItemModel::rowsInserted, &context, look);
+        connect(list.get(), &QAbstractItemModel::modelReset, &context, look);
+        mFixture.onSip([&]() {
+            auto core = mFixture.mSip.core();
+            auto params = core->createConferenceParams(nullptr);
+            params->enableChat(true);
+            params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+            auto room = core->createChatRoom(params, {talvio::Address::parse(peer.toStdString())});
+            QVERIFY(room);
+            Q_EMIT CoreModel::getInstance()->chatRoomStateChanged(core, room, talvio::ChatRoom::State::Created);
+        });
+        Q_EMIT list->lUpdate();
+        // The refresh's step on the SIP-core thread has run, and the GUI thread has not listed the room yet.
+        mFixture.onSip([]() {});
+        QTRY_VERIFY_WITH_TIMEOUT(!objects.isEmpty(), 8000);
+        waitSettled(list.get());
+        bool listed = false;
+        for (const auto &chat : list->itemsAs<ChatCore>())
+            listed = listed || (chat && chat->getPeerAddress() == peer);
+        QVERIFY(listed);
+        QCOMPARE(objects.size(), 1);
+    }
+
     // A conversation's identifier is looked up on the SIP-core thread while the GUI thread changes it.
     void identifierReadAcrossThreads() {
         mFixture.aliceRoomTo(QStringLiteral("sip:renamed@127.0.0.1"));

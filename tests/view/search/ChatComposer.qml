@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Talvio
 import UtilsCpp
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The conversation view over a conversation of the SIP core, in a window of the program: a message and the files
 // chosen for it go to the conversation and appear in its history; the voice message row closes on cancel.
@@ -413,7 +414,7 @@ TestCase {
 
     // A voice message through the buttons: recorded, stopped with the bar's button, made a message of the
     // conversation, heard and paused before it goes, sent with the send button; in the history it plays and pauses
-    // with its own button. The bar's button says what it does.
+    // with its own button and is sought with a click on its bar. The bar's button says what it does.
     function test_voiceMessageRecordedAndSent() {
         var window = createView()
         var view = window.view
@@ -426,7 +427,7 @@ TestCase {
         var button = findChild(bar, "mediaPlayButton")
         verify(bar.recording)
         compare(button.Accessible.name, "Stop recording")
-        tryVerify(function () { return bar.progressDuration >= 1500 }, 10000)
+        tryVerify(function () { return bar.progressDuration >= 3000 }, 10000)
         mouseClick(button)
         tryVerify(function () { return !voice.isRecording }, 5000)
         tryVerify(function () { return voice.chatMessage !== null }, 10000)
@@ -452,6 +453,24 @@ TestCase {
         tryVerify(function () { return play.width > 0 })
         mouseClick(play)
         tryVerify(function () { return sent.isPlaying }, 5000)
+        mouseClick(play)
+        tryVerify(function () { return !sent.isPlaying }, 5000)
+        // Paused, a click in the middle of its bar seeks the message there; played again, it goes on from there.
+        var sentBar = findChild(sent, "mediaProgressBar")
+        tryVerify(function () { return sent.duration > 0 && sentBar.progressDuration === sent.duration })
+        mouseClick(sentBar, sentBar.width / 2, sentBar.height / 2)
+        // The click lands on a whole pixel.
+        verify(Math.abs(sentBar.progressPosition - sent.duration / 2) <= sent.duration / sentBar.width + 1,
+               sentBar.progressPosition + " of " + sent.duration)
+        sent.playerCore.lRefreshPosition()
+        tryVerify(function () { return Math.abs(sent.playerCore.position - sent.duration / 2) < 200 }, 5000)
+        if (realCores.snapshotFolder().length > 0) {
+            wait(300)
+            grabImage(window.contentItem).save(realCores.snapshotFolder() + "/voice-message-sought.png")
+        }
+        mouseClick(play)
+        tryVerify(function () { return sent.isPlaying }, 5000)
+        tryVerify(function () { return sentBar.progressPosition > sent.duration / 2 }, 5000)
         mouseClick(play)
         tryVerify(function () { return !sent.isPlaying }, 5000)
     }
@@ -513,6 +532,45 @@ TestCase {
         var tip = findChild(composer, "recordDisabledToolTip")
         tryVerify(function () { return tip.visible }, 5000)
         compare(tip.text, "Cannot record a message while a call is ongoing")
+    }
+
+    // The composer's emoji button: the picker takes the keyboard as it opens, so that typing searches at once; a
+    // result goes into the text at the cursor and becomes the conversation's unsent text; closing the popup ends the
+    // search.
+    function test_emojiSearchedAndPickedInTheComposer() {
+        var window = createView()
+        var view = window.view
+        var composer = findChild(view, "messageSender")
+        var area = findChild(composer, "sendingTextArea")
+        area.insert(0, "see you  then")
+        area.cursorPosition = 8
+        var button = findChild(composer, "emojiPickerButton")
+        clickWhenSettled(button)
+        var picker = button.popup.contentItem
+        tryVerify(function () { return button.popup.opened && picker.activeFocus })
+        keyClick("s")
+        keyClick("m")
+        keyClick("i")
+        verify(picker.searchMode)
+        compare(picker.searchField.text, "smi")
+        verify(picker.searchModel.count > 0)
+        var cell = null
+        tryVerify(function () { cell = findChild(picker.list, "emojiCell"); return cell !== null && cell.y > 0 })
+        compare(cell.path, picker.searchModel.get(0).path)
+        // The window's picture, with the popup over the view.
+        if (realCores.snapshotFolder().length > 0) {
+            wait(300)
+            grabImage(window.contentItem).save(realCores.snapshotFolder() + "/emoji-search.png")
+        }
+        clickWhenSettled(cell)
+        var emoji = Utils.codepointFromFilename(cell.path.split("/").pop())
+        compare(composer.text, "see you " + emoji + " then")
+        compare(view.chat.core.sendingText, composer.text)
+        button.popup.close()
+        tryVerify(function () { return !button.popup.visible })
+        verify(!picker.searchMode)
+        compare(picker.searchField.text, "")
+        composer.text = ""
     }
 
     // The header: the title is the conversation's (the peer's name, not an address); the marks of ephemeral messages,

@@ -93,8 +93,10 @@ ListView {
         if (activeFocus && currentIndex < 0 && count > 0)
             currentIndex = 0
     }
-    // Rows are made as they come into view: list-wide commands go through the conversations of the model.
-    cacheBuffer: Math.max(0, Math.trunc(height / 2))
+    // Rows are made as they come into view, and at once: rows made ahead of the view would be made in the
+    // background, and a search that resets the list while one is being made leaves Qt cancelling a row that is no
+    // longer there. List-wide commands go through the conversations of the model.
+    cacheBuffer: 0
     onMarkAllAsRead: {
         for (var i = 0; i < chatProxy.rowCount(); ++i) {
             var chat = chatProxy.getAt(i)
