@@ -184,8 +184,15 @@ class CallsWindowCallTest : public QObject {
         constexpr int Step = 30000;
         bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
         if (!bob || !QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, Step)) return nullptr;
-        emit mList->getCurrentCallCore()->lAccept(false);
-        if (!QTest::qWaitFor([&]() { return bob->getState() == talvio::Call::State::StreamsRunning; }, Step))
+        auto first = mList->getCurrentCallCore();
+        emit first->lAccept(false);
+        // Both sides run the streams: the call list starts a second call only beside a call whose streams run.
+        if (!QTest::qWaitFor(
+                    [&]() {
+                        return bob->getState() == talvio::Call::State::StreamsRunning &&
+                               first->getState() == TalvioEnums::CallState::StreamsRunning;
+                    },
+                    Step))
             return nullptr;
         emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), true);
         carolCall = carol.incoming();
@@ -867,7 +874,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), Step);
         auto held = mList->getCurrentCallCore();
         emit held->lAccept(false);
+        // Both sides run the streams: the call list starts a second call only beside a call whose streams run.
         QTRY_COMPARE_WITH_TIMEOUT(bob->getState(), talvio::Call::State::StreamsRunning, Step);
+        QTRY_COMPARE_WITH_TIMEOUT(held->getState(), TalvioEnums::CallState::StreamsRunning, Step);
         emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), false);
         auto carolCall = carol.incoming();
         QVERIFY(carolCall);
