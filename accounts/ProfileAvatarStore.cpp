@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
@@ -124,30 +125,36 @@ bool ProfileAvatarStore::upload(const QString &accountAddress, const QString &pi
     QString suffix = QFileInfo(source).suffix().toLower();
     if (!plainSuffix.match(suffix).hasMatch()) suffix = QStringLiteral("png");
     const QString key = keyOf(accountAddress);
-    const QString name = key + QLatin1Char('.') + suffix;
+    const auto previous = mEntries.value(key);
+    // Each picture stored gets a name of its own: a replaced picture has a new address, which views load anew, and
+    // the one it replaces stays whole until the index names the new one.
+    QString name;
+    do {
+        name = key + QLatin1Char('-') + QString::number(QRandomGenerator::global()->generate(), 16) + QLatin1Char('.') +
+               suffix;
+    } while (name == previous.file || QFileInfo::exists(QDir(mFolder).filePath(name)));
     const QString target = QDir(mFolder).filePath(name);
-    // Copied beside the picture it replaces, which stays until the copy is complete.
+    // Copied under a name of its own first, so that no half-copied picture ever carries the final name.
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
     if (!QFile::copy(source, part)) {
         qWarning() << "[ProfileAvatarStore] Cannot copy" << source << "to" << mFolder;
         return false;
     }
-    QFile::remove(target);
     if (!QFile::rename(part, target)) {
         QFile::remove(part);
         qWarning() << "[ProfileAvatarStore] Cannot store" << target;
         return false;
     }
-    const auto previous = mEntries.value(key);
-    if (!previous.file.isEmpty() && previous.file != name) QFile::remove(QDir(mFolder).filePath(previous.file));
     auto entries = mEntries;
     entries.insert(key, Entry{normalizedAddress(accountAddress), usernameOf(accountAddress), name});
     if (!writeIndex(entries)) {
+        // The index still names the picture the account had: that one stays.
         qWarning() << "[ProfileAvatarStore] Cannot write the index of" << mFolder;
         QFile::remove(target);
         return false;
     }
+    if (!previous.file.isEmpty()) QFile::remove(QDir(mFolder).filePath(previous.file));
     mEntries = entries;
     changed();
     return true;

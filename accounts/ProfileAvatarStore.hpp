@@ -9,8 +9,9 @@
 // user deletes it; the copy outlives the account's own avatar file, which the account replaces at will. A call
 // with one of these accounts' extensions (the user part of its address) finds its picture here.
 //
-// The folder holds the pictures, named after a digest of the account's address, and an index that names, for each
-// picture, the account's address and its user part. Every change of the pictures raises the revision, which views
+// The folder holds the pictures, named after a digest of the account's address with a part of their own (a picture
+// that replaces another has a new name, hence a new address), and an index that names, for each picture, the
+// account's address and its user part. Every change of the pictures raises the revision, which views
 // read so that their look-ups run again.
 class ProfileAvatarStore : public QObject {
     Q_OBJECT

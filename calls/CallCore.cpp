@@ -437,6 +437,9 @@ void CallCore::connectEvents() {
                                            emit tokenVerified();
                                        });
                                    });
+    connection->makeConnectToModel(
+            &CallModel::authenticationTokenCheckRefused,
+            [this, toCore](const std::shared_ptr<talvio::Call> &) { toCore([this]() { emit tokenCheckRefused(); }); });
     connection->makeConnectToModel(&CallModel::headsetAnswerCallRequested, [this, toCore]() {
         toCore([this]() {
             if (isCurrentCall()) Utils::smartShowWindow(Utils::getMainWindow());

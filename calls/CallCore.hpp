@@ -229,6 +229,8 @@ signals:
     void securityUpdated();
     void conferenceSecurityLevelChanged();
     void tokenVerified();
+    // The SIP core checked nothing of the code picked (the call has no agreed ZRTP keys to check it against).
+    void tokenCheckRefused();
     void localTokenChanged();
     void remoteTokensChanged();
     void remoteVideoEnabledChanged(bool remoteVideoEnabled);

@@ -437,7 +437,9 @@ void CallModel::setRecordFile(const std::string &path) {
 
 void CallModel::checkAuthenticationToken(const QString &token) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    if (mMonitor) mMonitor->checkAuthenticationTokenSelected(Utils::toCoreString(token));
+    // A check the SIP core refuses (no ZRTP keys agreed, video with SDES keys) has no outcome to wait for.
+    if (mMonitor && !mMonitor->checkAuthenticationTokenSelected(Utils::toCoreString(token)))
+        emit authenticationTokenCheckRefused(mMonitor);
 }
 
 void CallModel::skipZrtpAuthentication() {

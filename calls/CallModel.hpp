@@ -184,6 +184,8 @@ signals:
                             const std::shared_ptr<talvio::AudioDevice> &audioDevice);
     void remoteRecording(const std::shared_ptr<talvio::Call> &call, bool recording);
     void authenticationTokenVerified(const std::shared_ptr<talvio::Call> &call, bool verified);
+    // The SIP core refused to check the code picked: nothing was checked.
+    void authenticationTokenCheckRefused(const std::shared_ptr<talvio::Call> &call);
     void headsetAnswerCallRequested();
     void headsetEndCallRequested();
     void headsetHoldCallRequested();

@@ -244,17 +244,35 @@ void ConferenceInfoModel::onSchedulerState(talvio::ConferenceScheduler::State st
     Q_EMIT schedulerStateChanged(state);
 }
 
+void ConferenceInfoModel::reportUnsentInvitations() {
+    qWarning().noquote() << log().arg(QStringLiteral("no SIP core to send the meeting's invitations"));
+    std::list<std::shared_ptr<talvio::Address>> failed;
+    const auto organizer = mConferenceInfo->getOrganizer();
+    for (const auto &participant : mConferenceInfo->getParticipantInfos()) {
+        const auto address = participant ? participant->getAddress() : nullptr;
+        if (!address || (organizer && address->weakEqual(organizer))) continue;
+        failed.push_back(address->clone());
+    }
+    Q_EMIT invitationsSent(failed);
+}
+
 void ConferenceInfoModel::sendInvitations() {
     auto core = meetingModelCore();
     auto scheduler = mConferenceSchedulerModel ? mConferenceSchedulerModel->getMonitor() : nullptr;
-    if (!core || !scheduler) return;
-    auto params = core->createConferenceParams(nullptr);
-    params->enableChat(true);
-    params->enableGroup(false);
-    params->setAccount(scheduler->getAccount());
-    params->setSubject("Meeting invitation");
-    auto chatParams = params->getChatParams();
-    if (!chatParams) return;
+    auto params = core && scheduler ? core->createConferenceParams(nullptr) : nullptr;
+    if (params) {
+        params->enableChat(true);
+        params->enableGroup(false);
+        params->setAccount(scheduler->getAccount());
+        params->setSubject("Meeting invitation");
+    }
+    auto chatParams = params ? params->getChatParams() : nullptr;
+    if (!chatParams) {
+        // Nothing can carry the invitations (the SIP core has stopped): each invitee is told as not invited, as the
+        // SIP core tells those it could not send, instead of the booking waiting for an outcome that never comes.
+        reportUnsentInvitations();
+        return;
+    }
     chatParams->deactivateEphemeral();
     // One-to-one rooms over SIP MESSAGE: the SIP core has no end-to-end encryption for chat, and server rooms need
     // a chat server that a meeting's participants may not share. An end-to-end encrypted meeting asks for it all the

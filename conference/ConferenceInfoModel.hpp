@@ -75,6 +75,8 @@ Q_SIGNALS:
 private:
     void onSchedulerState(talvio::ConferenceScheduler::State state);
     void sendInvitations();
+    // Every invitee as not invited, when no invitation could be handed to the SIP core.
+    void reportUnsentInvitations();
     void finishCancelledCreation(bool serverCancelled);
 
     std::shared_ptr<talvio::ConferenceInfo> mConferenceInfo;

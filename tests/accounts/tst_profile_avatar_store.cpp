@@ -1,6 +1,7 @@
 // The profile pictures of the user's accounts: a picture of the avatars folder kept per account in the store's
-// folder, found by the account's extension, replaced, removed, read again by a second store over the same folder;
-// anything that is not a file of the avatars folder is refused.
+// folder, found by the account's extension, replaced (under a new address), removed, read again by a second store over
+// the same folder; a failed index write keeps the picture the account had; anything that is not a file of the avatars
+// folder is refused.
 #include "accounts/ProfileAvatarStore.hpp"
 #include "bridge/Paths.hpp"
 
@@ -82,6 +83,43 @@ private Q_SLOTS:
         next.refresh();
         QCOMPARE(nextChanges.count(), 1);
         QCOMPARE(next.lookup(QStringLiteral("100")), QString());
+    }
+
+    // A picture that replaces the account's is stored under a new address, also with the same suffix: a view that
+    // shows the old address loads the new picture once it is given the new one.
+    void replacedPictureHasANewAddress() {
+        ProfileAvatarStore store(mDir.filePath("replacing"));
+        QVERIFY(store.upload(QStringLiteral("sip:400@pbx.test"), avatar("first.png", Qt::red)));
+        const QString first = store.avatarOf(QStringLiteral("sip:400@pbx.test"));
+        QVERIFY(store.upload(QStringLiteral("sip:400@pbx.test"), avatar("second.png", Qt::blue)));
+        const QString second = store.avatarOf(QStringLiteral("sip:400@pbx.test"));
+        QVERIFY(second != first);
+        QCOMPARE(colourOf(second), QColor(Qt::blue));
+        QVERIFY(!QFile::exists(QUrl(first).toLocalFile()));
+        QCOMPARE(store.lookup(QStringLiteral("400")), second);
+        QCOMPARE(ProfileAvatarStore(mDir.filePath("replacing")).lookup(QStringLiteral("400")), second);
+    }
+
+    // An index that cannot be written leaves the account with the picture it had, whole and found, and no copy of
+    // the refused one behind.
+    void failedIndexWriteKeepsThePicture() {
+        const QString folder = mDir.filePath("unwritable");
+        ProfileAvatarStore store(folder);
+        QVERIFY(store.upload(QStringLiteral("sip:500@pbx.test"), avatar("kept.png", Qt::red)));
+        const QString kept = store.avatarOf(QStringLiteral("sip:500@pbx.test"));
+        // The index's place is taken by a folder: no index can be written there.
+        QVERIFY(QFile::remove(QDir(folder).filePath("index.json")));
+        QVERIFY(QDir(folder).mkdir("index.json"));
+        const QStringList before = QDir(folder).entryList(QDir::Files);
+        QCOMPARE(before.size(), 1);
+        QSignalSpy changes(&store, &ProfileAvatarStore::avatarsChanged);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\\[ProfileAvatarStore\\] Cannot write the index.*"));
+        QVERIFY(!store.upload(QStringLiteral("sip:500@pbx.test"), avatar("refused.png", Qt::blue)));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(store.avatarOf(QStringLiteral("sip:500@pbx.test")), kept);
+        QCOMPARE(store.lookup(QStringLiteral("500")), kept);
+        QCOMPARE(colourOf(kept), QColor(Qt::red));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), before);
     }
 
     // Only a file of the avatars folder is taken: another address, a path leaving the folder or a missing file

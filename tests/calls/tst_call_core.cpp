@@ -540,12 +540,17 @@ private Q_SLOTS:
 
     // A ZRTP call of the peer: once its keys are agreed the call core shows ZRTP with its algorithms, our half of
     // the short authentication string (which the peer's user finds among its choices) and four choices holding the
-    // peer's half. "None matches" leaves the call unverified, with the mismatch shown; the peer's half verifies it.
+    // peer's half. "None matches" leaves the call unverified, with the mismatch shown; the peer's half verifies it. A
+    // check before the keys are agreed is refused.
     void zrtpTokensAndVerification() {
         auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Zrtp);
         QVERIFY(peerCall);
         auto core = makeCore(firstCall());
         QSignalSpy verified(core.get(), &CallCore::tokenVerified);
+        QSignalSpy refused(core.get(), &CallCore::tokenCheckRefused);
+        // Before the keys are agreed the SIP core checks nothing, and the core says so: no outcome comes.
+        emit core->lCheckAuthenticationTokenSelected(QStringLiteral("AB"));
+        QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, 5000);
         emit core->lAccept(false);
         QTRY_VERIFY_WITH_TIMEOUT(core->getEncryption() == TalvioEnums::MediaEncryption::Zrtp, 8000);
         QTRY_VERIFY(!core->getLocalToken().isEmpty());
@@ -567,6 +572,7 @@ private Q_SLOTS:
         emit core->lCheckAuthenticationTokenSelected(peerHalf);
         QTRY_COMPARE_WITH_TIMEOUT(verified.count(), 2, 5000);
         QVERIFY(core->getTokenVerified() && !core->isMismatch());
+        QCOMPARE(refused.count(), 1);
         bool kept = false;
         auto call = firstCall();
         runOnSipThread([&]() { kept = call->getAuthenticationTokenVerified(); });

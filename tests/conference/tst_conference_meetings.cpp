@@ -12,7 +12,9 @@
 #include "conference/ConferenceInfoCore.hpp"
 #include "conference/ConferenceInfoGui.hpp"
 #include "conference/ConferenceInfoList.hpp"
+#include "conference/ConferenceInfoModel.hpp"
 #include "conference/ConferenceInfoProxy.hpp"
+#include "conference/ConferenceSchedulerModel.hpp"
 #include "conference/ParticipantCore.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
 #include "conference/ParticipantDeviceList.hpp"
@@ -32,6 +34,7 @@
 #include "talvio/participant.hh"
 #include "talvio/talvio.hh"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -900,6 +903,43 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(firstExported.count(), 2, 5000);
         QCOMPARE(firstExported.last().first().toString(), firstPath);
         Brevane::setExternalUrlLauncher({});
+    }
+
+    // A meeting booked while the program's SIP core has stopped (it stops here, so this test comes last): no
+    // invitation can go, and each invitee is told as not invited instead of the booking waiting for an outcome.
+    void invitationsWithoutTheSipCoreAreToldFailed() {
+        std::shared_ptr<ConferenceInfoModel> model;
+        std::shared_ptr<ConferenceSchedulerModel> scheduler;
+        // The models go on the SIP-core thread, where they were made.
+        auto release = qScopeGuard([&]() {
+            runOnSipThread([&]() {
+                model.reset();
+                scheduler.reset();
+            });
+        });
+        QList<QStringList> outcomes;
+        runOnSipThread([&]() {
+            auto core = mSip.core();
+            auto info = talvio::Factory::get()->createConferenceInfo();
+            info->setOrganizer(talvio::Address::parse(identity().toStdString()));
+            info->addParticipant(talvio::Address::parse(identity().toStdString()));
+            info->addParticipant(talvio::Address::parse(bobAddress().toStdString()));
+            model = std::make_shared<ConferenceInfoModel>(info);
+            scheduler = std::make_shared<ConferenceSchedulerModel>(core->createConferenceScheduler(mAccount));
+            model->setConferenceScheduler(scheduler);
+            connect(model.get(), &ConferenceInfoModel::invitationsSent, model.get(),
+                    [&](const std::list<std::shared_ptr<talvio::Address>> &failed) {
+                        QStringList addresses;
+                        for (const auto &address : failed)
+                            addresses << QString::fromStdString(address->asStringUriOnly());
+                        outcomes << addresses;
+                    });
+            mSip.model()->stop();
+            // The scheduler reports the booking ready.
+            Q_EMIT scheduler->stateChanged(talvio::ConferenceScheduler::State::Ready);
+        });
+        QCOMPARE(outcomes.size(), 1);
+        QCOMPARE(outcomes.first(), QStringList{bobAddress()});
     }
 };
 

@@ -798,7 +798,7 @@ void TalvioEncryptionTest::wrongTokenLeavesThePeerUnverified() {
     auto plainHeard = std::make_shared<VerifiedRecorder>();
     plainOut->addListener(plainHeard);
     QVERIFY(plainOut->getLocalAuthenticationToken().empty() && plainOut->getRemoteAuthenticationTokens().empty());
-    plainOut->checkAuthenticationTokenSelected("AB");
+    QVERIFY(!plainOut->checkAuthenticationTokenSelected("AB"));
     hangUp(plainOut);
     QVERIFY(plainHeard->outcomes.empty());
 
@@ -813,9 +813,9 @@ void TalvioEncryptionTest::wrongTokenLeavesThePeerUnverified() {
     for (const auto &choice : out->getRemoteAuthenticationTokens())
         if (choice != right) decoy = choice;
     QVERIFY(!decoy.empty());
-    out->checkAuthenticationTokenSelected(" ");
-    out->checkAuthenticationTokenSelected(decoy);
-    out->checkAuthenticationTokenSelected(right);
+    QVERIFY(out->checkAuthenticationTokenSelected(" "));
+    QVERIFY(out->checkAuthenticationTokenSelected(decoy));
+    QVERIFY(out->checkAuthenticationTokenSelected(right));
     QVERIFY(iterateUntil({mA, mB}, [&] { return heard->outcomes.size() == 3; }));
     QCOMPARE(heard->outcomes, (std::vector<bool>{false, false, true}));
     QVERIFY(out->getAuthenticationTokenVerified());
@@ -1241,7 +1241,7 @@ void TalvioEncryptionTest::videoOnSdesKeysWeakensTheCall() {
     QVERIFY(iterateUntil({mA, mB}, [&] { return keysOut->downgraded == 1 && keysIn->downgraded == 1; }));
     auto heard = std::make_shared<VerifiedRecorder>();
     out->addListener(heard);
-    out->checkAuthenticationTokenSelected("anything");
+    QVERIFY(!out->checkAuthenticationTokenSelected("anything"));
     iterateUntil(
             {mA, mB}, [] { return false; }, 200);
     QVERIFY(heard->outcomes.empty());

@@ -55,6 +55,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -325,8 +326,24 @@ public:
         return joined;
     }
 
+    // Holds the SIP-core thread, as a busy SIP core would: what the cores ask of it waits until the hold is
+    // released (also by endCalls, settle and sync, which wait for that thread themselves).
+    Q_INVOKABLE void holdCoreThread(bool hold) {
+        if (hold == (mHold != nullptr)) return;
+        if (hold) {
+            mHold = std::make_shared<QSemaphore>();
+            auto gate = mHold;
+            QMetaObject::invokeMethod(
+                    mSip.model().get(), [gate]() { gate->acquire(); }, Qt::QueuedConnection);
+        } else {
+            mHold->release();
+            mHold.reset();
+        }
+    }
+
     // Ends every call of the core and of the peer, and waits until the core has none left.
     Q_INVOKABLE void endCalls() {
+        holdCoreThread(false);
         if (mPeer.core()) mPeer.core()->terminateAllCalls();
         if (!mSip.model()) return;
         int left = 0;
@@ -354,6 +371,7 @@ public:
 
     // Returns once the SIP-core thread has carried out what the cores asked of it until now.
     Q_INVOKABLE void sync() {
+        holdCoreThread(false);
         mSip.run([]() {});
     }
 
@@ -1066,6 +1084,7 @@ private:
     std::shared_ptr<talvio::Account> mRegisteredAccount, mPeerAccount, mDefaultBeforeRegistrar;
     int mCorePort = 0;
     int mCallCount = 0;
+    std::shared_ptr<QSemaphore> mHold;
     bool isWrapped(const std::shared_ptr<talvio::Call> &call) const {
         for (const auto &wrapped : mCalls)
             if (wrapped == call) return true;

@@ -159,6 +159,24 @@ TestCase {
         verify(layout.activeSpeakerAddress.startsWith("sip:carol@127.0.0.1:"))
     }
 
+    // A strip row without a device core (a device list that names no device there) is left out, without an
+    // error from its row rule.
+    function test_active_speaker_strip_row_without_core() {
+        var call = makeCall()
+        var layout = createTemporaryObject(activeSpeakerComponent, testCase, { call: call })
+        var strip = findChild(layout, "sideStickers")
+        strip.model = [null, { "core": null }]
+        tryCompare(strip, "count", 2)
+        // The rows' rules have run once a frame shows them.
+        verify(waitForRendering(layout, 5000))
+        for (var i = 0; i < 2; ++i) {
+            var row = strip.itemAtIndex(i)
+            verify(row !== null)
+            verify(!row.visible)
+            compare(row.height, 0)
+        }
+    }
+
     function test_grid_two_party() {
         var call = makeCall()
         var grid = createTemporaryObject(gridComponent, testCase, {

@@ -209,22 +209,30 @@ TestCase {
         tryCompare(dialog, "opened", true)
         var grid = findChild(dialog.contentItem, "securityGridView")
         compare(grid.children.length, 5)
-        // Each pick goes to the call's model, which hands it to the SIP core.
-        mouseClick(grid.children[1])
-        compare(checked, ["EF56"])
         var noMatch = findChild(dialog.contentItem, "noMatchButton")
         var hangUp = findChild(dialog.contentItem, "hangUpButton")
-        // While that check is not answered, nothing else is sent.
+        // Each pick goes to the call's model, which hands it to the SIP core; while that check is not answered
+        // (the SIP core is busy), nothing else is sent.
+        realCores.holdCoreThread(true)
+        mouseClick(grid.children[1])
+        compare(checked, ["EF56"])
         verify(!grid.children[0].enabled)
         verify(!noMatch.enabled)
         mouseClick(grid.children[0])
         mouseClick(noMatch)
         compare(checked, ["EF56"])
-        // A security report of the call (its model's answer) lets the user check again.
-        call.core.securityUpdated()
-        verify(grid.children[0].enabled)
+        // The SIP core refuses it (its call has no ZRTP keys): with no outcome to wait for, the codes can be picked
+        // again.
+        realCores.holdCoreThread(false)
+        tryVerify(function () { return grid.children[0].enabled && noMatch.enabled }, 5000)
+        verify(!dialog.securityError)
+        // A security report of the call (its model's answer to a check) lets the user check again as well.
+        realCores.holdCoreThread(true)
         mouseClick(noMatch)
         compare(checked, ["EF56", " "])
+        verify(!noMatch.enabled)
+        call.core.securityUpdated()
+        verify(grid.children[0].enabled)
         realCores.sync()
         dialog.securityError = true
         verify(!noMatch.visible)

@@ -184,8 +184,15 @@ class CallsWindowCallTest : public QObject {
         constexpr int Step = 30000;
         bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
         if (!bob || !QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, Step)) return nullptr;
-        emit mList->getCurrentCallCore()->lAccept(false);
-        if (!QTest::qWaitFor([&]() { return bob->getState() == talvio::Call::State::StreamsRunning; }, Step))
+        auto first = mList->getCurrentCallCore();
+        emit first->lAccept(false);
+        // Both sides run the streams: the call list starts a second call only beside a call whose streams run.
+        if (!QTest::qWaitFor(
+                    [&]() {
+                        return bob->getState() == talvio::Call::State::StreamsRunning &&
+                               first->getState() == TalvioEnums::CallState::StreamsRunning;
+                    },
+                    Step))
             return nullptr;
         emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), true);
         carolCall = carol.incoming();
@@ -837,6 +844,90 @@ private Q_SLOTS:
         peerCall->terminate();
         QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
         QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTest::qWait(200);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+
+    // An attended transfer asked from the transfer panel's list of calls, which the other side refuses (carol takes
+    // only encrypted calls, and the first caller, asked to call her, calls without encryption): the window waits
+    // while the transfer starts, then says it failed, and keeps both calls, as the other call reports the transfer.
+    void attendedTransferFromThePanelRefused() {
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        auto stopCarol = qScopeGuard([&]() {
+            carol.core()->terminateAllCalls();
+            carol.stop();
+        });
+        QCOMPARE(carol.core()->setMediaEncryption(talvio::MediaEncryption::Srtp), 0);
+        carol.core()->setMediaEncryptionMandatory(true);
+        QQmlEngine engine;
+        QStringList warnings;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        // Bob calls and is answered; carol is consulted while Bob waits.
+        constexpr int Step = 15000;
+        auto bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Srtp);
+        QVERIFY(bob);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), Step);
+        auto held = mList->getCurrentCallCore();
+        emit held->lAccept(false);
+        // Both sides run the streams: the call list starts a second call only beside a call whose streams run.
+        QTRY_COMPARE_WITH_TIMEOUT(bob->getState(), talvio::Call::State::StreamsRunning, Step);
+        QTRY_COMPARE_WITH_TIMEOUT(held->getState(), TalvioEnums::CallState::StreamsRunning, Step);
+        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), false);
+        auto carolCall = carol.incoming();
+        QVERIFY(carolCall);
+        QCOMPARE(carolCall->accept(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), Step);
+        auto consulted = mList->getCurrentCallCore();
+        QVERIFY(consulted && consulted != held);
+
+        // The window shows carol's call; its transfer panel lists Bob's, whose row transfers after a question.
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
+        QVERIFY(window);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), consulted.get());
+        auto tile = item(window, "transferTile");
+        QVERIFY(tile && settled(tile));
+        click(window, tile);
+        auto row = item(window, "transferButton");
+        QVERIFY(row && settled(row));
+        QVERIFY(texts(row->parentItem()).contains(held->getRemoteName()));
+        QList<TalvioEnums::CallState> heldStates;
+        connect(held.get(), &CallCore::transferStateChanged, window, [&]() { heldStates << held->getTransferState(); });
+        click(window, row);
+        QObject *question = nullptr;
+        QTRY_VERIFY((question = root->findChild<QObject *>(QStringLiteral("confirmationPopup"))) &&
+                    question->property("opened").toBool());
+        auto yes = question->property("secondButton").value<QQuickItem *>();
+        QVERIFY(yes && settled(yes));
+        click(window, yes);
+
+        // The transfer starts (the window waits), then fails: the window says so and both calls stay.
+        auto loading = root->property("loadingPopup").value<QObject *>();
+        QVERIFY(loading);
+        QTRY_VERIFY_WITH_TIMEOUT(heldStates.contains(TalvioEnums::CallState::OutgoingInit), Step);
+        auto failedNotice = [&]() {
+            for (auto popup : root->findChildren<QObject *>())
+                if (popup->property("title").toString() == QStringLiteral("Error") &&
+                    popup->property("description").toString() == QStringLiteral("Transfer failed"))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(failedNotice(), Step);
+        QCOMPARE(heldStates.last(), TalvioEnums::CallState::Error);
+        QTRY_VERIFY(!loading->property("visible").toBool());
+        QVERIFY(root->property("transferLoading").isNull());
+        QCOMPARE(mList->getCount(), 2);
+        QCOMPARE(carolCall->getState(), talvio::Call::State::StreamsRunning);
+        QVERIFY(bob->getState() != talvio::Call::State::End && bob->getState() != talvio::Call::State::Released);
+        QCOMPARE(window->property("callCore").value<QObject *>(), consulted.get());
+
+        mSip.run([&]() { mSip.core()->terminateAllCalls(); });
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, Step);
         QTest::qWait(200);
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));

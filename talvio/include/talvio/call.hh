@@ -150,8 +150,9 @@ public:
     std::list<std::string> getRemoteAuthenticationTokens() const;
     /// The user's pick: the peer's half marks the peer verified (kept in the ZRTP cache for later calls), any other
     /// text (" " when none matched) marks it not verified. CallListener::onAuthenticationTokenVerified tells the
-    /// outcome. Nothing happens before the keys are agreed.
-    void checkAuthenticationTokenSelected(const std::string &token);
+    /// outcome. Refused (false, nothing checked and nothing told) without ZRTP, before the keys are agreed and while
+    /// video with SDES keys runs.
+    bool checkAuthenticationTokenSelected(const std::string &token);
     /// Whether both sides' caches say the short authentication string was verified with the peer (or the user just
     /// verified it), and the peer had the secret we kept with it.
     bool getAuthenticationTokenVerified() const;

@@ -733,7 +733,8 @@ TestCase {
     }
 
     // The call panel shows the kept profile picture of the user's account whose extension the caller has, and the
-    // contact avatar for anybody else; a picture removed gives way to the avatar at once.
+    // contact avatar for anybody else; a picture replaced shows under its new address, a picture removed gives way
+    // to the avatar at once.
     function test_callPanelProfilePicture() {
         var layout = createLayout()
         var panel = findChild(layout, "embeddedCallPanel")
@@ -746,6 +747,11 @@ TestCase {
         compare(panel.extensionAvatar, ProfileAvatarsCpp.avatarOf("sip:130@127.0.0.1"))
         verify(findChild(layout, "callPanelPortalPicture").visible)
         verify(!findChild(layout, "callPanelAvatar").visible)
+        // A picture chosen again for the account has an address of its own: the panel shows the new one.
+        var first = panel.extensionAvatar
+        verify(ProfileAvatarsCpp.upload("sip:130@127.0.0.1", UtilsCpp.createAvatar(realCores.pictureFile("desk-again.png"))))
+        compare(panel.extensionAvatar, ProfileAvatarsCpp.avatarOf("sip:130@127.0.0.1"))
+        verify(panel.extensionAvatar !== first)
         var other = makeCall("e", "140", TalvioEnums.CallState.StreamsRunning)
         panel.currentCall = other
         compare(panel.extensionAvatar, "")

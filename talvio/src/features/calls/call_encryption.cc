@@ -490,20 +490,20 @@ std::list<std::string> Call::getRemoteAuthenticationTokens() const {
     return {status.remoteChoices.begin(), status.remoteChoices.end()};
 }
 
-void Call::checkAuthenticationTokenSelected(const std::string &token) {
+bool Call::checkAuthenticationTokenSelected(const std::string &token) {
     if (!d->zrtp || d->negotiated != MediaEncryption::Zrtp) {
         log::warning("Call: no short authentication string to check: the call has no ZRTP");
-        return;
+        return false;
     }
     const ZrtpStatus status = d->zrtp->status();
     if (status.state != ZrtpStatus::State::Secure) {
         log::warning("Call: no short authentication string to check yet: the ZRTP keys are not agreed");
-        return;
+        return false;
     }
     if (d->currentEncryption() != MediaEncryption::Zrtp) {
         log::warning("Call: no short authentication string to check while the video's keys come from the session "
                      "description");
-        return;
+        return false;
     }
     const bool verified = !token.empty() && token == status.remoteToken;
     d->zrtp->setSasVerified(verified);
@@ -513,6 +513,7 @@ void Call::checkAuthenticationTokenSelected(const std::string &token) {
     d->tell([verified](CallListener &l, const std::shared_ptr<Call> &call) {
         l.onAuthenticationTokenVerified(call, verified);
     });
+    return true;
 }
 
 bool Call::getAuthenticationTokenVerified() const {

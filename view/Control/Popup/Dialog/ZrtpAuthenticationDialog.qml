@@ -53,6 +53,10 @@ Dialog {
         function onSecurityUpdated() {
             mainItem.checking = false
         }
+        // Refused, the check has no outcome: the codes can be picked again.
+        function onTokenCheckRefused() {
+            mainItem.checking = false
+        }
     }
 
     background: Item {

@@ -42,6 +42,9 @@ AbstractWindow {
     property var transferState: callCore && callCore.transferState !== undefined ? callCore.transferState : null
     // The loading popup's entry of the transfer in progress, if any.
     property var transferLoading: null
+    // An attended transfer asked from the transfer panel's list of calls is carried out by the other call, whose
+    // party is asked to take this call over: its states are that call's, which the window follows until it ends.
+    property var attendedTransferCore: null
     property bool callTerminatedByUser: false
     property bool zohoLookupStartedForCall: false
     readonly property bool incomingPending: callState === TalvioEnums.CallState.IncomingReceived
@@ -312,6 +315,7 @@ AbstractWindow {
         if (transferLoading !== null)
             closeLoadingPopup(transferLoading)
         transferLoading = null
+        attendedTransferCore = null
         zrtpValidation.securityError = false
         zrtpValidation.close()
         zrtpValidationToast.hide()
@@ -342,21 +346,34 @@ AbstractWindow {
         }
         bottomButtonsLayout.refreshLayout()
     }
-    onTransferStateChanged: {
-        if (transferState === null)
+    onTransferStateChanged: showTransferState(transferState)
+    Connections {
+        target: mainWindow.attendedTransferCore
+        ignoreUnknownSignals: true
+        function onTransferStateChanged() {
+            var state = mainWindow.attendedTransferCore.transferState
+            mainWindow.showTransferState(state)
+            if (state === TalvioEnums.CallState.Error || state === TalvioEnums.CallState.End
+                    || state === TalvioEnums.CallState.Released || state === TalvioEnums.CallState.Connected)
+                mainWindow.attendedTransferCore = null
+        }
+    }
+    // The wait while a transfer starts, and its outcome.
+    function showTransferState(state) {
+        if (state === null || state === undefined)
             return
-        console.debug("Transfer state:", transferState)
-        if (transferState === TalvioEnums.CallState.OutgoingInit) {
+        console.debug("Transfer state:", state)
+        if (state === TalvioEnums.CallState.OutgoingInit) {
             if (transferLoading === null)
                 transferLoading = showLoadingPopup(qsTr("call_transfer_in_progress_toast"))
-        } else if (transferState === TalvioEnums.CallState.Error || transferState === TalvioEnums.CallState.End
-                   || transferState === TalvioEnums.CallState.Released || transferState === TalvioEnums.CallState.Connected) {
+        } else if (state === TalvioEnums.CallState.Error || state === TalvioEnums.CallState.End
+                   || state === TalvioEnums.CallState.Released || state === TalvioEnums.CallState.Connected) {
             if (transferLoading !== null)
                 closeLoadingPopup(transferLoading)
             transferLoading = null
-            if (transferState === TalvioEnums.CallState.Error) {
+            if (state === TalvioEnums.CallState.Error) {
                 UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("call_transfer_failed_toast"), false, mainWindow)
-            } else if (transferState === TalvioEnums.CallState.Connected) {
+            } else if (state === TalvioEnums.CallState.Connected) {
                 var main = UtilsCpp.getMainWindow()
                 if (main) {
                     UtilsCpp.smartShowWindow(main)
@@ -986,8 +1003,10 @@ AbstractWindow {
                                                        qsTr("call_transfer_confirm_dialog_message").arg(target.core.remoteName || "")
                                                        .arg(dest.remoteName || ""),
                                                        "", function (confirmed) {
-                                                           if (confirmed && target.core)
-                                                               mainWindow.requestOnCall(target, "lTransferCallToAnother", [dest.remoteAddress])
+                                                           if (!confirmed || !target.core)
+                                                               return
+                                                           mainWindow.attendedTransferCore = dest
+                                                           mainWindow.requestOnCall(target, "lTransferCallToAnother", [dest.remoteAddress])
                                                        })
             }
             // The search bar's dial pad: its keys sound here and go into the search text; it places no call.
