@@ -369,6 +369,8 @@ private:
     std::shared_ptr<LoggerModel> mLogger;
     QString mConfigPath;
     QString mProvisioningHost;
+    // The provisioning address whose authenticated retry was made (kept across starts until a document is applied).
+    QString mProvisioningRetriedUri;
     mutable QMutex mProvisioningPasswordMutex;
     QString mProvisioningPassword;
     bool mProvisioningAuthenticationEnabled = false;
