@@ -4,6 +4,7 @@
 #include "bridge/Thread.hpp"
 
 #include <QJSEngine>
+#include <QThread>
 #include <memory>
 
 DEFINE_ABSTRACT_OBJECT(VariantObject)
@@ -52,16 +53,16 @@ VariantObject::VariantObject(QString name, QVariant defaultValue) : QObject(null
 }
 
 void VariantObject::adoptHandle() const {
+    // The engine's values are handled on its thread only (this object's).
+    if (QThread::currentThread() != thread()) return;
     const QVariant value = mCoreObject ? mCoreObject->getValue() : QVariant();
     QObject *handle =
             value.metaType().flags().testFlag(QMetaType::PointerToQObject) ? value.value<QObject *>() : nullptr;
-    if (!handle) {
-        mHandle = QJSValue();
-        return;
-    }
-    if (handle->parent() != mCoreObject.get()) return; // already the engine's, or owned elsewhere
+    // A handle replaced is let go: the engine frees it once QML no longer refers to it.
+    if (mHandle.toQObject() != handle) mHandle = QJSValue();
+    if (!handle || handle->parent() != mCoreObject.get()) return; // none, the engine's already, or owned elsewhere
     QJSEngine *engine = qjsEngine(this);
-    if (!engine || handle->thread() != engine->thread()) return;
+    if (!engine || handle->thread() != engine->thread() || engine->thread() != thread()) return;
     // The value the engine keeps while this object holds it; QML may take it further, and the engine frees it once
     // nothing refers to it any more.
     handle->setParent(nullptr);
