@@ -162,6 +162,26 @@ private Q_SLOTS:
             collect();
         QVERIFY(made[0].isNull());
         QVERIFY(made[1].isNull());
+
+        // The engine goes (the program ends) while a look-up still holds its handle: both go with it.
+        QPointer<QObject> last;
+        {
+            QJSEngine ending;
+            auto held = new VariantObject("ending");
+            held->makeRequest([&last]() {
+                auto handle = new QObject();
+                handle->moveToThread(QCoreApplication::instance()->thread());
+                last = handle;
+                return QVariant::fromValue(handle);
+            });
+            ending.globalObject().setProperty("lookup", ending.newQObject(held));
+            QSignalSpy delivered(held, &VariantObject::valueChanged);
+            held->requestValue();
+            QTRY_COMPARE(delivered.count(), 1);
+            QVERIFY(ending.evaluate("var kept = lookup.value; kept !== null").toBool());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(last.isNull());
     }
 
     // An equal result emits nothing; setDefaultValue emits nothing either.
