@@ -91,7 +91,10 @@ AccountCore::AccountCore(const std::shared_ptr<talvio::Account> &account) : QObj
     mPictureUri = params ? Utils::fromCoreString(params->getPictureUri()) : QString();
     mRegistrationState = TalvioEnums::fromTalvio(account->getState());
     mIsDefaultAccount = core && core->getDefaultAccount() == account;
-    mUnreadNotifications = account->getMissedCallsCount() + account->getUnreadChatMessageCount();
+    // The conversations the user can open: a hidden alias conversation's unread messages are read in its home one.
+    mUnreadNotifications = account->getMissedCallsCount() +
+                           CoreModel::getUnreadMessagesOfShownConversations(
+                                   account, CoreModel::getDomainAliases(core ? core->getConfig() : nullptr));
     mDisplayName = identity ? Utils::fromCoreString(identity->getDisplayName()) : QString();
     mPublishEnabled = params && params->publishEnabled();
     // A name derived from a contact or the address is only shown: the account's own parameters stay as they are.

@@ -143,17 +143,23 @@ void AccountModel::removeAccount() {
 
 void AccountModel::refreshUnreadNotifications() {
     if (mMonitor && mMonitor->getState() == talvio::RegistrationState::Ok)
-        emit unreadNotificationsChanged(mMonitor->getUnreadChatMessageCount(), mMonitor->getMissedCallsCount());
+        emit unreadNotificationsChanged(getUnreadMessagesCount(), mMonitor->getMissedCallsCount());
 }
 
 void AccountModel::resetMissedCallsCount() {
     if (!mMonitor) return;
     mMonitor->resetMissedCallsCount();
-    emit unreadNotificationsChanged(mMonitor->getUnreadChatMessageCount(), mMonitor->getMissedCallsCount());
+    emit unreadNotificationsChanged(getUnreadMessagesCount(), mMonitor->getMissedCallsCount());
 }
 
 int AccountModel::getMissedCallsCount() const { return mMonitor ? mMonitor->getMissedCallsCount() : 0; }
-int AccountModel::getUnreadMessagesCount() const { return mMonitor ? mMonitor->getUnreadChatMessageCount() : 0; }
+// The account's badge counts what the user can read and clear: the hidden alias conversations stay out.
+int AccountModel::getUnreadMessagesCount() const {
+    auto c = core();
+    return mMonitor ? CoreModel::getUnreadMessagesOfShownConversations(
+                              mMonitor, CoreModel::getDomainAliases(c ? c->getConfig() : nullptr))
+                    : 0;
+}
 std::list<std::shared_ptr<talvio::ChatRoom>> AccountModel::getChatRooms() const {
     return mMonitor ? mMonitor->getChatRooms() : std::list<std::shared_ptr<talvio::ChatRoom>>{};
 }

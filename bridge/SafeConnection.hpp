@@ -132,6 +132,7 @@ public:
             QMutexLocker locker(&mMutex);
             gate = std::exchange(mGate, std::make_shared<SafeConnectionGate>());
             anchor = std::exchange(mModelAnchor, makeAnchor(mModelObject));
+            attachGate(mGate);
         }
         gate->close();
         if (anchor) anchor->deleteLater();
@@ -154,13 +155,23 @@ protected:
         : mCore(core), mModel(model), mCoreObject(core.get()), mModelObject(model.get()),
           mCoreGone([weak = core.toWeakRef()]() { return weak.isNull(); }),
           mModelGone([weak = std::weak_ptr<Model>(model)]() { return weak.expired(); }),
-          mModelAnchor(makeAnchor(model.get())) {}
+          mModelAnchor(makeAnchor(model.get())) {
+        attachGate(mGate);
+    }
     SafeConnection(QSharedPointer<Core> core, QSharedPointer<Model> model)
         : mCore(core), mModel(model), mCoreObject(core.get()), mModelObject(model.get()),
           mCoreGone([weak = core.toWeakRef()]() { return weak.isNull(); }),
-          mModelGone([weak = model.toWeakRef()]() { return weak.isNull(); }), mModelAnchor(makeAnchor(model.get())) {}
+          mModelGone([weak = model.toWeakRef()]() { return weak.isNull(); }), mModelAnchor(makeAnchor(model.get())) {
+        attachGate(mGate);
+    }
 
 private:
+    // Both ends wait for the functions of this gate before they are deleted (deleteLaterWhileRunning).
+    void attachGate(const std::shared_ptr<SafeConnectionGate> &gate) {
+        SafeConnectionGate::attach(mCoreObject, gate);
+        SafeConnectionGate::attach(mModelObject, gate);
+    }
+
     // The context of the functions connected to the model: an object of the model's thread, so that Qt removes
     // those connections there when it goes.
     static QObject *makeAnchor(QObject *model) {

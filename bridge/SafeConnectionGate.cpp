@@ -1,7 +1,9 @@
 #include "bridge/SafeConnectionGate.hpp"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QMutexLocker>
+#include <QObject>
 #include <QThread>
 #include <QtDebug>
 #include <algorithm>
@@ -10,13 +12,13 @@
 bool SafeConnectionGate::enter() {
     QMutexLocker locker(&mMutex);
     if (mClosed) return false;
-    mPassages.append(QThread::currentThreadId());
+    mPassages.append(QThread::currentThread());
     return true;
 }
 
 void SafeConnectionGate::leave() {
     QMutexLocker locker(&mMutex);
-    mPassages.removeOne(QThread::currentThreadId());
+    mPassages.removeOne(QThread::currentThread());
     mLeft.wakeAll();
 }
 
@@ -29,11 +31,11 @@ int SafeConnectionGate::getCloseTimeoutMs() { return gCloseTimeoutMs.load(); }
 void SafeConnectionGate::setCloseTimeoutMs(int ms) { gCloseTimeoutMs.store(ms); }
 
 bool SafeConnectionGate::close() {
-    const Qt::HANDLE self = QThread::currentThreadId();
+    const QThread *self = QThread::currentThread();
     QMutexLocker locker(&mMutex);
     mClosed = true;
     const auto elsewhere = [this, self]() {
-        return std::any_of(mPassages.cbegin(), mPassages.cend(), [self](Qt::HANDLE thread) { return thread != self; });
+        return std::any_of(mPassages.cbegin(), mPassages.cend(), [self](QThread *thread) { return thread != self; });
     };
     QDeadlineTimer deadline(gCloseTimeoutMs.load());
     while (elsewhere()) {
@@ -50,4 +52,61 @@ bool SafeConnectionGate::close() {
 bool SafeConnectionGate::isClosed() const {
     QMutexLocker locker(&mMutex);
     return mClosed;
+}
+
+bool SafeConnectionGate::runsOutside(const QThread *thread) const {
+    QMutexLocker locker(&mMutex);
+    return std::any_of(mPassages.cbegin(), mPassages.cend(), [thread](QThread *t) { return t != thread; });
+}
+
+namespace {
+// The gates of each connected object. An entry outlives its object only until that object's deletion or until its
+// gates are gone (the functions that hold them went with their connections).
+struct Registry {
+    QMutex mutex;
+    QHash<const QObject *, QList<std::weak_ptr<SafeConnectionGate>>> gates;
+    int attachedSinceSweep = 0;
+};
+Registry &registry() {
+    static Registry instance;
+    return instance;
+}
+} // namespace
+
+void SafeConnectionGate::attach(const QObject *end, const std::shared_ptr<SafeConnectionGate> &gate) {
+    if (!end || !gate) return;
+    Registry &r = registry();
+    QMutexLocker locker(&r.mutex);
+    auto &list = r.gates[end];
+    list.removeIf([](const std::weak_ptr<SafeConnectionGate> &weak) { return weak.expired(); });
+    list.append(gate);
+    // Objects deleted otherwise (by a parent, on the stack) leave their entries: swept now and then.
+    if (++r.attachedSinceSweep >= 4096) {
+        r.attachedSinceSweep = 0;
+        for (auto it = r.gates.begin(); it != r.gates.end();) {
+            it->removeIf([](const std::weak_ptr<SafeConnectionGate> &weak) { return weak.expired(); });
+            it = it->isEmpty() ? r.gates.erase(it) : std::next(it);
+        }
+    }
+}
+
+bool SafeConnectionGate::runsOutsideThreadOf(const QObject *end) {
+    if (!end) return false;
+    const QThread *own = end->thread();
+    QList<std::shared_ptr<SafeConnectionGate>> gates;
+    {
+        Registry &r = registry();
+        QMutexLocker locker(&r.mutex);
+        const auto it = r.gates.constFind(end);
+        if (it == r.gates.constEnd()) return false;
+        for (const auto &weak : *it)
+            if (auto gate = weak.lock()) gates.append(std::move(gate));
+    }
+    return std::any_of(gates.cbegin(), gates.cend(), [own](const auto &gate) { return gate->runsOutside(own); });
+}
+
+void SafeConnectionGate::forget(const QObject *end) {
+    Registry &r = registry();
+    QMutexLocker locker(&r.mutex);
+    r.gates.remove(end);
 }

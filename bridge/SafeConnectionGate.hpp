@@ -5,6 +5,11 @@
 #include <QWaitCondition>
 #include <QtGlobal>
 
+#include <memory>
+
+class QObject;
+class QThread;
+
 // The gate that the signal functions of one SafeConnection run through. Each run is a passage; closing the gate lets
 // no new passage start and waits until the passages under way on other threads have ended, so that what they read
 // stays in place until then. Passages of the closing thread itself (a function that leads to the destruction of its
@@ -38,12 +43,21 @@ public:
     static int getCloseTimeoutMs();
     static void setCloseTimeoutMs(int ms);
 
+    // The gates that the functions of an object's connections run through (the object is one end of each: a core or
+    // a model), so that its deletion can wait for them without blocking its thread (deleteLaterWhileRunning).
+    static void attach(const QObject *end, const std::shared_ptr<SafeConnectionGate> &gate);
+    // Whether a function of one of the object's connections runs on another thread than the object's own.
+    static bool runsOutsideThreadOf(const QObject *end);
+    // The object is being deleted: its gates are no longer looked up.
+    static void forget(const QObject *end);
+
 private:
     bool enter();
     void leave();
+    bool runsOutside(const QThread *thread) const;
 
     mutable QMutex mMutex;
     QWaitCondition mLeft;
-    QList<Qt::HANDLE> mPassages; // the thread of each passage under way
+    QList<QThread *> mPassages; // the thread of each passage under way
     bool mClosed = false;
 };

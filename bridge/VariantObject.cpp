@@ -4,6 +4,7 @@
 #include "bridge/Thread.hpp"
 
 #include <QJSEngine>
+#include <QThread>
 #include <memory>
 
 DEFINE_ABSTRACT_OBJECT(VariantObject)
@@ -45,7 +46,28 @@ VariantObject::VariantObject(QString name, QVariant defaultValue) : QObject(null
         });
     });
 
-    connect(mCoreObject.get(), &SafeObject::valueChanged, this, &VariantObject::valueChanged);
+    connect(mCoreObject.get(), &SafeObject::valueChanged, this, [this](const QVariant &value) {
+        adoptHandle();
+        Q_EMIT valueChanged(value);
+    });
+}
+
+void VariantObject::adoptHandle() const {
+    // The engine's values are handled on its thread only (this object's).
+    if (QThread::currentThread() != thread()) return;
+    const QVariant value = mCoreObject ? mCoreObject->getValue() : QVariant();
+    QObject *handle =
+            value.metaType().flags().testFlag(QMetaType::PointerToQObject) ? value.value<QObject *>() : nullptr;
+    // A handle replaced is let go: the engine frees it once QML no longer refers to it.
+    if (mHandle.toQObject() != handle) mHandle = QJSValue();
+    if (!handle || handle->parent() != mCoreObject.get()) return; // none, the engine's already, or owned elsewhere
+    QJSEngine *engine = qjsEngine(this);
+    if (!engine || handle->thread() != engine->thread() || engine->thread() != thread()) return;
+    // The value the engine keeps while this object holds it; QML may take it further, and the engine frees it once
+    // nothing refers to it any more.
+    handle->setParent(nullptr);
+    QJSEngine::setObjectOwnership(handle, QJSEngine::JavaScriptOwnership);
+    mHandle = engine->newQObject(handle);
 }
 
 VariantObject::~VariantObject() {
@@ -56,7 +78,11 @@ VariantObject::~VariantObject() {
     mCoreObject.reset();
 }
 
-QVariant VariantObject::getValue() const { return mCoreObject->getValue(); }
+QVariant VariantObject::getValue() const {
+    // A value delivered before QML held this object is handed over when QML first reads it.
+    adoptHandle();
+    return mCoreObject->getValue();
+}
 
 void VariantObject::requestValue() { Q_EMIT mCoreObject->requestValue(); }
 

@@ -4,6 +4,7 @@
 #include "bridge/SafeConnection.hpp"
 #include "bridge/SafeObject.hpp"
 
+#include <QJSValue>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -14,6 +15,10 @@
 // A value that QML binds to while it is computed on the SIP-core thread. Created on the GUI thread by a helper,
 // which gives it a computation (makeRequest), possibly re-computation triggers (makeUpdate), asks once for the
 // value (requestValue) and returns it without parent: the QML engine then owns it.
+// A value may be a handle made for it (a QObject: the contact, account or conversation of a look-up). Once this
+// object is in QML's hands, such a handle belongs to QML's engine: it stays while this object holds it, and after
+// that for as long as QML still refers to it (a page that took it keeps it), then the engine frees it. A handle
+// that QML could not reach (this object in no engine's hands) goes when replaced or with this object.
 class VariantObject : public QObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(QVariant value READ getValue NOTIFY valueChanged)
@@ -76,7 +81,12 @@ Q_SIGNALS:
     void valueChanged(QVariant value);
 
 private:
+    // Hands the handle of the current value to the engine that holds this object, if any and not done yet.
+    void adoptHandle() const;
+
     QString mName;
+    // The current handle as the engine's value: it keeps the handle alive while this object holds it.
+    mutable QJSValue mHandle;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -37,11 +37,6 @@ bool isSettled(const std::shared_ptr<talvio::ChatRoom> &room) {
     }
 }
 
-std::string accountDomain(const std::shared_ptr<talvio::Account> &account) {
-    auto params = account ? account->getParams() : nullptr;
-    auto identity = params ? params->getIdentityAddress() : nullptr;
-    return identity ? identity->getDomain() : std::string();
-}
 } // namespace
 
 bool ChatList::isListable(const std::shared_ptr<talvio::ChatRoom> &room,
@@ -51,19 +46,9 @@ bool ChatList::isListable(const std::shared_ptr<talvio::ChatRoom> &room,
     if (isAlias) *isAlias = false;
     if (!room || !isSettled(room) || room->getConferenceInfo()) return false;
     // An alias: a room of one of the PBX's alias domains whose user has a listed room on the account's own domain.
-    auto peer = room->getPeerAddress();
-    const std::string home = accountDomain(account);
-    if (!peer || home.empty() || peer->getUsername().empty()) return true;
-    const QString domain = Utils::fromCoreString(peer->getDomain()).toLower();
-    if (domain == Utils::fromCoreString(home).toLower() || !aliasDomains.contains(domain)) return true;
-    for (const auto &other : rooms) {
-        if (!other || other == room || !isSettled(other)) continue;
-        auto otherPeer = other->getPeerAddress();
-        if (otherPeer && otherPeer->getUsername() == peer->getUsername() &&
-            Utils::fromCoreString(otherPeer->getDomain()).toLower() == Utils::fromCoreString(home).toLower()) {
-            if (isAlias) *isAlias = true;
-            return false;
-        }
+    if (CoreModel::isHiddenDomainAlias(room, rooms, account, aliasDomains)) {
+        if (isAlias) *isAlias = true;
+        return false;
     }
     return true;
 }

@@ -11,7 +11,7 @@ DEFINE_ABSTRACT_OBJECT(PayloadTypeCore)
 
 QSharedPointer<PayloadTypeCore> PayloadTypeCore::create(Family family,
                                                         const std::shared_ptr<talvio::PayloadType> &payloadType) {
-    QSharedPointer<PayloadTypeCore> core(new PayloadTypeCore(family, payloadType), &QObject::deleteLater);
+    QSharedPointer<PayloadTypeCore> core(new PayloadTypeCore(family, payloadType), &deleteLaterWhileRunning);
     core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;

@@ -18,7 +18,7 @@
 DEFINE_ABSTRACT_OBJECT(SoundPlayerCore)
 
 QSharedPointer<SoundPlayerCore> SoundPlayerCore::create() {
-    QSharedPointer<SoundPlayerCore> core(new SoundPlayerCore(), &QObject::deleteLater);
+    QSharedPointer<SoundPlayerCore> core(new SoundPlayerCore(), &deleteLaterWhileRunning);
     core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;

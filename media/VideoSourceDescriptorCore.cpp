@@ -34,7 +34,7 @@ QRect monitorArea(int index) {
 
 QSharedPointer<VideoSourceDescriptorCore>
 VideoSourceDescriptorCore::create(const std::shared_ptr<talvio::VideoSourceDescriptor> &desc) {
-    QSharedPointer<VideoSourceDescriptorCore> core(new VideoSourceDescriptorCore(desc), &QObject::deleteLater);
+    QSharedPointer<VideoSourceDescriptorCore> core(new VideoSourceDescriptorCore(desc), &deleteLaterWhileRunning);
     // A call makes its source on the SIP-core thread; one that QML makes is born on the GUI thread, and its model
     // goes to the SIP-core thread, where it is used.
     if (!Thread::isInTalvioThread())

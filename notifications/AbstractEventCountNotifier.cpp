@@ -1,7 +1,6 @@
 #include "notifications/AbstractEventCountNotifier.hpp"
 
 #include "bridge/Thread.hpp"
-#include "chat/ChatList.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "talvio/account.hh"
@@ -30,16 +29,8 @@ int AbstractEventCountNotifier::unreadOfShownConversations(const std::shared_ptr
     // the PBX's alias domains, whose messages are copied into the home-domain conversation the user reads.
     const QStringList aliases = CoreModel::getDomainAliases(core->getConfig());
     int unread = 0;
-    for (const auto &account : core->getAccountList()) {
-        if (!account) continue;
-        const auto rooms = account->getChatRooms();
-        for (const auto &room : rooms) {
-            if (!room) continue;
-            bool alias = false;
-            if (!aliases.isEmpty()) ChatList::isListable(room, rooms, account, aliases, &alias);
-            if (!alias) unread += room->getUnreadMessagesCount();
-        }
-    }
+    for (const auto &account : core->getAccountList())
+        unread += CoreModel::getUnreadMessagesOfShownConversations(account, aliases);
     return unread;
 }
 

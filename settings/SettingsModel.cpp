@@ -120,7 +120,7 @@ void SettingsModel::connectToCoreModel() {
             });
     connect(coreModel.get(), &CoreModel::firstCallStarted, this, [this]() { deleteCaptureGraph(); });
     connect(coreModel.get(), &CoreModel::lastCallEnded, this, [this]() {
-        if (mCaptureGraphUsers > 0) createCaptureGraph();
+        if (mCaptureGraphUsers > 0 && !mCalibrating) createCaptureGraph();
     });
     connect(coreModel.get(), &CoreModel::audioDevicesListUpdated, this, [this](const std::shared_ptr<talvio::Core> &) {
         qInfo().noquote() << log().arg(QStringLiteral("audio device list updated"));

@@ -441,6 +441,8 @@ private:
     std::shared_ptr<talvio::Core> mCore;
     CaptureGraph *mCaptureGraph = nullptr;
     int mCaptureGraphUsers = 0;
+    // An echo canceller calibration runs: the microphone test waits for its outcome.
+    bool mCalibrating = false;
 
     static QMutex gInstanceMutex;
     static std::shared_ptr<SettingsModel> gInstance;

@@ -232,6 +232,13 @@ void SettingsModel::startEchoCancellerCalibration() {
         Q_EMIT echoCancellerCalibrationStateChanged(int(talvio::EcCalibratorStatus::Failed));
         return;
     }
+    // The microphone test plays what it captures: it would play the calibration's beeps again and again, and the
+    // measure would find no echo. It stops while the calibration runs and comes back with its outcome.
+    if (mCaptureGraph) {
+        deleteCaptureGraph();
+        Q_EMIT captureGraphRunningChanged(getCaptureGraphRunning());
+    }
+    mCalibrating = true;
     // The core tells every stage, a failure to open the sound cards included (onEcCalibrationResult).
     qInfo().noquote() << log().arg(QStringLiteral("Starting the echo canceller calibration"));
     core->startEchoCancellerCalibration();
@@ -242,6 +249,10 @@ void SettingsModel::onEcCalibrationResult(talvio::EcCalibratorStatus status, int
     qInfo().noquote() << log().arg(
             QStringLiteral("Echo canceller calibration: state %1, delay %2 ms").arg(int(status)).arg(delayMs));
     if (status == talvio::EcCalibratorStatus::Done) Q_EMIT echoCancellationCalibrationChanged(delayMs);
+    if (status != talvio::EcCalibratorStatus::InProgress && mCalibrating) {
+        mCalibrating = false;
+        if (mCaptureGraphUsers > 0 && !mCaptureGraph && !getIsInCall()) createCaptureGraph();
+    }
     Q_EMIT echoCancellerCalibrationStateChanged(int(status));
 }
 
@@ -417,7 +428,7 @@ void SettingsModel::resetCaptureGraph() {
 
 void SettingsModel::startCaptureGraph() {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
-    if (getIsInCall() || mCaptureGraph) {
+    if (getIsInCall() || mCaptureGraph || mCalibrating) {
         qDebug().noquote() << log().arg(QStringLiteral("Adding capture graph reference [%1]").arg(mCaptureGraphUsers));
     } else {
         qDebug().noquote() << log().arg(QStringLiteral("Starting capture graph [%1]").arg(mCaptureGraphUsers));

@@ -348,6 +348,8 @@ bool CoreModel::setFetchConfig(QString path) {
         }
         QString host;
         const bool eligible = isProvisioningUrl(url, host);
+        // A document asked for anew gets its own authenticated retry.
+        mProvisioningRetriedUri.clear();
         mProvisioningHost = host;
         mProvisioningAuthenticationEnabled = false;
         setProperty("provisioningAuthenticationRetried", false);
@@ -512,13 +514,19 @@ void CoreModel::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &c
             authInfo->setDomain(Utils::toCoreString(mProvisioningHost));
             core->addAuthInfo(authInfo);
             qInfo().noquote() << log().arg("Supplied embedded Basic authentication for remote provisioning");
-            if (!property("provisioningAuthenticationRetried").toBool()) {
+            const std::string uri = core->getProvisioningUri();
+            // One retry per document: the restart that fetches it again arms the credential anew, and a server that
+            // still refuses it must not restart the core for ever.
+            if (!property("provisioningAuthenticationRetried").toBool() &&
+                mProvisioningRetriedUri != Utils::fromCoreString(uri)) {
                 setProperty("provisioningAuthenticationRetried", true);
-                const std::string uri = core->getProvisioningUri();
-                QTimer::singleShot(250, this, [core, uri]() {
-                    if (uri.empty()) return;
-                    core->setProvisioningUri("");
-                    core->setProvisioningUri(uri);
+                mProvisioningRetriedUri = Utils::fromCoreString(uri);
+                QTimer::singleShot(250, this, [this, core, uri]() {
+                    if (uri.empty() || mCore != core || core->getProvisioningUri() != uri) return;
+                    // The SIP core fetches its document when it starts (setting its address fetches nothing): the
+                    // core starts again, and its start sends the credential it now has.
+                    qInfo().noquote() << log().arg("Restarting the SIP core to fetch the provisioning document again");
+                    Q_EMIT requestRestart();
                 });
                 qInfo().noquote() << log().arg("Scheduled authenticated remote-provisioning retry");
             }
@@ -550,6 +558,7 @@ void CoreModel::onConfiguringStatus(const std::shared_ptr<talvio::Core> &core, t
         mConfiguring.status = status;
         mConfiguring.message = Utils::fromCoreString(message);
     }
+    if (status == talvio::ConfiguringState::Successful) mProvisioningRetriedUri.clear();
     if (status == talvio::ConfiguringState::Successful || status == talvio::ConfiguringState::Failed) {
         mProvisioningAuthenticationEnabled = false;
         setProperty("provisioningAuthenticationRetried", false);

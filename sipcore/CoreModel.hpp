@@ -119,6 +119,15 @@ public:
     // "domain_aliases" of section "app" (domains separated by commas, blanks or semicolons); a conversation of
     // another domain is never merged.
     static QStringList getDomainAliases(const std::shared_ptr<talvio::Config> &config);
+    // Whether the room of the account is the hidden alias of another of its rooms: a room of one of the alias
+    // domains whose user also has a settled room on the account's own domain (where its messages are copied).
+    static bool isHiddenDomainAlias(const std::shared_ptr<talvio::ChatRoom> &room,
+                                    const std::list<std::shared_ptr<talvio::ChatRoom>> &rooms,
+                                    const std::shared_ptr<talvio::Account> &account, const QStringList &aliasDomains);
+    // The unread messages of the account's conversations that the user can open (its hidden alias rooms left out:
+    // the badges count what the user can read and clear).
+    static int getUnreadMessagesOfShownConversations(const std::shared_ptr<talvio::Account> &account,
+                                                     const QStringList &aliasDomains);
     struct DomainAliasHistoryIndex {
         std::weak_ptr<talvio::ChatRoom> targetRoom;
         int historySize = -1;
@@ -360,6 +369,8 @@ private:
     std::shared_ptr<LoggerModel> mLogger;
     QString mConfigPath;
     QString mProvisioningHost;
+    // The provisioning address whose authenticated retry was made (kept across starts until a document is applied).
+    QString mProvisioningRetriedUri;
     mutable QMutex mProvisioningPasswordMutex;
     QString mProvisioningPassword;
     bool mProvisioningAuthenticationEnabled = false;

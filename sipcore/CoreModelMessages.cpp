@@ -56,6 +56,52 @@ QStringList CoreModel::getDomainAliases(const std::shared_ptr<talvio::Config> &c
     return aliases;
 }
 
+namespace {
+bool isSettledRoom(const std::shared_ptr<talvio::ChatRoom> &room) {
+    using State = talvio::ChatRoom::State;
+    switch (room->getState()) {
+        case State::Instantiated:
+        case State::CreationPending:
+        case State::CreationFailed:
+        case State::TerminationPending:
+            return false;
+        default:
+            return true;
+    }
+}
+} // namespace
+
+bool CoreModel::isHiddenDomainAlias(const std::shared_ptr<talvio::ChatRoom> &room,
+                                    const std::list<std::shared_ptr<talvio::ChatRoom>> &rooms,
+                                    const std::shared_ptr<talvio::Account> &account, const QStringList &aliasDomains) {
+    if (!room || aliasDomains.isEmpty()) return false;
+    auto peer = room->getPeerAddress();
+    auto params = account ? account->getParams() : nullptr;
+    auto identity = params ? params->getIdentityAddress() : nullptr;
+    const QString home = identity ? Utils::fromCoreString(identity->getDomain()).toLower() : QString();
+    if (!peer || home.isEmpty() || peer->getUsername().empty()) return false;
+    const QString domain = Utils::fromCoreString(peer->getDomain()).toLower();
+    if (domain == home || !aliasDomains.contains(domain)) return false;
+    for (const auto &other : rooms) {
+        if (!other || other == room || !isSettledRoom(other)) continue;
+        auto otherPeer = other->getPeerAddress();
+        if (otherPeer && otherPeer->getUsername() == peer->getUsername() &&
+            Utils::fromCoreString(otherPeer->getDomain()).toLower() == home)
+            return true;
+    }
+    return false;
+}
+
+int CoreModel::getUnreadMessagesOfShownConversations(const std::shared_ptr<talvio::Account> &account,
+                                                     const QStringList &aliasDomains) {
+    if (!account) return 0;
+    const auto rooms = account->getChatRooms();
+    int unread = 0;
+    for (const auto &room : rooms)
+        if (room && !isHiddenDomainAlias(room, rooms, account, aliasDomains)) unread += room->getUnreadMessagesCount();
+    return unread;
+}
+
 std::shared_ptr<talvio::ChatRoom> CoreModel::findDomainAliasTarget(const std::shared_ptr<talvio::Core> &core,
                                                                    const std::shared_ptr<talvio::ChatRoom> &room,
                                                                    QString &extension) const {

@@ -215,6 +215,65 @@ private Q_SLOTS:
             QCOMPARE(thread, sipThread);
     }
 
+    // The account's badge counts the unread messages the user can read and clear: a conversation of one of the PBX's
+    // alias domains is hidden (its messages are copied into the home-domain conversation of the same extension), so
+    // its unread messages count neither on the account's card nor in a new account object.
+    void badgeLeavesHiddenAliasConversationsOut() {
+        AccountProxy proxy;
+        QTRY_VERIFY(proxy.isInitialized());
+        auto account = defaultAccount(proxy);
+        QTRY_VERIFY_WITH_TIMEOUT(account->getRegistrationState() == TalvioEnums::RegistrationState::Ok, 10000);
+        auto addUnread = [](const std::shared_ptr<talvio::ChatRoom> &room) {
+            auto message = talvio_chat_room_create_message_2(talvio::toC(room), "waiting", nullptr,
+                                                             int(talvio::ChatMessage::State::Delivered),
+                                                             ::time(nullptr), 0, 1);
+            talvio_chat_message_set_to_be_stored(message, 1);
+            talvio_chat_message_store(message);
+            talvio_chat_message_unref(message);
+        };
+        // What a received message tells the accounts.
+        auto announce = [this]() {
+            runOnSipThread([]() { Q_EMIT CoreModel::getInstance()->unreadNotificationsChanged(); });
+        };
+        std::shared_ptr<talvio::ChatRoom> home, alias;
+        runOnSipThread([&]() {
+            auto core = mSip.core();
+            core->getConfig()->setString("app", "domain_aliases", "alias.test");
+            const std::string domain = mAlice->getParams()->getIdentityAddress()->getDomain();
+            auto make = [&](const std::string &peer) {
+                auto params = core->createConferenceParams(nullptr);
+                params->enableChat(true);
+                params->setAccount(mAlice);
+                params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+                return core->createChatRoom(params, {talvio::Address::parse(peer)});
+            };
+            home = make("sip:bob@" + domain);
+            alias = make("sip:bob@alias.test");
+        });
+        QVERIFY(home && alias);
+        const int before = account->getUnreadMessageNotifications();
+        runOnSipThread([&]() { addUnread(alias); });
+        announce();
+        runOnSipThread([&]() { addUnread(home); });
+        announce();
+        QTRY_COMPARE(account->getUnreadMessageNotifications(), before + 1);
+        // A new account object counts as the card does.
+        QSharedPointer<AccountCore> fresh;
+        runOnSipThread([&]() { fresh = AccountCore::create(mAlice); });
+        QCOMPARE(fresh->getUnreadNotifications(), account->getUnreadNotifications());
+        fresh.reset();
+        // Without the alias setting it is an ordinary conversation, shown and counted.
+        runOnSipThread([&]() { mSip.core()->getConfig()->setString("app", "domain_aliases", ""); });
+        announce();
+        QTRY_COMPARE(account->getUnreadMessageNotifications(), before + 2);
+        runOnSipThread([&]() {
+            home->markAsRead();
+            alias->markAsRead();
+            mSip.core()->deleteChatRoom(home);
+            mSip.core()->deleteChatRoom(alias);
+        });
+    }
+
     // The proxy filters literally on the identity address, in any case, and sorts it case-sensitively.
     void proxyFiltersAndSorts() {
         std::shared_ptr<talvio::Account> bob;

@@ -7,6 +7,7 @@
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
+#include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/LoopbackHttpServer.hpp"
 #include "platform/Autostart.hpp"
@@ -27,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+#include <atomic>
+#include <mutex>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
@@ -62,6 +65,15 @@ class AppShellTest : public QObject {
         QVERIFY(item);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    // The descriptions of the information popups the main window shows, oldest first.
+    static QStringList popups() {
+        QStringList texts;
+        if (!window()) return texts;
+        for (const QVariant &popup : window()->property("popupList").toList())
+            if (auto object = popup.value<QObject *>()) texts << object->property("description").toString();
+        return texts;
     }
 
     static QStringList trayEntries() {
@@ -254,10 +266,12 @@ private Q_SLOTS:
     }
 
     // A link clicked while the desk phone is used (the accounts do not register then) dials the desk phone, as a
-    // call from the windows does, instead of waiting for a registration that never comes.
+    // call from the windows does, instead of waiting for a registration that never comes: no SIP call is asked for,
+    // and the main window tells how the dial went, refused by the PBX too.
     void linkInDeskPhoneModeDialsTheDeskPhone() {
         std::mutex lock;
         QList<loopback::HttpRequest> requests;
+        std::atomic<bool> refuse{false};
         loopback::TcpServer server;
         QVERIFY(server.port() > 0);
         server.start([&](int connection) {
@@ -266,8 +280,12 @@ private Q_SLOTS:
                 std::lock_guard<std::mutex> guard(lock);
                 requests << request;
             }
-            loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", {}, "application/json",
-                                       R"({"Response":"Success"})");
+            if (refuse)
+                loopback::sendHttpResponse(connection, "HTTP/1.1", "503 Service Unavailable", {}, "application/json",
+                                           R"({"Response":"Error","Message":"The desk phone is offline"})");
+            else
+                loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", {}, "application/json",
+                                           R"({"Response":"Success"})");
         });
         const QString url = QStringLiteral("http://127.0.0.1:%1/pbx/openapi.php").arg(server.port());
         auto settings = app()->getSettings();
@@ -280,12 +298,15 @@ private Q_SLOTS:
             SettingsModel::getInstance()->setCtiEnabled(true);
         });
         QTRY_VERIFY(settings->property("ctiEnabled").toBool());
-
-        app()->runCommand(QStringLiteral("sip:300@127.0.0.1"));
         auto count = [&]() {
             std::lock_guard<std::mutex> guard(lock);
             return requests.size();
         };
+
+        coretest::MessageLog::install();
+        coretest::MessageLog::take();
+        int shown = popups().size();
+        app()->runCommand(QStringLiteral("sip:300@127.0.0.1"));
         QTRY_COMPARE_WITH_TIMEOUT(count(), 1, 15000);
         {
             std::lock_guard<std::mutex> guard(lock);
@@ -293,9 +314,32 @@ private Q_SLOTS:
             QCOMPARE(requests[0].header("X-Api-Key"), QByteArray("desk-key"));
             QVERIFY2(requests[0].body.contains(R"("dest":"300")"), requests[0].body.constData());
         }
+        QTRY_VERIFY(popups().size() > shown);
+        QCOMPARE(popups().last(), QStringLiteral("Answer your desk phone to place the call."));
+
+        refuse = true;
+        shown = popups().size();
+        app()->runCommand(QStringLiteral("tel:301"));
+        QTRY_COMPARE_WITH_TIMEOUT(count(), 2, 15000);
+        QTRY_VERIFY(popups().size() > shown);
+        QCOMPARE(popups().last(), QStringLiteral("The desk phone is offline"));
+        settle();
+        const QStringList log = coretest::MessageLog::take();
+        coretest::MessageLog::uninstall();
+        QVERIFY2(!coretest::MessageLog::contains(log, QStringLiteral("create call with")), qPrintable(log.join('\n')));
+
         runOnSipThread([]() { SettingsModel::getInstance()->setCtiEnabled(false); });
         QTRY_VERIFY(!settings->property("ctiEnabled").toBool());
         server.stop();
+    }
+
+    // Without the desk phone, a link whose call the SIP core cannot make says why in the main window.
+    void linkThatCannotBeCalledSaysSo() {
+        QTRY_VERIFY_WITH_TIMEOUT(mAccount && mAccount->getState() == talvio::RegistrationState::Ok, 15000);
+        const int shown = popups().size();
+        app()->runCommand(QStringLiteral("call sip-address=\"sip:\""));
+        QTRY_VERIFY_WITH_TIMEOUT(popups().size() > shown, 10000);
+        QVERIFY2(popups().last().contains(QStringLiteral("sip:")), qPrintable(popups().last()));
     }
 };
 

@@ -9,4 +9,4 @@ brevane_add_test(tst_bridge_variantobject
   LIBS brevane_bridge brevane_sipcore brevane_settings brevane_utils brevane_bridge brevane_sipcore talvio)
 brevane_add_test(tst_bridge_enum_conversions SOURCES ${TEST_DIR}/tst_enum_conversions.cpp LIBS brevane_bridge)
 brevane_add_test(tst_bridge_dispatch_synchronously SOURCES ${TEST_DIR}/tst_dispatch_synchronously.cpp LIBS brevane_bridge)
-brevane_add_test(tst_bridge_app_exit SOURCES ${TEST_DIR}/tst_app_exit.cpp LIBS Qt6::Core OWN_PROGRAM TIMEOUT 20)
+brevane_add_test(tst_bridge_app_exit SOURCES ${TEST_DIR}/tst_app_exit.cpp LIBS brevane_bridge OWN_PROGRAM TIMEOUT 20)

@@ -360,6 +360,43 @@ private Q_SLOTS:
         QVERIFY(bounded);
     }
 
+    // A core released while a function connected to its model runs longer than the bound: the core stays until that
+    // function has ended (the function reads it throughout), and its thread goes on with its events meanwhile, as
+    // a function waiting for that thread needs.
+    void releasedCoreOutlivesAFunctionPastTheBound() {
+        const int bound = SafeConnectionGate::getCloseTimeoutMs();
+        SafeConnectionGate::setCloseTimeoutMs(200);
+        auto released = std::make_shared<Tracker>();
+        QSharedPointer<CoreObject> held(new CoreObject(released), &deleteLaterWhileRunning);
+        auto pair = Connection::create(held, model);
+        Connection *raw = pair.data();
+        held->cutOnDestruction = [raw]() { raw->cut(); };
+        QSemaphore started, release;
+        pair->makeConnectToModel(&ModelObject::modelSignal, [released, &started, &release](int) {
+            started.release();
+            // Reads the core now and then until told to stop, well past the bound.
+            while (!release.tryAcquire(1, 20))
+                if (released->coreDestroyed) released->usedAfterFree = true;
+            if (released->coreDestroyed) released->usedAfterFree = true;
+        });
+        ModelObject *modelObject = model.get();
+        QMetaObject::invokeMethod(modelObject, [modelObject]() { Q_EMIT modelObject->modelSignal(1); });
+        QVERIFY(started.tryAcquire(1, 5000));
+        held.reset();
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&ticks]() { ++ticks; });
+        ticker.start(10);
+        QTest::qWait(600);
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QVERIFY(!released->coreDestroyed);
+        release.release();
+        QTRY_VERIFY(released->coreDestroyed);
+        QVERIFY(!released->usedAfterFree);
+        pair.reset();
+        SafeConnectionGate::setCloseTimeoutMs(bound);
+    }
+
     // A cut stops both sides' functions while both objects live on; a cut from inside one of them (the function
     // leads to its own core's end) does not wait for itself.
     void cutStopsFunctionsAndMayComeFromOneOfThem() {

@@ -2,6 +2,7 @@
 #include "bridge/VariantObject.hpp"
 #include "sipcore/CoreModel.hpp"
 
+#include <QJSEngine>
 #include <QMutex>
 #include <QPointer>
 #include <QSemaphore>
@@ -108,6 +109,79 @@ private Q_SLOTS:
         finish.release();
         onSipThread([]() {});
         QTRY_VERIFY(undelivered.isNull());
+    }
+
+    // In QML's hands (returned to QML by a look-up), a handle stays as long as QML refers to it: a page that took
+    // the contact keeps it after the look-up found a newer one and after the look-up itself went; once nothing
+    // refers to them, the engine frees them all.
+    void handlesQmlHoldsStay() {
+        QJSEngine engine;
+        auto object = new VariantObject("held");
+        QList<QPointer<QObject>> made;
+        QMutex lock;
+        object->makeRequest([&made, &lock]() {
+            auto handle = new QObject();
+            handle->moveToThread(QCoreApplication::instance()->thread());
+            QMutexLocker locker(&lock);
+            made << handle;
+            return QVariant::fromValue(handle);
+        });
+        QPointer<VariantObject> lookup = object;
+        engine.globalObject().setProperty("lookup", engine.newQObject(object));
+        QSignalSpy spy(object, &VariantObject::valueChanged);
+        object->requestValue();
+        QTRY_COMPARE(spy.count(), 1);
+        // A page takes the contact, then the look-up finds a newer one.
+        QVERIFY(engine.evaluate("var page = { contact: lookup.value }; page.contact !== null").toBool());
+        object->requestValue();
+        QTRY_COMPARE(spy.count(), 2);
+        const auto collect = [&engine]() {
+            engine.collectGarbage();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        };
+        collect();
+        QCOMPARE(made.size(), 2);
+        QVERIFY(!made[0].isNull());
+        QVERIFY(!made[1].isNull());
+        QVERIFY(!engine.evaluate("page.contact === lookup.value").toBool());
+        QVERIFY(engine.evaluate("page.contact.objectName !== undefined").toBool());
+
+        // The look-up goes (nothing refers to it any more): the page's contact stays.
+        engine.evaluate("lookup = null");
+        engine.globalObject().deleteProperty("lookup");
+        for (int i = 0; i < 5 && lookup; ++i)
+            collect();
+        QVERIFY(lookup.isNull());
+        QVERIFY(!made[0].isNull());
+        QVERIFY(engine.evaluate("page.contact.objectName !== undefined").toBool());
+
+        // The page goes too: nothing is left.
+        engine.evaluate("page = null");
+        for (int i = 0; i < 5 && (made[0] || made[1]); ++i)
+            collect();
+        QVERIFY(made[0].isNull());
+        QVERIFY(made[1].isNull());
+
+        // The engine goes (the program ends) while a look-up still holds its handle: both go with it.
+        QPointer<QObject> last;
+        {
+            QJSEngine ending;
+            auto held = new VariantObject("ending");
+            held->makeRequest([&last]() {
+                auto handle = new QObject();
+                handle->moveToThread(QCoreApplication::instance()->thread());
+                last = handle;
+                return QVariant::fromValue(handle);
+            });
+            ending.globalObject().setProperty("lookup", ending.newQObject(held));
+            QSignalSpy delivered(held, &VariantObject::valueChanged);
+            held->requestValue();
+            QTRY_COMPARE(delivered.count(), 1);
+            QVERIFY(ending.evaluate("var kept = lookup.value; kept !== null").toBool());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(last.isNull());
     }
 
     // An equal result emits nothing; setDefaultValue emits nothing either.

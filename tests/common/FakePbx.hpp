@@ -39,6 +39,8 @@ struct Answer {
     int delayMs = 0;
     // Sends this many bytes of body (announced as such) instead of body.
     qint64 oversizeBytes = 0;
+    // Header lines sent beside the usual ones, each ending with "\r\n".
+    QByteArray headers;
 };
 
 // One request as the server saw it, with the route it took.
@@ -105,6 +107,12 @@ public:
     void removeAnswer(const QByteArray &route) {
         QMutexLocker lock(&mMutex);
         mAnswers.remove(route);
+        mSequences.remove(route);
+    }
+    // Answers the route's requests with these, one after the other; the last one answers every later request.
+    void setAnswers(const QByteArray &route, const QList<Answer> &answers) {
+        QMutexLocker lock(&mMutex);
+        mSequences.insert(route, answers);
     }
 
     QList<Seen> requests() const {
@@ -202,7 +210,11 @@ private:
         {
             QMutexLocker lock(&mMutex);
             mSeen << seen;
-            answer = answerFor(seen);
+            auto sequence = mSequences.find(seen.route);
+            if (sequence != mSequences.end() && !sequence->isEmpty())
+                answer = sequence->size() > 1 ? sequence->takeFirst() : sequence->first();
+            else
+                answer = answerFor(seen);
             mMostAtOnce = std::max(mMostAtOnce, ++mAtOnce);
         }
         for (int waited = 0; waited < answer.delayMs && !mServer.stopping(); waited += 20)
@@ -211,7 +223,8 @@ private:
             const qint64 size = answer.oversizeBytes > 0 ? answer.oversizeBytes : answer.body.size();
             send(ssl, connection,
                  "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\nContent-Type: " + answer.contentType +
-                         "\r\nContent-Length: " + QByteArray::number(size) + "\r\nConnection: close\r\n\r\n");
+                         "\r\nContent-Length: " + QByteArray::number(size) + "\r\nConnection: close\r\n" +
+                         answer.headers + "\r\n");
             if (answer.oversizeBytes > 0) {
                 const QByteArray chunk(65536, 'x');
                 for (qint64 sent = 0; sent < answer.oversizeBytes && !mServer.stopping(); sent += chunk.size())
@@ -249,6 +262,7 @@ private:
     bool mTls = true;
     mutable QMutex mMutex;
     QHash<QByteArray, Answer> mAnswers;
+    QHash<QByteArray, QList<Answer>> mSequences;
     QList<Seen> mSeen;
     int mAtOnce = 0;
     int mMostAtOnce = 0;

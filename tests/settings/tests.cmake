@@ -20,3 +20,8 @@ brevane_add_test(tst_settings_logupload
   SOURCES ${TEST_DIR}/tst_settings_logupload.cpp
   LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio
   TIMEOUT 60)
+# The echo canceller's calibration over a sound server of the test whose microphone hears its speaker.
+brevane_add_test(tst_echo_calibration
+  SOURCES ${TEST_DIR}/tst_echo_calibration.cpp
+  LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio
+  TIMEOUT 120)

@@ -37,3 +37,7 @@ brevane_add_test(tst_coremodel_search
 brevane_add_test(tst_coremodel_oidc
   SOURCES ${TEST_DIR}/tst_coremodel_oidc.cpp
   LIBS ${SIPCORE_TEST_LIBS} brevane_accounts TIMEOUT 60)
+# Remote provisioning from a server of the test over HTTPS on 127.0.0.1 (tests/common/FakePbx.hpp).
+brevane_add_test(tst_coremodel_provisioning
+  SOURCES ${TEST_DIR}/tst_coremodel_provisioning.cpp
+  LIBS ${SIPCORE_TEST_LIBS} OpenSSL::SSL OpenSSL::Crypto)

@@ -111,12 +111,14 @@ private Q_SLOTS:
     }
 
     // The provisioning host's Basic request gets the stored credential, and the document is asked for again once,
-    // 250 ms later: a second request schedules nothing more. A Basic request of another host gets nothing and goes
-    // to the windows as any other request.
+    // 250 ms later (the core is to start again, which fetches it): a second request schedules nothing more. A Basic
+    // request of another host gets nothing and goes to the windows as any other request. The fetch itself is tested
+    // against a server in tst_coremodel_provisioning.
     void provisioningBasicAnswerRetriesOnce() {
         coretest::MessageLog::install();
         coretest::MessageLog::take();
         QSignalSpy requested(mModel.get(), &CoreModel::authenticationRequested);
+        QSignalSpy restart(mModel.get(), &CoreModel::requestRestart);
         std::string supplied, again, foreign;
         bool retried = false;
         std::string uri;
@@ -139,8 +141,11 @@ private Q_SLOTS:
         QVERIFY(retried);
         QVERIFY(foreign.empty());
         QCOMPARE(requested.count(), 1);
-        // The retry, 250 ms later, sets the same address again.
-        QTest::qWait(400);
+        // The retry, 250 ms later, asks for the start that fetches the document again (after the start that the
+        // new address asked for).
+        QTRY_COMPARE(restart.count(), 2);
+        QTest::qWait(300);
+        QCOMPARE(restart.count(), 2);
         runOnSipThread([&]() { uri = mModel->getCore()->getProvisioningUri(); });
         QCOMPARE(QString::fromStdString(uri), QStringLiteral("https://prov.example.com/cfg.xml"));
         const QStringList log = coretest::MessageLog::take();

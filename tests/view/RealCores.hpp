@@ -485,6 +485,19 @@ public:
         return expires;
     }
 
+    // The STUN server that the SIP account behind the account's core holds (empty without one).
+    Q_INVOKABLE QString accountStunServer(QObject *gui) {
+        auto accountGui = qobject_cast<AccountGui *>(gui);
+        auto account = accountGui && accountGui->getCore() ? accountGui->getCore()->getAccount() : nullptr;
+        QString server;
+        if (account)
+            mSip.run([&]() {
+                auto policy = account->getParams()->getNatPolicy();
+                if (policy) server = QString::fromStdString(policy->getStunServer());
+            });
+        return server;
+    }
+
     // The identity address of the SIP core's default account (URI only; empty without one).
     Q_INVOKABLE QString defaultAccountAddress() {
         QString address;

@@ -162,12 +162,14 @@ TestCase {
         compare(gone.count, 0)
         snap(menu, "account-unsaved-question")
         var told = mainWindow.informationCount("Success", "Changes saved")
-        dialog.rejected()
-        dialog.close()
+        // Clicked as soon as the question shows: the click lands on the button drawn there.
+        mouseClick(dialog.firstButton)
         tryCompare(gone, "count", 1)
+        tryCompare(dialog, "opened", false)
         tryCompare(account.core, "isSaved", true)
         tryCompare(account.core, "stunServer", "")
-        // Nothing was saved: nothing says so.
+        // Nothing was saved, and nothing says so: the SIP account keeps its values.
+        compare(realCores.accountStunServer(account), "")
         compare(mainWindow.informationCount("Success", "Changes saved"), told)
 
         // Saved edits leave at once.

@@ -72,39 +72,53 @@ TestCase {
     }
 
     // The echo canceller's calibration, offered beside its switch: the SIP core measures with the chosen devices
-    // and the page shows the stage and the outcome (a delay, no echo, or a failure: these devices may be the null
-    // ones).
+    // and the page shows the stage and the outcome. The devices are those of the test's sound server: a microphone
+    // that hears the speaker gives a delay, even with the page's microphone test running (it plays what it captures);
+    // one that hears nothing gives no echo.
+    function calibrate(page) {
+        var button = findChild(page, "echoCalibrationButton")
+        var stages = []
+        var spy = function () { stages.push(SettingsCpp.echoCancellerCalibrationState) }
+        SettingsCpp.echoCancellerCalibrationStateChanged.connect(spy)
+        mouseClick(button)
+        tryVerify(function () { return stages.length > 0 && stages[stages.length - 1] !== 0 }, 30000)
+        SettingsCpp.echoCancellerCalibrationStateChanged.disconnect(spy)
+        verify(button.enabled)
+        return stages
+    }
     function test_echoCalibration() {
+        if (!settingsTest.useLoopbackSound(true))
+            skip("no sound server of the test")
         var stack = createTemporaryObject(stackComponent, testCase)
         var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/CallSettingsLayout.qml",
                               {"titleText": "Calls", "container": stack}, Control.StackView.Immediate)
         waitForRendering(page)
+        tryCompare(SettingsCpp, "captureGraphRunning", true)
         var wasEcho = SettingsCpp.echoCancellationEnabled
         if (!wasEcho)
             SettingsCpp.echoCancellationEnabled = true
         var row = findChild(page, "echoCalibrationRow")
         tryCompare(row, "visible", true)
-        var button = findChild(page, "echoCalibrationButton")
         var status = findChild(page, "echoCalibrationStatus")
-        var stages = []
-        var spy = function () { stages.push(SettingsCpp.echoCancellerCalibrationState) }
-        SettingsCpp.echoCancellerCalibrationStateChanged.connect(spy)
-        mouseClick(button)
-        tryVerify(function () { return stages.length > 0 && stages[stages.length - 1] !== 0 }, 20000)
-        SettingsCpp.echoCancellerCalibrationStateChanged.disconnect(spy)
-        verify(button.enabled)
-        var texts = {
-            1: "Echo delay measured: " + SettingsCpp.echoCancellationCalibration + " ms",
-            2: "The calibration failed: the sound devices could not be used",
-            3: "No echo was heard"
-        }
-        var last = stages[stages.length - 1]
-        verify(last in texts, "stage " + last)
-        compare(status.text, texts[last])
+
+        compare(calibrate(page), [0, 1])
+        verify(SettingsCpp.echoCancellationCalibration >= 0)
+        compare(status.text, "Echo delay measured: " + SettingsCpp.echoCancellationCalibration + " ms")
+        verify(Qt.colorEqual(status.color, DefaultStyle.main2_600))
+        // The microphone test is back once the measure is done.
+        tryCompare(SettingsCpp, "captureGraphRunning", true)
         if (snapshotDir.length > 0) {
             waitForRendering(page)
             grabImage(page).save(snapshotDir + "/calls-echo-calibration.png")
         }
+
+        var measured = SettingsCpp.echoCancellationCalibration
+        verify(settingsTest.useLoopbackSound(false))
+        compare(calibrate(page), [0, 3])
+        compare(status.text, "No echo was heard")
+        compare(SettingsCpp.echoCancellationCalibration, measured)
+
+        settingsTest.restoreSound()
         if (!wasEcho) {
             SettingsCpp.undo()
             tryCompare(SettingsCpp, "echoCancellationEnabled", false)

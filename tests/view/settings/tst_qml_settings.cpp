@@ -5,6 +5,7 @@
 #include "../ViewTestSupport.hpp"
 #include "common/FakePbx.hpp"
 #include "common/KamailioRegistrar.hpp"
+#include "common/LoopbackSoundServer.hpp"
 #include "common/SlapdServer.hpp"
 #include "contacts/CarddavGui.hpp"
 #include "contacts/CarddavProxy.hpp"
@@ -16,6 +17,7 @@
 #include "contacts/RemotePhonebookSync.hpp"
 #include "media/DownloadablePayloadTypeCore.hpp"
 #include "media/PayloadTypeList.hpp"
+#include "settings/SettingsModel.hpp"
 #include "utils/AppAccess.hpp"
 
 #include "talvio/address.hh"
@@ -52,6 +54,8 @@ public Q_SLOTS:
     void applicationAvailable() {
         // The English catalogue first: the settings object translates its lists when it is made.
         ViewTestSupport::registerTypes(false);
+        // The sound server of the echo calibration's test, reached by the SIP core that starts next.
+        if (!mSound.start(mDir.filePath("sound"))) qWarning("No loopback sound server: %s", qPrintable(mSound.error()));
         if (!mCores.start(false)) qFatal("The SIP cores did not start");
         // No crash reporter in the tests: saving the settings would start one.
         mCores.run([this]() {
@@ -105,6 +109,7 @@ public Q_SLOTS:
         mSettingsCore.reset();
         mCores.stop();
         mRegistrar.stop();
+        mSound.stop();
     }
 
 public:
@@ -199,6 +204,44 @@ public:
         mCores.run([&]() { enabled = mCores.core()->echoCancellationEnabled(); });
         return enabled;
     }
+    // Chooses the devices of the test's sound server as the calls page's menus would: the speaker, and for the
+    // microphone what the speaker plays (loop) or nothing at all; false without that server. The ids of the devices
+    // chosen before, restored by restoreSound.
+    Q_INVOKABLE bool useLoopbackSound(bool hearsTheSpeaker) {
+        auto model = SettingsModel::getInstance();
+        bool chosen = false;
+        if (!model) return false;
+        mCores.run([&]() {
+            if (mSavedSound.isEmpty()) mSavedSound = {model->getCaptureDevice(), model->getPlaybackDevice()};
+            const char *capture =
+                    hearsTheSpeaker ? coretest::LoopbackSoundServer::Loop : coretest::LoopbackSoundServer::Silence;
+            int found = 0;
+            for (const QVariant &device : model->getCaptureDevices())
+                if (device.toMap()["id"].toString().startsWith(QLatin1String(capture))) {
+                    model->setCaptureDevice(device.toMap());
+                    ++found;
+                }
+            for (const QVariant &device : model->getPlaybackDevices())
+                if (device.toMap()["id"].toString().startsWith(coretest::LoopbackSoundServer::Speaker)) {
+                    model->setPlaybackDevice(device.toMap());
+                    ++found;
+                }
+            chosen = found == 2;
+        });
+        mCores.settle();
+        return chosen;
+    }
+    Q_INVOKABLE void restoreSound() {
+        auto model = SettingsModel::getInstance();
+        if (!model || mSavedSound.size() != 2) return;
+        mCores.run([&]() {
+            model->setCaptureDevice(mSavedSound[0].toMap());
+            model->setPlaybackDevice(mSavedSound[1].toMap());
+        });
+        mSavedSound.clear();
+        mCores.settle();
+    }
+
     // The SIP core's default conference layout (as the enum's number), the largest file it downloads by itself
     // (-1 none, 0 all) and its download folder.
     Q_INVOKABLE int coreConferenceLayout() {
@@ -405,6 +448,8 @@ private:
     QSharedPointer<SettingsCore> mSettingsCore;
     QPointer<QQuickWindow> mMainWindow;
     QPointer<RemotePhonebookSync> mPresence;
+    coretest::LoopbackSoundServer mSound;
+    QVariantList mSavedSound;
     RealCores mCores;
     SettingsCore *mSettings = nullptr;
     kamailio::Registrar mRegistrar;

@@ -133,8 +133,13 @@ Popup {
                 spacing: titleText.visible ? Utils.getSizeWithScreenRatio(20) : Utils.getSizeWithScreenRatio(10)
 
                 onVisibleChanged: {
-                    if (visible)
-                        (mainItem.firstButtonAccept ? firstButtonId : secondButtonId).forceActiveFocus()
+                    if (!visible)
+                        return
+                    // Placed at once: a click that comes before the next frame lands on the button drawn there.
+                    child.ensurePolished()
+                    ensurePolished()
+                    var focused = mainItem.firstButtonAccept ? firstButtonId : secondButtonId
+                    focused.forceActiveFocus()
                 }
 
                 MediumButton {

@@ -1,0 +1,83 @@
+#pragma once
+// A PulseAudio sound server of the test's own, in a folder of the test, whose microphone hears what its speaker
+// plays: the sink "speaker", the source "loop" (what the speaker plays, as a microphone) and the source "silence"
+// (a microphone that hears nothing). The SIP core and pactl reach it through PULSE_SERVER, set by start().
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QThread>
+
+namespace coretest {
+
+class LoopbackSoundServer {
+public:
+    // The beginnings of the devices' identifiers in the SIP core's lists (the server's descriptions follow).
+    static constexpr char Speaker[] = "PulseAudio: speaker ";
+    static constexpr char Loop[] = "PulseAudio: loop ";
+    static constexpr char Silence[] = "PulseAudio: silence ";
+
+    ~LoopbackSoundServer() { stop(); }
+
+    // False, with the reason in error(), when no server could be started.
+    bool start(const QString &folder) {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (program.isEmpty()) {
+            mError = QStringLiteral("pulseaudio is not installed (scripts/setup installs it)");
+            return false;
+        }
+        QDir().mkpath(folder);
+        const QString socket = QDir(folder).filePath(QStringLiteral("native"));
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), folder);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+        mServer.setProcessEnvironment(environment);
+        mServer.setProcessChannelMode(QProcess::MergedChannels);
+        mServer.setStandardOutputFile(QDir(folder).filePath(QStringLiteral("server.txt")));
+        mServer.start(program,
+                      {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                       QStringLiteral("--disable-shm=true"), QStringLiteral("--use-pid-file=false"),
+                       QStringLiteral("-L"),
+                       QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket,
+                       QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=speaker"), QStringLiteral("-L"),
+                       QStringLiteral("module-remap-source master=speaker.monitor source_name=loop"),
+                       QStringLiteral("-L"), QStringLiteral("module-null-source source_name=silence")});
+        if (!mServer.waitForStarted(5000)) {
+            mError = QStringLiteral("pulseaudio does not start");
+            return false;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000 && !QFile::exists(socket) && mServer.state() == QProcess::Running)
+            QThread::msleep(20);
+        if (!QFile::exists(socket)) {
+            mError = QStringLiteral("the sound server does not listen (see %1)")
+                             .arg(QDir(folder).filePath(QStringLiteral("server.txt")));
+            stop();
+            return false;
+        }
+        qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+        return true;
+    }
+
+    void stop() {
+        if (mServer.state() == QProcess::NotRunning) return;
+        qunsetenv("PULSE_SERVER");
+        mServer.terminate();
+        if (!mServer.waitForFinished(5000)) {
+            mServer.kill();
+            mServer.waitForFinished(5000);
+        }
+    }
+
+    QString error() const { return mError; }
+
+private:
+    QProcess mServer;
+    QString mError;
+};
+
+} // namespace coretest

@@ -1,0 +1,134 @@
+// Remote provisioning at the start of the SIP core, from a provisioning server over HTTPS on 127.0.0.1 that asks for
+// Basic authentication: the program's provisioning credential answers it; when the server refuses it, the model
+// gives it again and the document is fetched once more (the core starts again, as the application restarts it),
+// and no further attempt follows.
+#include "common/CoreModelFixture.hpp"
+#include "common/FakePbx.hpp"
+
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+const QByteArray Challenge = "WWW-Authenticate: Basic realm=\"provisioning\"\r\n";
+
+QByteArray document(const QByteArray &value) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config xmlns=\"" + QByteArray(talvio::Config::XmlNamespace) +
+           "\">\n<section name=\"ui\"><entry name=\"provisioned_mark\" overwrite=\"true\">" + value +
+           "</entry></section>\n</config>\n";
+}
+} // namespace
+
+class TestCoreModelProvisioning : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QThread mSipThread;
+    pbxtest::FakePbx mServer;
+    std::shared_ptr<CoreModel> mModel;
+    int mRestarts = 0;
+
+    template <class F> void runOnSipThread(F function) {
+        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+    QString configValue(const char *section, const char *key) {
+        QString value;
+        runOnSipThread(
+                [&]() { value = QString::fromStdString(mModel->getCore()->getConfig()->getString(section, key, "")); });
+        return value;
+    }
+    // Starts the core again on a provisioning address, as the program's next start would.
+    void startOn(const QString &address) {
+        runOnSipThread([&]() {
+            auto core = mModel->getCore();
+            core->stop();
+            core->setProvisioningUri(address.toStdString());
+            core->getConfig()->sync();
+            QVERIFY(mModel->start());
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY(QDir(mDir.path()).mkpath("tls"));
+        QVERIFY(mServer.start(mDir.filePath("tls")));
+        const QByteArray config = "[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\nroot_ca=" +
+                                  mDir.filePath("tls/pbx-ca.pem").toUtf8() +
+                                  "\n[app]\nprovisioning_username=tenant\nprovisioning_password=secret\n";
+        QVERIFY(coretest::prepareFolder(mDir, config));
+        mSipThread.start();
+        mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
+        QVERIFY(mModel);
+        // The application's restart: the core stops, and the model starts a new one from the configuration.
+        connect(
+                mModel.get(), &CoreModel::requestRestart, mModel.get(),
+                [this]() {
+                    ++mRestarts;
+                    if (auto core = mModel->getCore()) core->stop();
+                    mModel->start();
+                },
+                Qt::QueuedConnection);
+        bool started = false;
+        runOnSipThread([&]() { started = mModel->start(); });
+        QVERIFY(started);
+    }
+
+    void cleanupTestCase() {
+        if (mModel) runOnSipThread([&]() { mModel->stop(); });
+        mModel.reset();
+        mSipThread.quit();
+        mSipThread.wait();
+        mServer.stop();
+    }
+
+    // The server challenges the first request whatever it carries: the core answers the challenge with the
+    // credential the model gave it at the start, and the document is applied without another start.
+    void challengedDocumentIsFetchedWithTheCredential() {
+        mServer.setAnswers("/cfg.xml", {pbxtest::Answer{401, "text/plain", "authentication needed", 0, 0, Challenge},
+                                        pbxtest::Answer{200, "application/xml", document("answered")}});
+        QSignalSpy configured(mModel.get(), &CoreModel::configuringStatus);
+        const int restarts = mRestarts;
+        startOn(mServer.base() + "/cfg.xml");
+        QTRY_VERIFY_WITH_TIMEOUT(!configured.isEmpty(), 20000);
+        QCOMPARE(configured.last().at(1).value<talvio::ConfiguringState>(), talvio::ConfiguringState::Successful);
+        const auto requests = mServer.requests("/cfg.xml");
+        QCOMPARE(requests.size(), 2);
+        const QByteArray basic = QByteArray("Basic ") + QByteArray("tenant:secret").toBase64();
+        QCOMPARE(requests[0].header("Authorization"), basic);
+        QCOMPARE(requests[1].header("Authorization"), basic);
+        QCOMPARE(configValue("ui", "provisioned_mark"), QStringLiteral("answered"));
+        QTest::qWait(500);
+        QCOMPARE(mRestarts, restarts);
+    }
+
+    // A server that refuses the credential: the core asks the model, which gives it again and has the document
+    // fetched once more (the core starts again); refused again, nothing more is tried.
+    void refusedCredentialIsTriedOnceMore() {
+        mServer.setAnswers("/refused.xml",
+                           {pbxtest::Answer{401, "text/plain", "authentication needed", 0, 0, Challenge}});
+        QSignalSpy configured(mModel.get(), &CoreModel::configuringStatus);
+        const int restarts = mRestarts;
+        startOn(mServer.base() + "/refused.xml");
+        QTRY_VERIFY_WITH_TIMEOUT(configured.size() == 2, 20000);
+        QCOMPARE(mRestarts, restarts + 1);
+        for (const auto &status : configured)
+            QCOMPARE(status.at(1).value<talvio::ConfiguringState>(), talvio::ConfiguringState::Failed);
+        const int fetched = mServer.requests("/refused.xml").size();
+        QCOMPARE(fetched, 4); // each start: the request, and its answer to the challenge
+        // Time enough for another attempt, were one made.
+        QTest::qWait(1500);
+        QCOMPARE(mServer.requests("/refused.xml").size(), fetched);
+        QCOMPARE(mRestarts, restarts + 1);
+        QCOMPARE(configured.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestCoreModelProvisioning)
+#include "tst_coremodel_provisioning.moc"
