@@ -170,7 +170,7 @@ TestCase {
         compare(cti.checked, true)
         // Do-not-disturb asked while no account is registered: the feature code waits, with no warning, and is
         // dialled once the account has registered again; the request is shown as made meanwhile (another click
-        // asks for the other state rather than sending the same code again).
+        // would take it back unsent) and written into the configuration once dialled.
         var dialled = settingsTest.callsTo("*78")
         mouseClick(dnd)
         tryCompare(presence, "dndRequestBusy", false, 5000)
