@@ -532,6 +532,10 @@
         <source>The contact could not be saved</source>
         <translation>Der Kontakt konnte nicht gespeichert werden</translation>
     </message>
+    <message>
+        <source>The contact could not be saved: it has been deleted</source>
+        <translation>Der Kontakt konnte nicht gespeichert werden: er wurde gelöscht</translation>
+    </message>
 </context>
 <context>
     <name>CarddavModel</name>

@@ -532,6 +532,10 @@
         <source>The contact could not be saved</source>
         <translation>The contact could not be saved</translation>
     </message>
+    <message>
+        <source>The contact could not be saved: it has been deleted</source>
+        <translation>The contact could not be saved: it has been deleted</translation>
+    </message>
 </context>
 <context>
     <name>CarddavModel</name>

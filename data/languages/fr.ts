@@ -532,6 +532,10 @@
         <source>The contact could not be saved</source>
         <translation>Le contact n&apos;a pas pu être enregistré</translation>
     </message>
+    <message>
+        <source>The contact could not be saved: it has been deleted</source>
+        <translation>Le contact n&apos;a pas pu être enregistré : il a été supprimé</translation>
+    </message>
 </context>
 <context>
     <name>CarddavModel</name>
