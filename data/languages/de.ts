@@ -5997,6 +5997,10 @@ Transkript
         <translation>Salesforce konnte die Anrufaktivität nicht anlegen (%1).</translation>
     </message>
     <message>
+        <source>Signed out of Salesforce before it could write the waiting call activities (%1).</source>
+        <translation>Von Salesforce abgemeldet, bevor die wartenden Anrufaktivitäten geschrieben werden konnten (%1).</translation>
+    </message>
+    <message>
         <source>The matching Salesforce call activity could not be found for these AI insights.</source>
         <translation>Die passende Salesforce-Anrufaktivität für diese KI-Auswertung wurde nicht gefunden.</translation>
     </message>

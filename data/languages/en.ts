@@ -5997,6 +5997,10 @@ Transcript
         <translation>Salesforce could not create the call activity (%1).</translation>
     </message>
     <message>
+        <source>Signed out of Salesforce before it could write the waiting call activities (%1).</source>
+        <translation>Signed out of Salesforce before it could write the waiting call activities (%1).</translation>
+    </message>
+    <message>
         <source>The matching Salesforce call activity could not be found for these AI insights.</source>
         <translation>The matching Salesforce call activity could not be found for these AI insights.</translation>
     </message>

@@ -5848,6 +5848,10 @@ Transcription
         <translation>Salesforce n&apos;a pas pu créer l&apos;activité d&apos;appel (%1).</translation>
     </message>
     <message>
+        <source>Signed out of Salesforce before it could write the waiting call activities (%1).</source>
+        <translation>Déconnecté de Salesforce avant l&apos;écriture des activités d&apos;appel en attente (%1).</translation>
+    </message>
+    <message>
         <source>The matching Salesforce call activity could not be found for these AI insights.</source>
         <translation>L&apos;activité d&apos;appel Salesforce correspondant à ces analyses IA est introuvable.</translation>
     </message>
