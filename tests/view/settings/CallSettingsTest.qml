@@ -135,6 +135,8 @@ TestCase {
         var account = settingsTest.registeredAccount("ctiuser")
         verify(account)
         tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok, 15000)
+        // The PBX takes the enable code; it refuses the disable code (nobody answers it: 404).
+        verify(settingsTest.answerFeatureCode("*78"))
         var presence = settingsTest.pbxPresence({"brevane_dnd/enabled": "1", "brevane_dnd/enable_code": "*78",
                                                  "brevane_dnd/disable_code": "*79", "brevane_dnd/active": "0",
                                                  "brevane_cti/available": "1"})
