@@ -132,10 +132,10 @@ void armRetry(const PendingCall &call) {
             auto &current = pendingState();
             if (!current.waiting || current.waiting->id != id) return;
             const PendingCall request = *takeWaiting();
-            qWarning().noquote() << classLog()
-                                            .arg("The call to `%1` asked while the account was not registered is "
-                                                 "dropped: no account registered in time.")
-                                            .arg(request.sipAddress);
+            qInfo().noquote() << classLog()
+                                         .arg("The call to `%1` asked while the account was not registered is "
+                                              "dropped: no account registered in time.")
+                                         .arg(request.sipAddress);
             tell(request.follower, nullptr);
         });
     }
