@@ -412,7 +412,17 @@ void FriendCore::saveContact(bool overwriteExisting) {
         if (!mFriendModelConnection) return;
         mFriendModelConnection->invokeToModel([this, snapshot]() {
             Thread::mustBeInTalvioThread(getClassName() + "::save()");
-            snapshot->writeIntoModel(mFriendModel);
+            if (!snapshot->writeIntoModel(mFriendModel)) {
+                // The contact was removed meanwhile (elsewhere, or by a synchronisation): its edits have nowhere to
+                // go, and the page must not say they were saved.
+                qWarning().noquote() << log().arg("The contact was not saved: it no longer exists");
+                mFriendModelConnection->invokeToCore([this]() {
+                    setIsSaved(false);
+                    Utils::showInformationPopup(tr("information_popup_error_title"),
+                                                tr("The contact could not be saved: it has been deleted"), false);
+                });
+                return;
+            }
             const QString vcard = mFriendModel->getVCardAsString();
             mFriendModelConnection->invokeToCore([this, vcard]() {
                 mVCardString = vcard;
@@ -477,11 +487,11 @@ void FriendCore::saveContact(bool overwriteExisting) {
             mFriendKey = key;
             mHasFriendKey = true;
             mCoreModelConnection->invokeToModel([this, snapshot, contact, merge, finishCreation]() {
-                snapshot->writeIntoModel(mFriendModel);
+                // False for a contact merged into that was removed meanwhile.
+                bool ok = snapshot->writeIntoModel(mFriendModel);
                 const QString vcard = mFriendModel->getVCardAsString();
-                bool ok = true;
                 // A merge is announced by the saved relay (friendUpdated), once.
-                if (!merge) {
+                if (ok && !merge) {
                     auto target = SettingsModel::getCardDAVListForNewFriends();
                     if (!target) target = ToolModel::getAppFriendList();
                     ok = target && target->addFriend(contact) == talvio::FriendList::Status::OK;
@@ -516,10 +526,10 @@ void FriendCore::saveContact(bool overwriteExisting) {
     });
 }
 
-void FriendCore::writeIntoModel(const std::shared_ptr<FriendModel> &model) const {
+bool FriendCore::writeIntoModel(const std::shared_ptr<FriendModel> &model) const {
     Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
     auto contact = model->getFriend();
-    if (!contact) return;
+    if (!contact) return false;
     contact->edit();
     QString name = mGivenName;
     if (!mGivenName.isEmpty() && !mFamilyName.isEmpty()) name += ' ';
@@ -549,6 +559,7 @@ void FriendCore::writeIntoModel(const std::shared_ptr<FriendModel> &model) const
     model->setPictureUri(mPictureUri);
     contact->done();
     Q_EMIT model->updated();
+    return true;
 }
 
 void FriendCore::undo() {

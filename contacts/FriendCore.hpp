@@ -129,7 +129,8 @@ public:
     Q_INVOKABLE void remove();
 
     // On snapshots, SIP-core thread.
-    void writeIntoModel(const std::shared_ptr<FriendModel> &model) const;
+    // False when the model has no friend any more (removed meanwhile): nothing is written.
+    bool writeIntoModel(const std::shared_ptr<FriendModel> &model) const;
     void writeFromModel(const std::shared_ptr<FriendModel> &model);
     void reset(const FriendCore &snapshot);
 

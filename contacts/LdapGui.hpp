@@ -13,7 +13,7 @@ class LdapGui : public QObject, public AbstractObject {
 
 public:
     // Made by QML: a new LDAP directory, whose core is made on the SIP-core thread without blocking this
-    // one; core is null until it is there (and stays null without a running SIP core).
+    // one; core is null until it is there (made at the next start of a stopped SIP core).
     explicit LdapGui(QObject *parent = nullptr);
     // Wraps an existing core; owned by the QML engine once handed over.
     explicit LdapGui(QSharedPointer<LdapCore> core);

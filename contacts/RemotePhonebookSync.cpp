@@ -20,7 +20,7 @@
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <algorithm>
-#include <set>
+#include <optional>
 
 #include "talvio/talvio.hh"
 
@@ -854,44 +854,97 @@ void RemotePhonebookSync::togglePbxDnd() {
     QPointer<RemotePhonebookSync> owner(this);
     const quint64 generation = mConfigGeneration;
     std::shared_ptr<std::atomic<quint64>> current_ = mCurrentGeneration;
+    std::shared_ptr<DndWaitingState> waitingState = mDndWaiting;
     // What the request replaces, should the PBX refuse it.
     const bool previousPending = mDndRequestPending, previousRequested = mDndRequestedActive;
-    postToCore([owner, generation, target, dialString, current_, previousPending, previousRequested]() {
+    postToCore([owner, generation, target, dialString, current_, waitingState, previousPending, previousRequested]() {
         if (current_->load() != generation) return;
-        auto coreModel = CoreModel::getInstance();
-        auto core = coreModel ? coreModel->getCore() : nullptr;
-        std::set<std::shared_ptr<talvio::Call>> before;
-        if (core)
-            for (const auto &call : core->getCalls())
-                before.insert(call);
-        const bool started =
-                ToolModel::createCall(dialString, {}, QString(), {}, talvio::MediaEncryption::None, nullptr);
-        // Without a registered account the feature code waits and is dialled when an account registers: the request
-        // is recorded as made, so that another click asks for the other state instead of dialling this code again.
-        const bool waiting = !started && ToolModel::hasPendingCall();
-        if ((started || waiting) && core) {
-            core->getConfig()->setBool("brevane_dnd", "requested_active", target);
-            core->getConfig()->setBool("brevane_dnd", "request_pending", true);
+        DndWaitingState &state = *waitingState;
+        if (state.waiting && state.generation == generation) {
+            // The code asked before still waits for a registered account: this click takes it back, which gives the
+            // state asked for now (the one before it) without dialling anything.
+            state.waiting = false;
+            ++state.serial;
+            qInfo() << "PBX DND feature-code call withdrawn before it was placed";
+            const bool pending = state.previousPending, requested = state.previousRequested;
+            postToGui([owner, generation, pending, requested]() {
+                if (owner) owner->finishDndRequest(generation, pending, requested);
+            });
+            return;
         }
-        if (waiting)
-            qInfo() << "PBX DND feature-code call waits for a registered account";
-        else if (!started)
-            qWarning() << "PBX DND feature-code call could not be started";
-        std::shared_ptr<talvio::Call> placed;
-        if (started && core)
-            for (const auto &call : core->getCalls())
-                if (!before.count(call)) placed = call;
-        if (placed && coreModel) watchDndCall(owner, generation, placed, previousPending, previousRequested);
-        postToGui([owner, generation, target, started, waiting]() {
-            if (!owner || generation != owner->mConfigGeneration) return;
-            owner->mDndRequestBusy = false;
-            if (started || waiting) {
-                owner->mDndRequestPending = true;
-                owner->mDndRequestedActive = target;
+        const quint64 serial = ++state.serial;
+        state.waiting = false;
+        // The call as the core made it at once (or null when refused at once); unset while the code waits.
+        auto atOnce = std::make_shared<std::optional<std::shared_ptr<talvio::Call>>>();
+        ToolModel::CallFollower follower;
+        follower.wanted = [waitingState, serial, current_, generation]() {
+            return waitingState->serial == serial && waitingState->waiting && current_->load() == generation;
+        };
+        follower.done = [owner, generation, target, waitingState, serial, atOnce, previousPending,
+                         previousRequested](const std::shared_ptr<talvio::Call> &call) {
+            DndWaitingState &state = *waitingState;
+            if (state.serial != serial) return; // taken back, or overtaken by a newer request
+            if (!state.waiting) {
+                *atOnce = call;
+                return;
             }
-            emit owner->dndRequestChanged();
+            state.waiting = false;
+            if (call) {
+                // Dialled once an account registered: a request from now on, which the PBX may still refuse.
+                recordDndRequest(target);
+                watchDndCall(owner, generation, call, previousPending, previousRequested);
+                return;
+            }
+            // Never dialled (no account registered in time, another call asked meanwhile, the SIP core restarted):
+            // the PBX was asked nothing, the request before it stands again.
+            qWarning() << "PBX DND feature-code call was not placed: it waited for a registered account in vain";
+            postToGui([owner, generation, previousPending, previousRequested]() {
+                if (owner) owner->finishDndRequest(generation, previousPending, previousRequested);
+            });
+        };
+        ToolModel::createCall(dialString, {}, QString(), {}, talvio::MediaEncryption::None, nullptr, follower);
+        const std::shared_ptr<talvio::Call> placed = atOnce->value_or(nullptr);
+        const bool started = placed != nullptr;
+        // Without a registered account the feature code waits and is dialled when an account registers (within the
+        // pending call's lifetime): shown as requested meanwhile, so that another click takes it back; recorded in
+        // the configuration only once dialled.
+        const bool waiting = !atOnce->has_value();
+        if (waiting) {
+            state.waiting = true;
+            state.generation = generation;
+            state.previousPending = previousPending;
+            state.previousRequested = previousRequested;
+            qInfo() << "PBX DND feature-code call waits for a registered account";
+        } else if (started) {
+            recordDndRequest(target);
+            watchDndCall(owner, generation, placed, previousPending, previousRequested);
+        } else {
+            qWarning() << "PBX DND feature-code call could not be started";
+        }
+        postToGui([owner, generation, target, started, waiting, previousPending, previousRequested]() {
+            if (!owner) return;
+            if (started || waiting)
+                owner->finishDndRequest(generation, true, target);
+            else
+                owner->finishDndRequest(generation, previousPending, previousRequested);
         });
     });
+}
+
+void RemotePhonebookSync::recordDndRequest(bool target) {
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core) return;
+    core->getConfig()->setBool("brevane_dnd", "requested_active", target);
+    core->getConfig()->setBool("brevane_dnd", "request_pending", true);
+}
+
+void RemotePhonebookSync::finishDndRequest(quint64 generation, bool pending, bool requested) {
+    if (generation != mConfigGeneration) return;
+    mDndRequestBusy = false;
+    mDndRequestPending = pending;
+    mDndRequestedActive = requested;
+    emit dndRequestChanged();
 }
 
 void RemotePhonebookSync::watchDndCall(QPointer<RemotePhonebookSync> owner, quint64 generation,

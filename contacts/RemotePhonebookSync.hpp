@@ -111,6 +111,14 @@ public:
         std::vector<BlfSubscription> subscriptions;
         std::atomic<bool> alive{true};
     };
+    // The do-not-disturb request asked last (SIP-core thread only): whether its code still waits for a registered
+    // account, and the request state it stands in for until it is dialled.
+    struct DndWaitingState {
+        quint64 serial = 0;
+        bool waiting = false;
+        quint64 generation = 0;
+        bool previousPending = false, previousRequested = false;
+    };
     // What may receive the Basic credential of the directories.
     struct DirectoryCredential {
         QString serviceDomain;
@@ -226,6 +234,10 @@ private:
     void clearBlfSubscriptions();
     void updateBlfStatus(const QString &address, const QString &status, const QString &remoteUser);
     void notifyDeskPhoneRinging(const BlfEntry &row, const QString &remoteUser);
+    // SIP-core thread: the request recorded in the configuration once its code is dialled.
+    static void recordDndRequest(bool target);
+    // GUI thread: the request state once a DND request is over on the SIP-core thread.
+    void finishDndRequest(quint64 generation, bool pending, bool requested);
     // SIP-core thread: follows the call of a DND feature code until the PBX answers or refuses it.
     static void watchDndCall(QPointer<RemotePhonebookSync> owner, quint64 generation,
                              const std::shared_ptr<talvio::Call> &call, bool previousPending, bool previousRequested);
@@ -245,6 +257,7 @@ private:
     QNetworkReply *mDirectoryReply = nullptr;
     QList<BlfEntry> mRows;
     std::shared_ptr<BlfSubscriptionState> mSubscriptionState;
+    std::shared_ptr<DndWaitingState> mDndWaiting = std::make_shared<DndWaitingState>();
     bool mBlfEnabled = false;
     bool mBlfLoading = false;
     QString mPhonebookUrl;

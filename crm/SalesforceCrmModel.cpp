@@ -118,16 +118,20 @@ void SalesforceCrmModel::resetSession() {
 
 void SalesforceCrmModel::disconnectAccount() {
     ++mConfigGeneration;
-    if (!mWaitingActivities.isEmpty())
+    // What waits for a session goes with the account: the user is told that it was not written.
+    const qsizetype dropped = mWaitingActivities.size();
+    if (dropped > 0)
         qWarning().noquote() << "Salesforce sign-out: call activities waiting for a session were not written:"
-                             << mWaitingActivities.size();
+                             << dropped;
     mWaitingActivities.clear();
     resetSession();
     deleteStoredSecret();
     mInstanceUrl.clear();
     mUserName.clear();
     mOrganizationName.clear();
-    setErrorText(QString());
+    setErrorText(dropped > 0 ? tr("Signed out of Salesforce before it could write the waiting call activities (%1).")
+                                       .arg(dropped)
+                             : QString());
     emit accountChanged();
 }
 
@@ -481,6 +485,8 @@ void SalesforceCrmModel::exchangeAuthorizationCode(const QString &code) {
             setErrorText(QString());
             startRefreshTimer(3600);
             requestIdentity();
+            // Activities that waited for a session (a renewal that this sign-in cut short) go with this one.
+            sendWaitingActivities();
         });
     });
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -95,13 +96,27 @@ public:
     // ---- end of audio devices and presence -----------------------------------------------------------------------
 
     // ---- Calls, group calls and chats (ToolModelCalls.cpp; SIP-core thread) ------------------------------------
+    // Follows one call request (SIP-core thread). done is told once what became of it: the call as the core made
+    // it, or null when none will be made (refused at once, dropped after waiting getPendingCallLifetimeMs, replaced
+    // by a newer request, no longer wanted). A request that waits for a registered account asks wanted, when set,
+    // right before it is placed: false drops it. done must not ask for another call.
+    struct CallFollower {
+        std::function<bool()> wanted;
+        std::function<void(const std::shared_ptr<talvio::Call> &call)> done;
+    };
     // Places an outgoing call; true when the core created a call. Without a registered default account it returns
     // false and keeps this request pending: it is placed at the next registration change of an account, unless a
-    // newer request replaced it or more than getPendingCallLifetimeMs passed since it was asked.
+    // newer request replaced it or more than getPendingCallLifetimeMs passed since it was asked (it is then dropped,
+    // at the latest when that time is over).
     static bool createCall(const QString &sipAddress, const QVariantMap &options = {},
                            const QString &prepareTransfertAddress = "", const QHash<QString, QString> &headers = {},
                            talvio::MediaEncryption mediaEncryption = talvio::MediaEncryption::None,
                            QString *errorMessage = nullptr);
+    // The same, the follower told what became of the request.
+    static bool createCall(const QString &sipAddress, const QVariantMap &options,
+                           const QString &prepareTransfertAddress, const QHash<QString, QString> &headers,
+                           talvio::MediaEncryption mediaEncryption, QString *errorMessage,
+                           const CallFollower &follower);
     // How long a call asked while unregistered stays pending (ms).
     static int getPendingCallLifetimeMs();
     static void setPendingCallLifetimeMs(int ms);

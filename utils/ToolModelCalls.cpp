@@ -21,6 +21,10 @@
 
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QTimer>
+
+#include <optional>
+#include <utility>
 
 namespace {
 QString classLog() { return QStringLiteral("[ToolModel]: %1"); }
@@ -43,12 +47,19 @@ struct PendingCall {
     QHash<QString, QString> headers;
     talvio::MediaEncryption mediaEncryption = talvio::MediaEncryption::None;
     QDeadlineTimer deadline;
+    quint64 id = 0;
+    ToolModel::CallFollower follower;
 };
 
 // SIP-core thread only.
 struct PendingCallState {
     QMetaObject::Connection connection;
+    // The request waiting for a registered account.
+    std::optional<PendingCall> waiting;
     quint64 generation = 0;
+    quint64 lastId = 0;
+    // The request whose end of time is watched.
+    quint64 timedId = 0;
     int lifetimeMs = 30000;
 };
 
@@ -62,46 +73,83 @@ PendingCallState &pendingState() {
     return state;
 }
 
-bool placeCall(const QString &sipAddress, const QVariantMap &options, const QString &prepareTransfertAddress,
-               const QHash<QString, QString> &headers, talvio::MediaEncryption mediaEncryption, QString *errorMessage,
-               const QDeadlineTimer *deadline);
+void tell(const ToolModel::CallFollower &follower, const std::shared_ptr<talvio::Call> &call) {
+    if (follower.done) follower.done(call);
+}
+
+// The waiting request, taken out of the state (none left waiting).
+std::optional<PendingCall> takeWaiting() {
+    auto &state = pendingState();
+    if (state.connection) QObject::disconnect(state.connection);
+    state.connection = {};
+    return std::exchange(state.waiting, std::nullopt);
+}
+
+bool placeCall(const PendingCall &request, QString *errorMessage);
 
 void armRetry(const PendingCall &call) {
     auto coreModel = CoreModel::getInstance();
-    if (!coreModel) return;
-    auto &state = pendingState();
-    if (state.connection) {
-        QObject::disconnect(state.connection);
-        qInfo().noquote() << classLog().arg("A newer call request replaces the pending one.");
+    if (!coreModel) {
+        tell(call.follower, nullptr);
+        return;
     }
+    auto &state = pendingState();
+    std::optional<PendingCall> replaced = takeWaiting();
+    if (replaced) qInfo().noquote() << classLog().arg("A newer call request replaces the pending one.");
+    // A request waits again after a registration change that left it without a registered account: its time runs on.
+    const bool fresh = call.id != state.timedId;
+    state.timedId = call.id;
     const quint64 generation = ++state.generation;
+    state.waiting = call;
     state.connection = QObject::connect(
             coreModel.get(), &CoreModel::accountRegistrationStateChanged, coreModel.get(),
-            [call, generation]() {
+            [generation]() {
                 auto &current = pendingState();
-                if (current.generation != generation) return;
-                current.connection = {};
-                if (call.deadline.hasExpired()) {
+                if (current.generation != generation || !current.waiting) return;
+                const PendingCall request = *takeWaiting();
+                if (request.deadline.hasExpired()) {
                     qWarning().noquote()
                             << classLog()
                                        .arg("The call to `%1` asked while the account was not registered is dropped: "
                                             "it waited too long.")
-                                       .arg(call.sipAddress);
+                                       .arg(request.sipAddress);
+                    tell(request.follower, nullptr);
                     return;
                 }
-                placeCall(call.sipAddress, call.options, call.prepareTransfertAddress, call.headers,
-                          call.mediaEncryption, nullptr, &call.deadline);
+                if (request.follower.wanted && !request.follower.wanted()) {
+                    qInfo().noquote()
+                            << classLog().arg("The call to `%1` is no longer wanted.").arg(request.sipAddress);
+                    tell(request.follower, nullptr);
+                    return;
+                }
+                placeCall(request, nullptr);
             },
             static_cast<Qt::ConnectionType>(Qt::AutoConnection | Qt::SingleShotConnection));
+    if (fresh) {
+        // Dropped once its time is over, also when no account registers meanwhile: its follower is not kept waiting.
+        const quint64 id = call.id;
+        QTimer::singleShot(int(std::max<qint64>(call.deadline.remainingTime(), 0)) + 1, coreModel.get(), [id]() {
+            auto &current = pendingState();
+            if (!current.waiting || current.waiting->id != id) return;
+            const PendingCall request = *takeWaiting();
+            qInfo().noquote() << classLog()
+                                         .arg("The call to `%1` asked while the account was not registered is "
+                                              "dropped: no account registered in time.")
+                                         .arg(request.sipAddress);
+            tell(request.follower, nullptr);
+        });
+    }
+    if (replaced) tell(replaced->follower, nullptr);
 }
 
-bool placeCall(const QString &sipAddress, const QVariantMap &options, const QString &prepareTransfertAddress,
-               const QHash<QString, QString> &headers, talvio::MediaEncryption mediaEncryption, QString *errorMessage,
-               const QDeadlineTimer *deadline) {
+bool placeCall(const PendingCall &request, QString *errorMessage) {
+    const QString &sipAddress = request.sipAddress;
+    const QVariantMap &options = request.options;
     qInfo().noquote() << "ToolModel: create call with" << sipAddress;
     auto core = sipCore();
     if (!core) {
         qWarning().noquote() << classLog().arg("Cannot call `%1`: the SIP core is not running.").arg(sipAddress);
+        tell(request.follower, nullptr);
         return false;
     }
     auto defaultAccount = core->getDefaultAccount();
@@ -110,10 +158,7 @@ bool placeCall(const QString &sipAddress, const QVariantMap &options, const QStr
                                      .arg("Cannot call `%1` yet: no registered default account; the call is placed "
                                           "when an account registers.")
                                      .arg(sipAddress);
-        PendingCall pending{
-                sipAddress, options,         prepareTransfertAddress,
-                headers,    mediaEncryption, deadline ? *deadline : QDeadlineTimer(pendingState().lifetimeMs)};
-        armRetry(pending);
+        armRetry(request);
         return false;
     }
     const bool localVideoEnabled = options.value(QStringLiteral("localVideoEnabled"), false).toBool();
@@ -121,15 +166,19 @@ bool placeCall(const QString &sipAddress, const QVariantMap &options, const QStr
     if (!address) {
         qCritical().noquote() << "[ToolModel] The calling address is not an interpretable SIP address: " + sipAddress;
         if (errorMessage) *errorMessage = ToolModel::tr("call_error_uninterpretable_sip_address").arg(sipAddress);
+        tell(request.follower, nullptr);
         return false;
     }
-    talvio::MediaEncryption encryption = mediaEncryption;
+    talvio::MediaEncryption encryption = request.mediaEncryption;
     if (core->findConferenceInformationFromUri(address)) encryption = talvio::MediaEncryption::Zrtp;
     if (SettingsModel::dndEnabled(core->getConfig())) {
         if (auto settings = SettingsModel::getInstance()) settings->setCallToneIndicationsEnabled(true);
     }
     auto params = core->createCallParams(nullptr);
-    if (!params) return false;
+    if (!params) {
+        tell(request.follower, nullptr);
+        return false;
+    }
     params->enableVideo(localVideoEnabled);
     params->enableCamera(localVideoEnabled);
     params->setVideoDirection(localVideoEnabled ? talvio::MediaDirection::SendRecv : talvio::MediaDirection::RecvOnly);
@@ -142,25 +191,38 @@ bool placeCall(const QString &sipAddress, const QVariantMap &options, const QStr
                 Utils::makeTimestampedFileName(Utils::fromCoreString(address->getUsername()), QString()) + ".mkv";
         params->setRecordFile(Utils::toCoreString(capturesFolder + fileName));
     }
-    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
         params->addCustomHeader(Utils::toCoreString(it.key()), Utils::toCoreString(it.value()));
     params->setAccount(defaultAccount);
-    return core->inviteAddressWithParams(address, params) != nullptr;
+    auto call = core->inviteAddressWithParams(address, params);
+    tell(request.follower, call);
+    return call != nullptr;
 }
 } // namespace
 
 bool ToolModel::createCall(const QString &sipAddress, const QVariantMap &options,
                            const QString &prepareTransfertAddress, const QHash<QString, QString> &headers,
                            talvio::MediaEncryption mediaEncryption, QString *errorMessage) {
+    return createCall(sipAddress, options, prepareTransfertAddress, headers, mediaEncryption, errorMessage, {});
+}
+
+bool ToolModel::createCall(const QString &sipAddress, const QVariantMap &options,
+                           const QString &prepareTransfertAddress, const QHash<QString, QString> &headers,
+                           talvio::MediaEncryption mediaEncryption, QString *errorMessage,
+                           const CallFollower &follower) {
     Thread::mustBeInTalvioThread(classLog().arg(QString::fromUtf8(Q_FUNC_INFO)));
-    return placeCall(sipAddress, options, prepareTransfertAddress, headers, mediaEncryption, errorMessage, nullptr);
+    auto &state = pendingState();
+    PendingCall request{sipAddress,     options,         prepareTransfertAddress,
+                        headers,        mediaEncryption, QDeadlineTimer(state.lifetimeMs),
+                        ++state.lastId, follower};
+    return placeCall(request, errorMessage);
 }
 
 int ToolModel::getPendingCallLifetimeMs() { return pendingState().lifetimeMs; }
 
 void ToolModel::setPendingCallLifetimeMs(int ms) { pendingState().lifetimeMs = qMax(0, ms); }
 
-bool ToolModel::hasPendingCall() { return bool(pendingState().connection); }
+bool ToolModel::hasPendingCall() { return pendingState().waiting.has_value(); }
 
 std::shared_ptr<talvio::Conference> ToolModel::createConference(const QString &subject, QString *errorMessage) {
     auto core = sipCore();

@@ -532,6 +532,10 @@
         <source>The contact could not be saved</source>
         <translation>The contact could not be saved</translation>
     </message>
+    <message>
+        <source>The contact could not be saved: it has been deleted</source>
+        <translation>The contact could not be saved: it has been deleted</translation>
+    </message>
 </context>
 <context>
     <name>CarddavModel</name>
@@ -5991,6 +5995,10 @@ Transcript
     <message>
         <source>Salesforce could not create the call activity (%1).</source>
         <translation>Salesforce could not create the call activity (%1).</translation>
+    </message>
+    <message>
+        <source>Signed out of Salesforce before it could write the waiting call activities (%1).</source>
+        <translation>Signed out of Salesforce before it could write the waiting call activities (%1).</translation>
     </message>
     <message>
         <source>The matching Salesforce call activity could not be found for these AI insights.</source>

@@ -532,6 +532,10 @@
         <source>The contact could not be saved</source>
         <translation>Le contact n&apos;a pas pu être enregistré</translation>
     </message>
+    <message>
+        <source>The contact could not be saved: it has been deleted</source>
+        <translation>Le contact n&apos;a pas pu être enregistré : il a été supprimé</translation>
+    </message>
 </context>
 <context>
     <name>CarddavModel</name>
@@ -5842,6 +5846,10 @@ Transcription
     <message>
         <source>Salesforce could not create the call activity (%1).</source>
         <translation>Salesforce n&apos;a pas pu créer l&apos;activité d&apos;appel (%1).</translation>
+    </message>
+    <message>
+        <source>Signed out of Salesforce before it could write the waiting call activities (%1).</source>
+        <translation>Déconnecté de Salesforce avant l&apos;écriture des activités d&apos;appel en attente (%1).</translation>
     </message>
     <message>
         <source>The matching Salesforce call activity could not be found for these AI insights.</source>

@@ -11,6 +11,7 @@
 #include "contacts/ContactsTestSupport.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
 #include "settings/SettingsCore.hpp"
+#include "utils/ToolModel.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -358,6 +359,12 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(status.count(), 1, 10000);
         QCOMPARE(sync.property("voicemailWaiting").toBool(), true);
         QCOMPARE(sync.property("voicemailCount").toInt(), 3);
+        {
+            // A service made while the SIP core runs takes the last summary as it connects.
+            RemotePhonebookSync later;
+            QCOMPARE(later.property("voicemailWaiting").toBool(), true);
+            QCOMPARE(later.property("voicemailCount").toInt(), 3);
+        }
         // The same summary again: nothing changes.
         QCOMPARE(publishSummary("watcher", "Messages-Waiting: yes\r\nVoice-Message: 3/1 (1/0)\r\n"), 200);
         QTest::qWait(1500);
@@ -367,9 +374,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(status.count(), 2, 10000);
         QCOMPARE(sync.property("voicemailWaiting").toBool(), false);
         QCOMPARE(sync.property("voicemailCount").toInt(), 0);
-        // A service made while the SIP core runs takes the last summary at once.
-        RemotePhonebookSync later;
-        QCOMPARE(later.getVoicemailWaiting(), false);
         mSip.run([&]() {
             auto params = mWatcher->getParams()->clone();
             params->setMwiServerAddress(nullptr);
@@ -462,8 +466,7 @@ private Q_SLOTS:
     }
 
     // The PBX's do-not-disturb: a code the PBX takes is pending until the PBX provisions the state asked for; a code
-    // it refuses withdraws the request; a code waiting for a registered account is a request already, so that another
-    // click asks for the other state instead of sending it again.
+    // it refuses withdraws the request.
     void dndRequestFollowsThePbx() {
         auto config = [&](const char *key) {
             bool value = false;
@@ -513,30 +516,150 @@ private Q_SLOTS:
         QVERIFY(sync.getDndRequestedActive());
         QVERIFY(!config("request_pending"));
 
-        // No registered account: the code waits for one, and the click is a request.
-        std::shared_ptr<talvio::Account> idle;
-        mSip.run([&]() {
-            auto core = mSip.model()->getCore();
-            auto params = core->createAccountParams();
-            params->setIdentityAddress(core->createAddress("sip:idle@127.0.0.1:9"));
-            params->enableRegister(false);
-            idle = core->createAccount(params);
-            core->addAccount(idle);
-            core->setDefaultAccount(idle);
-        });
-        sync.togglePbxDnd();
-        QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestBusy(); }, 10000));
+        setConfig("active", false);
+        setConfig("request_pending", false);
+        setConfig("requested_active", false);
+    }
+
+    // Without a registered account the code waits for one: shown as requested meanwhile, written into the
+    // configuration only once dialled, and followed then as a code dialled at once is. A click while it waits takes it
+    // back; a code dropped unsent (its time over, another call asked in its place) gives the state before it again.
+    void dndCodeWaitingForAnAccount() {
+        auto config = [&](const char *key) {
+            bool value = false;
+            mSip.run([&]() { value = mSip.model()->getCore()->getConfig()->getBool("brevane_dnd", key, false); });
+            return value;
+        };
+        auto setConfig = [&](const char *key, bool value) {
+            mSip.run([&]() { mSip.model()->getCore()->getConfig()->setBool("brevane_dnd", key, value); });
+        };
+        auto invites = [&](const char *code) { return int(kamailioLog().count(QStringLiteral("INVITE for ") + code)); };
+        // A default account that registers only when asked to.
+        std::shared_ptr<talvio::Account> late;
+        auto unregistered = [&]() {
+            mSip.run([&]() {
+                auto core = mSip.model()->getCore();
+                auto params = core->createAccountParams();
+                params->setIdentityAddress(
+                        core->createAddress(QStringLiteral("sip:late@127.0.0.1:%1").arg(mPort).toStdString()));
+                params->setServerAddress(
+                        core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(mPort).toStdString()));
+                params->enableRegister(false);
+                late = core->createAccount(params);
+                core->addAccount(late);
+                core->setDefaultAccount(late);
+            });
+        };
+        auto registers = [&]() {
+            mSip.run([&]() {
+                auto params = late->getParams()->clone();
+                params->enableRegister(true);
+                late->setParams(params);
+            });
+        };
+        auto back = [&]() {
+            mSip.run([&]() {
+                auto core = mSip.model()->getCore();
+                core->setDefaultAccount(mWatcher);
+                core->removeAccount(late);
+            });
+        };
+        auto waiting = [&]() {
+            bool pending = false;
+            mSip.run([&]() { pending = ToolModel::hasPendingCall(); });
+            return pending;
+        };
+        setConfig("active", false);
+        setConfig("request_pending", false);
+        setConfig("requested_active", false);
+        RemotePhonebookSync sync;
+        QSignalSpy dnd(&sync, &RemotePhonebookSync::dndAvailableChanged);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(dnd.wait(10000));
+        auto toggled = [&]() {
+            sync.togglePbxDnd();
+            return QTest::qWaitFor([&] { return !sync.getDndRequestBusy(); }, 10000);
+        };
+
+        // A second click while the code waits takes it back: nothing is dialled once an account registers.
+        unregistered();
+        const int enables = invites("*78");
+        QVERIFY(toggled());
+        QVERIFY(sync.getDndRequestPending());
+        QVERIFY(sync.getDndRequestedActive());
+        QVERIFY(waiting());
+        QVERIFY(!config("request_pending"));
+        QVERIFY(toggled());
+        QVERIFY(!sync.getDndRequestPending());
+        QVERIFY(!sync.getDndRequestedActive());
+        registers();
+        QVERIFY(QTest::qWaitFor([&] { return !waiting(); }, 10000));
+        QVERIFY(QTest::qWaitFor(
+                [&] {
+                    bool ok = false;
+                    mSip.run([&]() { ok = late->getState() == talvio::RegistrationState::Ok; });
+                    return ok;
+                },
+                8000));
+        QCOMPARE(invites("*78"), enables);
+        QVERIFY(!config("request_pending"));
+        back();
+
+        // Never dialled: its time over with no account registered, or another call asked in its place.
+        for (const bool replaced : {false, true}) {
+            unregistered();
+            if (!replaced) mSip.run([]() { ToolModel::setPendingCallLifetimeMs(300); });
+            QVERIFY(toggled());
+            QVERIFY(sync.getDndRequestPending());
+            if (replaced)
+                mSip.run([&]() {
+                    ToolModel::setPendingCallLifetimeMs(300);
+                    ToolModel::createCall(QStringLiteral("sip:nobody@127.0.0.1:%1").arg(mPort));
+                });
+            QVERIFY2(QTest::qWaitFor([&] { return !sync.getDndRequestPending(); }, 10000),
+                     replaced ? "replaced" : "time over");
+            QVERIFY(!sync.getDndRequestedActive());
+            QVERIFY(!config("request_pending"));
+            QVERIFY(QTest::qWaitFor([&] { return !waiting(); }, 10000));
+            mSip.run([]() { ToolModel::setPendingCallLifetimeMs(30000); });
+            back();
+        }
+
+        // Dialled once an account registers: recorded then, and pending while the PBX takes it.
+        unregistered();
+        QVERIFY(toggled());
+        QVERIFY(!config("request_pending"));
+        registers();
+        auto code = mFeatureCodes.incoming();
+        QVERIFY(code);
+        QVERIFY(QTest::qWaitFor([&] { return config("request_pending"); }, 5000));
+        QVERIFY(config("requested_active"));
+        QCOMPARE(code->accept(), 0);
+        QTest::qWait(300);
+        code->terminate();
+        QVERIFY(sync.getDndRequestPending());
+        QVERIFY(sync.getDndRequestedActive());
+        back();
+
+        // A code dialled late that the PBX refuses (*79) withdraws the request as one dialled at once does.
+        setConfig("active", true);
+        setConfig("request_pending", false);
+        sync.onCoreStartedChanged(false);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(QTest::qWaitFor([&] { return sync.getDndActive() && !sync.getDndRequestPending(); }, 10000));
+        unregistered();
+        const int disables = invites("*79");
+        QVERIFY(toggled());
         QVERIFY(sync.getDndRequestPending());
         QVERIFY(!sync.getDndRequestedActive());
-        sync.togglePbxDnd(); // asks for the other state, does not send the same code again
-        QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestBusy(); }, 10000));
+        registers();
+        QVERIFY2(QTest::qWaitFor([&] { return invites("*79") > disables; }, 8000),
+                 qPrintable(kamailioLog().right(2000)));
+        QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestPending(); }, 10000));
         QVERIFY(sync.getDndRequestedActive());
-        mSip.run([&]() {
-            auto core = mSip.model()->getCore();
-            core->setDefaultAccount(mWatcher);
-            core->removeAccount(idle);
-        });
-        QTest::qWait(1000);
+        QVERIFY(QTest::qWaitFor([&] { return !config("request_pending"); }, 5000));
+        back();
+
         mSip.run([&]() {
             for (const auto &call : mSip.model()->getCore()->getCalls())
                 call->terminate();

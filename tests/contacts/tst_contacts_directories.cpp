@@ -7,6 +7,7 @@
 #include "contacts/CarddavModel.hpp"
 #include "contacts/CarddavProxy.hpp"
 #include "contacts/ContactsTestSupport.hpp"
+#include "contacts/LdapGui.hpp"
 #include "contacts/LdapModel.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -59,6 +60,27 @@ private Q_SLOTS:
         mServer.closeWriteChannel();
         if (!mServer.waitForFinished(3000)) mServer.kill();
         QVERIFY(mSip.stop());
+    }
+
+    // A new LDAP directory or address book asked for while the SIP core is stopped (a provisioning refresh restarts
+    // it) is made once the SIP core has started again, instead of its editor staying "preparing" for good.
+    void directoryAskedWhileTheCoreIsStopped() {
+        runOnSipThread([this]() { mSip.model()->stop(); });
+        LdapGui ldap;
+        CarddavGui carddav;
+        QSignalSpy ldapMade(&ldap, &LdapGui::coreChanged), carddavMade(&carddav, &CarddavGui::coreChanged);
+        runOnSipThread([]() {}); // both requests taken there
+        QCoreApplication::processEvents();
+        QVERIFY(!ldap.getCore());
+        QVERIFY(!carddav.getCore());
+        bool started = false;
+        runOnSipThread([&]() { started = mSip.model()->start(); });
+        QVERIFY(started);
+        QVERIFY(ldapMade.count() > 0 || ldapMade.wait(5000));
+        QVERIFY(carddavMade.count() > 0 || carddavMade.wait(5000));
+        QVERIFY(ldap.getCore());
+        QVERIFY(carddav.getCore());
+        QCOMPARE(ldap.getCore()->getLimit(), 50); // a new directory's defaults
     }
 
     // A new directory has the usual defaults and is not searched until saved; a save carries every value of the

@@ -1,6 +1,7 @@
 // The contact core (FriendCore) with its model (FriendModel) over a real SIP core run by CoreModel on its own
 // thread: a new contact saved, edits after that first save, labels of phone numbers, the star (saved alone), undo,
-// a clash with an existing contact (overwritten only once confirmed) and removal.
+// a clash with an existing contact (overwritten only once confirmed), removal, a Save after a removal elsewhere, and
+// the copies that save and undo hand over, released when their step is dropped.
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/ContactsTestSupport.hpp"
@@ -352,6 +353,70 @@ private Q_SLOTS:
         QVERIFY(started);
         QVERIFY(saveAndWait(core));
         QVERIFY(stored("sip:nico@example.org").found);
+    }
+
+    // A contact edited while another view of it deletes it: its Save writes nothing and says it failed, instead of
+    // the page reading saved with the edits gone; nothing is made again from it behind the user's back.
+    void savedAfterItWasDeletedElsewhere() {
+        QSharedPointer<FriendCore> editing, elsewhere;
+        runOnSipThread([&]() {
+            auto f = CoreModel::getInstance()->getCore()->createFriend();
+            f->setName("Ivo");
+            f->setAddress(talvio::Address::parse("sip:ivo@example.org"));
+            ToolModel::getAppFriendList()->addFriend(f);
+            editing = FriendCore::create(f);
+            elsewhere = FriendCore::create(f);
+        });
+        QTRY_VERIFY(editing->getIsSaved());
+        const int before = stored("sip:ivo@example.org").count;
+        QSignalSpy removed(editing.get(), &FriendCore::removed);
+        elsewhere->remove();
+        QVERIFY(removed.wait(5000));
+        QVERIFY(!stored("sip:ivo@example.org").found);
+        editing->setJob("Diver");
+        QSignalSpy saved(editing.get(), &FriendCore::saved);
+        coretest::MessageLog::install();
+        editing->save();
+        QStringList log;
+        QTRY_VERIFY_WITH_TIMEOUT((log += coretest::MessageLog::take(),
+                                  coretest::MessageLog::contains(log, QStringLiteral("no window to show the popup"))),
+                                 5000);
+        coretest::MessageLog::uninstall();
+        QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("The contact was not saved: it no longer exists")));
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!editing->getIsSaved());
+        QCOMPARE(editing->getJob(), QStringLiteral("Diver"));
+        const Stored after = stored("sip:ivo@example.org");
+        QVERIFY(!after.found);
+        QCOMPARE(after.count, before - 1);
+    }
+
+    // Save and undo hand a copy of the contact to the SIP-core thread; a step that is dropped there (the model's
+    // thread is gone, as the SIP-core thread once stopped) releases that copy all the same.
+    void droppedStepReleasesItsCopy() {
+        // The contact objects deleted on this thread (a copy is released with deleteLater).
+        struct Releases : QObject {
+            int count = 0;
+            bool eventFilter(QObject *object, QEvent *event) override {
+                if (event->type() == QEvent::DeferredDelete && qobject_cast<FriendCore *>(object)) ++count;
+                return false;
+            }
+        } releases;
+        QSharedPointer<FriendCore> core;
+        runOnSipThread([&]() {
+            auto f = CoreModel::getInstance()->getCore()->createFriend();
+            f->setName("Una");
+            core = FriendCore::create(f);
+            core->getFriendModel()->moveToThread(nullptr); // no thread: every step posted to it is dropped
+        });
+        QCoreApplication::instance()->installEventFilter(&releases);
+        core->setJob("Welder");
+        core->save();
+        core->undo();
+        QTRY_COMPARE_WITH_TIMEOUT(releases.count, 2, 5000);
+        QCoreApplication::instance()->removeEventFilter(&releases);
+        QVERIFY(!core->getIsSaved());
+        runOnSipThread([&]() { core->getFriendModel()->moveToThread(QThread::currentThread()); });
     }
 
     // A new contact written over an existing one (once confirmed) announces that friend's update once.

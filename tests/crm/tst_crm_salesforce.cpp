@@ -371,6 +371,69 @@ private Q_SLOTS:
         settings.endGroup();
     }
 
+    // A Task that waits for a session when the user signs in again (its answer, the session expired, came once the
+    // sign-in had begun): the new sign-in's session sends it, once.
+    void waitingTaskSentWithANewSignIn() {
+        mRecords = {QJsonObject{{"attributes", QJsonObject{{"type", "Contact"}}},
+                                {"Id", "003W"},
+                                {"Name", "White Pier"},
+                                {"Phone", "+44 20 7946 0004"}}};
+        QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
+        SalesforceCrmModel salesforce;
+        QVERIFY(signIn(salesforce));
+        salesforce.lookupNumber(QStringLiteral("+442079460004"));
+        QTRY_VERIFY(salesforce.isMatchFound());
+        const QString route = QStringLiteral("POST /services/data/v61.0/sobjects/Task");
+        mTaskSessionExpired = true;
+        mSalesforce.hold(route);
+        QVERIFY(salesforce.logCompletedCall(true, QStringLiteral("Desk 5"), 33));
+        QTRY_COMPARE(mSalesforce.waitingCount(route), 1);
+        mBrowser->opened.clear();
+        salesforce.connectAccount();
+        QTRY_VERIFY(!mBrowser->opened.isEmpty());
+        QVERIFY(!salesforce.isConnected());
+        // Refused for its session now that the old one is gone: it waits for the next.
+        mSalesforce.release(route);
+        QTRY_COMPARE(mSalesforce.requestsTo(route).size(), 1);
+        mTaskSessionExpired = false;
+        callBack(QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
+        QTRY_VERIFY(salesforce.isConnected());
+        QTRY_COMPARE(mSalesforce.requestsTo(route).size(), 2);
+        QCOMPARE(mSalesforce.requestsTo(route).last().headers.value("authorization"), QByteArray("Bearer sf-access-0"));
+        QSettings settings;
+        settings.beginGroup(QStringLiteral("SalesforceCRM/CallActivities"));
+        QTRY_COMPARE(settings.childGroups().size(), 1);
+        settings.endGroup();
+        QCOMPARE(salesforce.getErrorText(), QString());
+        QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
+        mTasks = 0;
+    }
+
+    // A sign-out while a Task waits for its session's renewal: the Task goes with the account, and the user is told
+    // that it was not written.
+    void waitingTaskToldAtSignOut() {
+        mRecords = {QJsonObject{{"attributes", QJsonObject{{"type", "Contact"}}},
+                                {"Id", "003Y"},
+                                {"Name", "Yellow Slip"},
+                                {"Phone", "+44 20 7946 0005"}}};
+        SalesforceCrmModel salesforce;
+        QVERIFY(signIn(salesforce));
+        salesforce.lookupNumber(QStringLiteral("+442079460005"));
+        QTRY_VERIFY(salesforce.isMatchFound());
+        const QString route = QStringLiteral("POST /services/data/v61.0/sobjects/Task");
+        const QString renewal = QStringLiteral("POST /services/oauth2/token");
+        mTaskSessionExpired = true;
+        mSalesforce.hold(renewal);
+        QVERIFY(salesforce.logCompletedCall(false, QStringLiteral("Desk 6"), 12));
+        QTRY_COMPARE(mSalesforce.waitingCount(renewal), 1);
+        salesforce.disconnectAccount();
+        mSalesforce.release(renewal);
+        QCOMPARE(salesforce.getErrorText(),
+                 QStringLiteral("Signed out of Salesforce before it could write the waiting call activities (1)."));
+        QVERIFY(!salesforce.isConnected());
+        QCOMPARE(mSalesforce.requestsTo(route).size(), 1);
+    }
+
     // A finished call becomes a Task of the matched record; AI insights rewrite its description, once however often
     // they come, and only for a call started within the window.
     void tasksAndAiInsights() {

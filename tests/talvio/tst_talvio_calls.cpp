@@ -341,6 +341,7 @@ private slots:
     void pauseAndResume();
     void endedBeforeTheAnswerCompletes_data();
     void endedBeforeTheAnswerCompletes();
+    void durationFromTheConnectionToTheEnd();
     void calleeEndsCallOfEscapedNumber();
     void wakeupHandleShowsWork();
     void callSetUpTime();
@@ -853,6 +854,35 @@ void TalvioCallsTest::endedBeforeTheAnswerCompletes() {
     QCOMPARE(std::vector<Call::State>(end, states.end()),
              (std::vector<Call::State>{Call::State::End, Call::State::Released}));
     QCOMPARE(incoming->getCallLog()->getStatus(), Call::Status::Success); // it was answered
+}
+
+// A call's duration runs from its connection to its end: nothing while it rings, known as it ends (its log gets it
+// only at the release), no longer growing while the ended call waits for its release, and the log's the same.
+void TalvioCallsTest::durationFromTheConnectionToTheEnd() {
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    QCOMPARE(call->getDuration(), 0);
+    QCOMPARE(incoming->accept(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return call->getState() == Call::State::StreamsRunning && incoming->getState() == Call::State::StreamsRunning;
+    }));
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return call->getDuration() >= 1; }, 8000));
+    QCOMPARE(call->terminate(), 0);
+    QCOMPARE(call->getState(), Call::State::End);
+    const int atEnd = call->getDuration();
+    QVERIFY2(atEnd >= 1, qPrintable(QString::number(atEnd)));
+    // Nothing iterated: the call stays ended, unreleased, for a second more.
+    QThread::msleep(1100);
+    QCOMPARE(call->getState(), Call::State::End);
+    QCOMPARE(call->getDuration(), atEnd);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return call->getState() == Call::State::Released && incoming->getState() == Call::State::Released;
+    }));
+    QCOMPARE(call->getDuration(), atEnd);
+    QCOMPARE(call->getCallLog()->getDuration(), atEnd);
+    QVERIFY(std::abs(incoming->getCallLog()->getDuration() - atEnd) <= 1);
 }
 
 void TalvioCallsTest::pauseAndResume() {

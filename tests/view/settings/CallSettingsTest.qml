@@ -149,6 +149,8 @@ TestCase {
         var account = settingsTest.registeredAccount("ctiuser")
         verify(account)
         tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok, 15000)
+        // The PBX takes the enable code; it refuses the disable code (nobody answers it: 404).
+        verify(settingsTest.answerFeatureCode("*78"))
         var presence = settingsTest.pbxPresence({"brevane_dnd/enabled": "1", "brevane_dnd/enable_code": "*78",
                                                  "brevane_dnd/disable_code": "*79", "brevane_dnd/active": "0",
                                                  "brevane_cti/available": "1"})
@@ -184,7 +186,7 @@ TestCase {
         compare(cti.checked, true)
         // Do-not-disturb asked while no account is registered: the feature code waits, with no warning, and is
         // dialled once the account has registered again; the request is shown as made meanwhile (another click
-        // asks for the other state rather than sending the same code again).
+        // would take it back unsent) and written into the configuration once dialled.
         var dialled = settingsTest.callsTo("*78")
         mouseClick(dnd)
         tryCompare(presence, "dndRequestBusy", false, 5000)

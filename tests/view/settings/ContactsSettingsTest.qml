@@ -3,9 +3,9 @@ import QtQuick.Controls.Basic as Control
 import QtTest
 import Talvio
 
-// The contacts page and the CardDAV editor over the SIP core and radicale on 127.0.0.1: a book added from the page
-// synchronises and is listed (one at most), an http address of another host is refused before the credentials
-// could travel, and the book is deleted after a question.
+// The contacts page and the CardDAV editor over the SIP core and radicale on 127.0.0.1: the editor opens at once
+// with a SIP core slow to answer, a book added from the page synchronises and is listed (one at most), an http
+// address of another host is refused before the credentials could travel, and the book is deleted after a question.
 TestCase {
     id: testCase
     name: "ContactsSettings"
@@ -47,6 +47,39 @@ TestCase {
     function typeInto(page, name, text) {
         var field = findChild(page, name)
         findChild(field, "decoratedTextField").text = text
+    }
+
+    function pushEditor(stack, button) {
+        tryVerify(function () { return button.visible && button.width > 0 }, 5000)
+        tryCompare(stack, "busy", false)
+        mouseClick(button)
+        tryCompare(stack, "depth", 2)
+        tryCompare(stack, "busy", false)
+        return stack.currentItem
+    }
+
+    // With a SIP core slow to answer, Add shows the editor at once (nothing waits for the SIP core on this thread):
+    // the form comes once the new address book is there, and Save before that says so.
+    function test_addWithASlowCore() {
+        var stack = createTemporaryObject(stackComponent, testCase)
+        var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/ContactsSettingsLayout.qml",
+                              {"titleText": "Contacts", "container": stack}, Control.StackView.Immediate)
+        waitForRendering(page)
+        var add = findChild(page, "addCarddavButton")
+        tryCompare(add, "visible", true, 5000)
+        settingsTest.holdCore(4000)
+        var started = Date.now()
+        var editor = pushEditor(stack, add)
+        // Blocked by the SIP core, it would have waited its 4 s.
+        verify(Date.now() - started < 3500, "waited " + (Date.now() - started) + " ms")
+        compare(findChild(editor, "preparingText").visible, true)
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        compare(mainWindow.informationCount("Error", "The address book is still being prepared. Try again in a moment."), 1)
+        tryVerify(function () { return !!editor.carddavGui.core }, 10000)
+        tryCompare(findChild(editor, "preparingText"), "visible", false)
+        verify(!!findChild(editor, "carddavUriField"))
+        mouseClick(findChild(editor, "settingsBackButton"))
+        tryCompare(stack, "depth", 1)
     }
 
     function test_carddavBook() {

@@ -6,6 +6,7 @@
 #include "common/FakePbx.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/LoopbackSoundServer.hpp"
+#include "common/PeerCore.hpp"
 #include "common/SlapdServer.hpp"
 #include "contacts/CarddavGui.hpp"
 #include "contacts/CarddavProxy.hpp"
@@ -108,6 +109,8 @@ public Q_SLOTS:
         AppAccess::reset();
         mSettingsCore.reset();
         mCores.stop();
+        mFeatureCodeTimer.stop();
+        mFeatureCodes.stop();
         mRegistrar.stop();
         mSound.stop();
     }
@@ -173,6 +176,21 @@ public:
         QJSEngine::setObjectOwnership(mPresence, QJSEngine::CppOwnership);
         mPresence->onCoreStartedChanged(true);
         return mPresence;
+    }
+    // The PBX takes the feature code: a user agent registered at kamailio under the code answers its calls and hangs
+    // up once answered. True once it is registered.
+    Q_INVOKABLE bool answerFeatureCode(const QString &code) {
+        if (!mFeatureCodes.core() && !mFeatureCodes.start(mFeatureCodesDir)) return false;
+        auto account = mRegistrar.addAccount(mFeatureCodes.core(), code);
+        if (!account) return false;
+        QObject::connect(&mFeatureCodeTimer, &QTimer::timeout, this, [this]() {
+            for (const auto &call : mFeatureCodes.core()->getCalls()) {
+                if (call->getState() == talvio::Call::State::IncomingReceived) call->accept();
+                if (call->getState() == talvio::Call::State::StreamsRunning) call->terminate();
+            }
+        });
+        mFeatureCodeTimer.start(50);
+        return QTest::qWaitFor([&] { return account->getState() == talvio::RegistrationState::Ok; }, 8000);
     }
     Q_INVOKABLE void stopPbxPresence() {
         if (mPresence) mPresence->deleteLater();
@@ -453,6 +471,9 @@ private:
     RealCores mCores;
     SettingsCore *mSettings = nullptr;
     kamailio::Registrar mRegistrar;
+    QTemporaryDir mFeatureCodesDir;
+    coretest::PeerCore mFeatureCodes;
+    QTimer mFeatureCodeTimer;
     pbxtest::FakePbx mLogServer;
     QList<QUrl> mMails;
 };
