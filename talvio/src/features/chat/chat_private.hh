@@ -44,6 +44,7 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
 
     Core::Private *d = nullptr;
     bool loaded = false;
+    time_t composingCheckedAt = 0; // the second of the last look at the composing states
     std::list<std::shared_ptr<ChatRoom>> rooms;
     std::list<std::shared_ptr<Outgoing>> sending;
     std::list<std::shared_ptr<FileTransferJob>> transfers;
