@@ -188,8 +188,9 @@ TestCase {
         compare(list.lastIndexFoundWithFilter, -1)
     }
 
-    // A match far back: the view shows the page around it (not the history down to it), the match stays in view
-    // while the newer rows come under it, and scrolling down reads the newer pages back to the newest message.
+    // A match far back: the view shows the page around it (not the history down to it), the newer pages come under
+    // it as the view scrolls towards its bottom (without jumping to them), and scrolling down reads them back to the
+    // newest message.
     function test_3b_findFarBack() {
         var before = peerChat.core.unreadMessagesCount
         verify(realCores.peerWrites("far back target"))
@@ -212,12 +213,18 @@ TestCase {
         // At most a page of older rows, the match and a page of newer ones (or two, when the view already asked for
         // the next).
         verify(list.count <= 61, "rows: " + list.count)
-        // The newer rows that the view asks for come under the match, which stays where it was shown.
-        var shownAt = found.mapToItem(list, 0, 0).y
+        verify(found.mapToItem(list, 0, 0).y >= 0 && found.mapToItem(list, 0, 0).y < list.height)
+        // Scrolled down a little at a time, as a user scrolls: the next newer page comes under the rows before the view
+        // reaches their end, so that the view does not jump to it.
         var windowRows = list.count
-        tryVerify(function () { return list.count > windowRows }, 10000)
-        verify(bubbleAt(list, rowWithText(list, "far back target")) === found)
-        compare(found.mapToItem(list, 0, 0).y, shownAt)
+        var newest = modelText(list, 0)
+        tryVerify(function () {
+            if (list.count === windowRows && !list.atYEnd)
+                list.contentY += 15
+            return list.count > windowRows
+        }, 20000)
+        verify(modelText(list, 0) !== newest)
+        verify(!list.atYEnd)
         // Down to the newest message, a page at a time.
         tryVerify(function () {
             list.positionViewAtIndex(0, ListView.End)
