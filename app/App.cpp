@@ -2,6 +2,7 @@
 
 #include "accounts/AccountManager.hpp"
 #include "app/AppDeps.hpp"
+#include "app/QmlDocumentTrace.hpp"
 #include "app/QmlTypes.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/LdapModel.hpp"
@@ -585,6 +586,7 @@ void App::createUi(QSharedPointer<SettingsCore> settings) {
     if (!mEngine) {
         mEngine = new QQmlApplicationEngine(this);
         mEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        traceQmlDocuments(mEngine);
     }
     setSettingsCore(settings);
     qDebug().noquote() << log().arg("Starting HID devices detection");
@@ -681,6 +683,7 @@ void App::onMainWindowCreated(QObject *object, const QUrl &url) {
         return;
     }
     setMainWindow(window);
+    traceFirstFrame(window);
     // Made also without a system tray (it says so): the session lock is followed from here, and the unread badge
     // is drawn on the icon whether the desktop shows it or not.
     setSysTrayIcon();

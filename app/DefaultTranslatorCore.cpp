@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLoggingCategory>
+#include <QResource>
 
 #include "app/Constants.hpp"
 
@@ -77,7 +78,15 @@ QStringList DefaultTranslatorCore::initFonts() {
         while (it.hasNext()) {
             it.next();
             if (!it.fileInfo().isFile()) continue;
-            const int id = QFontDatabase::addApplicationFont(it.filePath());
+            // An uncompressed font of the program's resources is read in place, from the program's own image: no
+            // copy of it in memory (the colour emoji font alone is 11 MB), and only the pages that the font engine
+            // reads are loaded.
+            const QResource resource(it.filePath());
+            const int id =
+                    resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data()
+                            ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                                      reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())))
+                            : QFontDatabase::addApplicationFont(it.filePath());
             if (id < 0) continue;
             families << QFontDatabase::applicationFontFamilies(id);
         }

@@ -1,6 +1,7 @@
 #include "chat/EventLogList.hpp"
 
 #include "bridge/DeleteLater.hpp"
+#include "bridge/GradualRelease.hpp"
 #include "bridge/Thread.hpp"
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
@@ -52,6 +53,17 @@ bool sameEvent(const QSharedPointer<EventLogCore> &a, const QSharedPointer<Event
 std::shared_ptr<talvio::EventLog> mutableEvent(const std::shared_ptr<const talvio::EventLog> &event) {
     return std::const_pointer_cast<talvio::EventLog>(event);
 }
+
+// How many entries may lie between a found event and the rows for the rows to be loaded all the way to it; beyond,
+// the rows become the page around it, so that a match far back costs a page, not the history down to it.
+constexpr unsigned int ContiguousLoadLimit = 100;
+// A window's newer page is asked once the view reads one of its first rows.
+constexpr int NewerPageMargin = 5;
+
+bool contains(const std::list<std::shared_ptr<talvio::EventLog>> &events,
+              const std::shared_ptr<const talvio::EventLog> &event) {
+    return event && std::find(events.begin(), events.end(), event) != events.end();
+}
 } // namespace
 
 QSharedPointer<EventLogList> EventLogList::create() {
@@ -69,8 +81,14 @@ EventLogList::EventLogList(QObject *parent) : ListProxy(parent) {
 EventLogList::~EventLogList() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
     if (mCoreModelConnection) mCoreModelConnection->cut();
-    for (const auto &entry : itemsAs<EventLogCore>())
-        disconnectItem(entry);
+    // The rows' connections are theirs (see connectItem): they go as the rows do.
+    replaceRows({});
+}
+
+void EventLogList::replaceRows(const QList<QSharedPointer<QObject>> &items) {
+    auto old = mList;
+    ListProxy::resetData(items);
+    releaseGradually(std::move(old));
 }
 
 void EventLogList::setSelf(QSharedPointer<EventLogList> me) {
@@ -95,6 +113,12 @@ QVariant EventLogList::data(const QModelIndex &index, int role) const {
         return QVariant();
     auto entry = mList.at(index.row()).objectCast<EventLogCore>();
     if (!entry) return QVariant();
+    // The view reaches the newest rows of a window: the newer page comes next (asked from the event loop, not while
+    // the view reads).
+    if (mNewerMissing && !mNewerLoading && index.row() < NewerPageMargin) {
+        mNewerLoading = true;
+        QMetaObject::invokeMethod(const_cast<EventLogList *>(this), &EventLogList::loadNewerPage, Qt::QueuedConnection);
+    }
     if (role == 0) return QVariant::fromValue(new EventLogGui(entry));
     if (role == 1) {
         if (entry->getChatMessageCore()) return QStringLiteral("chatMessage");
@@ -106,9 +130,9 @@ QVariant EventLogList::data(const QModelIndex &index, int role) const {
 }
 
 void EventLogList::resetData() {
-    for (const auto &entry : itemsAs<EventLogCore>())
-        disconnectItem(entry);
-    ListProxy::resetData();
+    ++mRowsGeneration; // the rows no longer act
+    clearWindow();
+    replaceRows({});
 }
 
 void EventLogList::setChatCore(QSharedPointer<ChatCore> chatCore) {
@@ -168,12 +192,12 @@ void EventLogList::reload() {
     Q_EMIT isUpdatingChanged();
     mReloadTimeout.start();
     ++mGeneration;
+    ++mRowsGeneration;
     mInsertedDuringReload.clear();
-    for (const auto &entry : itemsAs<EventLogCore>())
-        disconnectItem(entry);
+    clearWindow();
     auto chatModel = mChatCore ? mChatCore->getModel() : nullptr;
     if (!chatModel || !mCoreModelConnection) {
-        ListProxy::resetData();
+        replaceRows({});
         mConsumed = 0;
         mSizeAtLoad = 0;
         finishUpdating();
@@ -230,7 +254,7 @@ void EventLogList::reload() {
                 connectItem(entry);
                 items.append(entry.objectCast<QObject>());
             }
-            ListProxy::resetData(items);
+            replaceRows(items);
             mConsumed = end;
             mSizeAtLoad = size;
             finishUpdating();
@@ -243,20 +267,28 @@ void EventLogList::connectItem(const QSharedPointer<EventLogCore> &entry) {
     auto message = entry ? entry->getChatMessageCore() : nullptr;
     if (!message) return;
     EventLogCore *object = entry.get();
-    connect(message.get(), &ChatMessageCore::isReadChanged, this, [this]() {
-        if (mChatCore) Q_EMIT mChatCore->lUpdateUnreadCount();
+    // The row is the context of its connections: they go with it, so that thousands of rows dropped at once (a
+    // reload, a closed conversation) are not disconnected one by one. A row of an earlier load, still alive
+    // meanwhile, no longer acts on the list.
+    QPointer<EventLogList> list(this);
+    const int generation = mRowsGeneration;
+    auto isRow = [list, generation]() { return list && list->mRowsGeneration == generation; };
+    connect(message.get(), &ChatMessageCore::isReadChanged, object, [list, isRow]() {
+        if (isRow() && list->mChatCore) Q_EMIT list->mChatCore->lUpdateUnreadCount();
     });
-    connect(message.get(), &ChatMessageCore::deleted, this, [this, object]() {
-        if (mChatCore) Q_EMIT mChatCore->lUpdateLastMessage();
-        auto item = get(object);
+    connect(message.get(), &ChatMessageCore::deleted, object, [list, isRow, object]() {
+        if (!isRow()) return;
+        if (list->mChatCore) Q_EMIT list->mChatCore->lUpdateLastMessage();
+        auto item = list->get(object);
         if (!item) return;
-        disconnectItem(item.objectCast<EventLogCore>());
-        remove(item);
+        list->disconnectItem(item.objectCast<EventLogCore>());
+        list->remove(item);
     });
-    connect(message.get(), &ChatMessageCore::isRetractedChanged, this, [this]() {
-        if (mChatCore) Q_EMIT mChatCore->lUpdateUnreadCount();
+    connect(message.get(), &ChatMessageCore::isRetractedChanged, object, [list, isRow]() {
+        if (isRow() && list->mChatCore) Q_EMIT list->mChatCore->lUpdateUnreadCount();
     });
-    connect(message.get(), &ChatMessageCore::edited, this, [this, object]() {
+    connect(message.get(), &ChatMessageCore::edited, object, [this, isRow, object]() {
+        if (!isRow()) return;
         auto item = get(object).objectCast<EventLogCore>();
         auto chatModel = mChatCore ? mChatCore->getModel() : nullptr;
         if (!item || !chatModel) return;
@@ -290,10 +322,24 @@ void EventLogList::connectItem(const QSharedPointer<EventLogCore> &entry) {
 
 void EventLogList::disconnectItem(const QSharedPointer<EventLogCore> &entry) {
     auto message = entry ? entry->getChatMessageCore() : nullptr;
-    if (message) disconnect(message.get(), nullptr, this, nullptr);
+    if (message) disconnect(message.get(), nullptr, entry.get(), nullptr);
 }
 
 void EventLogList::insertEvents(const QList<QSharedPointer<EventLogCore>> &events) {
+    if (mNewerMissing) {
+        // The rows are a window far back: a message of the user's own brings the newest page back (where the view
+        // shows it); the others wait for the newer pages to reach them.
+        for (const auto &entry : events) {
+            auto message = entry ? entry->getChatMessageCore() : nullptr;
+            if (message && !message->isRemoteMessage()) {
+                reload();
+                return;
+            }
+        }
+        for (const auto &entry : events)
+            if (entry) mHeldLive.append(entry);
+        return;
+    }
     const auto current = itemsAs<EventLogCore>();
     for (const auto &entry : events) {
         if (!entry) continue;
@@ -330,6 +376,10 @@ void EventLogList::displayMore() {
     whenNotUpdating([this]() {
         auto chatModel = mChatCore ? mChatCore->getModel() : nullptr;
         if (!chatModel || !mCoreModelConnection) return;
+        if (mKeyPaging) {
+            loadOlderPage();
+            return;
+        }
         const int consumed = mConsumed;
         const int sizeAtLoad = mSizeAtLoad;
         const int step = mDisplayItemsStep;
@@ -379,6 +429,134 @@ void EventLogList::appendBatch(const QList<QSharedPointer<EventLogCore>> &batch)
     Q_EMIT dataChanged(top, bottom);
 }
 
+void EventLogList::prependBatch(const QList<QSharedPointer<EventLogCore>> &batch) {
+    QSet<const talvio::EventLog *> events;
+    QSet<QString> messages;
+    for (const auto &row : itemsAs<EventLogCore>()) {
+        if (!row) continue;
+        events.insert(row->getEventLog().get());
+        if (row->getChatMessageCore() && !row->getEventLogId().isEmpty()) messages.insert(row->getEventLogId());
+    }
+    QList<QSharedPointer<QObject>> items;
+    for (const auto &entry : batch) {
+        if (!entry || events.contains(entry->getEventLog().get())) continue;
+        if (entry->getChatMessageCore() && !entry->getEventLogId().isEmpty() &&
+            messages.contains(entry->getEventLogId()))
+            continue;
+        events.insert(entry->getEventLog().get());
+        connectItem(entry);
+        items.append(entry.objectCast<QObject>());
+    }
+    if (!items.isEmpty()) prepend(items);
+}
+
+void EventLogList::clearWindow() {
+    mKeyPaging = false;
+    mNewerMissing = false;
+    mNewerLoading = false;
+    mOldestRead.reset();
+    mNewestRead.reset();
+    mHeldLive.clear();
+}
+
+void EventLogList::setWindow(const QList<QSharedPointer<EventLogCore>> &entries,
+                             std::shared_ptr<const talvio::EventLog> oldest,
+                             std::shared_ptr<const talvio::EventLog> newest, bool newerMissing) {
+    ++mGeneration; // the pages asked for the rows before are dropped
+    ++mRowsGeneration;
+    clearWindow();
+    QList<QSharedPointer<QObject>> items;
+    for (const auto &entry : entries) {
+        connectItem(entry);
+        items.append(entry.objectCast<QObject>());
+    }
+    replaceRows(items);
+    mKeyPaging = true;
+    mNewerMissing = newerMissing;
+    mOldestRead = std::move(oldest);
+    mNewestRead = std::move(newest);
+}
+
+void EventLogList::loadOlderPage() {
+    auto chatModel = mChatCore ? mChatCore->getModel() : nullptr;
+    if (!chatModel || !mCoreModelConnection || !mOldestRead) return;
+    auto last = getEventCoreAt(rowCount() - 1);
+    std::shared_ptr<const talvio::EventLog> fallback = last ? last->getEventLog() : nullptr;
+    const auto key = mOldestRead;
+    const unsigned int step = unsigned(std::max(mDisplayItemsStep, 1));
+    const int generation = mGeneration;
+    mCoreModelConnection->invokeToModel([this, chatModel, key, fallback, step, generation]() {
+        Thread::mustBeInTalvioThread(getClassName());
+        // The event itself ends the range; none at all when it is no longer in the history (deleted): the oldest
+        // row's then.
+        auto events = chatModel->getHistoryRangeNear(step, 0, mutableEvent(key), 0);
+        auto from = key;
+        if (events.empty() && fallback) {
+            events = chatModel->getHistoryRangeNear(step, 0, mutableEvent(fallback), 0);
+            from = fallback;
+        }
+        if (!events.empty() && events.back() == from) events.pop_back();
+        std::shared_ptr<const talvio::EventLog> oldest = events.empty() ? from : events.front();
+        auto batch = acceptEvents(events, chatModel->getMonitor());
+        mCoreModelConnection->invokeToCore([this, batch, oldest, generation]() {
+            if (generation != mGeneration) return;
+            mOldestRead = oldest;
+            appendBatch(batch);
+        });
+    });
+}
+
+void EventLogList::displayNewer() {
+    if (!mNewerMissing || mNewerLoading) return;
+    mNewerLoading = true;
+    loadNewerPage();
+}
+
+void EventLogList::loadNewerPage() {
+    whenNotUpdating([this]() {
+        auto chatModel = mChatCore ? mChatCore->getModel() : nullptr;
+        if (!mNewerMissing || !chatModel || !mCoreModelConnection || !mNewestRead) {
+            mNewerLoading = false;
+            return;
+        }
+        auto first = getEventCoreAt(0);
+        std::shared_ptr<const talvio::EventLog> fallback = first ? first->getEventLog() : nullptr;
+        const auto key = mNewestRead;
+        const unsigned int step = unsigned(std::max(mDisplayItemsStep, 1));
+        const int generation = mGeneration;
+        mCoreModelConnection->invokeToModel([this, chatModel, key, fallback, step, generation]() {
+            Thread::mustBeInTalvioThread(getClassName());
+            auto events = chatModel->getHistoryRangeNear(0, step, mutableEvent(key), 0);
+            auto from = key;
+            if (events.empty() && fallback) {
+                events = chatModel->getHistoryRangeNear(0, step, mutableEvent(fallback), 0);
+                from = fallback;
+            }
+            const bool lost = events.empty(); // neither end is in the history any more
+            if (!events.empty() && events.front() == from) events.pop_front();
+            const bool reachedNewest = events.size() < step;
+            std::shared_ptr<const talvio::EventLog> newest = events.empty() ? from : events.back();
+            auto batch = acceptEvents(events, chatModel->getMonitor());
+            mCoreModelConnection->invokeToCore([this, batch, newest, reachedNewest, lost, generation]() {
+                if (generation != mGeneration) return;
+                mNewerLoading = false;
+                if (lost) {
+                    reload();
+                    return;
+                }
+                mNewestRead = newest;
+                prependBatch(batch);
+                if (!reachedNewest) return;
+                // The newest entries are there: the window is the history's top again, and what arrived live
+                // meanwhile (and is not in the page) goes on top as it came.
+                mNewerMissing = false;
+                const auto held = std::exchange(mHeldLive, {});
+                if (!held.isEmpty()) insertEvents(held);
+            });
+        });
+    });
+}
+
 void EventLogList::loadMessagesUpTo(const std::shared_ptr<const talvio::EventLog> &event,
                                     std::function<void(std::shared_ptr<const talvio::EventLog>)> done) {
     Thread::mustBeInMainThread(getClassName());
@@ -389,29 +567,78 @@ void EventLogList::loadMessagesUpTo(const std::shared_ptr<const talvio::EventLog
         return;
     }
     auto last = getEventCoreAt(rowCount() - 1);
-    std::shared_ptr<const talvio::EventLog> oldest = last ? last->getEventLog() : nullptr;
+    // The older end of the rows: the oldest event read (in a window) or the oldest row's.
+    std::shared_ptr<const talvio::EventLog> oldest = mKeyPaging && mOldestRead ? mOldestRead
+                                                     : last                    ? last->getEventLog()
+                                                                               : nullptr;
+    // The newer end, when the newest entries are not loaded.
+    std::shared_ptr<const talvio::EventLog> newest = mNewerMissing ? mNewestRead : nullptr;
+    const bool rowsEmpty = rowCount() == 0;
     const int generation = mGeneration;
     const int nearCount = mLoadUpToNearCount;
-    mCoreModelConnection->invokeToModel([this, chatModel, event, oldest, generation, nearCount, done]() {
-        Thread::mustBeInTalvioThread(getClassName());
-        // No filter: the same events as the pages, so that the page offset stays right.
-        auto near = chatModel->getHistoryRangeNear(unsigned(nearCount), 0, mutableEvent(event), 0);
-        auto between = chatModel->getHistoryRangeBetween(mutableEvent(event), mutableEvent(oldest), 0);
-        auto events = near;
-        // The target itself ends near and may start between: taken once.
-        for (const auto &item : between)
-            if (item != mutableEvent(event)) events.push_back(item);
-        const int taken = int(events.size());
-        auto batch = acceptEvents(events, chatModel->getMonitor());
-        mCoreModelConnection->invokeToCore([this, batch, taken, event, generation, done]() {
-            if (generation == mGeneration) {
-                mConsumed += taken;
-                appendBatch(batch);
-            }
-            Q_EMIT messagesLoadedUpTo(event);
-            if (done) done(generation == mGeneration ? event : nullptr);
-        });
-    });
+    const unsigned int step = unsigned(std::max(mDisplayItemsStep, 1));
+    mCoreModelConnection->invokeToModel(
+            [this, chatModel, event, oldest, newest, rowsEmpty, generation, nearCount, step, done]() {
+                Thread::mustBeInTalvioThread(getClassName());
+                // No filter: the same events as the pages, so that the page offset stays right.
+                auto target = mutableEvent(event);
+                auto newer = chatModel->getHistoryRangeNear(0, ContiguousLoadLimit, target, 0);
+                auto older = newest ? chatModel->getHistoryRangeNear(ContiguousLoadLimit, 0, target, 0)
+                                    : std::list<std::shared_ptr<talvio::EventLog>>();
+                enum class Way { Older, Newer, Window } way = Way::Window;
+                if (contains(newer, oldest) || (rowsEmpty && newer.size() <= ContiguousLoadLimit))
+                    way = Way::Older; // it lies just beyond the oldest rows
+                else if (contains(older, newest))
+                    way = Way::Newer; // just beyond the newest rows of a window
+                std::list<std::shared_ptr<talvio::EventLog>> events;
+                std::shared_ptr<const talvio::EventLog> windowOldest, windowNewest;
+                bool newerMissing = true;
+                int taken = 0;
+                if (way == Way::Older) {
+                    auto near = chatModel->getHistoryRangeNear(unsigned(nearCount), 0, target, 0);
+                    auto between = chatModel->getHistoryRangeBetween(target, mutableEvent(oldest), 0);
+                    events = near;
+                    // The target itself ends near and may start between: taken once.
+                    for (const auto &item : between)
+                        if (item != target) events.push_back(item);
+                    taken = int(events.size());
+                    if (!near.empty()) windowOldest = near.front();
+                } else if (way == Way::Newer) {
+                    events = chatModel->getHistoryRangeBetween(mutableEvent(newest), target, 0);
+                    for (const auto &item : chatModel->getHistoryRangeNear(0, unsigned(nearCount), target, 0))
+                        events.push_back(item);
+                    if (!events.empty()) windowNewest = events.back();
+                } else if (!newer.empty()) {
+                    // The page around it: a page of older entries, the event, a page of newer ones.
+                    auto before = chatModel->getHistoryRangeNear(step, 0, target, 0);
+                    events = before;
+                    auto it = std::next(newer.begin());
+                    for (unsigned int i = 0; i < step && it != newer.end(); ++i, ++it)
+                        events.push_back(*it);
+                    newerMissing = it != newer.end();
+                    windowOldest = events.front();
+                    windowNewest = events.back();
+                }
+                auto batch = acceptEvents(events, chatModel->getMonitor());
+                mCoreModelConnection->invokeToCore(
+                        [this, batch, taken, event, way, windowOldest, windowNewest, newerMissing, generation, done]() {
+                            const bool current = generation == mGeneration;
+                            if (current) {
+                                if (way == Way::Window) {
+                                    if (windowOldest) setWindow(batch, windowOldest, windowNewest, newerMissing);
+                                } else if (way == Way::Newer) {
+                                    if (windowNewest) mNewestRead = windowNewest;
+                                    prependBatch(batch);
+                                } else {
+                                    mConsumed += taken;
+                                    if (mKeyPaging && windowOldest) mOldestRead = windowOldest;
+                                    appendBatch(batch);
+                                }
+                            }
+                            Q_EMIT messagesLoadedUpTo(event);
+                            if (done) done(current ? event : nullptr);
+                        });
+            });
 }
 
 int EventLogList::findRowOfEvent(const std::shared_ptr<const talvio::EventLog> &event) const {
@@ -436,15 +663,10 @@ void EventLogList::findChatMessageById(const QString &messageId) {
     auto chatModel = mChatCore ? mChatCore->getModel() : nullptr;
     if (!chatModel || !mCoreModelConnection) return;
     mCoreModelConnection->invokeToModel([this, chatModel, messageId]() {
-        std::shared_ptr<const talvio::EventLog> found;
-        const std::string wanted = Utils::toCoreString(messageId);
-        for (const auto &event : chatModel->getHistoryEvents()) {
-            auto message = event ? event->getChatMessage() : nullptr;
-            if (message && message->getMessageId() == wanted) {
-                found = event;
-                break;
-            }
-        }
+        // Looked up by its identifier in the SIP core's store, not by reading the history.
+        auto room = chatModel->getMonitor();
+        auto message = room ? room->findMessage(Utils::toCoreString(messageId)) : nullptr;
+        std::shared_ptr<const talvio::EventLog> found = message ? message->getEventLog() : nullptr;
         mCoreModelConnection->invokeToCore([this, found]() {
             if (!found) {
                 qInfo().noquote() << log().arg("Not found in entire history, event must have been deleted");

@@ -21,7 +21,9 @@ class EventLog;
 
 // The history of one conversation, newest first (row 0): the first page when the conversation is set, older pages
 // on demand, entries inserted live as messages are sent and received, replaced when edited, removed when deleted;
-// messages found by identifier or by text (loading the history up to them), and the first unread one.
+// messages found by identifier or by text, and the first unread one. A message found near the rows is loaded with
+// the history down to it; one farther back makes the rows the page around it (a window), whose older and newer
+// pages load as the view reaches either end, until the newest entries are there again or the list reloads.
 class EventLogList : public ListProxy, public AbstractObject {
     Q_OBJECT
     Q_MOC_INCLUDE("chat/ChatGui.hpp")
@@ -47,8 +49,13 @@ public:
     void setDisplayItemsStep(int step);
     // Appends the next page of older entries.
     void displayMore();
-    // Appends the entries from the oldest row back to the event (a few older ones included), then emits
-    // messagesLoadedUpTo; done calls the request's own follow-up with the event (empty when nothing could load).
+    // Prepends the next page of newer entries when the rows are a window that lacks them (once at a time).
+    void displayNewer();
+    // Whether the rows are a window that lacks the newest entries.
+    bool lacksNewest() const { return mNewerMissing; }
+    // Loads the event with the entries between it and the rows (a few beyond it included), or, when it lies farther
+    // from them, makes the rows the page around it; then emits messagesLoadedUpTo. done calls the request's own
+    // follow-up with the event (empty when nothing could load).
     void loadMessagesUpTo(const std::shared_ptr<const talvio::EventLog> &event,
                           std::function<void(std::shared_ptr<const talvio::EventLog>)> done = {});
     void findChatMessageById(const QString &messageId);
@@ -79,7 +86,16 @@ private:
     void reload();
     void connectItem(const QSharedPointer<EventLogCore> &entry);
     void disconnectItem(const QSharedPointer<EventLogCore> &entry);
+    // Makes the items the rows (a model reset); the rows before are let go a slice at a time.
+    void replaceRows(const QList<QSharedPointer<QObject>> &items);
     void appendBatch(const QList<QSharedPointer<EventLogCore>> &batch);
+    void prependBatch(const QList<QSharedPointer<EventLogCore>> &batch);
+    void loadOlderPage();
+    void loadNewerPage();
+    void clearWindow();
+    // Makes the entries (newest first) the rows, a window whose ends are the events read first and last.
+    void setWindow(const QList<QSharedPointer<EventLogCore>> &entries, std::shared_ptr<const talvio::EventLog> oldest,
+                   std::shared_ptr<const talvio::EventLog> newest, bool newerMissing);
     void reportFilterResult(const std::shared_ptr<const talvio::EventLog> &event);
     void finishUpdating();
     // Runs function once the reload under way is applied (at once when none is).
@@ -95,8 +111,18 @@ private:
     // move the offset with them.
     int mConsumed = 0;
     int mSizeAtLoad = 0;
+    // Once the rows are a window, pages are read from the oldest and the newest event read so far instead.
+    bool mKeyPaging = false;
+    bool mNewerMissing = false;
+    mutable bool mNewerLoading = false;
+    std::shared_ptr<const talvio::EventLog> mOldestRead;
+    std::shared_ptr<const talvio::EventLog> mNewestRead;
+    // Entries that arrived live while the newest ones were not loaded: added once the newer pages reach them.
+    QList<QSharedPointer<EventLogCore>> mHeldLive;
     // Which reload the steps under way belong to: a step of an earlier conversation is dropped.
     int mGeneration = 0;
+    // Which rows are the list's: those connected since the rows were last all replaced (connectItem).
+    int mRowsGeneration = 0;
     // Entries inserted live while a reload is under way: kept when its first page replaces the rows.
     QList<QSharedPointer<EventLogCore>> mInsertedDuringReload;
     QList<std::function<void()>> mWaitingForUpdate;

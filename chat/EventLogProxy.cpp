@@ -132,6 +132,9 @@ EventLogGui *EventLogProxy::getEventAtIndex(int i) {
 int EventLogProxy::findFirstUnreadIndex() {
     auto list = sourceList();
     if (!list) return 0;
+    // Rows far back (the page around a search result) lack the newest entries: the newest page is loaded again, and
+    // the view goes to its first unread message when it is there.
+    if (list->lacksNewest()) Q_EMIT list->lUpdate();
     const int listRow = list->findFirstUnreadIndex();
     if (listRow == -1) return 0;
     const int row = toProxyRow(listRow);

@@ -29,6 +29,9 @@
 #include <QUrl>
 #include <functional>
 
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 DEFINE_ABSTRACT_OBJECT(CoreModel)
 
 namespace {
@@ -58,7 +61,57 @@ CoreModel::CoreModel(const QString &configPath, QThread *parent) : Listener(null
     moveToThread(parent);
 }
 
-CoreModel::~CoreModel() {}
+CoreModel::~CoreModel() {
+    if (mIterateTickFd >= 0) ::close(mIterateTickFd);
+}
+
+void CoreModel::startIterateTick() {
+    // A periodic timer descriptor rather than a QTimer: the thread's event loop then waits on descriptors alone, with
+    // no time-out armed and cancelled at each of its fifty waits a second, and an idle core costs less.
+    if (!mIterateTick && !mIterateTimer) {
+        mIterateTickFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (mIterateTickFd >= 0) {
+            mIterateTick = new QSocketNotifier(mIterateTickFd, QSocketNotifier::Read, this);
+            mIterateTick->setObjectName(QStringLiteral("iterateTick"));
+            connect(
+                    mIterateTick, &QSocketNotifier::activated, mIterateTick,
+                    [this]() {
+                        uint64_t expirations = 0;
+                        (void)!::read(mIterateTickFd, &expirations, sizeof expirations);
+                        if (mCore) mCore->iterate();
+                    },
+                    Qt::DirectConnection);
+        } else {
+            qWarning().noquote() << log().arg("No timer descriptor: the SIP core is iterated by a QTimer");
+            mIterateTimer = new QTimer(this);
+            mIterateTimer->setObjectName(QStringLiteral("iterateTick"));
+            mIterateTimer->setInterval(20);
+            connect(
+                    mIterateTimer, &QTimer::timeout, mIterateTimer,
+                    [this]() {
+                        if (mCore) mCore->iterate();
+                    },
+                    Qt::DirectConnection);
+        }
+    }
+    if (mIterateTick) {
+        itimerspec every20ms{};
+        every20ms.it_interval.tv_nsec = 20 * 1000 * 1000;
+        every20ms.it_value.tv_nsec = 20 * 1000 * 1000;
+        ::timerfd_settime(mIterateTickFd, 0, &every20ms, nullptr);
+        mIterateTick->setEnabled(true);
+    }
+    if (mIterateTimer) mIterateTimer->start();
+}
+
+void CoreModel::stopIterateTick() {
+    if (mIterateTick) {
+        const itimerspec disarmed{};
+        ::timerfd_settime(mIterateTickFd, 0, &disarmed, nullptr);
+        mIterateTick->setEnabled(false);
+    }
+    if (mIterateTimer) mIterateTimer->stop();
+}
 
 std::shared_ptr<CoreModel> CoreModel::create(const QString &configPath, QThread *parent) {
     QMutexLocker locker(&gInstanceMutex);
@@ -153,17 +206,7 @@ bool CoreModel::start() {
     }
     mCore->enableFriendListSubscription(true);
 
-    if (!mIterateTimer) {
-        mIterateTimer = new QTimer(this);
-        mIterateTimer->setInterval(20);
-        connect(
-                mIterateTimer, &QTimer::timeout, mIterateTimer,
-                [this]() {
-                    if (mCore) mCore->iterate();
-                },
-                Qt::DirectConnection);
-    }
-    mIterateTimer->start();
+    startIterateTick();
     // Beside the timer (which drives the stack's own timers): the core is iterated as soon as it has work.
     if (mWakeupNotifier && mWakeupNotifier->socket() != mCore->getWakeupFd()) {
         delete mWakeupNotifier;
@@ -195,7 +238,7 @@ bool CoreModel::start() {
 
 void CoreModel::stop() {
     Thread::mustBeInTalvioThread(sFunctionName);
-    if (mIterateTimer) mIterateTimer->stop();
+    stopIterateTick();
     if (mWakeupNotifier) {
         // The descriptor goes with the core.
         delete mWakeupNotifier;

@@ -374,6 +374,12 @@ private:
     mutable QMutex mProvisioningPasswordMutex;
     QString mProvisioningPassword;
     bool mProvisioningAuthenticationEnabled = false;
+    // The 20 ms iterate: a periodic timer descriptor (timerfd) watched by the thread's event loop (a QTimer where the
+    // system gives none).
+    void startIterateTick();
+    void stopIterateTick();
+    int mIterateTickFd = -1;
+    QSocketNotifier *mIterateTick = nullptr;
     QTimer *mIterateTimer = nullptr;
     QSocketNotifier *mWakeupNotifier = nullptr; // the core's wake-up handle: work handled as it arrives
     QMap<QString, QPointer<OpenIdSignIn>> mOpenIdConnections;

@@ -12,8 +12,16 @@
 // after another between two agents (each call hung up once its streams run, the next placed once it is released),
 // with the median, the quartiles and the extremes of each run and of all runs together.
 //
+// The memory of the answering process is given resident and proportional (its share of the pages it has in common
+// with other processes, libraries above all).
+//
+// With --idle-agent, this program is one core registered at the registrar given (sip:host:port), iterating as the
+// program does (the 20 ms timer beside the wake-up handle) and doing nothing else until its input closes: the bare
+// core that scripts/bench-idle measures beside the program and baresip. It prints REGISTERED once registered.
+//
 //   talvio_bench [--seconds N] [--calls 1,10,50] [--no-baresip] [--video]
 //   talvio_bench --setup-runs R [--setup-calls N]
+//   talvio_bench --idle-agent <registrar> <folder>
 #include "media/audio_file.hh"
 #include "media/video_image.hh"
 #include "talvio/talvio.hh"
@@ -163,6 +171,52 @@ int runAgent(int port, const std::string &codec, const std::string &capture, con
     return 0;
 }
 
+int freePort();
+
+// A core registered at the registrar that does nothing else, iterated as the program iterates its core.
+struct IdleAgent : talvio::CoreListener {
+    bool registered = false;
+    void onAccountRegistrationStateChanged(const std::shared_ptr<talvio::Core> &,
+                                           const std::shared_ptr<talvio::Account> &, talvio::RegistrationState state,
+                                           const std::string &) override {
+        if (state == talvio::RegistrationState::Ok && !registered) {
+            registered = true;
+            std::printf("REGISTERED\n");
+            std::fflush(stdout);
+        }
+    }
+};
+
+int runIdleAgent(const std::string &registrar, const std::string &dir) {
+    mkdir(dir.c_str(), 0700);
+    talvio::Factory::get()->setDataDir(dir);
+    {
+        std::ofstream rc(dir + "/rc");
+        rc << "[sip]\nbind_address=127.0.0.1\nsip_port=" << freePort() << "\nsip_tcp_port=0\n[storage]\nuri=" << dir
+           << "/db\n";
+    }
+    auto core = talvio::Factory::get()->createCore(dir + "/rc", "", nullptr);
+    auto agent = std::make_shared<IdleAgent>();
+    core->addListener(agent);
+    if (core->start() != 0) return 1;
+    auto server = talvio::Address::parse(registrar);
+    if (!server) return 2;
+    auto params = core->createAccountParams();
+    params->setIdentityAddress(
+            talvio::Address::parse("sip:idle@" + server->getDomain() + ":" + std::to_string(server->getPort())));
+    params->setServerAddress(server);
+    params->enableRegister(true);
+    core->addAccount(core->createAccount(params));
+    for (;;) {
+        pollfd p[2] = {{0, POLLIN, 0}, {core->getWakeupFd(), POLLIN, 0}};
+        ::poll(p, 2, 20);
+        if (p[0].revents & (POLLIN | POLLHUP)) break;
+        core->iterate();
+    }
+    core->stop();
+    return 0;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Processes
 
@@ -267,6 +321,15 @@ double residentMiB(pid_t pid) {
     return 0;
 }
 
+// Proportional memory of the process in MiB: each page it shares counted for the part of it that is its own.
+double proportionalMiB(pid_t pid) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line))
+        if (line.rfind("Pss:", 0) == 0) return std::atof(line.c_str() + 4) / 1024.0;
+    return 0;
+}
+
 int freePort() {
     const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a{};
@@ -296,6 +359,7 @@ struct Figures {
     double setupMs = -1;
     double cpuPercent = -1; // both ends together
     double calleeMiB = -1;
+    double calleePssMiB = -1;
     int established = 0;
 };
 
@@ -330,6 +394,7 @@ Figures runOurs(const std::string &self, const std::string &codec, int calls, in
         in >> out.established >> out.setupMs;
         sleep(1);
         out.calleeMiB = residentMiB(callee.pid);
+        out.calleePssMiB = proportionalMiB(callee.pid);
         out.cpuPercent = measureCpu({callee.pid, caller.pid}, seconds);
     }
     finish(caller, false);
@@ -469,6 +534,7 @@ Figures runBaresip(const std::string &codec, int calls, int seconds) {
         out.setupMs = sum / setup.size();
         sleep(1);
         out.calleeMiB = residentMiB(callee.pid);
+        out.calleePssMiB = proportionalMiB(callee.pid);
         out.cpuPercent = measureCpu({callee.pid, caller.pid}, seconds);
     }
     ::close(control);
@@ -547,9 +613,9 @@ Latency measureLatency(const std::string &codec, int seconds) {
 
 void print(const char *what, const std::string &codec, int calls, const Figures &f) {
     std::printf("%-8s %-5s %3d calls: %3d established, set-up %7.1f ms, CPU %6.1f %% (%5.2f %% per call), "
-                "answering process %6.1f MiB\n",
+                "answering process %6.1f MiB resident, %5.1f MiB proportional\n",
                 what, codec.c_str(), calls, f.established, f.setupMs, f.cpuPercent,
-                f.established > 0 ? f.cpuPercent / f.established : -1.0, f.calleeMiB);
+                f.established > 0 ? f.cpuPercent / f.established : -1.0, f.calleeMiB, f.calleePssMiB);
     std::fflush(stdout);
 }
 
@@ -557,6 +623,7 @@ void print(const char *what, const std::string &codec, int calls, const Figures 
 
 int main(int argc, char **argv) {
     signal(SIGPIPE, SIG_IGN);
+    if (argc >= 4 && std::string(argv[1]) == "--idle-agent") return runIdleAgent(argv[2], argv[3]);
     if (argc >= 9 && std::string(argv[1]) == "--agent")
         return runAgent(std::atoi(argv[2]), argv[3], argv[4], argv[5], std::atoi(argv[6]), argv[7],
                         std::string(argv[8]) == "sequential");

@@ -2,8 +2,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJSEngine>
+#include <QPainter>
 #include <QTest>
 
 #include <memory>
@@ -260,6 +263,29 @@ private slots:
         QVERIFY(database.contains(QStringLiteral("Noto Sans")));
         QVERIFY(database.contains(QStringLiteral("Noto Color Emoji")));
         QVERIFY(QFontDatabase::styles(QStringLiteral("Noto Sans")).contains(QStringLiteral("Bold Italic")));
+        // The faces, read in place from the program's resources, draw: a word in Noto Sans (that face itself, not
+        // a fallback) and an emoji of the colour font, in colour.
+        QFont text(QStringLiteral("Noto Sans"), 20);
+        QCOMPARE(QFontInfo(text).family(), QStringLiteral("Noto Sans"));
+        auto draw = [](const QFont &font, const QString &what) {
+            QImage image(160, 60, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(10, 45, what);
+            painter.end();
+            int inked = 0, coloured = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.alpha() > 0) ++inked;
+                    if (c.alpha() > 0 && c.saturation() > 60) ++coloured;
+                }
+            return std::pair<int, int>(inked, coloured);
+        };
+        QVERIFY(draw(text, QStringLiteral("Brevane")).first > 50);
+        QVERIFY(draw(QFont(QStringLiteral("Noto Color Emoji"), 20), QString::fromUtf8("\xF0\x9F\x98\x80")).second > 50);
     }
 };
 

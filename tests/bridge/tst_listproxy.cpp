@@ -1,3 +1,4 @@
+#include "bridge/GradualRelease.hpp"
 #include "bridge/proxy/LimitProxy.hpp"
 #include "bridge/proxy/ListProxy.hpp"
 #include "bridge/proxy/SortFilterProxy.hpp"
@@ -54,6 +55,23 @@ class TestListProxy : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Rows let go together go a slice at a time from the event loop: none at once, a call posted meanwhile runs
+    // before the last slice, and every one goes in the end.
+    void gradualReleaseLetsPostedCallsThrough() {
+        constexpr int Count = GradualReleaseSlice * 10;
+        auto items = makeItems(Count);
+        int destroyed = 0;
+        for (const auto &item : std::as_const(items))
+            connect(item.get(), &QObject::destroyed, this, [&destroyed]() { ++destroyed; });
+        releaseGradually(std::exchange(items, {}));
+        QCOMPARE(destroyed, 0);
+        int seenByPostedCall = -1;
+        QMetaObject::invokeMethod(
+                this, [&]() { seenByPostedCall = destroyed; }, Qt::QueuedConnection);
+        QTRY_COMPARE(destroyed, Count);
+        QVERIFY(seenByPostedCall >= 0);
+        QVERIFY2(seenByPostedCall < Count, qPrintable(QString::number(seenByPostedCall)));
+    }
     void insertionsAnnounceExactRows_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("count");

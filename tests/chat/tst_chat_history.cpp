@@ -1,6 +1,7 @@
 // The history of a conversation of thousands of messages through the history proxy, as the conversation view reads
 // it: the first page newest first, older pages that neither repeat nor skip entries when messages arrive meanwhile,
-// the text search widening from the start row to the whole history and loading up to its match, the search of a
+// the text search widening from the start row to the whole history, loading up to a match near the rows and making
+// the rows the page around one far back (a window, paged both ways back to the newest entries), the search of a
 // replied-to message by its identifier, and the first unread message.
 #include "ChatFixture.hpp"
 #include "ChatHistoryFill.hpp"
@@ -13,9 +14,12 @@
 #include "chat/EventLogList.hpp"
 #include "chat/EventLogProxy.hpp"
 
+#include <QPointer>
 #include <QSet>
 #include <QSignalSpy>
 
+#include "talvio/chat.h"
+#include "talvio/chat_message.hh"
 #include "talvio/chat_room.hh"
 
 using namespace chattest;
@@ -44,6 +48,35 @@ class TestChatHistory : public QObject {
         auto entry = proxy.getList()->getEventCoreAt(row);
         auto message = entry ? entry->getChatMessageCore() : nullptr;
         return message ? message->getText() : QString();
+    }
+    // The numbers of the filled messages of the rows, in row order (-1 for any other row).
+    static QList<int> numbers(EventLogProxy &proxy) {
+        QList<int> list;
+        for (int row = 0; row < proxy.getCount(); ++row) {
+            const QString text = textAt(proxy, row);
+            const bool filled =
+                    text.startsWith(QStringLiteral("some words")) || text.startsWith(QStringLiteral("a needle"));
+            list << (filled ? text.section(QLatin1Char(' '), -1).toInt() : -1);
+        }
+        return list;
+    }
+    // Whether the filled messages of the rows follow one another, newest first, none missing or twice.
+    static bool consecutive(const QList<int> &list) {
+        int previous = -1;
+        for (int number : list) {
+            if (number < 0) continue;
+            if (previous >= 0 && number != previous - 1) return false;
+            previous = number;
+        }
+        return true;
+    }
+    // Searches the filter from the row (the first search of a text when first) and gives the row reported.
+    static int search(EventLogProxy &proxy, const QString &filter, int from, bool first) {
+        QSignalSpy found(&proxy, &EventLogProxy::indexWithFilterFound);
+        proxy.setFilterText(filter);
+        proxy.findIndexCorrespondingToFilter(from, false, first);
+        if (!found.wait(10000)) return -2;
+        return found.last().at(0).toInt();
     }
     void open(EventLogProxy &proxy) {
         QSignalSpy updated(&proxy, &EventLogProxy::modelUpdated);
@@ -106,27 +139,107 @@ private Q_SLOTS:
         QCOMPARE(textAt(proxy, 62), QStringLiteral("some words of message 2940"));
     }
 
-    // The text search widens from its start to the whole history, loads the history up to its match and reports
-    // its row; the next step goes on from there, and a search of nothing reports -1.
+    // The text search widens from its start to the whole history and reports its match's row: one far back makes the
+    // rows the page around it (20 older, 20 newer), one near the rows loads them down to it; a search of nothing
+    // reports -1.
     void textSearch() {
         EventLogProxy proxy;
         open(proxy);
-        QSignalSpy found(&proxy, &EventLogProxy::indexWithFilterFound);
-        proxy.setFilterText(QStringLiteral("needle"));
-        proxy.findIndexCorrespondingToFilter(0, false, true);
-        QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 10000);
-        const int first = found.last().at(0).toInt();
-        QVERIFY(first > 20);
+        auto list = proxy.getList();
+        const int first = search(proxy, QStringLiteral("needle"), 0, true);
         QCOMPARE(textAt(proxy, first), QStringLiteral("a needle in the hay, number 2750"));
-        proxy.findIndexCorrespondingToFilter(first, false, false);
-        QTRY_COMPARE_WITH_TIMEOUT(found.count(), 2, 10000);
-        const int second = found.last().at(0).toInt();
+        QCOMPARE(proxy.getCount(), 41);
+        QCOMPARE(first, 20);
+        QVERIFY(consecutive(numbers(proxy)));
+        QVERIFY(list->lacksNewest());
+        // the next one, far again: another window
+        const int second = search(proxy, QStringLiteral("needle"), first, false);
         QCOMPARE(textAt(proxy, second), QStringLiteral("a needle in the hay, number 2250"));
-        QVERIFY(second > first);
-        proxy.setFilterText(QStringLiteral("nothing like this"));
-        proxy.findIndexCorrespondingToFilter(0, false, true);
-        QTRY_COMPARE_WITH_TIMEOUT(found.count(), 3, 10000);
-        QCOMPARE(found.last().at(0).toInt(), -1);
+        QCOMPARE(proxy.getCount(), 41);
+        QCOMPARE(numbers(proxy).constFirst(), 2270);
+        // 30 entries beyond the oldest row: loaded down to it, and a few more
+        const int near = search(proxy, QStringLiteral("message 2200"), second, false);
+        QCOMPARE(textAt(proxy, near), QStringLiteral("some words of message 2200"));
+        QCOMPARE(numbers(proxy).constFirst(), 2270);
+        QCOMPARE(numbers(proxy).constLast(), 2197);
+        QVERIFY(consecutive(numbers(proxy)));
+        QCOMPARE(search(proxy, QStringLiteral("nothing like this"), 0, true), -1);
+    }
+
+    // A window pages both ways by its ends: older pages as the view reaches its top, newer ones as it reads its
+    // first rows, neither repeating nor skipping an entry, until the newest entries are there again; a message
+    // received meanwhile then takes its place once on top.
+    void windowPages() {
+        EventLogProxy proxy;
+        open(proxy);
+        auto list = proxy.getList();
+        QCOMPARE(textAt(proxy, search(proxy, QStringLiteral("number 1250"), 0, true)),
+                 QStringLiteral("a needle in the hay, number 1250"));
+        QVERIFY(list->lacksNewest());
+        proxy.displayMore();
+        QTRY_COMPARE(proxy.getCount(), 61);
+        QCOMPARE(numbers(proxy).constLast(), 1210);
+        QVERIFY(consecutive(numbers(proxy)));
+        // Received while the newest entries are not loaded: not on top yet.
+        QSharedPointer<EventLogCore> received;
+        mFixture.onSip([&]() {
+            auto room = mChat->getModel()->getMonitor();
+            auto *message = talvio_chat_room_create_message_2(talvio::toC(room), "received meanwhile", nullptr, 2,
+                                                              1700000000 + MessageCount, 0, 1);
+            if (!message || talvio_chat_message_store(message) == 0) return;
+            talvio_chat_message_unref(message);
+            received = EventLogCore::create(
+                    room->searchChatMessageByText("received meanwhile", nullptr, talvio::ChatRoom::SearchDirection::Up),
+                    room);
+        });
+        QVERIFY(received && received->getChatMessageCore());
+        list->insertEvents({received});
+        QCOMPARE(textAt(proxy, 0), QStringLiteral("some words of message 1270"));
+        // Reading the first rows asks the next newer page.
+        QSignalSpy inserted(&proxy, &QAbstractItemModel::rowsInserted);
+        proxy.data(proxy.index(0, 0), 0);
+        QVERIFY(inserted.wait(10000));
+        QCOMPARE(numbers(proxy).constFirst(), 1290);
+        // (larger pages from here on, for a shorter test)
+        proxy.setDisplayItemsStep(400);
+        for (int page = 0; page < 20 && list->lacksNewest(); ++page) {
+            list->displayNewer();
+            QVERIFY(inserted.wait(10000));
+        }
+        QVERIFY(!list->lacksNewest());
+        QString newest;
+        mFixture.onSip([&]() {
+            auto events = mChat->getModel()->getMonitor()->getHistoryRangeEvents(0, 1);
+            newest = QString::fromStdString(events.front()->getChatMessage()->getMessageId());
+        });
+        const QStringList rows = ids(proxy);
+        QCOMPARE(rows.constFirst(), newest);
+        QCOMPARE(rows.count(received->getEventLogId()), 1);
+        QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), rows.size());
+        QVERIFY(consecutive(numbers(proxy)));
+        QCOMPARE(numbers(proxy).constLast(), 1210);
+        QCOMPARE(rows.filter(QStringLiteral("filled-2999")).size(), 1);
+    }
+
+    // From a window, a message of the user's own and the button down to the newest both bring the newest page back.
+    void windowBackToNewest() {
+        EventLogProxy proxy;
+        open(proxy);
+        auto list = proxy.getList();
+        QSignalSpy updated(&proxy, &EventLogProxy::modelUpdated);
+        QVERIFY(search(proxy, QStringLiteral("number 750"), 0, true) >= 0);
+        QVERIFY(list->lacksNewest());
+        Q_EMIT mChat->lSendTextMessage(QStringLiteral("sent from far back"));
+        QVERIFY(updated.wait(10000));
+        QVERIFY(!list->lacksNewest());
+        QTRY_COMPARE(textAt(proxy, 0), QStringLiteral("sent from far back"));
+        QCOMPARE(proxy.getCount(), 20);
+        QVERIFY(search(proxy, QStringLiteral("number 750"), 0, true) >= 0);
+        QVERIFY(list->lacksNewest());
+        proxy.findFirstUnreadIndex();
+        QVERIFY(updated.wait(10000));
+        QVERIFY(!list->lacksNewest());
+        QCOMPARE(textAt(proxy, 0), QStringLiteral("sent from far back"));
     }
 
     // A replied-to message far back is found by its identifier and loaded; one that is nowhere is not reported.
@@ -169,6 +282,37 @@ private Q_SLOTS:
         QCOMPARE(list->getEventCoreAt(0), live);
         QSignalSpy unread(mChat.get(), &ChatCore::lUpdateUnreadCount);
         Q_EMIT live->getChatMessageCore()->isReadChanged(true);
+        QCOMPARE(unread.count(), 1);
+    }
+
+    // Rows dropped by a reload, or by the list going away, that are still alive meanwhile (their release is
+    // gradual) no longer act: only the new row of the same message updates the unread count or goes when its
+    // message is deleted.
+    void droppedRowsNoLongerAct() {
+        auto list = openList();
+        QVERIFY(list);
+        auto dropped = list->getEventCoreAt(0);
+        QVERIFY(dropped && dropped->getChatMessageCore());
+        QSignalSpy updated(list.get(), &EventLogList::modelUpdated);
+        Q_EMIT list->lUpdate();
+        QVERIFY(updated.wait(10000));
+        auto current = list->getEventCoreAt(0);
+        QVERIFY(current && current != dropped);
+        QCOMPARE(current->getEventLogId(), dropped->getEventLogId());
+        QSignalSpy unread(mChat.get(), &ChatCore::lUpdateUnreadCount);
+        Q_EMIT dropped->getChatMessageCore()->isReadChanged(true);
+        QCOMPARE(unread.count(), 0);
+        Q_EMIT current->getChatMessageCore()->isReadChanged(true);
+        QCOMPARE(unread.count(), 1);
+        const int rows = list->rowCount();
+        Q_EMIT dropped->getChatMessageCore()->deleted();
+        QCOMPARE(list->rowCount(), rows);
+        // The list gone, its rows are still there for a while: what they signal reaches nothing.
+        QPointer<EventLogList> gone(list.get());
+        list.reset();
+        QTRY_VERIFY(!gone);
+        Q_EMIT current->getChatMessageCore()->isReadChanged(true);
+        Q_EMIT current->getChatMessageCore()->deleted();
         QCOMPARE(unread.count(), 1);
     }
 

@@ -252,7 +252,7 @@ private Q_SLOTS:
         settingsCore.reset();
     }
 
-    // A second start on the same model replaces the core and keeps one timer iterating it.
+    // A second start on the same model replaces the core and keeps one tick iterating it.
     void restartKeepsOneIterateTimer() {
         std::shared_ptr<talvio::Core> first;
         runOnSipThread([&]() {
@@ -264,9 +264,9 @@ private Q_SLOTS:
         runOnSipThread([&]() { second = mModel->getCore(); });
         QVERIFY(second);
         QVERIFY(second != first);
-        int timers = 0;
-        runOnSipThread([&]() { timers = mModel->findChildren<QTimer *>().size(); });
-        QCOMPARE(timers, 1);
+        int ticks = 0;
+        runOnSipThread([&]() { ticks = mModel->findChildren<QObject *>(QStringLiteral("iterateTick")).size(); });
+        QCOMPARE(ticks, 1);
         QTRY_VERIFY_WITH_TIMEOUT(
                 [&]() {
                     bool on = false;

@@ -8,7 +8,7 @@ brevane_add_test(talvio_registration SOURCES ${TEST_DIR}/tst_talvio_registration
 brevane_add_test(talvio_documents SOURCES ${TEST_DIR}/tst_talvio_documents.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_events SOURCES ${TEST_DIR}/tst_talvio_events.cpp LIBS talvio PkgConfig::SOFIA TIMEOUT 60)
 brevane_add_test(talvio_chat SOURCES ${TEST_DIR}/tst_talvio_chat.cpp LIBS talvio SQLite::SQLite3 TIMEOUT 180)
-brevane_add_test(talvio_chat_rich SOURCES ${TEST_DIR}/tst_talvio_chat_rich.cpp LIBS talvio TIMEOUT 120)
+brevane_add_test(talvio_chat_rich SOURCES ${TEST_DIR}/tst_talvio_chat_rich.cpp LIBS talvio SQLite::SQLite3 TIMEOUT 120)
 # Files and voice messages through a file server of the test (file_server.py, HTTP and HTTPS).
 brevane_add_test(talvio_file_transfer SOURCES ${TEST_DIR}/tst_talvio_file_transfer.cpp LIBS talvio TIMEOUT 120)
 brevane_add_test(talvio_contacts SOURCES ${TEST_DIR}/tst_talvio_contacts.cpp LIBS talvio TIMEOUT 60)

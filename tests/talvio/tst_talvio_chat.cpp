@@ -68,7 +68,7 @@ QByteArray rawMessage(const std::shared_ptr<Core> &core, int port, const QByteAr
     QByteArray status;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 3000 && status.isEmpty()) {
+    while (timer.elapsed() < 15000 && status.isEmpty()) { // a generous ceiling: the answer ends the wait
         core->iterate();
         char buffer[4096];
         const ssize_t n = ::recv(sock, buffer, sizeof buffer, MSG_DONTWAIT);

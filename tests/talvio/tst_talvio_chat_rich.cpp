@@ -1,11 +1,14 @@
 // Two cores on 127.0.0.1 chatting through accounts of their own addresses (CPIM on): delivery and display
 // notifications per participant, is-composing, replies, forwards, edits, retractions, reactions, ephemeral messages,
-// mute, the room filter, and what a restart of either core keeps (history, states, receipts still to send, timers).
+// mute, the room filter, what a restart of either core keeps (history, states, receipts still to send, timers), and
+// the text search index kept in step with all of it.
 #include "talvio/ChatTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -95,6 +98,7 @@ private slots:
     void ephemeralTimerRunsAcrossARestart();
     void muteAndFilter();
     void encryptedChatIsRefused();
+    void textIndexFollowsTheHistory();
 
 private:
     void iterateUntil(const std::function<bool()> &done, int ms = 5000) {
@@ -116,6 +120,43 @@ private:
     int mRun = 0;
     QString mNameA, mNameB;
 };
+
+namespace {
+// The text search index of a database beside its contents: the texts it holds, the plain-text contents there are,
+// and the texts of the index that match no content (gone, or with another text).
+struct IndexState {
+    int64_t indexed = -1, texts = -1, strays = -1;
+    bool inStep() const { return indexed == texts && strays == 0; }
+};
+IndexState indexState(const QString &database) {
+    IndexState state;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *q = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT (SELECT COUNT(*) FROM chat_search), (SELECT COUNT(*) FROM chat_content WHERE "
+                           "lower(type) = 'text' AND lower(subtype) = 'plain'), (SELECT COUNT(*) FROM chat_search s "
+                           "LEFT JOIN chat_content c ON c.id = s.rowid WHERE c.id IS NULL OR CAST(c.body AS TEXT) IS "
+                           "NOT s.body)",
+                           -1, &q, nullptr);
+        if (q && sqlite3_step(q) == SQLITE_ROW) {
+            state.indexed = sqlite3_column_int64(q, 0);
+            state.texts = sqlite3_column_int64(q, 1);
+            state.strays = sqlite3_column_int64(q, 2);
+        }
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return state;
+}
+bool execSql(const QString &database, const char *sql) {
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open(database.toUtf8().constData(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+} // namespace
 
 void TalvioChatRichTest::initTestCase() {
     QVERIFY(mDir.isValid());
@@ -597,6 +638,100 @@ void TalvioChatRichTest::encryptedChatIsRefused() {
     QCOMPARE(message->getState(), ChatMessage::State::NotDelivered);
     iterateUntil([&] { return !mB->getChatRooms().empty(); }, 500);
     QVERIFY(mB->getChatRooms().empty());
+}
+
+// The index that the text search reads follows every change of the texts: messages stored, edited, retracted,
+// deleted, expired, a history and a room deleted; a database of an earlier version gets it, built once for the
+// history already there. A search of three characters or more reads it (letter case folded beyond ASCII).
+void TalvioChatRichTest::textIndexFollowsTheHistory() {
+    const QString folder = mDir.filePath("text-index");
+    QDir().mkpath(folder);
+    const QString databaseA = QDir(folder).filePath("alice.db"), databaseB = QDir(folder).filePath("bob.db");
+    mCores = std::make_unique<chat_test::Cores>(folder);
+    mA = mCores->start("alice", "alice");
+    mB = mCores->start("bob", "bob");
+    QVERIFY(mA && mB);
+    auto room = mCores->roomTo(mA, mB);
+    auto roomB = mCores->roomTo(mB, mA);
+    auto logB = std::make_shared<RoomLog>();
+    roomB->addListener(logB);
+    constexpr auto Up = ChatRoom::SearchDirection::Up;
+    auto texts = [](const QString &database) { return indexState(database).texts; };
+    auto finds = [&](const std::shared_ptr<ChatRoom> &r, const std::string &text) {
+        auto event = r->searchChatMessageByText(text, nullptr, Up);
+        return event && event->getChatMessage() ? event->getChatMessage()->getUtf8Text() : std::string();
+    };
+
+    QVERIFY(exchange(room, "teh typo", logB));
+    auto doomed = exchange(room, "to be deleted", logB);
+    QVERIFY(doomed);
+    QVERIFY(exchange(room, "Un \xC3\xA9t\xC3\xA9 chaud", logB)); // "Un été chaud"
+    QVERIFY(indexState(databaseA).inStep() && indexState(databaseB).inStep());
+    QCOMPARE(texts(databaseB), int64_t(3));
+    QCOMPARE(finds(roomB, "TYPO"), std::string("teh typo"));
+    QCOMPARE(finds(roomB, "\xC3\x89T\xC3\x89"), std::string("Un \xC3\xA9t\xC3\xA9 chaud")); // "ÉTÉ"
+
+    // An edit: the new text is found, the old one no longer.
+    auto message = room->getHistoryRange(2, 3).front()->getChatMessage();
+    auto seenB = std::make_shared<MessageLog>();
+    logB->received.front()->addListener(seenB);
+    auto edit = room->createReplacesMessage(message);
+    QVERIFY(edit);
+    edit->addUtf8TextContent("the typo, fixed");
+    edit->send();
+    iterateUntil([&] { return seenB->edits == 1; });
+    QVERIFY(indexState(databaseA).inStep() && indexState(databaseB).inStep());
+    QCOMPARE(finds(roomB, "fixed"), std::string("the typo, fixed"));
+    QCOMPARE(finds(roomB, "teh"), std::string());
+    // A retraction: its text leaves the index.
+    room->retractMessage(message);
+    iterateUntil([&] { return seenB->retractions == 1; });
+    QVERIFY(indexState(databaseA).inStep() && indexState(databaseB).inStep());
+    QCOMPARE(texts(databaseB), int64_t(2));
+    QCOMPARE(finds(roomB, "fixed"), std::string());
+    // A deleted message.
+    roomB->deleteMessage(doomed);
+    QVERIFY(indexState(databaseB).inStep());
+    QCOMPARE(texts(databaseB), int64_t(1));
+    // An ephemeral message, once expired on both sides.
+    room->activateEphemeral(1, 0);
+    auto ephemeral = room->createMessageFromUtf8("self-destructing words");
+    auto seenA = std::make_shared<MessageLog>();
+    ephemeral->addListener(seenA);
+    ephemeral->send();
+    iterateUntil([&] { return logB->received.size() == 4; });
+    QCOMPARE(texts(databaseB), int64_t(2));
+    roomB->markAsRead();
+    iterateUntil([&] { return seenA->deletions == 1 && logB->ephemeralDeleted == 1; }, 6000);
+    QVERIFY(indexState(databaseA).inStep() && indexState(databaseB).inStep());
+    QCOMPARE(texts(databaseB), int64_t(1));
+    QCOMPARE(finds(roomB, "destructing"), std::string());
+    // A deleted history, a deleted room.
+    roomB->deleteHistory();
+    QVERIFY(indexState(databaseB).inStep());
+    QCOMPARE(texts(databaseB), int64_t(0));
+    mA->deleteChatRoom(room);
+    QVERIFY(indexState(databaseA).inStep());
+    QCOMPARE(texts(databaseA), int64_t(0));
+
+    // A database of an earlier version (no index, no triggers) with a history written meanwhile: the index is made
+    // at the next start, for all of it, and kept in step from then on.
+    room.reset();
+    exchange(mCores->roomTo(mB, mA), "written before the index", std::make_shared<RoomLog>());
+    mA->stop();
+    mA.reset();
+    QVERIFY(execSql(databaseA, "DROP TRIGGER chat_search_insert; DROP TRIGGER chat_search_delete; "
+                               "DROP TRIGGER chat_search_update; DROP TABLE chat_search;"));
+    mA = mCores->start("alice", "alice");
+    QVERIFY(mA);
+    auto again = chat_test::Cores::onlyRoom(mA);
+    QVERIFY(again);
+    QCOMPARE(indexState(databaseA).indexed, int64_t(1));
+    QVERIFY(indexState(databaseA).inStep());
+    QCOMPARE(finds(again, "BEFORE THE"), std::string("written before the index"));
+    again->createMessageFromUtf8("and after it")->send();
+    QVERIFY(indexState(databaseA).inStep());
+    QCOMPARE(indexState(databaseA).indexed, int64_t(2));
 }
 
 QTEST_GUILESS_MAIN(TalvioChatRichTest)

@@ -123,6 +123,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+    void libicalLoadedByTheFirstZone();
     void scheduleInviteUpdateJoinCancel();
     void bookedThroughCcmp();
     void conferenceMadeAtTheFactory();
@@ -759,6 +760,23 @@ const char *WesternEurope = "BEGIN:VTIMEZONE\r\nTZID:W. Europe Standard Time\r\n
                             "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
 
 } // namespace
+
+// The iCalendar library is loaded by the first meeting that needs a time zone, not with the cores: a core that reads
+// none (in a call, most of its life) does not map it, nor the ICU libraries it brings. First: no zone read before.
+void TalvioMeetingsTest::libicalLoadedByTheFirstZone() {
+    auto mapped = []() {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libical.so");
+    };
+    QVERIFY(!mapped());
+    auto utc = meetingFromCalendar(calendar("DTSTART:20261218T143000Z\r\nDURATION:PT45M\r\n"));
+    QVERIFY(utc);
+    QVERIFY(!mapped());
+    auto paris = meetingFromCalendar(calendar("DTSTART;TZID=Europe/Paris:20261218T143000\r\nDURATION:PT45M\r\n"));
+    QVERIFY(paris);
+    QCOMPARE(paris->getDateTime(), time_t(1797600600));
+    QVERIFY(mapped());
+}
 
 // A received invitation's start read at the instant its zone gives: a zone of the system's database by its name
 // (kept as the meeting's zone), the calendar's own VTIMEZONE for a name the system does not know, this machine's

@@ -1,5 +1,6 @@
 #include "base/wakeup.hh"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <sys/epoll.h>
@@ -43,6 +44,26 @@ bool WakeupHandle::watch(int fd) {
 
 void WakeupHandle::unwatch(int fd) {
     if (mEpoll >= 0 && fd >= 0) ::epoll_ctl(mEpoll, EPOLL_CTL_DEL, fd, nullptr);
+}
+
+void WakeupHandle::drain() {
+    mReady.clear();
+    mAllReady = true;
+    if (mEpoll >= 0) {
+        epoll_event events[32];
+        const int n = ::epoll_wait(mEpoll, events, 32, 0);
+        // A full answer may leave some out: then every descriptor counts as ready.
+        if (n >= 0 && n < 32) {
+            mAllReady = false;
+            for (int i = 0; i < n; ++i)
+                mReady.push_back(events[i].data.fd);
+        }
+    }
+    if (ready(mSignal->fd())) mSignal->clear();
+}
+
+bool WakeupHandle::ready(int fd) const {
+    return mAllReady || std::find(mReady.begin(), mReady.end(), fd) != mReady.end();
 }
 
 std::function<void()> WakeupHandle::waker() const {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace talvio {
 
@@ -39,12 +40,18 @@ public:
     /// Makes the handle readable; callable from any thread, also after the core has gone.
     std::function<void()> waker() const;
     void signal() { mSignal->notify(); }
-    /// Clears the signal (the start of an iteration).
-    void drain() { mSignal->clear(); }
+    /// The start of an iteration: learns which descriptors are readable (one look at the handle) and clears the
+    /// signal when it was given.
+    void drain();
+    /// Whether the descriptor was readable at the last drain, so that an iteration reads only those that have
+    /// something (true for every one when the handle could not tell).
+    bool ready(int fd) const;
 
 private:
     int mEpoll = -1;
     std::shared_ptr<EventSignal> mSignal;
+    std::vector<int> mReady;
+    bool mAllReady = true;
 };
 
 /// Reads every event waiting on an inotify descriptor (non-blocking); whether one of them names a file whose name

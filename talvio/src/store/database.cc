@@ -106,6 +106,35 @@ const char *LaterIndexes = R"(
 CREATE INDEX IF NOT EXISTS chat_message_expiry ON chat_message(ephemeral_expire) WHERE ephemeral_expire > 0;
 )";
 
+// The text search index of the history: the trigrams of every plain-text content (rowid: the content's row), so that
+// a search for any part of a text of three characters or more reads the index instead of every message. Triggers keep
+// it in step with the contents, whatever removes or rewrites them: an edit or a retraction (the contents replaced), a
+// deleted message, an expired ephemeral one or a deleted history or room (their contents go with them).
+const char *TextIndex = R"(
+CREATE VIRTUAL TABLE chat_search USING fts5(body, tokenize = 'trigram');
+INSERT INTO chat_search(rowid, body)
+    SELECT id, CAST(body AS TEXT) FROM chat_content WHERE lower(type) = 'text' AND lower(subtype) = 'plain';
+)";
+const char *TextIndexTriggers = R"(
+CREATE TRIGGER IF NOT EXISTS chat_search_insert AFTER INSERT ON chat_content
+    WHEN lower(new.type) = 'text' AND lower(new.subtype) = 'plain'
+BEGIN
+    INSERT INTO chat_search(rowid, body) VALUES (new.id, CAST(new.body AS TEXT));
+END;
+CREATE TRIGGER IF NOT EXISTS chat_search_delete AFTER DELETE ON chat_content
+    WHEN lower(old.type) = 'text' AND lower(old.subtype) = 'plain'
+BEGIN
+    DELETE FROM chat_search WHERE rowid = old.id;
+END;
+CREATE TRIGGER IF NOT EXISTS chat_search_update AFTER UPDATE OF type, subtype, body ON chat_content
+    WHEN old.type IS NOT new.type OR old.subtype IS NOT new.subtype OR old.body IS NOT new.body
+BEGIN
+    DELETE FROM chat_search WHERE rowid = old.id;
+    INSERT INTO chat_search(rowid, body)
+        SELECT new.id, CAST(new.body AS TEXT) WHERE lower(new.type) = 'text' AND lower(new.subtype) = 'plain';
+END;
+)";
+
 struct AddedColumn {
     const char *table;
     const char *column;
@@ -189,7 +218,34 @@ bool Database::migrate() {
         sqlite3_free(err);
         return false;
     }
+    openTextIndex();
     return true;
+}
+
+void Database::openTextIndex() {
+    mTextIndex = false;
+    bool present = false;
+    {
+        Statement q(mDb, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'chat_search'", "Database");
+        present = q.row();
+    }
+    // Built once, for the history that is already there, in one transaction with its triggers: a build that does
+    // not end leaves no half index behind.
+    if (!present) {
+        exec("BEGIN", "Database");
+        const bool built = exec(TextIndex, "Chat search index") && exec(TextIndexTriggers, "Chat search index");
+        exec(built ? "COMMIT" : "ROLLBACK", "Database");
+        if (!built) {
+            log::error("Chat search index: not made; the history is searched without it");
+            return;
+        }
+        Statement count(mDb, "SELECT COUNT(*) FROM chat_search", "Database");
+        log::message("Chat search index made for " + std::to_string(count.row() ? count.integer(0) : 0) +
+                     " texts of the history");
+    } else if (!exec(TextIndexTriggers, "Chat search index")) {
+        return;
+    }
+    mTextIndex = true;
 }
 
 void Database::close() {

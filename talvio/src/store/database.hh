@@ -25,10 +25,14 @@ public:
     bool exec(const char *sql, const char *what);
     int64_t lastInsertId() const;
     const std::string &error() const { return mError; }
+    /// Whether the text search index of the chat history (table chat_search, kept in step by triggers) is there.
+    bool hasTextIndex() const { return mDb && mTextIndex; }
 
 private:
     bool migrate();
+    void openTextIndex();
     sqlite3 *mDb = nullptr;
+    bool mTextIndex = false;
     std::string mError;
 };
 

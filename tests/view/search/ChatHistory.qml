@@ -188,6 +188,56 @@ TestCase {
         compare(list.lastIndexFoundWithFilter, -1)
     }
 
+    // A match far back: the view shows the page around it (not the history down to it), the newer pages come under
+    // it as the view scrolls towards its bottom (without jumping to them), and scrolling down reads them back to the
+    // newest message.
+    function test_3b_findFarBack() {
+        var before = peerChat.core.unreadMessagesCount
+        verify(realCores.peerWrites("far back target"))
+        for (var i = 0; i < 130; ++i)
+            verify(realCores.peerWrites("filler " + i))
+        tryCompare(peerChat.core, "unreadMessagesCount", before + 131, 30000)
+        // Read (at the bottom of a first view): the view opens at the newest message, on the first page alone.
+        var reader = createList(peerChat)
+        reader.list.positionViewAtIndex(0, ListView.End)
+        tryCompare(peerChat.core, "unreadMessagesCount", 0, 10000)
+        reader.destroy()
+        var window = createList(peerChat)
+        var list = window.list
+        tryCompare(list, "count", 20)
+        list.filterText = "far back target"
+        tryVerify(function () { return list.currentIndex >= 0 }, 10000)
+        var found = null
+        tryVerify(function () { found = bubbleAt(list, list.currentIndex); return found !== null })
+        compare(textOf(found), "far back target")
+        // At most a page of older rows, the match and a page of newer ones (or two, when the view already asked for
+        // the next).
+        verify(list.count <= 61, "rows: " + list.count)
+        verify(found.mapToItem(list, 0, 0).y >= 0 && found.mapToItem(list, 0, 0).y < list.height)
+        // Scrolled down a little at a time, as a user scrolls: the next newer page comes under the rows before the view
+        // reaches their end, so that the view does not jump to it.
+        var windowRows = list.count
+        var newest = modelText(list, 0)
+        tryVerify(function () {
+            if (list.count === windowRows && !list.atYEnd)
+                list.contentY += 15
+            return list.count > windowRows
+        }, 20000)
+        verify(modelText(list, 0) !== newest)
+        verify(!list.atYEnd)
+        // Down to the newest message, a page at a time.
+        tryVerify(function () {
+            list.positionViewAtIndex(0, ListView.End)
+            return modelText(list, 0) === "filler 129"
+        }, 20000)
+        verify(rowWithText(list, "far back target") > 0)
+        var rows = []
+        for (var row = 0; row < list.count; ++row)
+            rows.push(modelText(list, row))
+        for (var n = 0; n < 130; ++n)
+            compare(rows.indexOf("filler " + n), 129 - n)
+    }
+
     // The footer of an own message: the time, and the delivery icon following the state (hourglass or busy while
     // sending, then the delivered marks); a remote message has no icon. A message of emojis only has no bubble.
     function test_4_footerAndEmojis() {

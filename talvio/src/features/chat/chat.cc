@@ -774,7 +774,11 @@ void ChatEngine::iterate() {
     const time_t now = ::time(nullptr);
     transfersIterate();
     if (nextExpiry != 0 && now >= nextExpiry) expireEphemeral(now);
-    composingTimers(now);
+    // The composing states count in seconds: looked at once a second, not at every iteration.
+    if (now != composingCheckedAt) {
+        composingCheckedAt = now;
+        composingTimers(now);
+    }
 }
 
 // ------------------------------------------------------------------------------------------------------------

@@ -29,11 +29,13 @@ Key keyOf(const EventLog &event) {
 
 bool less(const Key &a, const Key &b) { return a.time != b.time ? a.time < b.time : a.row < b.row; }
 
-// The SQL condition "the row comes before (older) or after (newer) the key", bound at ?first and ?first+1.
-std::string positionSql(bool older, int first) {
+// The SQL condition "the row comes before (older) or after (newer) the key", bound at ?first and ?first+1, on the
+// columns of the table named by prefix ("m." for m.time and m.id).
+std::string positionSql(bool older, int first, const std::string &prefix = {}) {
     const std::string t = "?" + std::to_string(first), r = "?" + std::to_string(first + 1);
-    return older ? "(time < " + t + " OR (time = " + t + " AND id < " + r + "))"
-                 : "(time > " + t + " OR (time = " + t + " AND id > " + r + "))";
+    const std::string time = prefix + "time", id = prefix + "id";
+    return older ? "(" + time + " < " + t + " OR (" + time + " = " + t + " AND " + id + " < " + r + "))"
+                 : "(" + time + " > " + t + " OR (" + time + " = " + t + " AND " + id + " > " + r + "))";
 }
 
 void bindKey(Statement &q, int first, const Key &key) {
@@ -44,6 +46,12 @@ std::string join(const std::string &a, const std::string &b) {
     if (a.empty()) return b;
     if (b.empty()) return a;
     return a + " AND " + b;
+}
+
+// The number of characters of a UTF-8 text (its bytes that do not continue a character).
+size_t utf8Length(const std::string &text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(),
+                                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 bool isFileContent(const Content &content) { return content.isFile() || content.isFileTransfer(); }
@@ -285,23 +293,60 @@ std::shared_ptr<EventLog> ChatRoom::searchChatMessageByText(const std::string &t
     };
     const bool stored = mEngine && mEngine->historyStored(*this) && !mHistoryLoaded;
     if (stored) {
-        // LIKE folds ASCII letters as toLower does; the text's own wildcards are escaped.
-        std::string condition = "event_type = 5 AND retracted = 0 AND EXISTS (SELECT 1 FROM chat_content c WHERE "
-                                "c.message_row = chat_message.id AND c.type = 'text' AND c.subtype = 'plain' AND "
-                                "CAST(c.body AS TEXT) LIKE ?4 ESCAPE '\\')";
-        if (hasFrom) condition = join(condition, positionSql(older, 5));
-        const auto found = mEngine->readRows(
-                *this, condition,
-                [&](Statement &q) {
-                    std::string pattern = "%";
-                    for (char c : needle) {
-                        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-                        pattern += c;
-                    }
-                    q.bind(4, pattern + "%");
-                    if (hasFrom) bindKey(q, 5, key);
-                },
-                older, 1);
+        std::vector<std::shared_ptr<EventLog>> found;
+        // A text of three characters or more is looked up in the trigram index (letter case folded); a shorter one
+        // is read from every text with LIKE (which folds ASCII letters as toLower does; the text's own wildcards are
+        // escaped).
+        if (mEngine->textIndexed() && utf8Length(text) >= 3) {
+            // One phrase: the text's trigrams one after the other, which is the text itself.
+            std::string phrase = "\"";
+            for (char c : text) {
+                if (c == '"') phrase += '"';
+                phrase += c;
+            }
+            phrase += "\"";
+            const int64_t row = mEngine->textMatchRow(
+                    *this, phrase, hasFrom ? positionSql(older, 4, "m.") : "",
+                    [&](Statement &q) {
+                        if (hasFrom) bindKey(q, 4, key);
+                    },
+                    older);
+            if (row > 0) {
+                found = mEngine->readRows(
+                        *this, "id = ?4", [&](Statement &q) { q.bind(4, row); }, older, 1);
+            } else if (row < 0) {
+                // Found in many texts: the room's rows in order, each looked up in the index's answer, the first
+                // one that holds the text being the answer (near, since the text is frequent).
+                std::string condition = "event_type = 5 AND retracted = 0 AND id IN (SELECT c.message_row FROM "
+                                        "chat_search s JOIN chat_content c ON c.id = s.rowid WHERE chat_search "
+                                        "MATCH ?4)";
+                if (hasFrom) condition = join(condition, positionSql(older, 5));
+                found = mEngine->readRows(
+                        *this, condition,
+                        [&](Statement &q) {
+                            q.bind(4, phrase);
+                            if (hasFrom) bindKey(q, 5, key);
+                        },
+                        older, 1);
+            }
+        } else {
+            std::string condition = "event_type = 5 AND retracted = 0 AND EXISTS (SELECT 1 FROM chat_content c WHERE "
+                                    "c.message_row = chat_message.id AND c.type = 'text' AND c.subtype = 'plain' AND "
+                                    "CAST(c.body AS TEXT) LIKE ?4 ESCAPE '\\')";
+            if (hasFrom) condition = join(condition, positionSql(older, 5));
+            found = mEngine->readRows(
+                    *this, condition,
+                    [&](Statement &q) {
+                        std::string pattern = "%";
+                        for (char c : needle) {
+                            if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+                            pattern += c;
+                        }
+                        q.bind(4, pattern + "%");
+                        if (hasFrom) bindKey(q, 5, key);
+                    },
+                    older, 1);
+        }
         if (!found.empty()) best = found.front();
     }
     for (const auto &event : stored ? ChatEngine::unstored(*this, 0) : mHistory)

@@ -44,6 +44,7 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
 
     Core::Private *d = nullptr;
     bool loaded = false;
+    time_t composingCheckedAt = 0; // the second of the last look at the composing states
     std::list<std::shared_ptr<ChatRoom>> rooms;
     std::list<std::shared_ptr<Outgoing>> sending;
     std::list<std::shared_ptr<FileTransferJob>> transfers;
@@ -91,6 +92,14 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
     static std::string filterSql(unsigned int filters);
     /// Whether the room's history is read from the database (else it is all in memory).
     bool historyStored(const ChatRoom &room) const;
+    /// Whether the stored history has its text search index (see Database::hasTextIndex).
+    bool textIndexed() const;
+    /// The row of the room's newest (oldest when not newestFirst) message that is not retracted and whose text the
+    /// index finds for the phrase (an FTS5 query), meeting the condition on the message's columns (prefixed "m.",
+    /// bound from ?4 on by bind); 0 for none, -1 when the index finds the phrase in too many texts for each of them
+    /// to be looked at (the caller then reads the room's rows in order instead).
+    int64_t textMatchRow(const ChatRoom &room, const std::string &phrase, const std::string &condition,
+                         const std::function<void(Statement &)> &bind, bool newestFirst);
     /// Stored rows of the room that meet the condition (SQL over the chat_message columns, bound from ?4 on by
     /// bind), in the order asked, at most limit of them (all when negative) after offset; entries already in
     /// memory are returned as they are, the others are read and kept in memory.

@@ -417,6 +417,33 @@ void ChatEngine::deleteReaction(const ChatMessage &message, const std::string &s
 
 bool ChatEngine::historyStored(const ChatRoom &room) const { return d && d->db && room.mStorageId; }
 
+bool ChatEngine::textIndexed() const { return d && d->db.hasTextIndex(); }
+
+int64_t ChatEngine::textMatchRow(const ChatRoom &room, const std::string &phrase, const std::string &condition,
+                                 const std::function<void(Statement &)> &bind, bool newestFirst) {
+    if (!historyStored(room) || !textIndexed()) return 0;
+    // Up to this many texts that hold the phrase (in every room) are each looked up and sorted by time: a few
+    // milliseconds. Beyond, the rows of the room are read in order until one holds it.
+    constexpr int64_t FewMatches = 2000;
+    {
+        Statement count(d->db, "SELECT COUNT(*) FROM (SELECT 1 FROM chat_search WHERE chat_search MATCH ?1 LIMIT ?2)",
+                        "Chat search");
+        count.bind(1, phrase).bind(2, FewMatches + 1);
+        if (!count.row()) return 0;
+        if (count.integer(0) == 0) return 0;
+        if (count.integer(0) > FewMatches) return -1;
+    }
+    const std::string order = newestFirst ? " ORDER BY m.time DESC, m.id DESC" : " ORDER BY m.time, m.id";
+    const std::string sql = "SELECT m.id FROM chat_search s JOIN chat_content c ON c.id = s.rowid JOIN chat_message m "
+                            "ON m.id = c.message_row WHERE chat_search MATCH ?1 AND m.room_id = ?2 AND "
+                            "m.event_type = 5 AND m.retracted = 0" +
+                            (condition.empty() ? std::string() : " AND " + condition) + order + " LIMIT 1";
+    Statement q(d->db, sql.c_str(), "Chat search");
+    q.bind(1, phrase).bind(2, room.mStorageId);
+    if (bind) bind(q);
+    return q.row() ? q.integer(0) : 0;
+}
+
 std::vector<std::shared_ptr<EventLog>> ChatEngine::readRows(const ChatRoom &room, const std::string &condition,
                                                             const std::function<void(Statement &)> &bind,
                                                             bool newestFirst, int limit, int offset) {

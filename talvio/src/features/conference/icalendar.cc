@@ -5,6 +5,9 @@
 
 #include <libical/ical.h>
 
+#include <dlfcn.h>
+#include <type_traits>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -265,9 +268,61 @@ std::string utcTime(time_t t) {
 
 // Time zones: the system's time-zone database (through libical, which reads it), or the VTIMEZONE a calendar gives.
 
-void quietLibical() {
+// libical is loaded the first time a meeting needs a time zone, not with the library: a core that never reads a
+// meeting's zone (a call, most of its life) does not map it, nor the ICU libraries it brings.
+struct Libical {
+    bool loaded = false;
+    decltype(&icalerror_set_errors_are_fatal) setErrorsAreFatal = nullptr;
+    decltype(&icaltimezone_get_utc_timezone) utcZone = nullptr;
+    decltype(&icaltimezone_get_builtin_timezone) builtinZone = nullptr;
+    decltype(&icalcomponent_new_from_string) componentFromString = nullptr;
+    decltype(&icalcomponent_isa) componentIsa = nullptr;
+    decltype(&icalcomponent_free) componentFree = nullptr;
+    decltype(&icaltimezone_new) zoneNew = nullptr;
+    decltype(&icaltimezone_set_component) zoneSetComponent = nullptr;
+    decltype(&icaltimezone_free) zoneFree = nullptr;
+    decltype(&icaltime_null_time) nullTime = nullptr;
+    decltype(&icaltime_as_timet_with_zone) asTimetWithZone = nullptr;
+    decltype(&icaltime_from_timet_with_zone) fromTimetWithZone = nullptr;
+};
+
+// The library, loaded once (errors made quiet); null, and said once, when it cannot be.
+const Libical *libical() {
+    static Libical library;
     static std::once_flag once;
-    std::call_once(once, [] { icalerror_set_errors_are_fatal(0); });
+    std::call_once(once, [] {
+        void *handle = ::dlopen("libical.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char *error = ::dlerror();
+            log::error(std::string("Conference: libical cannot be loaded (") + (error ? error : "unknown error") +
+                       "): meetings' time zones are left aside");
+            return;
+        }
+        bool all = true;
+        auto load = [&](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+            if (!function) all = false;
+        };
+        load(library.setErrorsAreFatal, "icalerror_set_errors_are_fatal");
+        load(library.utcZone, "icaltimezone_get_utc_timezone");
+        load(library.builtinZone, "icaltimezone_get_builtin_timezone");
+        load(library.componentFromString, "icalcomponent_new_from_string");
+        load(library.componentIsa, "icalcomponent_isa");
+        load(library.componentFree, "icalcomponent_free");
+        load(library.zoneNew, "icaltimezone_new");
+        load(library.zoneSetComponent, "icaltimezone_set_component");
+        load(library.zoneFree, "icaltimezone_free");
+        load(library.nullTime, "icaltime_null_time");
+        load(library.asTimetWithZone, "icaltime_as_timet_with_zone");
+        load(library.fromTimetWithZone, "icaltime_from_timet_with_zone");
+        if (!all) {
+            log::error("Conference: libical lacks functions the meetings use: their time zones are left aside");
+            return; // stays loaded: the process may hold its pointers elsewhere
+        }
+        library.setErrorsAreFatal(0);
+        library.loaded = true;
+    });
+    return library.loaded ? &library : nullptr;
 }
 
 // A name that can stand in the system's zone database: letters, digits, "_", "+", "-", and "/" between names;
@@ -285,9 +340,16 @@ bool plausibleZoneName(const std::string &name) {
 // there is none.
 icaltimezone *systemZone(const std::string &name) {
     if (!plausibleZoneName(name)) return nullptr;
-    quietLibical();
-    if (name == "UTC") return icaltimezone_get_utc_timezone();
-    return icaltimezone_get_builtin_timezone(name.c_str());
+    const Libical *ical = libical();
+    if (!ical) return nullptr;
+    if (name == "UTC") return ical->utcZone();
+    return ical->builtinZone(name.c_str());
+}
+
+// The zone UTC of the system's database (null without libical).
+icaltimezone *utcZone() {
+    const Libical *ical = libical();
+    return ical ? ical->utcZone() : nullptr;
 }
 
 // Whether the rules of a VTIMEZONE are those of a time zone: observances that recur yearly at most a few times a
@@ -338,6 +400,7 @@ bool boundedZoneRules(const std::vector<std::string> &lines) {
 // A zone a calendar defines with its VTIMEZONE component (its rules checked first: see boundedZoneRules).
 struct CalendarZone {
     icaltimezone *zone = nullptr;
+    const Libical *ical = nullptr;
     explicit CalendarZone(const std::string &text) {
         std::vector<std::string> lines;
         for (size_t at = 0; at < text.size();) {
@@ -349,22 +412,23 @@ struct CalendarZone {
             log::warning("Conference: a meeting's time zone has rules no time zone has; left aside");
             return;
         }
-        quietLibical();
-        icalcomponent *component = icalcomponent_new_from_string(text.c_str());
+        ical = libical();
+        if (!ical) return;
+        icalcomponent *component = ical->componentFromString(text.c_str());
         if (!component) return;
-        if (icalcomponent_isa(component) != ICAL_VTIMEZONE_COMPONENT) {
-            icalcomponent_free(component);
+        if (ical->componentIsa(component) != ICAL_VTIMEZONE_COMPONENT) {
+            ical->componentFree(component);
             return;
         }
-        zone = icaltimezone_new();
-        if (!icaltimezone_set_component(zone, component)) { // the component stays ours
-            icaltimezone_free(zone, 1);
-            icalcomponent_free(component);
+        zone = ical->zoneNew();
+        if (!ical->zoneSetComponent(zone, component)) { // the component stays ours
+            ical->zoneFree(zone, 1);
+            ical->componentFree(component);
             zone = nullptr;
         }
     }
     ~CalendarZone() {
-        if (zone) icaltimezone_free(zone, 1);
+        if (zone) ical->zoneFree(zone, 1);
     }
     CalendarZone(const CalendarZone &) = delete;
     CalendarZone &operator=(const CalendarZone &) = delete;
@@ -374,19 +438,20 @@ struct CalendarZone {
 time_t instantInZone(time_t clock, icaltimezone *zone) {
     std::tm tm{};
     gmtime_r(&clock, &tm);
-    icaltimetype tt = icaltime_null_time();
+    const Libical *ical = libical(); // there: the zone came from it
+    icaltimetype tt = ical->nullTime();
     tt.year = tm.tm_year + 1900;
     tt.month = tm.tm_mon + 1;
     tt.day = tm.tm_mday;
     tt.hour = tm.tm_hour;
     tt.minute = tm.tm_min;
     tt.second = tm.tm_sec;
-    return icaltime_as_timet_with_zone(tt, zone);
+    return ical->asTimetWithZone(tt, zone);
 }
 
 // The clock of the zone at the instant, as the seconds its fields make in UTC.
 time_t clockInZone(time_t instant, icaltimezone *zone) {
-    const icaltimetype tt = icaltime_from_timet_with_zone(instant, 0, zone);
+    const icaltimetype tt = libical()->fromTimetWithZone(instant, 0, zone); // there: the zone came from it
     std::tm tm{};
     tm.tm_year = tt.year - 1900;
     tm.tm_mon = tt.month - 1;
@@ -589,7 +654,7 @@ std::string writeIcalendar(const IcalendarEvent &e) {
     // The start in the meeting's zone, which the VTIMEZONE defines by its offset at that time (a reader that knows the
     // zone by its name takes it from its own database).
     icaltimezone *zone = e.start >= 0 && !e.timeZone.empty() ? systemZone(e.timeZone) : nullptr;
-    if (zone == icaltimezone_get_utc_timezone()) zone = nullptr;
+    if (zone == utcZone()) zone = nullptr;
     const time_t startClock = zone ? clockInZone(e.start, zone) : e.start;
     if (zone) {
         line(out, "BEGIN:VTIMEZONE");

@@ -210,6 +210,7 @@ struct HeadsetDevice {
     int fd = -1;
     HidLayout layout;
     std::map<uint32_t, int32_t> values; // what the controls said last
+    bool watched = false;               // by the wake-up handle: read only when it says so
 };
 
 struct HeadsetRegistry {
@@ -293,7 +294,7 @@ void scan(Core::Private &d, HeadsetRegistry &r) {
         device.name = name;
         device.fd = fd;
         device.layout = std::move(layout);
-        d.wakeup.watch(fd);
+        device.watched = d.wakeup.watch(fd);
         log::message("Headsets: following the buttons of " + name);
         r.devices.emplace(name, std::move(device));
     }
@@ -441,11 +442,12 @@ void headsetsIterate(Core::Private &d) {
             r.watch = -1;
         }
         scan(d, r);
-    } else if (r.watch >= 0 && takeNamedEvents(r.watch, "hidraw")) {
+    } else if (r.watch >= 0 && d.wakeup.ready(r.watch) && takeNamedEvents(r.watch, "hidraw")) {
         scan(d, r);
     }
     for (auto it = r.devices.begin(); it != r.devices.end();) {
-        readDevice(*d.owner, d, it->second);
+        // Read only when it has a report (or has gone), when the wake-up handle watches it.
+        if (!it->second.watched || d.wakeup.ready(it->second.fd)) readDevice(*d.owner, d, it->second);
         if (it->second.fd < 0)
             it = r.devices.erase(it);
         else

@@ -148,7 +148,7 @@ void videoIterate(Core::Private &d) {
         }
         if (r.videoWatch >= 0) d.wakeup.watch(r.videoWatch);
     }
-    if (r.videoWatch < 0 || !takeNamedEvents(r.videoWatch, "video")) return;
+    if (r.videoWatch < 0 || !d.wakeup.ready(r.videoWatch) || !takeNamedEvents(r.videoWatch, "video")) return;
     const std::string before = d.owner ? d.owner->getVideoDevice() : std::string();
     r.videoListed = false;
     log::message("Video devices: a camera came or went");
