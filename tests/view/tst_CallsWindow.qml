@@ -587,11 +587,14 @@ TestCase {
 
     function test_videoNameShownOnce() {
         var window = createWindow()
-        connectedVideoCall(window)
+        var call = connectedVideoCall(window)
         var overlay = item(window, "identityOverlay")
         var layout = item(window, "callLayout")
         var name = item(window, "overlayName")
         tryCompare(overlay, "visible", true)
+        // No picture of the party has come: its tile names it in large under its avatar, alone.
+        tryVerify(function () { return findChild(layout, "nameBlock") && findChild(layout, "nameBlock").visible })
+        tryCompare(name, "opacity", 0)
         var sizes = [[1100, 760], [1500, 1000], [1100, 420]]
         for (var i = 0; i < sizes.length; ++i) {
             window.minimumHeight = 0
@@ -617,6 +620,10 @@ TestCase {
             }
         }
         window.minimumHeight = Qt.binding(function () { return Utils.getSizeWithScreenRatio(700) })
+        // A conference has no one party to lay over its picture: its tiles name each participant.
+        realCores.setCall(call, { "isConference": true })
+        tryCompare(overlay, "visible", false)
+        realCores.setCall(call, { "isConference": false })
         releaseWindow(window)
     }
 

@@ -855,14 +855,22 @@ AbstractWindow {
                     }
                 }
 
+                // The party of a two-party call, over its picture. A conference has no one party: its tiles name
+                // each participant, and its header names the conference.
                 ColumnLayout {
                     id: identityOverlay
                     objectName: "identityOverlay"
                     // Top of the name caption that the call layout draws at the bottom of its picture.
                     readonly property real layoutCaptionTop: callLayoutLoader.y + callLayoutLoader.height
                                                              - Utils.getSizeWithScreenRatio(10 + 14 * 1.5)
+                    // The name and number lines show over the picture, unless the call layout names the party in
+                    // large itself (under its avatar, before any picture) or, in a short window, the lines would
+                    // reach the caption at the picture's bottom. They keep their room so that nothing below them
+                    // moves.
+                    readonly property bool linesShown: !(callLayoutLoader.item && callLayoutLoader.item.partyNamedOnGround)
+                                                       && y + overlayNumber.y + overlayNumber.height <= layoutCaptionTop
                     z: 20
-                    visible: !mainWindow.audioOnlyCall
+                    visible: !mainWindow.audioOnlyCall && !mainWindow.isConference
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.verticalCenter: parent.verticalCenter
                     anchors.verticalCenterOffset: Utils.getSizeWithScreenRatio(105)
@@ -872,11 +880,7 @@ AbstractWindow {
                         id: overlayName
                         objectName: "overlayName"
                         Layout.fillWidth: true
-                        // The call layout names the other party of a two-party call, with its address,
-                        // under its picture, and in a short window this line would reach the caption at
-                        // its bottom: the call layout's identity then shows alone. The lines keep their
-                        // room so that nothing below them moves.
-                        opacity: mainWindow.isConference && identityOverlay.y + y + height <= identityOverlay.layoutCaptionTop ? 1 : 0
+                        opacity: identityOverlay.linesShown ? 1 : 0
                         text: surface.partyName
                         color: mainWindow.callForeground
                         font.pixelSize: Utils.getSizeWithScreenRatio(24)
@@ -886,6 +890,7 @@ AbstractWindow {
                         elide: Text.ElideRight
                     }
                     Text {
+                        id: overlayNumber
                         objectName: "overlayNumber"
                         Layout.fillWidth: true
                         opacity: overlayName.opacity
