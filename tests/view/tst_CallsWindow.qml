@@ -339,6 +339,25 @@ TestCase {
         releaseWindow(window)
     }
 
+    // The call joined from the waiting room reaches the window once it has connected (the window takes the calls
+    // list's new call later than the call's connection when the program is busy): the window leaves the room and
+    // shows the call, with its control bar, as it does at a connection it sees.
+    function test_callConnectedBeforeTheWindowTakesIt() {
+        var window = createWindow()
+        window.setupConference(meetingComponent.createObject(testCase))
+        var stack = item(window, "middleItemStackView")
+        tryCompare(stack.currentItem, "objectName", "waitingRoom")
+        var call = connectedCall()
+        window.call = call
+        tryCompare(stack, "busy", false)
+        tryCompare(stack.currentItem, "objectName", "inCallItem")
+        tryCompare(item(window, "bottomButtonsLayout"), "visible", true)
+        // The bar shown at a connection stays shown in its window: the tests after this one expect the shared window
+        // without a connection seen.
+        item(window, "bottomButtonsLayout")._forcedVisible = false
+        releaseWindow(window)
+    }
+
     // The call list panel acts on each call; one call has nothing to merge.
     function test_callListPanel() {
         var window = createWindow()

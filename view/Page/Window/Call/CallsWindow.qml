@@ -78,6 +78,15 @@ AbstractWindow {
         return state === TalvioEnums.CallState.End || state === TalvioEnums.CallState.Released
                 || state === TalvioEnums.CallState.Error
     }
+    // Connected, and not ended yet: running, held, updating.
+    function isConnectedCallState(state) {
+        return state !== undefined && state !== TalvioEnums.CallState.Idle && !isTerminalCallState(state)
+                && [TalvioEnums.CallState.IncomingReceived, TalvioEnums.CallState.PushIncomingReceived,
+                    TalvioEnums.CallState.IncomingEarlyMedia, TalvioEnums.CallState.OutgoingInit,
+                    TalvioEnums.CallState.OutgoingProgress, TalvioEnums.CallState.OutgoingRinging,
+                    TalvioEnums.CallState.OutgoingEarlyMedia, TalvioEnums.CallState.EarlyUpdatedByRemote,
+                    TalvioEnums.CallState.EarlyUpdating].indexOf(state) < 0
+    }
     function coreOf(aCall) {
         return aCall && aCall.core ? aCall.core : null
     }
@@ -321,18 +330,27 @@ AbstractWindow {
         zrtpValidationToast.hide()
         zohoLookupStartedForCall = false
         refreshZohoMatch()
+        // A call that connected before the window took it (the meeting joined from the waiting room, when the
+        // program is busy) is shown as at its connection. Its state is read from the call itself: the window's
+        // properties that follow the call are not updated yet.
+        if (call && call.core && isConnectedCallState(call.core.state))
+            showInCallSurface()
         if (callState === TalvioEnums.CallState.StreamsRunning)
             fetchCallChat()
         bottomButtonsLayout.refreshLayout()
+    }
+    // The call's surface in the middle area, in place of the waiting room, with the call control bar.
+    function showInCallSurface() {
+        if (!middleItemStackView.currentItem || middleItemStackView.currentItem.objectName !== "inCallItem") {
+            middleItemStackView.replace(inCallItem)
+            bottomButtonsLayout._forcedVisible = true
+        }
     }
     onCallStateChanged: {
         if (callState === TalvioEnums.CallState.Connected || callState === TalvioEnums.CallState.StreamsRunning)
             Qt.callLater(refreshZohoMatch)
         if (callState === TalvioEnums.CallState.Connected) {
-            if (!middleItemStackView.currentItem || middleItemStackView.currentItem.objectName !== "inCallItem") {
-                middleItemStackView.replace(inCallItem)
-                bottomButtonsLayout._forcedVisible = true
-            }
+            showInCallSurface()
             if (callCore && callCore.encryption === TalvioEnums.MediaEncryption.Zrtp && !isConference
                     && (!callCore.tokenVerified || callCore.isMismatch))
                 zrtpValidation.open()
