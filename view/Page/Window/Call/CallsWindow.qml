@@ -874,7 +874,7 @@ AbstractWindow {
                 }
 
                 // The party of a two-party call, over its picture. A conference has no one party: its tiles name
-                // each participant, and its header names the conference.
+                // each participant.
                 ColumnLayout {
                     id: identityOverlay
                     objectName: "identityOverlay"
