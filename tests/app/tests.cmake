@@ -56,3 +56,11 @@ brevane_add_test(tst_app_shell
   LIBS brevane_app talvio
   OWN_PROGRAM
   TIMEOUT 180)
+
+# The program stopped while a call runs in the calls window: the application object of this process calls a second
+# SIP core on 127.0.0.1 and is stopped as the program stops, the call running and the window open.
+brevane_add_test(tst_app_teardown
+  SOURCES ${TEST_DIR}/tst_app_teardown.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app talvio
+  OWN_PROGRAM
+  TIMEOUT 120)

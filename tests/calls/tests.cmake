@@ -6,7 +6,8 @@ brevane_add_test(tst_keyboardshortcuts
   SOURCES ${TEST_DIR}/tst_keyboardshortcuts.cpp
   LIBS brevane_calls brevane_utils)
 
-# The call model and call core against real calls between two SIP cores on 127.0.0.1.
+# The call model and call core against real calls between two SIP cores on 127.0.0.1, and with a peer written by hand
+# for the requests no SIP stack of the tests sends (an INFO of its own, RTCP TMMBR).
 brevane_add_test(tst_call_core
   SOURCES ${TEST_DIR}/tst_call_core.cpp
   LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 120)

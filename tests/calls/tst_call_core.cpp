@@ -11,13 +11,16 @@
 #include "calls/KeyboardShortcuts.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/EmptyAppContext.hpp"
+#include "common/HandWrittenSipPeer.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
 #include "contacts/FriendCore.hpp"
+#include "features/calls/call_private.hh"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "talvio/HeadsetTestSupport.hpp"
+#include "talvio/VideoTestSupport.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -677,6 +680,158 @@ private Q_SLOTS:
                                  8000);
         runOnSipThread([&]() { sampling = model->isMicrophoneLevelTimerActive(); });
         QVERIFY(!sampling);
+    }
+
+    // What a peer asks inside the call reaches the model as the SIP core reports it: an INFO of the peer's own
+    // application with its header and body (a digit sent by INFO is a digit, not such a message), and an RTCP TMMBR
+    // on the video stream with the bit rate asked. The peer is written by hand: no SIP stack of the tests sends either.
+    void peerRequestsReachTheModel() {
+        handsip::Peer peer(mCorePort, "alice");
+        QVERIFY(peer.ready());
+        const auto events = []() { QCoreApplication::processEvents(); };
+        const QByteArray video = QByteArray::number(peer.rtpPort() + 2);
+        peer.invite("m=video " + video + " RTP/AVPF 96\r\na=rtpmap:96 VP8/90000\r\na=rtcp:" + video +
+                    "\r\na=rtcp-fb:96 ccm tmmbr\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 1, 8000);
+        auto call = firstCall();
+        auto core = makeCore(call);
+        auto model = core->getModel();
+        QMutex lock;
+        QList<std::pair<int, int>> limits; // stream, bits per second
+        QStringList infos;                 // X-Info-Tag, content type and text of each
+        QString digits;
+        QObject context;
+        connect(
+                model.get(), &CallModel::tmmbrReceived, &context,
+                [&](const std::shared_ptr<talvio::Call> &of, int stream, int bps) {
+                    QMutexLocker locked(&lock);
+                    if (of == call) limits << std::make_pair(stream, bps);
+                },
+                Qt::DirectConnection);
+        connect(
+                model.get(), &CallModel::infoMessageReceived, &context,
+                [&](const std::shared_ptr<talvio::Call> &, const std::shared_ptr<const talvio::InfoMessage> &info) {
+                    const auto content = info ? info->getContent() : nullptr;
+                    QMutexLocker locked(&lock);
+                    infos << QString::fromStdString(info ? info->getHeader("X-Info-Tag") : std::string()) + u'|' +
+                                     QString::fromStdString(content ? content->getContentType() : std::string()) +
+                                     u'|' + QString::fromStdString(content ? content->getUtf8Text() : std::string());
+                },
+                Qt::DirectConnection);
+        connect(
+                model.get(), &CallModel::dtmfReceived, &context,
+                [&](const std::shared_ptr<talvio::Call> &, int dtmf) {
+                    QMutexLocker locked(&lock);
+                    digits += QChar(dtmf);
+                },
+                Qt::DirectConnection);
+        auto taken = [&](auto &list) {
+            QMutexLocker locked(&lock);
+            return list;
+        };
+        emit core->lAccept(true);
+        const QByteArray ok = peer.await("SIP/2.0 200", events, 8000);
+        QVERIFY(!ok.isEmpty());
+        peer.ack(ok);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        const int videoPort = handsip::Peer::mediaPort(ok, "video");
+        QVERIFY2(videoPort > 0, ok.constData());
+        // The program's video source, from the SSRC of its first picture; 256 kbit/s asked as 125 << 11.
+        const uint32_t ssrc = peer.awaitRtpSource(2, 96, events, 8000);
+        QVERIFY(ssrc != 0);
+        QVERIFY(peer.sendMedia(2, videoPort + 1, handsip::tmmbr(ssrc, 11, 125, 40)));
+        QTRY_COMPARE_WITH_TIMEOUT(taken(limits).size(), 1, 5000);
+        QCOMPARE(taken(limits).front(), std::make_pair(int(talvio::StreamType::Video), 256000));
+
+        peer.inDialog("INFO", 2, "X-Info-Tag: one\r\nContent-Type: application/x-app-note\r\n", "remember the milk");
+        peer.inDialog("INFO", 3, "Content-Type: application/dtmf-relay\r\n", "Signal=7\r\nDuration=160\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(taken(digits), QStringLiteral("7"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(taken(infos),
+                                  QStringList{QStringLiteral("one|application/x-app-note|remember the milk")}, 5000);
+
+        emit core->lTerminate();
+        const QByteArray bye = peer.await("BYE ", events, 8000);
+        QVERIFY(!bye.isEmpty());
+        peer.answer(bye, "200 OK");
+        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
+        QCOMPARE(taken(infos).size(), 1);
+    }
+
+    // The video events of a call reach its model as the SIP core reports them: the next picture of the peer decoded,
+    // once asked for; a snapshot of the peer's picture written where it was asked; the camera the call sends
+    // stopping (unplugged), told once with its name.
+    void videoEventsReachTheModel() {
+        auto params = mPeer->createCallParams(nullptr);
+        params->enableVideo(true);
+        params->setVideoDirection(talvio::MediaDirection::SendRecv);
+        auto address = talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString());
+        QVERIFY(mPeer->inviteAddressWithParams(address, params));
+        QTRY_VERIFY_WITH_TIMEOUT(firstCall() && firstCall()->getState() == talvio::Call::State::IncomingReceived, 8000);
+        auto call = firstCall();
+        auto core = makeCore(call);
+        auto model = core->getModel();
+        QMutex lock;
+        int decoded = 0;
+        QStringList snapshots, cameras;
+        QObject context;
+        connect(
+                model.get(), &CallModel::nextVideoFrameDecoded, &context,
+                [&](const std::shared_ptr<talvio::Call> &of) {
+                    QMutexLocker locked(&lock);
+                    if (of == call) ++decoded;
+                },
+                Qt::DirectConnection);
+        connect(
+                model.get(), &CallModel::snapshotTaken, &context,
+                [&](const std::shared_ptr<talvio::Call> &, const std::string &path) {
+                    QMutexLocker locked(&lock);
+                    snapshots << QString::fromStdString(path);
+                },
+                Qt::DirectConnection);
+        connect(
+                model.get(), &CallModel::cameraNotWorking, &context,
+                [&](const std::shared_ptr<talvio::Call> &, const std::string &name) {
+                    QMutexLocker locked(&lock);
+                    cameras << QString::fromStdString(name);
+                },
+                Qt::DirectConnection);
+        auto taken = [&](auto &value) {
+            QMutexLocker locked(&lock);
+            return value;
+        };
+        emit core->lAccept(true);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(core->getRemoteVideoEnabled(), 8000);
+
+        QCOMPARE(taken(decoded), 0); // not asked for
+        runOnSipThread([&]() { call->requestNotifyNextVideoFrameDecoded(); });
+        QTRY_COMPARE_WITH_TIMEOUT(taken(decoded), 1, 8000);
+
+        const QString path = mDir.filePath(QStringLiteral("peer-snapshot.png"));
+        int result = -1;
+        runOnSipThread([&]() { result = call->takeVideoSnapshot(path.toStdString()); });
+        QCOMPARE(result, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(taken(snapshots), QStringList{path}, 5000);
+        QVERIFY(!QImage(path, "PNG").isNull());
+
+        // A camera of the machine in the call, which then stops giving pictures.
+        auto camera = std::make_shared<talvio_test::UnpluggableCamera>();
+        runOnSipThread([&]() {
+            auto descriptor = talvio::Factory::get()->createVideoSourceDescriptor();
+            descriptor->setCameraId("V4L2: /dev/video7 (Fixture)");
+            auto *p = call->priv();
+            p->videoSourceDescriptor = descriptor;
+            p->chosenSource = camera;
+            p->applyVideoSource();
+        });
+        QTest::qWait(300);
+        QVERIFY(taken(cameras).isEmpty());
+        camera->unplug();
+        QTRY_COMPARE_WITH_TIMEOUT(taken(cameras), QStringList{QStringLiteral("V4L2: /dev/video7 (Fixture)")}, 5000);
+        QCOMPARE(taken(decoded), 1); // once per request
+        emit core->lTerminate();
+        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
+        QCOMPARE(taken(cameras).size(), 1);
     }
 
     // A headset's buttons, read by the SIP core, act on the call through its model and core: off hook answers,

@@ -2,9 +2,12 @@
 // Pictures for the video tests: what a window (a video sink of the library) received, read as the test pattern.
 
 #include "media/video_image.hh"
+#include "media/video_source.hh"
 #include "talvio/video.hh"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -90,6 +93,31 @@ private:
     int mFrames = 0, mPatternFrames = 0, mBackwards = 0, mWidth = 0, mHeight = 0;
     uint32_t mLastCounter = 0;
     std::vector<double> mLatencies;
+};
+
+/// A camera that gives the test pattern until it is unplugged (a camera of this machine, in the tests' place); a call
+/// that sends it is given it on the SIP core's thread (Call::Private::chosenSource, with a descriptor naming a camera).
+class UnpluggableCamera : public talvio::VideoSource {
+public:
+    UnpluggableCamera() : VideoSource("camera fixture") {
+        startThread([this] {
+            uint32_t n = 0;
+            auto next = std::chrono::steady_clock::now();
+            while (!stopping() && !mUnplugged) {
+                auto frame = talvio::VideoFrame::create(talvio::VideoFrame::Format::I420, 320, 240);
+                talvio::drawTestPattern(*frame, n++, 0);
+                deliver(frame);
+                next += std::chrono::milliseconds(33);
+                if (!sleepUntil(next)) return;
+            }
+            fail("the camera stopped: No such device");
+        });
+    }
+    ~UnpluggableCamera() override { stopThread(); }
+    void unplug() { mUnplugged = true; }
+
+private:
+    std::atomic<bool> mUnplugged{false};
 };
 
 /// The median of the values (0 for none).

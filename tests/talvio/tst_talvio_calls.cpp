@@ -1,3 +1,4 @@
+#include "common/HandWrittenSipPeer.hpp"
 #include "features/headsets/headsets.hh"
 #include "talvio/HeadsetTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
@@ -151,148 +152,24 @@ QByteArray inviteAnswer(int port, const QByteArray &sdp, const talvio_test::Core
     return answer;
 }
 
-// A SIP peer written by hand over UDP on 127.0.0.1, for what no stack sends: numbers out of range. It calls
-// bob at the target port (its media on three ports of its own: RTP, the RTP port + 1 and the one after).
-class HandWrittenPeer {
+// The hand-written peer (common/HandWrittenSipPeer.hpp), calling bob and iterating the cores while it waits.
+class HandWrittenPeer : public handsip::Peer {
 public:
-    explicit HandWrittenPeer(int target)
-        : mTarget(target), mId(QByteArray::number(QRandomGenerator::global()->generate())) {
-        for (int attempt = 0; attempt < 50 && mMedia[2] < 0; ++attempt) {
-            for (int &fd : mMedia)
-                if (fd >= 0) ::close(fd), fd = -1;
-            int rtp = 0;
-            mMedia[0] = talvio_test::loopbackUdpSocket(rtp);
-            mRtpPort = rtp;
-            for (int i = 1; i < 3 && mMedia[i - 1] >= 0; ++i) {
-                mMedia[i] = ::socket(AF_INET, SOCK_DGRAM, 0);
-                sockaddr_in a{};
-                a.sin_family = AF_INET;
-                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                a.sin_port = htons(static_cast<uint16_t>(rtp + i));
-                if (::bind(mMedia[i], reinterpret_cast<sockaddr *>(&a), sizeof a) != 0)
-                    ::close(mMedia[i]), mMedia[i] = -1;
-            }
-        }
-        mSock = talvio_test::loopbackUdpSocket(mPort);
-    }
-    ~HandWrittenPeer() {
-        for (int fd : {mSock, mMedia[0], mMedia[1], mMedia[2]})
-            if (fd >= 0) ::close(fd);
-    }
-    bool ready() const { return mSock >= 0 && mMedia[2] >= 0; }
-    int rtpPort() const { return mRtpPort; }
-    int mediaSocket(int i) const { return mMedia[i]; }
-
-    // A header's value in a message ("" without it).
-    static QByteArray header(const QByteArray &message, const QByteArray &name) {
-        for (const QByteArray &line : message.split('\n')) {
-            const int colon = line.indexOf(':');
-            if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
-                return line.mid(colon + 1).trimmed();
-        }
-        return {};
-    }
-    static QByteArray tagOf(const QByteArray &value) {
-        const int at = value.indexOf(";tag=");
-        if (at < 0) return {};
-        QByteArray tag = value.mid(at + 5);
-        const int end = tag.indexOf(';');
-        return end < 0 ? tag : tag.left(end);
-    }
-
-    // The INVITE (its SDP offers PCMU on our RTP port, with the extra attribute lines), the CANCEL of it with the
-    // Reason header, and the ACK of a final answer.
-    void invite(const QByteArray &mediaAttributes) {
-        const QByteArray sdp = "v=0\r\no=peer 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
-                               "m=audio " +
-                               QByteArray::number(mRtpPort) + " RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n" +
-                               mediaAttributes;
-        send(request("INVITE", bobUri(), 1, branch(1), "", "Content-Type: application/sdp\r\n", sdp));
-    }
-    void cancel(const QByteArray &reason) {
-        send(request("CANCEL", bobUri(), 1, branch(1), "", "Reason: " + reason + "\r\n", {}));
-    }
-    void ack(const QByteArray &answer) {
-        mBobTag = tagOf(header(answer, "To"));
-        const bool success = answer.startsWith("SIP/2.0 2");
-        QByteArray uri = bobUri();
-        if (success) {
-            const QByteArray contact = header(answer, "Contact");
-            uri = contact.mid(contact.indexOf('<') + 1, contact.indexOf('>') - contact.indexOf('<') - 1);
-            mBobContact = uri;
-        }
-        send(request("ACK", uri, 1, success ? branch(2) : branch(1), mBobTag, {}, {}));
-    }
-    // A NOTIFY of the transfer asked by bob's REFER, with the sipfrag body.
-    void notifyTransfer(int cseq, const QByteArray &sipfrag) {
-        send(request("NOTIFY", mBobContact, cseq, branch(cseq + 10), mBobTag,
-                     "Event: refer\r\nSubscription-State: active;expires=60\r\nContent-Type: message/sipfrag\r\n",
-                     sipfrag));
-    }
-    // A request of ours inside the call bob answered (INFO, REFER), with the headers and body.
-    void inDialog(const QByteArray &method, int cseq, const QByteArray &headers, const QByteArray &body) {
-        send(request(method, mBobContact, cseq, branch(cseq + 10), mBobTag, headers, body));
-    }
-    // The answer to a request bob sent.
-    void answer(const QByteArray &request, const QByteArray &status) {
-        QByteArray out = "SIP/2.0 " + status + "\r\n";
-        for (const QByteArray &line : request.split('\n')) {
-            const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
-            if (name == "via" || name == "from" || name == "to" || name == "call-id" || name == "cseq")
-                out += line.trimmed() + "\r\n";
-        }
-        out += "Contact: <sip:mallory@127.0.0.1:" + QByteArray::number(mPort) + ">\r\nContent-Length: 0\r\n\r\n";
-        send(out);
-    }
-    // The next message whose first line starts with the prefix, iterating the cores meanwhile; "" when none came.
+    using handsip::Peer::Peer;
     QByteArray await(const QByteArray &prefix, const talvio_test::Cores &cores, int timeoutMs = 5000) {
-        QByteArray found;
-        iterateUntil(
-                cores,
-                [&] {
-                    pollfd p{mSock, POLLIN, 0};
-                    while (found.isEmpty() && ::poll(&p, 1, 0) == 1) {
-                        char buffer[8192];
-                        const ssize_t n = ::recv(mSock, buffer, sizeof buffer, 0);
-                        if (n <= 0) break;
-                        const QByteArray message(buffer, static_cast<int>(n));
-                        if (message.startsWith(prefix)) found = message;
-                    }
-                    return !found.isEmpty();
-                },
-                timeoutMs);
-        return found;
+        return handsip::Peer::await(prefix, iterating(cores), timeoutMs);
+    }
+    uint32_t awaitRtpSource(int socket, int payloadType, const talvio_test::Cores &cores) {
+        return handsip::Peer::awaitRtpSource(socket, payloadType, iterating(cores));
     }
 
 private:
-    QByteArray bobUri() const { return "sip:bob@127.0.0.1:" + QByteArray::number(mTarget); }
-    QByteArray branch(int n) const { return "z9hG4bK-hw" + mId + "-" + QByteArray::number(n); }
-    QByteArray request(const QByteArray &method, const QByteArray &uri, int cseq, const QByteArray &branch,
-                       const QByteArray &toTag, const QByteArray &headers, const QByteArray &body) const {
-        return method + " " + uri + " SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + QByteArray::number(mPort) +
-               ";branch=" + branch +
-               ";rport\r\nMax-Forwards: 70\r\nFrom: <sip:mallory@127.0.0.1:" + QByteArray::number(mPort) + ">;tag=m" +
-               mId + "\r\nTo: <" + bobUri() + ">" + (toTag.isEmpty() ? QByteArray() : ";tag=" + toTag) +
-               "\r\nCall-ID: hw-" + mId + "@127.0.0.1\r\nCSeq: " + QByteArray::number(cseq) + " " +
-               (method == "CANCEL" ? "CANCEL" : method) +
-               "\r\nContact: <sip:mallory@127.0.0.1:" + QByteArray::number(mPort) + ">\r\n" + headers +
-               "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    static Step iterating(const talvio_test::Cores &cores) {
+        return [cores] {
+            for (const auto &core : cores)
+                if (core) core->iterate();
+        };
     }
-    void send(const QByteArray &message) const {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons(static_cast<uint16_t>(mTarget));
-        ::sendto(mSock, message.constData(), message.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
-    }
-
-    int mTarget;
-    QByteArray mId;
-    int mSock = -1;
-    int mPort = 0;
-    int mMedia[3] = {-1, -1, -1};
-    int mRtpPort = 0;
-    QByteArray mBobTag, mBobContact;
 };
 
 // Whether an RTCP packet (type 200 to 204) reaches the socket within the time, iterating the cores meanwhile.
@@ -1256,50 +1133,13 @@ void TalvioCallsTest::tmmbrOfThePeerTold() {
     const QByteArray ok = peer.await("SIP/2.0 200", {mA, mB});
     QVERIFY(!ok.isEmpty());
     peer.ack(ok);
-    const int at = ok.indexOf("m=video ");
-    QVERIFY2(at > 0, ok.constData());
-    const int bobVideo = ok.mid(at + 8, ok.indexOf(' ', at + 8) - at - 8).toInt();
-    QVERIFY(bobVideo > 0);
+    const int bobVideo = HandWrittenPeer::mediaPort(ok, "video");
+    QVERIFY2(bobVideo > 0, ok.constData());
     // Bob's video source: the SSRC of its first RTP packet.
-    uint32_t bobSsrc = 0;
-    QVERIFY(iterateUntil({mA, mB}, [&] {
-        pollfd p{peer.mediaSocket(2), POLLIN, 0};
-        unsigned char buffer[2048];
-        while (::poll(&p, 1, 0) == 1) {
-            const ssize_t n = ::recv(peer.mediaSocket(2), buffer, sizeof buffer, 0);
-            if (n >= 12 && (buffer[0] & 0xC0) == 0x80 && (buffer[1] & 0x7F) == 96)
-                bobSsrc = (uint32_t(buffer[8]) << 24) | (uint32_t(buffer[9]) << 16) | (uint32_t(buffer[10]) << 8) |
-                          buffer[11];
-        }
-        return bobSsrc != 0;
-    }));
-    // TMMBR (RFC 5104): 256 kbit/s as 125 << 11, overhead 40.
-    const uint32_t word = (11u << 26) | (125u << 9) | 40u;
-    const unsigned char tmmbr[] = {0x83,
-                                   205,
-                                   0,
-                                   4,
-                                   0x11,
-                                   0x22,
-                                   0x33,
-                                   0x44,
-                                   0,
-                                   0,
-                                   0,
-                                   0,
-                                   uint8_t(bobSsrc >> 24),
-                                   uint8_t(bobSsrc >> 16),
-                                   uint8_t(bobSsrc >> 8),
-                                   uint8_t(bobSsrc),
-                                   uint8_t(word >> 24),
-                                   uint8_t(word >> 16),
-                                   uint8_t(word >> 8),
-                                   uint8_t(word)};
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(static_cast<uint16_t>(bobVideo + 1));
-    QVERIFY(::sendto(peer.mediaSocket(2), tmmbr, sizeof tmmbr, 0, reinterpret_cast<sockaddr *>(&to), sizeof to) > 0);
+    const uint32_t bobSsrc = peer.awaitRtpSource(2, 96, {mA, mB});
+    QVERIFY(bobSsrc != 0);
+    // TMMBR (RFC 5104): 256 kbit/s as 125 << 11, overhead 40, to bob's RTCP port.
+    QVERIFY(peer.sendMedia(2, bobVideo + 1, handsip::tmmbr(bobSsrc, 11, 125, 40)));
     QVERIFY(iterateUntil({mA, mB}, [&] { return !recorder->asked.empty(); }));
     QCOMPARE(recorder->asked.front(), std::make_pair(int(StreamType::Video), 256000));
     mB->terminateAllCalls();

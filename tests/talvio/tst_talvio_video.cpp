@@ -66,30 +66,6 @@ struct VideoEvents : CallListener {
     }
 };
 
-// A camera that gives the test pattern until it is unplugged (a camera of this machine, in the tests' place).
-class UnpluggableCamera : public VideoSource {
-public:
-    UnpluggableCamera() : VideoSource("camera fixture") {
-        startThread([this] {
-            uint32_t n = 0;
-            auto next = std::chrono::steady_clock::now();
-            while (!stopping() && !mUnplugged) {
-                auto frame = VideoFrame::create(VideoFrame::Format::I420, 320, 240);
-                drawTestPattern(*frame, n++, 0);
-                deliver(frame);
-                next += std::chrono::milliseconds(33);
-                if (!sleepUntil(next)) return;
-            }
-            fail("the camera stopped: No such device");
-        });
-    }
-    ~UnpluggableCamera() override { stopThread(); }
-    void unplug() { mUnplugged = true; }
-
-private:
-    std::atomic<bool> mUnplugged{false};
-};
-
 } // namespace
 
 class TalvioVideoTest : public QObject {
@@ -700,7 +676,7 @@ void TalvioVideoTest::cameraThatStops() {
     auto events = std::make_shared<VideoEvents>();
     mCall->addListener(events);
     watch();
-    auto camera = std::make_shared<UnpluggableCamera>();
+    auto camera = std::make_shared<talvio_test::UnpluggableCamera>();
     auto *p = mCall->priv();
     auto descriptor = Factory::get()->createVideoSourceDescriptor();
     descriptor->setCameraId("V4L2: /dev/video7 (Fixture)");

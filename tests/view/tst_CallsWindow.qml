@@ -339,6 +339,25 @@ TestCase {
         releaseWindow(window)
     }
 
+    // The call joined from the waiting room reaches the window once it has connected (the window takes the calls
+    // list's new call later than the call's connection when the program is busy): the window leaves the room and
+    // shows the call, with its control bar, as it does at a connection it sees.
+    function test_callConnectedBeforeTheWindowTakesIt() {
+        var window = createWindow()
+        window.setupConference(meetingComponent.createObject(testCase))
+        var stack = item(window, "middleItemStackView")
+        tryCompare(stack.currentItem, "objectName", "waitingRoom")
+        var call = connectedCall()
+        window.call = call
+        tryCompare(stack, "busy", false)
+        tryCompare(stack.currentItem, "objectName", "inCallItem")
+        tryCompare(item(window, "bottomButtonsLayout"), "visible", true)
+        // The bar shown at a connection stays shown in its window: the tests after this one expect the shared window
+        // without a connection seen.
+        item(window, "bottomButtonsLayout")._forcedVisible = false
+        releaseWindow(window)
+    }
+
     // The call list panel acts on each call; one call has nothing to merge.
     function test_callListPanel() {
         var window = createWindow()
@@ -587,11 +606,14 @@ TestCase {
 
     function test_videoNameShownOnce() {
         var window = createWindow()
-        connectedVideoCall(window)
+        var call = connectedVideoCall(window)
         var overlay = item(window, "identityOverlay")
         var layout = item(window, "callLayout")
         var name = item(window, "overlayName")
         tryCompare(overlay, "visible", true)
+        // No picture of the party has come: its tile names it in large under its avatar, alone.
+        tryVerify(function () { return findChild(layout, "nameBlock") && findChild(layout, "nameBlock").visible })
+        tryCompare(name, "opacity", 0)
         var sizes = [[1100, 760], [1500, 1000], [1100, 420]]
         for (var i = 0; i < sizes.length; ++i) {
             window.minimumHeight = 0
@@ -617,6 +639,10 @@ TestCase {
             }
         }
         window.minimumHeight = Qt.binding(function () { return Utils.getSizeWithScreenRatio(700) })
+        // A conference has no one party to lay over its picture: its tiles name each participant.
+        realCores.setCall(call, { "isConference": true })
+        tryCompare(overlay, "visible", false)
+        realCores.setCall(call, { "isConference": false })
         releaseWindow(window)
     }
 

@@ -612,6 +612,9 @@ private Q_SLOTS:
         };
         QTRY_COMPARE_WITH_TIMEOUT(readySurfaces(), 3, 10000);
         QTRY_VERIFY(grid() && visibleItems(grid(), QStringLiteral("noCameraLayout")).isEmpty());
+        // Each tile names its participant; no one party's name is laid over the grid.
+        QVERIFY(allItems(window->contentItem(), QStringLiteral("identityOverlay")).size() == 1);
+        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("identityOverlay")));
         snap(window, "conference-grid-video");
 
         // The participants panel: both parties and the user last, who administers the conference: a switch and a
@@ -715,6 +718,19 @@ private Q_SLOTS:
             return ready;
         };
         QTRY_COMPARE_WITH_TIMEOUT(readySurfaces(), 2, 10000);
+        // Over the picture, the party's name and number, clear of the name that the tile writes along its bottom.
+        QVERIFY(item(window, "identityOverlay"));
+        auto name = item(window, "overlayName");
+        auto number = item(window, "overlayNumber");
+        QVERIFY(name && number);
+        QTRY_COMPARE(name->opacity(), 1.0);
+        QCOMPARE(number->opacity(), 1.0);
+        QCOMPARE(name->property("text").toString(), QStringLiteral("Bob Peer"));
+        QCOMPARE(number->property("text").toString(), QStringLiteral("bob"));
+        auto caption = visibleItem(item(window, "activeSpeakerSticker"), QStringLiteral("stickerCaption"));
+        QVERIFY(caption);
+        const auto box = [](QQuickItem *of) { return of->mapRectToScene(QRectF(0, 0, of->width(), of->height())); };
+        QVERIFY(!box(name).united(box(number)).intersects(box(caption)));
         snap(window, "video-call");
 
         click(window, item(window, "endCallButton"));

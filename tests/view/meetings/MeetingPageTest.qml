@@ -582,18 +582,11 @@ TestCase {
         createMeeting(page, "Moving target")
         tryVerify(function () { return mainWindow.informationCount("New meeting", "Meeting successfully created") === 1 },
                   10000)
-        selectMeeting(page, "Moving target")
-        // The details are made again when the meeting arrives once more from the server: the Edit button of the
-        // details shown is clicked until the edition opens.
-        tryVerify(function () {
-            var panel = rightPanel(page)
-            if (panel && panel.objectName === "editConf")
-                return true
-            var edit = panel && panel.objectName === "meetingDetail" ? findChild(panel, "editButton") : null
-            if (edit && edit.visible)
-                mouseClick(edit)
-            return false
-        }, 10000)
+        var details = selectMeeting(page, "Moving target")
+        // The meeting arrives once more from the server meanwhile: the details stay, and so does the edition.
+        tryVerify(function () { return findChild(details, "editButton").visible }, 5000)
+        mouseClick(findChild(details, "editButton"))
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" }, 10000)
         tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
         page.selectedConference.core.subject = "Moved target"
         meetingsTest.setFocusAnswers(false)
@@ -699,6 +692,41 @@ TestCase {
         compare(core.getParticipantAddressAt(0), "sip:carol@example.org")
         compare(core.getParticipantAddressAt(1), "sip:dave@example.org")
         mouseClick(findChild(panel, "createBackButton"))
+    }
+
+    // A reload of the list (any meeting received, such as the update of this one) brings new objects of the same
+    // meetings: the details shown stay on screen, so that a click on Edit begun before the reload still opens the
+    // edition, and the organizer's buttons stay shown meanwhile; an edition stays too.
+    function test_k_reloadUnderAClickOnEdit() {
+        bookMeeting("Reloaded meanwhile", 4)
+        var page = createTemporaryObject(pageComponent, testCase)
+        tryVerify(function () { return rowOf(page, "Reloaded meanwhile") >= 0 }, 10000)
+        listPanel(page).conferenceList.selectIndex(rowOf(page, "Reloaded meanwhile"))
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" }, 10000)
+        tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
+        var details = rightPanel(page)
+        var edit = findChild(details, "editButton")
+        tryCompare(edit, "visible", true, 5000)
+        var shown = page.selectedConference
+        mousePress(edit)
+        meetingsTest.reloadMeetings()
+        tryVerify(function () { return page.selectedConference !== shown }, 10000)
+        compare(page.selectedConference.core.subject, "Reloaded meanwhile")
+        compare(rightPanel(page), details)
+        verify(edit.visible)
+        mouseRelease(edit)
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" }, 10000)
+        var edition = rightPanel(page)
+        compare(findChild(edition, "subjectField").text, "Reloaded meanwhile")
+        // Another reload during the edition: it stays, and the meeting it edits stays the page's selection, where
+        // its form writes.
+        var list = listPanel(page).conferenceList
+        var listed = list.selectedConference
+        meetingsTest.reloadMeetings()
+        tryVerify(function () { return list.selectedConference !== listed }, 10000)
+        compare(rightPanel(page), edition)
+        compare(page.selectedConference, edition.conferenceInfoGui)
+        page.confirmDiscardEdition(function () {})
     }
 
     // The history list on a page of its own, over what the tests before left in the window.

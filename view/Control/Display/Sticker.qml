@@ -50,6 +50,8 @@ Item {
     property bool mutedStatus: participantDevice && participantDevice.core ? !!participantDevice.core.isMuted
                                : account && call && call.core ? !!(call.core.conference && call.core.microphoneMuted)
                                : false
+    // The party's name and address are shown under its avatar (no picture of it yet).
+    readonly property bool namesShownOnGround: noCameraLayout.visible && nameBlock.visible
 
     width: 200
     height: 300
@@ -166,6 +168,7 @@ Item {
                 }
             }
             ColumnLayout {
+                id: nameBlock
                 objectName: "nameBlock"
                 spacing: 0
                 visible: mainItem.displayAll && !mainItem.remoteIsPaused && !mainItem.conference

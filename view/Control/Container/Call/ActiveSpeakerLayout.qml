@@ -14,6 +14,8 @@ Item {
     property var callState: call && call.core ? call.core.state : undefined
     property string activeSpeakerAddress
     property alias participantDevices: allDevices
+    // The large tile names its party under the avatar.
+    readonly property bool speakerNamedOnGround: activeSpeakerSticker.namesShownOnGround
 
     ParticipantDeviceProxy {
         id: allDevices

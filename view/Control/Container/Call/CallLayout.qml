@@ -19,6 +19,9 @@ Item {
                                    ? call.core.conferenceVideoLayout : TalvioEnums.ConferenceLayout.ActiveSpeaker
     property int participantDeviceCount: conference && conference.core ? conference.core.participantDeviceCount : -1
     property int lastConfLayoutBeforeSharing: -1
+    // The view shown names the call's party itself, in large, under the party's avatar (a two-party call whose
+    // party sends no picture yet).
+    readonly property bool partyNamedOnGround: !!(callLayout.item && callLayout.item.speakerNamedOnGround === true)
     property string localAddress: conference && conference.core && conference.core.me
                                   ? conference.core.me.core.sipAddress
                                   : call && call.core && call.core.localAddress ? call.core.localAddress : ""

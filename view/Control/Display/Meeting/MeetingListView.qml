@@ -25,11 +25,21 @@ ListView {
     property var _currentItemY: currentItem?.y
     // A meeting that the proxy announced as added; selected once the list has settled.
     property var _insertedConference: null
+    // From a reset of the rows to the choice of the row to select again: the rows the view passes through meanwhile
+    // (the first row, none) are not published as the selection.
+    property bool _reselecting: false
 
     signal meetingDeletionRequested(ConferenceInfoGui confInfo, bool canCancel)
 
     function selectIndex(index) {
+        // The user's pick wins over the row a reset would select again.
+        if (mainItem._reselecting) {
+            reselectTimer.stop()
+            mainItem._reselecting = false
+            mainItem.confToBeSelected = null
+        }
         mainItem.currentIndex = index
+        _publishCurrent()
     }
     function resetSelections() {
         mainItem.selectedConference = null
@@ -68,6 +78,7 @@ ListView {
         onModelAboutToBeReset: {
             mainItem.confToBeSelected = mainItem.selectedConference
             mainItem.loading = true
+            mainItem._reselecting = true
         }
         onModelReset: {
             mainItem.loading = false
@@ -92,6 +103,16 @@ ListView {
             } else {
                 confInfoProxy.selectData(confInfoProxy.getCurrentDateConfInfo())
             }
+            mainItem._reselecting = false
+            mainItem._publishCurrent()
+        }
+    }
+    function _publishCurrent() {
+        if (mainItem.currentItem) {
+            if (mainItem.selectedConference !== mainItem.currentItem.itemGui)
+                mainItem.selectedConference = mainItem.currentItem.itemGui
+        } else if (mainItem.currentIndex === -1 && mainItem.selectedConference !== null) {
+            resetSelections()
         }
     }
 
@@ -116,11 +137,11 @@ ListView {
 
     onCurrentItemChanged: {
         moveToCurrentItem()
-        if (currentItem)
+        if (currentItem && !_reselecting)
             mainItem.selectedConference = currentItem.itemGui
     }
     onCurrentIndexChanged: {
-        if (currentIndex === -1)
+        if (currentIndex === -1 && !_reselecting)
             resetSelections()
     }
     on_CurrentItemYChanged: {

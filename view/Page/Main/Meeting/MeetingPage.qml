@@ -227,12 +227,35 @@ AbstractMainPage {
             leftPanelStackView.push(leftPanelStackView.initialItem)
         }
     }
+    // The meeting whose details the right side shows ("" when it shows none).
+    property string _detailUri: ""
     onSelectedConferenceChanged: {
+        // A reload of the list makes new objects of the same meetings: the details shown (and an edition opened
+        // over them) follow the new object of their meeting and stay on screen, so that nothing the user is about to
+        // click goes from under the pointer.
+        var uri = selectedConference && selectedConference.core && selectedConference.core.haveModel
+                ? selectedConference.core.uri : ""
+        var bottom = rightPanelStackView.depth > 0 ? rightPanelStackView.get(0, Control.StackView.DontLoad) : null
+        if (uri.length > 0 && uri === _detailUri && bottom && bottom.objectName === "meetingDetail") {
+            // An edition keeps the object it edits as the selection: its form writes there.
+            for (var i = rightPanelStackView.depth - 1; i > 0; --i) {
+                var edit = rightPanelStackView.get(i, Control.StackView.DontLoad)
+                if (edit && edit.objectName === "editConf" && edit.conferenceInfoGui
+                        && edit.conferenceInfoGui !== selectedConference) {
+                    selectedConference = edit.conferenceInfoGui
+                    break
+                }
+            }
+            return
+        }
         rightPanelStackView.clear()
+        _detailUri = ""
         if (leftPanelStackView.currentItem && leftPanelStackView.currentItem.objectName === "createConf")
             return
-        if (selectedConference && selectedConference.core && selectedConference.core.haveModel)
+        if (selectedConference && selectedConference.core && selectedConference.core.haveModel) {
             rightPanelStackView.push(meetingDetail, {}, Control.StackView.Immediate)
+            _detailUri = uri
+        }
     }
 
     Dialog {
@@ -824,7 +847,10 @@ AbstractMainPage {
             width: Utils.getSizeWithScreenRatio(393)
             anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
             readonly property var core: mainItem.selectedConference ? mainItem.selectedConference.core : null
-            property var isMeObj: core ? UtilsCpp.isMe(core.organizerAddress) : null
+            // Asked again only for another organizer: a new object of the same meeting keeps the answer (and the
+            // organizer's buttons) it has.
+            readonly property string organizerAddress: core ? core.organizerAddress : ""
+            property var isMeObj: organizerAddress.length > 0 ? UtilsCpp.isMe(organizerAddress) : null
             readonly property bool isOrganizer: !!(isMeObj && isMeObj.value)
             readonly property bool canCancel: isOrganizer && !!core
                                               && core.state !== TalvioEnums.ConferenceInfoState.Cancelled

@@ -78,6 +78,15 @@ AbstractWindow {
         return state === TalvioEnums.CallState.End || state === TalvioEnums.CallState.Released
                 || state === TalvioEnums.CallState.Error
     }
+    // Connected, and not ended yet: running, held, updating.
+    function isConnectedCallState(state) {
+        return state !== undefined && state !== TalvioEnums.CallState.Idle && !isTerminalCallState(state)
+                && [TalvioEnums.CallState.IncomingReceived, TalvioEnums.CallState.PushIncomingReceived,
+                    TalvioEnums.CallState.IncomingEarlyMedia, TalvioEnums.CallState.OutgoingInit,
+                    TalvioEnums.CallState.OutgoingProgress, TalvioEnums.CallState.OutgoingRinging,
+                    TalvioEnums.CallState.OutgoingEarlyMedia, TalvioEnums.CallState.EarlyUpdatedByRemote,
+                    TalvioEnums.CallState.EarlyUpdating].indexOf(state) < 0
+    }
     function coreOf(aCall) {
         return aCall && aCall.core ? aCall.core : null
     }
@@ -321,18 +330,27 @@ AbstractWindow {
         zrtpValidationToast.hide()
         zohoLookupStartedForCall = false
         refreshZohoMatch()
+        // A call that connected before the window took it (the meeting joined from the waiting room, when the
+        // program is busy) is shown as at its connection. Its state is read from the call itself: the window's
+        // properties that follow the call are not updated yet.
+        if (call && call.core && isConnectedCallState(call.core.state))
+            showInCallSurface()
         if (callState === TalvioEnums.CallState.StreamsRunning)
             fetchCallChat()
         bottomButtonsLayout.refreshLayout()
+    }
+    // The call's surface in the middle area, in place of the waiting room, with the call control bar.
+    function showInCallSurface() {
+        if (!middleItemStackView.currentItem || middleItemStackView.currentItem.objectName !== "inCallItem") {
+            middleItemStackView.replace(inCallItem)
+            bottomButtonsLayout._forcedVisible = true
+        }
     }
     onCallStateChanged: {
         if (callState === TalvioEnums.CallState.Connected || callState === TalvioEnums.CallState.StreamsRunning)
             Qt.callLater(refreshZohoMatch)
         if (callState === TalvioEnums.CallState.Connected) {
-            if (!middleItemStackView.currentItem || middleItemStackView.currentItem.objectName !== "inCallItem") {
-                middleItemStackView.replace(inCallItem)
-                bottomButtonsLayout._forcedVisible = true
-            }
+            showInCallSurface()
             if (callCore && callCore.encryption === TalvioEnums.MediaEncryption.Zrtp && !isConference
                     && (!callCore.tokenVerified || callCore.isMismatch))
                 zrtpValidation.open()
@@ -855,14 +873,22 @@ AbstractWindow {
                     }
                 }
 
+                // The party of a two-party call, over its picture. A conference has no one party: its tiles name
+                // each participant.
                 ColumnLayout {
                     id: identityOverlay
                     objectName: "identityOverlay"
                     // Top of the name caption that the call layout draws at the bottom of its picture.
                     readonly property real layoutCaptionTop: callLayoutLoader.y + callLayoutLoader.height
                                                              - Utils.getSizeWithScreenRatio(10 + 14 * 1.5)
+                    // The name and number lines show over the picture, unless the call layout names the party in
+                    // large itself (under its avatar, before any picture) or, in a short window, the lines would
+                    // reach the caption at the picture's bottom. They keep their room so that nothing below them
+                    // moves.
+                    readonly property bool linesShown: !(callLayoutLoader.item && callLayoutLoader.item.partyNamedOnGround)
+                                                       && y + overlayNumber.y + overlayNumber.height <= layoutCaptionTop
                     z: 20
-                    visible: !mainWindow.audioOnlyCall
+                    visible: !mainWindow.audioOnlyCall && !mainWindow.isConference
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.verticalCenter: parent.verticalCenter
                     anchors.verticalCenterOffset: Utils.getSizeWithScreenRatio(105)
@@ -872,11 +898,7 @@ AbstractWindow {
                         id: overlayName
                         objectName: "overlayName"
                         Layout.fillWidth: true
-                        // The call layout names the other party of a two-party call, with its address,
-                        // under its picture, and in a short window this line would reach the caption at
-                        // its bottom: the call layout's identity then shows alone. The lines keep their
-                        // room so that nothing below them moves.
-                        opacity: mainWindow.isConference && identityOverlay.y + y + height <= identityOverlay.layoutCaptionTop ? 1 : 0
+                        opacity: identityOverlay.linesShown ? 1 : 0
                         text: surface.partyName
                         color: mainWindow.callForeground
                         font.pixelSize: Utils.getSizeWithScreenRatio(24)
@@ -886,6 +908,7 @@ AbstractWindow {
                         elide: Text.ElideRight
                     }
                     Text {
+                        id: overlayNumber
                         objectName: "overlayNumber"
                         Layout.fillWidth: true
                         opacity: overlayName.opacity

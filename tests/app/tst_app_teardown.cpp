@@ -1,0 +1,91 @@
+// The program's stop while a call runs with the calls window open: the application object of this process, as the
+// program's main makes it, registered at a kamailio on 127.0.0.1, places a call to a second SIP core there, which
+// answers and adds video; the calls window (whose QML object the engine owns) shows the call's picture and the user's
+// own tile with its account. The test then stops the application as the program does, the call still running and the
+// window open: the process must end cleanly (the window goes after the script engine's teardown).
+#include "AppSandbox.hpp"
+#include "app/App.hpp"
+#include "calls/CallCore.hpp"
+#include "calls/CallList.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "common/PeerCore.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+class AppTeardownTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    coretest::PeerCore mPeer;
+    kamailio::Registrar mRegistrar;
+    std::shared_ptr<talvio::Account> mAccount;
+
+    static App *app() { return App::getInstance(); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QTRY_VERIFY_WITH_TIMEOUT(app()->getMainWindow(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app()->getCoreStarted(), 30000);
+        QVERIFY(mPeer.start(mDir));
+        // A call is placed from a registered account.
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+        QMetaObject::invokeMethod(
+                CoreModel::getInstance().get(),
+                [this]() {
+                    mAccount = mRegistrar.addAccount(CoreModel::getInstance()->getCore(), QStringLiteral("alice"));
+                },
+                Qt::BlockingQueuedConnection);
+        QVERIFY(mAccount);
+        auto bob = mRegistrar.addAccount(mPeer.core(), QStringLiteral("bob"));
+        QVERIFY(bob);
+        QTRY_VERIFY_WITH_TIMEOUT(mAccount->getState() == talvio::RegistrationState::Ok, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bob->getState() == talvio::RegistrationState::Ok, 10000);
+    }
+
+    // The call placed as the user places it, answered by the peer and shown in the calls window with video; left
+    // running for the application's stop.
+    void callRunsInTheCallsWindow() {
+        app()->runCommand(mRegistrar.aor(QStringLiteral("bob")));
+        auto incoming = mPeer.incoming();
+        QVERIFY(incoming);
+        QCOMPARE(incoming->accept(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(incoming->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(app()->getCallsWindow(), 8000);
+        auto list = app()->getCallList();
+        QVERIFY(list);
+        QTRY_VERIFY_WITH_TIMEOUT(list->getCurrentCallCore() && list->getCurrentCallCore()->getState() ==
+                                                                       TalvioEnums::CallState::StreamsRunning,
+                                 8000);
+        QTRY_VERIFY(app()->getCallsWindow()->property("call").value<QObject *>());
+        // The peer adds video: the window shows the call's picture, with the user's own tile naming the account.
+        auto params = mPeer.core()->createCallParams(incoming);
+        params->enableVideo(true);
+        params->setVideoDirection(talvio::MediaDirection::SendRecv);
+        QCOMPARE(incoming->update(params), 0);
+        auto window = app()->getCallsWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->property("audioOnlyCall").toBool(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QQuickItem *>(QStringLiteral("callLayout")), 8000);
+        auto preview = window->findChild<QQuickItem *>(QStringLiteral("callPreview"));
+        QVERIFY(preview);
+        QTRY_VERIFY_WITH_TIMEOUT(preview->property("account").value<QObject *>(), 8000);
+    }
+};
+
+int main(int argc, char *argv[]) {
+    apptest::AppSandbox sandbox(argc, argv, "tst_app_teardown");
+    sandbox.startCore();
+    AppTeardownTest test;
+    return sandbox.run(test, argc, argv);
+}
+
+#include "tst_app_teardown.moc"

@@ -1,0 +1,242 @@
+#pragma once
+// A SIP peer written by hand over UDP on 127.0.0.1, for what no stack sends: numbers out of range, an INFO of an
+// application's own, RTCP feedback such as TMMBR. It calls a user at the target port, its media on three ports of its
+// own (RTP, the RTP port + 1 and the one after), and waits for messages while the caller's step runs (a test that
+// iterates its cores itself does so there; one whose core runs on a thread of its own lets events run).
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+#include <arpa/inet.h>
+#include <cstdint>
+#include <functional>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace handsip {
+
+// A UDP socket bound to a free port of 127.0.0.1 (the port given back), -1 when none can be made.
+inline int boundUdpSocket(int &port) {
+    const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof local;
+    if (sock < 0 || ::bind(sock, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
+        ::getsockname(sock, reinterpret_cast<sockaddr *>(&local), &len) != 0) {
+        if (sock >= 0) ::close(sock);
+        port = 0;
+        return -1;
+    }
+    port = ntohs(local.sin_port);
+    return sock;
+}
+
+// An RTCP TMMBR (RFC 5104) from the sender SSRC 0x11223344 for the media source, asking for mantissa << exponent bits
+// per second with the packet overhead.
+inline QByteArray tmmbr(uint32_t mediaSsrc, uint32_t exponent, uint32_t mantissa, uint32_t overhead) {
+    const uint32_t word = (exponent << 26) | (mantissa << 9) | overhead;
+    QByteArray packet;
+    for (uint32_t value : {0x83CD0004u, 0x11223344u, 0u, mediaSsrc, word})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            packet.append(char((value >> shift) & 0xFF));
+    return packet;
+}
+
+class Peer {
+public:
+    using Step = std::function<void()>;
+
+    explicit Peer(int target, const QByteArray &user = "bob")
+        : mTarget(target), mUser(user), mId(QByteArray::number(QRandomGenerator::global()->generate())) {
+        for (int attempt = 0; attempt < 50 && mMedia[2] < 0; ++attempt) {
+            for (int &fd : mMedia)
+                if (fd >= 0) ::close(fd), fd = -1;
+            int rtp = 0;
+            mMedia[0] = boundUdpSocket(rtp);
+            mRtpPort = rtp;
+            for (int i = 1; i < 3 && mMedia[i - 1] >= 0; ++i) {
+                mMedia[i] = ::socket(AF_INET, SOCK_DGRAM, 0);
+                sockaddr_in a{};
+                a.sin_family = AF_INET;
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                a.sin_port = htons(static_cast<uint16_t>(rtp + i));
+                if (::bind(mMedia[i], reinterpret_cast<sockaddr *>(&a), sizeof a) != 0)
+                    ::close(mMedia[i]), mMedia[i] = -1;
+            }
+        }
+        mSock = boundUdpSocket(mPort);
+    }
+    ~Peer() {
+        for (int fd : {mSock, mMedia[0], mMedia[1], mMedia[2]})
+            if (fd >= 0) ::close(fd);
+    }
+    Peer(const Peer &) = delete;
+    Peer &operator=(const Peer &) = delete;
+
+    bool ready() const { return mSock >= 0 && mMedia[2] >= 0; }
+    int rtpPort() const { return mRtpPort; }
+    int mediaSocket(int i) const { return mMedia[i]; }
+
+    // A header's value in a message ("" without it).
+    static QByteArray header(const QByteArray &message, const QByteArray &name) {
+        for (const QByteArray &line : message.split('\n')) {
+            const int colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+                return line.mid(colon + 1).trimmed();
+        }
+        return {};
+    }
+    static QByteArray tagOf(const QByteArray &value) {
+        const int at = value.indexOf(";tag=");
+        if (at < 0) return {};
+        QByteArray tag = value.mid(at + 5);
+        const int end = tag.indexOf(';');
+        return end < 0 ? tag : tag.left(end);
+    }
+    // The port of the first media line of that kind ("audio", "video") in a message's session description; 0
+    // without one.
+    static int mediaPort(const QByteArray &message, const QByteArray &kind) {
+        const QByteArray line = "m=" + kind + " ";
+        const int at = message.indexOf(line);
+        if (at < 0) return 0;
+        const int from = at + line.size();
+        return message.mid(from, message.indexOf(' ', from) - from).toInt();
+    }
+
+    // The INVITE (its SDP offers PCMU on our RTP port, with the extra attribute and media lines), the CANCEL of it
+    // with the Reason header, and the ACK of a final answer.
+    void invite(const QByteArray &mediaAttributes) {
+        const QByteArray sdp = "v=0\r\no=peer 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                               "m=audio " +
+                               QByteArray::number(mRtpPort) + " RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n" +
+                               mediaAttributes;
+        send(request("INVITE", targetUri(), 1, branch(1), "", "Content-Type: application/sdp\r\n", sdp));
+    }
+    void cancel(const QByteArray &reason) {
+        send(request("CANCEL", targetUri(), 1, branch(1), "", "Reason: " + reason + "\r\n", {}));
+    }
+    void ack(const QByteArray &answer) {
+        mTargetTag = tagOf(header(answer, "To"));
+        const bool success = answer.startsWith("SIP/2.0 2");
+        QByteArray uri = targetUri();
+        if (success) {
+            const QByteArray contact = header(answer, "Contact");
+            uri = contact.mid(contact.indexOf('<') + 1, contact.indexOf('>') - contact.indexOf('<') - 1);
+            mTargetContact = uri;
+        }
+        send(request("ACK", uri, 1, success ? branch(2) : branch(1), mTargetTag, {}, {}));
+    }
+    // A NOTIFY of the transfer asked by the other side's REFER, with the sipfrag body.
+    void notifyTransfer(int cseq, const QByteArray &sipfrag) {
+        send(request("NOTIFY", mTargetContact, cseq, branch(cseq + 10), mTargetTag,
+                     "Event: refer\r\nSubscription-State: active;expires=60\r\nContent-Type: message/sipfrag\r\n",
+                     sipfrag));
+    }
+    // A request of ours inside the answered call (INFO, REFER), with the headers and body.
+    void inDialog(const QByteArray &method, int cseq, const QByteArray &headers, const QByteArray &body) {
+        send(request(method, mTargetContact, cseq, branch(cseq + 10), mTargetTag, headers, body));
+    }
+    // The answer to a request the other side sent.
+    void answer(const QByteArray &request, const QByteArray &status) {
+        QByteArray out = "SIP/2.0 " + status + "\r\n";
+        for (const QByteArray &line : request.split('\n')) {
+            const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
+            if (name == "via" || name == "from" || name == "to" || name == "call-id" || name == "cseq")
+                out += line.trimmed() + "\r\n";
+        }
+        out += "Contact: <sip:mallory@127.0.0.1:" + QByteArray::number(mPort) + ">\r\nContent-Length: 0\r\n\r\n";
+        send(out);
+    }
+    // The next message whose first line starts with the prefix, running the step meanwhile; "" when none came.
+    QByteArray await(const QByteArray &prefix, const Step &step, int timeoutMs = 5000) {
+        QByteArray found;
+        waitFor(
+                step,
+                [&] {
+                    pollfd p{mSock, POLLIN, 0};
+                    while (found.isEmpty() && ::poll(&p, 1, 0) == 1) {
+                        char buffer[8192];
+                        const ssize_t n = ::recv(mSock, buffer, sizeof buffer, 0);
+                        if (n <= 0) break;
+                        const QByteArray message(buffer, static_cast<int>(n));
+                        if (message.startsWith(prefix)) found = message;
+                    }
+                    return !found.isEmpty();
+                },
+                timeoutMs);
+        return found;
+    }
+    // The SSRC of the first RTP packet of the payload type that reaches the media socket, running the step
+    // meanwhile; 0 when none came.
+    uint32_t awaitRtpSource(int socket, int payloadType, const Step &step, int timeoutMs = 5000) {
+        uint32_t ssrc = 0;
+        waitFor(
+                step,
+                [&] {
+                    pollfd p{mMedia[socket], POLLIN, 0};
+                    while (ssrc == 0 && ::poll(&p, 1, 0) == 1) {
+                        unsigned char buffer[2048];
+                        const ssize_t n = ::recv(mMedia[socket], buffer, sizeof buffer, 0);
+                        if (n >= 12 && (buffer[0] & 0xC0) == 0x80 && (buffer[1] & 0x7F) == payloadType)
+                            ssrc = (uint32_t(buffer[8]) << 24) | (uint32_t(buffer[9]) << 16) |
+                                   (uint32_t(buffer[10]) << 8) | buffer[11];
+                    }
+                    return ssrc != 0;
+                },
+                timeoutMs);
+        return ssrc;
+    }
+    // Sends the packet from the media socket to the port of 127.0.0.1; false when it could not be sent.
+    bool sendMedia(int socket, int port, const QByteArray &packet) const {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        return ::sendto(mMedia[socket], packet.constData(), packet.size(), 0, reinterpret_cast<sockaddr *>(&to),
+                        sizeof to) == packet.size();
+    }
+
+private:
+    static void waitFor(const Step &step, const std::function<bool()> &done, int timeoutMs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < timeoutMs) {
+            if (step) step();
+            QThread::msleep(5);
+        }
+    }
+    QByteArray targetUri() const { return "sip:" + mUser + "@127.0.0.1:" + QByteArray::number(mTarget); }
+    QByteArray branch(int n) const { return "z9hG4bK-hw" + mId + "-" + QByteArray::number(n); }
+    QByteArray request(const QByteArray &method, const QByteArray &uri, int cseq, const QByteArray &branch,
+                       const QByteArray &toTag, const QByteArray &headers, const QByteArray &body) const {
+        return method + " " + uri + " SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + QByteArray::number(mPort) +
+               ";branch=" + branch +
+               ";rport\r\nMax-Forwards: 70\r\nFrom: <sip:mallory@127.0.0.1:" + QByteArray::number(mPort) + ">;tag=m" +
+               mId + "\r\nTo: <" + targetUri() + ">" + (toTag.isEmpty() ? QByteArray() : ";tag=" + toTag) +
+               "\r\nCall-ID: hw-" + mId + "@127.0.0.1\r\nCSeq: " + QByteArray::number(cseq) + " " + method +
+               "\r\nContact: <sip:mallory@127.0.0.1:" + QByteArray::number(mPort) + ">\r\n" + headers +
+               "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+    void send(const QByteArray &message) const {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<uint16_t>(mTarget));
+        ::sendto(mSock, message.constData(), message.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    }
+
+    int mTarget;
+    QByteArray mUser;
+    QByteArray mId;
+    int mSock = -1;
+    int mPort = 0;
+    int mMedia[3] = {-1, -1, -1};
+    int mRtpPort = 0;
+    QByteArray mTargetTag, mTargetContact;
+};
+
+} // namespace handsip
