@@ -109,10 +109,12 @@ Q_SIGNALS:
     void lDownloadFile();
     void lCancelDownloadFile();
     void lOpenFile(bool showDirectory = false);
-    // Saves a copy of the file at the path (percent-encoded); fileSaved tells the outcome.
-    void lSaveAs(QString path);
-    // Removes a downloaded copy of the file.
-    void lRemoveDownloadedFile(QString path);
+    // Saves a copy of the file at the path (percent-encoded, as a file dialog gives it): true when the copy is
+    // under way, false when there is no path or nothing to copy with; fileSaved tells the outcome.
+    bool lSaveAs(QString path);
+    // Removes the file this content was downloaded to (a received file only: a sent file is the user's own, and
+    // stays); wasDownloaded follows.
+    void lRemoveDownloadedFile();
     void fileSaved(bool success);
 
 private:
