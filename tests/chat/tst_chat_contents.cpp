@@ -18,6 +18,7 @@
 #include <QDesktopServices>
 #include <QDirIterator>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTranslator>
 
@@ -385,6 +386,40 @@ private Q_SLOTS:
         auto attached = list->getContentAt(0);
         QCOMPARE(attached->getName(), QStringLiteral("exact.bin"));
         QCOMPARE(attached->getFileSize(), quint64(ChatMessageContentList::MaxFileSize));
+    }
+
+    // Files still being prepared when the attachments are cleared (sent, given up, another conversation shown) are
+    // dropped with the others: none of them comes afterwards, while a file added after the clearing does. Until
+    // ready, they are listed as pending.
+    void attachmentsClearedWhilePrepared() {
+        auto list = ChatMessageContentList::create();
+        const QString first = makeFile("pending one.txt");
+        const QString second = makeFile("pending two.txt");
+        const QString later = makeFile("added after.txt");
+        // The SIP-core thread is held, so that the files stay in preparation.
+        QSemaphore held, goOn;
+        QMetaObject::invokeMethod(
+                mFixture.mSip.model().get(),
+                [&]() {
+                    held.release();
+                    goOn.acquire();
+                },
+                Qt::QueuedConnection);
+        QVERIFY(held.tryAcquire(1, 10000));
+        auto release = qScopeGuard([&]() { goOn.release(); });
+        list->addFiles({first, second});
+        QCOMPARE(list->getPendingFiles(), (QStringList{first, second}));
+        list->clearData();
+        QCOMPARE(list->getPendingFiles(), QStringList());
+        list->addFiles({later});
+        release.dismiss();
+        goOn.release();
+        mFixture.onSip([]() {});
+        QTRY_COMPARE(list->rowCount(), 1);
+        QTest::qWait(100);
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(list->getContentAt(0)->getName(), QStringLiteral("added after.txt"));
+        QCOMPARE(list->getPendingFiles(), QStringList());
     }
 
     // The reactions of one tab: exactly that reaction (a skin-tone variant is another one, as the tab's count has it),
