@@ -425,6 +425,44 @@ TestCase {
         composer.text = ""
     }
 
+    // An edit that starts while a voice message is being recorded gives the recording up, which would otherwise go as
+    // a new message beside the edit: the row closes, its file goes, nothing is sent. The composer has its edit look
+    // from the view's edit state alone (its text emptied, it shows no record, send or emoji button), for each edit
+    // and until each ends.
+    function test_editStartedWhileRecording() {
+        var window = createView()
+        var view = window.view
+        realCores.actAsApplication(window)
+        var composer = findChild(view, "messageSender")
+        var history = findChild(view, "historyView")
+        var row = sendText(view, "edited while recording")
+        var before = history.count
+        var voice = findChild(startRecording(composer), "voiceMessage")
+        var file = voice.recorderCore.file
+        verify(UtilsCpp.fileExists(file))
+        view.startEdit(row.chatMessage)
+        tryVerify(function () { return findChild(composer, "voiceRow") === null }, 5000)
+        tryVerify(function () { return !UtilsCpp.fileExists(file) }, 5000)
+        var banner = findChild(view, "composeModeBanner")
+        for (var edit = 0; edit < 2; ++edit) {
+            if (edit > 0)
+                view.startEdit(row.chatMessage)
+            verify(composer.isEditing)
+            verify(banner.visible)
+            compare(composer.text, "edited while recording")
+            composer.text = ""
+            verify(!findChild(composer, "recordButton").visible)
+            verify(!findChild(composer, "sendMessageButton").visible)
+            verify(!findChild(composer, "emojiPickerButton").visible)
+            mouseClick(findChild(banner, "composeModeCancelButton"))
+            verify(!composer.isEditing)
+            verify(findChild(composer, "recordButton").visible)
+            verify(findChild(composer, "emojiPickerButton").visible)
+        }
+        wait(300)
+        compare(history.count, before)
+    }
+
     // A conversation asked to open (from a notification) opens in the window even when the object that asked is gone
     // before the SIP core has answered.
     Component {
