@@ -109,8 +109,9 @@ Q_SIGNALS:
     void lDownloadFile();
     void lCancelDownloadFile();
     void lOpenFile(bool showDirectory = false);
-    // Saves a copy of the file at the path (percent-encoded, as a file dialog gives it): true when the copy is
-    // under way, false when there is no path or nothing to copy with; fileSaved tells the outcome.
+    // Saves a copy of the file at the path (percent-encoded, as a file dialog gives it) on the SIP-core thread: true
+    // once the copy is asked for, false without a path or without the content's model; fileSaved tells how the copy
+    // went.
     bool lSaveAs(QString path);
     // Removes the file this content was downloaded to (a received file only: a sent file is the user's own, and
     // stays); wasDownloaded follows.
