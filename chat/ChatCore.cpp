@@ -25,6 +25,7 @@
 #include <QJSEngine>
 #include <QPointer>
 #include <QQuickWindow>
+#include <atomic>
 
 DEFINE_ABSTRACT_OBJECT(ChatCore)
 
@@ -122,8 +123,15 @@ ChatCore::~ChatCore() {
     if (mChatModel) Q_EMIT mChatModel->removeListener();
 }
 
+namespace {
+std::atomic<void (*)(const ChatCore *)> gIdentifierReadObserver{nullptr};
+} // namespace
+
+void ChatCore::setIdentifierReadObserver(void (*observer)(const ChatCore *chat)) { gIdentifierReadObserver = observer; }
+
 QString ChatCore::getIdentifier() const {
     QMutexLocker locker(&mIdentifierMutex);
+    if (auto observer = gIdentifierReadObserver.load()) observer(this);
     return mIdentifier;
 }
 

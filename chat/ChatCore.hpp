@@ -87,6 +87,9 @@ public:
     // Read on both threads (the chat list looks conversations up on the SIP-core thread).
     QString getIdentifier() const;
     void setIdentifier(const QString &identifier);
+    // Called with the conversation by every read of an identifier, while it reads; null (the program's) calls
+    // nothing. A test holds a read of the SIP-core thread there and sees a write wait for it.
+    static void setIdentifierReadObserver(void (*observer)(const ChatCore *chat));
     QString getPeerAddress() const { return mPeerAddress; }
     QString getChatRoomAddress() const { return mChatRoomAddress; }
     QString getAvatarUri() const { return mAvatarUri; }

@@ -131,14 +131,26 @@ void ChatMessageContentCore::setSelf(QSharedPointer<ChatMessageContentCore> me) 
             mContentModel->openFile(name, downloaded, showDirectory);
         });
     });
-    connection->makeConnectToCore(&ChatMessageContentCore::lSaveAs, [this](QString path) {
-        mContentModelConnection->invokeToModel([this, path]() { mContentModel->saveAs(path); });
-    });
+    // Connected here, not through the gate, so that its answer reaches the caller.
+    connect(
+            this, &ChatMessageContentCore::lSaveAs, this,
+            [this](QString path) -> bool {
+                if (path.isEmpty() || !mContentModelConnection) return false;
+                mContentModelConnection->invokeToModel([this, path]() { mContentModel->saveAs(path); });
+                return true;
+            },
+            Qt::DirectConnection);
     connection->makeConnectToModel(&ChatMessageContentModel::fileSavedChanged, [this](bool success) {
         mContentModelConnection->invokeToCore([this, success]() { Q_EMIT fileSaved(success); });
     });
-    connection->makeConnectToCore(&ChatMessageContentCore::lRemoveDownloadedFile, [this](QString path) {
-        mContentModelConnection->invokeToModel([this, path]() { mContentModel->removeDownloadedFile(path); });
+    connection->makeConnectToCore(&ChatMessageContentCore::lRemoveDownloadedFile, [this]() {
+        mContentModelConnection->invokeToModel([this]() {
+            const QString path = mContentModel->getDownloadedFilePath();
+            if (path.isEmpty()) return;
+            mContentModel->removeDownloadedFile(path);
+            // The content says it is no longer here.
+            mContentModel->createThumbnail();
+        });
     });
     connection->makeConnectToModel(&ChatMessageContentModel::messageStateChanged,
                                    [this](talvio::ChatMessage::State state) {

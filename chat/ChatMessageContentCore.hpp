@@ -109,10 +109,13 @@ Q_SIGNALS:
     void lDownloadFile();
     void lCancelDownloadFile();
     void lOpenFile(bool showDirectory = false);
-    // Saves a copy of the file at the path (percent-encoded); fileSaved tells the outcome.
-    void lSaveAs(QString path);
-    // Removes a downloaded copy of the file.
-    void lRemoveDownloadedFile(QString path);
+    // Saves a copy of the file at the path (percent-encoded, as a file dialog gives it) on the SIP-core thread: true
+    // once the copy is asked for, false without a path or without the content's model; fileSaved tells how the copy
+    // went.
+    bool lSaveAs(QString path);
+    // Removes the file this content was downloaded to (a received file only: a sent file is the user's own, and
+    // stays); wasDownloaded follows.
+    void lRemoveDownloadedFile();
     void fileSaved(bool success);
 
 private:

@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <QMimeDatabase>
-#include <QPointer>
 
 DEFINE_ABSTRACT_OBJECT(ChatMessageContentList)
 DEFINE_ABSTRACT_OBJECT(ChatMessageContentProxy)
@@ -51,6 +50,8 @@ QVariant ChatMessageContentList::data(const QModelIndex &index, int role) const 
 }
 
 void ChatMessageContentList::clearData() {
+    ++mGeneration;
+    mPendingFiles.clear();
     for (const auto &content : itemsAs<ChatMessageContentCore>())
         if (content) disconnect(content.get(), nullptr, this, nullptr);
     ListProxy::clearData();
@@ -104,7 +105,7 @@ void ChatMessageContentList::rebuildFromMessage() {
 void ChatMessageContentList::addFiles(const QStringList &paths) {
     Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     // The files of an earlier call still being prepared count too.
-    const int current = rowCount() + mPendingAttachments;
+    const int current = rowCount() + int(mPendingFiles.size());
     int missing = 0;
     int overLimit = 0;
     QString lastMissing;
@@ -128,14 +129,13 @@ void ChatMessageContentList::addFiles(const QStringList &paths) {
     if (overLimit > 0)
         showChatPopup(tr("popup_error_title"), tr("popup_error_max_files_count_message", "", overLimit), false);
     if (accepted.isEmpty() || !mModelConnection) return;
-    mPendingAttachments += int(accepted.size());
-    const int count = int(accepted.size());
-    QPointer<ChatMessageContentList> guarded(this);
-    mModelConnection->invokeToModel([this, accepted]() { createAttachments(accepted); });
-    Q_UNUSED(count)
+    for (const QFileInfo &info : accepted)
+        mPendingFiles.append(info.filePath());
+    mModelConnection->invokeToModel(
+            [this, accepted, generation = mGeneration]() { createAttachments(accepted, generation); });
 }
 
-void ChatMessageContentList::createAttachments(const QList<QFileInfo> &files) {
+void ChatMessageContentList::createAttachments(const QList<QFileInfo> &files, int generation) {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     int tooBig = 0;
     int unsupported = 0;
@@ -173,9 +173,11 @@ void ChatMessageContentList::createAttachments(const QList<QFileInfo> &files) {
         content->setFilePath(Utils::toCoreString(path));
         contents.append(ChatMessageContentCore::create(content, nullptr));
     }
-    const int prepared = int(files.size());
-    mModelConnection->invokeToCore([this, contents, prepared, tooBig, unsupported, lastUnsupported]() {
-        mPendingAttachments = std::max(0, mPendingAttachments - prepared);
+    mModelConnection->invokeToCore([this, files, generation, contents, tooBig, unsupported, lastUnsupported]() {
+        // Cleared meanwhile (sent, given up, or another conversation shown): these files are not the list's any more.
+        if (generation != mGeneration) return;
+        for (const QFileInfo &info : files)
+            mPendingFiles.removeOne(info.filePath());
         if (tooBig > 0)
             showChatPopup(tr("popup_error_title"), tr("popup_error_file_too_big_message", "", tooBig).arg(MaxFileSize),
                           false);

@@ -43,6 +43,9 @@ public:
     QSharedPointer<ChatMessageContentCore> getContentAt(int row) const;
 
     void addFiles(const QStringList &paths);
+    // The files accepted by addFiles that are still being prepared (they come as rows once ready). Clearing the
+    // list drops them too: none comes after it.
+    QStringList getPendingFiles() const { return mPendingFiles; }
 
 Q_SIGNALS:
     void lAddFiles(QStringList paths);
@@ -52,14 +55,16 @@ Q_SIGNALS:
 
 private:
     void rebuildFromMessage();
-    void createAttachments(const QList<QFileInfo> &files);
+    void createAttachments(const QList<QFileInfo> &files, int generation);
     void appendAttachments(const QList<QSharedPointer<ChatMessageContentCore>> &contents);
     void refreshContentRow(ChatMessageContentCore *content);
 
     QSharedPointer<ChatMessageCore> mChatMessageCore;
     QSharedPointer<SafeConnection<ChatMessageContentList, CoreModel>> mModelConnection;
     // Files accepted and still being prepared on the SIP-core thread: they count against the limit already.
-    int mPendingAttachments = 0;
+    QStringList mPendingFiles;
+    // Counts the clearings: files prepared for a list cleared since are not added.
+    int mGeneration = 0;
 
     DECLARE_ABSTRACT_OBJECT
 };
@@ -93,7 +98,10 @@ public:
     Q_INVOKABLE ChatMessageContentGui *getChatMessageContentAtIndex(int i);
     Q_INVOKABLE void addFiles(const QStringList &paths);
     Q_INVOKABLE void removeContent(ChatMessageContentGui *contentGui);
+    // Drops every attachment, those still being prepared too.
     Q_INVOKABLE void clear();
+    // The paths of the attachments still being prepared.
+    Q_INVOKABLE QStringList getPendingFiles() const { return mList->getPendingFiles(); }
 
 Q_SIGNALS:
     void chatChanged();

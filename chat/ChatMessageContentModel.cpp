@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QSaveFile>
 
 DEFINE_ABSTRACT_OBJECT(ChatMessageContentModel)
 
@@ -215,6 +216,25 @@ void ChatMessageContentModel::openFile(const QString &name, bool wasDownloaded, 
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))) QDesktopServices::openUrl(folderUrl);
 }
 
+namespace {
+// Copies the file over the target in one step: the copy is written beside the target and takes its place once
+// whole, so that a copy that fails leaves a file already there as it was.
+bool replaceWithCopy(const QString &source, const QString &target) {
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly)) return false;
+    QSaveFile to(target);
+    if (!to.open(QIODevice::WriteOnly)) return false;
+    QByteArray chunk;
+    while (!(chunk = from.read(1 << 20)).isEmpty())
+        if (to.write(chunk) != chunk.size()) {
+            to.cancelWriting();
+            break;
+        }
+    if (from.error() != QFileDevice::NoError) to.cancelWriting();
+    return to.commit();
+}
+} // namespace
+
 bool ChatMessageContentModel::saveAs(const QString &path) {
     QString source = mContent ? Utils::fromCoreString(mContent->exportPlainFile()) : QString();
     const bool exported = !source.isEmpty();
@@ -222,8 +242,7 @@ bool ChatMessageContentModel::saveAs(const QString &path) {
     bool saved = false;
     if (!source.isEmpty()) {
         const QString target = QUrl::fromPercentEncoding(path.toUtf8());
-        if (QFileInfo::exists(target)) QFile::remove(target);
-        saved = QFile::copy(source, target);
+        saved = replaceWithCopy(source, target);
         if (exported) QFile::remove(source);
         if (saved) {
             const QFileInfo info(target);
@@ -242,6 +261,12 @@ bool ChatMessageContentModel::saveAs(const QString &path) {
 
 void ChatMessageContentModel::removeDownloadedFile(const QString &path) {
     if (!path.isEmpty()) QFile::remove(path);
+}
+
+QString ChatMessageContentModel::getDownloadedFilePath() const {
+    auto message = mChatMessageModel ? mChatMessageModel->getMonitor() : nullptr;
+    if (!mContent || !message || message->isOutgoing()) return QString();
+    return Utils::fromCoreString(mContent->getFilePath());
 }
 
 void ChatMessageContentModel::cancelDownloadFile() {

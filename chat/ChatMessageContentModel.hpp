@@ -38,11 +38,15 @@ public:
     // or when it is a program or script: a file from someone else is never run with one click).
     void openFile(const QString &name, bool wasDownloaded, bool showDirectory);
     void cancelDownloadFile();
-    // Copies the content's file to the path (percent-encoded, as a file dialog gives it), replacing a file there,
-    // and shows the copy (its folder for a program or script); reports the outcome with fileSavedChanged too.
+    // Copies the content's file to the path (percent-encoded, as a file dialog gives it), replacing a file there
+    // once the copy is whole (a copy that fails leaves that file as it was), and shows the copy (its folder for a
+    // program or script); reports the outcome with fileSavedChanged too.
     bool saveAs(const QString &path);
     // Removes the file at the path; nothing for an empty path.
     void removeDownloadedFile(const QString &path);
+    // The file a received content was downloaded to; empty for a content of a sent message (its file is the
+    // sender's own) and for one without a file.
+    QString getDownloadedFilePath() const;
 
     // The folder received files go to (the SIP core's download folder), with a trailing separator.
     static QString getDownloadFolder();

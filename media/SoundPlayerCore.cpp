@@ -116,8 +116,12 @@ void SoundPlayerCore::connectRequests(QSharedPointer<SoundPlayerCore> me) {
                 true);
     });
     mCoreModelConnection->makeConnectToCore(&SoundPlayerCore::lRestart, [toModel]() {
-        toModel([](SoundPlayerCore *, SoundPlayerModel *model,
-                   const Shared &current) { model->play(current.source, true); },
+        toModel(
+                [](SoundPlayerCore *core, SoundPlayerModel *model, const Shared &current) {
+                    core->mRestarting = true;
+                    model->play(current.source, true);
+                    core->mRestarting = false;
+                },
                 true);
     });
     mCoreModelConnection->makeConnectToCore(&SoundPlayerCore::lSeek, [toModel](int offset) {
@@ -214,15 +218,20 @@ void SoundPlayerCore::wire(QSharedPointer<SoundPlayerCore> me, const QSharedPoin
     };
 
     connection->makeConnectToModel(&SoundPlayerModel::stopped, [weak, toCore](bool force) {
-        if (!force) return;
         auto core = weak.toStrongRef();
         if (!core) return;
-        // The player is closed: the core says so (the new model reports nothing until asked), then a new player
-        // is built for the new source or device.
+        // A restart closes the file only to play it again from its start.
+        if (!force && core->mRestarting) return;
+        // The player has stopped: the core says so, its state first (after a forced stop the new model reports
+        // nothing until asked).
         toCore([weak]() {
-            if (auto core = weak.toStrongRef()) core->setPlaybackState(TalvioEnums::PlaybackState::StoppedState);
+            auto core = weak.toStrongRef();
+            if (!core) return;
+            core->setPlaybackState(TalvioEnums::PlaybackState::StoppedState);
+            Q_EMIT core->stopped();
         });
-        core->buildInternalPlayer(core);
+        // Closed for good: a new player is built for the new source or device.
+        if (force) core->buildInternalPlayer(core);
     });
     connection->makeConnectToModel(&SoundPlayerModel::playbackStateChanged,
                                    [weak, toCore](TalvioEnums::PlaybackState state) {

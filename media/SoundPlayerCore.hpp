@@ -75,6 +75,9 @@ Q_SIGNALS:
     // Declared for QML; the core never emits them.
     void paused();
     void playing();
+    // The player has stopped, other than to start again from the start: at the end of its file, on a stop asked,
+    // or closed to be built again (another source, another ringer device), which loses its place. The state is
+    // StoppedState by then.
     void stopped();
 
     void errorChanged(QString error);
@@ -116,6 +119,8 @@ private:
     // SIP-core thread only: requests asked before the first player, and whether the last build made none.
     QList<Request> mPending;
     bool mUnavailable = false;
+    // SIP-core thread only: while a restart closes the file to play it again (no stop to announce).
+    bool mRestarting = false;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -13,9 +13,12 @@
 #include "chat/EmojiModel.hpp"
 #include "chat/EventLogCore.hpp"
 #include "chat/Reaction.hpp"
+#include "utils/Utils.hpp"
 
 #include <QDesktopServices>
 #include <QDirIterator>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTranslator>
 
@@ -42,6 +45,64 @@ class TestChatContents : public QObject {
         file.write("x");
         if (size > 0) file.resize(size);
         return path;
+    }
+
+    // A file bob sent alice, as alice's history shows it: its conversation, its entry (whose message follows the
+    // transfer) and its content, not downloaded yet.
+    struct Received {
+        QSharedPointer<ChatCore> chat;
+        QSharedPointer<EventLogCore> entry;
+        QSharedPointer<ChatMessageContentCore> file;
+    };
+    // Bob sends alice a file under the name with the bytes, through the file server, which answers the upload with
+    // the file's description under that name (XML escaped) and serves the bytes back from its address. No file when
+    // it did not come.
+    Received receiveFile(loopback::TcpServer &server, const QString &name, const QByteArray &payload) {
+        Received received;
+        const int port = server.port();
+        if (port <= 0) return received;
+        server.start([name, payload, port](int connection) {
+            const auto request = loopback::readHttpRequest(connection);
+            if (request.method == "POST") {
+                const QByteArray description =
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<file xmlns=\"urn:gsma:params:xml:ns:rcs:rcs:fthttp\"><file-info type=\"file\">"
+                        "<file-size>" +
+                        QByteArray::number(payload.size()) + "</file-size><file-name>" + name.toHtmlEscaped().toUtf8() +
+                        "</file-name><content-type>text/plain</content-type><data url=\"http://"
+                        "127.0.0.1:" +
+                        QByteArray::number(port) +
+                        "/files/1\" until=\"2099-01-01T00:00:00Z\"/>"
+                        "</file-info></file>\n";
+                loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", {}, "application/vnd.gsma.rcs-ft-http+xml",
+                                           description);
+            } else {
+                loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", {}, "application/octet-stream", payload);
+            }
+        });
+        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
+        mFixture.onSip([&]() { received.chat = ChatCore::create(room); });
+        QSignalSpy inserted(received.chat.get(), &ChatCore::eventsInserted);
+        // The file as the peer has it: the bytes the server hands out.
+        const QString source = mFixture.mDir.filePath(QStringLiteral("upload.txt"));
+        {
+            QFile upload(source);
+            if (!upload.open(QIODevice::WriteOnly)) return received;
+            upload.write(payload);
+        }
+        mFixture.mBob->setFileTransferServer(QStringLiteral("http://127.0.0.1:%1/upload").arg(port).toStdString());
+        auto content = talvio::Factory::get()->createContentFromFile(source.toStdString());
+        if (!content) return received;
+        content->setName(name.toStdString());
+        auto message = mFixture.bobRoom()->createEmptyMessage();
+        message->addFileContent(content);
+        message->send();
+        if (!QTest::qWaitFor([&]() { return !inserted.isEmpty(); }, 8000)) return received;
+        received.entry = inserted.last().at(0).value<QList<QSharedPointer<EventLogCore>>>().last();
+        if (!received.entry->getChatMessageCore()) return received;
+        for (const auto &each : received.entry->getChatMessageCore()->getChatMessageContentList())
+            if (each->isFileTransfer()) received.file = each;
+        return received;
     }
 
 private Q_SLOTS:
@@ -112,57 +173,9 @@ private Q_SLOTS:
         name.replace(QLatin1String("%1"), outside);
         target.replace(QLatin1String("%1"), outside);
         const QByteArray payload = "the file's bytes " + QByteArray(QTest::currentDataTag());
-
-        // The file server: an upload is answered with the description of the file under the hostile name (XML
-        // escaped), and the file is served back from its address.
         loopback::TcpServer server;
-        QVERIFY(server.port() > 0);
-        const int port = server.port();
-        server.start([&, port](int connection) {
-            const auto request = loopback::readHttpRequest(connection);
-            if (request.method == "POST") {
-                QString escaped = name.toHtmlEscaped();
-                const QByteArray description =
-                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                        "<file xmlns=\"urn:gsma:params:xml:ns:rcs:rcs:fthttp\"><file-info type=\"file\">"
-                        "<file-size>" +
-                        QByteArray::number(payload.size()) + "</file-size><file-name>" + escaped.toUtf8() +
-                        "</file-name><content-type>text/plain</content-type><data url=\"http://"
-                        "127.0.0.1:" +
-                        QByteArray::number(port) +
-                        "/files/1\" until=\"2099-01-01T00:00:00Z\"/>"
-                        "</file-info></file>\n";
-                loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", {}, "application/vnd.gsma.rcs-ft-http+xml",
-                                           description);
-            } else {
-                loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", {}, "application/octet-stream", payload);
-            }
-        });
-
-        QSharedPointer<ChatCore> chat;
-        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
-        mFixture.onSip([&]() { chat = ChatCore::create(room); });
-        QSignalSpy inserted(chat.get(), &ChatCore::eventsInserted);
-        // The file as the peer has it: the bytes the server hands out.
-        const QString source = mFixture.mDir.filePath(QStringLiteral("upload.txt"));
-        {
-            QFile upload(source);
-            QVERIFY(upload.open(QIODevice::WriteOnly));
-            upload.write(payload);
-        }
-        mFixture.mBob->setFileTransferServer(QStringLiteral("http://127.0.0.1:%1/upload").arg(port).toStdString());
-        auto content = talvio::Factory::get()->createContentFromFile(source.toStdString());
-        QVERIFY(content);
-        content->setName(name.toStdString());
-        auto message = mFixture.bobRoom()->createEmptyMessage();
-        message->addFileContent(content);
-        message->send();
-        QTRY_VERIFY_WITH_TIMEOUT(!inserted.isEmpty(), 8000);
-        auto entry = inserted.last().at(0).value<QList<QSharedPointer<EventLogCore>>>().last();
-        QVERIFY(entry->getChatMessageCore());
-        QSharedPointer<ChatMessageContentCore> file;
-        for (const auto &each : entry->getChatMessageCore()->getChatMessageContentList())
-            if (each->isFileTransfer()) file = each;
+        const Received received = receiveFile(server, name, payload);
+        auto file = received.file;
         QVERIFY(file);
         QCOMPARE(file->getName(), name);
         // A text file is shown as a file, never as the message's (empty) text.
@@ -203,8 +216,9 @@ private Q_SLOTS:
     }
 
     // A copy of the file goes to the chosen path (percent-encoded, as a file dialog gives it), replacing a file
-    // there, and is shown; a program's copy shows its folder; a content without a file saves nothing. Removing a
-    // downloaded copy deletes it; an empty path deletes nothing.
+    // there, and is shown; a program's copy shows its folder; a content without a file saves nothing, and a copy that
+    // fails (the content's file is gone) leaves the file already at the path as it was. Removing a downloaded copy
+    // deletes it; an empty path deletes nothing.
     void saveAsAndRemove() {
         UrlRecorder opened;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
@@ -222,6 +236,12 @@ private Q_SLOTS:
         }
         const QString program = makeFile("tool.sh");
         const QString programCopy = mFixture.mDir.filePath("copy of tool.sh");
+        const QString kept = mFixture.mDir.filePath("kept.txt");
+        {
+            QFile file(kept);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("the user's own file");
+        }
         QList<bool> results, reported;
         mFixture.onSip([&]() {
             auto make = [](const QString &path) {
@@ -233,18 +253,24 @@ private Q_SLOTS:
                 return content;
             };
             for (const auto &[from, to] : {std::pair{source, target}, std::pair{program, programCopy},
-                                           std::pair{QString(), mFixture.mDir.filePath("nothing.txt")}}) {
+                                           std::pair{QString(), mFixture.mDir.filePath("nothing.txt")},
+                                           std::pair{mFixture.mDir.filePath("gone.txt"), kept}}) {
                 ChatMessageContentModel model(make(from));
                 QObject::connect(&model, &ChatMessageContentModel::fileSavedChanged,
                                  [&reported](bool success) { reported << success; });
                 results << model.saveAs(QString::fromUtf8(QUrl::toPercentEncoding(to, "/")));
             }
         });
-        QCOMPARE(results, (QList<bool>{true, true, false}));
+        QCOMPARE(results, (QList<bool>{true, true, false, false}));
         QCOMPARE(reported, results);
         QFile saved(target);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("payload"));
+        QFile untouched(kept);
+        QVERIFY(untouched.open(QIODevice::ReadOnly));
+        QCOMPARE(untouched.readAll(), QByteArray("the user's own file"));
+        QCOMPARE(QDir(mFixture.mDir.path()).entryList({"kept.txt*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"kept.txt"});
         QVERIFY(QFileInfo::exists(source));
         QVERIFY(!QFileInfo::exists(mFixture.mDir.filePath("nothing.txt")));
         QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(target), QUrl::fromLocalFile(mFixture.mDir.path())}));
@@ -255,6 +281,59 @@ private Q_SLOTS:
         });
         QVERIFY(!QFileInfo::exists(target));
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    }
+
+    // The file actions of a content as the interface asks them: a received file, once downloaded, is saved where
+    // asked (the answer at once, the outcome once copied) and removed from where it was downloaded, after which the
+    // content reads not downloaded; a sent file is the user's own, and asking to remove it removes nothing.
+    void fileActionsOfAContent() {
+        UrlRecorder opened;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        auto unset = qScopeGuard([]() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+        loopback::TcpServer server;
+        const Received received = receiveFile(server, QStringLiteral("minutes.txt"), "the minutes");
+        auto file = received.file;
+        QVERIFY(file);
+        Q_EMIT file->lDownloadFile();
+        QTRY_VERIFY_WITH_TIMEOUT(file->getWasDownloaded(), 8000);
+        const QString downloaded = file->getFilePath();
+        QVERIFY(QFileInfo(downloaded).isFile());
+
+        QSignalSpy saved(file.get(), &ChatMessageContentCore::fileSaved);
+        QCOMPARE(file->lSaveAs(QString()), false);
+        const QString copy = mFixture.mDir.filePath("my minutes.txt");
+        QCOMPARE(file->lSaveAs(QString::fromUtf8(QUrl::toPercentEncoding(copy, "/"))), true);
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 5000);
+        QCOMPARE(saved.at(0).at(0).toBool(), true);
+        QFile written(copy);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("the minutes"));
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(copy)});
+
+        Q_EMIT file->lRemoveDownloadedFile();
+        QTRY_VERIFY_WITH_TIMEOUT(!file->getWasDownloaded(), 5000);
+        QVERIFY(!QFileInfo::exists(downloaded));
+        QVERIFY(QFileInfo::exists(copy));
+
+        // A file the user sends stays where it is.
+        const QString own = makeFile("my own report.txt");
+        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
+        QSharedPointer<ChatMessageContentCore> sent;
+        mFixture.onSip([&]() {
+            auto message = room->createEmptyMessage();
+            auto content = talvio::Factory::get()->createContentFromFile(own.toStdString());
+            message->addFileContent(content);
+            auto model = Utils::makeQObject_ptr<ChatMessageModel>(message);
+            sent = ChatMessageContentCore::create(content, model);
+        });
+        QVERIFY(sent);
+        QCOMPARE(sent->getFilePath(), own);
+        Q_EMIT sent->lRemoveDownloadedFile();
+        // The request has run on the SIP-core thread once a later step there has.
+        mFixture.onSip([]() {});
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(QFileInfo::exists(own));
+        QVERIFY(sent->getWasDownloaded());
     }
 
     // A download refused for a content that is no file transfer leaves the content without a path.
@@ -307,6 +386,40 @@ private Q_SLOTS:
         auto attached = list->getContentAt(0);
         QCOMPARE(attached->getName(), QStringLiteral("exact.bin"));
         QCOMPARE(attached->getFileSize(), quint64(ChatMessageContentList::MaxFileSize));
+    }
+
+    // Files still being prepared when the attachments are cleared (sent, given up, another conversation shown) are
+    // dropped with the others: none of them comes afterwards, while a file added after the clearing does. Until
+    // ready, they are listed as pending.
+    void attachmentsClearedWhilePrepared() {
+        auto list = ChatMessageContentList::create();
+        const QString first = makeFile("pending one.txt");
+        const QString second = makeFile("pending two.txt");
+        const QString later = makeFile("added after.txt");
+        // The SIP-core thread is held, so that the files stay in preparation.
+        QSemaphore held, goOn;
+        QMetaObject::invokeMethod(
+                mFixture.mSip.model().get(),
+                [&]() {
+                    held.release();
+                    goOn.acquire();
+                },
+                Qt::QueuedConnection);
+        QVERIFY(held.tryAcquire(1, 10000));
+        auto release = qScopeGuard([&]() { goOn.release(); });
+        list->addFiles({first, second});
+        QCOMPARE(list->getPendingFiles(), (QStringList{first, second}));
+        list->clearData();
+        QCOMPARE(list->getPendingFiles(), QStringList());
+        list->addFiles({later});
+        release.dismiss();
+        goOn.release();
+        mFixture.onSip([]() {});
+        QTRY_COMPARE(list->rowCount(), 1);
+        QTest::qWait(100);
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(list->getContentAt(0)->getName(), QStringLiteral("added after.txt"));
+        QCOMPARE(list->getPendingFiles(), QStringList());
     }
 
     // The reactions of one tab: exactly that reaction (a skin-tone variant is another one, as the tab's count has it),

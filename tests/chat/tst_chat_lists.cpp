@@ -17,10 +17,13 @@
 #include "common/LoopbackHttpServer.hpp"
 
 #include <QImage>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStringListModel>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace chattest;
@@ -441,7 +444,9 @@ private Q_SLOTS:
         QCOMPARE(objects.size(), 1);
     }
 
-    // A conversation's identifier is looked up on the SIP-core thread while the GUI thread changes it.
+    // A conversation's identifier is looked up on the SIP-core thread while the GUI thread changes it: the change
+    // waits for the read under way, every time. The look-up is held at its read of the conversation's identifier
+    // while the GUI thread writes; a write that did not wait would change the text being copied (and free it).
     void identifierReadAcrossThreads() {
         mFixture.aliceRoomTo(QStringLiteral("sip:renamed@127.0.0.1"));
         auto list = ChatList::create();
@@ -449,20 +454,44 @@ private Q_SLOTS:
         waitSettled(list.get());
         auto chat = list->itemsAs<ChatCore>().first();
         const QString original = chat->getIdentifier();
-        std::atomic<bool> done{false};
-        std::atomic<int> lookups{0};
-        std::thread reader([&]() {
-            while (!done) {
-                list->findChatByIdentifier(QStringLiteral("no such room"));
-                ++lookups;
-            }
+        static std::atomic<const ChatCore *> held{nullptr};
+        static QSemaphore reached, goOn;
+        held = chat.get();
+        ChatCore::setIdentifierReadObserver([](const ChatCore *read) {
+            if (read != held.load() || QThread::currentThread() == QCoreApplication::instance()->thread()) return;
+            held = nullptr; // once
+            reached.release();
+            goOn.acquire();
         });
-        for (int i = 0; i < 200000; ++i)
-            chat->setIdentifier(QStringLiteral("changed identifier %1").arg(i));
-        done = true;
-        reader.join();
+        auto unset = qScopeGuard([]() {
+            ChatCore::setIdentifierReadObserver(nullptr);
+            held = nullptr;
+        });
+        QSharedPointer<ChatCore> found;
+        QSemaphore lookedUp;
+        QMetaObject::invokeMethod(
+                mFixture.mSip.model().get(),
+                [&]() {
+                    found = list->findChatByIdentifier(original);
+                    lookedUp.release();
+                },
+                Qt::QueuedConnection);
+        QVERIFY(reached.tryAcquire(1, 10000));
+        // The read goes on a little later, from another thread; the write of this thread has to wait for it.
+        std::atomic<bool> released{false};
+        std::thread releaser([&]() {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            released = true;
+            goOn.release();
+        });
+        chat->setIdentifier(QStringLiteral("changed identifier"));
+        const bool waited = released;
+        releaser.join();
+        QVERIFY(lookedUp.tryAcquire(1, 10000));
+        QVERIFY2(waited, "the identifier was written while it was being read");
+        QCOMPARE(found, chat);
+        QCOMPARE(chat->getIdentifier(), QStringLiteral("changed identifier"));
         chat->setIdentifier(original);
-        QVERIFY(lookups > 0);
         QCOMPARE(list->findChatByIdentifier(original), chat);
     }
 

@@ -218,6 +218,60 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState, 5000);
     }
 
+    // The player says it has stopped, its state stopped by then, whenever it stops other than to start again: at
+    // the end of its file (after saying so), on a stop asked while it plays, when it is closed for another ringer
+    // device. A restart, and a stop asked of a stopped player, say nothing.
+    void stopsAreAnnounced() {
+        SoundPlayerGui gui;
+        SoundPlayerCore *core = gui.getCore();
+        QStringList heard;
+        connect(&gui, &SoundPlayerGui::eofReached, this, [&]() { heard << "end"; });
+        connect(&gui, &SoundPlayerGui::stopped, this, [&]() {
+            heard << (core->getPlaybackState() == TalvioEnums::PlaybackState::StoppedState ? "stopped"
+                                                                                           : "stopped while playing");
+        });
+        // Everything asked so far has been carried out and reported here.
+        auto settle = [&]() {
+            onSip([]() {});
+            QCoreApplication::sendPostedEvents();
+        };
+        auto play = [&](auto request) {
+            Q_EMIT(core->*request)();
+            QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState, 5000);
+        };
+        gui.setSource(mTone);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getDuration(), 300, 5000);
+        settle();
+        heard.clear();
+
+        play(&SoundPlayerCore::lPlay);
+        QTRY_COMPARE_WITH_TIMEOUT(heard, (QStringList{"end", "stopped"}), 5000);
+
+        const QString longer = mDir.filePath("announced.wav");
+        QVERIFY(writeSine(longer, 3000));
+        gui.setSource(longer);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getDuration(), 3000, 5000);
+        play(&SoundPlayerCore::lPlay);
+        settle();
+        heard.clear();
+        QSignalSpy states(core, &SoundPlayerCore::playbackStateChanged);
+        Q_EMIT core->lRestart();
+        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 5000);
+        settle();
+        QCOMPARE(heard, QStringList());
+
+        Q_EMIT core->lStop(false);
+        QTRY_COMPARE_WITH_TIMEOUT(heard, QStringList{"stopped"}, 5000);
+        Q_EMIT core->lStop(false);
+        settle();
+        QCOMPARE(heard, QStringList{"stopped"});
+
+        play(&SoundPlayerCore::lPlay);
+        heard.clear();
+        onSip([&]() { Q_EMIT mSettings->ringerDeviceChanged(mSettings->getRingerDevice()); });
+        QTRY_COMPARE_WITH_TIMEOUT(heard, QStringList{"stopped"}, 5000);
+    }
+
     // A file that cannot be opened is reported once, with the error state.
     void unreadableFile() {
         const QString bad = mDir.filePath("bad.wav");

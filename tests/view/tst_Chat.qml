@@ -117,6 +117,61 @@ TestCase {
         compare(ends, 1)
         compare(findChild(bar, "mediaTimeText").text, "00:10")
     }
+    // A voice message stopped other than at the end of its file (the player closed for another sound device, or a
+    // stop asked elsewhere) has its bar back at the start, its button ready to play; the holder is not told of an
+    // end. Played again, it starts from the start.
+    function test_voice_message_stopped_data() {
+        return [{ tag: "closed for another device", force: true }, { tag: "stop asked", force: false }]
+    }
+    function test_voice_message_stopped(data) {
+        var content = realCores.voiceContent(10)
+        verify(content !== null)
+        var view = createTemporaryObject(audioComponent, testCase, { chatMessageContentGui: content })
+        tryVerify(function () { return view.playerCore !== null })
+        var bar = findChild(view, "mediaProgressBar")
+        tryVerify(function () { return bar.progressDuration > 0 }, 5000)
+        var ends = 0
+        view.endOfFileReached.connect(() => ends += 1)
+        mouseClick(findChild(bar, "mediaPlayButton"))
+        tryVerify(function () { return view.isPlaying }, 5000)
+        tryVerify(function () { return bar.progressPosition > 500 && bar.value > 0 }, 5000)
+        view.playerCore.lStop(data.force)
+        tryCompare(view, "isPlaying", false, 5000)
+        tryCompare(bar, "value", 0, 5000)
+        compare(bar.progressPosition, 0)
+        compare(findChild(bar, "mediaTimeText").text, "00:10")
+        compare(ends, 0)
+        mouseClick(findChild(bar, "mediaPlayButton"))
+        tryVerify(function () { return view.isPlaying }, 5000)
+        view.playerCore.lRefreshPosition()
+        tryVerify(function () { return view.playerCore.position > 0 }, 5000)
+        verify(view.playerCore.position < 2000, view.playerCore.position)
+        view.playerCore.lStop()
+        tryCompare(view, "isPlaying", false, 5000)
+    }
+
+    // Asked to play (the history plays the next voice message once one ends), a voice message plays from its start,
+    // also while it plays already, and goes on playing.
+    function test_voice_message_request_playing() {
+        var content = realCores.voiceContent(10)
+        verify(content !== null)
+        var view = createTemporaryObject(audioComponent, testCase, { chatMessageContentGui: content })
+        tryVerify(function () { return view.playerCore !== null })
+        var bar = findChild(view, "mediaProgressBar")
+        tryVerify(function () { return bar.progressDuration > 0 }, 5000)
+        view.requestPlaying()
+        tryVerify(function () { return view.isPlaying }, 5000)
+        tryVerify(function () { return bar.progressPosition > 1500 }, 5000)
+        view.requestPlaying()
+        tryVerify(function () { return bar.progressPosition > 0 && bar.progressPosition < 1500 }, 5000)
+        verify(view.isPlaying)
+        // It goes on from there.
+        tryVerify(function () { return bar.progressPosition > 1000 }, 5000)
+        verify(view.isPlaying)
+        view.playerCore.lStop()
+        tryCompare(view, "isPlaying", false, 5000)
+    }
+
     Component {
         id: pickerComponent
         Item {

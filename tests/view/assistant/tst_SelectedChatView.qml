@@ -2,9 +2,9 @@ import QtQuick
 import QtTest
 import Talvio
 
-// The conversation view: the header follows the conversation, Control+F opens the
-// history search and Escape closes it, and a change of conversation resets the view. Sending is tested with the
-// conversations of a SIP core (search/ChatComposer.qml, tst_calls_window_call).
+// The conversation view over conversations of the runner's SIP core: the header follows the conversation, Control+F
+// opens the history search and Escape closes it, and a change of conversation resets the view. Sending is tested in
+// search/ChatComposer.qml and tst_calls_window_call.
 TestCase {
     id: testCase
     name: "SelectedChatView"
@@ -14,32 +14,69 @@ TestCase {
     when: windowShown
 
     Component { id: viewComponent; SelectedChatView { anchors.fill: parent } }
+    // A window of the program, which shows the history's popups.
     Component {
-        id: chatComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property string peerAddress: "sip:<b>mallory</b>@127.0.0.1"
-                property string title: "<b>mallory</b>"
+        id: windowComponent
+        AbstractWindow {
+            width: 1000
+            height: 700
+            property alias view: view
+            SelectedChatView {
+                id: view
+                anchors.fill: parent
             }
         }
     }
-    Component {
-        id: readOnlyChatComponent
-        QtObject {
-            property QtObject core: QtObject { property string peerAddress: "sip:bob@127.0.0.1" }
-        }
-    }
 
+    // The conversations are the program's own, over the runner's SIP core: a stand-in would not be taken where a
+    // conversation is typed (the information panel's).
+    function chatWith(peer) {
+        var chat = realCores.chat(peer)
+        verify(chat !== null, peer)
+        return chat
+    }
+    // The views a test makes go in its cleanup, which fails on warnings again: Qt Quick Test stops failing on them
+    // once the test function has returned, and deletes what createTemporaryObject made only after the cleanup,
+    // where a warning fails nothing.
+    property var views: []
+    function makeView(properties) {
+        var view = viewComponent.createObject(testCase, properties || {})
+        views.push(view)
+        return view
+    }
+    // The view in a window of the program acting as the application's; the keyboard goes to it.
+    function makeWindowedView(properties) {
+        var window = windowComponent.createObject(null)
+        views.push(window)
+        window.show()
+        tryCompare(window, "visible", true)
+        if (Qt.platform.pluginName !== "offscreen") {
+            window.requestActivate()
+            tryVerify(function () { return window.active })
+        }
+        realCores.actAsApplication(window)
+        for (var name in properties)
+            window.view[name] = properties[name]
+        return window
+    }
     function init() {
         failOnWarning(/.*/)
     }
+    function cleanup() {
+        failOnWarning(/.*/)
+        realCores.actAsApplication(null)
+        for (var i = 0; i < views.length; ++i)
+            if (views[i])
+                views[i].destroy()
+        views = []
+        wait(0)
+    }
 
     function test_headerFollowsTheConversation() {
-        var view = createTemporaryObject(viewComponent, testCase)
+        var view = makeView()
         verify(!findChild(view, "callButton").enabled)
         verify(!findChild(view, "videoCallButton").enabled)
-        var chat = chatComponent.createObject(testCase)
-        view.chat = chat
+        view.chat = chatWith("sip:%3Cb%3Emallory%3C%2Fb%3E@127.0.0.1")
         var title = findChild(view, "chatTitle")
         // The conversation's title (the peer's name), as plain text.
         compare(title.text, "<b>mallory</b>")
@@ -56,7 +93,8 @@ TestCase {
     }
 
     function test_search() {
-        var view = createTemporaryObject(viewComponent, testCase, { chat: chatComponent.createObject(testCase) })
+        var window = makeWindowedView({ chat: chatWith("sip:mallory@127.0.0.1") })
+        var view = window.view
         var bar = findChild(view, "searchBarLayout")
         var field = findChild(view, "chatMessagesSearchBar")
         var area = findChild(view, "historyView")
@@ -77,6 +115,10 @@ TestCase {
         keyClick(Qt.Key_Return)
         keyClick(Qt.Key_Return, Qt.ShiftModifier)
         compare(steps, [true, false])
+        // The conversation has no message: the search and each step say so.
+        tryVerify(function () {
+            return window.popupList.filter(popup => popup.description === "No result found").length === 3
+        }, 5000)
         keyClick(Qt.Key_Escape)
         verify(!bar.visible)
         compare(area.filterText, "")
@@ -89,14 +131,14 @@ TestCase {
     }
 
     function test_changeOfConversationResets() {
-        var view = createTemporaryObject(viewComponent, testCase, { chat: chatComponent.createObject(testCase) })
+        var view = makeView({ chat: chatWith("sip:mallory@127.0.0.1") })
         view.replyingToMessage = true
         view.editingMessage = true
         view.chatMessage = {}
         mouseClick(findChild(view, "detailsPanelButton"))
         verify(findChild(view, "detailsPanel").visible)
         view.showSearchBar(true)
-        view.chat = readOnlyChatComponent.createObject(testCase)
+        view.chat = chatWith("sip:bob@127.0.0.1")
         verify(!view.replyingToMessage && !view.editingMessage)
         compare(view.chatMessage, null)
         verify(!findChild(view, "searchBarLayout").visible)
@@ -106,7 +148,7 @@ TestCase {
 
     // The information panel sits inset in the details panel, and its round back arrow closes the panel.
     function test_detailsPanelFrame() {
-        var view = createTemporaryObject(viewComponent, testCase, { chat: chatComponent.createObject(testCase) })
+        var view = makeView({ chat: chatWith("sip:mallory@127.0.0.1") })
         mouseClick(findChild(view, "detailsPanelButton"))
         var panel = findChild(view, "detailsPanel")
         verify(panel.visible)

@@ -301,6 +301,92 @@ TestCase {
         verify(historyRow(view, "hi bob, see you!") === null)
     }
 
+    // The files chosen for a conversation stay with it, like its unsent text: another conversation shows its own
+    // (none here), and they come back when theirs opens again; sent, they go to that conversation only.
+    function test_attachmentsPerConversation() {
+        var window = createView()
+        var view = window.view
+        var bob = view.chat
+        var carol = realCores.chat("sip:carol@127.0.0.1")
+        var composer = findChild(view, "messageSender")
+        var strip = findChild(view, "selectedFilesArea")
+        composer._emitFiles([String(Qt.resolvedUrl("ChatComposer.qml"))])
+        tryCompare(view.attachments, "count", 1)
+        view.chat = carol
+        compare(view.attachments.count, 0)
+        verify(!strip.visible)
+        composer._emitFiles([String(Qt.resolvedUrl("ChatForward.qml"))])
+        tryCompare(view.attachments, "count", 1)
+        snapshot(window.view, "chat-attachment-carol")
+        view.chat = bob
+        tryCompare(view.attachments, "count", 1)
+        tryVerify(function () { return findChild(strip, "attachedFileName") !== null })
+        compare(findChild(strip, "attachedFileName").text, "ChatComposer.qml")
+        composer.text = "the file for bob"
+        composer.requestSend()
+        tryCompare(view.attachments, "count", 0)
+        tryVerify(function () { return historyTexts(view).some(t => t.indexOf("ChatComposer.qml") >= 0) }, 10000)
+        view.chat = carol
+        tryCompare(view.attachments, "count", 1)
+        tryVerify(function () { return findChild(strip, "attachedFileName") !== null })
+        compare(findChild(strip, "attachedFileName").text, "ChatForward.qml")
+        verify(!historyTexts(view).some(t => t.indexOf("ChatComposer.qml") >= 0))
+        clickWhenSettled(findChild(strip, "selectedFilesCloseButton"))
+        compare(view.attachments.count, 0)
+    }
+
+    // Taking the keyboard is reading: a conversation with unread messages opened while the keyboard is elsewhere in
+    // the window is marked read as its composer takes the keyboard (nothing else changes: the view and the window
+    // were shown already, the count was there before).
+    Component {
+        id: fieldWindowComponent
+        AbstractWindow {
+            width: 900
+            height: 600
+            property alias view: view
+            property alias field: field
+            TextInput {
+                id: field
+                width: 100
+                height: 20
+            }
+            SelectedChatView {
+                id: view
+                y: 30
+                width: parent.width
+                height: parent.height - 30
+            }
+        }
+    }
+    function test_readWhenTakingTheKeyboard() {
+        var window = createTemporaryObject(fieldWindowComponent, null)
+        window.show()
+        tryCompare(window, "visible", true)
+        if (Qt.platform.pluginName !== "offscreen") {
+            window.requestActivate()
+            tryVerify(function () { return window.active })
+        }
+        var view = window.view
+        view.chat = realCores.chat("sip:bob@127.0.0.1")
+        window.field.forceActiveFocus()
+        tryVerify(function () { return window.field.activeFocus && !view.activeFocus })
+        var unread = realCores.chat("sip:unread-on-focus@127.0.0.1")
+        unread.core.unreadMessagesCount = 2
+        var marks = 0
+        unread.core.lMarkAsRead.connect(function () { marks += 1 })
+        view.chat = unread
+        tryVerify(function () { return view.activeFocus })
+        tryVerify(function () { return marks > 0 })
+        // A press in the view where nothing takes it (the header, between the title and the buttons) takes the
+        // keyboard there.
+        window.field.forceActiveFocus()
+        tryVerify(function () { return !view.activeFocus })
+        var header = findChild(view, "chatHeader")
+        var spot = header.mapToItem(view, header.width / 2, header.height / 2)
+        mouseClick(view, spot.x, spot.y)
+        tryVerify(function () { return view.activeFocus })
+    }
+
     // An edit leaves the unsent text aside and gives it back when it ends, sent (whether the peer takes it or not) or
     // given up; the cursor is at the end
     // of the text put in; a voice message cannot be recorded during an edit.
@@ -337,6 +423,44 @@ TestCase {
             return window.popupList.some(popup => popup.description === "Failed to create edited message")
         }, 10000)
         composer.text = ""
+    }
+
+    // An edit that starts while a voice message is being recorded gives the recording up, which would otherwise go as
+    // a new message beside the edit: the row closes, its file goes, nothing is sent. The composer has its edit look
+    // from the view's edit state alone (its text emptied, it shows no record, send or emoji button), for each edit
+    // and until each ends.
+    function test_editStartedWhileRecording() {
+        var window = createView()
+        var view = window.view
+        realCores.actAsApplication(window)
+        var composer = findChild(view, "messageSender")
+        var history = findChild(view, "historyView")
+        var row = sendText(view, "edited while recording")
+        var before = history.count
+        var voice = findChild(startRecording(composer), "voiceMessage")
+        var file = voice.recorderCore.file
+        verify(UtilsCpp.fileExists(file))
+        view.startEdit(row.chatMessage)
+        tryVerify(function () { return findChild(composer, "voiceRow") === null }, 5000)
+        tryVerify(function () { return !UtilsCpp.fileExists(file) }, 5000)
+        var banner = findChild(view, "composeModeBanner")
+        for (var edit = 0; edit < 2; ++edit) {
+            if (edit > 0)
+                view.startEdit(row.chatMessage)
+            verify(composer.isEditing)
+            verify(banner.visible)
+            compare(composer.text, "edited while recording")
+            composer.text = ""
+            verify(!findChild(composer, "recordButton").visible)
+            verify(!findChild(composer, "sendMessageButton").visible)
+            verify(!findChild(composer, "emojiPickerButton").visible)
+            mouseClick(findChild(banner, "composeModeCancelButton"))
+            verify(!composer.isEditing)
+            verify(findChild(composer, "recordButton").visible)
+            verify(findChild(composer, "emojiPickerButton").visible)
+        }
+        wait(300)
+        compare(history.count, before)
     }
 
     // A conversation asked to open (from a notification) opens in the window even when the object that asked is gone

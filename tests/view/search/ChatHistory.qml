@@ -377,6 +377,44 @@ TestCase {
         snapshot(window.view, "chat-conversation")
     }
 
+    // Two voice messages one after the other: once the older has played to its end, its bar is back at its start
+    // and the newer plays by itself, from its start, to its own end.
+    function test_9_voiceMessagesPlayInTurn() {
+        var chat = realCores.chat("sip:voices@127.0.0.1")
+        verify(chat !== null)
+        var window = createList(chat)
+        var list = window.list
+        chat.core.lSendMessage("", [realCores.voiceContent(1)])
+        tryVerify(function () { return list.count === 1 }, 10000)
+        chat.core.lSendMessage("", [realCores.voiceContent(2)])
+        var older = null
+        var newer = null
+        tryVerify(function () {
+            var rows = [bubbleAt(list, 1), bubbleAt(list, 0)]
+            var voices = rows.map(row => row ? findChild(row, "messageVoice") : null)
+            older = voices[0]
+            newer = voices[1]
+            return list.count === 2 && voices.every(voice => voice && voice.visible && voice.playerCore)
+        }, 10000)
+        var olderBar = findChild(older, "mediaProgressBar")
+        var newerBar = findChild(newer, "mediaProgressBar")
+        tryVerify(function () { return olderBar.progressDuration === 1000 && newerBar.progressDuration === 2000 })
+        var ends = 0
+        older.endOfFileReached.connect(() => ends += 1)
+        mouseClick(findChild(olderBar, "mediaPlayButton"))
+        tryVerify(function () { return older.isPlaying }, 5000)
+        verify(!newer.isPlaying)
+        tryVerify(function () { return newer.isPlaying }, 10000)
+        compare(ends, 1)
+        tryVerify(function () { return !older.isPlaying && olderBar.value === 0 && olderBar.progressPosition === 0 },
+                  5000)
+        // From its start: the second counts from zero.
+        verify(newerBar.progressPosition < 1000, newerBar.progressPosition)
+        tryVerify(function () { return !newer.isPlaying }, 10000)
+        tryCompare(newerBar, "value", 0, 5000)
+        verify(!older.isPlaying)
+    }
+
     // The row of the newest entry of a kind ("chatMessage", "event", "ephemeralEvent"), or null.
     function newestRowOf(list, kind) {
         for (var i = 0; i < list.count; ++i) {

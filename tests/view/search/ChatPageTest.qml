@@ -312,7 +312,7 @@ TestCase {
         for (var j = 0; j < list.count; ++j)
             if (list.itemAtIndex(j))
                 built += 1
-        // About the rows in view and half a view on each side: far fewer than the conversations.
+        // The rows in view only: far fewer than the conversations.
         verify(built < list.count / 2, built + " rows made of " + list.count)
         list.positionViewAtEnd()
         list.markAllAsRead()
@@ -369,8 +369,8 @@ TestCase {
         page.remoteChat = null
     }
 
-    // Waits until the list has made the rows it keeps ready (made in the background): a search that empties the
-    // list while they are being made would cut them short.
+    // Waits until the rows in view stand still (the list makes them as the conversations arrive), so that a search
+    // starts from a list that has stopped changing.
     function settleRows(list) {
         var last = -1
         var steady = 0

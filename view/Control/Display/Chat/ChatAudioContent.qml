@@ -126,11 +126,10 @@ Item {
             Component.onCompleted: opened()
             onSourceChanged: opened()
             onErrorChanged: error => mainItem._showError(error)
-            // The end of the file puts the bar back to its start.
-            onEofReached: {
-                mediaProgressBar.value = 101
-                mainItem.endOfFileReached()
-            }
+            onEofReached: mainItem.endOfFileReached()
+            // Stopped, at the end of the file or otherwise (closed for another sound device): the bar goes back to
+            // its start.
+            onStopped: mediaProgressBar.value = 101
         }
     }
     Connections {

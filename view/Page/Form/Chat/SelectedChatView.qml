@@ -48,7 +48,7 @@ FocusScope {
     readonly property var historyChat: chat && chat.core && chat.core.identifier !== undefined ? chat : null
 
     // The files chosen for the next message, in the order they came (at most 12, of 500 MB each): they stay until
-    // the message is sent or the user removes them.
+    // the message is sent or the user removes them, with their conversation while another one is shown.
     readonly property alias attachments: attachmentsProxy
 
     signal oneOneCall(bool video)
@@ -95,7 +95,11 @@ FocusScope {
             core.lSendTextMessage(text)
         replyingToMessage = false
         editingMessage = false
+        // Files still being prepared were not sent: they stay for the next message.
+        var pending = attachmentsProxy.getPendingFiles()
         attachmentsProxy.clear()
+        if (pending.length > 0)
+            attachmentsProxy.addFiles(pending)
         // The text that was being written before the edit comes back once the edit is sent.
         if (wasEditing)
             messageSender.restoreAfterSend(core.sendingText)
@@ -181,6 +185,21 @@ FocusScope {
         UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), text, false, mainItem.Window.window)
     }
 
+    // The files chosen for a conversation and not sent stay with it, like its unsent text: another conversation
+    // shows its own, and they come back (checked again) when theirs opens again. By conversation identifier.
+    property var _attachedFiles: ({})
+    property string _shownIdentifier: ""
+    function _keepAttachments() {
+        if (_shownIdentifier.length === 0)
+            return
+        var paths = attachmentsProxy.getAll().map(content => content && content.core ? content.core.filePath : "")
+                                              .filter(path => path.length > 0)
+                                              .concat(attachmentsProxy.getPendingFiles())
+        if (paths.length > 0)
+            _attachedFiles[_shownIdentifier] = paths
+        else
+            delete _attachedFiles[_shownIdentifier]
+    }
     // The conversation shown: a new wrapper of the same conversation (the list hands out one when it re-sorts) leaves
     // what is being written, its mode, its attachments and the open panels as they are.
     property var _shownCore: null
@@ -188,8 +207,15 @@ FocusScope {
         var shown = chat && chat.core ? chat.core : null
         if (shown === _shownCore)
             return
+        _keepAttachments()
         _shownCore = shown
+        _shownIdentifier = shown && shown.identifier ? shown.identifier : ""
         attachmentsProxy.clear()
+        var kept = _attachedFiles[_shownIdentifier]
+        if (kept) {
+            delete _attachedFiles[_shownIdentifier]
+            attachmentsProxy.addFiles(kept)
+        }
         chatMessage = null
         detailsMessage = null
         replyingToMessage = false
@@ -238,6 +264,8 @@ FocusScope {
         })
     }
     onVisibleChanged: markAsRead()
+    // Taking the keyboard (a press in the view, the composer focused) is reading too.
+    onActiveFocusChanged: if (activeFocus) markAsRead()
     Connections {
         target: mainItem.Window.window
         ignoreUnknownSignals: true
