@@ -488,6 +488,8 @@ inline void registerAccountTypes() {
 
 inline void prepareEngine(QQmlEngine *engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The project's test case (module BrevaneTest), which the test documents import after QtTest.
+    engine->addImportPath(QStringLiteral(BREVANE_TEST_QML_IMPORT_PATH));
     // The image providers of the application's engine.
     engine->addImageProvider(ImageProvider::ProviderId, new ImageProvider());
     engine->addImageProvider(EmojiProvider::ProviderId, new EmojiProvider());

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // A group of the program's user with the peers bob and carol, through the test's conference server, shown in the

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The meetings tab over the program's SIP core (Alice, registered) and the test's conference server: the empty tab,

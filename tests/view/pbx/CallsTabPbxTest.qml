@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The calls tab while the PBX call history is available: the PBX's calls of the user's extension in place of the

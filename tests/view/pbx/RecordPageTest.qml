@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The recordings tab over the program's recordings model: the recordings of the PBX of the test, a recording played,

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The reporting tab over the program's reporting model: the catalogue, a report opened with its preset filters, the

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The voicemail tab over the program's voicemail model: the box of the PBX of the test (Alice unread, Bob read, an

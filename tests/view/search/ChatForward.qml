@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // Forwarding a message from the conversation view over conversations of the SIP core: the message's menu entry opens

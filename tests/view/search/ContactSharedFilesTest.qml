@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The contacts tab's media and documents: a contact whose conversation holds a picture and a document opens each

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The two pages of the account menu over accounts registered at kamailio: the parameters checked as they are typed,

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The contacts page and the CardDAV editor over the SIP core and radicale on 127.0.0.1: a book added from the page

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The LDAP servers of the contacts page and their editor over the SIP core and a slapd on 127.0.0.1: a server added
