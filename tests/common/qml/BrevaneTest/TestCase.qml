@@ -1,11 +1,11 @@
 import QtQuick
 import QtTest as QtTest
 
-// The test case of the project's QML tests: Qt's, whose waits for an event (tryVerify, tryCompare, waitForRendering)
-// take a generous ceiling when the test names none. Qt's own is 5 s, which a loaded machine (CI's two processors
-// running several test programs at once, each a few times slower than alone) exceeds for events that take a second or
-// two alone; a wait still ends as soon as its event comes. A ceiling that a test names is kept as it is: it may be
-// what the test checks (a timer's period, say).
+// The test case of the project's QML tests: Qt's, whose waits for an event (tryVerify, tryCompare) take a generous
+// ceiling when the test names none. Qt's own is 5 s, which a loaded machine (CI's two processors running several test
+// programs at once, each a few times slower than alone) exceeds for events that take a second or two alone; a wait
+// still ends as soon as its event comes. A ceiling that a test names is kept as it is: it may be what the test checks
+// (a timer's period, say). waitForRendering keeps Qt's 5 s: some tests call it where no frame may come.
 //
 // A test document imports this module after QtTest, so that TestCase is this one (SignalSpy and the rest stay Qt's):
 //     import QtTest
@@ -67,13 +67,5 @@ QtTest.TestCase {
                                    qtest_results.stringify(value), brevaneTestUtil.callerFile(),
                                    brevaneTestUtil.callerLine()))
             throw new Error("QtQuickTest::fail")
-    }
-
-    function waitForRendering(item, timeout) {
-        if (timeout === undefined)
-            timeout = defaultWaitCeiling
-        if (!qtest_verifyItem(item, "waitForRendering"))
-            return
-        return qtest_results.waitForRendering(item, timeout)
     }
 }
