@@ -134,10 +134,7 @@ void ChatList::setSelf(QSharedPointer<ChatList> me) {
                     seen.insert(identifier);
                     // One conversation object per room: the open view and the list's row share it, whatever the
                     // number of refreshes.
-                    auto chat = findChatOfRoom(room);
-                    if (!chat) chat = takeCreatedChat(room);
-                    if (!chat) chat = ChatCore::create(room);
-                    chats.append(chat);
+                    chats.append(chatOfRoom(room));
                 }
             }
             mModelConnection->invokeToCore([this, chats]() { applyRefresh(chats); });
@@ -216,9 +213,7 @@ void ChatList::addStep(const std::shared_ptr<talvio::Core> &core, const std::sha
     }
     const QString identifier = Utils::fromCoreString(room->getIdentifier());
     if (findChatByIdentifier(identifier)) return;
-    auto chat = takeCreatedChat(room);
-    if (!chat) chat = findChatOfRoom(room);
-    if (!chat) chat = ChatCore::create(room);
+    auto chat = chatOfRoom(room);
     mModelConnection->invokeToCore([this, chat, select, identifier]() {
         // A followed conversation may not have seen its room's new identifier yet.
         chat->setIdentifier(identifier);
@@ -371,6 +366,28 @@ QSharedPointer<ChatCore> ChatList::findChatByIdentifier(const QString &identifie
     for (const auto &chat : mSnapshot)
         if (chat && chat->getIdentifier() == identifier) return chat;
     return nullptr;
+}
+
+QSharedPointer<ChatCore> ChatList::chatOfRoom(const std::shared_ptr<talvio::ChatRoom> &room) {
+    Thread::mustBeInTalvioThread(log().arg(QStringLiteral("chatOfRoom")));
+    auto chat = findChatOfRoom(room);
+    if (!chat) chat = takeCreatedChat(room);
+    if (!chat) chat = ChatCore::create(room);
+    if (!chat) return chat;
+    // Held from now on, not only once the GUI thread lists it: a step that runs here before then (a refresh, another
+    // message of the room) finds this one instead of making a second.
+    QMutexLocker locker(&mMutex);
+    bool known = false;
+    for (auto it = mHeld.begin(); it != mHeld.end();) {
+        if (it->isNull()) {
+            it = mHeld.erase(it);
+            continue;
+        }
+        known = known || *it == chat;
+        ++it;
+    }
+    if (!known) mHeld.append(chat.toWeakRef());
+    return chat;
 }
 
 QSharedPointer<ChatCore> ChatList::findChatOfRoom(const std::shared_ptr<talvio::ChatRoom> &room) const {

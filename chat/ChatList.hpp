@@ -68,6 +68,9 @@ private:
     void applyRefresh(const QList<QSharedPointer<ChatCore>> &chats);
     // The conversation of that room, listed or still alive since it was; null when none. Any thread.
     QSharedPointer<ChatCore> findChatOfRoom(const std::shared_ptr<talvio::ChatRoom> &room) const;
+    // The conversation of that room: the one listed or held, else the followed one made for it, else a new one; held
+    // at once. SIP-core thread.
+    QSharedPointer<ChatCore> chatOfRoom(const std::shared_ptr<talvio::ChatRoom> &room);
     // The followed conversation of that room, taken out of the followed ones; null when none.
     QSharedPointer<ChatCore> takeCreatedChat(const std::shared_ptr<talvio::ChatRoom> &room);
 

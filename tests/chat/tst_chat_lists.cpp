@@ -16,11 +16,13 @@
 #include "chat/Reaction.hpp"
 #include "common/LoopbackHttpServer.hpp"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QStringListModel>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace chattest;
@@ -402,6 +404,47 @@ private Q_SLOTS:
         QCOMPARE(after.size(), before.size());
         for (const auto &chat : before)
             QVERIFY(after.contains(chat));
+    }
+
+    // A refresh that runs on the SIP-core thread before the GUI thread has listed the conversation of a new room keeps
+    // that conversation: one object per room, whichever step made it, so that what a view holds and the list's row
+    // stay one (two would each keep their own unsent text, unread count and selection).
+    void chatListRefreshBeforeANewRoomIsListed() {
+        auto list = ChatList::create();
+        waitSettled(list.get());
+        const QString peer = QStringLiteral("sip:raced@127.0.0.1");
+        auto listed = [&]() {
+            for (const auto &chat : list->itemsAs<ChatCore>())
+                if (chat->getPeerAddress().contains(QStringLiteral("raced"))) return chat;
+            return QSharedPointer<ChatCore>();
+        };
+        // What a view took when the room came in.
+        QSharedPointer<ChatCore> shown;
+        connect(list.get(), &QAbstractItemModel::rowsInserted, this, [&]() {
+            if (!shown) shown = listed();
+        });
+        std::atomic<bool> created{false};
+        auto watch = connect(
+                mFixture.mSip.model().get(), &CoreModel::chatRoomStateChanged, mFixture.mSip.model().get(),
+                [&](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::ChatRoom> &,
+                    talvio::ChatRoom::State state) {
+                    if (state == talvio::ChatRoom::State::Created) created = true;
+                },
+                Qt::DirectConnection);
+        // The room is made and its conversation taken on the SIP-core thread; the GUI thread handles no event until
+        // the refresh asked next has run there too.
+        mFixture.aliceRoomTo(peer);
+        QDeadlineTimer deadline(brevane::test::WaitCeilingMs);
+        while (!created && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        disconnect(watch);
+        QVERIFY(created);
+        Q_EMIT list->lUpdate();
+        mFixture.onSip([]() {});
+        QTRY_VERIFY(shown);
+        waitSettled(list.get());
+        QVERIFY(listed());
+        QCOMPARE(listed(), shown);
     }
 
     // A conversation's identifier is looked up on the SIP-core thread while the GUI thread changes it.
