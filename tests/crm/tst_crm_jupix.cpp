@@ -32,7 +32,7 @@ class TstCrmJupix : public QObject {
     bool signIn(JupixCrmModel &jupix, const QString &forgedState = QString()) {
         mBrowser->opened.clear();
         jupix.connectAccount();
-        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, 10000)) return false;
+        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, brevane::test::WaitCeilingMs)) return false;
         const QByteArray page = crmtest::Browser::get(mBrowser->opened.first()).second;
         auto field = [&page](const char *name) {
             const QRegularExpression input(QStringLiteral("name='%1' value='([^']*)'").arg(QLatin1String(name)));
@@ -44,7 +44,7 @@ class TstCrmJupix : public QObject {
             return false;
         const QString state = forgedState.isEmpty() ? field("state") : forgedState;
         crmtest::Browser::get(QUrl(field("redirect_uri") + QStringLiteral("?code=j-code&state=") + state));
-        QTest::qWaitFor([&jupix]() { return !jupix.isBusy(); }, 10000);
+        QTest::qWaitFor([&jupix]() { return !jupix.isBusy(); }, brevane::test::WaitCeilingMs);
         return jupix.isConnected();
     }
 

@@ -486,10 +486,13 @@ inline void registerAccountTypes() {
     qmlRegisterType<AccountDeviceGui>("Talvio", 1, 0, "AccountDeviceGui");
 }
 
+// The folder of the project's QML test case (module BrevaneTest).
+const char *testQmlImportPath();
+
 inline void prepareEngine(QQmlEngine *engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // The project's test case (module BrevaneTest), which the test documents import after QtTest.
-    engine->addImportPath(QStringLiteral(BREVANE_TEST_QML_IMPORT_PATH));
+    engine->addImportPath(QString::fromUtf8(testQmlImportPath()));
     // The image providers of the application's engine.
     engine->addImageProvider(ImageProvider::ProviderId, new ImageProvider());
     engine->addImageProvider(EmojiProvider::ProviderId, new EmojiProvider());
