@@ -32,7 +32,8 @@ class TstCrmJupix : public QObject {
     bool signIn(JupixCrmModel &jupix, const QString &forgedState = QString()) {
         mBrowser->opened.clear();
         jupix.connectAccount();
-        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, brevane::test::WaitCeilingMs)) return false;
+        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, brevane::test::WaitCeilingMs))
+            return false;
         const QByteArray page = crmtest::Browser::get(mBrowser->opened.first()).second;
         auto field = [&page](const char *name) {
             const QRegularExpression input(QStringLiteral("name='%1' value='([^']*)'").arg(QLatin1String(name)));

@@ -27,7 +27,8 @@ class TstCrmReapit : public QObject {
     bool signIn(ReapitCrmModel &reapit) {
         mBrowser->opened.clear();
         reapit.connectAccount();
-        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, brevane::test::WaitCeilingMs)) return false;
+        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, brevane::test::WaitCeilingMs))
+            return false;
         crmtest::Browser::get(QUrl(QStringLiteral("http://127.0.0.1:17778/reapit/callback?code=r-code&state=") +
                                    QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"))));
         QTest::qWaitFor([&reapit]() { return !reapit.isBusy(); }, brevane::test::WaitCeilingMs);

@@ -32,7 +32,8 @@ class TstCrmSalesforce : public QObject {
     bool signIn(SalesforceCrmModel &salesforce) {
         mBrowser->opened.clear();
         salesforce.connectAccount();
-        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, brevane::test::WaitCeilingMs)) return false;
+        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, brevane::test::WaitCeilingMs))
+            return false;
         callBack(QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
         QTest::qWaitFor([&salesforce]() { return !salesforce.isBusy(); }, brevane::test::WaitCeilingMs);
         return salesforce.isConnected();
