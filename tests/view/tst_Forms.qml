@@ -234,7 +234,7 @@ TestCase {
         compare(terminated, 1)
         tryVerify(function () {
             return call.core.state === TalvioEnums.CallState.End || call.core.state === TalvioEnums.CallState.Released
-        }, 8000)
+        })
         dialog.close()
     }
 

@@ -94,7 +94,7 @@ TestCase {
         // Only a change of status: still open. Once the call is answered, the window goes.
         realCores.setCall(call, { "status": TalvioEnums.CallStatus.Declined })
         verify(window.visible)
-        tryVerify(function () { return call.core.state !== TalvioEnums.CallState.IncomingReceived }, 8000)
+        tryVerify(function () { return call.core.state !== TalvioEnums.CallState.IncomingReceived })
         verify(!window.visible)
     }
 

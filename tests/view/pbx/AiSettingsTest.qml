@@ -32,7 +32,7 @@ TestCase {
                               {"titleText": "AI", "container": stack}, Control.StackView.Immediate)
         waitForRendering(page)
         var recordings = AppCpp.pbxRecordings
-        tryCompare(recordings, "aiConfigured", true, 10000)
+        tryCompare(recordings, "aiConfigured", true)
         var transcripts = findChild(page, "transcriptsSwitch")
         var summaries = findChild(page, "summariesSwitch")
         compare(findChild(page, "aiUnavailableNotice").visible, false)

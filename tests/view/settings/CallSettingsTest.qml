@@ -51,8 +51,8 @@ TestCase {
         compare(SettingsCpp.isSaved, false)
         compare(settingsTest.coreEchoCancellation(), wasEcho)
         mouseClick(findChild(page, "settingsSaveButton"))
-        tryCompare(SettingsCpp, "isSaved", true, 5000)
-        tryVerify(function () { return settingsTest.coreEchoCancellation() === !wasEcho }, 5000)
+        tryCompare(SettingsCpp, "isSaved", true)
+        tryVerify(function () { return settingsTest.coreEchoCancellation() === !wasEcho })
 
         // A chosen ringtone shows its name before Save; undo brings the previous one back.
         var previous = SettingsCpp.ringtoneName
@@ -69,7 +69,7 @@ TestCase {
         mouseClick(echo.children[1])
         tryCompare(SettingsCpp, "echoCancellationEnabled", wasEcho)
         SettingsCpp.save()
-        tryCompare(SettingsCpp, "isSaved", true, 5000)
+        tryCompare(SettingsCpp, "isSaved", true)
     }
 
     // The echo canceller's calibration, offered beside its switch: the SIP core measures with the chosen devices
@@ -91,7 +91,7 @@ TestCase {
         var spy = function () { stages.push(SettingsCpp.echoCancellerCalibrationState) }
         SettingsCpp.echoCancellerCalibrationStateChanged.connect(spy)
         mouseClick(button)
-        tryVerify(function () { return stages.length > 0 && stages[stages.length - 1] !== 0 }, 20000)
+        tryVerify(function () { return stages.length > 0 && stages[stages.length - 1] !== 0 })
         SettingsCpp.echoCancellerCalibrationStateChanged.disconnect(spy)
         verify(button.enabled)
         var texts = {
@@ -135,11 +135,11 @@ TestCase {
         // The PBX offers the desk phone and do-not-disturb; an account registers at kamailio.
         var account = settingsTest.registeredAccount("ctiuser")
         verify(account)
-        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok, 15000)
+        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok)
         var presence = settingsTest.pbxPresence({"brevane_dnd/enabled": "1", "brevane_dnd/enable_code": "*78",
                                                  "brevane_dnd/disable_code": "*79", "brevane_dnd/active": "0",
                                                  "brevane_cti/available": "1"})
-        tryCompare(presence, "dndAvailable", true, 5000)
+        tryCompare(presence, "dndAvailable", true)
         AppCpp.blfPresence = presence
         AppCpp.coreStarted = true
         tryCompare(cti, "visible", true)
@@ -161,8 +161,8 @@ TestCase {
         compare(cti.checked, false)
         mouseClick(cti.children[1])
         tryCompare(SettingsCpp, "ctiEnabled", true)
-        tryVerify(function () { return settingsTest.configValue("ui", "cti_enabled") === "1" }, 5000)
-        tryVerify(function () { return !settingsTest.accountRegisters(account) }, 5000)
+        tryVerify(function () { return settingsTest.configValue("ui", "cti_enabled") === "1" })
+        tryVerify(function () { return !settingsTest.accountRegisters(account) })
         compare(SettingsCpp.isSaved, true)
         // Undo leaves it alone; turning it off has the account register again.
         SettingsCpp.undo()
@@ -174,16 +174,16 @@ TestCase {
         // asks for the other state rather than sending the same code again).
         var dialled = settingsTest.callsTo("*78")
         mouseClick(dnd)
-        tryCompare(presence, "dndRequestBusy", false, 5000)
+        tryCompare(presence, "dndRequestBusy", false)
         compare(presence.dndRequestPending, true)
         compare(presence.dndRequestedActive, true)
         compare(settingsTest.callsTo("*78"), dialled)
         mouseClick(cti.children[1])
         tryCompare(SettingsCpp, "ctiEnabled", false)
-        tryVerify(function () { return settingsTest.configValue("ui", "cti_enabled") === "0" }, 5000)
-        tryVerify(function () { return settingsTest.accountRegisters(account) }, 5000)
-        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok, 15000)
-        tryVerify(function () { return settingsTest.callsTo("*78") === dialled + 1 }, 10000)
+        tryVerify(function () { return settingsTest.configValue("ui", "cti_enabled") === "0" })
+        tryVerify(function () { return settingsTest.accountRegisters(account) })
+        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok)
+        tryVerify(function () { return settingsTest.callsTo("*78") === dialled + 1 })
 
         // Do-not-disturb: the enable code dialled, the request stays pending, in amber, until the PBX provisions its
         // state; a click asks for the opposite.
@@ -201,8 +201,8 @@ TestCase {
         changes.target = presence
         var disabling = settingsTest.callsTo("*79")
         mouseClick(dnd)
-        tryVerify(function () { return changes.count >= 3 }, 10000)
-        tryVerify(function () { return settingsTest.callsTo("*79") === disabling + 1 }, 10000)
+        tryVerify(function () { return changes.count >= 3 })
+        tryVerify(function () { return settingsTest.callsTo("*79") === disabling + 1 })
         compare(presence.dndRequestBusy, false)
         compare(presence.dndRequestPending, true)
         compare(presence.dndRequestedActive, true)

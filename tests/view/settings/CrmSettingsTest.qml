@@ -87,7 +87,7 @@ TestCase {
         item.openCrmSystemUrl = "https://crm.example.com"
         var refused = "The desktop's secret store could not keep the OpenCRM API credentials."
         mouseClick(findChild(item, "openCrmSaveButton"))
-        tryVerify(function () { return mainWindow.informationCount("Error", refused) === 1 }, 10000)
+        tryVerify(function () { return mainWindow.informationCount("Error", refused) === 1 })
         compare(item.openCrmApiKey, "key")
         compare(item.openCrmApiPasskey, "passkey")
         verify(crm.openCrmSystemUrl !== "https://crm.example.com")

@@ -77,7 +77,7 @@ TestCase {
             grabImage(editor).save(snapshotDir + "/ldap-preparing.png")
         mouseClick(findChild(editor, "settingsSaveButton"))
         compare(mainWindow.informationCount("Error", "The LDAP server is still being prepared. Try again in a moment."), 1)
-        tryVerify(function () { return !!editor.ldapGui.core }, 10000)
+        tryVerify(function () { return !!editor.ldapGui.core })
         tryCompare(findChild(editor, "preparingText"), "visible", false)
         compare(field(editor, "ldapLimitField").text, "50")
         var first = editor.ldapGui
@@ -87,7 +87,7 @@ TestCase {
         tryCompare(stack, "busy", false)
         editor = pushEditor(stack, findChild(page, "addLdapButton"))
         verify(editor.ldapGui !== first)
-        tryVerify(function () { return !!editor.ldapGui.core }, 10000)
+        tryVerify(function () { return !!editor.ldapGui.core })
         mouseClick(findChild(editor, "settingsBackButton"))
         tryCompare(stack, "depth", 1)
     }
@@ -107,7 +107,7 @@ TestCase {
         compare(editor.isNew, true)
         compare(editor.titleText, "Add a LDAP server")
         compare(findChild(editor, "deleteLdapButton").visible, false)
-        tryVerify(function () { return !!editor.ldapGui.core }, 5000)
+        tryVerify(function () { return !!editor.ldapGui.core })
         var core = editor.ldapGui.core
         compare(findChild(editor, "ldapTlsSwitch").checked, true)
         compare(field(editor, "ldapLimitField").text, "50")
@@ -156,7 +156,7 @@ TestCase {
         // The save is said once the SIP core holds the directory, not when it is asked for.
         mouseClick(findChild(editor, "settingsSaveButton"))
         compare(mainWindow.informationCount("Success", "LDAP server has been saved"), 0)
-        tryCompare(core, "saved", true, 5000)
+        tryCompare(core, "saved", true)
         compare(mainWindow.informationCount("Success", "LDAP server has been saved"), 1)
         compare(settingsTest.ldapDirectories(), [server])
         compare(editor.container.depth, 2)
@@ -172,7 +172,7 @@ TestCase {
         mouseClick(findChild(editor, "settingsBackButton"))
         tryCompare(stack, "depth", 1)
         tryCompare(stack, "busy", false)
-        tryCompare(rows, "count", 1, 5000)
+        tryCompare(rows, "count", 1)
         var row = rows.itemAt(0)
         var edit = findChild(row, "editLdapButton")
         var use = findChild(row, "useLdapSwitch")
@@ -195,7 +195,7 @@ TestCase {
         compare(row.modelData.core.enabled, false)
         compare(settingsTest.searchLdap("martin"), ["Alice Martin"])
         mouseClick(findChild(page, "settingsSaveButton"))
-        tryVerify(function () { return mainWindow.informationCount("Success", "Changes have been saved") === 1 }, 5000)
+        tryVerify(function () { return mainWindow.informationCount("Success", "Changes have been saved") === 1 })
         compare(settingsTest.searchLdap("martin"), [])
 
         // Deleted from its editor after a question.
@@ -215,7 +215,7 @@ TestCase {
         mouseClick(remove)
         mainWindow.answerLast(true)
         tryCompare(stack, "depth", 1)
-        tryVerify(function () { return settingsTest.ldapDirectories().length === 0 }, 5000)
-        tryCompare(rows, "count", 0, 5000)
+        tryVerify(function () { return settingsTest.ldapDirectories().length === 0 })
+        tryCompare(rows, "count", 0)
     }
 }
