@@ -114,18 +114,18 @@ private Q_SLOTS:
         QSignalSpy found(&proxy, &EventLogProxy::indexWithFilterFound);
         proxy.setFilterText(QStringLiteral("needle"));
         proxy.findIndexCorrespondingToFilter(0, false, true);
-        QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 10000);
+        QTRY_COMPARE(found.count(), 1);
         const int first = found.last().at(0).toInt();
         QVERIFY(first > 20);
         QCOMPARE(textAt(proxy, first), QStringLiteral("a needle in the hay, number 2750"));
         proxy.findIndexCorrespondingToFilter(first, false, false);
-        QTRY_COMPARE_WITH_TIMEOUT(found.count(), 2, 10000);
+        QTRY_COMPARE(found.count(), 2);
         const int second = found.last().at(0).toInt();
         QCOMPARE(textAt(proxy, second), QStringLiteral("a needle in the hay, number 2250"));
         QVERIFY(second > first);
         proxy.setFilterText(QStringLiteral("nothing like this"));
         proxy.findIndexCorrespondingToFilter(0, false, true);
-        QTRY_COMPARE_WITH_TIMEOUT(found.count(), 3, 10000);
+        QTRY_COMPARE(found.count(), 3);
         QCOMPARE(found.last().at(0).toInt(), -1);
     }
 
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(found.count(), 1);
         QCOMPARE(textAt(proxy, found.last().at(0).toInt()), QStringLiteral("some words of message 2995"));
         proxy.findChatMessageById(QStringLiteral("filled-100"));
-        QTRY_COMPARE_WITH_TIMEOUT(found.count(), 2, 10000);
+        QTRY_COMPARE(found.count(), 2);
         QCOMPARE(textAt(proxy, found.last().at(0).toInt()), QStringLiteral("some words of message 100"));
         proxy.findChatMessageById(QStringLiteral("no-such-message"));
         QTest::qWait(500);
@@ -182,7 +182,7 @@ private Q_SLOTS:
         QSignalSpy updating(list.get(), &ListProxy::isUpdatingChanged);
         Q_EMIT list->lUpdate();
         QCOMPARE(updating.count(), 1); // under way
-        QTRY_COMPARE_WITH_TIMEOUT(updating.count(), 2, 5000);
+        QTRY_COMPARE(updating.count(), 2);
     }
 };
 

@@ -117,14 +117,14 @@ private Q_SLOTS:
         QSignalSpy done(&proxy, &MagicSearchProxy::resultsProcessed);
         proxy.setSearchText(text);
         QVERIFY(done.wait(10000));
-        QTRY_COMPARE_WITH_TIMEOUT(names(proxy), expected, 5000);
+        QTRY_COMPARE(names(proxy), expected);
     }
 
     // The debug switch applies at once and alone: an edit of another value, not saved, stays out of the SIP core's
     // configuration (and out of what undo goes back to).
     void debugSwitchCommitsItselfOnly() {
         LdapProxy proxy;
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        QTRY_COMPARE(proxy.rowCount(), 1);
         LdapCore *core = configuredCore(proxy);
         QVERIFY(core);
         QSignalSpy filter(core, &LdapCore::filterChanged);
@@ -136,17 +136,17 @@ private Q_SLOTS:
         QCOMPARE(stored("debug"), QStringLiteral("1"));
         QCOMPARE(stored("filter"), QStringLiteral("(cn=*%s*)"));
         core->undo();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getFilter(), QStringLiteral("(cn=*%s*)"), 5000);
+        QTRY_COMPARE(core->getFilter(), QStringLiteral("(cn=*%s*)"));
         QVERIFY(core->getDebug());
         core->setProperty("debug", false);
-        QTRY_COMPARE_WITH_TIMEOUT(stored("debug"), QStringLiteral("0"), 5000);
+        QTRY_COMPARE(stored("debug"), QStringLiteral("0"));
     }
 
     // Save writes the switch as it was when Save was asked for, whatever the page does with it before the SIP-core
     // thread gets to the save.
     void saveTakesTheSwitchAsItWas() {
         LdapProxy proxy;
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        QTRY_COMPARE(proxy.rowCount(), 1);
         LdapCore *core = configuredCore(proxy);
         QVERIFY(core && core->getEnabled());
         core->setEnabled(false);
@@ -160,14 +160,14 @@ private Q_SLOTS:
         QVERIFY(saved.wait(5000));
         QCOMPARE(stored("enabled"), QStringLiteral("0"));
         core->save();
-        QTRY_COMPARE_WITH_TIMEOUT(stored("enabled"), QStringLiteral("1"), 5000);
+        QTRY_COMPARE(stored("enabled"), QStringLiteral("1"));
     }
 
     // A save that the SIP core cannot take (here: it is stopped) says so and leaves the directory as it was: still
     // there, with its last saved values, once the SIP core runs again.
     void failedSaveKeepsTheDirectory() {
         LdapProxy proxy;
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        QTRY_COMPARE(proxy.rowCount(), 1);
         LdapCore *core = configuredCore(proxy);
         QVERIFY(core);
         QSignalSpy filter(core, &LdapCore::filterChanged);
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(started);
         QCOMPARE(stored("filter"), QStringLiteral("(cn=*%s*)"));
         LdapProxy again;
-        QTRY_COMPARE_WITH_TIMEOUT(again.rowCount(), 1, 5000);
+        QTRY_COMPARE(again.rowCount(), 1);
     }
 
     // The directory cores of the settings pages: values written through to the SIP core's directory, undone back
@@ -196,7 +196,7 @@ private Q_SLOTS:
             return gui ? gui->getCore() : nullptr;
         };
         LdapProxy proxy;
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        QTRY_COMPARE(proxy.rowCount(), 1);
         LdapCore *configured = core(proxy, 0);
         QVERIFY(configured);
         QVERIFY(configured->getServerUrl().startsWith("ldap://127.0.0.1:"));
@@ -215,8 +215,8 @@ private Q_SLOTS:
         configured->setEnabled(false);
         QVERIFY(!configured->getSaved());
         configured->undo();
-        QTRY_COMPARE_WITH_TIMEOUT(configured->getFilter(), QStringLiteral("(cn=*%s*)"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(configured->getEnabled(), 5000);
+        QTRY_COMPARE(configured->getFilter(), QStringLiteral("(cn=*%s*)"));
+        QTRY_VERIFY(configured->getEnabled());
         std::string stored;
         mSip.run([&]() {
             for (const auto &d : mSip.model()->getCore()->getRemoteContactDirectories())
@@ -239,7 +239,7 @@ private Q_SLOTS:
         added->setProperty("sipDomain", QStringLiteral("another.test"));
         added->setProperty("tls", false);
         added->setProperty("delay", 0);
-        QTRY_VERIFY_WITH_TIMEOUT(added->isValid() && added->getSipDomain() == "another.test" && !added->getTls(), 5000);
+        QTRY_VERIFY(added->isValid() && added->getSipDomain() == "another.test" && !added->getTls());
         proxy.updateView();
         QTest::qWait(300);
         QCOMPARE(proxy.rowCount(), 1);
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QVERIFY(saved.wait(5000));
         QVERIFY(added->getSaved());
         proxy.updateView();
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 2, 5000);
+        QTRY_COMPARE(proxy.rowCount(), 2);
         QCOMPARE(core(proxy, 0)->getSipDomain(), QStringLiteral("another.test"));
         QCOMPARE(core(proxy, 1)->getSipDomain(), QStringLiteral("pbx.test"));
         {
@@ -260,7 +260,7 @@ private Q_SLOTS:
             QSignalSpy done(&search, &MagicSearchProxy::resultsProcessed);
             search.setSearchText("paren"); // only the new directory searches by uid
             QVERIFY(done.wait(10000));
-            QTRY_COMPARE_WITH_TIMEOUT(names(search), QStringList{"Paren(thesis)"}, 5000);
+            QTRY_COMPARE(names(search), QStringList{"Paren(thesis)"});
         }
         // Taking the shown rows out of the list leaves the SIP core's directories.
         proxy.setMaxDisplayItems(1);
@@ -268,12 +268,12 @@ private Q_SLOTS:
         proxy.setMaxDisplayItems(-1);
         QCOMPARE(proxy.rowCount(), 1);
         proxy.updateView();
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 2, 5000);
+        QTRY_COMPARE(proxy.rowCount(), 2);
         // Removing the new one takes it out of the SIP core.
         added->remove();
         QTest::qWait(300);
         proxy.updateView();
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        QTRY_COMPARE(proxy.rowCount(), 1);
         QCOMPARE(core(proxy, 0)->getSipDomain(), QStringLiteral("pbx.test"));
     }
 };

@@ -188,7 +188,7 @@ private Q_SLOTS:
         reapit.searchDiallerContacts(QStringLiteral("SMITH"));
         QTRY_COMPARE(mReapit.waitingCount(QStringLiteral("GET /contacts/")), 2);
         mReapit.release(QStringLiteral("GET /contacts/"));
-        QTRY_COMPARE_WITH_TIMEOUT(reapit.getDiallerSearchResults().size(), 3, 20000);
+        QTRY_COMPARE(reapit.getDiallerSearchResults().size(), 3);
         QVERIFY(!reapit.isDiallerSearchBusy());
         QCOMPARE(reapit.getErrorText(), QString());
         mFailFirstSearch = false;
@@ -222,11 +222,11 @@ private Q_SLOTS:
             mSip.run([&]() { value = call->getState(); });
             return value;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(state(), talvio::Call::State::StreamsRunning, 10000);
+        QTRY_COMPARE(state(), talvio::Call::State::StreamsRunning);
         QTest::qWait(1200);
         mSip.run([&]() { call->terminate(); });
         // The call's log has its duration once the call is released (at its end it may not be written yet).
-        QTRY_COMPARE_WITH_TIMEOUT(state(), talvio::Call::State::Released, 10000);
+        QTRY_COMPARE(state(), talvio::Call::State::Released);
         int duration = 0;
         mSip.run([&]() { duration = call->getDuration(); });
         QVERIFY2(duration >= 1, qPrintable(QString::number(duration)));
@@ -243,11 +243,10 @@ private Q_SLOTS:
         const qint64 restartedAfter = restart.elapsed();
         QVERIFY(started);
 
-        QTRY_COMPARE_WITH_TIMEOUT(mReapit.requestsTo(QStringLiteral("POST /journalEntries")).size(), journalsBefore + 1,
-                                  10000);
+        QTRY_COMPARE(mReapit.requestsTo(QStringLiteral("POST /journalEntries")).size(), journalsBefore + 1);
         QSettings settings;
         settings.beginGroup(QStringLiteral("ReapitCRM/CallActivities"));
-        QTRY_COMPARE_WITH_TIMEOUT(settings.childGroups().size(), 1, 10000);
+        QTRY_COMPARE(settings.childGroups().size(), 1);
         settings.endGroup();
         QTest::qWait(1500);
         const auto journals = mReapit.requestsTo(QStringLiteral("POST /journalEntries"));

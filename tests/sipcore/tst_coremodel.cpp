@@ -69,7 +69,7 @@ private Q_SLOTS:
         bool started = false;
         runOnSipThread([&]() { started = mModel->start(); });
         QVERIFY(started);
-        QTRY_COMPARE_WITH_TIMEOUT(lastState.load(), int(talvio::GlobalState::On), 10000);
+        QTRY_COMPARE(lastState.load(), int(talvio::GlobalState::On));
         QCOMPARE(emittingThread.load(), &mSipThread);
         QVERIFY(spy.count() >= 1);
         bool isOn = false;
@@ -262,13 +262,11 @@ private Q_SLOTS:
         int timers = 0;
         runOnSipThread([&]() { timers = mModel->findChildren<QTimer *>().size(); });
         QCOMPARE(timers, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(
-                [&]() {
-                    bool on = false;
-                    runOnSipThread([&]() { on = mModel->getCore()->getGlobalState() == talvio::GlobalState::On; });
-                    return on;
-                }(),
-                10000);
+        QTRY_VERIFY([&]() {
+            bool on = false;
+            runOnSipThread([&]() { on = mModel->getCore()->getGlobalState() == talvio::GlobalState::On; });
+            return on;
+        }());
     }
 
     void stopTurnsTheCoreOff() {

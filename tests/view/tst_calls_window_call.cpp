@@ -113,7 +113,7 @@ class CallsWindowCallTest : public QObject {
                 call->terminate();
             mSip.core()->setVideoDevice("StaticImage: Static picture");
         });
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mList->getCount(), 0);
         app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
     }
 
@@ -184,8 +184,15 @@ class CallsWindowCallTest : public QObject {
         constexpr int Step = 30000;
         bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
         if (!bob || !QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, Step)) return nullptr;
-        emit mList->getCurrentCallCore()->lAccept(false);
-        if (!QTest::qWaitFor([&]() { return bob->getState() == talvio::Call::State::StreamsRunning; }, Step))
+        auto first = mList->getCurrentCallCore();
+        emit first->lAccept(false);
+        // Both sides: the second call is refused until the program's side of the first one runs.
+        if (!QTest::qWaitFor(
+                    [&]() {
+                        return bob->getState() == talvio::Call::State::StreamsRunning &&
+                               first->getState() == TalvioEnums::CallState::StreamsRunning;
+                    },
+                    Step))
             return nullptr;
         emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), true);
         carolCall = carol.incoming();
@@ -256,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(peerCall);
         auto recorder = std::make_shared<DtmfRecorder>();
         peerCall->addListener(recorder);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
+        QTRY_VERIFY(mList->getCurrentCallCore());
         auto core = mList->getCurrentCallCore();
 
         // Created without a call, as the application creates it (also as a mere host of a popup), the window takes
@@ -282,8 +289,8 @@ private Q_SLOTS:
         auto answer = item(window, "cardAnswerButton");
         QVERIFY(answer);
         click(window, answer);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
         QTRY_VERIFY(!answer->isVisible());
 
         // A CRM record matched for the caller: its name and number, and the provider and module it was found in.
@@ -309,12 +316,12 @@ private Q_SLOTS:
         auto hold = item(window, "holdTile");
         QVERIFY(hold);
         click(window, hold);
-        QTRY_VERIFY_WITH_TIMEOUT(core->getPaused(), 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::PausedByRemote, 8000);
+        QTRY_VERIFY(core->getPaused());
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::PausedByRemote);
         QTRY_COMPARE(hold->property("actionText").toString(), QStringLiteral("Resume"));
         click(window, hold);
-        QTRY_VERIFY_WITH_TIMEOUT(!core->getPaused(), 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_VERIFY(!core->getPaused());
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
         QTRY_COMPARE(hold->property("actionText").toString(), QStringLiteral("Hold"));
 
         // The dial pad's "5" reaches the peer as a tone; no second call is placed.
@@ -322,7 +329,7 @@ private Q_SLOTS:
         auto pad = item(window, "dialerNumPad");
         QVERIFY(pad);
         QVERIFY(QMetaObject::invokeMethod(pad, "keypadKeyPressedAtIndex", Q_ARG(QVariant, 4)));
-        QTRY_COMPARE_WITH_TIMEOUT(recorder->digits, QStringLiteral("5"), 5000);
+        QTRY_COMPARE(recorder->digits, QStringLiteral("5"));
         QCOMPARE(mList->getCount(), 1);
         click(window, item(window, "keypadTile"));
 
@@ -338,18 +345,17 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(keypad, "submit"));
         auto secondPeer = mPeerCore.incoming();
         QVERIFY(secondPeer);
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::PausedByRemote, 8000);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::PausedByRemote);
         QCOMPARE(secondPeer->accept(), 0);
         auto panel = item(window, "addCallPanel");
         QVERIFY(panel);
-        QTRY_VERIFY_WITH_TIMEOUT(
-                texts(panel).contains(QStringLiteral("Second caller connected. Original caller is on hold.")), 8000);
+        QTRY_VERIFY(texts(panel).contains(QStringLiteral("Second caller connected. Original caller is on hold.")));
         QVERIFY(!keypad->isVisible());
         auto endSecond = withText(panel, QStringLiteral("End Second Call"));
         QVERIFY(endSecond);
         click(window, endSecond);
-        QTRY_COMPARE_WITH_TIMEOUT(secondPeer->getState(), talvio::Call::State::Released, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 1, 8000);
+        QTRY_COMPARE(secondPeer->getState(), talvio::Call::State::Released);
+        QTRY_COMPARE(mList->getCount(), 1);
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
         QCOMPARE(peerCall->getState(), talvio::Call::State::PausedByRemote);
         item(window, "rightPanel")->setVisible(false);
@@ -391,7 +397,7 @@ private Q_SLOTS:
                     return true;
             return false;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(peerReceived(), 8000);
+        QTRY_VERIFY(peerReceived());
         auto shown = [window]() {
             for (auto text : visibleItems(window->contentItem(), QStringLiteral("messageText")))
                 if (text->property("text").toString().contains(QStringLiteral("on my way"))) return true;
@@ -411,8 +417,8 @@ private Q_SLOTS:
         auto end = item(window, "cardEndCallButton");
         QVERIFY(end);
         click(window, end);
-        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
         QTRY_VERIFY(!mList->getHaveCall());
         QTest::qWait(200);
 
@@ -441,7 +447,7 @@ private Q_SLOTS:
         auto member = mergeBobAndCarol(carol, bob, carolCall);
         QVERIFY(member);
         QVERIFY(mList->getCallSession().value("conference").toBool());
-        QTRY_COMPARE_WITH_TIMEOUT(member->getConferenceCore()->getParticipantDeviceCount(), 3, 8000);
+        QTRY_COMPARE(member->getConferenceCore()->getParticipantDeviceCount(), 3);
 
         std::unique_ptr<QObject> root;
         auto window = showCallsWindow(engine, root);
@@ -498,7 +504,7 @@ private Q_SLOTS:
 
         // Carol leaves: the remaining party's tile, the user in the corner, no strip.
         carolCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(member->getConferenceCore()->getParticipantDeviceCount(), 2, 8000);
+        QTRY_COMPARE(member->getConferenceCore()->getParticipantDeviceCount(), 2);
         QTRY_VERIFY(visibleItem(window->contentItem(), QStringLiteral("activeSpeakerLayout")) &&
                     !inSpeakerView(QStringLiteral("sideStickers")));
         // The party who left is no longer shown as speaking: the tile shows the remaining one.
@@ -516,9 +522,9 @@ private Q_SLOTS:
         mSip.run([&]() {
             if (auto conference = mSip.core()->getCalls().front()->getConference()) conference->terminate();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
         QTRY_VERIFY(!window->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
 
         root.reset();
@@ -551,7 +557,7 @@ private Q_SLOTS:
         for (auto *peer : {&mPeerCore, &carol}) {
             if (first) {
                 emit first->lSetPaused(true);
-                QTRY_COMPARE_WITH_TIMEOUT(first->getState(), TalvioEnums::CallState::Paused, 8000);
+                QTRY_COMPARE(first->getState(), TalvioEnums::CallState::Paused);
             }
             QCOMPARE(peer->core()->setVideoDevice("TestPattern: Colour bars"), 0);
             auto params = peer->core()->createCallParams(nullptr);
@@ -567,18 +573,18 @@ private Q_SLOTS:
                     if (core && core->getState() == TalvioEnums::CallState::IncomingReceived) ringing = core;
                 return ringing != nullptr;
             };
-            QTRY_VERIFY_WITH_TIMEOUT(findRinging(), 8000);
+            QTRY_VERIFY(findRinging());
             emit ringing->lAccept(true);
-            QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::StreamsRunning, 8000);
+            QTRY_COMPARE(call->getState(), talvio::Call::State::StreamsRunning);
             // The program's side too: the SIP core holds only a call whose streams run, and the peer may get there
             // first.
-            QTRY_COMPARE_WITH_TIMEOUT(ringing->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+            QTRY_COMPARE(ringing->getState(), TalvioEnums::CallState::StreamsRunning);
             if (!first) first = ringing;
         }
         emit mList->lMergeAll();
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() && mList->getCurrentCallCore()->getConferenceCore(), 8000);
+        QTRY_VERIFY(mList->getCurrentCallCore() && mList->getCurrentCallCore()->getConferenceCore());
         auto member = mList->getCurrentCallCore();
-        QTRY_COMPARE_WITH_TIMEOUT(member->getConferenceCore()->getParticipantDeviceCount(), 3, 8000);
+        QTRY_COMPARE(member->getConferenceCore()->getParticipantDeviceCount(), 3);
         // The user takes part (the merge leaves that to the user's resume).
         int entered = -1;
         mSip.run([&]() {
@@ -603,7 +609,7 @@ private Q_SLOTS:
                     if (surface->property("isReady").toBool()) ++ready;
             return ready;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(readySurfaces(), 3, 10000);
+        QTRY_COMPARE(readySurfaces(), 3);
         QTRY_VERIFY(grid() && visibleItems(grid(), QStringLiteral("noCameraLayout")).isEmpty());
         snap(window, "conference-grid-video");
 
@@ -612,7 +618,7 @@ private Q_SLOTS:
         click(window, item(window, "participantListButton"));
         auto panel = item(window, "participantListView");
         QVERIFY(panel);
-        QTRY_COMPARE_WITH_TIMEOUT(panel->property("count").toInt(), 3, 5000);
+        QTRY_COMPARE(panel->property("count").toInt(), 3);
         // The administrator's controls show on the others' rows only; on the user's own they keep their place,
         // unseen and out of reach.
         auto usable = [&](const char *name) {
@@ -642,9 +648,9 @@ private Q_SLOTS:
         mSip.run([&]() {
             if (auto conference = mSip.core()->getCalls().front()->getConference()) conference->terminate();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        QTRY_COMPARE(carol.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
@@ -677,7 +683,7 @@ private Q_SLOTS:
         auto video = item(window, "videoTile");
         QVERIFY(video && settled(video));
         click(window, video);
-        QTRY_VERIFY_WITH_TIMEOUT(core->getCameraEnabled(), 8000);
+        QTRY_VERIFY(core->getCameraEnabled());
         QTRY_VERIFY(window->width() > audioWidth);
         QTRY_VERIFY(window->width() >= window->minimumWidth());
         auto bar = item(window, "bottomButtonsLayout");
@@ -699,7 +705,7 @@ private Q_SLOTS:
         peerVideo->enableCamera(true);
         peerVideo->setVideoDirection(talvio::MediaDirection::SendRecv);
         QCOMPARE(peerCall->update(peerVideo), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(core->getRemoteVideoEnabled(), 8000);
+        QTRY_VERIFY(core->getRemoteVideoEnabled());
         auto readySurfaces = [&]() {
             int ready = 0;
             // The surfaces draw through their tiles' round effect, which shows once they are ready.
@@ -707,12 +713,12 @@ private Q_SLOTS:
                 if (surface->property("isReady").toBool()) ++ready;
             return ready;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(readySurfaces(), 2, 10000);
+        QTRY_COMPARE(readySurfaces(), 2);
         snap(window, "video-call");
 
         click(window, item(window, "endCallButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
@@ -732,10 +738,10 @@ private Q_SLOTS:
 
         auto bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
         QVERIFY(bob);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
+        QTRY_VERIFY(mList->getCurrentCallCore());
         auto core = mList->getCurrentCallCore();
         emit core->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(bob->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(bob->getState(), talvio::Call::State::StreamsRunning);
         std::unique_ptr<QObject> root;
         auto window = showCallsWindow(engine, root);
         QVERIFY(window);
@@ -755,14 +761,14 @@ private Q_SLOTS:
             return std::any_of(shown.cbegin(), shown.cend(),
                                [&](const QString &text) { return text.startsWith(start); });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(lineStarting(QStringLiteral("Bandbreite: \u2191 ")), 8000);
+        QTRY_VERIFY(lineStarting(QStringLiteral("Bandbreite: \u2191 ")));
         QVERIFY(lineStarting(QStringLiteral("Verlustrate: ")));
         QVERIFY(lineStarting(QStringLiteral("Jitterpuffer: ")));
         QVERIFY(texts(audio).contains(QStringLiteral("Codec: opus / 48 kHz")));
         snap(window, "german-statistics");
         item(window, "rightPanel")->setVisible(false);
         bob->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mList->getCount(), 0);
 
         // A call the peer declines as busy ends with the reason, in German (shown by the call layout of a video call
         // or meeting).
@@ -771,12 +777,12 @@ private Q_SLOTS:
         });
         auto declined = mPeerCore.incoming();
         QVERIFY(declined);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() && mList->getCurrentCallCore() != core, 8000);
+        QTRY_VERIFY(mList->getCurrentCallCore() && mList->getCurrentCallCore() != core);
         const auto outgoing = mList->getCurrentCallCore();
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), outgoing.get());
         QCOMPARE(declined->decline(talvio::Reason::Busy), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(outgoing->getLastErrorMessage(), QStringLiteral("Der Teilnehmer ist besetzt"), 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(outgoing->getLastErrorMessage(), QStringLiteral("Der Teilnehmer ist besetzt"));
+        QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
 
         root.reset();
@@ -811,7 +817,7 @@ private Q_SLOTS:
         if (!snapshots.isEmpty()) QVERIFY(window->grabWindow().save(snapshots + QStringLiteral("/zrtp-dialog.png")));
 
         click(window, right);
-        QTRY_VERIFY_WITH_TIMEOUT(core->getTokenVerified(), 5000);
+        QTRY_VERIFY(core->getTokenVerified());
         QVERIFY(!core->isMismatch());
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QTRY_VERIFY(item(window, "zrtpValidationToastText"));
@@ -835,8 +841,8 @@ private Q_SLOTS:
         if (!snapshots.isEmpty()) QVERIFY(window->grabWindow().save(snapshots + QStringLiteral("/zrtp-verified.png")));
 
         peerCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
@@ -862,7 +868,7 @@ private Q_SLOTS:
         }
         QVERIFY(wrong && settled(wrong));
         click(window, wrong);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("securityError").toBool(), 8000);
+        QTRY_VERIFY(dialog->property("securityError").toBool());
         QVERIFY(!core->getTokenVerified());
         auto hangUp = item(window, "hangUpButton");
         QVERIFY(hangUp);
@@ -883,8 +889,8 @@ private Q_SLOTS:
         QVERIFY(dialog->property("securityError").toBool());
         QTRY_VERIFY(hangUp->isVisible() && settled(hangUp));
         click(window, hangUp);
-        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QTest::qWait(200);
         root.reset();
@@ -899,17 +905,17 @@ private Q_SLOTS:
         // Bob's code is checked in a ZRTP call: his address is verified.
         auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Zrtp);
         QVERIFY(peerCall);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
+        QTRY_VERIFY(mList->getCurrentCallCore());
         auto checked = mList->getCurrentCallCore();
         emit checked->lAccept(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!checked->getLocalToken().isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!peerCall->getLocalAuthenticationToken().empty(), 10000);
+        QTRY_VERIFY(!checked->getLocalToken().isEmpty());
+        QTRY_VERIFY(!peerCall->getLocalAuthenticationToken().empty());
         emit checked->lCheckAuthenticationTokenSelected(
                 QString::fromStdString(peerCall->getLocalAuthenticationToken()));
-        QTRY_VERIFY_WITH_TIMEOUT(checked->getTokenVerified(), 8000);
+        QTRY_VERIFY(checked->getTokenVerified());
         const QString bobAddress = checked->getRemoteAddress();
         peerCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mList->getCount(), 0);
         // Bob is a contact; Carla's contact has another address first and Bob's after it.
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
@@ -965,7 +971,7 @@ private Q_SLOTS:
         layout->setProperty("specificAddress", bobAddress);
         auto detail = qobject_cast<QQuickItem *>(layout->findChild<QObject *>(QStringLiteral("detailAvatar")));
         QVERIFY(detail);
-        QTRY_VERIFY_WITH_TIMEOUT(ringShown(detail), 5000);
+        QTRY_VERIFY(ringShown(detail));
         layout->setProperty("specificAddress", carolAddress);
         QTRY_VERIFY(!ringShown(detail));
         layout.reset();
@@ -983,20 +989,20 @@ private Q_SLOTS:
         click(window, button);
         auto panel = item(window, "participantListView");
         QVERIFY(panel);
-        QTRY_COMPARE_WITH_TIMEOUT(panel->property("count").toInt(), 3, 5000);
+        QTRY_COMPARE(panel->property("count").toInt(), 3);
         auto avatarOf = [&](const QString &address) -> QQuickItem * {
             for (auto avatar : visibleItems(panel, QStringLiteral("participantAvatar")))
                 if (avatar->property("_address").toString() == address) return avatar;
             return nullptr;
         };
         QTRY_VERIFY(avatarOf(bobAddress) && avatarOf(carolAddress));
-        QTRY_VERIFY_WITH_TIMEOUT(ringShown(avatarOf(bobAddress)), 5000);
+        QTRY_VERIFY(ringShown(avatarOf(bobAddress)));
         QVERIFY(!ringShown(avatarOf(carolAddress)));
 
         mSip.run([&]() {
             if (auto conference = mSip.core()->getCalls().front()->getConference()) conference->terminate();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
