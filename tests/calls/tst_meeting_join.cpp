@@ -230,7 +230,8 @@ private Q_SLOTS:
         atFocus(uri.toStdString(), QStringLiteral("alice"))->admin = true;
         mFocus->notifyAll(*room);
         QTRY_VERIFY(!mCalls->getHaveNonAdminMeeting());
-        QVERIFY(participants.isMeAdmin());
+        // The participant list follows the same notification on its own.
+        QTRY_VERIFY(participants.isMeAdmin());
         // Three devices, the user's own once.
         QTRY_COMPARE(conference->getParticipantDeviceCount(), 3);
         QTRY_COMPARE(devices.getCount(), 3);

@@ -77,8 +77,13 @@ TestCase {
         tryCompare(crm, "provider", "opencrm")
         tryCompare(findChild(item, "openCrmForm"), "visible", true)
         item.openCrmSystemUrl = "http://crm.example.com"
-        item.openCrmApiKey = "key"
-        item.openCrmApiPasskey = "passkey"
+        // Typed into the fields, which write the form's values once they have checked them (a value set on the form
+        // before a field's first check would be overwritten by the field's empty text).
+        for (const [field, property, value] of [["openCrmApiKeyField", "openCrmApiKey", "key"],
+                                                ["openCrmApiPasskeyField", "openCrmApiPasskey", "passkey"]]) {
+            findChild(item, field).text = value
+            tryCompare(item, property, value)
+        }
         mouseClick(findChild(item, "openCrmSaveButton"))
         tryVerify(function () { return findChild(item, "crmErrorLine").visible })
         compare(item.openCrmApiKey, "key")
