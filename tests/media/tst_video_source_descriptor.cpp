@@ -51,7 +51,8 @@ QByteArray startXvfb(QProcess &xvfb) {
     QByteArray number;
     QElapsedTimer timer;
     timer.start();
-    while (!number.endsWith('\n') && timer.elapsed() < 10000 && xvfb.state() == QProcess::Running)
+    while (!number.endsWith('\n') && timer.elapsed() < brevane::test::WaitCeilingMs &&
+           xvfb.state() == QProcess::Running)
         if (xvfb.waitForReadyRead(200)) number += xvfb.readAllStandardOutput();
     number = number.trimmed();
     return number.isEmpty() ? QByteArray() : ":" + number;

@@ -89,12 +89,21 @@ TestCase {
         tryVerify(function () { return bar.progressPosition > 200 })
         mouseClick(button)
         tryVerify(function () { return !view.isPlaying })
-        view.playerCore.lRefreshPosition()
-        tryVerify(function () { return view.playerCore.position > 200 })
-        var paused = view.playerCore.position
+        // Where it paused: a position asked for before the pause took effect may still come in, so two readings
+        // in a row agree first (the position is read on the player's thread and comes back later).
+        var paused = -1
+        tryVerify(function () {
+            var before = view.playerCore.position
+            view.playerCore.lRefreshPosition()
+            wait(150)
+            if (view.playerCore.position === before && before > 200)
+                paused = before
+            return paused > 0
+        })
+        // Paused, it stays there.
         wait(300)
         view.playerCore.lRefreshPosition()
-        wait(100)
+        wait(300)
         compare(view.playerCore.position, paused)
         // Paused, a click in the middle of the bar seeks to the middle of the message.
         mouseClick(bar, bar.width / 2, bar.height / 2)
