@@ -7,6 +7,8 @@ import QtTest as QtTest
 // still ends as soon as its event comes. A ceiling that a test names is kept as it is: it may be what the test checks
 // (a timer's period, say). waitForRendering keeps Qt's 5 s: some tests call it where no frame may come.
 //
+// failOnWarning with a pattern spares the notices of Qt's own listed in qtNoticesPattern.
+//
 // A test document imports this module after QtTest, so that TestCase is this one (SignalSpy and the rest stay Qt's):
 //     import QtTest
 //     import BrevaneTest
@@ -18,6 +20,18 @@ QtTest.TestCase {
 
     QtTest.TestUtil {
         id: brevaneTestUtil
+    }
+
+    // A warning that fails a test given a pattern (failOnWarning(/.*/): any warning) does not when it is one of Qt's
+    // own notices that no document causes: an animation driver stopped once more as a test's window goes.
+    readonly property string qtNoticesPattern: "QUnifiedTimer::stopAnimationDriver: driver is not running$"
+
+    function failOnWarning(msg) {
+        if (msg === undefined)
+            msg = ""
+        if (msg instanceof RegExp)
+            msg = new RegExp("^(?!" + qtNoticesPattern + ")(?:" + msg.source + ")", msg.flags)
+        qtest_results.failOnWarning(msg)
     }
 
     function brevaneWaitFail(msg) {

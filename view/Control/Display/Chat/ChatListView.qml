@@ -94,7 +94,7 @@ ListView {
             currentIndex = 0
     }
     // Rows are made as they come into view: list-wide commands go through the conversations of the model.
-    cacheBuffer: Math.max(0, Math.trunc(height / 2))
+    cacheBuffer: 0
     onMarkAllAsRead: {
         for (var i = 0; i < chatProxy.rowCount(); ++i) {
             var chat = chatProxy.getAt(i)
