@@ -93,7 +93,9 @@ ListView {
         if (activeFocus && currentIndex < 0 && count > 0)
             currentIndex = 0
     }
-    // Rows are made as they come into view: list-wide commands go through the conversations of the model.
+    // Rows are made as they come into view, none ahead: a row made ahead is made asynchronously, and a search that
+    // replaces the list meanwhile leaves Qt unable to cancel it (it warns). List-wide commands go through the
+    // conversations of the model.
     cacheBuffer: 0
     onMarkAllAsRead: {
         for (var i = 0; i < chatProxy.rowCount(); ++i) {
