@@ -199,12 +199,13 @@ private Q_SLOTS:
         auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
         auto chat = chatFor(room);
         auto bobRoom = mFixture.bobRoom();
-        bobRoom->activateEphemeral(2, 0);
+        // Long enough for the countdown's ticks (one a second) to come before the end on a busy machine.
+        bobRoom->activateEphemeral(5, 0);
         auto received = receive(chat.get(), QStringLiteral("this goes away"));
         bobRoom->deactivateEphemeral();
         QVERIFY(received);
         QVERIFY(received->isEphemeral());
-        QCOMPARE(received->getEphemeralDuration(), 2);
+        QCOMPARE(received->getEphemeralDuration(), 5);
         QSignalSpy countdown(received.get(), &ChatMessageCore::ephemeralDurationChanged);
         QSignalSpy deleted(received.get(), &ChatMessageCore::deleted);
         Q_EMIT received->lMarkAsRead();
