@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(account->getTransports(), (QStringList{"UDP", "TCP", "TLS", "DTLS"}));
         QCOMPARE(account->getDialPlan().value("text").toString(), QStringLiteral(" "));
         QVERIFY(account->getDialPlans().size() > 200);
-        QTRY_VERIFY_WITH_TIMEOUT(account->getRegistrationState() == TalvioEnums::RegistrationState::Ok, 10000);
+        QTRY_VERIFY(account->getRegistrationState() == TalvioEnums::RegistrationState::Ok);
         QCOMPARE(account->getHumaneReadableRegistrationState(), QStringLiteral("Connected"));
         QCOMPARE(account->getHumaneReadableRegistrationStateExplained(),
                  QStringLiteral("You are online and reachable."));
@@ -108,10 +108,10 @@ private Q_SLOTS:
         QVERIFY(account->setProperty("registerEnabled", false));
         QVERIFY(account->getRegisterEnabled());
         QTRY_VERIFY(!account->getRegisterEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(account->getRegistrationState() == TalvioEnums::RegistrationState::Cleared, 10000);
+        QTRY_VERIFY(account->getRegistrationState() == TalvioEnums::RegistrationState::Cleared);
         QCOMPARE(account->getHumaneReadableRegistrationState(), QStringLiteral("Disabled"));
         emit account->lSetRegisterEnabled(true);
-        QTRY_VERIFY_WITH_TIMEOUT(account->getRegistrationState() == TalvioEnums::RegistrationState::Ok, 10000);
+        QTRY_VERIFY(account->getRegistrationState() == TalvioEnums::RegistrationState::Ok);
         QCOMPARE(states.last(), TalvioEnums::RegistrationState::Ok);
         QVERIFY(states.contains(TalvioEnums::RegistrationState::Progress));
         QCOMPARE(threads, QSet<QThread *>{QThread::currentThread()});

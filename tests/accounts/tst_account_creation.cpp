@@ -212,7 +212,7 @@ private slots:
         AccountManager manager;
         Spies spies(&manager);
         manager.registerNewAccount("newbie", "pa55-W0rd!", AccountManager::Email, "newbie@example.org", QString());
-        QTRY_COMPARE_WITH_TIMEOUT(spies.outcomes(), 1, 12000);
+        QTRY_COMPARE(spies.outcomes(), 1);
         QCOMPARE(spies.created.count(), 1);
         QCOMPARE(spies.created.first().at(0).toString(), QString("sip:newbie@sip.test"));
         QCOMPARE(spies.created.first().at(1).value<AccountManager::RegisterType>(), AccountManager::Email);
@@ -259,7 +259,7 @@ private slots:
         manager.registerNewAccount("caller", "pw-1234", AccountManager::PhoneNumber, "+33612345678", "ct-kept");
         QCOMPARE(spies.token.count(), 1); // before any answer
         QCOMPARE(spies.token.first().at(0).toString(), QString("ct-kept"));
-        QTRY_COMPARE_WITH_TIMEOUT(spies.outcomes(), 1, 5000);
+        QTRY_COMPARE(spies.outcomes(), 1);
         QCOMPARE(spies.created.count(), 1);
         QCOMPARE(spies.created.first().at(0).toString(), QString("sip:caller@sip.test"));
         QCOMPARE(spies.created.first().at(1).value<AccountManager::RegisterType>(), AccountManager::PhoneNumber);
@@ -313,7 +313,7 @@ private slots:
         Spies spies(&manager);
         manager.registerNewAccount("someone", "pw-999", AccountManager::RegisterType(type),
                                    type == AccountManager::Email ? "someone@example.org" : "+33600000000", "ct");
-        QTRY_VERIFY_WITH_TIMEOUT(spies.outcomes() > 0, 5000);
+        QTRY_VERIFY(spies.outcomes() > 0);
         QTest::qWait(200); // every signal of the outcome
         QStringList got;
         for (const auto &args : spies.field) {
@@ -334,7 +334,7 @@ private slots:
             AccountManager manager;
             Spies spies(&manager);
             manager.registerNewAccount("x", "y", AccountManager::Email, "x@example.org", QString());
-            QTRY_COMPARE_WITH_TIMEOUT(spies.failed.count(), 1, 5000);
+            QTRY_COMPARE(spies.failed.count(), 1);
             QCOMPARE(spies.failed.first().at(0).toString(), QString("Creation closed"));
             QVERIFY(mOpened.isEmpty());
         }
@@ -360,7 +360,7 @@ private slots:
         manager.setTokenPollLimit(2);
         Spies spies(&manager);
         manager.registerNewAccount("x", "y", AccountManager::Email, "x@example.org", QString());
-        QTRY_COMPARE_WITH_TIMEOUT(spies.failed.count(), 1, 10000);
+        QTRY_COMPARE(spies.failed.count(), 1);
         QCOMPARE(spies.failed.first().at(0).toString(),
                  AccountManager::errorText("assistant_create_account_timeout_error"));
         QCOMPARE(mServer.count(CreationTokens), 2);
@@ -384,7 +384,7 @@ private slots:
         AccountManager manager;
         Spies spies(&manager);
         manager.registerNewAccount("x", "y", AccountManager::Email, "x@example.org", QString());
-        QTRY_COMPARE_WITH_TIMEOUT(spies.failed.count(), 1, 5000);
+        QTRY_COMPARE(spies.failed.count(), 1);
         QVERIFY(!spies.failed.first().at(0).toString().isEmpty());
         QTest::qWait(3 * PollMs);
         QVERIFY(mOpened.isEmpty());
@@ -401,7 +401,7 @@ private slots:
         AccountManager manager;
         Spies spies(&manager);
         manager.registerNewAccount("x", "y", AccountManager::Email, "x@example.org", QString());
-        QTRY_COMPARE_WITH_TIMEOUT(spies.failed.count(), 1, 5000);
+        QTRY_COMPARE(spies.failed.count(), 1);
         QVERIFY(!spies.failed.first().at(0).toString().isEmpty());
     }
 
@@ -416,7 +416,7 @@ private slots:
             AccountManager manager;
             Spies spies(&manager);
             manager.linkNewAccountUsingCode("1234", AccountManager::Email, "sip:newbie@sip.test");
-            QTRY_COMPARE_WITH_TIMEOUT(spies.linked.count(), 1, 5000);
+            QTRY_COMPARE(spies.linked.count(), 1);
             QCOMPARE(spies.linkFailed.count(), 0);
             QCOMPARE(mServer.seen.last().json().value("code").toString(), QString("1234"));
             QCOMPARE(mServer.seen.last().headers.value("from"), QByteArray("sip:newbie@sip.test"));
@@ -430,7 +430,7 @@ private slots:
         AccountManager manager;
         Spies spies(&manager);
         manager.linkNewAccountUsingCode("0000", AccountManager::PhoneNumber, "sip:newbie@sip.test");
-        QTRY_COMPARE_WITH_TIMEOUT(spies.linkFailed.count(), 1, 5000);
+        QTRY_COMPARE(spies.linkFailed.count(), 1);
         QCOMPARE(spies.linkFailed.first().at(0).toString(), QString("Wrong code"));
         QCOMPARE(spies.linked.count(), 0);
         QCOMPARE(spies.field.count(), 0);
@@ -449,7 +449,7 @@ private slots:
         QSignalSpy error(model.get(), &AccountManagerServicesModel::requestError);
         model->requestToken();
         model->convertCreationRequestTokenIntoCreationToken("rq");
-        QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, 5000);
+        QTRY_COMPARE(error.count(), 1);
         QTRY_COMPARE(mServer.seen.size(), 2);
         QTest::qWait(300);
         QCOMPARE(ok.count(), 0); // the first request was abandoned
@@ -465,7 +465,7 @@ private slots:
             }
         });
         model->convertCreationRequestTokenIntoCreationToken("rq");
-        QTRY_COMPARE_WITH_TIMEOUT(ok.count(), 1, 5000);
+        QTRY_COMPARE(ok.count(), 1);
         QVERIFY(model->getCurrentRequest()); // a success keeps the request current
 
         // Destroyed while in flight: nothing afterwards. The server holds its answer until the model is gone.
@@ -475,7 +475,7 @@ private slots:
         const int requestsBefore = mServer.count(RequestTokens);
         mServer.hold(RequestTokens);
         other->requestToken();
-        QTRY_COMPARE_WITH_TIMEOUT(mServer.count(RequestTokens), requestsBefore + 1, 5000);
+        QTRY_COMPARE(mServer.count(RequestTokens), requestsBefore + 1);
         QObject *raw = other.get();
         QPointer<QObject> watch(raw);
         other.reset();

@@ -190,12 +190,9 @@ private Q_SLOTS:
         QVERIFY(!manager.login("carol", "pw", "", "127.0.0.1", talvio::TransportType::Udp, &second, registrarUri(), "",
                                ""));
         QCOMPARE(second, QStringLiteral("A sign-in is already in progress."));
-        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(spy.cbegin(), spy.cend(),
-                                             [](const QList<QVariant> &args) {
-                                                 return args.at(0).value<talvio::RegistrationState>() ==
-                                                        talvio::RegistrationState::Failed;
-                                             }),
-                                 15000);
+        QTRY_VERIFY(std::any_of(spy.cbegin(), spy.cend(), [](const QList<QVariant> &args) {
+            return args.at(0).value<talvio::RegistrationState>() == talvio::RegistrationState::Failed;
+        }));
         QTRY_VERIFY(core()->getAccountList().empty());
         QCOMPARE(core()->getConfig()->getString("ui", "written_meanwhile", ""), std::string("kept"));
         QCOMPARE(core()->getConfig()->getFloat("sound", "mic_gain_db", 0), 2.0f);

@@ -85,7 +85,7 @@ private Q_SLOTS:
 
         page.login(user, password, "", "127.0.0.1", TalvioEnums::TransportType::Udp, registrarUri(), "", "");
         QCOMPARE(errors.value(0).value(0).toString(), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(isFinal(page.getRegistrationState()), 20000);
+        QTRY_VERIFY(isFinal(page.getRegistrationState()));
         // Later reports of the ended attempt (the refused account's removal) change nothing.
         QTest::qWait(1500);
 

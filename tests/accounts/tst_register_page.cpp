@@ -157,7 +157,7 @@ private Q_SLOTS:
         QSignalSpy fields(&page, &RegisterPage::errorInField);
         answerCreation();
         page.registerNewAccount("newuser", "secret-pw", "New.User@Mail.example");
-        QTRY_COMPARE_WITH_TIMEOUT(created.count(), 1, 15000);
+        QTRY_COMPARE(created.count(), 1);
         QCOMPARE(token.count(), 1);
         QCOMPARE(mOpened.size(), 1);
         QCOMPARE(mService->last(CreationTokens).value("account_creation_request_token").toString(),
@@ -185,7 +185,7 @@ private Q_SLOTS:
         mService->answers.clear();
         answerCreation("creation-2");
         page.registerNewAccount("other", "secret-pw", "other@mail.example");
-        QTRY_COMPARE_WITH_TIMEOUT(created.count(), 2, 15000);
+        QTRY_COMPARE(created.count(), 2);
         QCOMPARE(mService->count(RequestTokens), 2);
         QCOMPARE(mOpened.size(), 2);
 
@@ -198,7 +198,7 @@ private Q_SLOTS:
         mService->answers.clear();
         answerCreation("creation-3");
         page.registerNewAccount("other", "secret-pw", "other@mail.example");
-        QTRY_COMPARE_WITH_TIMEOUT(created.count(), 3, 15000);
+        QTRY_COMPARE(created.count(), 3);
         QCOMPARE(mService->count(RequestTokens), 3);
     }
 
@@ -214,7 +214,7 @@ private Q_SLOTS:
 
         const auto pollsStopAfter = [&](const std::function<void()> &giveUp) {
             const int before = mService->count(CreationTokens);
-            QTRY_VERIFY_WITH_TIMEOUT(mService->count(CreationTokens) >= before + 1, 10000);
+            QTRY_VERIFY(mService->count(CreationTokens) >= before + 1);
             giveUp();
             QTest::qWait(2 * PollMs); // a poll already on the wire may still arrive
             const int polls = mService->count(CreationTokens);
@@ -228,7 +228,7 @@ private Q_SLOTS:
         // A second request ends the first: only the second one polls, and it stops when given up too.
         const int polled = mService->count(CreationTokens);
         page.registerNewAccount("newuser", "secret-pw", "b@mail.example");
-        QTRY_VERIFY_WITH_TIMEOUT(mService->count(CreationTokens) > polled, 10000);
+        QTRY_VERIFY(mService->count(CreationTokens) > polled);
         page.registerNewAccount("newuser", "secret-pw", "c@mail.example");
         pollsStopAfter([&]() { page.cancelRegistration(); });
         QCOMPARE(mService->last(CreationTokens).value("account_creation_request_token").toString(),
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(RegisterPage::formatPhoneNumber("33", "06 12 34 56 78"), QStringLiteral("+33612345678"));
         answerCreation();
         page.registerNewAccount("phoneuser", "secret-pw", "", "33", "06 12 34 56 78");
-        QTRY_COMPARE_WITH_TIMEOUT(created.count(), 1, 15000);
+        QTRY_COMPARE(created.count(), 1);
         QCOMPARE(created.first().at(0).toBool(), false);
         QCOMPARE(created.first().at(1).toString(), QStringLiteral("+33612345678"));
         QCOMPARE(mService->last(PhoneCode).value("phone").toString(), QStringLiteral("+33612345678"));
@@ -285,7 +285,7 @@ private Q_SLOTS:
                 talvio::Factory::get()->createAuthInfo("keeper", "", "keeper-pw", "", "", "service.example"));
         answerCreation("creation-4", "sip:leaver@service.example");
         page.registerNewAccount("leaver", "leaver-pw", "leaver@mail.example");
-        QTRY_COMPARE_WITH_TIMEOUT(created.count(), 1, 15000);
+        QTRY_COMPARE(created.count(), 1);
         const QString leaver = created.first().at(2).toString();
         QCOMPARE(leaver, QStringLiteral("sip:leaver@service.example"));
         QVERIFY(core()->findAuthInfo("", "leaver", "service.example"));
@@ -302,7 +302,7 @@ private Q_SLOTS:
         mService->answers.clear();
         answerCreation("creation-5", "sip:quitter@service.example");
         page.registerNewAccount("quitter", "quitter-pw", "quitter@mail.example");
-        QTRY_COMPARE_WITH_TIMEOUT(created.count(), 2, 15000);
+        QTRY_COMPARE(created.count(), 2);
         QVERIFY(configurationFile().contains("quitter-pw"));
         AccountManager::forgetUnlinkedAccounts();
         QVERIFY(!core()->findAuthInfo("", "quitter", "service.example"));

@@ -106,7 +106,7 @@ private Q_SLOTS:
             core->addAccount(mAccount);
             core->setDefaultAccount(mAccount);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(mAccount->getState() == talvio::RegistrationState::Ok, 10000);
+        QTRY_VERIFY(mAccount->getState() == talvio::RegistrationState::Ok);
 
         QFile rc(mDir.filePath("sender.rc"));
         QVERIFY(rc.open(QIODevice::WriteOnly));
@@ -140,12 +140,12 @@ private Q_SLOTS:
     // One notification per message: the next message's comes after every one that the first raised.
     void receivedMessageIsShown() {
         QVERIFY(send(QStringLiteral("first words")));
-        QTRY_VERIFY_WITH_TIMEOUT(bodyShown(QStringLiteral("first words")), 10000);
+        QTRY_VERIFY(bodyShown(QStringLiteral("first words")));
         QCOMPARE(mServer.shown.last().summary, QStringLiteral("Bob Peer"));
         QCOMPARE(mServer.shown.last().hints.value("category").toString(), QStringLiteral("im.received"));
-        QTRY_VERIFY_WITH_TIMEOUT(senderChat(), 10000);
+        QTRY_VERIFY(senderChat());
         QVERIFY(send(QStringLiteral("second words")));
-        QTRY_VERIFY_WITH_TIMEOUT(bodyShown(QStringLiteral("second words")), 10000);
+        QTRY_VERIFY(bodyShown(QStringLiteral("second words")));
         QCOMPARE(timesShown(QStringLiteral("first words")), 1);
         runOnSipThread([&]() {
             for (const auto &room : CoreModel::getInstance()->getCore()->getChatRooms())
@@ -165,7 +165,7 @@ private Q_SLOTS:
         runOnSipThread([]() { SettingsModel::getInstance()->enableDnd(false); });
         QTRY_VERIFY(!settings->getDnd());
         QVERIFY(send(QStringLiteral("after busy")));
-        QTRY_VERIFY_WITH_TIMEOUT(bodyShown(QStringLiteral("after busy")), 10000);
+        QTRY_VERIFY(bodyShown(QStringLiteral("after busy")));
         QVERIFY(!bodyShown(QStringLiteral("while busy")));
         runOnSipThread([&]() {
             for (const auto &room : CoreModel::getInstance()->getCore()->getChatRooms())
@@ -215,7 +215,7 @@ private Q_SLOTS:
         const QString text = QStringLiteral("words %1").arg(QTest::currentDataTag());
         QVERIFY(send(text));
         waitForNotifier();
-        if (notified) QTRY_VERIFY_WITH_TIMEOUT(bodyShown(text), 10000);
+        if (notified) QTRY_VERIFY(bodyShown(text));
         app()->reportShownChat(&view, nullptr, nullptr);
         QCOMPARE(app()->getCurrentChat(), nullptr);
         QCOMPARE(app()->getCurrentChatWindow(), nullptr);
@@ -223,7 +223,7 @@ private Q_SLOTS:
             // A message sent after is shown: the one before went through the notifier first, and raised nothing.
             const QString after = text + QStringLiteral(" after");
             QVERIFY(send(after));
-            QTRY_VERIFY_WITH_TIMEOUT(bodyShown(after), 10000);
+            QTRY_VERIFY(bodyShown(after));
             QVERIFY(!bodyShown(text));
         }
         // Read, so that the next message is notified alone.

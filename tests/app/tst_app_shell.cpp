@@ -145,7 +145,7 @@ private Q_SLOTS:
         const platform::Autostart entry;
         settings->setProperty("autoStart", true);
         settings->save();
-        QTRY_VERIFY_WITH_TIMEOUT(entry.isEnabled(), 10000);
+        QTRY_VERIFY(entry.isEnabled());
         QFile file(entry.entryPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
@@ -153,7 +153,7 @@ private Q_SLOTS:
                  qPrintable(text));
         settings->setProperty("autoStart", false);
         settings->save();
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(entry.entryPath()), 10000);
+        QTRY_VERIFY(!QFileInfo::exists(entry.entryPath()));
     }
 
     // The folder chosen for downloads is one more folder whose files the core's messages may name.
@@ -190,7 +190,7 @@ private Q_SLOTS:
             core->addAccount(mAccount);
             core->setDefaultAccount(mAccount);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(authenticationDialog(), 15000);
+        QTRY_VERIFY(authenticationDialog());
         QObject *dialog = authenticationDialog();
         QCOMPARE(dialog->property("identity").toString(), QStringLiteral("alice"));
         QCOMPARE(dialog->property("domain").toString(), QStringLiteral("127.0.0.1"));
@@ -239,7 +239,7 @@ private Q_SLOTS:
         field->setProperty("text", QString::fromLatin1(Registrar::Password));
         click(connect);
         QTRY_VERIFY(!authenticationDialog());
-        QTRY_VERIFY_WITH_TIMEOUT(mAccount->getState() == talvio::RegistrationState::Ok, 15000);
+        QTRY_VERIFY(mAccount->getState() == talvio::RegistrationState::Ok);
     }
 
     // An account added once the configuration succeeded reloads the settings shown, from the SIP-core thread
@@ -307,7 +307,7 @@ private Q_SLOTS:
         coretest::MessageLog::take();
         int shown = popups().size();
         app()->runCommand(QStringLiteral("sip:300@127.0.0.1"));
-        QTRY_COMPARE_WITH_TIMEOUT(count(), 1, 15000);
+        QTRY_COMPARE(count(), 1);
         {
             std::lock_guard<std::mutex> guard(lock);
             QCOMPARE(requests[0].path, QByteArray("/pbx/openapi.php/dial"));

@@ -149,8 +149,8 @@ private Q_SLOTS:
         coretest::MessageLog::uninstall();
         mPeer->terminateAllCalls();
         runOnSipThread([this]() { mSip.core()->terminateAllCalls(); });
-        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
+        QTRY_COMPARE(mPeer->getCallsNb(), 0);
+        QTRY_COMPARE(coreCalls(), 0);
     }
 
     // A ringing call answered, muted, sent a digit, held, resumed and ended, all through CallCore's requests.
@@ -186,9 +186,9 @@ private Q_SLOTS:
             connect(core.get(), signal, this, [&]() { threads << QThread::currentThread(); });
 
         emit core->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
         QVERIFY(core->getRecordable());
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
         QCOMPARE(states.first(), TalvioEnums::CallState::Connected);
         QVERIFY(!core->getCameraEnabled());
         QVERIFY(!core->getLocalVideoEnabled());
@@ -213,21 +213,21 @@ private Q_SLOTS:
         QTRY_VERIFY(core->getSpeakerMuted());
 
         emit core->lSendDtmf(QStringLiteral("58"));
-        QTRY_COMPARE_WITH_TIMEOUT(recorder->digits, QStringLiteral("5"), 5000);
+        QTRY_COMPARE(recorder->digits, QStringLiteral("5"));
 
         states.clear();
         QVERIFY(core->setProperty("paused", true));
         QVERIFY(!core->getPaused());
-        QTRY_VERIFY_WITH_TIMEOUT(core->getPaused(), 8000);
+        QTRY_VERIFY(core->getPaused());
         QCOMPARE(core->getState(), TalvioEnums::CallState::Paused);
         QVERIFY(!core->getRecordable());
         QCOMPARE(states,
                  (QList<TalvioEnums::CallState>{TalvioEnums::CallState::Pausing, TalvioEnums::CallState::Paused}));
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::PausedByRemote, 8000);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::PausedByRemote);
 
         states.clear();
         emit core->lSetPaused(false);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
         QVERIFY(!core->getPaused());
         QVERIFY(core->getRecordable());
         QCOMPARE(states, (QList<TalvioEnums::CallState>{TalvioEnums::CallState::Resuming,
@@ -235,12 +235,11 @@ private Q_SLOTS:
 
         QSignalSpy errors(core.get(), &CallCore::lastErrorMessageChanged);
         emit core->lTerminate();
-        QTRY_VERIFY_WITH_TIMEOUT(core->getState() == TalvioEnums::CallState::End ||
-                                         core->getState() == TalvioEnums::CallState::Released,
-                                 8000);
+        QTRY_VERIFY(core->getState() == TalvioEnums::CallState::End ||
+                    core->getState() == TalvioEnums::CallState::Released);
         QVERIFY(!core->getRecordable());
         QVERIFY(core->isStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::Released);
         QCOMPARE(errors.count(), 0); // a hang-up is no error
         QCOMPARE(threads, QSet<QThread *>{QThread::currentThread()});
         peerCall->removeListener(recorder);
@@ -281,8 +280,8 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(first->getModel().get(),
                                   [model = first->getModel(), call]() { model->onHeadsetAnswerCallRequested(call); });
         other.join();
-        QTRY_COMPARE_WITH_TIMEOUT(first->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(second->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE(first->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_COMPARE(second->getState(), TalvioEnums::CallState::StreamsRunning);
         flushSipThread();
         QCOMPARE(count(coretest::MessageLog::take(), QStringLiteral("Accept call with params")), 1);
         QCOMPARE(headsetAnswer.count(), 0); // the headset's answer came after another one
@@ -304,10 +303,9 @@ private Q_SLOTS:
                                   [model = second->getModel(), call]() { model->onHeadsetEndCallRequested(call); });
         flushSipThread();
         QCOMPARE(headsetEnd.count(), 0); // the call was already being ended
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
-        QTRY_VERIFY_WITH_TIMEOUT(first->getState() == TalvioEnums::CallState::Released ||
-                                         first->getState() == TalvioEnums::CallState::End,
-                                 8000);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::Released);
+        QTRY_VERIFY(first->getState() == TalvioEnums::CallState::Released ||
+                    first->getState() == TalvioEnums::CallState::End);
     }
 
     // A declined outgoing call: the error text reaches the core before the end state; the headset reject declines.
@@ -325,10 +323,10 @@ private Q_SLOTS:
             if (state == TalvioEnums::CallState::Error || state == TalvioEnums::CallState::End)
                 order << QStringLiteral("end");
         });
-        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 1, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCalls().front()->getState(), talvio::Call::State::IncomingReceived, 8000);
+        QTRY_COMPARE(mPeer->getCallsNb(), 1);
+        QTRY_COMPARE(mPeer->getCalls().front()->getState(), talvio::Call::State::IncomingReceived);
         QCOMPARE(mPeer->getCalls().front()->decline(talvio::Reason::Declined), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(order.contains(QStringLiteral("end")), 8000);
+        QTRY_VERIFY(order.contains(QStringLiteral("end")));
         QCOMPARE(order.first(), QStringLiteral("User declined the call"));
 
         // The headset's reject button declines the ringing call of its own model only.
@@ -341,7 +339,7 @@ private Q_SLOTS:
             QCOMPARE(model->getMonitor()->getState(), talvio::Call::State::IncomingReceived);
             model->onHeadsetRejectCallRequested(model->getMonitor());
         });
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::Released);
         QCOMPARE(peerCall->getReason(), talvio::Reason::Declined);
         QCOMPARE(peerCall->getCallLog()->getErrorInfo(), std::string("603 Decline"));
     }
@@ -356,7 +354,7 @@ private Q_SLOTS:
         list->add(core.objectCast<QObject>());
         QCOMPARE(KeyboardShortcuts::findFirstIncomingCall(list).get(), core.get());
         emit core->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
         QVERIFY(!KeyboardShortcuts::findFirstIncomingCall(list));
     }
 
@@ -386,11 +384,11 @@ private Q_SLOTS:
         QTRY_COMPARE(first.core->getMicrophoneMuted(), muted);
 
         press(Qt::Key_H);
-        QTRY_VERIFY_WITH_TIMEOUT(first.core->getPaused(), 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(first.peerCall->getState(), talvio::Call::State::PausedByRemote, 8000);
+        QTRY_VERIFY(first.core->getPaused());
+        QTRY_COMPARE(first.peerCall->getState(), talvio::Call::State::PausedByRemote);
         press(Qt::Key_H);
-        QTRY_VERIFY_WITH_TIMEOUT(!first.core->getPaused(), 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(first.peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_VERIFY(!first.core->getPaused());
+        QTRY_COMPARE(first.peerCall->getState(), talvio::Call::State::StreamsRunning);
 
         press(Qt::Key_C);
         QCOMPARE(context.windowsAsked.size(), 1);
@@ -421,7 +419,7 @@ private Q_SLOTS:
         QVERIFY(second);
         QCOMPARE(context.list->getCurrentCallCore(), first.core);
         press(Qt::Key_D);
-        QTRY_COMPARE_WITH_TIMEOUT(secondPeerCall->getState(), talvio::Call::State::Released, 8000);
+        QTRY_COMPARE(secondPeerCall->getState(), talvio::Call::State::Released);
         QCOMPARE(secondPeerCall->getReason(), talvio::Reason::Declined);
         QCOMPARE(first.core->getState(), TalvioEnums::CallState::StreamsRunning);
 
@@ -430,15 +428,15 @@ private Q_SLOTS:
         auto third = ringBeside(thirdPeerCall);
         QVERIFY(third);
         press(Qt::Key_A);
-        QTRY_COMPARE_WITH_TIMEOUT(thirdPeerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(thirdPeerCall->getState(), talvio::Call::State::StreamsRunning);
         QCOMPARE(context.windowsAsked.size(), 2);
         auto answeredGui = qobject_cast<CallGui *>(context.windowsAsked.last().value<QObject *>());
         QVERIFY(answeredGui && answeredGui->getCore() == third.get());
 
         press(Qt::Key_E);
-        QTRY_COMPARE_WITH_TIMEOUT(first.peerCall->getState(), talvio::Call::State::Released, 8000);
+        QTRY_COMPARE(first.peerCall->getState(), talvio::Call::State::Released);
         emit third->lTerminate();
-        QTRY_COMPARE_WITH_TIMEOUT(thirdPeerCall->getState(), talvio::Call::State::Released, 8000);
+        QTRY_COMPARE(thirdPeerCall->getState(), talvio::Call::State::Released);
         AppContext::install(nullptr);
         delete gui;
         delete answeredGui;
@@ -471,7 +469,7 @@ private Q_SLOTS:
         runOnSipThread([&]() { outgoing->terminate(); });
 
         emit core->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
         coretest::MessageLog::take();
         emit core->lSendDtmf(QString());
         flushSipThread();
@@ -493,7 +491,7 @@ private Q_SLOTS:
 
         // Ending every call is carried out.
         emit core->lTerminateAllCalls();
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::Released);
     }
 
     // The contact of the peer lists the peer's address as a device: untrusted before, still untrusted once the ZRTP
@@ -527,16 +525,16 @@ private Q_SLOTS:
 
         auto core = makeCore(call);
         emit core->lAccept(false);
-        QTRY_VERIFY_WITH_TIMEOUT(core->getEncryption() == TalvioEnums::MediaEncryption::Zrtp, 8000);
+        QTRY_VERIFY(core->getEncryption() == TalvioEnums::MediaEncryption::Zrtp);
         QTest::qWait(300);
         QVERIFY(levelOf() == TalvioEnums::SecurityLevel::None);
         QCOMPARE(friendCore->property("verifiedDeviceCount").toInt(), 0);
         emit core->lCheckAuthenticationTokenSelected(QString::fromStdString(peerCall->getLocalAuthenticationToken()));
-        QTRY_VERIFY_WITH_TIMEOUT(levelOf() == TalvioEnums::SecurityLevel::EndToEndEncryptedAndVerified, 5000);
+        QTRY_VERIFY(levelOf() == TalvioEnums::SecurityLevel::EndToEndEncryptedAndVerified);
         QCOMPARE(friendCore->property("verifiedDeviceCount").toInt(), 1);
         // A wrong pick takes the verification back (the next test starts from an unverified peer).
         emit core->lCheckAuthenticationTokenSelected(QStringLiteral(" "));
-        QTRY_VERIFY_WITH_TIMEOUT(levelOf() == TalvioEnums::SecurityLevel::EndToEndEncrypted, 5000);
+        QTRY_VERIFY(levelOf() == TalvioEnums::SecurityLevel::EndToEndEncrypted);
         QCOMPARE(friendCore->property("verifiedDeviceCount").toInt(), 0);
         runOnSipThread([&]() { contact->remove(); });
     }
@@ -555,7 +553,7 @@ private Q_SLOTS:
         emit core->lCheckAuthenticationTokenSelected(QStringLiteral("AB"));
         QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, 5000);
         emit core->lAccept(false);
-        QTRY_VERIFY_WITH_TIMEOUT(core->getEncryption() == TalvioEnums::MediaEncryption::Zrtp, 8000);
+        QTRY_VERIFY(core->getEncryption() == TalvioEnums::MediaEncryption::Zrtp);
         QTRY_VERIFY(!core->getLocalToken().isEmpty());
         QCOMPARE(core->getEncryptionString(), QStringLiteral("ZRTP"));
         QTRY_COMPARE(core->getZrtpStats().keyAgreementAlgo, QStringLiteral("X25519"));
@@ -570,10 +568,10 @@ private Q_SLOTS:
         QVERIFY(!core->getTokenVerified() && !core->isMismatch());
 
         emit core->lCheckAuthenticationTokenSelected(QStringLiteral(" "));
-        QTRY_COMPARE_WITH_TIMEOUT(verified.count(), 1, 5000);
+        QTRY_COMPARE(verified.count(), 1);
         QVERIFY(!core->getTokenVerified() && core->isMismatch());
         emit core->lCheckAuthenticationTokenSelected(peerHalf);
-        QTRY_COMPARE_WITH_TIMEOUT(verified.count(), 2, 5000);
+        QTRY_COMPARE(verified.count(), 2);
         QVERIFY(core->getTokenVerified() && !core->isMismatch());
         QCOMPARE(refused.count(), 1);
         bool kept = false;
@@ -593,7 +591,7 @@ private Q_SLOTS:
         auto call = firstCall();
         auto core = makeCore(call);
         emit core->lAccept(false);
-        QTRY_VERIFY_WITH_TIMEOUT(core->getZrtpStats().keyAgreementAlgo == QStringLiteral("X25519"), 8000);
+        QTRY_VERIFY(core->getZrtpStats().keyAgreementAlgo == QStringLiteral("X25519"));
         auto later = makeCore(call);
         QCOMPARE(int(later->getEncryption()), int(TalvioEnums::MediaEncryption::Zrtp));
         QCOMPARE(later->getZrtpStats().keyAgreementAlgo, QStringLiteral("X25519"));
@@ -665,19 +663,18 @@ private Q_SLOTS:
                 },
                 Qt::DirectConnection);
         emit core->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(acks.load(), 1, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(sendKeys >= 1 && receiveKeys >= 1, 5000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_COMPARE(acks.load(), 1);
+        QTRY_VERIFY(sendKeys >= 1 && receiveKeys >= 1);
         int notASink = 0;
         runOnSipThread([&]() { call->setNativeVideoWindowId(&notASink); });
-        QTRY_COMPARE_WITH_TIMEOUT(displayErrors.load(), 1, 5000);
+        QTRY_COMPARE(displayErrors.load(), 1);
         bool sampling = false;
         runOnSipThread([&]() { sampling = model->isMicrophoneLevelTimerActive(); });
         QVERIFY(sampling);
         emit core->lTerminate();
-        QTRY_VERIFY_WITH_TIMEOUT(core->getState() == TalvioEnums::CallState::End ||
-                                         core->getState() == TalvioEnums::CallState::Released,
-                                 8000);
+        QTRY_VERIFY(core->getState() == TalvioEnums::CallState::End ||
+                    core->getState() == TalvioEnums::CallState::Released);
         runOnSipThread([&]() { sampling = model->isMicrophoneLevelTimerActive(); });
         QVERIFY(!sampling);
     }
@@ -854,19 +851,19 @@ private Q_SLOTS:
             return QTest::qWaitFor([&]() { return headset.drained(); }, 8000) && headset.press(bits);
         };
         QVERIFY(press(HookOff));
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
         QVERIFY(press(HookOff | Flash));
-        QTRY_VERIFY_WITH_TIMEOUT(core->getPaused(), 8000);
+        QTRY_VERIFY(core->getPaused());
         QVERIFY(press(HookOff));
         QVERIFY(press(HookOff | Flash));
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
         QVERIFY(!core->getPaused());
         QVERIFY(press(HookOff | Mute));
-        QTRY_VERIFY_WITH_TIMEOUT(core->getMicrophoneMuted(), 5000);
+        QTRY_VERIFY(core->getMicrophoneMuted());
         QVERIFY(press(HookOff));
         QVERIFY(press(0));
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::Released);
         runOnSipThread([&]() { mSip.core()->stopHidDevicesDetection(); });
     }
 
@@ -879,15 +876,14 @@ private Q_SLOTS:
         QVERIFY(peerCall);
         auto core = makeCore(firstCall());
         emit core->lTransferCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()));
-        QTRY_VERIFY_WITH_TIMEOUT(core->getState() == TalvioEnums::CallState::End ||
-                                         core->getState() == TalvioEnums::CallState::Released,
-                                 8000);
+        QTRY_VERIFY(core->getState() == TalvioEnums::CallState::End ||
+                    core->getState() == TalvioEnums::CallState::Released);
         auto carolCall = carol.incoming();
         QVERIFY(carolCall);
         QCOMPARE(carolCall->accept(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
         carol.core()->terminateAllCalls();
-        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(mPeer->getCallsNb(), 0);
         carol.stop();
     }
 
@@ -899,21 +895,20 @@ private Q_SLOTS:
         QVERIFY(carol.start(carolDir));
         const auto [peerCall, call, core] = answered();
         QVERIFY(core);
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
         QList<TalvioEnums::CallState> states;
         connect(core.get(), &CallCore::transferStateChanged, core.get(), [&]() { states << core->getTransferState(); });
         emit core->lTransferCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()));
         auto carolCall = carol.incoming();
         QVERIFY(carolCall);
         QCOMPARE(carolCall->accept(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getTransferState(), TalvioEnums::CallState::Connected, 8000);
+        QTRY_COMPARE(core->getTransferState(), TalvioEnums::CallState::Connected);
         QCOMPARE(states.first(), TalvioEnums::CallState::OutgoingInit);
-        QTRY_VERIFY_WITH_TIMEOUT(core->getState() == TalvioEnums::CallState::End ||
-                                         core->getState() == TalvioEnums::CallState::Released,
-                                 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(carolCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_VERIFY(core->getState() == TalvioEnums::CallState::End ||
+                    core->getState() == TalvioEnums::CallState::Released);
+        QTRY_COMPARE(carolCall->getState(), talvio::Call::State::StreamsRunning);
         carol.core()->terminateAllCalls();
-        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(mPeer->getCallsNb(), 0);
         carol.stop();
     }
 
@@ -955,7 +950,7 @@ private Q_SLOTS:
         // Another file given to the running call takes the next recording, in the format its name says.
         const QString wav = mDir.filePath(QStringLiteral("captures/again.wav"));
         runOnSipThread([&]() { core->getModel()->setRecordFile(wav.toStdString()); });
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
         emit core->lStartRecording();
         QTRY_VERIFY_WITH_TIMEOUT(core->getRecording(), 4000);
         QTest::qWait(300);
@@ -973,8 +968,8 @@ private Q_SLOTS:
         QVERIFY(peerCall);
         auto core = makeCore(firstCall());
         emit core->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
         QVERIFY(!core->getRemoteRecording());
         QSignalSpy changed(core.get(), &CallCore::remoteRecordingChanged);
         QCOMPARE(peerCall->startRecording(), 0);
@@ -994,7 +989,7 @@ private Q_SLOTS:
         auto core = makeCore(firstCall());
         QSignalSpy security(core.get(), &CallCore::securityUpdated);
         emit core->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
         QTRY_COMPARE_WITH_TIMEOUT(int(core->getEncryption()), int(TalvioEnums::MediaEncryption::Srtp), 4000);
         QCOMPARE(core->getEncryptionString(), QStringLiteral("SRTP"));
         QVERIFY(security.count() >= 1);
@@ -1130,10 +1125,10 @@ private Q_SLOTS:
         QCOMPARE(params()->getVideoDirection(), talvio::MediaDirection::RecvOnly); // answered without the camera
         QSignalSpy camera(core.get(), &CallCore::cameraEnabledChanged);
         emit core->lSetCameraEnabled(true);
-        QTRY_VERIFY_WITH_TIMEOUT(camera.count() >= 1 && core->getCameraEnabled(), 8000);
+        QTRY_VERIFY(camera.count() >= 1 && core->getCameraEnabled());
         QVERIFY(params()->cameraEnabled());
         QCOMPARE(params()->getVideoDirection(), talvio::MediaDirection::SendRecv);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
         QCOMPARE(count(coretest::MessageLog::take(), QStringLiteral("cannot do this")), 0);
     }
 
@@ -1198,7 +1193,7 @@ private Q_SLOTS:
         QSignalSpy previewAsks(preview, &CameraGui::requestNewRenderer);
         QSignalSpy streamAsks(callStream, &CameraGui::requestNewRenderer);
         emit core->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
 
         std::unique_ptr<CameraRenderer> renderer(dynamic_cast<CameraRenderer *>(callStream->createRenderer()));
         QVERIFY(renderer);

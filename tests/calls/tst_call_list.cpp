@@ -122,9 +122,9 @@ private Q_SLOTS:
         coretest::MessageLog::uninstall();
         mPeer->terminateAllCalls();
         mSip.run([this]() { mSip.core()->terminateAllCalls(); });
-        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mPeer->getCallsNb(), 0);
+        QTRY_COMPARE(coreCalls(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
     }
 
     // Calls come and go as rows; the ringing call becomes current, and the list forgets a released call.
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(!mList->data(mList->index(0, 0), Qt::UserRole).isValid());
 
         peerCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mList->getCount(), 0);
         QVERIFY(!mList->getHaveCall());
         QVERIFY(!mList->getCurrentCallCore());
     }
@@ -171,21 +171,21 @@ private Q_SLOTS:
         auto original = mList->getCurrentCallCore();
         QSignalSpy sessionChanged(mList.get(), &CallList::callSessionChanged);
         emit mList->lAddCall(QStringLiteral("  sip:carol@127.0.0.1:%1  ").arg(mPeerPort));
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("active").toBool(), 8000);
+        QTRY_VERIFY(mList->getCallSession().value("active").toBool());
         QCOMPARE(session("mode"), QStringLiteral("separate"));
         auto secondPeer = peerIncoming();
         QVERIFY(secondPeer);
-        QTRY_COMPARE_WITH_TIMEOUT(firstPeer->getState(), talvio::Call::State::PausedByRemote, 8000);
+        QTRY_COMPARE(firstPeer->getState(), talvio::Call::State::PausedByRemote);
         QTRY_COMPARE(session("message"), QStringLiteral("Calling the second person. Original caller is on hold."));
         QCOMPARE(secondPeer->accept(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
+        QTRY_VERIFY(mList->getCallSession().value("ready").toBool());
         QCOMPARE(session("message"), QStringLiteral("Second caller connected. Original caller is on hold."));
         QCOMPARE(mList->getCount(), 2);
 
         emit mList->lCancelSecondCall();
-        QTRY_COMPARE_WITH_TIMEOUT(secondPeer->getState(), talvio::Call::State::Released, 8000);
+        QTRY_COMPARE(secondPeer->getState(), talvio::Call::State::Released);
         QTRY_VERIFY(!mList->getCallSession().value("active").toBool());
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 1, 8000);
+        QTRY_COMPARE(mList->getCount(), 1);
         // The first caller stays on hold: it is the call the added call held.
         QTRY_COMPARE(mList->getCurrentCallCore(), original);
         QTest::qWait(300);
@@ -207,10 +207,10 @@ private Q_SLOTS:
         mSip.run([]() {});
         QVERIFY(!mList->getCallSession().value("transferring").toBool());
         QCOMPARE(secondPeer->accept(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
+        QTRY_VERIFY(mList->getCallSession().value("ready").toBool());
         secondPeer->terminate();
-        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(firstPeer->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_VERIFY(!mList->getCallSession().value("active").toBool());
+        QTRY_COMPARE(firstPeer->getState(), talvio::Call::State::StreamsRunning);
         QVERIFY(!coretest::MessageLog::contains(coretest::MessageLog::take(), QStringLiteral("transfer")));
     }
 
@@ -229,16 +229,15 @@ private Q_SLOTS:
         connect(mList.get(), &CallList::callSessionChanged, &listening, [&]() { messages << session("message"); });
         emit mList->lFinishSecondCall();
         // The first caller now talks with carol in a call that took the second one's place.
-        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 10000);
+        QTRY_VERIFY(!mList->getCallSession().value("active").toBool());
         QCOMPARE(messages.first(), QStringLiteral("Completing transfer…"));
-        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
+        QTRY_COMPARE(coreCalls(), 0);
         QVERIFY(handedOver(firstPeer));
-        QTRY_VERIFY_WITH_TIMEOUT(carol.core()->getCallsNb() == 1 && carol.core()->getCalls().front()->getState() ==
-                                                                            talvio::Call::State::StreamsRunning,
-                                 8000);
+        QTRY_VERIFY(carol.core()->getCallsNb() == 1 &&
+                    carol.core()->getCalls().front()->getState() == talvio::Call::State::StreamsRunning);
         QCOMPARE(firstPeer->getTransferState(), talvio::Call::State::Idle); // the first caller only followed
         carol.core()->terminateAllCalls();
-        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(mPeer->getCallsNb(), 0);
         carol.stop();
     }
 
@@ -252,16 +251,16 @@ private Q_SLOTS:
         carol.core()->setMediaEncryptionMandatory(true);
         auto firstPeer = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Srtp);
         QVERIFY(firstPeer);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() != nullptr, 8000);
+        QTRY_VERIFY(mList->getCurrentCallCore() != nullptr);
         emit mList->getCurrentCallCore()->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(firstPeer->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(firstPeer->getState(), talvio::Call::State::StreamsRunning);
         auto secondPeer = consult(carol, false);
         QVERIFY(secondPeer);
         coretest::MessageLog::install();
         emit mList->lFinishSecondCall();
         QVERIFY(logged(QStringLiteral("The PBX rejected the attended transfer. You can retry or return to the "
                                       "original call.")));
-        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("transferring").toBool(), 8000);
+        QTRY_VERIFY(!mList->getCallSession().value("transferring").toBool());
         QVERIFY(mList->getCallSession().value("active").toBool());
         QVERIFY(mList->getCallSession().value("ready").toBool());
         QCOMPARE(coreCalls(), 2);
@@ -272,7 +271,7 @@ private Q_SLOTS:
         QTest::qWait(500);
         QCOMPARE(coreCalls(), 2);
         carol.core()->terminateAllCalls();
-        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(carol.core()->getCallsNb(), 0);
         carol.stop();
     }
 
@@ -293,12 +292,12 @@ private Q_SLOTS:
         connect(held.get(), &CallCore::transferStateChanged, held.get(),
                 [&]() { heldStates << held->getTransferState(); });
         emit consulted->lTransferCallToAnother(held->getRemoteAddress());
-        QTRY_VERIFY_WITH_TIMEOUT(heldStates.contains(TalvioEnums::CallState::Connected), 10000);
+        QTRY_VERIFY(heldStates.contains(TalvioEnums::CallState::Connected));
         QCOMPARE(consulted->getTransferState(), TalvioEnums::CallState::Idle);
         QVERIFY(handedOver(firstPeer));
         QCOMPARE(firstPeer->getTransferState(), talvio::Call::State::Idle); // the first caller only followed
         carol.core()->terminateAllCalls();
-        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(carol.core()->getCallsNb(), 0);
         carol.stop();
     }
 
@@ -323,7 +322,7 @@ private Q_SLOTS:
             call = mSip.core()->getCalls().front();
             call->terminate();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mList->getCount(), 0);
         QVERIFY(!mList->getHaveCall());
         QSharedPointer<CallCore> ended;
         mSip.run([&]() { ended = mList->createCallCore(call); });
@@ -347,19 +346,19 @@ private Q_SLOTS:
         QVERIFY(current && current != before);
         QSignalSpy currentChanged(mList.get(), &CallList::currentCallChanged);
         emit current->lSetPaused(true);
-        QTRY_COMPARE_WITH_TIMEOUT(before->getState(), TalvioEnums::CallState::Paused, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::Paused, 8000);
+        QTRY_COMPARE(before->getState(), TalvioEnums::CallState::Paused);
+        QTRY_COMPARE(current->getState(), TalvioEnums::CallState::Paused);
         emit current->lSetPaused(false);
-        QTRY_COMPARE_WITH_TIMEOUT(before->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE(before->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_COMPARE(current->getState(), TalvioEnums::CallState::StreamsRunning);
         QCOMPARE(currentChanged.count(), 0);
         QCOMPARE(mList->getCurrentCallCore(), current);
         // Emptied (the SIP core stopped), the list forgets its rows' cores alike.
         mList->resetData();
         emit current->lSetPaused(true);
-        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::Paused, 8000);
+        QTRY_COMPARE(current->getState(), TalvioEnums::CallState::Paused);
         emit current->lSetPaused(false);
-        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE(current->getState(), TalvioEnums::CallState::StreamsRunning);
         QCOMPARE(currentChanged.count(), 0);
         emit mList->lUpdate();
         QTRY_COMPARE(mList->getCount(), 1);
@@ -380,7 +379,7 @@ private Q_SLOTS:
         auto secondPeer = peerIncoming();
         QVERIFY(secondPeer);
         QCOMPARE(secondPeer->accept(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
+        QTRY_VERIFY(mList->getCallSession().value("ready").toBool());
         emit mList->lFinishSecondCall();
         // These calls belong to no account: a local three-way call has none to be made with.
         QVERIFY(logged("Local three-way calling is not available with the current conference configuration."));
@@ -407,12 +406,12 @@ private Q_SLOTS:
             core->setDefaultAccount(account);
         });
         // The calls of the tests before were received by this identity.
-        QTRY_VERIFY_WITH_TIMEOUT(proxy.getCount() >= 4, 8000);
+        QTRY_VERIFY(proxy.getCount() >= 4);
         const int before = proxy.getCount();
         auto peerCall = ring();
         QVERIFY(peerCall);
         peerCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), before + 1, 8000);
+        QTRY_COMPARE(proxy.getCount(), before + 1);
         auto newest = proxy.getAt(0).value<CallHistoryGui *>();
         QVERIFY(newest);
         auto entry = newest->mCore;
@@ -500,30 +499,26 @@ private Q_SLOTS:
             for (const auto &call : mSip.core()->getCalls())
                 if (call->getState() == talvio::Call::State::IncomingReceived) call->accept();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(secondPeer->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(secondPeer->getState(), talvio::Call::State::StreamsRunning);
         // Our side of the answered call too: a call still between Connected and StreamsRunning is left out.
-        QTRY_VERIFY_WITH_TIMEOUT(
-                [&]() {
-                    int running = 0;
-                    mSip.run([&]() {
-                        for (const auto &call : mSip.core()->getCalls())
-                            if (call->getState() == talvio::Call::State::StreamsRunning) ++running;
-                    });
-                    return running == 2;
-                }(),
-                8000);
+        QTRY_VERIFY([&]() {
+            int running = 0;
+            mSip.run([&]() {
+                for (const auto &call : mSip.core()->getCalls())
+                    if (call->getState() == talvio::Call::State::StreamsRunning) ++running;
+            });
+            return running == 2;
+        }());
         emit mList->lMergeAll();
         std::shared_ptr<talvio::Conference> first, second;
-        QTRY_VERIFY_WITH_TIMEOUT(
-                [&]() {
-                    mSip.run([&]() {
-                        auto calls = mSip.core()->getCalls();
-                        first = calls.size() == 2 ? calls.front()->getConference() : nullptr;
-                        second = calls.size() == 2 ? calls.back()->getConference() : nullptr;
-                    });
-                    return first && first == second;
-                }(),
-                8000);
+        QTRY_VERIFY([&]() {
+            mSip.run([&]() {
+                auto calls = mSip.core()->getCalls();
+                first = calls.size() == 2 ? calls.front()->getConference() : nullptr;
+                second = calls.size() == 2 ? calls.back()->getConference() : nullptr;
+            });
+            return first && first == second;
+        }());
         QVERIFY(!mList->getCallSession().value("active").toBool()); // merging starts no session
         mSip.run([&]() { first->terminate(); });
         first.reset();
@@ -594,7 +589,7 @@ private Q_SLOTS:
         QObject::disconnect(mSip.model().get(), nullptr, &listening, nullptr);
         mSip.run([&]() { other->terminate(); });
         other.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(carol.core()->getCallsNb(), 0);
         carol.stop();
     }
 
@@ -609,7 +604,7 @@ private Q_SLOTS:
         auto secondPeer = consult(carol, true);
         QVERIFY(secondPeer);
         emit mList->lFinishSecondCall();
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("conference").toBool(), 8000);
+        QTRY_VERIFY(mList->getCallSession().value("conference").toBool());
         QCOMPARE(session("message"), QStringLiteral("Conference call"));
         QVERIFY(!mList->getCallSession().value("held").toBool());
         emit mList->lConferenceMute(true);
@@ -657,12 +652,12 @@ private Q_SLOTS:
             QTRY_VERIFY(memberParams() && memberParams()->getConferenceVideoLayout() == sent &&
                         memberParams()->videoEnabled() == video);
             QCOMPARE(int(member->getConferenceVideoLayout()), int(layout));
-            QTRY_COMPARE_WITH_TIMEOUT(member->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+            QTRY_COMPARE(member->getState(), TalvioEnums::CallState::StreamsRunning);
         }
         emit mList->lEndConference();
         QTRY_VERIFY(!mList->getCallSession().value("active").toBool());
         QVERIFY(!mList->getCallSession().value("conference").toBool());
-        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(carol.core()->getCallsNb(), 0);
         carol.stop();
     }
 
@@ -676,10 +671,10 @@ private Q_SLOTS:
         QVERIFY(connectedCall());
         QVERIFY(consult(carol, true));
         emit mList->lFinishSecondCall();
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("conference").toBool(), 8000);
+        QTRY_VERIFY(mList->getCallSession().value("conference").toBool());
         auto member = mList->getCurrentCallCore();
         QVERIFY(member);
-        QTRY_VERIFY_WITH_TIMEOUT(member->getConferenceCore(), 8000);
+        QTRY_VERIFY(member->getConferenceCore());
         QVERIFY(member->isConference());
         auto conference = member->getConferenceCore();
         QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 3, 4000); // both parties and the user
@@ -764,14 +759,14 @@ private Q_SLOTS:
                     return row;
             return QSharedPointer<ParticipantCore>();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(daveJoined(), 8000);
+        QTRY_VERIFY(daveJoined());
         QCOMPARE(participants.getCount(), 4);
         QVERIFY(failed.isEmpty());
         QVERIFY(participants.getParticipantList()->contains(daveAddress));
         // Removing him hangs his call up.
         participants.removeParticipant(daveJoined().get());
-        QTRY_COMPARE_WITH_TIMEOUT(dave.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, 8000);
+        QTRY_COMPARE(dave.core()->getCallsNb(), 0);
+        QTRY_COMPARE(participants.getCount(), 3);
         dave.stop();
         // Another object than a call lists nobody, and nobody can be added.
         participants.setCurrentCall(&participants);
@@ -782,14 +777,14 @@ private Q_SLOTS:
 
         QSignalSpy ended(conference.get(), &ConferenceCore::conferenceStateChanged);
         mSip.run([&]() { mSip.core()->getCalls().front()->getConference()->terminate(); });
-        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 8000);
+        QTRY_VERIFY(!mList->getCallSession().value("active").toBool());
         QVERIFY(!mList->getCallSession().value("conference").toBool());
         // Termination pending comes first, then terminated.
         auto lastState = [&ended]() {
             return ended.isEmpty() ? -1 : int(ended.last().first().value<talvio::Conference::State>());
         };
         QTRY_COMPARE(lastState(), int(talvio::Conference::State::Terminated));
-        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(carol.core()->getCallsNb(), 0);
         carol.stop();
 
         // In the history the calls of the three-way calls stay calls with their own parties (named after them and
@@ -808,7 +803,7 @@ private Q_SLOTS:
                 if (entry->getRemoteAddress().startsWith(QStringLiteral("sip:carol@"))) return entry;
             return QSharedPointer<CallHistoryCore>();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(toCarol(), 8000);
+        QTRY_VERIFY(toCarol());
         QVERIFY(toCarol()->isOutgoing());
         QVERIFY(!toCarol()->getDisplayName().startsWith(QStringLiteral("sip:")));
         int conferenceLegs = 0;

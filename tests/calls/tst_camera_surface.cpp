@@ -100,7 +100,7 @@ private Q_SLOTS:
     void callTileShowsThePeersPictures() {
         auto core = answeredVideoCall();
         QVERIFY(core);
-        QTRY_VERIFY_WITH_TIMEOUT(core->getRemoteVideoEnabled(), 8000);
+        QTRY_VERIFY(core->getRemoteVideoEnabled());
         CallGui callGui(core);
 
         QQuickWindow window;
@@ -115,32 +115,32 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
 
-        QTRY_VERIFY_WITH_TIMEOUT(first->getIsReady(), 10000);
+        QTRY_VERIFY(first->getIsReady());
         QString seen;
         QVERIFY2(QTest::qWaitFor([&]() { return showsPattern(window.grabWindow(), &seen); }, 5000), qPrintable(seen));
         // New pictures keep coming in.
         const auto sink = first->getSink();
         QVERIFY(sink);
         const auto frames = sink->frameCount();
-        QTRY_VERIFY_WITH_TIMEOUT(sink->frameCount() > frames + 5, 5000);
+        QTRY_VERIFY(sink->frameCount() > frames + 5);
 
         // The page makes a new surface for the call before it deletes the old one.
         auto *second = new CameraGui(window.contentItem());
         second->setSize(QSizeF(280, 210));
         second->setQmlName(QStringLiteral("second"));
         second->setCallGui(&callGui);
-        QTRY_VERIFY_WITH_TIMEOUT(second->getIsReady(), 5000);
+        QTRY_VERIFY(second->getIsReady());
         delete first;
         const auto secondSink = second->getSink();
         QVERIFY(secondSink);
         const auto before = secondSink->frameCount();
-        QTRY_VERIFY_WITH_TIMEOUT(secondSink->frameCount() > before + 10, 5000);
+        QTRY_VERIFY(secondSink->frameCount() > before + 10);
         QVERIFY2(QTest::qWaitFor([&]() { return showsPattern(window.grabWindow(), &seen); }, 5000), qPrintable(seen));
         QCOMPARE(asks.count(), 0);
 
         // Once the call ends the surface keeps its last picture and asks for nothing.
         emit core->lTerminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
         delete second;
     }
 
@@ -160,16 +160,16 @@ private Q_SLOTS:
         auto *waitingRoom = makeSurface(QStringLiteral("waiting room"), 0);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(waitingRoom->getIsReady(), 10000);
+        QTRY_VERIFY(waitingRoom->getIsReady());
         auto *tile = makeSurface(QStringLiteral("tile"), 280);
         QCOMPARE(CameraGui::previewUsers(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(tile->getIsReady(), 5000);
+        QTRY_VERIFY(tile->getIsReady());
         // Both are still fed: each one's pictures keep coming in.
         for (auto *surface : {waitingRoom, tile}) {
             const auto sink = surface->getSink();
             QVERIFY(sink);
             const auto frames = sink->frameCount();
-            QTRY_VERIFY_WITH_TIMEOUT(surface->getSink()->frameCount() > frames + 5, 5000);
+            QTRY_VERIFY(surface->getSink()->frameCount() > frames + 5);
         }
         QString seen;
         auto bothDraw = [&]() {
@@ -182,7 +182,7 @@ private Q_SLOTS:
         delete waitingRoom;
         QCOMPARE(CameraGui::previewUsers(), 1);
         const auto frames = tile->getSink()->frameCount();
-        QTRY_VERIFY_WITH_TIMEOUT(tile->getSink()->frameCount() > frames + 5, 5000);
+        QTRY_VERIFY(tile->getSink()->frameCount() > frames + 5);
         QVERIFY(tile->getIsReady());
         delete tile;
         QCOMPARE(CameraGui::previewUsers(), 0);
@@ -213,19 +213,19 @@ private Q_SLOTS:
         auto *source = qobject_cast<VideoSourceDescriptorGui *>(gui.get());
         QVERIFY(source);
         emit source->getCore()->lSetScreenIndex(0);
-        QTRY_COMPARE_WITH_TIMEOUT(source->getCore()->getScreenSharingIndex(), 0, 5000);
+        QTRY_COMPARE(source->getCore()->getScreenSharingIndex(), 0);
         QSignalSpy sharing(core.get(), &CallCore::isScreenSharingChanged);
         emit core->lSetVideoSourceDescriptor(source);
-        QTRY_VERIFY_WITH_TIMEOUT(core->isScreenSharing(), 5000);
+        QTRY_VERIFY(core->isScreenSharing());
         QCOMPARE(core->getLastErrorMessage(), QString());
         QVERIFY2(QTest::qWaitFor([&]() { return !peerSeesPattern(); }, 10000), qPrintable(seen));
         emit core->lSetVideoSourceDescriptor(nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(!core->isScreenSharing(), 5000);
+        QTRY_VERIFY(!core->isScreenSharing());
         QCOMPARE(sharing.count(), 2);
         QVERIFY2(QTest::qWaitFor(peerSeesPattern, 10000), qPrintable(seen));
         peerCall->setNativeVideoWindowId(nullptr);
         emit core->lTerminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
     }
 };
 

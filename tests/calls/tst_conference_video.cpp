@@ -106,14 +106,14 @@ private Q_SLOTS:
                 call->update(mSip.core()->createCallParams(call));
         });
         QCOMPARE(added, 2);
-        QTRY_VERIFY_WITH_TIMEOUT(bob->getConferenceCore(), 8000);
+        QTRY_VERIFY(bob->getConferenceCore());
         CallGui bobGui(bob);
 
         // The device list: both participants' devices and the user's own, last; each other device sends video.
         ParticipantDeviceProxy devices;
         devices.setQmlName(QStringLiteral("G"));
         devices.setCurrentCallObject(&bobGui);
-        QTRY_COMPARE_WITH_TIMEOUT(devices.getCount(), 3, 8000);
+        QTRY_COMPARE(devices.getCount(), 3);
         auto deviceAt = [&devices](int row) {
             std::unique_ptr<QObject> gui(devices.getAt(row).value<QObject *>());
             auto device = qobject_cast<ParticipantDeviceGui *>(gui.get());
@@ -122,8 +122,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(deviceAt(2) && deviceAt(2)->isMe(), 4000);
         std::unique_ptr<QObject> me(devices.getMe());
         QVERIFY(me && qobject_cast<ParticipantDeviceGui *>(me.get())->getCore()->isMe());
-        QTRY_VERIFY_WITH_TIMEOUT(
-                deviceAt(0) && deviceAt(0)->isVideoEnabled() && deviceAt(1) && deviceAt(1)->isVideoEnabled(), 8000);
+        QTRY_VERIFY(deviceAt(0) && deviceAt(0)->isVideoEnabled() && deviceAt(1) && deviceAt(1)->isVideoEnabled());
         QVERIFY(!deviceAt(0)->getPaused() && !deviceAt(0)->isMe());
 
         // A tile of a participant's device draws that participant's pictures.
@@ -137,11 +136,11 @@ private Q_SLOTS:
         QCOMPARE(tile->getLocation(), CameraGui::Location::Device);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(tile->getIsReady(), 10000);
+        QTRY_VERIFY(tile->getIsReady());
         const auto sink = tile->getSink();
         QVERIFY(sink);
         const auto frames = sink->frameCount();
-        QTRY_VERIFY_WITH_TIMEOUT(sink->frameCount() > frames + 10, 5000);
+        QTRY_VERIFY(sink->frameCount() > frames + 10);
         QString seen;
         QVERIFY2(QTest::qWaitFor([&]() { return showsBars(window.grabWindow(), &seen); }, 5000), qPrintable(seen));
         delete tile;
@@ -149,7 +148,7 @@ private Q_SLOTS:
         // The participant panel: both participants, newest first, and the local user last, its administrator.
         ParticipantProxy participants;
         participants.setCurrentCall(&bobGui);
-        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, 8000);
+        QTRY_COMPARE(participants.getCount(), 3);
         QVERIFY(participants.isMeAdmin());
         auto participantAt = [&participants](int row) {
             std::unique_ptr<QObject> gui(participants.getAt(row).value<QObject *>());
@@ -171,7 +170,7 @@ private Q_SLOTS:
 
         // An administrator right given is seen in the list.
         participants.setParticipantAdminStatus(rowOf(carolPort).get(), true);
-        QTRY_VERIFY_WITH_TIMEOUT(rowOf(carolPort) && rowOf(carolPort)->isAdmin(), 5000);
+        QTRY_VERIFY(rowOf(carolPort) && rowOf(carolPort)->isAdmin());
 
         // Dave is invited and listed at once; he lets it ring. The list read again meanwhile (Carol's right taken
         // back) keeps his row; after the time-out his row goes and the call to him ends.
@@ -187,12 +186,12 @@ private Q_SLOTS:
                 QStringLiteral("<SIP:dave@127.0.0.1:%1;transport=udp>").arg(mDave.port())));
         QVERIFY(mDave.incoming());
         participants.setParticipantAdminStatus(rowOf(carolPort).get(), false);
-        QTRY_VERIFY_WITH_TIMEOUT(rowOf(carolPort) && !rowOf(carolPort)->isAdmin(), 5000);
+        QTRY_VERIFY(rowOf(carolPort) && !rowOf(carolPort)->isAdmin());
         QCOMPARE(participants.getCount(), 4);
         QVERIFY(participants.getParticipantList()->contains(daveAddress));
-        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, 10000);
+        QTRY_COMPARE(participants.getCount(), 3);
         QVERIFY(!participants.getParticipantList()->contains(daveAddress));
-        QTRY_COMPARE_WITH_TIMEOUT(mDave.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(mDave.core()->getCallsNb(), 0);
 
         // Carol is taken out: her call ends, and she leaves the participants and the devices. The other devices keep
         // their rows: only hers goes.
@@ -200,10 +199,10 @@ private Q_SLOTS:
         const auto ownDevice = deviceAt(2);
         QSignalSpy deviceReset(&devices, &QAbstractItemModel::modelReset);
         participants.removeParticipant(rowOf(carolPort).get());
-        QTRY_COMPARE_WITH_TIMEOUT(mCarol.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 2, 8000);
+        QTRY_COMPARE(mCarol.core()->getCallsNb(), 0);
+        QTRY_COMPARE(participants.getCount(), 2);
         QVERIFY(!rowOf(carolPort));
-        QTRY_COMPARE_WITH_TIMEOUT(devices.getCount(), 2, 8000);
+        QTRY_COMPARE(devices.getCount(), 2);
         QTest::qWait(300);
         QCOMPARE(devices.getCount(), 2);
         QCOMPARE(deviceAt(0), bobDevice);
@@ -211,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(deviceReset.count(), 0);
 
         emit bob->lTerminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mBob.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(mBob.core()->getCallsNb(), 0);
     }
 };
 

@@ -116,7 +116,7 @@ private Q_SLOTS:
         QVERIFY(mSip.start(mDir.filePath("talviorc")));
         const std::string factory = mFocus->conferenceFactory();
         mSip.run([&]() { mAccount = mRegistrar.addAccount(mSip.core(), QStringLiteral("alice"), factory); });
-        QTRY_VERIFY_WITH_TIMEOUT(mAccount->getState() == talvio::RegistrationState::Ok, 10000);
+        QTRY_VERIFY(mAccount->getState() == talvio::RegistrationState::Ok);
         mCalls = CallList::create();
     }
 
@@ -186,15 +186,15 @@ private Q_SLOTS:
 
         // The waiting room's join: the call to the meeting's address, with the room's microphone and camera choice.
         Utils::createCall(uri, {{QStringLiteral("microEnabled"), true}, {QStringLiteral("localVideoEnabled"), false}});
-        QTRY_VERIFY_WITH_TIMEOUT(mCalls->getCurrentCallCore(), 10000);
+        QTRY_VERIFY(mCalls->getCurrentCallCore());
         auto call = mCalls->getCurrentCallCore();
-        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), TalvioEnums::CallState::StreamsRunning, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(call->getConferenceCore(), 10000);
+        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_VERIFY(call->getConferenceCore());
         auto conference = call->getConferenceCore();
         QVERIFY(conference->isHostedByServer());
-        QTRY_COMPARE_WITH_TIMEOUT(conference->getSubject(), QStringLiteral("Weekly review"), 5000);
+        QTRY_COMPARE(conference->getSubject(), QStringLiteral("Weekly review"));
         QCOMPARE(conference->property("uri").toString(), uri);
-        QTRY_VERIFY_WITH_TIMEOUT(atFocus(uri.toStdString(), QStringLiteral("alice")), 5000);
+        QTRY_VERIFY(atFocus(uri.toStdString(), QStringLiteral("alice")));
 
         // Carol comes later, so she is the newer participant.
         QTest::qWait(1100);
@@ -208,9 +208,8 @@ private Q_SLOTS:
         participants.setCurrentCall(callGui);
         ParticipantDeviceProxy devices;
         devices.setCurrentCallObject(callGui);
-        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(
-                rowOf(participants, QStringLiteral("bob")) && rowOf(participants, QStringLiteral("carol")), 5000);
+        QTRY_COMPARE(participants.getCount(), 3);
+        QTRY_VERIFY(rowOf(participants, QStringLiteral("bob")) && rowOf(participants, QStringLiteral("carol")));
         // Newest first, the user last: Carol, Bob, Alice.
         QVERIFY(rowOf(participants, QStringLiteral("carol"))->getCreationTime() >
                 rowOf(participants, QStringLiteral("bob"))->getCreationTime());
@@ -221,20 +220,21 @@ private Q_SLOTS:
         QVERIFY(!rowOf(participants, QStringLiteral("bob"))->isAdmin());
         // The user runs this meeting; once the server takes the right away, it is a meeting somebody else runs, and
         // no more once the right is back.
-        QTRY_VERIFY_WITH_TIMEOUT(conference->getMeCore() && conference->getMeCore()->isAdmin(), 5000);
+        QTRY_VERIFY(conference->getMeCore() && conference->getMeCore()->isAdmin());
         QVERIFY(!mCalls->getHaveNonAdminMeeting());
         auto *room = mFocus->room(uri.toStdString());
         QVERIFY(room && atFocus(uri.toStdString(), QStringLiteral("alice")));
         atFocus(uri.toStdString(), QStringLiteral("alice"))->admin = false;
         mFocus->notifyAll(*room);
-        QTRY_VERIFY_WITH_TIMEOUT(mCalls->getHaveNonAdminMeeting(), 8000);
+        QTRY_VERIFY(mCalls->getHaveNonAdminMeeting());
         atFocus(uri.toStdString(), QStringLiteral("alice"))->admin = true;
         mFocus->notifyAll(*room);
-        QTRY_VERIFY_WITH_TIMEOUT(!mCalls->getHaveNonAdminMeeting(), 8000);
-        QVERIFY(participants.isMeAdmin());
+        QTRY_VERIFY(!mCalls->getHaveNonAdminMeeting());
+        // The participant list follows the same notification on its own.
+        QTRY_VERIFY(participants.isMeAdmin());
         // Three devices, the user's own once.
-        QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 3, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(devices.getCount(), 3, 5000);
+        QTRY_COMPARE(conference->getParticipantDeviceCount(), 3);
+        QTRY_COMPARE(devices.getCount(), 3);
         QTest::qWait(300);
         QCOMPARE(conference->getParticipantDeviceCount(), 3);
         QCOMPARE(devices.getCount(), 3);
@@ -249,12 +249,10 @@ private Q_SLOTS:
 
         // Bob is made an administrator: the server has it, and the panel shows it.
         participants.setParticipantAdminStatus(rowOf(participants, QStringLiteral("bob")).get(), true);
-        QTRY_VERIFY_WITH_TIMEOUT(atFocus(uri.toStdString(), QStringLiteral("bob")) &&
-                                         atFocus(uri.toStdString(), QStringLiteral("bob"))->admin,
-                                 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(rowOf(participants, QStringLiteral("bob")) &&
-                                         rowOf(participants, QStringLiteral("bob"))->isAdmin(),
-                                 5000);
+        QTRY_VERIFY(atFocus(uri.toStdString(), QStringLiteral("bob")) &&
+                    atFocus(uri.toStdString(), QStringLiteral("bob"))->admin);
+        QTRY_VERIFY(rowOf(participants, QStringLiteral("bob")) &&
+                    rowOf(participants, QStringLiteral("bob"))->isAdmin());
 
         // Dave is invited from the panel: the server calls him. He lets it ring; once the invitation times out it is
         // withdrawn at the server, and his phone stops ringing. Meanwhile Bob's right is taken back: the server's
@@ -263,33 +261,31 @@ private Q_SLOTS:
         const QString dave = mRegistrar.aor(QStringLiteral("dave"));
         participants.addAddress(dave);
         QVERIFY(participants.getParticipantList()->contains(dave));
-        QTRY_VERIFY_WITH_TIMEOUT(mDave->getCallsNb() == 1 &&
-                                         mDave->getCalls().front()->getState() == talvio::Call::State::IncomingReceived,
-                                 8000);
+        QTRY_VERIFY(mDave->getCallsNb() == 1 &&
+                    mDave->getCalls().front()->getState() == talvio::Call::State::IncomingReceived);
         participants.setParticipantAdminStatus(rowOf(participants, QStringLiteral("bob")).get(), false);
-        QTRY_VERIFY_WITH_TIMEOUT(rowOf(participants, QStringLiteral("bob")) &&
-                                         !rowOf(participants, QStringLiteral("bob"))->isAdmin(),
-                                 5000);
+        QTRY_VERIFY(rowOf(participants, QStringLiteral("bob")) &&
+                    !rowOf(participants, QStringLiteral("bob"))->isAdmin());
         QVERIFY(rowOf(participants, QStringLiteral("dave")));
         QCOMPARE(mDave->getCallsNb(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(mDave->getCallsNb(), 0, 8000);
-        QTRY_VERIFY_WITH_TIMEOUT(!atFocus(uri.toStdString(), QStringLiteral("dave")), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!participants.getParticipantList()->contains(dave), 5000);
+        QTRY_COMPARE(mDave->getCallsNb(), 0);
+        QTRY_VERIFY(!atFocus(uri.toStdString(), QStringLiteral("dave")));
+        QTRY_VERIFY(!participants.getParticipantList()->contains(dave));
 
         // Carol is taken out: the server ends her call, and she leaves the panels.
         participants.removeParticipant(rowOf(participants, QStringLiteral("carol")).get());
-        QTRY_COMPARE_WITH_TIMEOUT(carolCall->getState(), talvio::Call::State::Released, 8000);
+        QTRY_COMPARE(carolCall->getState(), talvio::Call::State::Released);
         QVERIFY(!atFocus(uri.toStdString(), QStringLiteral("carol")));
-        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 2, 8000);
+        QTRY_COMPARE(participants.getCount(), 2);
         QVERIFY(!rowOf(participants, QStringLiteral("carol")));
-        QTRY_COMPARE_WITH_TIMEOUT(devices.getCount(), 2, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 2, 5000);
+        QTRY_COMPARE(devices.getCount(), 2);
+        QTRY_COMPARE(conference->getParticipantDeviceCount(), 2);
 
         emit call->lTerminate();
-        QTRY_VERIFY_WITH_TIMEOUT(!atFocus(uri.toStdString(), QStringLiteral("alice")), 8000);
+        QTRY_VERIFY(!atFocus(uri.toStdString(), QStringLiteral("alice")));
         bobCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mBob->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mCalls->getCount(), 0, 8000);
+        QTRY_COMPARE(mBob->getCallsNb(), 0);
+        QTRY_COMPARE(mCalls->getCount(), 0);
     }
     // Share in a meeting the server hosts, as the calls window's screen-sharing panel does it: the screen is picked
     // into the call's source, Share asks the conference, and once the conference reports the user's share the pick
@@ -305,15 +301,14 @@ private Q_SLOTS:
         QVERIFY(call);
         auto conference = call->getConferenceCore();
         QVERIFY(conference->isHostedByServer());
-        QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 2, 8000);
+        QTRY_COMPARE(conference->getParticipantDeviceCount(), 2);
         QVERIFY(!conference->isScreenSharingEnabled());
         QVERIFY(!conference->isLocalScreenSharing());
 
         // The grid, as the layout panel chooses it.
         emit call->lSetConferenceVideoLayout(TalvioEnums::ConferenceLayout::Grid);
-        QTRY_COMPARE_WITH_TIMEOUT(int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::Grid),
-                                  8000);
-        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE(int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::Grid));
+        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
 
         // Bob shares: the program's conference reports a share that is not the user's, and the grid gives way.
         auto params = mBob->createCallParams(bobCall);
@@ -321,10 +316,9 @@ private Q_SLOTS:
         params->enableVideo(true);
         params->setVideoDirection(talvio::MediaDirection::SendRecv);
         QCOMPARE(bobCall->update(params), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(conference->isScreenSharingEnabled(), 8000);
+        QTRY_VERIFY(conference->isScreenSharingEnabled());
         QVERIFY(!conference->isLocalScreenSharing());
-        QTRY_COMPARE_WITH_TIMEOUT(int(call->getConferenceVideoLayout()),
-                                  int(TalvioEnums::ConferenceLayout::ActiveSpeaker), 8000);
+        QTRY_COMPARE(int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
         // The user's Share while Bob shares changes nothing.
         emit conference->lToggleScreenSharing();
         QTest::qWait(500);
@@ -333,15 +327,15 @@ private Q_SLOTS:
         params = mBob->createCallParams(bobCall);
         params->enableScreenSharing(false);
         QCOMPARE(bobCall->update(params), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!conference->isScreenSharingEnabled(), 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_VERIFY(!conference->isScreenSharingEnabled());
+        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
 
         // The user picks the first screen, then shares.
         std::unique_ptr<QObject> source(call->getVideoSourceDescriptorGui());
         auto *pick = qobject_cast<VideoSourceDescriptorGui *>(source.get());
         QVERIFY(pick && pick->getCore());
         emit pick->getCore()->lSetScreenIndex(0);
-        QTRY_COMPARE_WITH_TIMEOUT(pick->getCore()->getScreenSharingIndex(), 0, 5000);
+        QTRY_COMPARE(pick->getCore()->getScreenSharingIndex(), 0);
         bool handed = false;
         connect(conference.get(), &ConferenceCore::isLocalScreenSharingChanged, this, [&]() {
             if (conference->isLocalScreenSharing() && !handed) {
@@ -350,16 +344,16 @@ private Q_SLOTS:
             }
         });
         emit conference->lToggleScreenSharing();
-        QTRY_VERIFY_WITH_TIMEOUT(conference->isLocalScreenSharing(), 8000);
+        QTRY_VERIFY(conference->isLocalScreenSharing());
         QVERIFY(conference->isScreenSharingEnabled());
         QVERIFY(handed);
         // The server knows the user's device as the one that shares, and Bob is told so.
-        QTRY_COMPARE_WITH_TIMEOUT(sharerSeenBy(bobCall), std::string("alice"), 8000);
+        QTRY_COMPARE(sharerSeenBy(bobCall), std::string("alice"));
         QVERIFY(mFocus->room(uri.toStdString()) && atFocus(uri.toStdString(), QStringLiteral("alice")));
         QCOMPARE(mFocus->room(uri.toStdString())->screenSharing,
                  atFocus(uri.toStdString(), QStringLiteral("alice"))->device);
         // The pick is the call's video source: the call sends the screen.
-        QTRY_VERIFY_WITH_TIMEOUT(call->isScreenSharing(), 8000);
+        QTRY_VERIFY(call->isScreenSharing());
         QCOMPARE(int(call->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
         bool modelSays = false;
         mSip.run([&]() { modelSays = conference->getModel()->isLocalScreenSharing(); });
@@ -367,20 +361,20 @@ private Q_SLOTS:
 
         // Stop: nobody shares any more, for the program and for Bob.
         emit conference->lToggleScreenSharing();
-        QTRY_VERIFY_WITH_TIMEOUT(!conference->isLocalScreenSharing(), 8000);
-        QTRY_VERIFY_WITH_TIMEOUT(!conference->isScreenSharingEnabled(), 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(sharerSeenBy(bobCall), std::string(), 8000);
+        QTRY_VERIFY(!conference->isLocalScreenSharing());
+        QTRY_VERIFY(!conference->isScreenSharingEnabled());
+        QTRY_COMPARE(sharerSeenBy(bobCall), std::string());
         // And the call sends the camera again, not the screen left unmarked.
-        QTRY_VERIFY_WITH_TIMEOUT(!call->isScreenSharing(), 8000);
+        QTRY_VERIFY(!call->isScreenSharing());
         std::shared_ptr<const talvio::VideoSourceDescriptor> sent;
         mSip.run([&]() { sent = call->getModel()->getMonitor()->getVideoSource(); });
         QVERIFY(!sent);
 
         emit call->lTerminate();
-        QTRY_VERIFY_WITH_TIMEOUT(!atFocus(uri.toStdString(), QStringLiteral("alice")), 8000);
+        QTRY_VERIFY(!atFocus(uri.toStdString(), QStringLiteral("alice")));
         bobCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mBob->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mCalls->getCount(), 0, 8000);
+        QTRY_COMPARE(mBob->getCallsNb(), 0);
+        QTRY_COMPARE(mCalls->getCount(), 0);
     }
 };
 

@@ -71,12 +71,12 @@ class TestRemoteLookup : public QObject {
 
     void hangUp() {
         mPeer->terminateAllCalls();
-        QTRY_COMPARE_WITH_TIMEOUT(([this]() {
-                                      int n = 0;
-                                      mSip.run([&]() { n = mSip.core()->getCallsNb(); });
-                                      return n;
-                                  }()),
-                                  0, 8000);
+        QTRY_COMPARE(([this]() {
+                         int n = 0;
+                         mSip.run([&]() { n = mSip.core()->getCallsNb(); });
+                         return n;
+                     }()),
+                     0);
     }
 
 private Q_SLOTS:
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(core);
         QSignalSpy renamed(core.get(), &CallCore::remoteNameChanged);
         QCOMPARE(core->getRemoteName(), QStringLiteral("Caller D"));
-        QTRY_COMPARE_WITH_TIMEOUT(core->getRemoteName(), QStringLiteral("Dora Directory"), 10000);
+        QTRY_COMPARE(core->getRemoteName(), QStringLiteral("Dora Directory"));
         QTest::qWait(300);
         QCOMPARE(renamed.count(), 1);
         hangUp();

@@ -198,7 +198,7 @@ private Q_SLOTS:
             emit list->lUpdate(false);
             QVERIFY(reset.wait(10000) || reset.count() > 0);
             // The previous objects go while their models keep reporting.
-            QTRY_COMPARE_WITH_TIMEOUT(destroyed.count(), dropped, 10000);
+            QTRY_COMPARE(destroyed.count(), dropped);
         }
         QVERIFY(storm.stop());
         QVERIFY(fired > 0);
@@ -226,7 +226,7 @@ private Q_SLOTS:
                 call->accept();
             });
             QVERIFY(call);
-            QTRY_VERIFY_WITH_TIMEOUT(cores.first()->getState() == TalvioEnums::CallState::StreamsRunning, 8000);
+            QTRY_VERIFY(cores.first()->getState() == TalvioEnums::CallState::StreamsRunning);
 
             std::shared_ptr<const talvio::CallStats> stats;
             runOnSipThread([&]() { stats = call->getAudioStats(); });
@@ -246,10 +246,10 @@ private Q_SLOTS:
             });
             // The call ends; its objects go once they show it released, as the call list lets them go.
             peerCall->terminate();
-            QTRY_VERIFY_WITH_TIMEOUT(cores.first()->getState() == TalvioEnums::CallState::Released, 8000);
+            QTRY_VERIFY(cores.first()->getState() == TalvioEnums::CallState::Released);
             const int count = cores.size();
             cores.clear();
-            QTRY_COMPARE_WITH_TIMEOUT(destroyed.count(), count, 10000);
+            QTRY_COMPARE(destroyed.count(), count);
             QVERIFY(storm.stop());
             QVERIFY(storm.slices() > 0);
         }
@@ -281,10 +281,10 @@ private Q_SLOTS:
         auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
         QVERIFY(peerCall);
         peerCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
 
         auto history = CallHistoryList::create();
-        QTRY_VERIFY_WITH_TIMEOUT(history->getCount() > 0, 10000);
+        QTRY_VERIFY(history->getCount() > 0);
         auto coreModel = mSip.model();
         Storm storm(sipObject(), [coreModel, contact]() { emit coreModel->friendUpdated(contact); });
         for (int reload = 0; reload < 60; ++reload) {
@@ -330,7 +330,7 @@ private Q_SLOTS:
             models.set(current);
             QTest::qWait(3);
             cores.clear();
-            QTRY_COMPARE_WITH_TIMEOUT(destroyed.count(), dropped, 10000);
+            QTRY_COMPARE(destroyed.count(), dropped);
         }
         QVERIFY(storm.stop());
     }
@@ -368,7 +368,7 @@ private Q_SLOTS:
             lists.clear();
             QTest::qWait(5);
             QVERIFY(storm.stop());
-            QTRY_COMPARE_WITH_TIMEOUT(destroyed.count(), dropped, 10000);
+            QTRY_COMPARE(destroyed.count(), dropped);
         }
     }
 

@@ -184,7 +184,7 @@ private Q_SLOTS:
         QString folder;
         mFixture.onSip([&]() { folder = ChatMessageContentModel::getDownloadFolder(); });
         Q_EMIT file->lDownloadFile();
-        QTRY_VERIFY_WITH_TIMEOUT(file->getWasDownloaded(), 8000);
+        QTRY_VERIFY(file->getWasDownloaded());
         const QString path = file->getFilePath();
         QVERIFY2(path.startsWith(folder), qPrintable(path));
         QVERIFY2(QFileInfo(path).fileName().startsWith(QFileInfo(stored).completeBaseName()), qPrintable(path));
@@ -343,7 +343,7 @@ private Q_SLOTS:
         mFixture.onSip([&]() { chat = ChatCore::create(room); });
         QSignalSpy inserted(chat.get(), &ChatCore::eventsInserted);
         mFixture.bobRoom()->createMessageFromUtf8("just text")->send();
-        QTRY_VERIFY_WITH_TIMEOUT(!inserted.isEmpty(), 8000);
+        QTRY_VERIFY(!inserted.isEmpty());
         auto entry = inserted.last().at(0).value<QList<QSharedPointer<EventLogCore>>>().last();
         auto message = entry->getChatMessageCore();
         QVERIFY(message);

@@ -92,11 +92,10 @@ private Q_SLOTS:
         QCOMPARE(sent->getText(), QStringLiteral("hello bob"));
         QVERIFY(sent->isOutgoing());
         QTRY_COMPARE(chat->getLastMessageText(), QStringLiteral("hello bob"));
-        QTRY_VERIFY_WITH_TIMEOUT(bobLastReceived() && bobLastReceived()->getUtf8Text() == "hello bob", 8000);
+        QTRY_VERIFY(bobLastReceived() && bobLastReceived()->getUtf8Text() == "hello bob");
         // Delivered to bob, per participant.
-        QTRY_VERIFY_WITH_TIMEOUT(sent->getMessageState() == TalvioEnums::ChatMessageState::StateDeliveredToUser ||
-                                         sent->getMessageState() == TalvioEnums::ChatMessageState::StateDelivered,
-                                 8000);
+        QTRY_VERIFY(sent->getMessageState() == TalvioEnums::ChatMessageState::StateDeliveredToUser ||
+                    sent->getMessageState() == TalvioEnums::ChatMessageState::StateDelivered);
         QTRY_VERIFY(!sent->getImdnStatusList().isEmpty());
         QCOMPARE(sent->getImdnStatusList().first().getAddress(), mFixture.mBobAddress);
         // A conversation made now reads this message as its last one, and follows its state changes.
@@ -105,7 +104,7 @@ private Q_SLOTS:
         QSignalSpy lastChanged(second.get(), &ChatCore::lastMessageChanged);
         QSignalSpy receipts(sent.get(), &ChatMessageCore::imdnStatusListChanged);
         mFixture.bobRoom()->markAsRead();
-        QTRY_VERIFY_WITH_TIMEOUT(sent->getMessageState() == TalvioEnums::ChatMessageState::StateDisplayed, 8000);
+        QTRY_VERIFY(sent->getMessageState() == TalvioEnums::ChatMessageState::StateDisplayed);
         QVERIFY(receipts.count() >= 1);
         QVERIFY(sent->getImdnStatusList().first().getState() == TalvioEnums::ChatMessageState::StateDisplayed);
         const auto summary = sent->getImdnStatusAsSingletons();
@@ -129,7 +128,7 @@ private Q_SLOTS:
         QVERIFY(!first->isRead() && !second->isRead());
         auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
         mFixture.onSip([&]() { room->markAsRead(); });
-        QTRY_VERIFY_WITH_TIMEOUT(first->isRead() && second->isRead(), 8000);
+        QTRY_VERIFY(first->isRead() && second->isRead());
     }
 
     // Reactions of both sides to one message are grouped; removing ours leaves bob's.
@@ -142,9 +141,9 @@ private Q_SLOTS:
         Q_EMIT received->lSendReaction(QStringLiteral("\U0001F44D"));
         QTRY_COMPARE(received->getOwnReaction(), QStringLiteral("\U0001F44D"));
         auto bobMessage = lastOf(mFixture.bobRoom());
-        QTRY_VERIFY_WITH_TIMEOUT(bobMessage->getReactions().size() == 1, 8000);
+        QTRY_VERIFY(bobMessage->getReactions().size() == 1);
         bobMessage->createReaction("\U0001F44D")->send();
-        QTRY_COMPARE_WITH_TIMEOUT(received->getReactions().size(), 2, 8000);
+        QTRY_COMPARE(received->getReactions().size(), 2);
         QCOMPARE(received->getReactionsSingleton().size(), 1);
         const auto group = received->getReactionsSingleton().first().toMap();
         QCOMPARE(group.value("body").toString(), QStringLiteral("\U0001F44D"));
@@ -152,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(received->getReactionsSingletonAsStrings(),
                  (QStringList{QStringLiteral("Reactions 2"), QStringLiteral("\U0001F44D 2")}));
         Q_EMIT received->lRemoveReaction();
-        QTRY_COMPARE_WITH_TIMEOUT(received->getReactions().size(), 1, 8000);
+        QTRY_COMPARE(received->getReactions().size(), 1);
         QCOMPARE(received->getOwnReaction(), QString());
         QCOMPARE(received->getReactions().first().getAddress(), mFixture.mBobAddress);
     }
@@ -166,17 +165,17 @@ private Q_SLOTS:
         QSignalSpy edited(received.get(), &ChatMessageCore::edited);
         auto bobRoom = mFixture.bobRoom();
         auto original = lastOf(bobRoom);
-        QTRY_VERIFY_WITH_TIMEOUT(original->isEditable(), 8000);
+        QTRY_VERIFY(original->isEditable());
         auto replacement = bobRoom->createReplacesMessage(original);
         QVERIFY(replacement);
         replacement->addUtf8TextContent("second version");
         replacement->send();
-        QTRY_COMPARE_WITH_TIMEOUT(edited.count(), 1, 8000);
+        QTRY_COMPARE(edited.count(), 1);
         QVERIFY(received->isEdited());
         QCOMPARE(received->getText(), QStringLiteral("second version"));
         QSignalSpy retracted(received.get(), &ChatMessageCore::isRetractedChanged);
         bobRoom->retractMessage(original);
-        QTRY_COMPARE_WITH_TIMEOUT(retracted.count(), 1, 8000);
+        QTRY_COMPARE(retracted.count(), 1);
         QVERIFY(received->isRetracted());
         QCOMPARE(received->getText(), QStringLiteral("This message has been deleted"));
 
@@ -185,13 +184,12 @@ private Q_SLOTS:
         Q_EMIT chat->lSendTextMessage(QStringLiteral("typo here"));
         QTRY_COMPARE(inserted.count(), 1);
         auto mine = lastInserted(inserted);
-        QTRY_VERIFY_WITH_TIMEOUT(mine->getMessageState() != TalvioEnums::ChatMessageState::StateInProgress &&
-                                         mine->getMessageState() != TalvioEnums::ChatMessageState::StateIdle,
-                                 8000);
+        QTRY_VERIFY(mine->getMessageState() != TalvioEnums::ChatMessageState::StateInProgress &&
+                    mine->getMessageState() != TalvioEnums::ChatMessageState::StateIdle);
         auto gui = new ChatGui(chat);
         auto messageGui = new ChatMessageGui(mine);
         Utils::sendReplaceMessage(messageGui, gui, QStringLiteral("no typo here"), {});
-        QTRY_VERIFY_WITH_TIMEOUT(lastOf(bobRoom) && lastOf(bobRoom)->getUtf8Text() == "no typo here", 8000);
+        QTRY_VERIFY(lastOf(bobRoom) && lastOf(bobRoom)->getUtf8Text() == "no typo here");
         delete messageGui;
         delete gui;
     }
@@ -201,17 +199,18 @@ private Q_SLOTS:
         auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
         auto chat = chatFor(room);
         auto bobRoom = mFixture.bobRoom();
-        bobRoom->activateEphemeral(2, 0);
+        // Long enough for the countdown's ticks (one a second) to come before the end on a busy machine.
+        bobRoom->activateEphemeral(5, 0);
         auto received = receive(chat.get(), QStringLiteral("this goes away"));
         bobRoom->deactivateEphemeral();
         QVERIFY(received);
         QVERIFY(received->isEphemeral());
-        QCOMPARE(received->getEphemeralDuration(), 2);
+        QCOMPARE(received->getEphemeralDuration(), 5);
         QSignalSpy countdown(received.get(), &ChatMessageCore::ephemeralDurationChanged);
         QSignalSpy deleted(received.get(), &ChatMessageCore::deleted);
         Q_EMIT received->lMarkAsRead();
-        QTRY_VERIFY_WITH_TIMEOUT(received->isRead(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(deleted.count(), 1, 8000);
+        QTRY_VERIFY(received->isRead());
+        QTRY_COMPARE(deleted.count(), 1);
         QVERIFY(!countdown.isEmpty());
         bool gone = false;
         const QString id = received->getMessageId();
@@ -236,12 +235,10 @@ private Q_SLOTS:
         window.show();
         window.requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(
-                [&]() {
-                    mFixture.onSip([&]() { unread = room->getUnreadMessagesCount(); });
-                    return unread == 0;
-                }(),
-                5000);
+        QTRY_VERIFY([&]() {
+            mFixture.onSip([&]() { unread = room->getUnreadMessagesCount(); });
+            return unread == 0;
+        }());
         QTRY_COMPARE(chat->getUnreadMessagesCount(), 0);
         Utils::setLastActiveWindow(nullptr);
     }
@@ -252,12 +249,12 @@ private Q_SLOTS:
         auto chat = chatFor(room);
         auto bobRoom = mFixture.bobRoom();
         Q_EMIT chat->lCompose();
-        QTRY_VERIFY_WITH_TIMEOUT(bobRoom->isRemoteComposing(), 8000);
+        QTRY_VERIFY(bobRoom->isRemoteComposing());
         bobRoom->composeTextMessage();
-        QTRY_COMPARE_WITH_TIMEOUT(chat->getComposingName(), QStringLiteral("bob"), 8000);
+        QTRY_COMPARE(chat->getComposingName(), QStringLiteral("bob"));
         QVERIFY(chat->getComposingAddress().startsWith(QStringLiteral("sip:bob@127.0.0.1")));
         bobRoom->createMessageFromUtf8("done typing")->send();
-        QTRY_COMPARE_WITH_TIMEOUT(chat->getComposingName(), QString(), 8000);
+        QTRY_COMPARE(chat->getComposingName(), QString());
     }
 
     // The title follows the contact of the peer: made, renamed, removed.
@@ -446,7 +443,7 @@ private Q_SLOTS:
         auto fresh = mFixture.aliceRoomTo(QStringLiteral("sip:dave@127.0.0.1:%1").arg(mFixture.mBobPort));
         auto freshChat = chatFor(fresh);
         Q_EMIT freshChat->lSendTextMessage(QStringLiteral("new room"));
-        QTRY_VERIFY_WITH_TIMEOUT(list->findChatByIdentifier(freshChat->getIdentifier()), 8000);
+        QTRY_VERIFY(list->findChatByIdentifier(freshChat->getIdentifier()));
         const int rows = list->rowCount();
         QVERIFY(!list->addChatInList(freshChat, true));
         QCOMPARE(list->rowCount(), rows);

@@ -112,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(chat);
         QVERIFY(chat->isGroupChat());
         QVERIFY(!chat->isEncrypted());
-        QTRY_COMPARE_WITH_TIMEOUT(chat->getState(), TalvioEnums::ChatRoomState::Created, 10000);
+        QTRY_COMPARE(chat->getState(), TalvioEnums::ChatRoomState::Created);
         QCOMPARE(chat->getTitle(), QStringLiteral("Trip"));
         QVERIFY(!chat->isReadOnly());
         QTRY_VERIFY(chat->getMeAdmin());
@@ -126,7 +126,7 @@ private Q_SLOTS:
         mSip.run([&]() { identifier = QString::fromStdString(room->getIdentifier()); });
         QVERIFY(identifier.endsWith(at));
         QCOMPARE(chat->getIdentifier(), identifier);
-        QTRY_COMPARE_WITH_TIMEOUT(list->findChatByIdentifier(identifier), chat, 10000);
+        QTRY_COMPARE(list->findChatByIdentifier(identifier), chat);
 
         // The participants of the mention picker: the conversation's, reversed (the local user first).
         ChatGui chatGui(chat);
@@ -148,8 +148,7 @@ private Q_SLOTS:
 
         // The two peers receive it, with its subject and the program's user as its administrator.
         std::shared_ptr<talvio::ChatRoom> bobRoom, carolRoom;
-        QTRY_VERIFY_WITH_TIMEOUT(
-                created(bobRoom = mEnv.roomAt("bob", at)) && created(carolRoom = mEnv.roomAt("carol", at)), 10000);
+        QTRY_VERIFY(created(bobRoom = mEnv.roomAt("bob", at)) && created(carolRoom = mEnv.roomAt("carol", at)));
         QCOMPARE(bobRoom->getSubject(), std::string("Trip"));
         QVERIFY(!bobRoom->getMe()->isAdmin());
         QVERIFY(bobRoom->findParticipant(talvio::Address::parse(mAlice.toStdString()))->isAdmin());
@@ -157,40 +156,38 @@ private Q_SLOTS:
         // A new subject from the program, seen by the peers.
         QSignalSpy titles(chat.get(), &ChatCore::titleChanged);
         Q_EMIT chat->lSetSubject(QStringLiteral("Road trip"));
-        QTRY_VERIFY_WITH_TIMEOUT(bobRoom->getSubject() == "Road trip" && carolRoom->getSubject() == "Road trip", 10000);
+        QTRY_VERIFY(bobRoom->getSubject() == "Road trip" && carolRoom->getSubject() == "Road trip");
         QTRY_COMPARE(chat->getTitle(), QStringLiteral("Road trip"));
 
         // Bob becomes an administrator; as such, his subject reaches the program's title.
         Q_EMIT chat->lToggleParticipantAdminStatus(aor("bob"));
-        QTRY_VERIFY_WITH_TIMEOUT(bobRoom->getMe()->isAdmin(), 10000);
+        QTRY_VERIFY(bobRoom->getMe()->isAdmin());
         QTRY_VERIFY(isAdminIn(chat, aor("bob")));
         bobRoom->setSubject("Bob's trip");
-        QTRY_COMPARE_WITH_TIMEOUT(chat->getTitle(), QStringLiteral("Bob's trip"), 10000);
+        QTRY_COMPARE(chat->getTitle(), QStringLiteral("Bob's trip"));
 
         // Dave is added through the whole list, as the participant management panel sends it.
         QSignalSpy addressesChanged(chat.get(), &ChatCore::participantAddressesChanged);
         Q_EMIT chat->lSetParticipantsAddresses({aor("bob"), aor("carol"), mAlice, aor("dave")});
-        QTRY_COMPARE_WITH_TIMEOUT(addressesChanged.count(), 1, 10000);
+        QTRY_COMPARE(addressesChanged.count(), 1);
         QCOMPARE(addressesChanged.first().first().toBool(), true);
-        QTRY_COMPARE_WITH_TIMEOUT(addressesOf(chat), (QSet<QString>{aor("bob"), aor("carol"), aor("dave"), mAlice}),
-                                  10000);
+        QTRY_COMPARE(addressesOf(chat), (QSet<QString>{aor("bob"), aor("carol"), aor("dave"), mAlice}));
         std::shared_ptr<talvio::ChatRoom> daveRoom;
-        QTRY_VERIFY_WITH_TIMEOUT(created(daveRoom = mEnv.roomAt("dave", at)), 10000);
+        QTRY_VERIFY(created(daveRoom = mEnv.roomAt("dave", at)));
         QTRY_COMPARE(mentions.getCount(), 4);
 
         // Carol is removed: her room ends, and the others no longer list her.
         Q_EMIT chat->lRemoveParticipant(aor("carol"));
-        QTRY_COMPARE_WITH_TIMEOUT(addressesOf(chat), (QSet<QString>{aor("bob"), aor("dave"), mAlice}), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(
-                carolRoom->getState() == talvio::ChatRoom::State::Terminated || carolRoom->isReadOnly(), 10000);
+        QTRY_COMPARE(addressesOf(chat), (QSet<QString>{aor("bob"), aor("dave"), mAlice}));
+        QTRY_VERIFY(carolRoom->getState() == talvio::ChatRoom::State::Terminated || carolRoom->isReadOnly());
         QTRY_COMPARE(mentions.getCount(), 3);
 
         // The program leaves: its conversation becomes read-only and refuses to send; the others see it go.
         QSignalSpy readOnly(chat.get(), &ChatCore::readOnlyChanged);
         Q_EMIT chat->lLeave();
-        QTRY_VERIFY_WITH_TIMEOUT(chat->isReadOnly(), 10000);
+        QTRY_VERIFY(chat->isReadOnly());
         QVERIFY(readOnly.count() >= 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!bobRoom->findParticipant(talvio::Address::parse(mAlice.toStdString())), 10000);
+        QTRY_VERIFY(!bobRoom->findParticipant(talvio::Address::parse(mAlice.toStdString())));
         const auto before = bobRoom->getHistorySize();
         Q_EMIT chat->lSendTextMessage(QStringLiteral("after leaving"));
         QTest::qWait(500);
@@ -218,11 +215,10 @@ private Q_SLOTS:
             if (room) chat = ChatCore::create(room);
         });
         QVERIFY(room && chat);
-        QTRY_COMPARE_WITH_TIMEOUT(chat->getState(), TalvioEnums::ChatRoomState::Created, 10000);
+        QTRY_COMPARE(chat->getState(), TalvioEnums::ChatRoomState::Created);
         const QString at = chat->getChatRoomAddress();
         std::shared_ptr<talvio::ChatRoom> bobRoom, carolRoom;
-        QTRY_VERIFY_WITH_TIMEOUT(
-                created(bobRoom = mEnv.roomAt("bob", at)) && created(carolRoom = mEnv.roomAt("carol", at)), 10000);
+        QTRY_VERIFY(created(bobRoom = mEnv.roomAt("bob", at)) && created(carolRoom = mEnv.roomAt("carol", at)));
 
         // The history as the conversation view opens it; the notices arrive in it live.
         ChatGui chatGui(chat);
@@ -233,12 +229,9 @@ private Q_SLOTS:
         QVERIFY(updated.wait(10000));
         Q_EMIT chat->lSetSubject(QStringLiteral("Lunch at noon"));
         Q_EMIT chat->lToggleParticipantAdminStatus(aor("bob"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-                noticeIn(history, TalvioEnums::EventLogType::ConferenceSubjectChanged, QStringLiteral("Lunch at noon")),
-                10000);
-        QTRY_VERIFY_WITH_TIMEOUT(
-                noticeIn(history, TalvioEnums::EventLogType::ConferenceParticipantSetAdmin, QStringLiteral("bob")),
-                10000);
+        QTRY_VERIFY(noticeIn(history, TalvioEnums::EventLogType::ConferenceSubjectChanged,
+                             QStringLiteral("Lunch at noon")));
+        QTRY_VERIFY(noticeIn(history, TalvioEnums::EventLogType::ConferenceParticipantSetAdmin, QStringLiteral("bob")));
 
         // Sent from the program: both peers receive it, and each has a receipt of his own.
         QSignalSpy inserted(chat.get(), &ChatCore::eventsInserted);
@@ -251,36 +244,32 @@ private Q_SLOTS:
             auto message = peerRoom->getLastMessageInHistory();
             return message ? message->getUtf8Text() : std::string();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(lastText(bobRoom) == "soup or salad?" && lastText(carolRoom) == "soup or salad?",
-                                 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(sent->getMessageState() == TalvioEnums::ChatMessageState::StateDeliveredToUser, 10000);
+        QTRY_VERIFY(lastText(bobRoom) == "soup or salad?" && lastText(carolRoom) == "soup or salad?");
+        QTRY_VERIFY(sent->getMessageState() == TalvioEnums::ChatMessageState::StateDeliveredToUser);
         QTRY_COMPARE(sent->getImdnStatusList().size(), 2);
         QVERIFY(receiptOf(sent, aor("bob")) == TalvioEnums::ChatMessageState::StateDeliveredToUser);
         QVERIFY(receiptOf(sent, aor("carol")) == TalvioEnums::ChatMessageState::StateDeliveredToUser);
 
         // Bob reads it: displayed for bob only, the message as a whole still waits for carol.
         bobRoom->markAsRead();
-        QTRY_VERIFY_WITH_TIMEOUT(receiptOf(sent, aor("bob")) == TalvioEnums::ChatMessageState::StateDisplayed, 10000);
+        QTRY_VERIFY(receiptOf(sent, aor("bob")) == TalvioEnums::ChatMessageState::StateDisplayed);
         QVERIFY(receiptOf(sent, aor("carol")) == TalvioEnums::ChatMessageState::StateDeliveredToUser);
         QCOMPARE(sent->getImdnStatusList().size(), 2);
         QVERIFY(sent->getMessageState() == TalvioEnums::ChatMessageState::StateDeliveredToUser);
         // Carol reads it too: now it is displayed.
         carolRoom->markAsRead();
-        QTRY_VERIFY_WITH_TIMEOUT(sent->getMessageState() == TalvioEnums::ChatMessageState::StateDisplayed, 10000);
+        QTRY_VERIFY(sent->getMessageState() == TalvioEnums::ChatMessageState::StateDisplayed);
 
         // A message of carol reaches the conversation and counts as unread.
         const int unread = chat->getUnreadMessagesCount();
         carolRoom->createMessageFromUtf8("salad")->send();
-        QTRY_VERIFY_WITH_TIMEOUT(lastInserted(inserted) && lastInserted(inserted)->getText() == QStringLiteral("salad"),
-                                 10000);
+        QTRY_VERIFY(lastInserted(inserted) && lastInserted(inserted)->getText() == QStringLiteral("salad"));
         QVERIFY(!lastInserted(inserted)->isOutgoing());
         QTRY_COMPARE(chat->getUnreadMessagesCount(), unread + 1);
 
         // Dave joins: his notice reaches the history.
         Q_EMIT chat->lSetParticipantsAddresses({aor("bob"), aor("carol"), mAlice, aor("dave")});
-        QTRY_VERIFY_WITH_TIMEOUT(
-                noticeIn(history, TalvioEnums::EventLogType::ConferenceParticipantAdded, QStringLiteral("dave")),
-                10000);
+        QTRY_VERIFY(noticeIn(history, TalvioEnums::EventLogType::ConferenceParticipantAdded, QStringLiteral("dave")));
 
         history.setChatGui(nullptr);
         mSip.run([&]() {
@@ -303,26 +292,23 @@ private Q_SLOTS:
                                                     talvio::Address::parse(aor("carol").toStdString())});
         QVERIFY(bobRoom);
         QSharedPointer<ChatCore> chat;
-        QTRY_VERIFY_WITH_TIMEOUT(
-                [&]() {
-                    for (const auto &item : list->itemsAs<ChatCore>())
-                        if (item && item->isGroupChat() && item->getTitle() == QStringLiteral("From Bob")) chat = item;
-                    return !chat.isNull();
-                }(),
-                10000);
+        QTRY_VERIFY([&]() {
+            for (const auto &item : list->itemsAs<ChatCore>())
+                if (item && item->isGroupChat() && item->getTitle() == QStringLiteral("From Bob")) chat = item;
+            return !chat.isNull();
+        }());
         QVERIFY(!chat->getMeAdmin());
         // Listed as soon as it is known, the group is written to once the program has joined it.
-        QTRY_COMPARE_WITH_TIMEOUT(chat->getState(), TalvioEnums::ChatRoomState::Created, 10000);
+        QTRY_COMPARE(chat->getState(), TalvioEnums::ChatRoomState::Created);
         QVERIFY(!chat->isReadOnly());
-        QTRY_COMPARE_WITH_TIMEOUT(addressesOf(chat), (QSet<QString>{aor("bob"), aor("carol"), mAlice}), 10000);
+        QTRY_COMPARE(addressesOf(chat), (QSet<QString>{aor("bob"), aor("carol"), mAlice}));
         QVERIFY(isAdminIn(chat, aor("bob")));
         // Only an administrator changes the group: removed by one, the program can no longer write. Bob's own room
         // has its state and members from his own notifications, which may come after the program's.
         const auto alice = talvio::Address::parse(mAlice.toStdString());
-        QTRY_VERIFY_WITH_TIMEOUT(
-                bobRoom->getState() == talvio::ChatRoom::State::Created && bobRoom->findParticipant(alice), 10000);
+        QTRY_VERIFY(bobRoom->getState() == talvio::ChatRoom::State::Created && bobRoom->findParticipant(alice));
         bobRoom->removeParticipant(bobRoom->findParticipant(alice));
-        QTRY_VERIFY_WITH_TIMEOUT(chat->isReadOnly(), 10000);
+        QTRY_VERIFY(chat->isReadOnly());
         list.reset();
         mSip.run([&]() { chat.reset(); });
     }

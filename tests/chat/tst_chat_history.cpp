@@ -251,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(found.count(), 1);
         QCOMPARE(textAt(proxy, found.last().at(0).toInt()), QStringLiteral("some words of message 2995"));
         proxy.findChatMessageById(QStringLiteral("filled-100"));
-        QTRY_COMPARE_WITH_TIMEOUT(found.count(), 2, 10000);
+        QTRY_COMPARE(found.count(), 2);
         QCOMPARE(textAt(proxy, found.last().at(0).toInt()), QStringLiteral("some words of message 100"));
         proxy.findChatMessageById(QStringLiteral("no-such-message"));
         QTest::qWait(500);
@@ -327,7 +327,7 @@ private Q_SLOTS:
         QSignalSpy updating(list.get(), &ListProxy::isUpdatingChanged);
         Q_EMIT list->lUpdate();
         QCOMPARE(updating.count(), 1); // under way
-        QTRY_COMPARE_WITH_TIMEOUT(updating.count(), 2, 20000);
+        QTRY_COMPARE(updating.count(), 2);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "chat/Reaction.hpp"
 #include "common/LoopbackHttpServer.hpp"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -112,9 +113,9 @@ class TestChatLists : public QObject {
     }
 
     static void waitSettled(ChatList *list) {
-        QTRY_VERIFY_WITH_TIMEOUT(!list->property("isUpdating").toBool(), 8000);
+        QTRY_VERIFY(!list->property("isUpdating").toBool());
         QTest::qWait(100);
-        QTRY_VERIFY_WITH_TIMEOUT(!list->property("isUpdating").toBool(), 8000);
+        QTRY_VERIFY(!list->property("isUpdating").toBool());
     }
 
 private Q_SLOTS:
@@ -319,15 +320,13 @@ private Q_SLOTS:
                 }
                 message->send();
             });
-            QTRY_VERIFY_WITH_TIMEOUT(
-                    [&]() {
-                        talvio::ChatMessage::State state{};
-                        mFixture.onSip([&]() { state = message->getState(); });
-                        return state != talvio::ChatMessage::State::Idle &&
-                               state != talvio::ChatMessage::State::FileTransferInProgress &&
-                               state != talvio::ChatMessage::State::InProgress;
-                    }(),
-                    10000);
+            QTRY_VERIFY([&]() {
+                talvio::ChatMessage::State state{};
+                mFixture.onSip([&]() { state = message->getState(); });
+                return state != talvio::ChatMessage::State::Idle &&
+                       state != talvio::ChatMessage::State::FileTransferInProgress &&
+                       state != talvio::ChatMessage::State::InProgress;
+            }());
         }
         auto chat = chatFor(room);
         ChatMessageFileProxy proxy;
@@ -336,7 +335,7 @@ private Q_SLOTS:
         ChatGui gui(chat);
         proxy.setFilterType(filter);
         proxy.setChat(&gui);
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.property("count").toInt(), int(shown.size()), 8000);
+        QTRY_COMPARE(proxy.property("count").toInt(), int(shown.size()));
         QStringList names;
         for (int row = 0; row < proxy.rowCount(); ++row) {
             auto content = proxy.getAt(row).value<ChatMessageContentGui *>();
@@ -395,12 +394,12 @@ private Q_SLOTS:
     void chatListKeepsItsConversations() {
         mFixture.aliceRoomTo(QStringLiteral("sip:kept@127.0.0.1"));
         auto list = ChatList::create();
-        QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() > 0, 8000);
+        QTRY_VERIFY(list->rowCount() > 0);
         waitSettled(list.get());
         const auto before = list->itemsAs<ChatCore>();
         QSignalSpy updating(list.get(), &ListProxy::isUpdatingChanged);
         Q_EMIT list->lUpdate();
-        QTRY_COMPARE_WITH_TIMEOUT(updating.count(), 2, 8000);
+        QTRY_COMPARE(updating.count(), 2);
         const auto after = list->itemsAs<ChatCore>();
         QCOMPARE(after.size(), before.size());
         for (const auto &chat : before)
@@ -450,7 +449,7 @@ private Q_SLOTS:
     void identifierReadAcrossThreads() {
         mFixture.aliceRoomTo(QStringLiteral("sip:renamed@127.0.0.1"));
         auto list = ChatList::create();
-        QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() > 0, 8000);
+        QTRY_VERIFY(list->rowCount() > 0);
         waitSettled(list.get());
         auto chat = list->itemsAs<ChatCore>().first();
         const QString original = chat->getIdentifier();
@@ -503,7 +502,7 @@ private Q_SLOTS:
         ChatProxy proxy;
         auto list = qobject_cast<ChatList *>(proxy.sourceModel());
         QVERIFY(list);
-        QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() >= 3, 8000);
+        QTRY_VERIFY(list->rowCount() >= 3);
         waitSettled(list);
         const auto chats = list->itemsAs<ChatCore>();
         const QDateTime base = QDateTime::currentDateTime().addYears(1);
@@ -535,7 +534,7 @@ private Q_SLOTS:
         ChatProxy proxy;
         auto list = qobject_cast<ChatList *>(proxy.sourceModel());
         QVERIFY(list);
-        QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() > 0, 8000);
+        QTRY_VERIFY(list->rowCount() > 0);
         waitSettled(list);
         QSignalSpy forwarded(list, &ChatList::filterChanged);
         for (const QString &text : {"d", "do", "do", "", ""})
@@ -543,7 +542,7 @@ private Q_SLOTS:
         QCOMPARE(forwarded.count(), 3);
         QCOMPARE(forwarded.at(1).at(0).toString(), QStringLiteral("do"));
         QCOMPARE(forwarded.at(2).at(0).toString(), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() > 0, 8000);
+        QTRY_VERIFY(list->rowCount() > 0);
         waitSettled(list);
 
         QSignalSpy added(&proxy, &ChatProxy::chatAdded);

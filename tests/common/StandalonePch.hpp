@@ -8,5 +8,7 @@
 #include <QTest>
 #include <QtTest>
 
+#include "TestWaits.hpp"
+
 #include <memory>
 #include <string>

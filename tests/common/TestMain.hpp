@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QtTest>
 
+#include "TestWaits.hpp"
+
 #include <functional>
 #include <memory>
 #include <string>

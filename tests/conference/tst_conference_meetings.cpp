@@ -141,11 +141,11 @@ private Q_SLOTS:
         QVERIFY(mSip.start(mDir.filePath("talviorc")));
         const std::string factory = mFocus->conferenceFactory();
         runOnSipThread([&]() { mAccount = mRegistrar.addAccount(mSip.core(), QStringLiteral("alice"), factory); });
-        QTRY_VERIFY_WITH_TIMEOUT(mAccount->getState() == talvio::RegistrationState::Ok, 10000);
+        QTRY_VERIFY(mAccount->getState() == talvio::RegistrationState::Ok);
         mList = ConferenceInfoList::create();
         // Registered, without meetings: the current-date row alone.
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getAccountConnected(), true, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 1, 5000);
+        QTRY_COMPARE(mList->getAccountConnected(), true);
+        QTRY_COMPARE(mList->getCount(), 1);
         QVERIFY(!mList->getAt(0));
     }
 
@@ -170,8 +170,7 @@ private Q_SLOTS:
         QSignalSpy haveModel(record.get(), &ConferenceInfoCore::haveModelChanged);
         QSignalSpy inserted(mList.get(), &ConferenceInfoList::confInfoInserted);
         record->save();
-        QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready,
-                                  10000);
+        QTRY_COMPARE(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready);
         QCOMPARE(saved.count(), 1);
         QCOMPARE(haveModel.count(), 1);
         QVERIFY(record->getHaveModel());
@@ -180,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(mFocus->room(uri.toStdString()));
 
         // Bob's account keeps the invitation as it was sent.
-        QTRY_VERIFY_WITH_TIMEOUT(bobMeeting(uri), 10000);
+        QTRY_VERIFY(bobMeeting(uri));
         auto atBob = bobMeeting(uri);
         QCOMPARE(QString::fromStdString(atBob->getSubject()), QStringLiteral("Planning, Q3; rooms"));
         QCOMPARE(QString::fromStdString(atBob->getDescription()), QStringLiteral("Budget; rooms, dates\nSecond line"));
@@ -190,11 +189,11 @@ private Q_SLOTS:
         QVERIFY(atBob->getOrganizer()->weakEqual(talvio::Address::parse(identity().toStdString())));
 
         // Alice's list has a row for it, a new record of the stored meeting, in the sections of its day.
-        QTRY_VERIFY_WITH_TIMEOUT(listed(uri), 10000);
+        QTRY_VERIFY(listed(uri));
         auto row = listed(uri);
         QCOMPARE(row->getSubject(), QStringLiteral("Planning, Q3; rooms"));
         // Announced once as a new meeting of the user's (the meetings page selects it).
-        QTRY_COMPARE_WITH_TIMEOUT(inserted.count(), 1, 5000);
+        QTRY_COMPARE(inserted.count(), 1);
         QCOMPARE(inserted.first().first().value<QSharedPointer<ConferenceInfoCore>>()->getUri(), uri);
         QCOMPARE(row->getDuration(), 30);
         QCOMPARE(row->getParticipantAddressAt(0), bobAddress());
@@ -210,28 +209,26 @@ private Q_SLOTS:
         row->setSubject(QStringLiteral("Planning, v2"));
         row->setDuration(45);
         row->save();
-        QTRY_COMPARE_WITH_TIMEOUT(rowSaved.count(), 1, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(bobMeeting(uri) && bobMeeting(uri)->getIcalendarSequence() == 1, 10000);
+        QTRY_COMPARE(rowSaved.count(), 1);
+        QTRY_VERIFY(bobMeeting(uri) && bobMeeting(uri)->getIcalendarSequence() == 1);
         QCOMPARE(QString::fromStdString(bobMeeting(uri)->getSubject()), QStringLiteral("Planning, v2"));
         QCOMPARE(bobMeeting(uri)->getDuration(), 45u);
         QCOMPARE(bobMeeting(uri)->getState(), talvio::ConferenceInfo::State::Updated);
-        QTRY_COMPARE_WITH_TIMEOUT(listed(uri)->getSubject(), QStringLiteral("Planning, v2"), 10000);
+        QTRY_COMPARE(listed(uri)->getSubject(), QStringLiteral("Planning, v2"));
 
         // Cancelled by its organizer: Bob keeps it as cancelled.
         row = listed(uri);
         Q_EMIT row->lCancelConferenceInfo();
-        QTRY_VERIFY_WITH_TIMEOUT(
-                bobMeeting(uri) && bobMeeting(uri)->getState() == talvio::ConferenceInfo::State::Cancelled, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(listed(uri) && listed(uri)->getConferenceInfoState() ==
-                                                        TalvioEnums::ConferenceInfoState::Cancelled,
-                                 10000);
+        QTRY_VERIFY(bobMeeting(uri) && bobMeeting(uri)->getState() == talvio::ConferenceInfo::State::Cancelled);
+        QTRY_VERIFY(listed(uri) &&
+                    listed(uri)->getConferenceInfoState() == TalvioEnums::ConferenceInfoState::Cancelled);
 
         // Deleted: the row goes, and the meeting is no longer stored.
         row = listed(uri);
         QSignalSpy removed(row.get(), &ConferenceInfoCore::removed);
         Q_EMIT row->lDeleteConferenceInfo();
-        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!listed(uri), 5000);
+        QTRY_COMPARE(removed.count(), 1);
+        QTRY_VERIFY(!listed(uri));
         QVERIFY(!storedAtAlice(uri));
     }
 
@@ -250,10 +247,9 @@ private Q_SLOTS:
         QCOMPARE(record->toZoneClock(record->getDateTime()), QDateTime(day, QTime(10, 0)));
         QCOMPARE(record->fromZoneClock(QDateTime(day, QTime(10, 0))), instant);
         record->save();
-        QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready,
-                                  10000);
+        QTRY_COMPARE(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready);
         const QString uri = record->getUri();
-        QTRY_VERIFY_WITH_TIMEOUT(listed(uri), 10000);
+        QTRY_VERIFY(listed(uri));
         auto row = listed(uri);
         QCOMPARE(row->getTimeZoneModel()->getTimeZone(), newYork);
         QCOMPARE(row->getDateTime(), instant);
@@ -265,16 +261,16 @@ private Q_SLOTS:
         row->setTimeZoneModel(&other);
         QCOMPARE(row->getDateTime(), QDateTime(day, QTime(10, 0), tokyo));
         row->undo();
-        QTRY_COMPARE_WITH_TIMEOUT(row->getTimeZoneModel()->getTimeZone(), newYork, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(row->getDateTime(), instant, 5000);
+        QTRY_COMPARE(row->getTimeZoneModel()->getTimeZone(), newYork);
+        QTRY_COMPARE(row->getDateTime(), instant);
         QCOMPARE(row->getDuration(), 30);
 
         // Edited: the stored start and zone stay.
         QSignalSpy rowSaved(row.get(), &ConferenceInfoCore::dataSaved);
         row->setSubject(QStringLiteral("Zoned meeting, v2"));
         row->save();
-        QTRY_COMPARE_WITH_TIMEOUT(rowSaved.count(), 1, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(bobMeeting(uri) && bobMeeting(uri)->getIcalendarSequence() == 1, 10000);
+        QTRY_COMPARE(rowSaved.count(), 1);
+        QTRY_VERIFY(bobMeeting(uri) && bobMeeting(uri)->getIcalendarSequence() == 1);
         qint64 stored = 0;
         std::string storedZone;
         runOnSipThread([&]() {
@@ -286,13 +282,13 @@ private Q_SLOTS:
         QCOMPARE(QDateTime::fromSecsSinceEpoch(stored), instant);
         QCOMPARE(QString::fromStdString(storedZone), QStringLiteral("America/New_York"));
         QCOMPARE(QDateTime::fromSecsSinceEpoch(bobMeeting(uri)->getDateTime()), instant);
-        QTRY_COMPARE_WITH_TIMEOUT(listed(uri)->getSubject(), QStringLiteral("Zoned meeting, v2"), 10000);
+        QTRY_COMPARE(listed(uri)->getSubject(), QStringLiteral("Zoned meeting, v2"));
         QCOMPARE(listed(uri)->getDateTime(), instant);
 
         row = listed(uri);
         QSignalSpy removed(row.get(), &ConferenceInfoCore::removed);
         Q_EMIT row->lDeleteConferenceInfo();
-        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 5000);
+        QTRY_COMPARE(removed.count(), 1);
     }
 
     // A meeting deleted from a record of an earlier load of the list (a cancellation reloads the list before the
@@ -301,18 +297,17 @@ private Q_SLOTS:
         auto record = newMeeting(QStringLiteral("Reloaded"));
         QVERIFY(record);
         record->save();
-        QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready,
-                                  10000);
+        QTRY_COMPARE(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready);
         const QString uri = record->getUri();
-        QTRY_VERIFY_WITH_TIMEOUT(listed(uri), 10000);
+        QTRY_VERIFY(listed(uri));
         auto old = listed(uri);
         Q_EMIT mList->lUpdate();
-        QTRY_VERIFY_WITH_TIMEOUT(listed(uri) && listed(uri) != old, 10000);
+        QTRY_VERIFY(listed(uri) && listed(uri) != old);
         const int count = mList->getCount();
         QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to remove")));
         QSignalSpy removed(old.get(), &ConferenceInfoCore::removed);
         Q_EMIT old->lDeleteConferenceInfo();
-        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 5000);
+        QTRY_COMPARE(removed.count(), 1);
         QCOMPARE(mList->getCount(), count - 1);
         QVERIFY(!listed(uri));
         QVERIFY(!storedAtAlice(uri));
@@ -328,18 +323,17 @@ private Q_SLOTS:
         QSignalSpy removed(record.get(), &ConferenceInfoCore::removed);
         mFocusRuns = false; // the server does not answer yet
         record->save();
-        QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(),
-                                  TalvioEnums::ConferenceSchedulerState::AllocationPending, 5000);
+        QTRY_COMPARE(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::AllocationPending);
         Q_EMIT record->lCancelCreation();
         QTest::qWait(200);
         mFocusRuns = true;
-        QTRY_COMPARE_WITH_TIMEOUT(cancelled.count(), 1, 10000);
+        QTRY_COMPARE(cancelled.count(), 1);
         QCOMPARE(cancelled.first().first().toBool(), true);
-        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 5000);
+        QTRY_COMPARE(removed.count(), 1);
         // Its scheduling is gone: saving it again fails, and books nothing.
         QSignalSpy saveFailed(record.get(), &ConferenceInfoCore::saveFailed);
         record->save();
-        QTRY_COMPARE_WITH_TIMEOUT(saveFailed.count(), 1, 5000);
+        QTRY_COMPARE(saveFailed.count(), 1);
         QTest::qWait(500);
         QCOMPARE(meetingsOfBob().size(), before);
         bool stored = true;
@@ -358,7 +352,7 @@ private Q_SLOTS:
         QSignalSpy earlyCancelled(early.get(), &ConferenceInfoCore::creationCancelled);
         early->save();
         Q_EMIT early->lCancelCreation();
-        QTRY_COMPARE_WITH_TIMEOUT(earlyCancelled.count(), 1, 10000);
+        QTRY_COMPARE(earlyCancelled.count(), 1);
         QTest::qWait(300);
         QCOMPARE(early->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Idle);
         QCOMPARE(meetingsOfBob().size(), before);
@@ -377,15 +371,15 @@ private Q_SLOTS:
             core->setDefaultAccount(offline);
         });
         // The list follows the default account: not registered, no rows at all.
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getAccountConnected(), false, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 5000);
+        QTRY_COMPARE(mList->getAccountConnected(), false);
+        QTRY_COMPARE(mList->getCount(), 0);
         auto record = ConferenceInfoCore::create(nullptr);
         record->setSubject(QStringLiteral("Offline"));
         record->addParticipant(bobAddress());
         QSignalSpy failed(record.get(), &ConferenceInfoCore::saveFailed);
         QSignalSpy saved(record.get(), &ConferenceInfoCore::dataSaved);
         record->save();
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+        QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(saved.count(), 0);
         QVERIFY(!record->getHaveModel());
         runOnSipThread([&]() {
@@ -393,7 +387,7 @@ private Q_SLOTS:
             mSip.core()->removeAccount(offline);
             offline.reset();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getAccountConnected(), true, 5000);
+        QTRY_COMPARE(mList->getAccountConnected(), true);
     }
 
     // A booked meeting joined by the program's core and by Bob: the conference the server hosts lists the user's own
@@ -403,8 +397,7 @@ private Q_SLOTS:
         auto record = newMeeting(QStringLiteral("Joined meeting"));
         QVERIFY(record);
         record->save();
-        QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready,
-                                  10000);
+        QTRY_COMPARE(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready);
         const std::string uri = record->getUri().toStdString();
         std::shared_ptr<talvio::Call> call;
         runOnSipThread([&]() {
@@ -420,16 +413,14 @@ private Q_SLOTS:
         QVERIFY(bobCall);
         bool joined = false;
         size_t listedDevices = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((runOnSipThread([&]() {
-                                      auto conference = call->getConference();
-                                      joined = conference &&
-                                               conference->getState() == talvio::Conference::State::Created &&
-                                               conference->getParticipantList().size() == 1 &&
-                                               conference->getParticipantDeviceList().size() == 2;
-                                      if (joined) listedDevices = conference->getParticipantDeviceList().size();
-                                  }),
-                                  joined),
-                                 15000);
+        QTRY_VERIFY((runOnSipThread([&]() {
+                         auto conference = call->getConference();
+                         joined = conference && conference->getState() == talvio::Conference::State::Created &&
+                                  conference->getParticipantList().size() == 1 &&
+                                  conference->getParticipantDeviceList().size() == 2;
+                         if (joined) listedDevices = conference->getParticipantDeviceList().size();
+                     }),
+                     joined));
         QCOMPARE(listedDevices, size_t(2)); // the server lists Alice's device and Bob's
 
         QSharedPointer<ConferenceCore> conference;
@@ -441,7 +432,7 @@ private Q_SLOTS:
         HeldConference held(conference);
         auto devices = ParticipantDeviceList::create();
         devices->setCurrentCall(&held);
-        QTRY_COMPARE_WITH_TIMEOUT(devices->getCount(), 2, 5000);
+        QTRY_COMPARE(devices->getCount(), 2);
         QTest::qWait(300); // no later build adds a third row
         QCOMPARE(devices->getCount(), 2);
         int own = 0;
@@ -458,7 +449,7 @@ private Q_SLOTS:
 
         auto participants = ParticipantList::create();
         participants->setConferenceCore(conference);
-        QTRY_COMPARE_WITH_TIMEOUT(participants->getCount(), 2, 5000);
+        QTRY_COMPARE(participants->getCount(), 2);
         auto rows = participants->itemsAs<ParticipantCore>();
         QVERIFY(rows.first()->getSipAddress().contains(QStringLiteral("bob")));
         QVERIFY(!rows.first()->isAdmin());
@@ -491,7 +482,7 @@ private Q_SLOTS:
         info->addParticipant(
                 talvio::Factory::get()->createParticipantInfo(talvio::Address::parse(identity().toStdString())));
         scheduler->setInfo(info);
-        QTRY_VERIFY_WITH_TIMEOUT(scheduler->getState() == talvio::ConferenceScheduler::State::Ready, 10000);
+        QTRY_VERIFY(scheduler->getState() == talvio::ConferenceScheduler::State::Ready);
         const QString uri = QString::fromStdString(scheduler->getInfo()->getUri()->asStringUriOnly());
         auto invite = [&]() {
             auto params = mB->createConferenceParams(nullptr);
@@ -505,7 +496,7 @@ private Q_SLOTS:
         QSignalSpy inserted(mList.get(), &ConferenceInfoList::confInfoInserted);
         invite();
 
-        QTRY_VERIFY_WITH_TIMEOUT(listed(uri), 10000);
+        QTRY_VERIFY(listed(uri));
         QCOMPARE(inserted.count(), 0); // not the user's: not selected for her
         auto row = listed(uri);
         QCOMPARE(row->getSubject(), QStringLiteral("Bob's review"));
@@ -525,7 +516,7 @@ private Q_SLOTS:
         row->setOrganizerAddress(identity());
         row->setSubject(QStringLiteral("Taken over"));
         row->save();
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+        QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(saved.count(), 0);
         Q_EMIT row->lCancelConferenceInfo();
         QTest::qWait(500);
@@ -549,12 +540,10 @@ private Q_SLOTS:
         changed->setSubject("Bob's review, moved");
         changed->setDateTime(start.addSecs(3600).toSecsSinceEpoch());
         scheduler->setInfo(changed);
-        QTRY_VERIFY_WITH_TIMEOUT(scheduler->getState() == talvio::ConferenceScheduler::State::Ready &&
-                                         scheduler->getInfo()->getIcalendarSequence() == 1,
-                                 10000);
+        QTRY_VERIFY(scheduler->getState() == talvio::ConferenceScheduler::State::Ready &&
+                    scheduler->getInfo()->getIcalendarSequence() == 1);
         invite();
-        QTRY_VERIFY_WITH_TIMEOUT(listed(uri) && listed(uri)->getSubject() == QStringLiteral("Bob's review, moved"),
-                                 10000);
+        QTRY_VERIFY(listed(uri) && listed(uri)->getSubject() == QStringLiteral("Bob's review, moved"));
         QCOMPARE(listed(uri)->getDateTime(), start.addSecs(3600));
         QCOMPARE(listed(uri)->getConferenceInfoState(), TalvioEnums::ConferenceInfoState::Updated);
 
@@ -562,7 +551,7 @@ private Q_SLOTS:
         QList<QUrl> opened;
         Brevane::setExternalUrlLauncher([&](const QUrl &url) { opened.append(url); });
         listed(uri)->exportConferenceToICS();
-        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 5000);
+        QTRY_COMPARE(opened.size(), 1);
         Brevane::setExternalUrlLauncher({});
         QFile file(opened.first().toLocalFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -578,13 +567,11 @@ private Q_SLOTS:
 
         // Bob cancels it: Alice's row says so.
         scheduler->cancelConference(scheduler->getInfo());
-        QTRY_VERIFY_WITH_TIMEOUT(scheduler->getState() == talvio::ConferenceScheduler::State::Ready &&
-                                         scheduler->getInfo()->getState() == talvio::ConferenceInfo::State::Cancelled,
-                                 10000);
+        QTRY_VERIFY(scheduler->getState() == talvio::ConferenceScheduler::State::Ready &&
+                    scheduler->getInfo()->getState() == talvio::ConferenceInfo::State::Cancelled);
         invite();
-        QTRY_VERIFY_WITH_TIMEOUT(listed(uri) && listed(uri)->getConferenceInfoState() ==
-                                                        TalvioEnums::ConferenceInfoState::Cancelled,
-                                 10000);
+        QTRY_VERIFY(listed(uri) &&
+                    listed(uri)->getConferenceInfoState() == TalvioEnums::ConferenceInfoState::Cancelled);
     }
 
     // A participant address that is no SIP address fails the save (new or stored meeting) instead of being dropped.
@@ -595,22 +582,21 @@ private Q_SLOTS:
         QSignalSpy failed(record.get(), &ConferenceInfoCore::saveFailed);
         QSignalSpy saved(record.get(), &ConferenceInfoCore::dataSaved);
         record->save();
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+        QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(saved.count(), 0);
         QVERIFY(!record->getHaveModel());
 
         // Booked with Bob alone, then edited with the unreadable address: refused, Bob's meeting unchanged.
         record->removeParticipant(1);
         record->save();
-        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready,
-                                  10000);
+        QTRY_COMPARE(saved.count(), 1);
+        QTRY_COMPARE(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready);
         const QString uri = record->getUri();
-        QTRY_VERIFY_WITH_TIMEOUT(bobMeeting(uri), 10000);
+        QTRY_VERIFY(bobMeeting(uri));
         record->addParticipant(QStringLiteral("sip:@@"));
         record->setSubject(QStringLiteral("Unreadable, v2"));
         record->save();
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 2, 5000);
+        QTRY_COMPARE(failed.count(), 2);
         QCOMPARE(saved.count(), 1);
         QTest::qWait(300);
         QCOMPARE(bobMeeting(uri)->getIcalendarSequence(), 0u);
@@ -700,7 +686,7 @@ private Q_SLOTS:
             }
             return out;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(subjects().contains(QStringLiteral("Filters: tomorrow")), 10000);
+        QTRY_VERIFY(subjects().contains(QStringLiteral("Filters: tomorrow")));
         QVERIFY(!subjects().contains(QStringLiteral("Filters: no time")));
         QVERIFY(!subjects().contains(QStringLiteral("Filters: yesterday")));
         QCOMPARE(subjects().contains(QStringLiteral("Filters: ended today")), endedToday);
@@ -709,10 +695,10 @@ private Q_SLOTS:
         QVERIFY(subjects().contains(QStringLiteral("Filters: tomorrow")));
         proxy.setFilterType(ConferenceInfoProxy::None);
         runOnSipThread([]() { SettingsModel::getInstance()->setShowPastMeetings(true); });
-        QTRY_VERIFY_WITH_TIMEOUT(subjects().contains(QStringLiteral("Filters: yesterday")), 10000);
+        QTRY_VERIFY(subjects().contains(QStringLiteral("Filters: yesterday")));
         QVERIFY(!subjects().contains(QStringLiteral("Filters: no time")));
         runOnSipThread([]() { SettingsModel::getInstance()->setShowPastMeetings(false); });
-        QTRY_VERIFY_WITH_TIMEOUT(!subjects().contains(QStringLiteral("Filters: yesterday")), 10000);
+        QTRY_VERIFY(!subjects().contains(QStringLiteral("Filters: yesterday")));
 
         // Five requests at once make two readings: the one running (that of the first request, or one the setting
         // asked for, whose end is queued behind this code), and one more.
@@ -720,7 +706,7 @@ private Q_SLOTS:
         QSignalSpy resets(list.get(), &QAbstractItemModel::modelReset);
         for (int i = 0; i < 5; ++i)
             Q_EMIT list->lUpdate();
-        QTRY_VERIFY_WITH_TIMEOUT(resets.count() >= 2, 10000);
+        QTRY_VERIFY(resets.count() >= 2);
         QTest::qWait(800);
         QCOMPARE(resets.count(), 2);
     }
@@ -774,7 +760,7 @@ private Q_SLOTS:
         QVERIFY(TimeZoneList::label(TimeZoneModel(QTimeZone("Africa/Abidjan"))).startsWith("(GMT+00:00) "));
         TimeZoneProxy proxy;
         QCOMPARE(proxy.getIndex(), -1); // not built yet
-        QTRY_VERIFY_WITH_TIMEOUT(proxy.getCount() > 100, 10000);
+        QTRY_VERIFY(proxy.getCount() > 100);
         const int row = proxy.getIndex();
         QVERIFY(row >= 0);
         auto *model = proxy.data(proxy.index(row, 0), 1).value<TimeZoneModel *>();
@@ -863,10 +849,10 @@ private Q_SLOTS:
         QVERIFY(record);
         QSignalSpy exported(record.get(), &ConferenceInfoCore::exported);
         record->exportConferenceToICS();
-        QTRY_COMPARE_WITH_TIMEOUT(exported.count(), 1, 5000);
+        QTRY_COMPARE(exported.count(), 1);
         const QString path = exported.first().first().toString();
         QVERIFY(!path.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 5000);
+        QTRY_COMPARE(opened.size(), 1);
         QCOMPARE(opened.first(), QUrl::fromLocalFile(path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -886,12 +872,12 @@ private Q_SLOTS:
         QSignalSpy secondExported(second.get(), &ConferenceInfoCore::exported);
         first->exportConferenceToICS();
         second->exportConferenceToICS();
-        QTRY_COMPARE_WITH_TIMEOUT(firstExported.count() + secondExported.count(), 2, 5000);
+        QTRY_COMPARE(firstExported.count() + secondExported.count(), 2);
         const QString firstPath = firstExported.first().first().toString();
         const QString secondPath = secondExported.first().first().toString();
         QVERIFY(!firstPath.isEmpty() && !secondPath.isEmpty());
         QVERIFY(firstPath != secondPath);
-        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 2, 5000);
+        QTRY_COMPARE(opened.size(), 2);
         for (const auto &[exportedPath, subject] : {std::pair{firstPath, QByteArray("SUMMARY:First export")},
                                                     {secondPath, QByteArray("SUMMARY:Second export")}}) {
             QFile exportedFile(exportedPath);
@@ -900,7 +886,7 @@ private Q_SLOTS:
             QVERIFY(opened.contains(QUrl::fromLocalFile(exportedPath)));
         }
         first->exportConferenceToICS();
-        QTRY_COMPARE_WITH_TIMEOUT(firstExported.count(), 2, 5000);
+        QTRY_COMPARE(firstExported.count(), 2);
         QCOMPARE(firstExported.last().first().toString(), firstPath);
         Brevane::setExternalUrlLauncher({});
     }

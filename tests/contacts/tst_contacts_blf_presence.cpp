@@ -356,7 +356,7 @@ private Q_SLOTS:
                 qPrintable(kamailioLog().right(2000)));
         QTest::qWait(500);
         QCOMPARE(publishSummary("watcher", "Messages-Waiting: yes\r\nVoice-Message: 3/1 (1/0)\r\n"), 200);
-        QTRY_COMPARE_WITH_TIMEOUT(status.count(), 1, 10000);
+        QTRY_COMPARE(status.count(), 1);
         QCOMPARE(sync.property("voicemailWaiting").toBool(), true);
         QCOMPARE(sync.property("voicemailCount").toInt(), 3);
         {
@@ -371,7 +371,7 @@ private Q_SLOTS:
         QCOMPARE(status.count(), 1);
         // Heard: none waiting.
         QCOMPARE(publishSummary("watcher", "Messages-Waiting: no\r\nVoice-Message: 0/4\r\n"), 200);
-        QTRY_COMPARE_WITH_TIMEOUT(status.count(), 2, 10000);
+        QTRY_COMPARE(status.count(), 2);
         QCOMPARE(sync.property("voicemailWaiting").toBool(), false);
         QCOMPARE(sync.property("voicemailCount").toInt(), 0);
         mSip.run([&]() {

@@ -156,7 +156,7 @@ private Q_SLOTS:
         QSignalSpy saved(core, &CarddavCore::saved);
         core->save();
         QCOMPARE(uriChanged.count(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 20000);
+        QTRY_COMPARE(saved.count(), 1);
         QCOMPARE(started.count(), 1);
         QVERIFY2(saved.at(0).at(0).toBool(), qPrintable(saved.at(0).at(1).toString()));
 
@@ -175,7 +175,7 @@ private Q_SLOTS:
         });
 
         CarddavProxy proxy;
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), 1, 5000);
+        QTRY_COMPARE(proxy.getCount(), 1);
         auto row = proxy.data(proxy.index(0, 0)).value<CarddavGui *>();
         QVERIFY(row);
         QCOMPARE(row->getCore()->getDisplayName(), QStringLiteral("Team"));
@@ -183,7 +183,7 @@ private Q_SLOTS:
 
         // Removing the book takes the list and its credentials out of the core; the list follows.
         core->remove();
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), 0, 5000);
+        QTRY_COMPARE(proxy.getCount(), 0);
         runOnSipThread([this]() {
             QVERIFY(!mSip.model()->getCore()->getFriendListByName("Team"));
             for (const auto &info : mSip.model()->getCore()->getAuthInfoList())
@@ -207,7 +207,7 @@ private Q_SLOTS:
             core->addFriendList(other);
         });
         CarddavProxy proxy;
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), 3, 5000);
+        QTRY_COMPARE(proxy.getCount(), 3);
         QStringList names;
         for (int i = 0; i < proxy.rowCount(); ++i) {
             std::unique_ptr<CarddavGui> row(proxy.data(proxy.index(i, 0)).value<CarddavGui *>());
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QSignalSpy started(core, &CarddavCore::syncStarted);
         QSignalSpy saved(core, &CarddavCore::saved);
         core->save();
-        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 20000);
+        QTRY_COMPARE(saved.count(), 1);
         QVERIFY(!saved.at(0).at(0).toBool());
         QTest::qWait(100);
         const QString why = saved.at(0).at(1).toString();
@@ -303,7 +303,7 @@ private Q_SLOTS:
         core->save();
         QCOMPARE(uriChanged.count(), 1);
         QCOMPARE(core->getUri(), QStringLiteral("https://127.0.0.1:1/books/"));
-        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 20000);
+        QTRY_COMPARE(saved.count(), 1);
         QVERIFY(!saved.at(0).at(0).toBool());
         runOnSipThread([this]() {
             auto list = mSip.model()->getCore()->getFriendListByName("Nowhere");

@@ -298,7 +298,7 @@ private Q_SLOTS:
         core->setJob("Pilot");
         core->save();
         QVERIFY(saved.wait(5000));
-        QTRY_COMPARE_WITH_TIMEOUT(stored("sip:wren@example.org").job, QStringLiteral("Pilot"), 5000);
+        QTRY_COMPARE(stored("sip:wren@example.org").job, QStringLiteral("Pilot"));
         QTest::qWait(300);
         QCOMPARE(stored("sip:wren@example.org").count, before + 1);
         QVERIFY(core->getIsSaved());

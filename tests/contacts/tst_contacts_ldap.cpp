@@ -117,7 +117,7 @@ private Q_SLOTS:
         QSignalSpy done(&proxy, &MagicSearchProxy::resultsProcessed);
         proxy.setSearchText(text);
         QVERIFY(done.wait(10000));
-        QTRY_COMPARE_WITH_TIMEOUT(names(proxy), expected, 5000);
+        QTRY_COMPARE(names(proxy), expected);
     }
 
     // The debug switch applies at once and alone: an edit of another value, not saved, stays out of the SIP core's
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QFETCH(QVariant, edited);
         QFETCH(QString, key);
         LdapProxy proxy;
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        QTRY_COMPARE(proxy.rowCount(), 1);
         LdapCore *core = configuredCore(proxy);
         QVERIFY(core);
         const QString before = stored(key);
@@ -156,10 +156,10 @@ private Q_SLOTS:
         QCOMPARE(stored("debug"), QStringLiteral("1"));
         QCOMPARE(stored(key), before);
         core->undo();
-        QTRY_COMPARE_WITH_TIMEOUT(core->property(property.toLatin1()), original, 5000);
+        QTRY_COMPARE(core->property(property.toLatin1()), original);
         QVERIFY(core->getDebug());
         core->setProperty("debug", false);
-        QTRY_COMPARE_WITH_TIMEOUT(stored("debug"), QStringLiteral("0"), 5000);
+        QTRY_COMPARE(stored("debug"), QStringLiteral("0"));
         QCOMPARE(stored(key), before);
     }
 
@@ -167,7 +167,7 @@ private Q_SLOTS:
     // thread gets to the save.
     void saveTakesTheSwitchAsItWas() {
         LdapProxy proxy;
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        QTRY_COMPARE(proxy.rowCount(), 1);
         LdapCore *core = configuredCore(proxy);
         QVERIFY(core && core->getEnabled());
         core->setEnabled(false);
@@ -181,14 +181,14 @@ private Q_SLOTS:
         QVERIFY(saved.wait(5000));
         QCOMPARE(stored("enabled"), QStringLiteral("0"));
         core->save();
-        QTRY_COMPARE_WITH_TIMEOUT(stored("enabled"), QStringLiteral("1"), 5000);
+        QTRY_COMPARE(stored("enabled"), QStringLiteral("1"));
     }
 
     // A save that the SIP core cannot take (here: it is stopped) says so and leaves the directory as it was: still
     // there, with its last saved values, once the SIP core runs again; the directory no longer reads saved.
     void failedSaveKeepsTheDirectory() {
         LdapProxy proxy;
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        QTRY_COMPARE(proxy.rowCount(), 1);
         LdapCore *core = configuredCore(proxy);
         QVERIFY(core);
         QSignalSpy first(core, &LdapCore::savedChanged);
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(started);
         QCOMPARE(stored("filter"), QStringLiteral("(cn=*%s*)"));
         LdapProxy again;
-        QTRY_COMPARE_WITH_TIMEOUT(again.rowCount(), 1, 5000);
+        QTRY_COMPARE(again.rowCount(), 1);
     }
 
     // The directory cores of the settings pages: values written through to the SIP core's directory, undone back
@@ -221,7 +221,7 @@ private Q_SLOTS:
             return gui ? gui->getCore() : nullptr;
         };
         LdapProxy proxy;
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        QTRY_COMPARE(proxy.rowCount(), 1);
         LdapCore *configured = core(proxy, 0);
         QVERIFY(configured);
         QVERIFY(configured->getServerUrl().startsWith("ldap://127.0.0.1:"));
@@ -240,8 +240,8 @@ private Q_SLOTS:
         configured->setEnabled(false);
         QVERIFY(!configured->getSaved());
         configured->undo();
-        QTRY_COMPARE_WITH_TIMEOUT(configured->getFilter(), QStringLiteral("(cn=*%s*)"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(configured->getEnabled(), 5000);
+        QTRY_COMPARE(configured->getFilter(), QStringLiteral("(cn=*%s*)"));
+        QTRY_VERIFY(configured->getEnabled());
         std::string stored;
         mSip.run([&]() {
             for (const auto &d : mSip.model()->getCore()->getRemoteContactDirectories())
@@ -264,7 +264,7 @@ private Q_SLOTS:
         added->setProperty("sipDomain", QStringLiteral("another.test"));
         added->setProperty("tls", false);
         added->setProperty("delay", 0);
-        QTRY_VERIFY_WITH_TIMEOUT(added->isValid() && added->getSipDomain() == "another.test" && !added->getTls(), 5000);
+        QTRY_VERIFY(added->isValid() && added->getSipDomain() == "another.test" && !added->getTls());
         proxy.updateView();
         QTest::qWait(300);
         QCOMPARE(proxy.rowCount(), 1);
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(saved.wait(5000));
         QVERIFY(added->getSaved());
         proxy.updateView();
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 2, 5000);
+        QTRY_COMPARE(proxy.rowCount(), 2);
         QCOMPARE(core(proxy, 0)->getSipDomain(), QStringLiteral("another.test"));
         QCOMPARE(core(proxy, 1)->getSipDomain(), QStringLiteral("pbx.test"));
         {
@@ -285,7 +285,7 @@ private Q_SLOTS:
             QSignalSpy done(&search, &MagicSearchProxy::resultsProcessed);
             search.setSearchText("paren"); // only the new directory searches by uid
             QVERIFY(done.wait(10000));
-            QTRY_COMPARE_WITH_TIMEOUT(names(search), QStringList{"Paren(thesis)"}, 5000);
+            QTRY_COMPARE(names(search), QStringList{"Paren(thesis)"});
         }
         // Taking the shown rows out of the list leaves the SIP core's directories.
         proxy.setMaxDisplayItems(1);
@@ -293,12 +293,12 @@ private Q_SLOTS:
         proxy.setMaxDisplayItems(-1);
         QCOMPARE(proxy.rowCount(), 1);
         proxy.updateView();
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 2, 5000);
+        QTRY_COMPARE(proxy.rowCount(), 2);
         // Removing the new one takes it out of the SIP core.
         added->remove();
         QTest::qWait(300);
         proxy.updateView();
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        QTRY_COMPARE(proxy.rowCount(), 1);
         QCOMPARE(core(proxy, 0)->getSipDomain(), QStringLiteral("pbx.test"));
     }
 };

@@ -77,8 +77,8 @@ private Q_SLOTS:
 
     void keptInTheSecretStore() {
         mSip.run([]() { LdapModel::keepPasswordsInSecretStore(); });
-        QTRY_VERIFY_WITH_TIMEOUT(stored(ReaderKey, "s3cret"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(stored(ThirdKey, "th1rd"), 10000);
+        QTRY_VERIFY(stored(ReaderKey, "s3cret"));
+        QTRY_VERIFY(stored(ThirdKey, "th1rd"));
         QTRY_VERIFY(!configurationFile().contains("s3cret"));
         QTRY_VERIFY(!configurationFile().contains("th1rd"));
         QCOMPARE(passwords(), QStringList({"th1rd", "s3cret"}));
@@ -92,7 +92,7 @@ private Q_SLOTS:
             model.save();
             CoreModel::getInstance()->getCore()->getConfig()->sync();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(stored(OtherKey, "t0p"), 10000);
+        QTRY_VERIFY(stored(OtherKey, "t0p"));
         QVERIFY(!configurationFile().contains("t0p"));
         QVERIFY(!configurationFile().contains("s3cret"));
 
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(started);
         QCOMPARE(passwords(), QStringList({"", "", ""}));
         mSip.run([]() { LdapModel::keepPasswordsInSecretStore(); });
-        QTRY_COMPARE_WITH_TIMEOUT(passwords(), QStringList({"th1rd", "s3cret", "t0p"}), 10000);
+        QTRY_COMPARE(passwords(), QStringList({"th1rd", "s3cret", "t0p"}));
     }
 
     // Without a secret store a new password saved from the page's core is reported as not kept, and is not written

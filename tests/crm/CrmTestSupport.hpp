@@ -319,7 +319,7 @@ public:
         QNetworkAccessManager manager;
         QNetworkReply *reply = manager.get(QNetworkRequest(url));
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        finished.wait(10000);
+        finished.wait(brevane::test::WaitCeilingMs);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray body = reply->readAll();
         reply->deleteLater();

@@ -345,7 +345,7 @@ private Q_SLOTS:
         silent.write("GET /slow HTTP/1.1\r\n");
         QTest::qWait(crm::CrmCallbackServer::ConnectionTimeoutMs - 2000);
         QCOMPARE(silent.state(), QAbstractSocket::ConnectedState);
-        QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QAbstractSocket::UnconnectedState, 5000);
+        QTRY_COMPARE(silent.state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(handled, 0);
 
         QTcpSocket complete;

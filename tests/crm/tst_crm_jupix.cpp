@@ -36,7 +36,8 @@ class TstCrmJupix : public QObject {
     }
     // The browser's part of a sign-in asked for.
     bool completeSignIn(JupixCrmModel &jupix, const QString &forgedState = QString()) {
-        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, 10000)) return false;
+        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, brevane::test::WaitCeilingMs))
+            return false;
         const QByteArray page = crmtest::Browser::get(mBrowser->opened.first()).second;
         auto field = [&page](const char *name) {
             const QRegularExpression input(QStringLiteral("name='%1' value='([^']*)'").arg(QLatin1String(name)));
@@ -48,7 +49,7 @@ class TstCrmJupix : public QObject {
             return false;
         const QString state = forgedState.isEmpty() ? field("state") : forgedState;
         crmtest::Browser::get(QUrl(field("redirect_uri") + QStringLiteral("?code=j-code&state=") + state));
-        QTest::qWaitFor([&jupix]() { return !jupix.isBusy(); }, 10000);
+        QTest::qWaitFor([&jupix]() { return !jupix.isBusy(); }, brevane::test::WaitCeilingMs);
         return jupix.isConnected();
     }
 

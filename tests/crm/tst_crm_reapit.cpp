@@ -33,10 +33,11 @@ class TstCrmReapit : public QObject {
     }
     // The browser's part of a sign-in asked for.
     bool completeSignIn(ReapitCrmModel &reapit) {
-        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, 10000)) return false;
+        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, brevane::test::WaitCeilingMs))
+            return false;
         crmtest::Browser::get(QUrl(mLoopback + QStringLiteral("/reapit/callback?code=r-code&state=") +
                                    QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"))));
-        QTest::qWaitFor([&reapit]() { return !reapit.isBusy(); }, 10000);
+        QTest::qWaitFor([&reapit]() { return !reapit.isBusy(); }, brevane::test::WaitCeilingMs);
         return reapit.isConnected();
     }
 
@@ -214,7 +215,7 @@ private Q_SLOTS:
         reapit.searchDiallerContacts(QStringLiteral("SMITH"));
         QTRY_COMPARE(mReapit.waitingCount(QStringLiteral("GET /contacts/")), 2);
         mReapit.release(QStringLiteral("GET /contacts/"));
-        QTRY_COMPARE_WITH_TIMEOUT(reapit.getDiallerSearchResults().size(), 3, 20000);
+        QTRY_COMPARE(reapit.getDiallerSearchResults().size(), 3);
         QVERIFY(!reapit.isDiallerSearchBusy());
         QCOMPARE(reapit.getErrorText(), QString());
         mFailFirstSearch = false;
@@ -250,7 +251,7 @@ private Q_SLOTS:
             mSip.run([&]() { value = call->getState(); });
             return value;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(state(), talvio::Call::State::StreamsRunning, 10000);
+        QTRY_COMPARE(state(), talvio::Call::State::StreamsRunning);
         QTest::qWait(1200);
         // The call panel reads the call's length as the call ends.
         int duration = 0;
@@ -274,12 +275,12 @@ private Q_SLOTS:
         reapit.onCoreStartedChanged(true);
         QVERIFY(started);
         QVERIFY2(restartAfter < 1000, qPrintable(QString::number(restartAfter)));
-        QTRY_COMPARE_WITH_TIMEOUT(mReapit.waitingCount(route), 1, 10000);
+        QTRY_COMPARE(mReapit.waitingCount(route), 1);
         QSettings settings;
         settings.beginGroup(QStringLiteral("ReapitCRM/CallActivities"));
         QCOMPARE(settings.childGroups().size(), 0); // not taken before Reapit answered
         mReapit.release(route);
-        QTRY_COMPARE_WITH_TIMEOUT(settings.childGroups().size(), 1, 10000);
+        QTRY_COMPARE(settings.childGroups().size(), 1);
         settings.endGroup();
         QTest::qWait(1500);
         const auto journals = mReapit.requestsTo(route);

@@ -36,9 +36,10 @@ class TstCrmSalesforce : public QObject {
     bool signIn(SalesforceCrmModel &salesforce) {
         mBrowser->opened.clear();
         salesforce.connectAccount();
-        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, 10000)) return false;
+        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, brevane::test::WaitCeilingMs))
+            return false;
         callBack(QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
-        QTest::qWaitFor([&salesforce]() { return !salesforce.isBusy(); }, 10000);
+        QTest::qWaitFor([&salesforce]() { return !salesforce.isBusy(); }, brevane::test::WaitCeilingMs);
         return salesforce.isConnected();
     }
 

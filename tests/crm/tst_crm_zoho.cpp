@@ -48,7 +48,7 @@ class TstCrmZoho : public QObject {
         const QUrlQuery query(mBrowser->opened.first());
         mLastChallenge = query.queryItemValue(QStringLiteral("code_challenge"));
         callBack(query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
-        QTest::qWaitFor([&zoho]() { return !zoho.isBusy(); }, 10000);
+        QTest::qWaitFor([&zoho]() { return !zoho.isBusy(); }, brevane::test::WaitCeilingMs);
         return zoho.isConnected();
     }
 

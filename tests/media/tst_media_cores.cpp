@@ -95,7 +95,7 @@ private Q_SLOTS:
         QVERIFY(core->getSource().isEmpty());
         QVERIFY(core->getBaseName().isEmpty());
         QVERIFY(!core->getCreationDateTime().isValid());
-        QTRY_VERIFY_WITH_TIMEOUT(core->getModel(), 5000);
+        QTRY_VERIFY(core->getModel());
         // The requests with a result give false to their caller.
         QCOMPARE(core->lOpen(), false);
         QCOMPARE(core->lPlay(), false);
@@ -117,28 +117,28 @@ private Q_SLOTS:
         gui.setSource(mTone);
         QCOMPARE(core->getBaseName(), QString("tone"));
         QVERIFY(core->getCreationDateTime().isValid());
-        QTRY_COMPARE_WITH_TIMEOUT(core->getDuration(), 300, 5000);
+        QTRY_COMPARE(core->getDuration(), 300);
         QCOMPARE(duration.count(), 1);
 
         Q_EMIT core->lPlay();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(eof.count(), 1, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::StoppedState, 5000);
+        QTRY_COMPARE(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState);
+        QTRY_COMPARE(eof.count(), 1);
+        QTRY_COMPARE(core->getPlaybackState(), TalvioEnums::PlaybackState::StoppedState);
         QTest::qWait(200);
         QCOMPARE(eof.count(), 1);
 
         Q_EMIT core->lPlay();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState, 5000);
+        QTRY_COMPARE(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState);
         states.clear();
         Q_EMIT core->lRestart();
-        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 5000);
+        QTRY_COMPARE(states.count(), 2);
         QCOMPARE(states[0][0].value<TalvioEnums::PlaybackState>(), TalvioEnums::PlaybackState::StoppedState);
         QCOMPARE(states[1][0].value<TalvioEnums::PlaybackState>(), TalvioEnums::PlaybackState::PlayingState);
 
         Q_EMIT core->lPause();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::PausedState, 5000);
+        QTRY_COMPARE(core->getPlaybackState(), TalvioEnums::PlaybackState::PausedState);
         Q_EMIT core->lSeek(120);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getPosition(), 120, 5000);
+        QTRY_COMPARE(core->getPosition(), 120);
         // Standing still: one refresh announces nothing new.
         QSignalSpy position(core, &SoundPlayerCore::positionChanged);
         Q_EMIT core->lRefreshPosition();
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(!core->getModel());
         release.dismiss();
         busy.release();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState, 5000);
+        QTRY_COMPARE(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState);
         QCOMPARE(core->getDuration(), 300);
         QCOMPARE(core->getError(), QString());
     }
@@ -178,16 +178,16 @@ private Q_SLOTS:
     void playAskedWhileThePlayerIsBuiltAgain() {
         SoundPlayerGui gui;
         SoundPlayerCore *core = gui.getCore();
-        QTRY_VERIFY_WITH_TIMEOUT(core->getModel(), 5000);
+        QTRY_VERIFY(core->getModel());
         const QString other = mDir.filePath("other.wav");
         QVERIFY(writeSine(other, 300));
         for (int i = 0; i < 30; ++i) {
             gui.setSource(i % 2 ? mTone : other);
             Q_EMIT core->lOpen();
             Q_EMIT core->lPlay();
-            QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState, 5000);
+            QTRY_COMPARE(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState);
             Q_EMIT core->lStop(false);
-            QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::StoppedState, 5000);
+            QTRY_COMPARE(core->getPlaybackState(), TalvioEnums::PlaybackState::StoppedState);
         }
     }
 
@@ -198,24 +198,24 @@ private Q_SLOTS:
         const QString longer = mDir.filePath("longer.wav");
         QVERIFY(writeSine(longer, 3000));
         gui.setSource(longer);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getDuration(), 3000, 5000);
+        QTRY_COMPARE(core->getDuration(), 3000);
         Q_EMIT core->lPlay();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState, 5000);
+        QTRY_COMPARE(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState);
 
         gui.setSource(mTone);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::StoppedState, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getDuration(), 300, 5000);
+        QTRY_COMPARE(core->getPlaybackState(), TalvioEnums::PlaybackState::StoppedState);
+        QTRY_COMPARE(core->getDuration(), 300);
 
         gui.setSource(longer);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getDuration(), 3000, 5000);
+        QTRY_COMPARE(core->getDuration(), 3000);
         Q_EMIT core->lPlay();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState, 5000);
+        QTRY_COMPARE(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState);
         // The call settings announce the ringer device again each time they open.
         onSip([&]() { Q_EMIT mSettings->ringerDeviceChanged(mSettings->getRingerDevice()); });
-        QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::StoppedState, 5000);
+        QTRY_COMPARE(core->getPlaybackState(), TalvioEnums::PlaybackState::StoppedState);
         // The new player plays the same file.
         Q_EMIT core->lPlay();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState, 5000);
+        QTRY_COMPARE(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState);
     }
 
     // The player says it has stopped, its state stopped by then, whenever it stops other than to start again: at
@@ -280,13 +280,13 @@ private Q_SLOTS:
         file.write("not a sound");
         file.close();
         SoundPlayerGui gui;
-        QTRY_VERIFY_WITH_TIMEOUT(gui.getCore()->getModel(), 5000);
+        QTRY_VERIFY(gui.getCore()->getModel());
         QSignalSpy errors(&gui, &SoundPlayerGui::errorChanged);
         gui.setSource(bad);
-        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 5000);
+        QTRY_COMPARE(errors.count(), 1);
         errors.clear();
         Q_EMIT gui.getCore()->lPlay();
-        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 5000);
+        QTRY_COMPARE(errors.count(), 1);
         QTest::qWait(300);
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors[0][0].toString(), "Unable to open: `" + bad + "`");
@@ -298,15 +298,15 @@ private Q_SLOTS:
         auto gui = std::make_unique<SoundPlayerGui>();
         QPointer<SoundPlayerCore> core(gui->getCore());
         gui->setSource(mTone);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getDuration(), 300, 5000);
+        QTRY_COMPARE(core->getDuration(), 300);
         std::weak_ptr<talvio::Player> player = core->getModel()->getMonitor();
         QPointer<SoundPlayerModel> model(core->getModel().get());
         Q_EMIT core->lPlay();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState, 5000);
+        QTRY_COMPARE(core->getPlaybackState(), TalvioEnums::PlaybackState::PlayingState);
         gui.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(core.isNull(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(model.isNull(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(player.expired(), 5000);
+        QTRY_VERIFY(core.isNull());
+        QTRY_VERIFY(model.isNull());
+        QTRY_VERIFY(player.expired());
     }
 
     // A fresh recorder is ready once; a start and a stop record a "vocal_" file in the saved-calls folder, which
@@ -316,13 +316,13 @@ private Q_SLOTS:
         RecorderCore *core = recorder.getCore();
         QSignalSpy ready(&recorder, &RecorderGui::ready);
         QSignalSpy states(&recorder, &RecorderGui::stateChanged);
-        QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 5000);
+        QTRY_COMPARE(ready.count(), 1);
         QCOMPARE(core->getState(), TalvioEnums::RecorderState::Closed);
         QVERIFY(core->getFile().isEmpty());
         QVERIFY(core->getModel());
 
         Q_EMIT core->lStart();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::RecorderState::Running, 5000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::RecorderState::Running);
         QTest::qWait(300);
         // The level is the SIP core's, in dBFS: nothing of it is cut to a whole number.
         QSignalSpy volume(core, &RecorderCore::captureVolumeChanged);
@@ -332,7 +332,7 @@ private Q_SLOTS:
                  qPrintable(QString::number(core->getCaptureVolume())));
         QVERIFY(core->getCaptureVolume() != std::trunc(core->getCaptureVolume()));
         Q_EMIT core->lStop();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::RecorderState::Closed, 5000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::RecorderState::Closed);
         QCOMPARE(states.count(), 2);
         QCOMPARE(states[0][0].value<TalvioEnums::RecorderState>(), TalvioEnums::RecorderState::Running);
         QCOMPARE(states[1][0].value<TalvioEnums::RecorderState>(), TalvioEnums::RecorderState::Closed);
@@ -359,7 +359,7 @@ private Q_SLOTS:
 
         SoundPlayerGui player;
         player.setSource(file.absoluteFilePath());
-        QTRY_VERIFY_WITH_TIMEOUT(player.getCore()->getDuration() > 0, 5000);
+        QTRY_VERIFY(player.getCore()->getDuration() > 0);
         QVERIFY2(std::abs(player.getCore()->getDuration() - recorded) <= 1,
                  qPrintable(QStringLiteral("%1 / %2").arg(player.getCore()->getDuration()).arg(recorded)));
         QSignalSpy eof(&player, &SoundPlayerGui::eofReached);
@@ -371,14 +371,14 @@ private Q_SLOTS:
     void cancelledRecordingIsDeleted() {
         RecorderGui recorder;
         RecorderCore *core = recorder.getCore();
-        QTRY_VERIFY_WITH_TIMEOUT(core->isReady(), 5000);
+        QTRY_VERIFY(core->isReady());
         Q_EMIT core->lStart();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::RecorderState::Running, 5000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::RecorderState::Running);
         QTest::qWait(200);
         const QString file = core->getFile();
         QVERIFY(QFileInfo::exists(file));
         Q_EMIT core->lCancel();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::RecorderState::Closed, 5000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::RecorderState::Closed);
         QVERIFY(!QFileInfo::exists(file));
     }
 
@@ -386,14 +386,14 @@ private Q_SLOTS:
     void recorderStoppedWhenItsHandleGoes() {
         auto recorder = std::make_unique<RecorderGui>();
         RecorderCore *core = recorder->getCore();
-        QTRY_VERIFY_WITH_TIMEOUT(core->isReady(), 5000);
+        QTRY_VERIFY(core->isReady());
         std::weak_ptr<talvio::Recorder> sipRecorder = core->getModel()->getRecorder();
         Q_EMIT core->lStart();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::RecorderState::Running, 5000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::RecorderState::Running);
         QTest::qWait(300);
         const QString file = core->getFile();
         recorder.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(sipRecorder.expired(), 5000);
+        QTRY_VERIFY(sipRecorder.expired());
         int duration = 0;
         onSip([&]() {
             auto player = mCoreModel->getCore()->createLocalPlayer("", "", nullptr);

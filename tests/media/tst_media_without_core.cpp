@@ -28,7 +28,7 @@ private Q_SLOTS:
         RecorderGui recorder;
         QSignalSpy errors(&recorder, &RecorderGui::errorChanged);
         QSignalSpy ready(&recorder, &RecorderGui::ready);
-        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 5000);
+        QTRY_COMPARE(errors.count(), 1);
         QCOMPARE(errors[0][0].toString(), QString("No voice message can be recorded: no sound can be captured."));
         QTest::qWait(200);
         QCOMPARE(ready.count(), 0);
@@ -38,13 +38,13 @@ private Q_SLOTS:
     void playerSaysItCannotPlay() {
         SoundPlayerGui player;
         QSignalSpy errors(&player, &SoundPlayerGui::errorChanged);
-        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 5000);
+        QTRY_COMPARE(errors.count(), 1);
         QCOMPARE(errors[0][0].toString(), QString("No sound can be played: the sound device cannot be used."));
         QCOMPARE(player.getCore()->getPlaybackState(), TalvioEnums::PlaybackState::ErrorState);
         // Asked to play all the same, it says so again instead of doing nothing.
         player.setSource(QStringLiteral("/nowhere/message.wav"));
         Q_EMIT player.getCore()->lPlay();
-        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 2, 5000);
+        QTRY_COMPARE(errors.count(), 2);
         QCOMPARE(errors[1][0].toString(), QString("No sound can be played: the sound device cannot be used."));
         QCOMPARE(player.getCore()->getPlaybackState(), TalvioEnums::PlaybackState::ErrorState);
     }

@@ -51,7 +51,8 @@ QByteArray startXvfb(QProcess &xvfb) {
     QByteArray number;
     QElapsedTimer timer;
     timer.start();
-    while (!number.endsWith('\n') && timer.elapsed() < 10000 && xvfb.state() == QProcess::Running)
+    while (!number.endsWith('\n') && timer.elapsed() < brevane::test::WaitCeilingMs &&
+           xvfb.state() == QProcess::Running)
         if (xvfb.waitForReadyRead(200)) number += xvfb.readAllStandardOutput();
     number = number.trimmed();
     return number.isEmpty() ? QByteArray() : ":" + number;
@@ -103,14 +104,14 @@ private Q_SLOTS:
         // A request: the value changes once the model has applied it; a shared screen is no window.
         core->setProperty("screenSharingIndex", 2);
         QCOMPARE(core->getScreenSharingIndex(), -1);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getScreenSharingIndex(), 2, 5000);
+        QTRY_COMPARE(core->getScreenSharingIndex(), 2);
         QCOMPARE(events, QStringList{"screen 2"});
         QCOMPARE(core->getWindowId(), qulonglong(0));
 
         // A window in place of the screen.
         events.clear();
         core->setProperty("windowId", qulonglong(0x4200007));
-        QTRY_COMPARE_WITH_TIMEOUT(core->getWindowId(), qulonglong(0x4200007), 5000);
+        QTRY_COMPARE(core->getWindowId(), qulonglong(0x4200007));
         QCOMPARE(events, QStringList({"screen -1", QStringLiteral("window %1").arg(0x4200007)}));
 
         // The same window, or the same screen, again: nothing changes and nothing is announced.
@@ -119,7 +120,7 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(events, QStringList());
         core->setProperty("screenSharingIndex", 1);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getScreenSharingIndex(), 1, 5000);
+        QTRY_COMPARE(core->getScreenSharingIndex(), 1);
         events.clear();
         core->setProperty("screenSharingIndex", 1);
         QTest::qWait(200);
@@ -128,7 +129,7 @@ private Q_SLOTS:
 
         // Display 0.
         core->setProperty("screenSharingIndex", 0);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getScreenSharingIndex(), 0, 5000);
+        QTRY_COMPARE(core->getScreenSharingIndex(), 0);
         QCOMPARE(core->getWindowId(), qulonglong(0));
     }
 
@@ -153,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(gui.getCore());
         QCOMPARE(gui.getCore()->getModel()->thread(), mSip.model()->thread());
         gui.getCore()->setProperty("screenSharingIndex", 1);
-        QTRY_COMPARE_WITH_TIMEOUT(gui.getCore()->getScreenSharingIndex(), 1, 5000);
+        QTRY_COMPARE(gui.getCore()->getScreenSharingIndex(), 1);
     }
 
     // A call shows its source, and asking it to send one hands the source to the SIP core. Without an X11 session
@@ -178,16 +179,16 @@ private Q_SLOTS:
         QVERIFY(again != gui);
         QCOMPARE(again->getCore(), gui->getCore());
         gui->getCore()->setProperty("screenSharingIndex", 0);
-        QTRY_COMPARE_WITH_TIMEOUT(gui->getCore()->getScreenSharingIndex(), 0, 5000);
+        QTRY_COMPARE(gui->getCore()->getScreenSharingIndex(), 0);
         call->setProperty("videoSourceDescriptor", QVariant::fromValue<QObject *>(gui));
-        QTRY_COMPARE_WITH_TIMEOUT(call->getLastErrorMessage(), QString("The screen or window cannot be shared."), 5000);
+        QTRY_COMPARE(call->getLastErrorMessage(), QString("The screen or window cannot be shared."));
         std::shared_ptr<const talvio::VideoSourceDescriptor> source;
         mSip.run([&]() { source = sipCall->getVideoSource(); });
         QVERIFY(!source);
         delete gui;
         delete again;
         peerCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mPeer.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(mPeer.core()->getCallsNb(), 0);
     }
 
     // In an X11 session (an Xvfb server of the test, which outlives the SIP cores) the screen picked for a running call
@@ -203,7 +204,7 @@ private Q_SLOTS:
         auto peerCall = mPeer.core()->inviteAddressWithParams(
                 talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mPort).toStdString()), params);
         QVERIFY(peerCall);
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::OutgoingRinging, 8000);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::OutgoingRinging);
         std::shared_ptr<talvio::Call> sipCall;
         QSharedPointer<CallCore> call;
         mSip.run([&]() {
@@ -212,7 +213,7 @@ private Q_SLOTS:
         });
         QVERIFY(call);
         emit call->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
         auto sink = talvio::VideoSink::create();
         peerCall->setNativeVideoWindowId(sink->windowId());
 
@@ -221,9 +222,9 @@ private Q_SLOTS:
                 qobject_cast<VideoSourceDescriptorGui *>(call->property("videoSourceDescriptor").value<QObject *>()));
         QVERIFY(gui);
         gui->getCore()->setProperty("screenSharingIndex", 0);
-        QTRY_COMPARE_WITH_TIMEOUT(gui->getCore()->getScreenSharingIndex(), 0, 5000);
+        QTRY_COMPARE(gui->getCore()->getScreenSharingIndex(), 0);
         call->setProperty("videoSourceDescriptor", QVariant::fromValue<QObject *>(gui.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 1, 5000);
+        QTRY_VERIFY(changed.count() >= 1);
         std::shared_ptr<const talvio::VideoSourceDescriptor> source;
         mSip.run([&]() { source = sipCall->getVideoSource(); });
         QVERIFY(source);
@@ -231,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(source->getScreenSharingType(), talvio::VideoSourceScreenSharingType::Display);
         QCOMPARE(source->getScreenSharing(), nullptr); // screen 0
         // The call offers video again to send the screen; the other party decodes its pictures (Xvfb's 640x480).
-        QTRY_VERIFY_WITH_TIMEOUT(sink->frameCount() > 0, 15000);
+        QTRY_VERIFY(sink->frameCount() > 0);
         QCOMPARE(sink->frame()->width(), 640);
         QCOMPARE(sink->frame()->height(), 480);
         QVERIFY(call->getLastErrorMessage().isEmpty());
@@ -244,7 +245,7 @@ private Q_SLOTS:
 
         peerCall->setNativeVideoWindowId(nullptr);
         peerCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mPeer.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(mPeer.core()->getCallsNb(), 0);
     }
 
     // A call of a local conference is sent its layout of the conference: asked to share a screen, it says that such
@@ -259,7 +260,7 @@ private Q_SLOTS:
             call = CallCore::create(sipCall);
         });
         emit call->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
         std::shared_ptr<talvio::Conference> conference;
         mSip.run([&]() {
             auto core = mSip.core();
@@ -271,10 +272,10 @@ private Q_SLOTS:
         std::unique_ptr<VideoSourceDescriptorGui> gui(
                 qobject_cast<VideoSourceDescriptorGui *>(call->property("videoSourceDescriptor").value<QObject *>()));
         gui->getCore()->setProperty("screenSharingIndex", 0);
-        QTRY_COMPARE_WITH_TIMEOUT(gui->getCore()->getScreenSharingIndex(), 0, 5000);
+        QTRY_COMPARE(gui->getCore()->getScreenSharingIndex(), 0);
         call->setProperty("videoSourceDescriptor", QVariant::fromValue<QObject *>(gui.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(call->getLastErrorMessage(),
-                                  QString("A conference mixed on this computer shares no screen or window."), 5000);
+        QTRY_COMPARE(call->getLastErrorMessage(),
+                     QString("A conference mixed on this computer shares no screen or window."));
         const QStringList log = coretest::MessageLog::take();
         coretest::MessageLog::uninstall();
         QVERIFY(coretest::MessageLog::contains(log, "a local conference shares no screen"));
@@ -282,7 +283,7 @@ private Q_SLOTS:
         mSip.run([&]() { source = sipCall->getVideoSource(); });
         QVERIFY(!source);
         mSip.run([&]() { conference->terminate(); });
-        QTRY_COMPARE_WITH_TIMEOUT(mPeer.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(mPeer.core()->getCallsNb(), 0);
         mSip.run([&]() { conference.reset(); });
     }
 };

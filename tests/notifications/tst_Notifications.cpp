@@ -49,7 +49,7 @@ private Q_SLOTS:
         QVERIFY2(!program.isEmpty(), "dbus-daemon (package dbus) is needed for this test");
         m_daemon.start(program, {"--session", "--nofork", "--print-address=1"});
         QVERIFY(m_daemon.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine() || !m_daemon.waitForReadyRead(100), 10000);
+        QTRY_VERIFY(m_daemon.canReadLine() || !m_daemon.waitForReadyRead(100));
         m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
         QVERIFY(!m_address.isEmpty());
     }

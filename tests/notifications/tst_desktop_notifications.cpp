@@ -133,8 +133,8 @@ private Q_SLOTS:
     void cleanup() {
         mPeer.core()->terminateAllCalls();
         runOnSipThread([&]() { mSip.core()->terminateAllCalls(); });
-        QTRY_COMPARE_WITH_TIMEOUT(mPeer.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mBackend->callNotificationCount(), 0, 8000);
+        QTRY_COMPARE(mPeer.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mBackend->callNotificationCount(), 0);
         markEveryRoomRead();
         mBackend->setSessionLocked(false);
         QCoreApplication::processEvents();
@@ -239,7 +239,7 @@ private Q_SLOTS:
     void acceptFromTheNotification() {
         auto peerCall = mPeer.ring("alice", mPort);
         QVERIFY(peerCall);
-        QTRY_COMPARE_WITH_TIMEOUT(mServer.shown.size(), 1, 8000);
+        QTRY_COMPARE(mServer.shown.size(), 1);
         const auto shown = mServer.shown.first();
         QCOMPARE(shown.appName, QString("Brevane PBX"));
         QCOMPARE(shown.summary, QString("Bob Peer"));
@@ -260,8 +260,8 @@ private Q_SLOTS:
         QCOMPARE(peerCall->getState(), talvio::Call::State::OutgoingRinging);
 
         mServer.invokeAction(shown.id, "accept");
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mServer.closed, QList<uint>{shown.id}, 8000);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
+        QTRY_COMPARE(mServer.closed, QList<uint>{shown.id});
         QCOMPARE(mBackend->callNotificationCount(), 0);
 
         mServer.invokeAction(shown.id, "decline");
@@ -272,41 +272,40 @@ private Q_SLOTS:
     void declineFromTheNotification() {
         auto peerCall = mPeer.ring("alice", mPort);
         QVERIFY(peerCall);
-        QTRY_COMPARE_WITH_TIMEOUT(mServer.shown.size(), 1, 8000);
+        QTRY_COMPARE(mServer.shown.size(), 1);
         mServer.invokeAction(mServer.shown.first().id, "decline");
-        QTRY_VERIFY_WITH_TIMEOUT(peerCall->getState() == talvio::Call::State::End ||
-                                         peerCall->getState() == talvio::Call::State::Released ||
-                                         peerCall->getState() == talvio::Call::State::Error,
-                                 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mServer.closed, QList<uint>{mServer.shown.first().id}, 8000);
+        QTRY_VERIFY(peerCall->getState() == talvio::Call::State::End ||
+                    peerCall->getState() == talvio::Call::State::Released ||
+                    peerCall->getState() == talvio::Call::State::Error);
+        QTRY_COMPARE(mServer.closed, QList<uint>{mServer.shown.first().id});
     }
 
     // A call that stops ringing without the notification (the caller gave up) takes it away.
     void callerHangsUp() {
         auto peerCall = mPeer.ring("alice", mPort);
         QVERIFY(peerCall);
-        QTRY_COMPARE_WITH_TIMEOUT(mServer.shown.size(), 1, 8000);
+        QTRY_COMPARE(mServer.shown.size(), 1);
         peerCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mServer.closed, QList<uint>{mServer.shown.first().id}, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mBackend->callNotificationCount(), 0, 8000);
+        QTRY_COMPARE(mServer.closed, QList<uint>{mServer.shown.first().id});
+        QTRY_COMPARE(mBackend->callNotificationCount(), 0);
     }
 
     // Messages of one conversation: one shows its text (escaped, never markup); a batch shows the count text.
     void messages() {
         QVERIFY(receiveBatch({"<b>Lunch</b> & tea?"}));
-        QTRY_COMPARE_WITH_TIMEOUT(mServer.shown.size(), 1, 8000);
+        QTRY_COMPARE(mServer.shown.size(), 1);
         QCOMPARE(mServer.shown[0].summary, QString("Bob Peer"));
         QCOMPARE(mServer.shown[0].body, QString("&lt;b&gt;Lunch&lt;/b&gt; &amp; tea?"));
         QCOMPARE(mServer.shown[0].actions, QStringList({"default", ""}));
         QCOMPARE(mServer.shown[0].hints.value("category").toString(), QString("im.received"));
 
         QVERIFY(receiveBatch({"one", "two", "three"}, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(mServer.shown.size(), 2, 8000);
+        QTRY_COMPARE(mServer.shown.size(), 2);
         QCOMPARE(mServer.shown[1].summary, QString("Bob Peer"));
         QCOMPARE(mServer.shown[1].body, QString("New messages received !"));
 
         QVERIFY(receiveBatch({"four", "five"}, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(mServer.shown.size(), 3, 8000);
+        QTRY_COMPARE(mServer.shown.size(), 3);
         QCOMPARE(mServer.shown[2].body, QString("New message received!"));
 
         // All read: nothing.
@@ -320,22 +319,22 @@ private Q_SLOTS:
     void lockedThenUnlocked() {
         mBackend->setSessionLocked(true);
         QVERIFY(receiveBatch({"read while locked"}));
-        QTRY_COMPARE_WITH_TIMEOUT(mBackend->heldCount(), 1, 8000);
+        QTRY_COMPARE(mBackend->heldCount(), 1);
         markEveryRoomRead();
         QVERIFY(receiveBatch({"still unread"}));
-        QTRY_COMPARE_WITH_TIMEOUT(mBackend->heldCount(), 2, 8000);
+        QTRY_COMPARE(mBackend->heldCount(), 2);
         auto peerCall = mPeer.ring("alice", mPort);
         QVERIFY(peerCall);
-        QTRY_COMPARE_WITH_TIMEOUT(mBackend->heldCount(), 3, 8000);
+        QTRY_COMPARE(mBackend->heldCount(), 3);
         QVERIFY(receiveBatch({"after the call"}));
-        QTRY_COMPARE_WITH_TIMEOUT(mBackend->heldCount(), 4, 8000);
+        QTRY_COMPARE(mBackend->heldCount(), 4);
         peerCall->terminate();
-        QTRY_VERIFY_WITH_TIMEOUT(!callHere(), 8000);
+        QTRY_VERIFY(!callHere());
         QTest::qWait(300);
         QCOMPARE(mServer.shown.size(), 0);
 
         mBackend->setSessionLocked(false);
-        QTRY_COMPARE_WITH_TIMEOUT(mServer.shown.size(), 2, 8000);
+        QTRY_COMPARE(mServer.shown.size(), 2);
         QTest::qWait(300);
         QCOMPARE(mServer.shown.size(), 2);
         QCOMPARE(mServer.shown[0].body, QString("still unread"));
@@ -348,10 +347,10 @@ private Q_SLOTS:
         mBackend->setSessionLocked(true);
         auto peerCall = mPeer.ring("alice", mPort);
         QVERIFY(peerCall);
-        QTRY_COMPARE_WITH_TIMEOUT(mBackend->heldCount(), 1, 8000);
+        QTRY_COMPARE(mBackend->heldCount(), 1);
         QCOMPARE(mServer.shown.size(), 0);
         mBackend->setSessionLocked(false);
-        QTRY_COMPARE_WITH_TIMEOUT(mServer.shown.size(), 1, 8000);
+        QTRY_COMPARE(mServer.shown.size(), 1);
         QCOMPARE(mServer.shown[0].summary, QString("Bob Peer"));
     }
 
@@ -361,7 +360,7 @@ private Q_SLOTS:
         TrayRecordingBackend backend(mBus.connect("tray"));
         backend.send(AbstractNotificationBackend::ReceivedMessage,
                      {{"message", "<i>hi</i>"}, {"remoteAddress", "Bob"}, {"chatRoomName", "Team"}});
-        QTRY_COMPARE_WITH_TIMEOUT(backend.trayMessages.size(), 1, 8000);
+        QTRY_COMPARE(backend.trayMessages.size(), 1);
         QCOMPARE(backend.trayMessages[0].first, QString("Team"));
         QCOMPARE(backend.trayMessages[0].second, QString("<i>hi</i>"));
         QVERIFY(mServer.start(mBus));

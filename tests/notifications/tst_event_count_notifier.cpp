@@ -70,7 +70,7 @@ private Q_SLOTS:
             runOnSipThread([&]() { n = mSip.core()->getUnreadChatMessageCount(); });
             return n;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(unreadInCore(), 1, 8000);
+        QTRY_COMPARE(unreadInCore(), 1);
         QCOMPARE(count(), 2);
         runOnSipThread([&]() {
             auto accountParams = mSip.core()->createAccountParams();

@@ -215,8 +215,8 @@ private Q_SLOTS:
         if (!mCaller || !mModel) return;
         mCaller->terminateAllCalls();
         runOnSipThread([this]() { mModel->getCore()->terminateAllCalls(); });
-        QTRY_COMPARE_WITH_TIMEOUT(mCaller->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
+        QTRY_COMPARE(mCaller->getCallsNb(), 0);
+        QTRY_COMPARE(calleeCalls(), 0);
         QCoreApplication::processEvents();
         mBackend->sent.clear();
     }
@@ -293,7 +293,7 @@ private Q_SLOTS:
         auto room = callerRoom();
         QVERIFY(room);
         QVERIFY(receive(room, "<b>Lunch</b> at noon?"));
-        QTRY_COMPARE_WITH_TIMEOUT(mBackend->sent.size(), 1, 8000);
+        QTRY_COMPARE(mBackend->sent.size(), 1);
         const auto &sent = mBackend->sent.first();
         QCOMPARE(sent.first, AbstractNotificationBackend::ReceivedMessage);
         QCOMPARE(sent.second.value("message").toString(), QString("<b>Lunch</b> at noon?"));
@@ -325,7 +325,7 @@ private Q_SLOTS:
         auto room = callerRoom();
         QVERIFY(room);
         QVERIFY(receive(room, "first"));
-        QTRY_COMPARE_WITH_TIMEOUT(mBackend->sent.size(), 1, 8000);
+        QTRY_COMPARE(mBackend->sent.size(), 1);
         mBackend->sent.clear();
         std::shared_ptr<talvio::ChatRoom> calleeRoom;
         QSharedPointer<ChatCore> listed;
@@ -346,7 +346,7 @@ private Q_SLOTS:
         mBackend->onSend = [&]() { listenersAtSend = int(calleeRoom->listeners().size()); };
 
         QVERIFY(receive(room, "second"));
-        QTRY_COMPARE_WITH_TIMEOUT(mBackend->sent.size(), 1, 8000);
+        QTRY_COMPARE(mBackend->sent.size(), 1);
         mBackend->onSend = nullptr;
         AppContext::install(nullptr);
         QCOMPARE(mBackend->sent.first().second.value("chatRoomIdentifier").toString(), listed->getIdentifier());
@@ -365,7 +365,7 @@ private Q_SLOTS:
         QFETCH(QString, remoteAddress);
         runOnSipThread([&]() { SettingsModel::getInstance()->setHideSipAddresses(hideSipAddresses); });
         QVERIFY(ring());
-        QTRY_COMPARE_WITH_TIMEOUT(mBackend->sent.size(), 1, 5000);
+        QTRY_COMPARE(mBackend->sent.size(), 1);
         const auto &sent = mBackend->sent.first();
         QCOMPARE(sent.first, AbstractNotificationBackend::ReceivedCall);
         QCOMPARE(sent.second.value("displayName").toString(), QString("Bob Caller"));
@@ -401,12 +401,11 @@ private Q_SLOTS:
             runOnSipThread([&]() { info = mModel->getCore()->findConferenceInformationFromUri(bob); });
             return info;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(stored() != nullptr, 8000);
+        QTRY_VERIFY(stored() != nullptr);
         mBackend->sent.clear();
         QVERIFY(ring());
-        QTRY_VERIFY_WITH_TIMEOUT(!mBackend->sent.isEmpty() &&
-                                         mBackend->sent.last().first == AbstractNotificationBackend::ReceivedCall,
-                                 5000);
+        QTRY_VERIFY(!mBackend->sent.isEmpty() &&
+                    mBackend->sent.last().first == AbstractNotificationBackend::ReceivedCall);
         QCOMPARE(mBackend->sent.last().second.value("displayName").toString(), QString("Weekly review"));
         const auto info = stored();
         runOnSipThread([&]() { mModel->getCore()->deleteConferenceInformation(info); });
@@ -459,7 +458,7 @@ private Q_SLOTS:
                     talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCalleePort).toStdString());
             const int logs = calleeLogs();
             QVERIFY(mCaller->inviteAddressWithParams(address, mCaller->createCallParams(nullptr)));
-            QTRY_COMPARE_WITH_TIMEOUT(calleeLogs(), logs + 1, 8000);
+            QTRY_COMPARE(calleeLogs(), logs + 1);
             QCOMPARE(calleeCalls(), 0);
         } else {
             QVERIFY(ring());

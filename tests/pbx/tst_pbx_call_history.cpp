@@ -31,8 +31,8 @@ class TestPbxCallHistory : public QObject {
 
     void start(PbxCallHistoryModel &model) {
         model.onCoreStartedChanged(true);
-        QTRY_VERIFY_WITH_TIMEOUT(model.isAvailable(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 10000);
+        QTRY_VERIFY(model.isAvailable());
+        QTRY_VERIFY(!model.isLoading());
     }
 
 private slots:
@@ -117,12 +117,12 @@ private slots:
         mEnv.pbx.setAnswer("/openapi.php/simplecdrs", answer);
         model.refresh();
         QVERIFY(model.isLoading());
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 20000);
+        QTRY_VERIFY(!model.isLoading());
         QCOMPARE(model.getErrorMessage(), message);
         QCOMPARE(model.rowCount(), 3);
         mEnv.pbx.setJson("/openapi.php/simplecdrs", "[]");
         model.refresh();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 10000);
+        QTRY_VERIFY(!model.isLoading());
         QCOMPARE(model.getErrorMessage(), QString());
         QCOMPARE(model.rowCount(), 0);
     }
@@ -147,7 +147,7 @@ private slots:
         model.findChild<BoundedNetworkAccessManager *>()->setRequestTimeoutMs(500);
         model.refresh();
         model.refresh();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 10000);
+        QTRY_VERIFY(!model.isLoading());
         QCOMPARE(mEnv.pbx.requests("/openapi.php/simplecdrs").size(), 1);
         QCOMPARE(model.getErrorMessage(), QStringLiteral("PBX call history is temporarily unavailable."));
         QCOMPARE(model.rowCount(), 3);
@@ -161,8 +161,8 @@ private slots:
         QVERIFY(!model.isAvailable());
         QCOMPARE(model.rowCount(), 0);
         // The settings come back, the list is asked for again, and the old request's late answer changes nothing.
-        QTRY_VERIFY_WITH_TIMEOUT(model.isAvailable(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 10000);
+        QTRY_VERIFY(model.isAvailable());
+        QTRY_VERIFY(!model.isLoading());
         QTest::qWait(300);
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.getErrorMessage(), QString());

@@ -70,8 +70,8 @@ private slots:
         PbxChatSyncModel model;
         QSignalSpy finished(&model, &PbxChatSyncModel::syncFinished);
         model.onCoreStartedChanged(true);
-        QTRY_VERIFY_WITH_TIMEOUT(model.isAvailable(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QTRY_VERIFY(model.isAvailable());
+        QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.first().first().toInt(), 4);
         QCOMPARE(model.getImportedCount(), 4);
         QCOMPARE(model.getExtension(), QStringLiteral("201"));
@@ -120,7 +120,7 @@ private slots:
             PbxChatSyncModel again;
             QSignalSpy done(&again, &PbxChatSyncModel::syncFinished);
             again.onCoreStartedChanged(true);
-            QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+            QTRY_COMPARE(done.count(), 1);
             QCOMPARE(done.first().first().toInt(), 0);
         }
         QCOMPARE(storedMessages().size(), 4);
@@ -155,7 +155,7 @@ private slots:
         PbxChatSyncModel model;
         QSignalSpy finished(&model, &PbxChatSyncModel::syncFinished);
         model.onCoreStartedChanged(true);
-        QTRY_COMPARE_WITH_TIMEOUT(model.getErrorMessage(), message, 20000);
+        QTRY_COMPARE(model.getErrorMessage(), message);
         QVERIFY(!model.isLoading());
         QCOMPARE(finished.count(), 0);
         QCOMPARE(storedMessages().size(), before);

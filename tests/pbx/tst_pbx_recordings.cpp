@@ -40,8 +40,8 @@ class TestPbxRecordings : public QObject {
 
     void start(PbxRecordingModel &model) {
         model.onCoreStartedChanged(true);
-        QTRY_VERIFY_WITH_TIMEOUT(model.isAvailable(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 20000);
+        QTRY_VERIFY(model.isAvailable());
+        QTRY_VERIFY(!model.isLoading());
     }
     int rowOf(const PbxRecordingModel &model, const char *id) {
         return model.indexOfRecording(QString::fromLatin1(id));
@@ -106,7 +106,7 @@ private slots:
         QSignalSpy source(&model, &PbxRecordingModel::playbackSourceChanged);
         model.requestPlayback(rowOf(model, "r1"));
         QVERIFY(model.isPlaybackLoading());
-        QTRY_VERIFY_WITH_TIMEOUT(!model.getPlaybackSource().isEmpty(), 10000);
+        QTRY_VERIFY(!model.getPlaybackSource().isEmpty());
         const QString first = model.getPlaybackSource();
         QVERIFY(first.endsWith(".mp3"));
         QVERIFY(QFileInfo(first).fileName().startsWith("BrevanePBX-recording-"));
@@ -122,7 +122,7 @@ private slots:
         // The next one replaces it; an HTML page with status 200 is no recording.
         model.requestPlayback(rowOf(model, "r3"));
         QVERIFY(!QFile::exists(first));
-        QTRY_VERIFY_WITH_TIMEOUT(model.getPlaybackSource().endsWith(".wav"), 10000);
+        QTRY_VERIFY(model.getPlaybackSource().endsWith(".wav"));
         mEnv.pbx.setAnswer("playrecording:r2", Answer{200, "text/html", "<html>Session expired</html>"});
         QSignalSpy errors(&model, &PbxRecordingModel::playbackError);
         model.requestPlayback(rowOf(model, "r2"));
@@ -137,7 +137,7 @@ private slots:
         mEnv.pbx.setAnswer("playrecording:r1", Answer{206, "audio/mpeg", Mp3, 1000});
         model.requestPlayback(rowOf(model, "r1"));
         model.requestPlayback(rowOf(model, "r3"));
-        QTRY_VERIFY_WITH_TIMEOUT(model.getPlaybackSource().endsWith(".wav"), 10000);
+        QTRY_VERIFY(model.getPlaybackSource().endsWith(".wav"));
         QTest::qWait(1300);
         QVERIFY(model.getPlaybackSource().endsWith(".wav"));
         QVERIFY(!model.isPlaybackLoading());
@@ -145,7 +145,7 @@ private slots:
 
         // A reset (default account changed) deletes the file it holds.
         model.requestPlayback(rowOf(model, "r2"));
-        QTRY_VERIFY_WITH_TIMEOUT(!model.getPlaybackSource().isEmpty(), 10000);
+        QTRY_VERIFY(!model.getPlaybackSource().isEmpty());
         const QString held = model.getPlaybackSource();
         model.reloadConfiguration();
         QVERIFY(!QFile::exists(held));
@@ -175,7 +175,7 @@ private slots:
         model.findChild<BoundedNetworkAccessManager *>()->setMaxReplyBytes(4 * 1024 * 1024);
         mEnv.pbx.setAnswer("/openapi.php/cdrs", answer);
         model.refresh();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 20000);
+        QTRY_VERIFY(!model.isLoading());
         QCOMPARE(model.getErrorMessage(), message);
         QCOMPARE(model.rowCount(), 3);
         mEnv.pbx.setJson("/openapi.php/cdrs", RecordingCdrs);
@@ -197,7 +197,7 @@ private slots:
         QSignalSpy busy(&model, &PbxRecordingModel::aiBusyChanged);
         model.generateAiInsights(rowOf(model, "r1"));
         QVERIFY(model.isAiBusy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isAiBusy(), 20000);
+        QTRY_VERIFY(!model.isAiBusy());
         QCOMPARE(model.getAiTranscript(), QStringLiteral("Hello from Dana."));
         QCOMPARE(model.getAiSummary(), QString());
 
@@ -269,7 +269,7 @@ private slots:
         model.setAiSummaryEnabled(true);
         QVERIFY(model.isAiTranscriptionEnabled());
         model.generateAiInsights(rowOf(model, "r2"));
-        QTRY_COMPARE_WITH_TIMEOUT(model.getAiSummary(), QStringLiteral("Quote asked."), 20000);
+        QTRY_COMPARE(model.getAiSummary(), QStringLiteral("Quote asked."));
         QCOMPARE(model.getAiTranscript(), QStringLiteral("Carla asks for a quote."));
         QCOMPARE(errors.count(), 0);
 
@@ -303,7 +303,7 @@ private slots:
         mEnv.setConfig("brevane_ai", "allow_direct_fallback", QStringLiteral("0"));
         mEnv.setConfig("brevane_ai", "summary_enabled", QStringLiteral("0"));
         model.reloadConfiguration();
-        QTRY_VERIFY_WITH_TIMEOUT(model.isAvailable() && !model.isLoading(), 20000);
+        QTRY_VERIFY(model.isAvailable() && !model.isLoading());
         model.generateAiInsights(rowOf(model, "r1"));
         QVERIFY(errors.wait(20000));
         QCOMPARE(errors.first().first().toString(),

@@ -50,8 +50,8 @@ class TestPbxReporting : public QObject {
 
     void start(PbxReportingModel &model) {
         model.onCoreStartedChanged(true);
-        QTRY_VERIFY_WITH_TIMEOUT(model.isAvailable(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 20000);
+        QTRY_VERIFY(model.isAvailable());
+        QTRY_VERIFY(!model.isLoading());
     }
 
 private slots:
@@ -176,7 +176,7 @@ private slots:
             mEnv.pbx.clearRequests();
             mEnv.pbx.setAnswer("/openapi.php/simplecdrs", answer);
             model.refresh();
-            QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 20000);
+            QTRY_VERIFY(!model.isLoading());
             QCOMPARE(model.getErrorMessage(),
                      answer.status == 500 ? QStringLiteral("Tenant reporting is temporarily unavailable.")
                                           : QStringLiteral("The PBX returned an invalid reporting response."));
@@ -188,7 +188,7 @@ private slots:
         model.setScope(QStringLiteral("Queues"));
         QCOMPARE(model.rowCount(), 4);
         model.refresh();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 20000);
+        QTRY_VERIFY(!model.isLoading());
         QCOMPARE(model.getErrorMessage(),
                  QStringLiteral("PBX call reports loaded, but queue history is temporarily unavailable."));
         QCOMPARE(model.rowCount(), 0);
@@ -203,7 +203,7 @@ private slots:
         mEnv.pbx.clearRequests();
         model.setHistoryDays(0);
         QCOMPARE(model.getHistoryDays(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 20000);
+        QTRY_VERIFY(!model.isLoading());
         QCOMPARE(mEnv.pbx.requests("/openapi.php/simplecdrs").first().query.queryItemValue("start", QUrl::FullyDecoded),
                  QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00");
         QCOMPARE(mEnv.pbx.requests("queuelogs").first().query.queryItemValue("start"),
@@ -211,7 +211,7 @@ private slots:
         model.setHistoryDays(1);
         model.setHistoryDays(365);
         QCOMPARE(model.getHistoryDays(), 90);
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 20000);
+        QTRY_VERIFY(!model.isLoading());
         QCOMPARE(mEnv.pbx.requests("/openapi.php/simplecdrs").size(), 2);
     }
 

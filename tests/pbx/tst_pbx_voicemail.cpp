@@ -36,8 +36,8 @@ class TestPbxVoicemail : public QObject {
 
     void start(PbxVoicemailModel &model) {
         model.onCoreStartedChanged(true);
-        QTRY_VERIFY_WITH_TIMEOUT(model.isAvailable(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 10000);
+        QTRY_VERIFY(model.isAvailable());
+        QTRY_VERIFY(!model.isLoading());
     }
     int rowOf(const PbxVoicemailModel &model, const char *id) { return model.indexOfMessage(QString::fromLatin1(id)); }
 
@@ -140,7 +140,7 @@ private slots:
 
         model.requestPlayback(rowOf(model, "5"));
         QVERIFY(model.isPlaybackLoading());
-        QTRY_VERIFY_WITH_TIMEOUT(!model.getPlaybackSource().isEmpty(), 10000);
+        QTRY_VERIFY(!model.getPlaybackSource().isEmpty());
         const QString path = model.getPlaybackSource();
         QCOMPARE(path, PbxVoicemailModel::cacheFilePath("acme", "201", "5"));
         QVERIFY(QFileInfo(path).fileName().startsWith("brevane-voicemail-"));
@@ -151,8 +151,7 @@ private slots:
         QCOMPARE(QFileInfo(QFileInfo(path).absolutePath()).permissions() &
                          (QFileDevice::ExeOther | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
-        QTRY_VERIFY_WITH_TIMEOUT(model.data(model.index(rowOf(model, "5")), PbxVoicemailModel::IsReadRole).toBool(),
-                                 10000);
+        QTRY_VERIFY(model.data(model.index(rowOf(model, "5")), PbxVoicemailModel::IsReadRole).toBool());
         QCOMPARE(model.getUnreadCount(), 2);
         QCOMPARE(unread.count(), 1);
         const auto download = mEnv.pbx.requests("voicemail:message:5").first();
@@ -177,7 +176,7 @@ private slots:
         // Playing a message already read marks nothing.
         mEnv.pbx.setAnswer("voicemail:message:6", Answer{200, "audio/x-wav", Wav});
         model.requestPlayback(rowOf(model, "6"));
-        QTRY_VERIFY_WITH_TIMEOUT(!model.getPlaybackSource().isEmpty(), 10000);
+        QTRY_VERIFY(!model.getPlaybackSource().isEmpty());
         QTest::qWait(200);
         QCOMPARE(mEnv.pbx.requests("voicemail:markread:6").size(), 0);
         // Rows outside the list do nothing.
@@ -199,8 +198,7 @@ private slots:
         QSignalSpy errors(&model, &PbxVoicemailModel::playbackError);
         model.requestPlayback(rowOf(model, "5"));
         model.requestPlayback(rowOf(model, "7"));
-        QTRY_COMPARE_WITH_TIMEOUT(model.getPlaybackSource(), PbxVoicemailModel::cacheFilePath("acme", "201", "7"),
-                                  10000);
+        QTRY_COMPARE(model.getPlaybackSource(), PbxVoicemailModel::cacheFilePath("acme", "201", "7"));
         QTest::qWait(1500);
         QCOMPARE(model.getPlaybackSource(), PbxVoicemailModel::cacheFilePath("acme", "201", "7"));
         QVERIFY(!QFile::exists(PbxVoicemailModel::cacheFilePath("acme", "201", "5")));
@@ -223,8 +221,8 @@ private slots:
         const QDir folder = QFileInfo(PbxVoicemailModel::cacheFilePath("acme", "201", "100")).absoluteDir();
         for (int id = 100; id < 130; ++id) {
             model.requestPlayback(model.indexOfMessage(QString::number(id)));
-            QTRY_COMPARE_WITH_TIMEOUT(model.getPlaybackSource(),
-                                      PbxVoicemailModel::cacheFilePath("acme", "201", QString::number(id)), 10000);
+            QTRY_COMPARE(model.getPlaybackSource(),
+                         PbxVoicemailModel::cacheFilePath("acme", "201", QString::number(id)));
             QVERIFY(folder.entryList({"brevane-voicemail-*.wav"}, QDir::Files).size() <= 10);
         }
         // The message playing is kept, and so are the ones heard just before it.
@@ -238,12 +236,12 @@ private slots:
         PbxVoicemailModel model;
         model.onCoreStartedChanged(true);
         emit CoreModel::getInstance()->messageWaitingMailboxChanged(QStringLiteral(" 301 "));
-        QTRY_VERIFY_WITH_TIMEOUT(model.isAvailable(), 10000);
+        QTRY_VERIFY(model.isAvailable());
         QCOMPARE(model.getMailbox(), QStringLiteral("301"));
-        QTRY_VERIFY_WITH_TIMEOUT(!mEnv.pbx.requests("voicemail:messages").isEmpty(), 10000);
+        QTRY_VERIFY(!mEnv.pbx.requests("voicemail:messages").isEmpty());
         QCOMPARE(mEnv.pbx.requests("voicemail:messages").last().query.queryItemValue("mailbox"), QStringLiteral("301"));
         // The same mailbox again changes nothing.
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 10000);
+        QTRY_VERIFY(!model.isLoading());
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         emit CoreModel::getInstance()->messageWaitingMailboxChanged(QStringLiteral("301"));
         QCOMPARE(reset.count(), 0);

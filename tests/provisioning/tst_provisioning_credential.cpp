@@ -58,7 +58,7 @@ private Q_SLOTS:
     // An older installation's password goes to the secret store at the start and leaves the file; the core sends it.
     void passwordOfTheFileMovesToTheSecretStore() {
         QVERIFY(mSip.start(mDir.filePath("talviorc")));
-        QTRY_COMPARE_WITH_TIMEOUT(storedPassword(), QByteArray("from-file"), 10000);
+        QTRY_COMPARE(storedPassword(), QByteArray("from-file"));
         QTRY_VERIFY2(!configurationFile().contains("provisioning_password"), configurationFile().constData());
         QVERIFY(configurationFile().contains("provisioning_username=tenant"));
         QCOMPARE(passwordSentTo("https://prov.example.com/cfg.xml", "prov.example.com"), std::string("from-file"));
@@ -71,12 +71,12 @@ private Q_SLOTS:
             written = ok;
             done = true;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QTRY_VERIFY(done);
         QVERIFY(written);
         // As the application does: the password is read before the core starts.
         bool loaded = false;
         mSip.model()->loadProvisioningPassword(this, [&]() { loaded = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(loaded, 10000);
+        QTRY_VERIFY(loaded);
         bool restarted = false;
         mSip.run([&]() {
             mSip.core()->stop();

@@ -256,7 +256,7 @@ private Q_SLOTS:
         mSip.run([&]() { mSip.core()->invite(peer); });
         const QString whileCalling = run();
         mSip.run([&]() { mSip.core()->terminateAllCalls(); });
-        QTRY_VERIFY_WITH_TIMEOUT(!mManager->isBusy(), 10000);
+        QTRY_VERIFY(!mManager->isBusy());
         QCOMPARE(whileCalling, NotApplied);
 
         mServer.on("GET /a.xml", [failing](const crmtest::Request &) { return xml(failing); });
@@ -282,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(mManager->getStatus(), Waiting);
         QCOMPARE(config("provtest", "later"), QStringLiteral("-"));
         mSip.run([&]() { mSip.core()->terminateAllCalls(); });
-        QTRY_COMPARE_WITH_TIMEOUT(mManager->getStatus(), Applied, 10000);
+        QTRY_COMPARE(mManager->getStatus(), Applied);
         QVERIFY(!mManager->isBusy());
         QCOMPARE(config("provtest", "later"), QStringLiteral("yes"));
     }

@@ -439,7 +439,7 @@ private Q_SLOTS:
         QSignalSpy changed(settingsCore.get(), &SettingsCore::playbackDeviceChanged);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no window to show the popup \"Error\""));
         Q_EMIT settingsCore->lSetPlaybackDevice(refused);
-        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 10000);
+        QTRY_COMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toMap()["id"], inUse["id"]);
         QCOMPARE(settingsCore->getPlaybackDevice()["id"], inUse["id"]);
         QVERIFY(settingsCore->getIsSaved());
@@ -457,7 +457,7 @@ private Q_SLOTS:
         QSignalSpy changed(settingsCore.get(), &SettingsCore::captureDeviceChanged);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no window to show the popup \"Error\""));
         Q_EMIT settingsCore->lSetCaptureDevice(QVariantMap{{"id", "ALSA: nothing"}, {"display_name", "ALSA: nothing"}});
-        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 10000);
+        QTRY_COMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toMap()["id"], inUse["id"]);
         QCOMPARE(settingsCore->getCaptureDevice()["id"], inUse["id"]);
         QVERIFY(settingsCore->getIsSaved());
@@ -468,22 +468,22 @@ private Q_SLOTS:
         QSignalSpy running(settingsCore.get(), &SettingsCore::captureGraphRunningChanged);
         QSignalSpy mic(settingsCore.get(), &SettingsCore::micVolumeChanged);
         settingsCore->accessCallSettings();
-        QTRY_VERIFY_WITH_TIMEOUT(settingsCore->getCaptureGraphRunning(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(settingsCore->getCaptureGain(), 1.0f, 10000);
+        QTRY_VERIFY(settingsCore->getCaptureGraphRunning());
+        QTRY_COMPARE(settingsCore->getCaptureGain(), 1.0f);
         QVERIFY(gain.count() >= 1);
         QVERIFY(settingsCore->getIsSaved());
         QTest::qWait(200);
         settingsCore->updateMicVolume();
-        QTRY_COMPARE_WITH_TIMEOUT(mic.count(), 1, 10000);
+        QTRY_COMPARE(mic.count(), 1);
         QVERIFY2(std::fabs(mic.at(0).at(0).toFloat() - 0.55f) < 0.05f, qPrintable(mic.at(0).at(0).toString()));
         settingsCore->closeCallSettings();
-        QTRY_VERIFY_WITH_TIMEOUT(!settingsCore->getCaptureGraphRunning(), 10000);
+        QTRY_VERIFY(!settingsCore->getCaptureGraphRunning());
         QVERIFY(settingsCore->getIsSaved());
         // Without the test graph the level is 0, announced at every request; the property keeps its own value.
         mic.clear();
         settingsCore->updateMicVolume();
         settingsCore->updateMicVolume();
-        QTRY_COMPARE_WITH_TIMEOUT(mic.count(), 2, 10000);
+        QTRY_COMPARE(mic.count(), 2);
         QCOMPARE(mic.at(1).at(0).toFloat(), 0.0f);
         QCOMPARE(settingsCore->getMicVolume(), 0.0f);
 

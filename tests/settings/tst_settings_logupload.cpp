@@ -99,7 +99,7 @@ private Q_SLOTS:
         });
         QSignalSpy terminated(mCore.get(), &SettingsCore::logsUploadTerminated);
         mCore->sendLogs();
-        QTRY_COMPARE_WITH_TIMEOUT(terminated.count(), 1, 10000);
+        QTRY_COMPARE(terminated.count(), 1);
         QCOMPARE(terminated.at(0).at(0).toBool(), false);
         QVERIFY(!terminated.at(0).at(1).toString().isEmpty());
     }

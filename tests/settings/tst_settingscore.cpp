@@ -111,7 +111,7 @@ private Q_SLOTS:
         connect(mCore.get(), &SettingsCore::echoCancellerCalibrationStateChanged, this,
                 [&]() { stages << mCore->getEchoCancellerCalibrationState(); });
         mCore->startEchoCancellerCalibration();
-        QTRY_VERIFY_WITH_TIMEOUT(!stages.isEmpty() && stages.last() != 0, 20000);
+        QTRY_VERIFY(!stages.isEmpty() && stages.last() != 0);
         const int last = stages.last();
         QVERIFY2(last == 1 || last == 2 || last == 3, qPrintable(QString::number(last)));
         if (last == 1) {

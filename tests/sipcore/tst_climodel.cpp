@@ -69,7 +69,7 @@ private Q_SLOTS:
         bool started = false;
         runOnSipThread([&]() { started = mCoreModel->start(); });
         QVERIFY(started);
-        QTRY_COMPARE_WITH_TIMEOUT(fetchSpy.count(), 1, 10000);
+        QTRY_COMPARE(fetchSpy.count(), 1);
         QCOMPARE(fetchSpy.at(0).at(0).toString(), QString("https://prov.example/c.xml"));
         QCOMPARE(fetchSpy.at(0).at(1).toBool(), true);
         QVERIFY(!MessageLog::contains(MessageLog::take(),

@@ -69,7 +69,7 @@ private Q_SLOTS:
         bool started = false;
         runOnSipThread([&]() { started = mModel->start(); });
         QVERIFY(started);
-        QTRY_COMPARE_WITH_TIMEOUT(lastState.load(), int(talvio::GlobalState::On), 10000);
+        QTRY_COMPARE(lastState.load(), int(talvio::GlobalState::On));
         QCOMPARE(emittingThread.load(), &mSipThread);
         QVERIFY(spy.count() >= 1);
         bool isOn = false;

@@ -155,8 +155,8 @@ private Q_SLOTS:
     void cleanup() {
         mCaller->terminateAllCalls();
         runOnSipThread([this]() { mModel->getCore()->terminateAllCalls(); });
-        QTRY_COMPARE_WITH_TIMEOUT(mCaller->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
+        QTRY_COMPARE(mCaller->getCallsNb(), 0);
+        QTRY_COMPARE(calleeCalls(), 0);
         takeOpenedUrls();
     }
 
@@ -239,18 +239,17 @@ private Q_SLOTS:
 
         auto call = ring();
         QVERIFY(call);
-        QTRY_COMPARE_WITH_TIMEOUT(openedUrls(), QStringList{"https://crm.example/in?n=%2B4420&name=Jo%20%26%20Co%3D1"},
-                                  5000);
+        QTRY_COMPARE(openedUrls(), QStringList{"https://crm.example/in?n=%2B4420&name=Jo%20%26%20Co%3D1"});
         takeOpenedUrls();
 
         command("accept");
-        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::StreamsRunning, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(openedUrls(), QStringList{"https://crm.example/answered/%2B4420"}, 5000);
+        QTRY_COMPARE(call->getState(), talvio::Call::State::StreamsRunning);
+        QTRY_COMPARE(openedUrls(), QStringList{"https://crm.example/answered/%2B4420"});
         takeOpenedUrls();
 
         command("bye");
-        QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::Released, 8000);
+        QTRY_COMPARE(calleeCalls(), 0);
+        QTRY_COMPARE(call->getState(), talvio::Call::State::Released);
         QVERIFY(states.count() >= 4);
         QMutexLocker locker(&mThreadsMutex);
         QCOMPARE(mStateThreads, QSet<QThread *>{&mSipThread});
@@ -263,7 +262,7 @@ private Q_SLOTS:
         auto call = ring();
         QVERIFY(call);
         command("accept sip-address=*");
-        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(call->getState(), talvio::Call::State::StreamsRunning);
         QTest::qWait(300);
         QVERIFY(takeOpenedUrls().isEmpty());
         setUi("call_control_enabled", "1");
@@ -275,21 +274,21 @@ private Q_SLOTS:
         auto call = ring();
         QVERIFY(call);
         command("decline");
-        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::Released, 8000);
+        QTRY_COMPARE(call->getState(), talvio::Call::State::Released);
         QVERIFY(call->getCallLog());
         QCOMPARE(call->getCallLog()->getStatus(), talvio::Call::Status::Declined);
 
         call = ring();
         QVERIFY(call);
         command(QStringLiteral("accept sip-address=sip:+4420@127.0.0.1:%1").arg(callerPort()));
-        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(call->getState(), talvio::Call::State::StreamsRunning);
         command("bye sip-address=sip:nobody@127.0.0.1");
         QTest::qWait(300);
         QCOMPARE(call->getState(), talvio::Call::State::StreamsRunning);
         QCOMPARE(calleeCalls(), 1);
         command(QStringLiteral("bye sip-address=sip:+4420@127.0.0.1:%1").arg(callerPort()));
-        QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::Released, 8000);
+        QTRY_COMPARE(calleeCalls(), 0);
+        QTRY_COMPARE(call->getState(), talvio::Call::State::Released);
     }
 
     // A URI never accepts, declines or ends a call, also while one rings.
@@ -318,7 +317,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!presence.isEmpty());
         QVERIFY(presence.first().at(0).value<TalvioEnums::Presence>() == TalvioEnums::Presence::Busy);
         command("decline");
-        QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
+        QTRY_COMPARE(calleeCalls(), 0);
         QTRY_VERIFY(presence.last().at(0).value<TalvioEnums::Presence>() == TalvioEnums::Presence::Online);
     }
 
@@ -336,14 +335,14 @@ private Q_SLOTS:
         auto call = ring();
         QVERIFY(call);
         command("decline");
-        QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
+        QTRY_COMPARE(calleeCalls(), 0);
         QCOMPARE(tones(), 1);
 
         runOnSipThread([this]() { mModel->getCore()->getConfig()->setInt("ui", "do_not_disturb", 1); });
         call = ring();
         QVERIFY(call);
         command("decline");
-        QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
+        QTRY_COMPARE(calleeCalls(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(tones(), 0, 3000);
         runOnSipThread([this]() { mModel->getCore()->getConfig()->setInt("ui", "do_not_disturb", 0); });
     }

@@ -89,7 +89,7 @@ private Q_SLOTS:
             ok = addAccount(core, "alice") && addAccount(core, "bob");
         });
         QVERIFY(ok);
-        QTRY_COMPARE_WITH_TIMEOUT(registered.load(), 2, 10000);
+        QTRY_COMPARE(registered.load(), 2);
         QCOMPARE(added.count(), 2);
         QVERIFY(defaults.count() >= 1);
         disconnect(mModel.get(), &CoreModel::accountRegistrationStateChanged, this, nullptr);
@@ -112,7 +112,7 @@ private Q_SLOTS:
             expected = accounts.back();
             core->removeAccount(core->getDefaultAccount());
         });
-        QTRY_VERIFY_WITH_TIMEOUT(removed != nullptr, 10000);
+        QTRY_VERIFY(removed != nullptr);
         QVERIFY(defaultAtRemoval);
         QCOMPARE(defaultAtRemoval.get(), expected.get());
         disconnect(mModel.get(), &CoreModel::accountRemoved, this, nullptr);

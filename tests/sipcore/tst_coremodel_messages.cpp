@@ -109,7 +109,7 @@ private Q_SLOTS:
         });
         QVERIFY(started);
         QVERIFY(mHomeRoom);
-        QTRY_VERIFY_WITH_TIMEOUT(mAccount->getState() == talvio::RegistrationState::Ok, 10000);
+        QTRY_VERIFY(mAccount->getState() == talvio::RegistrationState::Ok);
         connect(&mSenderTimer, &QTimer::timeout, this, [this]() {
             for (const auto &core : mSenders)
                 core->iterate();
@@ -155,7 +155,7 @@ private Q_SLOTS:
         const int homeBefore = historySize(mHomeRoom);
         const QString text = QStringLiteral("hello ünïcode from %1").arg(from);
         QVERIFY(send(sender, accountAddress(), text));
-        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 8000);
+        QTRY_COMPARE(received.count(), 1);
         QVERIFY(unread.count() >= 1);
         auto room = received.at(0).at(1).value<std::shared_ptr<talvio::ChatRoom>>();
         auto message = received.at(0).at(2).value<std::shared_ptr<talvio::ChatMessage>>();

@@ -100,9 +100,9 @@ private Q_SLOTS:
         QCOMPARE(remaining.count(), 1);
         QVERIFY(remaining.at(0).at(0).toInt() > 0);
 
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+        QTRY_COMPARE(failed.count(), 1);
         QVERIFY(!failed.at(0).at(0).toString().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(stopped.count() >= 1, 5000);
+        QTRY_VERIFY(stopped.count() >= 1);
         QTest::qWait(200); // the sign-in deletes itself on its thread's next turn
         runOnSipThread([&]() {
             mModel->refreshOidcRemainingTime();

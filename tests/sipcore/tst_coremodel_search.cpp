@@ -114,7 +114,7 @@ private Q_SLOTS:
         MessageLog::take();
         QSignalSpy results(search.get(), &MagicSearchModel::searchResultsReceived);
         runOnSipThread([&]() { search->search(filter, flags, TalvioEnums::MagicSearchAggregation::Friend, 50); });
-        QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 5000);
+        QTRY_COMPARE(results.count(), 1);
         QCOMPARE(search->mLastSearch, expectedLastSearch);
         const QRegularExpression line(
                 QStringLiteral("Searching\\s+\\S*\\s+from\\s+%1\\s+with limit\\s+50").arg(expectedFlags));
@@ -133,7 +133,7 @@ private Q_SLOTS:
             FriendsManager::getInstance()->appendOtherAddress("sip:alice@example.org");
             mModel->searchInMagicSearch("ALI", 1, TalvioEnums::MagicSearchAggregation::Friend, 50);
         });
-        QTRY_COMPARE_WITH_TIMEOUT(announced.count(), 1, 5000);
+        QTRY_COMPARE(announced.count(), 1);
         QCOMPARE(announced.at(0).at(0).toString(), QString("ali"));
         bool alice = false, bob = false, carol = true, otherGone = false, sameFriend = false;
         runOnSipThread([&]() {

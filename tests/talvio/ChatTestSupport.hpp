@@ -51,6 +51,16 @@ public:
         return core;
     }
 
+    /// Stops the core called name and holds its port until it starts again, so that no other program (a test run
+    /// beside this one) takes the port meanwhile.
+    void stop(const QString &name, std::shared_ptr<talvio::Core> &core) {
+        if (core) core->stop();
+        core.reset();
+        auto &port = mPorts[name];
+        if (port && !port->holdAgain())
+            qWarning("Port %d of %s still bound after its stop", port->port(), qPrintable(name));
+    }
+
     std::shared_ptr<talvio::Address> addressOf(const std::shared_ptr<talvio::Core> &core) {
         return talvio::Address::parse(mAddresses[core.get()].toStdString());
     }

@@ -116,7 +116,7 @@ inline QByteArray rawInvite(int port, int localPort, const QString &from, const 
 /// ports that follow it are held too (a peer that listens on several ports from the one it is given).
 class PortReservation {
 public:
-    explicit PortReservation(int count = 1) {
+    explicit PortReservation(int count = 1) : mCount(count) {
         for (int attempt = 0; attempt < 50 && mPort == 0; ++attempt) {
             sockaddr_in a{};
             a.sin_family = AF_INET;
@@ -142,6 +142,22 @@ public:
     PortReservation &operator=(const PortReservation &) = delete;
 
     int port() const { return mPort; }
+    /// Holds the ports again while their peer is stopped, until it starts again on them: false when one of them is
+    /// still bound (by the stopped peer, or by anybody else since).
+    bool holdAgain() {
+        release();
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int next = 0; next < mCount; ++next) {
+            a.sin_port = htons(static_cast<uint16_t>(mPort + next));
+            if (!hold(a) || ::bind(mSockets.back(), reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+                release();
+                return false;
+            }
+        }
+        return true;
+    }
     /// Frees the ports for their peer: call right before the peer binds them.
     void release() {
         for (const int socket : mSockets)
@@ -159,6 +175,7 @@ private:
     }
 
     std::vector<int> mSockets; // UDP, then TCP, for each port
+    int mCount = 1;
     int mPort = 0;
 };
 

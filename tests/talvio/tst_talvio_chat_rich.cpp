@@ -108,8 +108,7 @@ private:
     std::shared_ptr<ChatMessage> exchange(const std::shared_ptr<ChatRoom> &room, const std::string &text,
                                           const std::shared_ptr<RoomLog> &peerLog);
     void restart(std::shared_ptr<Core> &core, const QString &name, const QString &user) {
-        core->stop();
-        core.reset();
+        mCores->stop(name, core);
         core = mCores->start(name, user);
         QVERIFY(core);
     }
@@ -554,8 +553,7 @@ void TalvioChatRichTest::ephemeralTimerRunsAcrossARestart() {
     // The reader stops before the time is up and starts again after it: the message is gone at the start, the
     // other one stays.
     iterateUntil([&] { return false; }, 200);
-    mB->stop();
-    mB.reset();
+    mCores->stop("bob", mB);
     roomB.reset();
     logB->received.clear();
     QTest::qWait(2500);
@@ -604,8 +602,7 @@ void TalvioChatRichTest::muteAndFilter() {
 
     dave->setMuted(true);
     const std::string id = dave->getIdentifier();
-    mA->stop();
-    mA.reset();
+    mCores->stop("alice", mA);
     carol.reset();
     dave.reset();
     erin.reset();

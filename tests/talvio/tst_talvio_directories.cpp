@@ -246,7 +246,7 @@ void TalvioDirectoriesTest::initTestCase() {
                     {"-x", "-H", mLdapUrl, "-b", "dc=brevane,dc=test", "-s", "base", "-LLL", "-o", "nettimeout=1"});
         return probe.waitForFinished(5000) && probe.exitCode() == 0;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(ready(), 10000);
+    QTRY_VERIFY(ready());
 
     // The CardDAV server.
     QDir().mkpath(mDir.filePath("books"));

@@ -856,8 +856,8 @@ void TalvioEncryptionTest::relayRewritingDhPart() {
     std::string error;
     QVERIFY(a.start(settings(relay.portFacingFirst(), mDir.filePath("a.wav")), error));
     QVERIFY(b.start(settings(relay.portFacingSecond(), mDir.filePath("b.wav")), error));
-    QTRY_VERIFY_WITH_TIMEOUT(zrtpA->status().state == ZrtpStatus::State::Failed, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(zrtpB->status().state == ZrtpStatus::State::Failed, 5000);
+    QTRY_VERIFY(zrtpA->status().state == ZrtpStatus::State::Failed);
+    QTRY_VERIFY(zrtpB->status().state == ZrtpStatus::State::Failed);
     QVERIFY(rewritten > 0);
     QVERIFY(zrtpA->status().initiator);
     QVERIFY2(zrtpA->status().error.find("Confirm1") != std::string::npos, zrtpA->status().error.c_str());

@@ -298,7 +298,7 @@ void TalvioFileTransferTest::voiceMessage() {
     const QString file = mDir.filePath("vocal_test.mka");
     QCOMPARE(recorder->open(file.toStdString()), 0);
     QCOMPARE(recorder->start(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(recorder->getDuration() >= 1000, 10000);
+    QTRY_VERIFY(recorder->getDuration() >= 1000);
     recorder->close();
     QVERIFY(recorder->getDuration() >= 500);
     auto message = mRoom->createVoiceRecordingMessage(recorder);

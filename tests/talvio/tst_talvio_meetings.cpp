@@ -1067,9 +1067,10 @@ void TalvioMeetingsTest::deviceVideoThroughTheFocus() {
             device->setNativeVideoWindowId(window->id());
         }
     QCOMPARE(windows.size(), size_t(6));
+    // The sender's own picture (until the device's line runs, a window may show the conference's mixed picture).
     const auto shows = [&](const std::string &viewer, const std::string &sender) {
         const auto &window = *windows[{viewer, sender}];
-        return near(colourAt(window, 16, 12, 48, 36), colours.at(sender).second);
+        return window.width() == 64 && near(colourAt(window, 16, 12, 48, 36), colours.at(sender).second);
     };
     QVERIFY(run(
             [&] {

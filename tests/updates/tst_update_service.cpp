@@ -725,7 +725,7 @@ private Q_SLOTS:
         const QByteArray name = QFile::encodeName(instance.socket);
         auto holding =
                 std::async(std::launch::async, [&]() { return replyAsUser(instance.socket, nobody, group, request); });
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(arguments), 10000);
+        QTRY_VERIFY(QFileInfo::exists(arguments));
         const QString switched = path("authorization/switched");
         auto changed = std::async(std::launch::async, [&]() {
             return asUser(0, 0, [&]() {
@@ -736,7 +736,7 @@ private Q_SLOTS:
                 return exchange(connection, request);
             });
         });
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(switched), 10000);
+        QTRY_VERIFY(QFileInfo::exists(switched));
         QVERIFY(QFile::remove(hold));
         QCOMPARE(holding.get(), 5);
         QCOMPARE(changed.get(), 5);

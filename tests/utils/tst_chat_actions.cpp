@@ -97,9 +97,9 @@ class TestChatActions : public QObject {
         gui = std::make_unique<RecorderGui>();
         RecorderCore *core = gui->getCore();
         QVERIFY(core);
-        QTRY_VERIFY_WITH_TIMEOUT(core->isReady(), 5000);
+        QTRY_VERIFY(core->isReady());
         Q_EMIT core->lStart();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::RecorderState::Running, 5000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::RecorderState::Running);
         // The progress display follows the recording while it runs, asking for it.
         QVERIFY(QTest::qWaitFor(
                 [core]() {
@@ -109,8 +109,8 @@ class TestChatActions : public QObject {
                 3000));
         QTest::qWait(200);
         Q_EMIT core->lStop();
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::RecorderState::Closed, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!core->getFile().isEmpty(), 5000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::RecorderState::Closed);
+        QTRY_VERIFY(!core->getFile().isEmpty());
     }
 
 private Q_SLOTS:
@@ -166,10 +166,9 @@ private Q_SLOTS:
         QVERIFY(bobAccount);
         connect(&mBobTimer, &QTimer::timeout, this, [this]() { mBob->iterate(); });
         mBobTimer.start(10);
-        QTRY_COMPARE_WITH_TIMEOUT(bobAccount->getState(), RegistrationState::Ok, 10000);
+        QTRY_COMPARE(bobAccount->getState(), RegistrationState::Ok);
         bool registered = false;
-        QTRY_VERIFY_WITH_TIMEOUT(
-                (onSip([&]() { registered = alice->getState() == RegistrationState::Ok; }), registered), 10000);
+        QTRY_VERIFY((onSip([&]() { registered = alice->getState() == RegistrationState::Ok; }), registered));
 
         QSharedPointer<ChatCore> chatCore;
         onSip([&]() {
@@ -207,7 +206,7 @@ private Q_SLOTS:
 
         std::unique_ptr<VariantObject> object(Utils::createVoiceRecordingMessage(recorder.get(), mChatGui));
         QVERIFY(object);
-        QTRY_VERIFY_WITH_TIMEOUT(object->getValue().isValid(), 5000);
+        QTRY_VERIFY(object->getValue().isValid());
         std::unique_ptr<ChatMessageGui> gui(object->getValue().value<ChatMessageGui *>());
         QVERIFY(gui && gui->mCore && gui->mCore->getModel());
         std::shared_ptr<ChatMessage> message = gui->mCore->getModel()->getMonitor();
@@ -232,7 +231,7 @@ private Q_SLOTS:
         const QString name = QFileInfo(recorder->getCore()->getFile()).fileName();
         const int before = historySize();
         Utils::sendVoiceRecordingMessage(recorder.get(), mChatGui);
-        QTRY_COMPARE_WITH_TIMEOUT(historySize(), before + 1, 5000);
+        QTRY_COMPARE(historySize(), before + 1);
         std::shared_ptr<ChatMessage> last;
         onSip([&]() { last = mRoom->getLastMessageInHistory(); });
         QVERIFY(last && last->isOutgoing());
@@ -278,12 +277,11 @@ private Q_SLOTS:
         bool placed = false;
         onSip([&]() { placed = ToolModel::createCall(aor("bob")); });
         QVERIFY(placed);
-        QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->incoming.size()), 1, 10000);
+        QTRY_COMPARE(int(mCallee->incoming.size()), 1);
         onSip([&]() { mModel->getCore()->terminateAllCalls(); });
-        QTRY_VERIFY_WITH_TIMEOUT(mBob->getCallsNb() == 0, 10000);
+        QTRY_VERIFY(mBob->getCallsNb() == 0);
         int logs = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((onSip([&]() { logs = int(mModel->getCore()->getCallLogs().size()); }), logs > 0),
-                                 10000);
+        QTRY_VERIFY((onSip([&]() { logs = int(mModel->getCore()->getCallLogs().size()); }), logs > 0));
 
         QSharedPointer<CallHistoryCore> entry;
         int rooms = -1;
@@ -306,7 +304,7 @@ private Q_SLOTS:
         auto gui = new CallHistoryGui(entry);
         std::unique_ptr<VariantObject> object(Utils::getChatForCallLog(gui));
         QVERIFY(object);
-        QTRY_VERIFY_WITH_TIMEOUT(object->getValue().isValid(), 5000);
+        QTRY_VERIFY(object->getValue().isValid());
 
         // A log of a call to somebody the user never wrote to.
         QSharedPointer<CallHistoryCore> stranger;

@@ -120,7 +120,7 @@ private Q_SLOTS:
         QSignalSpy loaded(codec.get(), &DownloadablePayloadTypeCore::loaded);
         QSignalSpy downloadError(codec.get(), &DownloadablePayloadTypeCore::downloadError);
         codec->downloadAndExtract();
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 10000);
+        QTRY_COMPARE(loaded.count(), 1);
         QCOMPARE(loaded.first().first().toBool(), false);
         QCOMPARE(success.count(), 1);
         QCOMPARE(downloadError.count(), 0);
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(codec->isDownloading());
         QTest::ignoreMessage(QtWarningMsg, "[DownloadablePayloadTypeCore]: `H264` is already being downloaded.");
         codec->downloadAndExtract();
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 10000);
+        QTRY_COMPARE(loaded.count(), 1);
         QTest::qWait(200);
         QCOMPARE(loaded.count(), 1);
         QCOMPARE(mServer.requests, 1);
@@ -160,8 +160,8 @@ private Q_SLOTS:
         connect(codec.get(), &DownloadablePayloadTypeCore::loaded, this, [&loaded]() { ++loaded; });
         codec->downloadAndExtract();
         codec.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(loaded, 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 5000);
+        QTRY_COMPARE(loaded, 1);
+        QTRY_VERIFY(guard.isNull());
         QCOMPARE(readFile(mFolder + "libtest.so"), mLibrary);
     }
 
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QSignalSpy success(codec.get(), &DownloadablePayloadTypeCore::extractSuccess);
         QSignalSpy loaded(codec.get(), &DownloadablePayloadTypeCore::loaded);
         codec->downloadAndExtract(true);
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 10000);
+        QTRY_COMPARE(loaded.count(), 1);
         QCOMPARE(loaded.first().first().toBool(), false); // a pending update is not loaded
         QVERIFY(success.first().first().toString().endsWith("libtest.so.in"));
         QCOMPARE(readFile(mFolder + "libtest.so"), QByteArray("old library"));
@@ -205,7 +205,7 @@ private Q_SLOTS:
         auto codec = makeCodec(sha256(mArchive));
         QSignalSpy loaded(codec.get(), &DownloadablePayloadTypeCore::loaded);
         codec->downloadAndExtract(true);
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 10000);
+        QTRY_COMPARE(loaded.count(), 1);
         writeFile(mFolder + "libtest.so.in", "something else");
 
         DownloadablePayloadTypeCore::registerCodecChecksums({codec});
@@ -244,7 +244,7 @@ private Q_SLOTS:
         QSignalSpy downloadError(codec.get(), &DownloadablePayloadTypeCore::downloadError);
         QSignalSpy success(codec.get(), &DownloadablePayloadTypeCore::extractSuccess);
         codec->downloadAndExtract();
-        QTRY_COMPARE_WITH_TIMEOUT(downloadError.count(), 1, 10000);
+        QTRY_COMPARE(downloadError.count(), 1);
         QTest::qWait(100);
         QCOMPARE(downloadError.count(), 1);
         QCOMPARE(success.count(), 0);
@@ -260,7 +260,7 @@ private Q_SLOTS:
         auto codec = makeCodec(sha256(mServer.body));
         QSignalSpy extractError(codec.get(), &DownloadablePayloadTypeCore::extractError);
         codec->downloadAndExtract();
-        QTRY_COMPARE_WITH_TIMEOUT(extractError.count(), 1, 10000);
+        QTRY_COMPARE(extractError.count(), 1);
         QVERIFY(!QFileInfo::exists(mFolder + "libtest.so"));
         QVERIFY(!QFileInfo::exists(mFolder + "H264.txt"));
         QVERIFY(!QFileInfo::exists(mFolder + "lib.so.bz2"));

@@ -113,7 +113,7 @@ private Q_SLOTS:
         {
             PayloadTypeProxy proxy;
             proxy.setFilterType(PayloadTypeProxy::Audio | PayloadTypeProxy::NotDownloadable);
-            QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), int(audio.size()), 5000);
+            QTRY_COMPARE(proxy.getCount(), int(audio.size()));
             QStringList shown;
             QSharedPointer<PayloadTypeCore> first;
             for (int row = 0; row < proxy.rowCount(); ++row) {
@@ -154,14 +154,14 @@ private Q_SLOTS:
             QTest::qWait(100);
             QCOMPARE(sipEnabled(), initially);
             codec->save();
-            QTRY_COMPARE_WITH_TIMEOUT(sipEnabled(), !initially, 5000);
+            QTRY_COMPARE(sipEnabled(), !initially);
             // Back again and saved: the SIP core follows.
             codec->setProperty("enabled", initially);
             codec->save();
-            QTRY_COMPARE_WITH_TIMEOUT(sipEnabled(), initially, 5000);
+            QTRY_COMPARE(sipEnabled(), initially);
 
             proxy.setFilterType(PayloadTypeProxy::Text | PayloadTypeProxy::NotDownloadable);
-            QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), int(text.size()), 5000);
+            QTRY_COMPARE(proxy.getCount(), int(text.size()));
         }
     }
 
@@ -191,7 +191,7 @@ private Q_SLOTS:
         proxy.setFilterType(PayloadTypeProxy::Video | PayloadTypeProxy::Downloadable);
         QSignalSpy built(proxy.sourceModel(), &QAbstractItemModel::modelReset);
         proxy.reload();
-        QTRY_VERIFY_WITH_TIMEOUT(built.size() >= 1, 5000);
+        QTRY_VERIFY(built.size() >= 1);
         QCOMPARE(proxy.getCount(), offersH264 ? 0 : 1);
     }
 

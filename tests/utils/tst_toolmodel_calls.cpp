@@ -71,10 +71,9 @@ class TestToolModelCalls : public QObject {
     // Ends every call on both sides and forgets bob's calls.
     void hangUpAll() {
         onSip([&]() { mModel->getCore()->terminateAllCalls(); });
-        QTRY_VERIFY_WITH_TIMEOUT(mBob->getCallsNb() == 0, 10000);
+        QTRY_VERIFY(mBob->getCallsNb() == 0);
         int aliceCalls = -1;
-        QTRY_VERIFY_WITH_TIMEOUT((onSip([&]() { aliceCalls = mModel->getCore()->getCallsNb(); }), aliceCalls == 0),
-                                 10000);
+        QTRY_VERIFY((onSip([&]() { aliceCalls = mModel->getCore()->getCallsNb(); }), aliceCalls == 0));
         mCallee->incoming.clear();
     }
 
@@ -112,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(bobAccount);
         connect(&mBobTimer, &QTimer::timeout, this, [this]() { mBob->iterate(); });
         mBobTimer.start(10);
-        QTRY_COMPARE_WITH_TIMEOUT(bobAccount->getState(), RegistrationState::Ok, 10000);
+        QTRY_COMPARE(bobAccount->getState(), RegistrationState::Ok);
     }
 
     void cleanupTestCase() {
@@ -141,8 +140,8 @@ private Q_SLOTS:
         QVERIFY(pending);
         onSip([&]() { mAlice = addAccount(mModel->getCore(), "alice"); });
         QVERIFY(mAlice);
-        QTRY_VERIFY_WITH_TIMEOUT(aliceRegistered(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->incoming.size()), 1, 10000);
+        QTRY_VERIFY(aliceRegistered());
+        QTRY_COMPARE(int(mCallee->incoming.size()), 1);
         QTest::qWait(500); // the replaced request never turns into a second call
         QCOMPARE(int(mCallee->incoming.size()), 1);
         QCOMPARE(QString::fromStdString(mCallee->incoming.front()->getRemoteAddress()->getUsername()),
@@ -173,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(pending);
         std::shared_ptr<Account> carol;
         onSip([&]() { carol = addAccount(mModel->getCore(), "carol"); });
-        QTRY_VERIFY_WITH_TIMEOUT((onSip([&]() { pending = ToolModel::hasPendingCall(); }), !pending), 10000);
+        QTRY_VERIFY((onSip([&]() { pending = ToolModel::hasPendingCall(); }), !pending));
         QTest::qWait(300);
         QCOMPARE(int(mCallee->incoming.size()), 0);
         onSip([&]() {
@@ -181,7 +180,7 @@ private Q_SLOTS:
             mModel->getCore()->setDefaultAccount(mAlice);
             ToolModel::setPendingCallLifetimeMs(30000);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(aliceRegistered(), 10000);
+        QTRY_VERIFY(aliceRegistered());
     }
 
     void registeredCallRingsTheCallee_data() {
@@ -218,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(int(params->getVideoDirection()), videoDirection);
         QCOMPARE(QString::fromStdString(params->getCustomHeader("X-Test")), QString("1"));
         QVERIFY(params->getAccount() == mAlice);
-        QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->incoming.size()), 1, 10000);
+        QTRY_COMPARE(int(mCallee->incoming.size()), 1);
         QCOMPARE(mCallee->incoming.front()->getState(), Call::State::IncomingReceived);
         hangUpAll();
     }
@@ -257,20 +256,19 @@ private Q_SLOTS:
         QCOMPARE(stored, chosen);
         QVERIFY(created);
         QVERIFY(outgoing);
-        QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->incoming.size()), 1, 10000);
+        QTRY_COMPARE(int(mCallee->incoming.size()), 1);
         auto incoming = mCallee->incoming.front();
         offered = int(incoming->getParams()->getMediaEncryption());
         QCOMPARE(offered, expected);
         QCOMPARE(incoming->accept(), 0);
         int running = -1;
-        QTRY_VERIFY_WITH_TIMEOUT((onSip([&]() {
-                                      running = outgoing->getState() == Call::State::StreamsRunning
-                                                        ? int(outgoing->getCurrentParams()->getMediaEncryption())
-                                                        : -1;
-                                  }),
-                                  running == expected),
-                                 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(int(incoming->getCurrentParams()->getMediaEncryption()), expected, 10000);
+        QTRY_VERIFY((onSip([&]() {
+                         running = outgoing->getState() == Call::State::StreamsRunning
+                                           ? int(outgoing->getCurrentParams()->getMediaEncryption())
+                                           : -1;
+                     }),
+                     running == expected));
+        QTRY_COMPARE(int(incoming->getCurrentParams()->getMediaEncryption()), expected);
         hangUpAll();
     }
 
@@ -317,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(last, created);
         QCOMPARE(found, created);
         QVERIFY(!lookedUpAddress.contains("transport"));
-        QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->texts.size()), 1, 10000);
+        QTRY_COMPARE(int(mCallee->texts.size()), 1);
         QCOMPARE(QString::fromStdString(mCallee->texts.front()), QString("hello from alice"));
         QCOMPARE(created->getPeerAddress()->getUsername(), std::string("bob"));
     }
@@ -417,7 +415,7 @@ private Q_SLOTS:
         mCallee->texts.clear();
 
         Utils::forwardMessageTo(&messageGui, &chatGui);
-        QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->texts.size()), 1, 10000);
+        QTRY_COMPARE(int(mCallee->texts.size()), 1);
         QCOMPARE(QString::fromStdString(mCallee->texts.front()), QString("hello from alice"));
 
         const QRegularExpression popup("no window to show the popup \"info_popup_error_title\"");
@@ -427,7 +425,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, popup);
         Utils::forwardMessageTo(nullptr, &chatGui);
         Utils::sendReplyMessage(&messageGui, &chatGui, "a reply", {});
-        QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->texts.size()), 2, 10000);
+        QTRY_COMPARE(int(mCallee->texts.size()), 2);
         QCOMPARE(QString::fromStdString(mCallee->texts.back()), QString("a reply"));
         Utils::sendReplaceMessage(&messageGui, &chatGui, "an edit", {QVariant(42)});
         QTest::ignoreMessage(QtWarningMsg, popup);
@@ -446,7 +444,7 @@ private Q_SLOTS:
                     if (auto m = event->getChatMessage(); m && m->isEdited()) return m->getUtf8Text() == "an edit";
             return false;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(bobEdited(), 10000);
+        QTRY_VERIFY(bobEdited());
         int history = 0;
         std::string first;
         onSip([&]() {
@@ -497,7 +495,7 @@ private Q_SLOTS:
         bool created = false;
         onSip([&]() { created = ToolModel::createCall(aor("bob")); });
         QVERIFY(created);
-        QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->incoming.size()), 1, 10000);
+        QTRY_COMPARE(int(mCallee->incoming.size()), 1);
         std::shared_ptr<ChatRoom> made, found;
         onSip([&]() {
             auto call = mModel->getCore()->getCalls().front();

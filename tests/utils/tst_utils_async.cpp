@@ -140,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(object);
         QVERIFY(object->getValue() != expected);
         auto w = watch(object.get());
-        QTRY_COMPARE_WITH_TIMEOUT(object->getValue(), expected, 5000);
+        QTRY_COMPARE(object->getValue(), expected);
         QCOMPARE(w->count, 1);
         QCOMPARE(w->threads.first(), QCoreApplication::instance()->thread());
         QCOMPARE(w->last, expected);
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QScopedPointer<VariantObject> object(Utils::findFriendByAddress(QStringLiteral("sip:alice@example.org")));
         QVERIFY(object);
         auto w = watch(object.get());
-        QTRY_COMPARE_WITH_TIMEOUT(w->count, 1, 5000);
+        QTRY_COMPARE(w->count, 1);
         QCOMPARE(w->threads.first(), QCoreApplication::instance()->thread());
         auto gui = qvariant_cast<FriendGui *>(object->getValue());
         QVERIFY(gui);
@@ -187,14 +187,11 @@ private Q_SLOTS:
         QVERIFY(object);
         auto w = watch(object.get());
         bool recorded = false;
-        QTRY_VERIFY_WITH_TIMEOUT(
-                [&]() {
-                    runOnSipThread([&]() {
-                        recorded = FriendsManager::getInstance()->isInOtherAddresses("sip:dave@example.org");
-                    });
-                    return recorded;
-                }(),
-                5000);
+        QTRY_VERIFY([&]() {
+            runOnSipThread(
+                    [&]() { recorded = FriendsManager::getInstance()->isInOtherAddresses("sip:dave@example.org"); });
+            return recorded;
+        }());
         QVERIFY(!object->getValue().isValid());
 
         runOnSipThread([&]() {
@@ -210,7 +207,7 @@ private Q_SLOTS:
             ToolModel::getAppFriendList()->addFriend(dave);
             Q_EMIT mModel->friendCreated(dave);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(w->count >= 1, 5000);
+        QTRY_VERIFY(w->count >= 1);
         QTest::qWait(200); // the core's own announcements may ask once more
         for (QThread *thread : w->threads)
             QCOMPARE(thread, QCoreApplication::instance()->thread());
@@ -273,7 +270,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QScopedPointer<VariantObject> object(Utils::findFriendByAddress(QStringLiteral("sip:bob@example.org")));
-        QTRY_VERIFY_WITH_TIMEOUT(qvariant_cast<FriendGui *>(object->getValue()) != nullptr, 5000);
+        QTRY_VERIFY(qvariant_cast<FriendGui *>(object->getValue()) != nullptr);
         QScopedPointer<FriendGui> gui(qvariant_cast<FriendGui *>(object->getValue()));
         QCOMPARE(gui->getCore()->getFullName(), QStringLiteral("Bob Stone"));
     }

@@ -321,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(second.count, 1);
         QCOMPARE(second.title, QStringLiteral("CTI call already starting"));
         QCOMPARE(second.text, QStringLiteral("Please wait for your desk phone to ring."));
-        QTRY_COMPARE_WITH_TIMEOUT(first.count, 1, 5000);
+        QTRY_COMPARE(first.count, 1);
         QCOMPARE(first.title, QStringLiteral("CTI call failed"));
         QVERIFY(!first.text.isEmpty());
         QCOMPARE(server.requests.size(), 1);

@@ -47,7 +47,16 @@ class TestUtilsFiles : public QObject {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
+        // The test folders are shared by every process of the same name: copies of this test run at once write the
+        // same file names into folders of their own.
+        QCoreApplication::setApplicationName(QStringLiteral("%1-%2")
+                                                     .arg(QCoreApplication::applicationName())
+                                                     .arg(QCoreApplication::applicationPid()));
         QVERIFY(mDir.isValid());
+    }
+    void cleanupTestCase() {
+        const QString folder = Paths::getAppLocalDirPath();
+        if (folder.contains(QCoreApplication::applicationName())) QDir(folder).removeRecursively();
     }
 
     void uniqueFilePath() {

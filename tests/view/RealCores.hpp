@@ -80,19 +80,12 @@ class RealCores : public QObject {
     Q_PROPERTY(QString localAddress READ localAddress CONSTANT)
 
 public:
-    using QObject::QObject;
+    // Made and destroyed in RealCores.cpp, compiled once: their code (every member's) is not the tests' to compile.
+    explicit RealCores(QObject *parent = nullptr);
+    ~RealCores() override;
 
     // Starts the SIP core (with its account, unless told otherwise) and the peer; false when either did not start.
-    bool start(bool withAccount = true) {
-        if (!mDir.isValid()) return false;
-        const QByteArray config =
-                QByteArray(coretest::LoopbackSip) + "[storage]\nuri=" + mDir.filePath("cores.db").toUtf8() + "\n";
-        if (!coretest::prepareFolder(mDir, config) || !mSip.start(mDir.filePath("talviorc"))) return false;
-        if (!mPeer.start(mDir)) return false;
-        mSip.run([this]() { mCorePort = mSip.core()->getListeningPort(talvio::TransportType::Udp); });
-        if (withAccount) setOwnAccount(true);
-        return true;
-    }
+    bool start(bool withAccount = true);
 
     // Adds the core's own account, sip:me@127.0.0.1, as its default account, or removes it.
     Q_INVOKABLE void setOwnAccount(bool present) {
@@ -119,15 +112,7 @@ public:
         mSip.run([this]() { mSip.core()->setDefaultAccount(nullptr); });
     }
 
-    void stop() {
-        actAsApplication(nullptr);
-        endCalls();
-        dropRegistrar();
-        mChatLists.clear();
-        mPeerChatAccount = nullptr;
-        mPeer.stop();
-        if (!mSip.stop()) qWarning("The SIP core thread did not end");
-    }
+    void stop();
 
     QString localAddress() const { return QStringLiteral("sip:me@127.0.0.1"); }
 

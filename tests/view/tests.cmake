@@ -26,15 +26,15 @@ set_tests_properties(tst_controls_window_opengl PROPERTIES TIMEOUT 120
 # the same setup that run side by side: the contacts, accounts and calls documents (the creation forms' contact
 # search, the accounts and call snippets, the account card, the contact pages, the team page), the conversation
 # view's composer and forwarding panel, and its history with the conversations tab. The setup's meta-object code is compiled once, here.
-file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/SearchSetup.cpp
-     CONTENT "#include \"view/search/SearchSetup.hpp\"\n")
-add_library(brevane_view_search_setup STATIC ${TEST_DIR}/search/SearchSetup.hpp
-                                             ${CMAKE_CURRENT_BINARY_DIR}/SearchSetup.cpp)
+# (No unit of its own beside the meta-object code's, which includes the header.)
+add_library(brevane_view_search_setup STATIC ${TEST_DIR}/search/SearchSetup.hpp)
 target_include_directories(brevane_view_search_setup PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(brevane_view_search_setup PUBLIC brevane_view_real_cores brevane_view_test_support Qt6::Test
   Qt6::Quick Qt6::QuickControls2 brevane_view brevane_utils brevane_contacts brevane_sipcore brevane_bridge talvio)
 set_target_properties(brevane_view_search_setup PROPERTIES AUTOMOC ON)
 target_compile_options(brevane_view_search_setup PRIVATE -O0)
+brevane_shared_precompiled_header(brevane_view_search_setup ${PROJECT_SOURCE_DIR}/tests/view/ViewPch.hpp
+                                  standalone_view)
 foreach(search_program IN ITEMS tst_qml_search:CoreViews tst_qml_search_chat:ChatViews
                                tst_qml_search_chat_list:ChatListViews)
   string(REPLACE ":" ";" search_program ${search_program})

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils

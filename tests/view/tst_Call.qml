@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import SettingsCpp
 import "StandIns"
@@ -236,19 +237,19 @@ TestCase {
         var call = realCores.call("carol", { "remoteName": "Carol Smith" })
         verify(call !== null, "the call did not ring")
         realCores.peerAnswers()
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         call.core.lSetPaused(true)
-        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused)
         verify(realCores.joinLocalConference(call))
-        tryVerify(function () { return call.core.conference !== null }, 8000)
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryVerify(function () { return call.core.conference !== null })
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         return call
     }
     // Asks the call for a layout and waits until it has it and runs again (each choice is a new offer).
     function chooseLayout(call, layout) {
         call.core.lSetConferenceVideoLayout(layout)
-        tryCompare(call.core, "conferenceVideoLayout", layout, 5000)
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "conferenceVideoLayout", layout)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
     }
     function shownView(area) {
         var loader = findChild(area, "callLayoutLoader")
@@ -317,10 +318,10 @@ TestCase {
         chooseLayout(call, TalvioEnums.ConferenceLayout.ActiveSpeaker)
         conference.isScreenSharingEnabled = false
         conference.isLocalScreenSharing = false
-        tryCompare(call.core, "conferenceVideoLayout", TalvioEnums.ConferenceLayout.Grid, 5000)
+        tryCompare(call.core, "conferenceVideoLayout", TalvioEnums.ConferenceLayout.Grid)
         compare(area.lastConfLayoutBeforeSharing, -1)
         tryVerify(function () { return shownView(area) === "callGridLayout" })
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         // A later choice of layout still changes the view.
         chooseLayout(call, TalvioEnums.ConferenceLayout.ActiveSpeaker)
         compare(area.conferenceLayout, TalvioEnums.ConferenceLayout.ActiveSpeaker)

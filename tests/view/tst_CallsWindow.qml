@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "StandIns"
@@ -57,7 +58,7 @@ TestCase {
         var call = realCores.call("alice")
         verify(call !== null, "the call did not ring")
         realCores.peerAnswers()
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         return call
     }
 
@@ -100,7 +101,7 @@ TestCase {
         tryVerify(function () {
             found = findChild(window.contentItem, name)
             return found !== null
-        }, 5000, name)
+        }, defaultWaitCeiling, name)
         return found
     }
 
@@ -122,19 +123,19 @@ TestCase {
         compare(requests, ["lAccept:false"])
 
         // Connected: hold, then the call reports that it is held; resume.
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         tryCompare(answer, "visible", false)
         verify(item(window, "cardEndCallButton").visible)
         var hold = item(window, "holdTile")
         mouseClick(hold)
         compare(requests[1], "lSetPaused:true")
-        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused)
         tryCompare(call.core, "paused", true)
         compare(hold.checked, true)
         compare(hold.actionText, "Resume")
         mouseClick(hold)
         compare(requests[2], "lSetPaused:false")
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         tryCompare(call.core, "paused", false)
         compare(hold.actionText, "Hold")
         requests.splice(1, 2)
@@ -161,7 +162,7 @@ TestCase {
         verify(window.callTerminatedByUser)
         tryVerify(function () {
             return call.core.state === TalvioEnums.CallState.End || call.core.state === TalvioEnums.CallState.Released
-        }, 8000)
+        })
         var timer = findChild(window, "autoCloseWindow")
         verify(timer.running)
         compare(timer.interval, 1500)
@@ -187,7 +188,7 @@ TestCase {
             tryVerify(function () {
                 dialog = findChild(window, "confirmationPopup")
                 return dialog !== null && dialog.visible
-            }, 5000, "confirmation " + i)
+            }, defaultWaitCeiling, "confirmation " + i)
             compare(dialog.text, "You are going to transfer alice to 205.")
             // Yes (the titled question's second button) transfers; a dialog dismissed without an answer
             // transfers nothing.
@@ -201,7 +202,7 @@ TestCase {
         }
         compare(requests, ["lTransferCall:205"])
         // Nobody answers at 205: the transfer fails and the window says so.
-        tryCompare(shown.core, "transferState", TalvioEnums.CallState.Error, 8000)
+        tryCompare(shown.core, "transferState", TalvioEnums.CallState.Error)
         tryVerify(function () {
             var last = window.popupList[window.popupList.length - 1]
             return window.popupList.length === errors + 1 && last.title === "Error" && last.description === "Transfer failed"
@@ -265,13 +266,13 @@ TestCase {
         tryVerify(function () {
             dialog = findChild(window, "confirmationPopup")
             return dialog !== null && dialog.visible
-        }, 5000)
+        })
         compare(dialog.text, "You are going to transfer alice to Carla Alvarez.")
         dialog.secondButton.clicked()
         tryVerify(function () { return findChild(window, "confirmationPopup") === null })
         compare(requests, ["lTransferCall:sip:carla@127.0.0.1"])
         // Nobody answers at Carla's address: the transfer fails.
-        tryCompare(shown.core, "transferState", TalvioEnums.CallState.Error, 8000)
+        tryCompare(shown.core, "transferState", TalvioEnums.CallState.Error)
         tryCompare(window.loadingPopup, "visible", false)
         releaseWindow(window)
     }
@@ -511,17 +512,17 @@ TestCase {
         var window = createWindow()
         var call = connectedCall()
         call.core.lSetPaused(true)
-        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused)
         verify(realCores.joinLocalConference(call))
-        tryVerify(function () { return call.core.conference !== null }, 8000)
+        tryVerify(function () { return call.core.conference !== null })
         window.call = call
         var layouts = [TalvioEnums.ConferenceLayout.Grid, TalvioEnums.ConferenceLayout.ActiveSpeaker,
                        TalvioEnums.ConferenceLayout.AudioOnly]
         // Each choice is also offered to the call's party (a new offer): the call runs again before the next.
         for (var i = 0; i < layouts.length; ++i) {
             window.changeLayout(i)
-            tryCompare(call.core, "conferenceVideoLayout", layouts[i], 5000)
-            tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+            tryCompare(call.core, "conferenceVideoLayout", layouts[i])
+            tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         }
         releaseWindow(window)
     }
@@ -752,17 +753,17 @@ TestCase {
         mouseClick(speaker)
         compare(requests, ["lSetSpeakerMuted:true"])
         verify(popup.opened, "the speaker entry keeps the menu open")
-        tryCompare(call.core, "speakerMuted", true, 8000)
+        tryCompare(call.core, "speakerMuted", true)
         compare(speaker.text, "Activate speaker")
         verify(Qt.colorEqual(speaker.textColor, DefaultStyle.danger_500_main))
         mouseClick(speaker)
         compare(requests, ["lSetSpeakerMuted:true", "lSetSpeakerMuted:false"])
-        tryCompare(call.core, "speakerMuted", false, 8000)
+        tryCompare(call.core, "speakerMuted", false)
 
         mouseClick(recording)
         compare(requests[2], "lStartRecording")
         verify(popup.opened, "the recording entry keeps the menu open")
-        tryCompare(call.core, "recording", true, 8000)
+        tryCompare(call.core, "recording", true)
         compare(recording.text, "End recording")
         realCores.setCall(call, { "recordable": false })
         verify(!recording.enabled)
@@ -842,20 +843,20 @@ TestCase {
         AppCpp.calls = realCores.callList()
         var window = createWindow()
         connectedCall()
-        tryVerify(function () { return window.callsModel.count === 1 && !!window.call }, 8000)
+        tryVerify(function () { return window.callsModel.count === 1 && !!window.call })
         var call = window.call
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         realCores.setCall(call, { "remoteVideoEnabled": true })
         tryCompare(item(window, "connectedCallButtons"), "visible", true)
         var requests = recordRequests(call)
         var panel = item(window, "rightPanel")
         clickWhenSettled(item(window, "pauseButton"))
         compare(requests, ["lSetPaused:true"])
-        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused)
         tryCompare(item(window, "pauseButton"), "checked", true)
         clickWhenSettled(item(window, "pauseButton"))
         compare(requests[1], "lSetPaused:false")
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         // The resumed call is read again from the SIP core, without video (the tests' calls have none): as before.
         realCores.setCall(call, { "remoteVideoEnabled": true })
         tryCompare(item(window, "bottomButtonsLayout"), "visible", true)
@@ -880,7 +881,7 @@ TestCase {
         clickWhenSettled(item(window, "audioMicrophoneButton"))
         clickWhenSettled(item(window, "videoCameraButton"))
         compare(requests, ["lSetMicrophoneMuted:true", "lSetCameraEnabled:true"])
-        tryCompare(call.core, "microphoneMuted", true, 8000)
+        tryCompare(call.core, "microphoneMuted", true)
         tryCompare(item(window, "audioMicrophoneButton"), "checked", true)
         releaseWindow(window)
         AppCpp.calls = null
@@ -898,16 +899,16 @@ TestCase {
         AppCpp.calls = realCores.callList()
         var window = createWindow()
         connectedCall()
-        tryVerify(function () { return window.callsModel.count === 1 && !!window.call }, 8000)
+        tryVerify(function () { return window.callsModel.count === 1 && !!window.call })
         var call = window.call
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         realCores.setCall(call, { "remoteVideoEnabled": true })
         tryCompare(item(window, "connectedCallButtons"), "visible", true)
         var park = item(window, "parkCallButton")
         verify(!park.visible)
         var parking = realCores.parkingService("*85", "*86", "1,2")
         AppCpp.blfPresence = parking
-        tryCompare(parking, "parkingAvailable", true, 5000)
+        tryCompare(parking, "parkingAvailable", true)
         tryCompare(park, "visible", true)
         parkSpy.clear()
         parkSpy.target = parking
@@ -940,7 +941,7 @@ TestCase {
         tryCompare(accept, "visible", true)
         clickWhenSettled(accept)
         compare(asked, ["lAccept:false"])
-        tryCompare(incoming.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(incoming.core, "state", TalvioEnums.CallState.StreamsRunning)
         releaseWindow(window)
     }
 
@@ -949,7 +950,7 @@ TestCase {
         AppCpp.calls = realCores.callList()
         var window = createWindow()
         var call = connectedCall()
-        tryVerify(function () { return window.callsModel.haveCall }, 8000)
+        tryVerify(function () { return window.callsModel.haveCall })
         window.call = window.callsModel.currentCall
         window.close()
         tryCompare(window, "visible", false)
@@ -1019,10 +1020,10 @@ TestCase {
         var window = createWindow()
         var inConference = connectedCall()
         inConference.core.lSetPaused(true)
-        tryCompare(inConference.core, "state", TalvioEnums.CallState.Paused, 8000)
+        tryCompare(inConference.core, "state", TalvioEnums.CallState.Paused)
         verify(realCores.joinLocalConference(inConference))
-        tryVerify(function () { return inConference.core.conference !== null }, 8000)
-        tryCompare(inConference.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryVerify(function () { return inConference.core.conference !== null })
+        tryCompare(inConference.core, "state", TalvioEnums.CallState.StreamsRunning)
         var call = connectedVideoCall(window)
         var panel = item(window, "rightPanel")
         clickWhenSettled(item(window, "screencastPanelButton"))
@@ -1055,20 +1056,20 @@ TestCase {
         var window = createWindow()
         var call = connectedCall()
         call.core.lSetPaused(true)
-        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused)
         verify(realCores.joinLocalConference(call))
-        tryVerify(function () { return call.core.conference !== null }, 8000)
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryVerify(function () { return call.core.conference !== null })
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         window.call = call
         call.core.lSetConferenceVideoLayout(TalvioEnums.ConferenceLayout.Grid)
-        tryCompare(call.core, "conferenceVideoLayout", TalvioEnums.ConferenceLayout.Grid, 5000)
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "conferenceVideoLayout", TalvioEnums.ConferenceLayout.Grid)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         realCores.setConference(call, { "participantDeviceCount": 1 })
         var share = null
         tryVerify(function () {
             share = findChild(window.contentItem, "shareLinkButton")
             return share !== null && share.visible
-        }, 5000)
+        })
         var before = window.popupList.length
         call.core.conference.core.uri = "sip:meeting@127.0.0.1"
         clickWhenSettled(share)
@@ -1130,7 +1131,7 @@ TestCase {
         realCores.crmMatch(crm, call.core.remoteAddress, "42", "Alice Customer", "+44 100", "Contacts")
         tryCompare(item(window, "partyName"), "text", "Alice Customer")
         window.endCall(call)
-        tryVerify(function () { return window.isTerminalCallState(window.callState) }, 8000)
+        tryVerify(function () { return window.isTerminalCallState(window.callState) })
         wait(50)
         verify(crm.matchFound)
         compare(crm.matchedAddress, call.core.remoteAddress)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
@@ -79,27 +80,36 @@ TestCase {
         tryVerify(function () { return view.playerCore !== null })
         var bar = findChild(view, "mediaProgressBar")
         var button = findChild(bar, "mediaPlayButton")
-        tryVerify(function () { return Math.abs(bar.progressDuration - 10000) < 100 }, 5000)
+        tryVerify(function () { return Math.abs(bar.progressDuration - 10000) < 100 })
         compare(findChild(bar, "mediaTimeText").text, "00:10")
         var ends = 0
         view.endOfFileReached.connect(() => ends += 1)
         mouseClick(button)
-        tryVerify(function () { return view.isPlaying }, 5000)
-        tryVerify(function () { return bar.progressPosition > 200 }, 5000)
+        tryVerify(function () { return view.isPlaying })
+        tryVerify(function () { return bar.progressPosition > 200 })
         mouseClick(button)
-        tryVerify(function () { return !view.isPlaying }, 5000)
-        view.playerCore.lRefreshPosition()
-        tryVerify(function () { return view.playerCore.position > 200 })
-        var paused = view.playerCore.position
+        tryVerify(function () { return !view.isPlaying })
+        // Where it paused: a position asked for before the pause took effect may still come in, so two readings
+        // in a row agree first (the position is read on the player's thread and comes back later).
+        var paused = -1
+        tryVerify(function () {
+            var before = view.playerCore.position
+            view.playerCore.lRefreshPosition()
+            wait(150)
+            if (view.playerCore.position === before && before > 200)
+                paused = before
+            return paused > 0
+        })
+        // Paused, it stays there.
         wait(300)
         view.playerCore.lRefreshPosition()
-        wait(100)
+        wait(300)
         compare(view.playerCore.position, paused)
         // Paused, a click in the middle of the bar seeks to the middle of the message.
         mouseClick(bar, bar.width / 2, bar.height / 2)
         compare(bar.progressPosition, 5000)
         view.playerCore.lRefreshPosition()
-        tryVerify(function () { return Math.abs(view.playerCore.position - 5000) < 200 }, 5000)
+        tryVerify(function () { return Math.abs(view.playerCore.position - 5000) < 200 })
         if (realCores.snapshotFolder().length > 0) {
             wait(300)
             view.grabToImage(result => result.saveToFile(realCores.snapshotFolder() + "/voice-message-sought.png"))
@@ -107,11 +117,11 @@ TestCase {
         }
         // Resumed from there, not from the start.
         mouseClick(button)
-        tryVerify(function () { return view.isPlaying }, 5000)
-        tryVerify(function () { return bar.progressPosition > 5000 }, 5000)
+        tryVerify(function () { return view.isPlaying })
+        tryVerify(function () { return bar.progressPosition > 5000 })
         // Nearer the end: the end of the file puts the bar back to its start, the holder is told once.
         mouseClick(bar, bar.width * 0.7, bar.height / 2)
-        tryCompare(view, "isPlaying", false, 8000)
+        tryCompare(view, "isPlaying", false)
         tryCompare(bar, "value", 0)
         compare(bar.progressPosition, 0)
         compare(ends, 1)
@@ -456,7 +466,7 @@ TestCase {
         verify(Qt.colorEqual(holder.video.color, DefaultStyle.grey_1000))
         compare(findChild(holder.video, "videoPreviewArea").enabled, true)
         mouseClick(holder)
-        tryVerify(function () { return realCores.openedFiles().length > 0 }, 5000)
+        tryVerify(function () { return realCores.openedFiles().length > 0 })
         compare(realCores.openedFiles(), [content.core.filePath])
         compare(holder.bubblePresses, 0)
         holder.video.visible = false
@@ -507,7 +517,7 @@ TestCase {
         tryVerify(function () {
             return window.popupList.length > 0 && window.popupList[window.popupList.length - 1].description
                     === "The meeting could not be exported to a calendar file."
-        }, 5000)
+        })
         verify(realCores.blockMeetingExport(false, ["7b3e1f0a", "sip:conf-1@127.0.0.1"]))
     }
     // A meeting invitation shows the meeting its calendar content carries: the time line with the offset of the

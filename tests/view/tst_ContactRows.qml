@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The contact row: the search text in bold over the name shown as written, the address that holds the search, the

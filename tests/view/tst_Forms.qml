@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
@@ -241,7 +242,7 @@ TestCase {
         compare(terminated, 1)
         tryVerify(function () {
             return call.core.state === TalvioEnums.CallState.End || call.core.state === TalvioEnums.CallState.Released
-        }, 8000)
+        })
         dialog.close()
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The in-call keypad: what each mode accepts and emits, key handling, editing

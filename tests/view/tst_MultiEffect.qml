@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The module's MultiEffect: every group of settings at once (shadow,

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtTest
+import BrevaneTest
 import Talvio
 import "StandIns"
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
@@ -93,7 +94,7 @@ TestCase {
         // Only a change of status: still open. Once the call is answered, the window goes.
         realCores.setCall(call, { "status": TalvioEnums.CallStatus.Declined })
         verify(window.visible)
-        tryVerify(function () { return call.core.state !== TalvioEnums.CallState.IncomingReceived }, 8000)
+        tryVerify(function () { return call.core.state !== TalvioEnums.CallState.IncomingReceived })
         verify(!window.visible)
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // Dial pad, its popup and the digit box.
@@ -68,7 +69,7 @@ TestCase {
         var call = realCores.call("carol")
         verify(call !== null)
         realCores.peerAnswers()
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         var sent = []
         call.core.lSendDtmf.connect(function (text) { sent.push(text) })
         // "+" is no tone: the call's model leaves it out, each time.
@@ -117,7 +118,7 @@ TestCase {
         var call = realCores.call("carol")
         verify(call !== null)
         realCores.peerAnswers()
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         var sent = []
         call.core.lSendDtmf.connect(function (text) { sent.push(text) })
         var popup = createTemporaryObject(popupComponent, testCase, { currentCall: call })

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The device list of a call's conference: without a call it shows nothing and takes no room.

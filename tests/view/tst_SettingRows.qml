@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // Setting rows: a combo box and a switch tied to a property of a settings object.

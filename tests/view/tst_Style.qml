@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import SettingsCpp
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle

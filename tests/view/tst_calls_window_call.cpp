@@ -113,7 +113,7 @@ class CallsWindowCallTest : public QObject {
                 call->terminate();
             mSip.core()->setVideoDevice("StaticImage: Static picture");
         });
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mList->getCount(), 0);
         app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
     }
 
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(peerCall);
         auto recorder = std::make_shared<DtmfRecorder>();
         peerCall->addListener(recorder);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
+        QTRY_VERIFY(mList->getCurrentCallCore());
         auto core = mList->getCurrentCallCore();
 
         // Created without a call, as the application creates it (also as a mere host of a popup), the window takes
@@ -289,8 +289,8 @@ private Q_SLOTS:
         auto answer = item(window, "cardAnswerButton");
         QVERIFY(answer);
         click(window, answer);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
         QTRY_VERIFY(!answer->isVisible());
 
         // A CRM record matched for the caller: its name and number, and the provider and module it was found in.
@@ -316,12 +316,12 @@ private Q_SLOTS:
         auto hold = item(window, "holdTile");
         QVERIFY(hold);
         click(window, hold);
-        QTRY_VERIFY_WITH_TIMEOUT(core->getPaused(), 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::PausedByRemote, 8000);
+        QTRY_VERIFY(core->getPaused());
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::PausedByRemote);
         QTRY_COMPARE(hold->property("actionText").toString(), QStringLiteral("Resume"));
         click(window, hold);
-        QTRY_VERIFY_WITH_TIMEOUT(!core->getPaused(), 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_VERIFY(!core->getPaused());
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
         QTRY_COMPARE(hold->property("actionText").toString(), QStringLiteral("Hold"));
 
         // The dial pad's "5" reaches the peer as a tone; no second call is placed.
@@ -329,7 +329,7 @@ private Q_SLOTS:
         auto pad = item(window, "dialerNumPad");
         QVERIFY(pad);
         QVERIFY(QMetaObject::invokeMethod(pad, "keypadKeyPressedAtIndex", Q_ARG(QVariant, 4)));
-        QTRY_COMPARE_WITH_TIMEOUT(recorder->digits, QStringLiteral("5"), 5000);
+        QTRY_COMPARE(recorder->digits, QStringLiteral("5"));
         QCOMPARE(mList->getCount(), 1);
         click(window, item(window, "keypadTile"));
 
@@ -345,18 +345,17 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(keypad, "submit"));
         auto secondPeer = mPeerCore.incoming();
         QVERIFY(secondPeer);
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::PausedByRemote, 8000);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::PausedByRemote);
         QCOMPARE(secondPeer->accept(), 0);
         auto panel = item(window, "addCallPanel");
         QVERIFY(panel);
-        QTRY_VERIFY_WITH_TIMEOUT(
-                texts(panel).contains(QStringLiteral("Second caller connected. Original caller is on hold.")), 8000);
+        QTRY_VERIFY(texts(panel).contains(QStringLiteral("Second caller connected. Original caller is on hold.")));
         QVERIFY(!keypad->isVisible());
         auto endSecond = withText(panel, QStringLiteral("End Second Call"));
         QVERIFY(endSecond);
         click(window, endSecond);
-        QTRY_COMPARE_WITH_TIMEOUT(secondPeer->getState(), talvio::Call::State::Released, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 1, 8000);
+        QTRY_COMPARE(secondPeer->getState(), talvio::Call::State::Released);
+        QTRY_COMPARE(mList->getCount(), 1);
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
         QCOMPARE(peerCall->getState(), talvio::Call::State::PausedByRemote);
         item(window, "rightPanel")->setVisible(false);
@@ -398,7 +397,7 @@ private Q_SLOTS:
                     return true;
             return false;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(peerReceived(), 8000);
+        QTRY_VERIFY(peerReceived());
         auto shown = [window]() {
             for (auto text : visibleItems(window->contentItem(), QStringLiteral("messageText")))
                 if (text->property("text").toString().contains(QStringLiteral("on my way"))) return true;
@@ -418,8 +417,8 @@ private Q_SLOTS:
         auto end = item(window, "cardEndCallButton");
         QVERIFY(end);
         click(window, end);
-        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
         QTRY_VERIFY(!mList->getHaveCall());
         QTest::qWait(200);
 
@@ -448,7 +447,7 @@ private Q_SLOTS:
         auto member = mergeBobAndCarol(carol, bob, carolCall);
         QVERIFY(member);
         QVERIFY(mList->getCallSession().value("conference").toBool());
-        QTRY_COMPARE_WITH_TIMEOUT(member->getConferenceCore()->getParticipantDeviceCount(), 3, 8000);
+        QTRY_COMPARE(member->getConferenceCore()->getParticipantDeviceCount(), 3);
 
         std::unique_ptr<QObject> root;
         auto window = showCallsWindow(engine, root);
@@ -505,7 +504,7 @@ private Q_SLOTS:
 
         // Carol leaves: the remaining party's tile, the user in the corner, no strip.
         carolCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(member->getConferenceCore()->getParticipantDeviceCount(), 2, 8000);
+        QTRY_COMPARE(member->getConferenceCore()->getParticipantDeviceCount(), 2);
         QTRY_VERIFY(visibleItem(window->contentItem(), QStringLiteral("activeSpeakerLayout")) &&
                     !inSpeakerView(QStringLiteral("sideStickers")));
         // The party who left is no longer shown as speaking: the tile shows the remaining one.
@@ -523,9 +522,9 @@ private Q_SLOTS:
         mSip.run([&]() {
             if (auto conference = mSip.core()->getCalls().front()->getConference()) conference->terminate();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
         QTRY_VERIFY(!window->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
 
         root.reset();
@@ -558,7 +557,7 @@ private Q_SLOTS:
         for (auto *peer : {&mPeerCore, &carol}) {
             if (first) {
                 emit first->lSetPaused(true);
-                QTRY_COMPARE_WITH_TIMEOUT(first->getState(), TalvioEnums::CallState::Paused, 8000);
+                QTRY_COMPARE(first->getState(), TalvioEnums::CallState::Paused);
             }
             QCOMPARE(peer->core()->setVideoDevice("TestPattern: Colour bars"), 0);
             auto params = peer->core()->createCallParams(nullptr);
@@ -574,18 +573,18 @@ private Q_SLOTS:
                     if (core && core->getState() == TalvioEnums::CallState::IncomingReceived) ringing = core;
                 return ringing != nullptr;
             };
-            QTRY_VERIFY_WITH_TIMEOUT(findRinging(), 8000);
+            QTRY_VERIFY(findRinging());
             emit ringing->lAccept(true);
-            QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::StreamsRunning, 8000);
+            QTRY_COMPARE(call->getState(), talvio::Call::State::StreamsRunning);
             // The program's side too: the SIP core holds only a call whose streams run, and the peer may get there
             // first.
-            QTRY_COMPARE_WITH_TIMEOUT(ringing->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+            QTRY_COMPARE(ringing->getState(), TalvioEnums::CallState::StreamsRunning);
             if (!first) first = ringing;
         }
         emit mList->lMergeAll();
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() && mList->getCurrentCallCore()->getConferenceCore(), 8000);
+        QTRY_VERIFY(mList->getCurrentCallCore() && mList->getCurrentCallCore()->getConferenceCore());
         auto member = mList->getCurrentCallCore();
-        QTRY_COMPARE_WITH_TIMEOUT(member->getConferenceCore()->getParticipantDeviceCount(), 3, 8000);
+        QTRY_COMPARE(member->getConferenceCore()->getParticipantDeviceCount(), 3);
         // The user takes part (the merge leaves that to the user's resume).
         int entered = -1;
         mSip.run([&]() {
@@ -610,7 +609,7 @@ private Q_SLOTS:
                     if (surface->property("isReady").toBool()) ++ready;
             return ready;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(readySurfaces(), 3, 10000);
+        QTRY_COMPARE(readySurfaces(), 3);
         QTRY_VERIFY(grid() && visibleItems(grid(), QStringLiteral("noCameraLayout")).isEmpty());
         // Each tile names its participant; no one party's name is laid over the grid.
         QVERIFY(allItems(window->contentItem(), QStringLiteral("identityOverlay")).size() == 1);
@@ -622,7 +621,7 @@ private Q_SLOTS:
         click(window, item(window, "participantListButton"));
         auto panel = item(window, "participantListView");
         QVERIFY(panel);
-        QTRY_COMPARE_WITH_TIMEOUT(panel->property("count").toInt(), 3, 5000);
+        QTRY_COMPARE(panel->property("count").toInt(), 3);
         // The administrator's controls show on the others' rows only; on the user's own they keep their place,
         // unseen and out of reach.
         auto usable = [&](const char *name) {
@@ -652,9 +651,9 @@ private Q_SLOTS:
         mSip.run([&]() {
             if (auto conference = mSip.core()->getCalls().front()->getConference()) conference->terminate();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        QTRY_COMPARE(carol.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
@@ -687,7 +686,7 @@ private Q_SLOTS:
         auto video = item(window, "videoTile");
         QVERIFY(video && settled(video));
         click(window, video);
-        QTRY_VERIFY_WITH_TIMEOUT(core->getCameraEnabled(), 8000);
+        QTRY_VERIFY(core->getCameraEnabled());
         QTRY_VERIFY(window->width() > audioWidth);
         QTRY_VERIFY(window->width() >= window->minimumWidth());
         auto bar = item(window, "bottomButtonsLayout");
@@ -709,7 +708,7 @@ private Q_SLOTS:
         peerVideo->enableCamera(true);
         peerVideo->setVideoDirection(talvio::MediaDirection::SendRecv);
         QCOMPARE(peerCall->update(peerVideo), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(core->getRemoteVideoEnabled(), 8000);
+        QTRY_VERIFY(core->getRemoteVideoEnabled());
         auto readySurfaces = [&]() {
             int ready = 0;
             // The surfaces draw through their tiles' round effect, which shows once they are ready.
@@ -717,7 +716,7 @@ private Q_SLOTS:
                 if (surface->property("isReady").toBool()) ++ready;
             return ready;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(readySurfaces(), 2, 10000);
+        QTRY_COMPARE(readySurfaces(), 2);
         // Over the picture, the party's name and number, clear of the name that the tile writes along its bottom.
         QVERIFY(item(window, "identityOverlay"));
         auto name = item(window, "overlayName");
@@ -734,8 +733,8 @@ private Q_SLOTS:
         snap(window, "video-call");
 
         click(window, item(window, "endCallButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
@@ -755,10 +754,10 @@ private Q_SLOTS:
 
         auto bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
         QVERIFY(bob);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
+        QTRY_VERIFY(mList->getCurrentCallCore());
         auto core = mList->getCurrentCallCore();
         emit core->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(bob->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(bob->getState(), talvio::Call::State::StreamsRunning);
         std::unique_ptr<QObject> root;
         auto window = showCallsWindow(engine, root);
         QVERIFY(window);
@@ -778,14 +777,14 @@ private Q_SLOTS:
             return std::any_of(shown.cbegin(), shown.cend(),
                                [&](const QString &text) { return text.startsWith(start); });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(lineStarting(QStringLiteral("Bandbreite: \u2191 ")), 8000);
+        QTRY_VERIFY(lineStarting(QStringLiteral("Bandbreite: \u2191 ")));
         QVERIFY(lineStarting(QStringLiteral("Verlustrate: ")));
         QVERIFY(lineStarting(QStringLiteral("Jitterpuffer: ")));
         QVERIFY(texts(audio).contains(QStringLiteral("Codec: opus / 48 kHz")));
         snap(window, "german-statistics");
         item(window, "rightPanel")->setVisible(false);
         bob->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mList->getCount(), 0);
 
         // A call the peer declines as busy ends with the reason, in German (shown by the call layout of a video call
         // or meeting).
@@ -794,12 +793,12 @@ private Q_SLOTS:
         });
         auto declined = mPeerCore.incoming();
         QVERIFY(declined);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() && mList->getCurrentCallCore() != core, 8000);
+        QTRY_VERIFY(mList->getCurrentCallCore() && mList->getCurrentCallCore() != core);
         const auto outgoing = mList->getCurrentCallCore();
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), outgoing.get());
         QCOMPARE(declined->decline(talvio::Reason::Busy), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(outgoing->getLastErrorMessage(), QStringLiteral("Der Teilnehmer ist besetzt"), 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(outgoing->getLastErrorMessage(), QStringLiteral("Der Teilnehmer ist besetzt"));
+        QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
 
         root.reset();
@@ -834,7 +833,7 @@ private Q_SLOTS:
         if (!snapshots.isEmpty()) QVERIFY(window->grabWindow().save(snapshots + QStringLiteral("/zrtp-dialog.png")));
 
         click(window, right);
-        QTRY_VERIFY_WITH_TIMEOUT(core->getTokenVerified(), 5000);
+        QTRY_VERIFY(core->getTokenVerified());
         QVERIFY(!core->isMismatch());
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QTRY_VERIFY(item(window, "zrtpValidationToastText"));
@@ -858,8 +857,8 @@ private Q_SLOTS:
         if (!snapshots.isEmpty()) QVERIFY(window->grabWindow().save(snapshots + QStringLiteral("/zrtp-verified.png")));
 
         peerCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
@@ -969,7 +968,7 @@ private Q_SLOTS:
         }
         QVERIFY(wrong && settled(wrong));
         click(window, wrong);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("securityError").toBool(), 8000);
+        QTRY_VERIFY(dialog->property("securityError").toBool());
         QVERIFY(!core->getTokenVerified());
         auto hangUp = item(window, "hangUpButton");
         QVERIFY(hangUp);
@@ -990,8 +989,8 @@ private Q_SLOTS:
         QVERIFY(dialog->property("securityError").toBool());
         QTRY_VERIFY(hangUp->isVisible() && settled(hangUp));
         click(window, hangUp);
-        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QTest::qWait(200);
         root.reset();
@@ -1006,17 +1005,17 @@ private Q_SLOTS:
         // Bob's code is checked in a ZRTP call: his address is verified.
         auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Zrtp);
         QVERIFY(peerCall);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
+        QTRY_VERIFY(mList->getCurrentCallCore());
         auto checked = mList->getCurrentCallCore();
         emit checked->lAccept(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!checked->getLocalToken().isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!peerCall->getLocalAuthenticationToken().empty(), 10000);
+        QTRY_VERIFY(!checked->getLocalToken().isEmpty());
+        QTRY_VERIFY(!peerCall->getLocalAuthenticationToken().empty());
         emit checked->lCheckAuthenticationTokenSelected(
                 QString::fromStdString(peerCall->getLocalAuthenticationToken()));
-        QTRY_VERIFY_WITH_TIMEOUT(checked->getTokenVerified(), 8000);
+        QTRY_VERIFY(checked->getTokenVerified());
         const QString bobAddress = checked->getRemoteAddress();
         peerCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mList->getCount(), 0);
         // Bob is a contact; Carla's contact has another address first and Bob's after it.
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
@@ -1072,7 +1071,7 @@ private Q_SLOTS:
         layout->setProperty("specificAddress", bobAddress);
         auto detail = qobject_cast<QQuickItem *>(layout->findChild<QObject *>(QStringLiteral("detailAvatar")));
         QVERIFY(detail);
-        QTRY_VERIFY_WITH_TIMEOUT(ringShown(detail), 5000);
+        QTRY_VERIFY(ringShown(detail));
         layout->setProperty("specificAddress", carolAddress);
         QTRY_VERIFY(!ringShown(detail));
         layout.reset();
@@ -1090,20 +1089,20 @@ private Q_SLOTS:
         click(window, button);
         auto panel = item(window, "participantListView");
         QVERIFY(panel);
-        QTRY_COMPARE_WITH_TIMEOUT(panel->property("count").toInt(), 3, 5000);
+        QTRY_COMPARE(panel->property("count").toInt(), 3);
         auto avatarOf = [&](const QString &address) -> QQuickItem * {
             for (auto avatar : visibleItems(panel, QStringLiteral("participantAvatar")))
                 if (avatar->property("_address").toString() == address) return avatar;
             return nullptr;
         };
         QTRY_VERIFY(avatarOf(bobAddress) && avatarOf(carolAddress));
-        QTRY_VERIFY_WITH_TIMEOUT(ringShown(avatarOf(bobAddress)), 5000);
+        QTRY_VERIFY(ringShown(avatarOf(bobAddress)));
         QVERIFY(!ringShown(avatarOf(carolAddress)));
 
         mSip.run([&]() {
             if (auto conference = mSip.core()->getCalls().front()->getConference()) conference->terminate();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));

@@ -39,7 +39,7 @@ private Q_SLOTS:
             const QUrl url(QStringLiteral("qrc") + it.next());
             ++documents;
             QQmlComponent component(&engine, url, QQmlComponent::PreferSynchronous);
-            QTRY_VERIFY_WITH_TIMEOUT(!component.isLoading(), 10000);
+            QTRY_VERIFY(!component.isLoading());
             if (component.isError()) failures << component.errorString().trimmed();
         }
         QVERIFY2(documents > 100, qPrintable(QStringLiteral("only %1 documents found").arg(documents)));

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import ConstantsCpp
 import SettingsCpp
@@ -57,7 +58,7 @@ TestCase {
     // domain setting changes (an untouched one follows it); signing in registers and opens the main page.
     function test_sipSignInThroughTheWindow() {
         var window = openWindow()
-        tryCompare(window, "currentPageName", "sipLoginPage", 10000)
+        tryCompare(window, "currentPageName", "sipLoginPage")
         var form = formOf(window.stackView.currentItem)
         snap(window.contentItem, "hidden-sip-login")
         var domain = findChild(form, "domainEdit")
@@ -76,8 +77,8 @@ TestCase {
         findChild(form, "registrarUriEdit").text = registrarUri
         var button = findChild(form, "connectionButton")
         button.trigger()
-        tryCompare(LoginPageCpp, "registrationState", TalvioEnums.RegistrationState.Ok, 20000)
-        tryCompare(window, "currentPageName", "mainPage", 10000)
+        tryCompare(LoginPageCpp, "registrationState", TalvioEnums.RegistrationState.Ok)
+        tryCompare(window, "currentPageName", "mainPage")
         window.destroy()
     }
 
@@ -85,11 +86,11 @@ TestCase {
     // one the selector shows, with its calling code.
     function test_accountCreationThroughTheWindow() {
         var window = openWindow()
-        tryCompare(window, "currentPageName", "sipLoginPage", 10000)
+        tryCompare(window, "currentPageName", "sipLoginPage")
         var row = findChild(window.stackView.currentItem, "registerRow")
         verify(row.visible)
         mouseClick(row.children[1])
-        tryCompare(window, "currentPageName", "registerPage", 10000)
+        tryCompare(window, "currentPageName", "registerPage")
         var page = window.stackView.currentItem
         tryVerify(function () { return !window.stackView.busy })
         var combo = findChild(page, "callingCodeSelector")

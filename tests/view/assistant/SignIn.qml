@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import SettingsCpp
 
@@ -50,7 +51,7 @@ TestCase {
         var form = formOf(page)
         compare(findChild(form, "transportCbox").currentText, "UDP")
         var button = signIn(form, data.user, data.password)
-        tryCompare(LoginPageCpp, "registrationState", data.state, 20000)
+        tryCompare(LoginPageCpp, "registrationState", data.state)
         verify(button.enabled)
         compare(findChild(form, "errorText").text, data.error)
         compare(findChild(form, "usernameEdit").isError, data.error.length > 0)

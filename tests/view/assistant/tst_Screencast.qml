@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import "../StandIns"
 
@@ -132,11 +133,11 @@ TestCase {
         var call = realCores.call("carol")
         verify(call !== null)
         realCores.peerAnswers()
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         call.core.lSetPaused(true)
-        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused)
         verify(realCores.joinLocalConference(call))
-        tryVerify(function () { return call.core.conference !== null }, 8000)
+        tryVerify(function () { return call.core.conference !== null })
         verify(!call.core.conference.core.isHostedByServer)
         verify(call.core.videoSourceDescriptor !== null)
         compare(call.core.videoSourceDescriptor.core.screenSharingIndex, -1)
@@ -166,7 +167,7 @@ TestCase {
         var call = realCores.call("carol")
         verify(call !== null)
         realCores.peerAnswers()
-        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
         verify(call.core.conference === null)
         verify(!call.core.isScreenSharing)
         var panel = createTemporaryObject(panelComponent, testCase, { call: call })
@@ -182,11 +183,11 @@ TestCase {
         mouseClick(button)
         tryVerify(function () {
             return call.core.isScreenSharing || call.core.lastErrorMessage === "The screen or window cannot be shared."
-        }, 8000)
+        })
         if (call.core.isScreenSharing) {
             compare(button.text, "Stop")
             mouseClick(button)
-            tryCompare(call.core, "isScreenSharing", false, 8000)
+            tryCompare(call.core, "isScreenSharing", false)
         }
         compare(button.text, "Share")
         verify(button.enabled)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The conversation view over conversations of the runner's SIP core: the header follows the conversation, Control+F

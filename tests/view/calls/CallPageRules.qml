@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import SettingsCpp
 
@@ -151,7 +152,7 @@ TestCase {
         })
         form.teamAddressClicked("sip:dan@127.0.0.1", "Dan")
         form.teamAddressClicked("sip:erin@127.0.0.1", "Erin")
-        tryCompare(chosen, "length", 2, 5000)
+        tryCompare(chosen, "length", 2)
         chosen.sort(function (a, b) { return a.name < b.name ? -1 : 1 })
         compare(chosen[0].name, "Dan")
         compare(chosen[0].address, "sip:dan@127.0.0.1")

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
@@ -59,7 +60,7 @@ TestCase {
             if (!button.popup.visible)
                 mouseClick(button)
             return button.popup.visible
-        }, 5000)
+        })
     }
     function count(list, address) {
         return list.filter(function (a) { return a === address }).length
@@ -69,14 +70,14 @@ TestCase {
     function test_historyAndDeletion() {
         var page = createTemporaryObject(pageComponent, testCase)
         var list = historyList(page)
-        tryCompare(list, "count", 5, 8000)
+        tryCompare(list, "count", 5)
         compare(page.showDefaultItem, false)
         // The newest call is selected and detailed: Bob's two calls only, not bobby's nor BOB's.
         tryVerify(function () { return page.selectedRowHistoryGui !== undefined })
         compare(page.selectedRowHistoryGui.core.remoteAddress, "sip:bob@127.0.0.1")
         waitForDetails(page)
         var details = detailsPanel(page).detailListView
-        tryCompare(details, "count", 2, 8000)
+        tryCompare(details, "count", 2)
         // The rows tell the outcome and the duration.
         var labels = []
         for (var i = 0; i < details.count; ++i) {
@@ -108,16 +109,16 @@ TestCase {
         var panel = findChild(page, "listStackView").currentItem
         var field = findChild(panel.searchBar, "searchTextField")
         field.text = "BOB"
-        tryCompare(list, "count", 4, 5000)
+        tryCompare(list, "count", 4)
         field.text = "zzz"
-        tryCompare(list, "count", 0, 5000)
+        tryCompare(list, "count", 0)
         var emptyText = findChild(panel, "emptyListText")
         tryCompare(emptyText, "visible", true)
         compare(emptyText.text, "No result found…")
         compare(page.showDefaultItem, false)
         compare(panel.searchBar.visible, true)
         field.text = ""
-        tryCompare(list, "count", 5, 5000)
+        tryCompare(list, "count", 5)
         waitForDetails(page, 15000)
         details = detailsPanel(page).detailListView
         details.currentIndex = -1
@@ -126,7 +127,7 @@ TestCase {
         snap(page, "calls-new-call")
         page.goToCallHistory()
         list = historyList(page)
-        tryCompare(list, "count", 5, 8000)
+        tryCompare(list, "count", 5)
         tryVerify(function () { return page.selectedRowHistoryGui !== undefined })
         waitForDetails(page)
 
@@ -160,7 +161,7 @@ TestCase {
         tryCompare(deleteButton, "visible", true)
         mouseClick(deleteButton)
         confirm(page, "deleteForUserPopup")
-        tryCompare(list, "count", 3, 8000)
+        tryCompare(list, "count", 3)
         var stored = sipCore.storedLogs()
         compare(count(stored, "sip:bob@127.0.0.1"), 0)
         compare(count(stored, "sip:bobby@127.0.0.1"), 1)
@@ -177,10 +178,10 @@ TestCase {
         tryCompare(deleteAll, "visible", true)
         mouseClick(deleteAll)
         confirm(page, "deleteHistoryPopup")
-        tryCompare(list, "count", 0, 8000)
-        tryCompare(page, "showDefaultItem", true, 8000)
+        tryCompare(list, "count", 0)
+        tryCompare(page, "showDefaultItem", true)
         verify(!page.selectedRowHistoryGui)
-        tryVerify(function () { return sipCore.storedLogs().length === 0 }, 8000)
+        tryVerify(function () { return sipCore.storedLogs().length === 0 })
         compare(findChild(findChild(page, "listStackView").currentItem, "emptyListText").text, "No call in history")
         snap(page, "calls-empty")
     }

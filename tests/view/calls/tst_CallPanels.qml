@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import SettingsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
@@ -105,11 +106,11 @@ TestCase {
         if (data.conference) {
             // Held, then taken into a local conference, which resumes it: as the three-way call takes its first call.
             realCores.peerAnswers()
-            tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+            tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
             call.core.lSetPaused(true)
-            tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+            tryCompare(call.core, "state", TalvioEnums.CallState.Paused)
             verify(realCores.joinLocalConference(call))
-            tryVerify(function () { return call.core.conference !== null }, 8000)
+            tryVerify(function () { return call.core.conference !== null })
         }
         realCores.setCall(call, { "encryption": data.encryption, "zrtpStats": data.stats || {} })
         compare(call.core.encryptionString, data.name)

@@ -159,7 +159,7 @@ private Q_SLOTS:
         for (const QString number : {QStringLiteral("1003"), QStringLiteral("1002")}) {
             auto peerAccount = mRegistrar.addAccount(mPeerCore.core(), number);
             QVERIFY(peerAccount);
-            QTRY_COMPARE_WITH_TIMEOUT(peerAccount->getState(), talvio::RegistrationState::Ok, 10000);
+            QTRY_COMPARE(peerAccount->getState(), talvio::RegistrationState::Ok);
         }
         mFocus = std::make_unique<focus_test::Focus>();
         mFocus->registrar = "127.0.0.1:" + std::to_string(mRegistrar.port);
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(app()->getMainWindow(), 30000);
         auto window = app()->getMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_COMPARE_WITH_TIMEOUT(pageName(window), QStringLiteral("loginPage"), 20000);
+        QTRY_COMPARE(pageName(window), QStringLiteral("loginPage"));
         snap(window, "login-page");
 
         click(window, item(window, "provisioningOnlyButton"));
@@ -196,17 +196,16 @@ private Q_SLOTS:
         type(window, item(window, "configUrl"), mProvisioning->url());
         click(window, dialog->property("secondButton").value<QQuickItem *>());
 
-        QTRY_COMPARE_WITH_TIMEOUT(mProvisioning->requests(), 1, 20000);
+        QTRY_COMPARE(mProvisioning->requests(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(pageName(window), QStringLiteral("mainPage"), 30000);
         // The account button's avatar follows the default account: registered, its dot turns to the presence.
         auto avatarItem = withProperty(item(window, "accountButton"), "_dotSource");
         QVERIFY(avatarItem);
-        QTRY_VERIFY_WITH_TIMEOUT(avatarItem->property("account").value<QObject *>(), 20000);
+        QTRY_VERIFY(avatarItem->property("account").value<QObject *>());
         auto accountCore = avatarItem->property("account").value<QObject *>()->property("core").value<QObject *>();
         QVERIFY(accountCore);
         QCOMPARE(accountCore->property("identityAddress").toString(), mRegistrar.aor(QStringLiteral("alice")));
-        QTRY_COMPARE_WITH_TIMEOUT(accountCore->property("registrationState").toInt(),
-                                  int(TalvioEnums::RegistrationState::Ok), 20000);
+        QTRY_COMPARE(accountCore->property("registrationState").toInt(), int(TalvioEnums::RegistrationState::Ok));
         QTRY_COMPARE(avatarItem->property("_dotSource").toString(), accountCore->property("presenceIcon").toString());
         if (!qEnvironmentVariableIsEmpty("BREVANE_E2E_SNAPSHOT_DIR")) {
             // The calls tab before any call, for the picture of its empty state; then the tab the path starts from.
@@ -271,12 +270,12 @@ private Q_SLOTS:
 
         QCOMPARE(peerCall->accept(), 0);
         QVERIFY(callsWindowIn(TalvioEnums::CallState::StreamsRunning));
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 10000);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
         snap(callsWindow, "call-in-progress");
 
         click(callsWindow, item(callsWindow, "cardEndCallButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!app()->getCallList()->getHaveCall(), 10000);
+        QTRY_COMPARE(peerCall->getState(), talvio::Call::State::Released);
+        QTRY_VERIFY(!app()->getCallList()->getHaveCall());
     }
 
     // A call to the peer's other number, typed as an address in the header's search bar and called with Return; the
@@ -301,7 +300,7 @@ private Q_SLOTS:
                     .replaceInStrings(QStringLiteral("<b>"), QString())
                     .replaceInStrings(QStringLiteral("</b>"), QString());
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(shown().contains(address), qPrintable(texts(list).join(QLatin1String(" | "))), 10000);
+        QTRY_VERIFY2(shown().contains(address), qPrintable(texts(list).join(QLatin1String(" | "))));
         QTest::keyClick(window, Qt::Key_Return);
         auto peerCall = mPeerCore.incoming();
         QVERIFY(peerCall);
@@ -309,7 +308,7 @@ private Q_SLOTS:
         QCOMPARE(peerCall->accept(), 0);
         QVERIFY(callsWindowIn(TalvioEnums::CallState::StreamsRunning));
         QCOMPARE(peerCall->terminate(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!app()->getCallList()->getHaveCall(), 10000);
+        QTRY_VERIFY(!app()->getCallList()->getHaveCall());
     }
 
     // The calls tab lists both calls, newest first; deleting the history "with this user" of the first number leaves
@@ -321,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(page);
         auto list = visibleItem(page, QStringLiteral("historyListView"));
         QVERIFY(list);
-        QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 2, 10000);
+        QTRY_COMPARE(list->property("count").toInt(), 2);
         QTRY_VERIFY(remoteAddress(page->property("selectedRowHistoryGui")) == mRegistrar.aor(QStringLiteral("1003")));
 
         // The older call, with 1002: its row, then its details.
@@ -333,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(details);
         auto entries = visibleItem(details, QStringLiteral("detailListView"));
         QVERIFY(entries);
-        QTRY_COMPARE_WITH_TIMEOUT(entries->property("count").toInt(), 1, 10000);
+        QTRY_COMPARE(entries->property("count").toInt(), 1);
 
         // Its options: delete the history with this user, confirmed.
         auto options = details->property("detailOptions").value<QQuickItem *>();
@@ -357,7 +356,7 @@ private Q_SLOTS:
         click(window, confirm);
         QTRY_VERIFY(!confirmation->property("visible").toBool());
 
-        QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 1, 10000);
+        QTRY_COMPARE(list->property("count").toInt(), 1);
         // The list counts the removal at once; the removed row's item goes at the list's next layout.
         QTRY_VERIFY(!rowWith(list, QStringLiteral("1002")));
         QVERIFY(rowWith(list, QStringLiteral("1003")));
@@ -455,8 +454,8 @@ private Q_SLOTS:
         QQuickItem *offered = nullptr;
         auto contacts = visibleItem(form, QStringLiteral("contactList"));
         QVERIFY(contacts);
-        QTRY_VERIFY2_WITH_TIMEOUT((offered = withText(contacts, QStringLiteral("<b>%1</b>").arg(peer))) != nullptr,
-                                  qPrintable(texts(contacts).join(QLatin1String(" | "))), 10000);
+        QTRY_VERIFY2((offered = withText(contacts, QStringLiteral("<b>%1</b>").arg(peer))) != nullptr,
+                     qPrintable(texts(contacts).join(QLatin1String(" | "))));
         QVERIFY(settled(offered));
         click(window, offered);
         auto view = item(window, "selectedChatView", 10000);
@@ -475,19 +474,17 @@ private Q_SLOTS:
         QTest::keyClick(window, Qt::Key_Return);
         auto room = peerRoom();
         QVERIFY(room);
-        QTRY_COMPARE_WITH_TIMEOUT(room->getHistorySize(), 1, 10000);
+        QTRY_COMPARE(room->getHistorySize(), 1);
         QCOMPARE(QString::fromStdString(room->getLastMessageInHistory()->getUtf8Text()), QStringLiteral("Hello Bob"));
-        QTRY_VERIFY2_WITH_TIMEOUT(historyRows(history).size() == 1,
-                                  qPrintable(QStringLiteral("count %1: ").arg(history->property("count").toInt()) +
-                                             texts(view).join(QLatin1String(" | "))),
-                                  10000);
+        QTRY_VERIFY2(historyRows(history).size() == 1,
+                     qPrintable(QStringLiteral("count %1: ").arg(history->property("count").toInt()) +
+                                texts(view).join(QLatin1String(" | "))));
         // Delivered to the peer: its delivery mark.
-        QTRY_VERIFY2_WITH_TIMEOUT(delivered(historyRows(history).last()),
-                                  qPrintable(deliveryMark(historyRows(history).last())), 10000);
+        QTRY_VERIFY2(delivered(historyRows(history).last()), qPrintable(deliveryMark(historyRows(history).last())));
 
         // The peer's text, then a file through its file server.
         room->createMessageFromUtf8("Hi Alice")->send();
-        QTRY_COMPARE_WITH_TIMEOUT(historyRows(history).size(), 2, 10000);
+        QTRY_COMPARE(historyRows(history).size(), 2);
         const QByteArray payload = "the minutes of the meeting";
         loopback::TcpServer server;
         QVERIFY(server.port() > 0);
@@ -519,7 +516,7 @@ private Q_SLOTS:
         auto fileMessage = room->createEmptyMessage();
         fileMessage->addFileContent(talvio::Factory::get()->createContentFromFile(source.toStdString()));
         fileMessage->send();
-        QTRY_COMPARE_WITH_TIMEOUT(historyRows(history).size(), 3, 15000);
+        QTRY_COMPARE(historyRows(history).size(), 3);
 
         // In order, oldest first: the user's text, the peer's text, the peer's file.
         auto rows = historyRows(history);
@@ -549,13 +546,13 @@ private Q_SLOTS:
         QVERIFY(settled(quick));
         click(window, quick);
         const QString heart = QStringLiteral("\u2764\uFE0F");
-        QTRY_COMPARE_WITH_TIMEOUT(rowText(rows[1], "messageReactions"), heart, 10000);
+        QTRY_COMPARE(rowText(rows[1], "messageReactions"), heart);
         std::shared_ptr<talvio::ChatMessage> peerText;
         for (const auto &event : room->getHistory(0, 0))
             if (event->getChatMessage() && event->getChatMessage()->getUtf8Text() == "Hi Alice")
                 peerText = event->getChatMessage();
         QVERIFY(peerText);
-        QTRY_COMPARE_WITH_TIMEOUT(int(peerText->getReactions().size()), 1, 10000);
+        QTRY_COMPARE(int(peerText->getReactions().size()), 1);
         QCOMPARE(QString::fromStdString(peerText->getReactions().front()->getBody()), heart);
         snap(window, "conversation-history");
         server.stop();
@@ -606,24 +603,21 @@ private Q_SLOTS:
         auto contacts = visibleItem(form, QStringLiteral("participantContactList"));
         QVERIFY(contacts);
         QQuickItem *offered = nullptr;
-        QTRY_VERIFY2_WITH_TIMEOUT((offered = withText(contacts, QStringLiteral("<b>%1</b>").arg(peer))) != nullptr,
-                                  qPrintable(texts(contacts).join(QLatin1String(" | "))), 10000);
+        QTRY_VERIFY2((offered = withText(contacts, QStringLiteral("<b>%1</b>").arg(peer))) != nullptr,
+                     qPrintable(texts(contacts).join(QLatin1String(" | "))));
         QVERIFY(settled(offered));
         click(window, offered);
         QTRY_COMPARE(form->property("selectedParticipantsCount").toInt(), 1);
         auto create = visibleItem(form, QStringLiteral("groupCallButton"));
         QVERIFY(create);
         click(window, create);
-        QTRY_VERIFY_WITH_TIMEOUT(
-                [&]() {
-                    for (const auto &room : mPeerCore.core()->getChatRooms())
-                        if (room->getSubject() == "Team" && room->getState() == talvio::ChatRoom::State::Created)
-                            return true;
-                    return false;
-                }(),
-                10000);
+        QTRY_VERIFY([&]() {
+            for (const auto &room : mPeerCore.core()->getChatRooms())
+                if (room->getSubject() == "Team" && room->getState() == talvio::ChatRoom::State::Created) return true;
+            return false;
+        }());
         // Nothing waits any more, and the group is open under its subject.
-        QTRY_VERIFY_WITH_TIMEOUT(window->property("_loadingOperations").toList().isEmpty(), 10000);
+        QTRY_VERIFY(window->property("_loadingOperations").toList().isEmpty());
         QVERIFY2(!informationTexts(window).contains(QStringLiteral("Creation failed")),
                  qPrintable(informationTexts(window).join(QLatin1String(" | "))));
         snap(window, "group-created");
@@ -636,7 +630,7 @@ private Q_SLOTS:
             const auto children = root->childItems();
             return std::any_of(children.begin(), children.end(), showsGroup);
         };
-        QTRY_VERIFY_WITH_TIMEOUT(showsGroup(item(window, "currentChatItem")), 10000);
+        QTRY_VERIFY(showsGroup(item(window, "currentChatItem")));
     }
 
     // Neither the documents nor the type registration warned on the way, the restart of the core included.

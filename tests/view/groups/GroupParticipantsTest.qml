@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // A group of the program's user with the peers bob and carol, through the test's conference server, shown in the
@@ -116,7 +117,7 @@ TestCase {
         tryVerify(function () {
             found = eventRows(window).filter(row => pattern.test(row.split(" | ")[0]))[0] || ""
             return found.length > 0
-        }, 10000, "no event row " + pattern + " in " + JSON.stringify(eventRows(window)))
+        }, defaultWaitCeiling, "no event row " + pattern + " in " + JSON.stringify(eventRows(window)))
         verify(found.split(" | ")[1].length > 0, "the event row has no date: " + found)
         return found
     }
@@ -167,7 +168,7 @@ TestCase {
         editor.text = "Trip to the sea"
         mouseClick(editArea)
         verify(!infos.isEditingSubject)
-        tryCompare(group.core, "title", "Trip to the sea", 10000)
+        tryCompare(group.core, "title", "Trip to the sea")
         tryCompare(findChild(window.view, "chatTitle"), "text", "Trip to the sea")
         // The conversation's address, shown by a right press held on the avatar's corner, with its copy button.
         var debugButton = findChild(infos, "debugButton")
@@ -195,12 +196,12 @@ TestCase {
 
         // Bob is given the administrator right: his room says so, and the panel, made anew, shows him as one.
         clickMenuEntry(bob, "participantAdminButton")
-        tryVerify(function () { return groups.peerIsAdmin("bob", at) }, 10000)
+        tryVerify(function () { return groups.peerIsAdmin("bob", at) })
         tryVerify(function () {
             panel = findChild(infos, "groupChatInfoParticipants")
             bob = panel ? rowOf(panel, groups.aor("bob")) : null
             return bob !== null && findChild(bob, "participantAdminLabel").visible
-        }, 10000)
+        })
 
         // The history tells that the group was made and who was made an administrator, with the date of each.
         waitEventRow(window, /^You have joined the group$/)
@@ -208,17 +209,17 @@ TestCase {
         // A new subject: the header and the history show it.
         group.core.lSetSubject("Trip <b>2</b>")
         waitEventRow(window, /^New subject: Trip <b>2<\/b>$/)
-        tryCompare(findChild(window.view, "chatTitle"), "text", "Trip <b>2</b>", 10000)
+        tryCompare(findChild(window.view, "chatTitle"), "text", "Trip <b>2</b>")
 
         // Carol is removed once the question is answered.
         var carol = rowOf(panel, groups.aor("carol"))
         clickMenuEntry(carol, "participantRemoveButton")
         confirm(window, "Remove participant ?")
-        tryVerify(function () { return groups.peerParticipants("bob", at).indexOf(groups.aor("carol")) < 0 }, 10000)
+        tryVerify(function () { return groups.peerParticipants("bob", at).indexOf(groups.aor("carol")) < 0 })
         tryVerify(function () {
             panel = findChild(infos, "groupChatInfoParticipants")
             return panel !== null && panel.title === "Participants (2)"
-        }, 10000)
+        })
 
         // Dave is added in the participant management panel, which hands back to the information panel once done.
         mouseClick(findChild(panel, "manageParticipantsButton"))
@@ -229,14 +230,14 @@ TestCase {
         picker.selectedParticipants = picker.selectedParticipants.concat([groups.aor("dave")])
         snapshot(window.view, "manage-participants")
         mouseClick(findChild(manage, "manageParticipantsApplyButton"))
-        tryVerify(function () { return groups.peerHasRoom("dave", at) }, 10000)
+        tryVerify(function () { return groups.peerHasRoom("dave", at) })
         waitEventRow(window, /^carol.* is no longer in the conversation$/)
         waitEventRow(window, /^dave.* has joined$/)
-        tryVerify(function () { infos = findChild(window.view, "conversationInfos"); return infos !== null }, 10000)
+        tryVerify(function () { infos = findChild(window.view, "conversationInfos"); return infos !== null })
         tryVerify(function () {
             panel = findChild(infos, "groupChatInfoParticipants")
             return panel !== null && panel.title === "Participants (3)"
-        }, 10000)
+        })
 
         // Apply with the list unchanged hands back at once, with no waiting popup.
         mouseClick(findChild(panel, "manageParticipantsButton"))
@@ -287,12 +288,12 @@ TestCase {
         tryVerify(function () {
             return window.popupList.length > popupsBefore && window.popupList[window.popupList.length - 1].description
                     === "The participants could not be updated: the server did not answer."
-        }, 5000)
+        })
         verify(!manage.waiting)
         verify(findChild(window.view, "manageParticipants") === manage)
         compare(picker.selectedParticipants, withoutDave)
         mouseClick(findChild(manage, "manageParticipantsBackButton"))
-        tryVerify(function () { infos = findChild(window.view, "conversationInfos"); return infos !== null }, 10000)
+        tryVerify(function () { infos = findChild(window.view, "conversationInfos"); return infos !== null })
         panel = participantsOf(infos)
 
         // Leaving: after the question the conversation is read-only and the administrator's entries go.
@@ -301,7 +302,7 @@ TestCase {
         var actionRows = findChildren(actions, "actionRow")
         leave.action()
         confirm(window, "Leave Chat Room ?")
-        tryVerify(function () { return group.core.isReadOnly }, 10000)
+        tryVerify(function () { return group.core.isReadOnly })
         // Read-only: no composer, no handle to size it, no call button.
         tryVerify(function () { return !findChild(window.view, "messageSender").visible })
         verify(!findChild(window.view, "callButton").visible)
@@ -313,7 +314,7 @@ TestCase {
         for (var r = 0; r < actionRows.length; ++r)
             verify(rowsAfter[r] === actionRows[r])
         verify(!actionRows[0].visible)
-        tryVerify(function () { return groups.peerParticipants("bob", at).indexOf(groups.aor("alice")) < 0 }, 10000)
+        tryVerify(function () { return groups.peerParticipants("bob", at).indexOf(groups.aor("alice")) < 0 })
         panel = participantsOf(infos)
         verify(!panel.isGroupEditable)
         verify(!findChild(panel, "manageParticipantsButton").visible)

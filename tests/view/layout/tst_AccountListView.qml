@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
@@ -56,7 +57,7 @@ TestCase {
         button.open()
         tryCompare(button.popup, "opened", true)
         var list = button.popup.contentItem
-        tryCompare(list.accountProxy, "count", 2, 5000)
+        tryCompare(list.accountProxy, "count", 2)
         tryVerify(function () { return card(list, 1) !== null })
         waitForItemPolished(list)
         return button
@@ -98,7 +99,7 @@ TestCase {
         target.account.core.lSetDefaultAccount.connect(function () { ++asked })
         mouseClick(target, target.width / 2, target.height / 2)
         compare(asked, 1)
-        tryVerify(function () { return realCores.defaultAccountAddress() === second }, 5000)
+        tryVerify(function () { return realCores.defaultAccountAddress() === second })
         tryCompare(card(list, 1), "isSelected", true)
         compare(selected(list), [false, true])
         verify(button.popup.opened)
@@ -145,7 +146,7 @@ TestCase {
         var own = card(list, 0).account
         var before = own.core.pictureUri
         verify(list.setAccountPicture(other, realCores.pictureFile("face.png")))
-        tryVerify(function () { return other.core.pictureUri.startsWith("image://avatar/") }, 5000)
+        tryVerify(function () { return other.core.pictureUri.startsWith("image://avatar/") })
         compare(own.core.pictureUri, before)
         var chosen = other.core.pictureUri
         ignoreWarning(/Avatar extension not supported/)
@@ -175,7 +176,7 @@ TestCase {
         verify(card(list, 1).activeFocus, "Up from the button")
         // Space on a card chooses it, as a click does.
         keyClick(Qt.Key_Space)
-        tryVerify(function () { return realCores.defaultAccountAddress() === second }, 5000)
+        tryVerify(function () { return realCores.defaultAccountAddress() === second })
         tryCompare(card(list, 1), "isSelected", true)
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import SettingsCpp
 import UtilsCpp
 import Talvio
@@ -686,7 +687,7 @@ TestCase {
         realCores.setCall(c, { "duration": 42 })
         tryCompare(crm, "testLookups", [third])
         // The panel notes the call's duration on its next round.
-        tryVerify(() => crmDuration(panel, c) === 42, 5000)
+        tryVerify(() => crmDuration(panel, c) === 42)
         panel.currentCall = null
         compare(crm.testLookups.length, 2)
         compare(crm.testLogs.length, 0)
@@ -711,7 +712,7 @@ TestCase {
         panel.currentCall = held
         tryCompare(crm, "testLookups", [heldAddress])
         realCores.setCall(held, { "duration": 20 })
-        tryVerify(() => crmDuration(panel, held) === 20, 5000)
+        tryVerify(() => crmDuration(panel, held) === 20)
         var current = makeCall("c", "120", TalvioEnums.CallState.StreamsRunning)
         var currentAddress = current.core.remoteAddress
         alive = [held.core.callId, current.core.callId]
@@ -809,13 +810,13 @@ TestCase {
         try {
             verify(peer.length > 0, "the accounts did not register")
             var layout = createLayout()
-            tryCompare(layout.accountProxy, "count", 1, 5000)
+            tryCompare(layout.accountProxy, "count", 1)
             tryVerify(() => layout.defaultAccount && layout.defaultAccount.core
-                      && layout.defaultAccount.core.registrationState === TalvioEnums.RegistrationState.Ok, 8000)
+                      && layout.defaultAccount.core.registrationState === TalvioEnums.RegistrationState.Ok)
             var pickup = findChild(layout, "callPickupButton")
             tryCompare(pickup, "enabled", true)
             mouseClick(pickup)
-            tryVerify(() => realCores.calledAddresses().some(address => address.indexOf("sip:*98@") === 0), 8000)
+            tryVerify(() => realCores.calledAddresses().some(address => address.indexOf("sip:*98@") === 0))
             realCores.endCalls()
             realCores.setAccount(layout.defaultAccount, { "voicemailAddress": peer })
             var voicemail = findChild(layout, "headerVoicemail")
@@ -825,11 +826,11 @@ TestCase {
             tryVerify(() => voicemail.width > 0 && voicemail.mapToItem(layout, 0, 0).x > 0)
             waitForRendering(layout)
             mouseClick(voicemail)
-            tryVerify(() => realCores.peerRinging().to === peer, 8000)
+            tryVerify(() => realCores.peerRinging().to === peer)
             realCores.endCalls()
             // Another account: the accounts open to choose from, and nothing is called.
             verify(realCores.account("sip:other@127.0.0.1") !== null)
-            tryCompare(layout.accountProxy, "count", 2, 5000)
+            tryCompare(layout.accountProxy, "count", 2)
             waitForRendering(layout)
             mouseClick(voicemail)
             var accounts = findChild(layout, "accountButton")
@@ -851,7 +852,7 @@ TestCase {
         AppCpp.crm = crm
         var layout = layoutComponent.createObject(testCase)
         makeCall("x", "160", TalvioEnums.CallState.OutgoingRinging)
-        tryVerify(() => layout.callsModel.count > 0, 8000)
+        tryVerify(() => layout.callsModel.count > 0)
         layout.destroy()
         wait(100)
         AppCpp.calls = null
@@ -862,7 +863,7 @@ TestCase {
     // The layout's accounts are the SIP core's: its own account, sip:me@127.0.0.1, and those a test adds. The rows
     // of the layout's account list, once it holds that many.
     function accountRows(layout, count) {
-        tryCompare(layout.accountProxy, "count", count, 5000)
+        tryCompare(layout.accountProxy, "count", count)
         var rows = []
         for (var i = 0; i < count; ++i)
             rows.push(layout.accountProxy.getAt(i))
@@ -889,7 +890,7 @@ TestCase {
         compare(resets["sip:me@127.0.0.1"], 1)
         compare(resets["sip:other@127.0.0.1"], 0)
         verify(realCores.setDefaultAccount("sip:other@127.0.0.1"))
-        tryCompare(resets, "sip:other@127.0.0.1", 1, 5000)
+        tryCompare(resets, "sip:other@127.0.0.1", 1)
         compare(resets["sip:me@127.0.0.1"], 1)
     }
 

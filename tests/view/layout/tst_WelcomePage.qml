@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The welcome carousel: Next walks the slides, the last one offers Start, Skip

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
@@ -59,7 +60,7 @@ TestCase {
     }
     // The row of New York's zone in the list of zones.
     function newYorkRow() {
-        tryVerify(function () { return zones.count > 0 }, 10000)
+        tryVerify(function () { return zones.count > 0 })
         for (var i = 0; i < zones.count; ++i) {
             var zone = zones.data(zones.index(i, 0), Qt.DisplayRole + 1)
             if (zone.displayName === "Eastern Standard Time" && zone.countryName === "United States")
@@ -151,7 +152,7 @@ TestCase {
         var gui = meeting(tomorrowAt(14, 37), tomorrowAt(15, 37))
         var item = form(gui, true)
         var box = part(item, "timeZoneCbox")
-        tryVerify(function () { return box.visible && box.count > 0 }, 10000)
+        tryVerify(function () { return box.visible && box.count > 0 })
         compare(box.currentIndex, box.model.defaultIndex)
         compare(box.currentIndex, box.model.getIndex(gui.core.timeZoneModel))
         var row = newYorkRow()
@@ -171,7 +172,7 @@ TestCase {
         compare(part(edition, "startHour").selectedTimeString, "14:37")
         compare(part(edition, "endHour").selectedTimeString, "15:37")
         var editionBox = part(edition, "timeZoneCbox")
-        tryVerify(function () { return editionBox.visible && editionBox.count > 0 }, 10000)
+        tryVerify(function () { return editionBox.visible && editionBox.count > 0 })
         compare(editionBox.currentIndex, editionBox.model.getIndex(gui.core.timeZoneModel))
         compare(gui.core.dateTime.getTime(), instant)
         compare(gui.core.duration, 60)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
@@ -45,13 +46,13 @@ TestCase {
     function cleanupTestCase() {
         // Not a temporary object: those of this function would stay over the next test case's page.
         var list = listComponent.createObject(testCase)
-        tryVerify(function () { return list.count > 0 }, 8000)
+        tryVerify(function () { return list.count > 0 })
         for (var i = 0; i < list.count; ++i) {
             var gui = list.model.getAt(i)
             if (gui && gui.core)
                 gui.core.lDeleteConferenceInfo()
         }
-        tryVerify(function () { return meetingsTest.storedMeetings().length === 0 }, 10000)
+        tryVerify(function () { return meetingsTest.storedMeetings().length === 0 })
         list.destroy()
         wait(0)
     }
@@ -65,14 +66,14 @@ TestCase {
     // Books a meeting of Alice with Bob (no invitation sent) and waits until the SIP core keeps it.
     function book(subject, start, minutes) {
         var gui = createTemporaryObject(meetingComponent, testCase)
-        tryVerify(function () { return gui.core.organizerAddress.length > 0 }, 5000)
+        tryVerify(function () { return gui.core.organizerAddress.length > 0 })
         gui.core.subject = subject
         gui.core.resetParticipants([meetingsTest.bobAddress()])
         gui.core.inviteEnabled = false
         gui.core.dateTime = start
         gui.core.endDateTime = new Date(start.getTime() + minutes * 60000)
         gui.core.save()
-        tryVerify(function () { return meetingsTest.storedMeetings().indexOf(subject) >= 0 }, 10000)
+        tryVerify(function () { return meetingsTest.storedMeetings().indexOf(subject) >= 0 })
     }
     // Waits until the list has not been reloaded for half a second (a cancellation reloads it more than once).
     function settle(list) {
@@ -86,7 +87,7 @@ TestCase {
             seen = resets
             wait(500)
             return false
-        }, 10000)
+        })
         list.model.modelReset.disconnect(counter)
     }
     function rowOf(list, subject) {
@@ -167,7 +168,7 @@ TestCase {
         book("Delta", d3, 45)
 
         var list = createTemporaryObject(listComponent, testCase)
-        tryVerify(function () { return rowOf(list, "Delta") >= 0 }, 10000)
+        tryVerify(function () { return rowOf(list, "Delta") >= 0 })
         compare(list.count, 5)
         compare(list.haveCurrentDate, false)
 
@@ -235,8 +236,8 @@ TestCase {
         tryVerify(function () {
             var gui = list.model.getAt(rowOf(list, "Beta"))
             return gui && gui.core && gui.core.state === TalvioEnums.ConferenceInfoState.Cancelled
-        }, 10000)
-        tryVerify(function () { return !list.loading }, 5000)
+        })
+        tryVerify(function () { return !list.loading })
         beta = rowItem(list, rowOf(list, "Beta"))
         tryCompare(findChild(beta, "timeText"), "text", "Meeting canceled")
         verify(Qt.colorEqual(findChild(beta, "timeText").color, DefaultStyle.danger_500_main))
@@ -252,7 +253,7 @@ TestCase {
 
     function test_b_selectionAndDeletionRequest() {
         var list = createTemporaryObject(listComponent, testCase)
-        tryVerify(function () { return rowOf(list, "Alpha") >= 0 }, 10000)
+        tryVerify(function () { return rowOf(list, "Alpha") >= 0 })
         settle(list)
         deletionSpy.target = list
 
@@ -298,7 +299,7 @@ TestCase {
         tryCompare(popup, "opened", true)
         snap(list, "meeting-list-menu")
         var button = findChild(popup.contentItem, "deleteMeetingButton") || popup.contentItem
-        tryVerify(function () { return alpha.isMeObj && alpha.isMeObj.value === true }, 5000)
+        tryVerify(function () { return alpha.isMeObj && alpha.isMeObj.value === true })
         mouseClick(button)
         compare(deletionSpy.count, 1)
         compare(deletionSpy.signalArguments[0][0].core.subject, "Alpha")
@@ -323,7 +324,7 @@ TestCase {
     // scrollToCurrentDate() makes current.
     function test_c_reloadAndMeetingOfToday() {
         var list = createTemporaryObject(listComponent, testCase)
-        tryVerify(function () { return rowOf(list, "Gamma") >= 0 }, 10000)
+        tryVerify(function () { return rowOf(list, "Gamma") >= 0 })
         settle(list)
         list.selectIndex(rowOf(list, "Gamma"))
         var before = list.selectedConference.core
@@ -331,12 +332,12 @@ TestCase {
         var counter = function () { ++resets }
         list.model.modelReset.connect(counter)
         meetingsTest.reloadMeetings()
-        tryVerify(function () { return resets > 0 && !list.loading }, 10000)
+        tryVerify(function () { return resets > 0 && !list.loading })
         list.model.modelReset.disconnect(counter)
         tryVerify(function () {
             return list.selectedConference && list.selectedConference.core
                     && list.selectedConference.core !== before
-        }, 5000)
+        })
         compare(list.selectedConference.core.subject, "Gamma")
         compare(list.currentIndex, rowOf(list, "Gamma"))
         list.positionViewAtBeginning()
@@ -348,7 +349,7 @@ TestCase {
         tryVerify(function () {
             return list.selectedConference && list.selectedConference.core
                     && list.selectedConference.core.subject === "Today"
-        }, 10000)
+        })
         compare(list.currentIndex, rowOf(list, "Today"))
         tryCompare(list, "count", 5)
         compare(todayRow(list), -1)
@@ -374,13 +375,13 @@ TestCase {
             skip("the minute before was yesterday")
         book("Ended", new Date(end.getTime() - 30 * 60000), 30)
         var list = createTemporaryObject(listComponent, testCase)
-        tryVerify(function () { return rowOf(list, "Ended") >= 0 }, 10000)
+        tryVerify(function () { return rowOf(list, "Ended") >= 0 })
         settle(list)
         deletionSpy.target = list
         var row = rowItem(list, rowOf(list, "Ended"))
         var area = findChild(row, "mouseArea")
         var popup = findChild(area, "deletePopup")
-        tryVerify(function () { return row.isMeObj && row.isMeObj.value === true }, 5000)
+        tryVerify(function () { return row.isMeObj && row.isMeObj.value === true })
         mouseClick(area, 40, 20, Qt.RightButton)
         tryCompare(popup, "opened", true)
         mouseClick(findChild(popup.contentItem, "deleteMeetingButton") || popup.contentItem)

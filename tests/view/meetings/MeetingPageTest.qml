@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The meetings tab over the program's SIP core (Alice, registered) and the test's conference server: the empty tab,
@@ -87,7 +88,7 @@ TestCase {
     function test_a_emptyTabAndMandatoryFields() {
         var page = createTemporaryObject(pageComponent, testCase)
         // Registered without meetings: only the row of today, so the tab shows its "no item" view.
-        tryVerify(function () { return listPanel(page).conferenceList.count === 1 }, 8000)
+        tryVerify(function () { return listPanel(page).conferenceList.count === 1 })
         tryCompare(page, "listHasNoItem", true)
         tryCompare(page, "showDefaultItem", true)
         snap(page, "meetings-empty")
@@ -116,7 +117,7 @@ TestCase {
         compare(endHour.selectedTimeString, "23:59")
         compare(findChild(form, "durationLabel").text, "59mn")
         compare(findChild(form, "inviteSwitch").checked, true)
-        tryVerify(function () { return findChild(form, "timeZoneCbox").visible }, 10000)
+        tryVerify(function () { return findChild(form, "timeZoneCbox").visible })
         snap(page, "meetings-create")
 
         // No title nor participant: the mandatory toast, nothing saved.
@@ -131,18 +132,18 @@ TestCase {
         compare(mainWindow.informationCount("Error", "The end of the conference must be more recent than its beginning"), 1)
         compare(mainWindow.loadings.length, 0)
         mouseClick(findChild(panel, "createBackButton"))
-        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" }, 10000)
+        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" })
         compare(meetingsTest.storedMeetings(), [])
     }
 
     function test_b_createShowJoinEditCancel() {
         var page = createTemporaryObject(pageComponent, testCase)
-        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 })
         var panel = startMeeting(page, "Weekly sync")
         panel.conferenceInfoGui.core.description = "Agenda: budget, rooms; dates"
         // Entered in New York's zone (this computer's is Berlin's): the clock times entered stay.
         var zoneBox = findChild(findChild(panel, "createForm"), "timeZoneCbox")
-        tryVerify(function () { return zoneBox.visible }, 10000)
+        tryVerify(function () { return zoneBox.visible })
         var newYork = -1
         for (var i = 0; i < zoneBox.count && newYork < 0; ++i) {
             var zone = zoneBox.model.data(zoneBox.model.index(i, 0), Qt.DisplayRole + 1)
@@ -158,21 +159,20 @@ TestCase {
         mouseClick(findChild(panel, "createButton"))
         compare(mainWindow.loadings[0].text, "Creation in progress…")
         // Booked: the panel leaves, the toast says so, the popup closes and Bob is invited.
-        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" }, 10000)
+        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" })
         compare(mainWindow.loading, null)
         // Once Bob's invitation is sent.
-        tryVerify(function () { return mainWindow.informationCount("New meeting", "Meeting successfully created") === 1 },
-                  10000)
-        tryVerify(function () { return meetingsTest.bobMeetings().indexOf("Weekly sync") >= 0 }, 10000)
+        tryVerify(function () { return mainWindow.informationCount("New meeting", "Meeting successfully created") === 1 })
+        tryVerify(function () { return meetingsTest.bobMeetings().indexOf("Weekly sync") >= 0 })
 
         // The list shows it, selected: its details show.
-        tryVerify(function () { return rowOf(page, "Weekly sync") >= 0 }, 10000)
+        tryVerify(function () { return rowOf(page, "Weekly sync") >= 0 })
         var list = listPanel(page).conferenceList
         tryVerify(function () {
             var panel = rightPanel(page)
             return panel && panel.objectName === "meetingDetail" && findChild(panel, "detailSubject")
                     && findChild(panel, "detailSubject").text === "Weekly sync"
-        }, 10000)
+        })
         compare(list.currentIndex, rowOf(page, "Weekly sync"))
         var details = rightPanel(page)
         compare(findChild(details, "detailSubject").text, "Weekly sync")
@@ -181,7 +181,7 @@ TestCase {
         // Its day and hours in its own zone, which the details name.
         verify(findChild(details, "detailDate").text.indexOf("10:00 - 10:30") > 0)
         compare(findChild(details, "detailTimeZone").text, "Timezone: Eastern Standard Time, United States")
-        tryVerify(function () { return findChild(rightPanel(page), "editButton").visible }, 5000)
+        tryVerify(function () { return findChild(rightPanel(page), "editButton").visible })
         details = rightPanel(page)
         tryCompare(findChild(details, "participantList"), "count", 1)
         snap(page, "meetings-details")
@@ -197,7 +197,7 @@ TestCase {
 
         // Edited: the update runs without a Cancel (it cannot be taken back), then the details show again.
         mouseClick(findChild(details, "editButton"))
-        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" }, 10000)
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" })
         tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
         snap(page, "meetings-edit")
         var edit = rightPanel(page)
@@ -206,24 +206,24 @@ TestCase {
         page.selectedConference.core.subject = "Weekly sync, moved"
         var before = mainWindow.loadings.length
         mouseClick(findChild(edit, "saveButton"))
-        tryVerify(function () { return mainWindow.loadings.length > before }, 10000)
+        tryVerify(function () { return mainWindow.loadings.length > before })
         compare(mainWindow.loadings[mainWindow.loadings.length - 1].text, "Meeting update in progress…")
         compare(mainWindow.loadings[mainWindow.loadings.length - 1].cancelButtonVisible, false)
-        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" }, 10000)
-        tryVerify(function () { return mainWindow.informationCount("Saved", "Meeting updated") === 1 }, 10000)
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" })
+        tryVerify(function () { return mainWindow.informationCount("Saved", "Meeting updated") === 1 })
         // The edition through the form moved nothing.
         tryVerify(function () {
             var shown = rightPanel(page)
             return shown && shown.objectName === "meetingDetail" && findChild(shown, "detailDate")
                     && findChild(shown, "detailDate").text.indexOf("10:00 - 10:30") > 0
-        }, 10000)
-        tryVerify(function () { return meetingsTest.bobMeetings().indexOf("Weekly sync, moved") >= 0 }, 10000)
+        })
+        tryVerify(function () { return meetingsTest.bobMeetings().indexOf("Weekly sync, moved") >= 0 })
 
         // An edition that the tab would drop: the page asks; refused, the edition stays; accepted, it is undone
         // and the details show again.
         tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
         mouseClick(findChild(rightPanel(page), "editButton"))
-        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" }, 10000)
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" })
         verify(page.hasUnsavedEdition)
         page.selectedConference.core.subject = "Never saved"
         var answers = []
@@ -241,8 +241,8 @@ TestCase {
         page.confirmDiscardEdition(function () { ++proceeded })
         compare(proceeded, 1)
         verify(!page.hasUnsavedEdition)
-        tryCompare(page.selectedConference.core, "subject", "Weekly sync, moved", 10000)
-        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" }, 10000)
+        tryCompare(page.selectedConference.core, "subject", "Weekly sync, moved")
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" })
 
         // Cancelled and deleted by its organizer: Bob keeps it as cancelled, the row goes.
         tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
@@ -252,7 +252,7 @@ TestCase {
             if (!menu.popup.visible)
                 mouseClick(menu)
             return menu.popup.visible
-        }, 5000)
+        })
         mouseClick(findChild(menu.popup.contentItem, "deleteMeetingButton") || menu.popup.contentItem)
         var dialog = findChild(page, "cancelAndDeleteConfDialog")
         tryCompare(dialog, "opened", true)
@@ -264,20 +264,19 @@ TestCase {
         // Clicked once the buttons are laid out side by side, as the user sees them.
         tryVerify(function () {
             return back.mapToItem(null, 0, 0).x >= cancelAndDelete.mapToItem(null, 0, 0).x + cancelAndDelete.width
-        }, 5000)
+        })
         mouseClick(cancelAndDelete)
         tryCompare(dialog, "visible", false)
-        tryVerify(function () { return meetingsTest.bobMeetings().indexOf("Weekly sync, moved (cancelled)") >= 0 },
-                  10000)
-        tryVerify(function () { return rowOf(page, "Weekly sync, moved") < 0 }, 10000)
-        tryVerify(function () { return meetingsTest.storedMeetings().indexOf("Weekly sync, moved") < 0 }, 10000)
+        tryVerify(function () { return meetingsTest.bobMeetings().indexOf("Weekly sync, moved (cancelled)") >= 0 })
+        tryVerify(function () { return rowOf(page, "Weekly sync, moved") < 0 })
+        tryVerify(function () { return meetingsTest.storedMeetings().indexOf("Weekly sync, moved") < 0 })
     }
 
     // A meeting being created while the page is hidden (a page shown over the tab) stays; the question before
     // leaving the tab drops it only once the user agrees.
     function test_d_creationKeptUntilDiscarded() {
         var page = createTemporaryObject(pageComponent, testCase)
-        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 })
         verify(!page.hasUnsavedEdition)
         var proceeded = 0
         page.confirmDiscardEdition(function () { ++proceeded })
@@ -311,7 +310,7 @@ TestCase {
     }
     function bookMeeting(subject, days) {
         var gui = createTemporaryObject(meetingComponent, testCase)
-        tryVerify(function () { return gui.core.organizerAddress.length > 0 }, 5000)
+        tryVerify(function () { return gui.core.organizerAddress.length > 0 })
         var start = new Date()
         start.setHours(9, 0, 0, 0)
         start.setDate(start.getDate() + days)
@@ -321,7 +320,7 @@ TestCase {
         gui.core.dateTime = start
         gui.core.endDateTime = new Date(start.getTime() + 30 * 60000)
         gui.core.save()
-        tryVerify(function () { return meetingsTest.storedMeetings().indexOf(subject) >= 0 }, 10000)
+        tryVerify(function () { return meetingsTest.storedMeetings().indexOf(subject) >= 0 })
     }
 
     // Picking another meeting in the list while one is edited asks first: refused, the edition and the list's
@@ -331,14 +330,14 @@ TestCase {
         bookMeeting("Second kept", 3)
         var page = createTemporaryObject(pageComponent, testCase)
         var list = listPanel(page).conferenceList
-        tryVerify(function () { return rowOf(page, "First kept") >= 0 && rowOf(page, "Second kept") >= 0 }, 10000)
+        tryVerify(function () { return rowOf(page, "First kept") >= 0 && rowOf(page, "Second kept") >= 0 })
         var first = rowOf(page, "First kept")
         list.selectIndex(first)
-        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" }, 10000)
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" })
         tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
-        tryVerify(function () { return findChild(rightPanel(page), "editButton").visible }, 5000)
+        tryVerify(function () { return findChild(rightPanel(page), "editButton").visible })
         mouseClick(findChild(rightPanel(page), "editButton"))
-        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" }, 10000)
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" })
         var edited = page.selectedConference.core
         edited.subject = "Never saved"
         var asked = 0
@@ -357,9 +356,9 @@ TestCase {
         list.selectIndex(rowOf(page, "Second kept"))
         compare(asked, 2)
         tryCompare(page.selectedConference.core, "subject", "Second kept")
-        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" }, 10000)
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" })
         verify(!page.hasUnsavedEdition)
-        tryCompare(edited, "subject", "First kept", 10000)
+        tryCompare(edited, "subject", "First kept")
         tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
     }
 
@@ -367,20 +366,20 @@ TestCase {
     // stopped (nothing stored, Bob not invited) and the tab says so.
     function test_c_cancelWhileAllocating() {
         var page = createTemporaryObject(pageComponent, testCase)
-        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 })
         var panel = startMeeting(page, "Stopped meeting")
         var core = panel.conferenceInfoGui.core
         meetingsTest.setFocusAnswers(false)
         mouseClick(findChild(panel, "createButton"))
-        tryCompare(core, "schedulerState", TalvioEnums.ConferenceSchedulerState.AllocationPending, 5000)
-        tryVerify(function () { return mainWindow.loading && mainWindow.loading.cancelButtonVisible }, 5000)
+        tryCompare(core, "schedulerState", TalvioEnums.ConferenceSchedulerState.AllocationPending)
+        tryVerify(function () { return mainWindow.loading && mainWindow.loading.cancelButtonVisible })
         mainWindow.cancelLoading()
         wait(200)
         meetingsTest.setFocusAnswers(true)
         tryVerify(function () {
             return mainWindow.informationCount("New meeting", "Meeting creation cancelled") === 1
-        }, 10000)
-        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" }, 10000)
+        })
+        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" })
         compare(mainWindow.informationCount("New meeting", "Meeting successfully created"), 0)
         wait(500)
         compare(meetingsTest.storedMeetings().indexOf("Stopped meeting"), -1)
@@ -414,7 +413,7 @@ TestCase {
         tryVerify(function () {
             found = findChild(window.contentItem, name)
             return found !== null
-        }, 10000, name)
+        }, defaultWaitCeiling, name)
         return found
     }
 
@@ -423,19 +422,19 @@ TestCase {
     // participants, the user as administrator, and the toggle that makes Bob one at the server.
     function test_f_joinThroughTheRealCallsWindow() {
         var page = createTemporaryObject(pageComponent, testCase)
-        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 })
         var panel = startMeeting(page, "Design review")
         mouseClick(findChild(panel, "createButton"))
-        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" }, 10000)
+        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" })
         tryVerify(function () {
             var details = rightPanel(page)
             return details && details.objectName === "meetingDetail" && findChild(details, "detailSubject")
                     && findChild(details, "detailSubject").text === "Design review"
-        }, 10000)
+        })
         var details = rightPanel(page)
         var uri = page.selectedConference.core.uri
         verify(uri.indexOf("sip:") === 0, uri)
-        tryVerify(function () { return findChild(details, "joinButton").visible }, 5000)
+        tryVerify(function () { return findChild(details, "joinButton").visible })
 
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")
         compare(component.status, Component.Ready, component.errorString())
@@ -444,38 +443,38 @@ TestCase {
         meetingsTest.setCallsWindow(window)
         mouseClick(findChild(details, "joinButton"))
         var room = windowItem(window, "waitingRoom")
-        tryCompare(findChild(room, "waitingRoomSubject"), "text", "Design review", 10000)
+        tryCompare(findChild(room, "waitingRoomSubject"), "text", "Design review")
         // The meeting's day and hours under its subject.
         compare(findChild(room, "waitingRoomDate").text, page.selectedConference.core.startEndDateString)
         verify(findChild(room, "waitingRoomDate").text.length > 0)
 
         // Bob is there first.
         verify(meetingsTest.bobJoins(uri))
-        tryVerify(function () { return meetingsTest.atFocus(uri, "bob") }, 10000)
+        tryVerify(function () { return meetingsTest.atFocus(uri, "bob") })
 
         var join = findChild(room, "waitingRoomJoinButton")
-        tryVerify(function () { return join.visible && join.enabled }, 10000)
+        tryVerify(function () { return join.visible && join.enabled })
         // The mouse does not reach the second window under the headless platform: the button's own signal stands
         // for the user's click.
         join.clicked()
         tryVerify(function () {
             return window.call && window.callCore && window.callCore.state === TalvioEnums.CallState.StreamsRunning
-        }, 15000)
-        tryVerify(function () { return window.conference && window.conference.core }, 15000)
-        tryVerify(function () { return meetingsTest.atFocus(uri, "alice") }, 10000)
+        })
+        tryVerify(function () { return window.conference && window.conference.core })
+        tryVerify(function () { return meetingsTest.atFocus(uri, "alice") })
         compare(window.isConference, true)
-        tryCompare(window.conference.core, "subject", "Design review", 10000)
+        tryCompare(window.conference.core, "subject", "Design review")
         // The call list panel names the call by the meeting's subject.
         windowItem(window, "callsTile").clicked()
-        tryVerify(function () { return showsText(windowItem(window, "rightPanel"), "Design review") }, 10000)
+        tryVerify(function () { return showsText(windowItem(window, "rightPanel"), "Design review") })
 
         // The participants panel: Bob and the user, who booked it and so administers it.
         var participantsButton = windowItem(window, "participantListButton")
         participantsButton.toggle()
         participantsButton.toggled()
         var list = windowItem(window, "participantListView")
-        tryCompare(list, "count", 2, 15000)
-        tryCompare(list, "isMeAdmin", true, 10000)
+        tryCompare(list, "count", 2)
+        tryCompare(list, "isMeAdmin", true)
         verify(meetingsTest.adminAtFocus(uri, "alice"))
         var toggle = null
         tryVerify(function () {
@@ -485,26 +484,26 @@ TestCase {
             })
             toggle = shown.length === 1 ? shown[0] : null
             return toggle !== null
-        }, 10000)
+        })
         compare(toggle.checked, false)
         verify(!meetingsTest.adminAtFocus(uri, "bob"))
         toggle.toggle()
         toggle.toggled()
-        tryVerify(function () { return meetingsTest.adminAtFocus(uri, "bob") }, 10000)
+        tryVerify(function () { return meetingsTest.adminAtFocus(uri, "bob") })
         // The list is rebuilt from the server's answer: Bob's new row shows him as administrator.
         tryVerify(function () {
             var shown = childrenNamed(list, "participantAdminSwitch").filter(function (item) {
                 return item.visible && item.opacity > 0 && item.enabled
             })
             return shown.length === 1 && shown[0].checked
-        }, 10000)
+        })
         snap(window.contentItem, "meetings-joined")
 
         // Leaving: Bob, then the user's call ends and the server no longer has them.
         meetingsTest.bobLeaves()
-        tryVerify(function () { return !meetingsTest.atFocus(uri, "bob") }, 10000)
+        tryVerify(function () { return !meetingsTest.atFocus(uri, "bob") })
         window.callCore.lTerminate()
-        tryVerify(function () { return !meetingsTest.atFocus(uri, "alice") }, 10000)
+        tryVerify(function () { return !meetingsTest.atFocus(uri, "alice") })
         meetingsTest.setCallsWindow(callsWindow)
         window.close()
         window.destroy()
@@ -524,7 +523,7 @@ TestCase {
                 }
             }
             return row !== null
-        }, 10000)
+        })
         compare(row.displayName, "Design review")
         compare(row.remoteAddress, uri)
         compare(row.conferenceInfo.core.subject, "Design review")
@@ -547,8 +546,8 @@ TestCase {
     function createMeeting(page, subject) {
         var panel = startMeeting(page, subject)
         mouseClick(findChild(panel, "createButton"))
-        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" }, 10000)
-        tryVerify(function () { return rowOf(page, subject) >= 0 }, 10000)
+        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" })
+        tryVerify(function () { return rowOf(page, subject) >= 0 })
     }
     function selectMeeting(page, subject) {
         listPanel(page).conferenceList.selectIndex(rowOf(page, subject))
@@ -556,7 +555,7 @@ TestCase {
             var details = rightPanel(page)
             return details && details.objectName === "meetingDetail" && findChild(details, "detailSubject")
                     && findChild(details, "detailSubject").text === subject
-        }, 10000)
+        })
         tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
         return rightPanel(page)
     }
@@ -565,11 +564,11 @@ TestCase {
     // their addresses, not as a success.
     function test_g_failedInvitationsTold() {
         var page = createTemporaryObject(pageComponent, testCase)
-        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 })
         meetingsTest.setEndToEndMeetings(true)
         createMeeting(page, "Sealed plans")
         var told = "The meeting was saved, but the invitations to " + meetingsTest.bobAddress() + " could not be sent"
-        tryVerify(function () { return mainWindow.informationCount("Error", told) === 1 }, 10000)
+        tryVerify(function () { return mainWindow.informationCount("Error", told) === 1 })
         compare(mainWindow.informationCount("New meeting", "Meeting successfully created"), 0)
         meetingsTest.setEndToEndMeetings(false)
     }
@@ -578,35 +577,33 @@ TestCase {
     // still told once the server answers.
     function test_h_editionLeftWhileUpdating() {
         var page = createTemporaryObject(pageComponent, testCase)
-        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 })
         createMeeting(page, "Moving target")
-        tryVerify(function () { return mainWindow.informationCount("New meeting", "Meeting successfully created") === 1 },
-                  10000)
+        tryVerify(function () { return mainWindow.informationCount("New meeting", "Meeting successfully created") === 1 })
         var details = selectMeeting(page, "Moving target")
         // The meeting arrives once more from the server meanwhile: the details stay, and so does the edition.
-        tryVerify(function () { return findChild(details, "editButton").visible }, 5000)
+        tryVerify(function () { return findChild(details, "editButton").visible })
         mouseClick(findChild(details, "editButton"))
-        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" }, 10000)
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" })
         tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
         page.selectedConference.core.subject = "Moved target"
         meetingsTest.setFocusAnswers(false)
         mouseClick(findChild(rightPanel(page), "saveButton"))
-        tryVerify(function () { return mainWindow.loading && mainWindow.loading.text === "Meeting update in progress…" },
-                  10000)
+        tryVerify(function () { return mainWindow.loading && mainWindow.loading.text === "Meeting update in progress…" })
         page.askConfirmation = function (title, text, callback) { callback(true) }
         page.confirmDiscardEdition(function () {})
         compare(mainWindow.loading, null)
-        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" }, 10000)
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" })
         meetingsTest.setFocusAnswers(true)
-        tryVerify(function () { return mainWindow.informationCount("Saved", "Meeting updated") === 1 }, 15000)
-        tryVerify(function () { return meetingsTest.bobMeetings().indexOf("Moved target") >= 0 }, 10000)
+        tryVerify(function () { return mainWindow.informationCount("Saved", "Meeting updated") === 1 })
+        tryVerify(function () { return meetingsTest.bobMeetings().indexOf("Moved target") >= 0 })
     }
 
     // Cancel and delete: while the server takes the cancellation the user is told so; the meeting goes once it
     // answered. A meeting that can only be deleted offers Delete and Back, and Escape leaves it be.
     function test_i_cancelThenDeleteAndDeleteOnly() {
         var page = createTemporaryObject(pageComponent, testCase)
-        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 })
         createMeeting(page, "Doomed review")
         var dialog = findChild(page, "cancelAndDeleteConfDialog")
         var open = function (subject, cancel) {
@@ -626,13 +623,12 @@ TestCase {
         meetingsTest.setFocusAnswers(false)
         clickWhenLaidOut("cancelAndDeleteButton")
         tryCompare(dialog, "visible", false)
-        tryVerify(function () { return mainWindow.loading && mainWindow.loading.text === "Cancelling the meeting…" },
-                  5000)
+        tryVerify(function () { return mainWindow.loading && mainWindow.loading.text === "Cancelling the meeting…" })
         compare(mainWindow.loading.cancelButtonVisible, false)
         verify(rowOf(page, "Doomed review") >= 0)
         meetingsTest.setFocusAnswers(true)
-        tryVerify(function () { return rowOf(page, "Doomed review") < 0 }, 15000)
-        tryCompare(mainWindow, "loading", null, 5000)
+        tryVerify(function () { return rowOf(page, "Doomed review") < 0 })
+        tryCompare(mainWindow, "loading", null)
 
         createMeeting(page, "Kept anyway")
         open("Kept anyway", false)
@@ -642,7 +638,7 @@ TestCase {
         verify(findChild(dialog, "backButton").visible)
         // The page's window has the keyboard again (the calls windows of earlier tests took it).
         testCase.Window.window.requestActivate()
-        tryVerify(function () { return dialog.contentItem.activeFocus }, 5000)
+        tryVerify(function () { return dialog.contentItem.activeFocus })
         keyClick(Qt.Key_Escape)
         tryCompare(dialog, "visible", false)
         wait(300)
@@ -650,7 +646,7 @@ TestCase {
         compare(meetingsTest.storedMeetings().indexOf("Kept anyway") >= 0, true)
         open("Kept anyway", false)
         clickWhenLaidOut("deleteOnlyButton")
-        tryVerify(function () { return meetingsTest.storedMeetings().indexOf("Kept anyway") < 0 }, 10000)
+        tryVerify(function () { return meetingsTest.storedMeetings().indexOf("Kept anyway") < 0 })
         compare(mainWindow.loadings.filter(function (l) { return l.text === "Cancelling the meeting…" }).length, 1)
     }
 
@@ -658,7 +654,7 @@ TestCase {
     // ones and closes the picker.
     function test_j_participantPickerApplyAndBack() {
         var page = createTemporaryObject(pageComponent, testCase)
-        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 })
         var panel = startMeeting(page, "Picked")
         var core = panel.conferenceInfoGui.core
         var stack = findChild(page, "leftPanelStackView")

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The AI settings page over the program's recordings model, whose AI service the test provisions: the two switches
@@ -31,7 +32,7 @@ TestCase {
                               {"titleText": "AI", "container": stack}, Control.StackView.Immediate)
         waitForRendering(page)
         var recordings = AppCpp.pbxRecordings
-        tryCompare(recordings, "aiConfigured", true, 10000)
+        tryCompare(recordings, "aiConfigured", true)
         var transcripts = findChild(page, "transcriptsSwitch")
         var summaries = findChild(page, "summariesSwitch")
         compare(findChild(page, "aiUnavailableNotice").visible, false)

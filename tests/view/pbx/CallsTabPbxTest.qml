@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The calls tab while the PBX call history is available: the PBX's calls of the user's extension in place of the
@@ -21,10 +22,10 @@ TestCase {
     }
 
     function test_pbxHistoryRows() {
-        tryCompare(AppCpp.pbxCallHistory, "available", true, 15000)
+        tryCompare(AppCpp.pbxCallHistory, "available", true)
         var page = createTemporaryObject(pageComponent, testCase)
         var rows = findChild(page, "pbxHistoryList")
-        tryCompare(rows, "count", 3, 15000)
+        tryCompare(rows, "count", 3)
         tryVerify(function () { return rows.itemAtIndex(2) !== null })
         compare(findChild(page, "historyListView").visible, false)
         compare(rows.itemAtIndex(0).name, "Alice Martin") // the newest call first
@@ -36,9 +37,9 @@ TestCase {
         var search = findChild(page, "historySearchBar")
         search.text = "alice"
         compare(AppCpp.pbxCallHistory.filterText, "alice")
-        tryCompare(rows, "count", 1, 5000)
+        tryCompare(rows, "count", 1)
         compare(rows.itemAtIndex(0).number, "+442071234567")
         search.text = ""
-        tryCompare(rows, "count", 3, 5000)
+        tryCompare(rows, "count", 3)
     }
 }

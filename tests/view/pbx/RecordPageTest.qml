@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The recordings tab over the program's recordings model: the recordings of the PBX of the test, a recording played,
@@ -44,7 +45,7 @@ TestCase {
     function test_playedWithInsights() {
         var page = createTemporaryObject(pageComponent, testCase)
         var list = findChild(page, "recordingList")
-        tryCompare(list, "count", 2, 15000)
+        tryCompare(list, "count", 2)
         tryVerify(function () { return list.itemAtIndex(1) !== null })
         var first = list.itemAtIndex(0)
         compare(first.Accessible.name, "Play Incoming recording with +447700900456") // the number's label, always
@@ -53,42 +54,42 @@ TestCase {
         snap(page, "recordings")
 
         // A refresh may have made the rows anew meanwhile.
-        tryCompare(AppCpp.pbxRecordings, "loading", false, 15000)
+        tryCompare(AppCpp.pbxRecordings, "loading", false)
         tryVerify(function () { return list.itemAtIndex(0) !== null })
         first = list.itemAtIndex(0)
         mouseClick(first)
         compare(findChild(page, "detailHeading").text, "+447700900456")
         compare(findChild(page, "detailLine").text, "Incoming · " + first.startText + " · 1:35")
-        tryCompare(findChild(page, "playbackRow"), "visible", true, 15000)
-        tryCompare(page, "isPlaying", true, 15000)
+        tryCompare(findChild(page, "playbackRow"), "visible", true)
+        tryCompare(page, "isPlaying", true)
         compare(findChild(page, "playButton").Accessible.name, "Pause recording")
         verify(/^00:0\d \/ 00:01$/.test(findChild(page, "timeText").text), findChild(page, "timeText").text)
 
         var ai = findChild(page, "aiButton")
         compare(ai.visible, true)
-        tryCompare(ai, "enabled", true, 15000) // an automatic run may be under way
+        tryCompare(ai, "enabled", true) // an automatic run may be under way
         mouseClick(ai)
-        tryCompare(findChild(page, "summarySection"), "visible", true, 15000)
+        tryCompare(findChild(page, "summarySection"), "visible", true)
         compare(AppCpp.pbxRecordings.aiSummary, "Summary: quote for twelve handsets. Actions: send the quote.")
         compare(findChild(page, "transcriptSection").visible, true)
         verify(pbxServer.requestCount("/portal/ai-insights.php") >= 1)
         snap(page, "recordings-insights")
 
         // The search, typed into the field, filters the model's rows.
-        tryCompare(AppCpp.pbxRecordings, "loading", false, 15000)
+        tryCompare(AppCpp.pbxRecordings, "loading", false)
         var field = findChild(page, "searchField")
         field.forceActiveFocus()
         keyClick("o")
         keyClick("u")
         keyClick("t")
         compare(AppCpp.pbxRecordings.filterText, "out")
-        tryCompare(list, "count", 1, 15000)
+        tryCompare(list, "count", 1)
         // A page made later shows the search the model keeps.
         var later = createTemporaryObject(pageComponent, testCase)
         compare(findChild(later, "searchField").text, "out")
-        tryCompare(AppCpp.pbxRecordings, "loading", false, 15000)
-        tryCompare(findChild(later, "recordingList"), "count", 1, 15000)
+        tryCompare(AppCpp.pbxRecordings, "loading", false)
+        tryCompare(findChild(later, "recordingList"), "count", 1)
         findChild(later, "searchField").text = ""
-        tryCompare(list, "count", 2, 15000)
+        tryCompare(list, "count", 2)
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The reporting tab over the program's reporting model: the catalogue, a report opened with its preset filters, the
@@ -56,7 +57,7 @@ TestCase {
 
     function test_reports() {
         var page = createTemporaryObject(pageComponent, testCase)
-        tryCompare(AppCpp.pbxReporting, "loading", false, 15000)
+        tryCompare(AppCpp.pbxReporting, "loading", false)
         compare(page.catalogueVisible, true)
         compare(findChildren(page, "reportCard").length, 3)
         compare(findChildren(page, "reportLink").length, 14)
@@ -77,7 +78,7 @@ TestCase {
         compare(AppCpp.pbxReporting.statusFilter, "ABANDONED")
         compare(findChild(page, "statusBox").displayText, "Abandoned")
         compare(findChild(page, "directionBox").displayText, "All directions")
-        tryCompare(AppCpp.pbxReporting, "loading", false, 15000)
+        tryCompare(AppCpp.pbxReporting, "loading", false)
         var table = findChild(page, "reportList")
         compare(table.count, 1)
         compare(findChildren(page, "tileLabel")[3].text, "Queue answer rate")
@@ -88,7 +89,7 @@ TestCase {
         waitForRendering(page)
         mouseClick(link(page, "Call Log"))
         tryCompare(page, "catalogueVisible", false)
-        tryCompare(AppCpp.pbxReporting, "loading", false, 15000)
+        tryCompare(AppCpp.pbxReporting, "loading", false)
         compare(table.count, 4)
         compare(tiles(page), ["4", "3", "1", "50.0%", "7m"])
         compare(findChildren(page, "tileLabel")[3].text, "Inbound answer rate")
@@ -117,7 +118,7 @@ TestCase {
         compare(table.count, 1)
         ignoreWarning(/no window to show the popup "CSV report exported"/)
         mouseClick(findChild(page, "exportButton"))
-        tryCompare(exported, "count", 1, 5000)
+        tryCompare(exported, "count", 1)
         var csv = pbxServer.readFile(exported.signalArguments[0][0])
         verify(csv.indexOf("\"'=cmd()\"") > 0, csv)
         verify(csv.indexOf("\"=cmd()\"") < 0, csv)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The voicemail tab over the program's voicemail model: the box of the PBX of the test (Alice unread, Bob read, an
@@ -35,7 +36,7 @@ TestCase {
     function test_playedAndMarkedRead() {
         var page = createTemporaryObject(pageComponent, testCase)
         var list = findChild(page, "messageList")
-        tryCompare(list, "count", 3, 15000)
+        tryCompare(list, "count", 3)
         tryVerify(function () { return list.itemAtIndex(2) !== null })
         var unread = findChild(page, "unreadLabel")
         compare(unread.visible, true)
@@ -49,20 +50,20 @@ TestCase {
         compare(findChild(page, "detailTitle").text, "Alice Martin")
         compare(findChild(page, "detailLine").text,
                 "+442071234567 · " + list.itemAtIndex(0).receivedText + " · 1:05")
-        tryCompare(page, "isPlaying", true, 15000)
+        tryCompare(page, "isPlaying", true)
         compare(findChild(page, "playbackStatus").text, "Playing voicemail")
-        tryCompare(unread, "text", "1 new", 10000)
+        tryCompare(unread, "text", "1 new")
         compare(list.itemAtIndex(0).isRead, true)
         compare(pbxServer.requestCount("voicemail:markread:5"), 1)
         snap(page, "voicemail-playing")
         mouseClick(findChild(page, "playButton"))
-        tryCompare(page, "isPlaying", false, 10000)
+        tryCompare(page, "isPlaying", false)
 
         // An HTML page in place of the audio: said so, nothing plays, the message is not marked read.
         ignoreWarning(/no window to show the popup "Unable to play voicemail"/)
         mouseClick(list.itemAtIndex(2))
         compare(findChild(page, "detailTitle").text, "")
-        tryVerify(function () { return !AppCpp.pbxVoicemails.playbackLoading }, 10000)
+        tryVerify(function () { return !AppCpp.pbxVoicemails.playbackLoading })
         wait(300)
         compare(AppCpp.pbxVoicemails.playbackSource, "")
         compare(findChild(page, "playButton").enabled, false)
@@ -76,7 +77,7 @@ TestCase {
         for (var i = 0; i < 3; ++i)
             ignoreWarning(/\[SoundPlayerCore\]: Unable to open: .*brevane-voicemail-/)
         mouseClick(list.itemAtIndex(1))
-        tryVerify(function () { return AppCpp.pbxVoicemails.playbackSource.length > 0 }, 10000)
+        tryVerify(function () { return AppCpp.pbxVoicemails.playbackSource.length > 0 })
         wait(2000)
         compare(page.isPlaying, false)
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import UtilsCpp
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
@@ -91,11 +92,11 @@ TestCase {
         compare(findChild(list, "presenceEntry0").text, "Available")
         mouseClick(findChild(list, "presenceEntry2")) // Busy
         compare(chosen.count, 1)
-        tryCompare(meAccount.core, "presence", TalvioEnums.Presence.Busy, 5000)
-        tryVerify(() => findChild(list, "resetStatusRow").visible, 5000)
+        tryCompare(meAccount.core, "presence", TalvioEnums.Presence.Busy)
+        tryVerify(() => findChild(list, "resetStatusRow").visible)
         mouseClick(findChild(list, "resetStatusButton"))
-        tryCompare(meAccount.core, "explicitPresence", TalvioEnums.Presence.Undefined, 5000)
-        tryVerify(() => !findChild(list, "resetStatusRow").visible, 5000)
+        tryCompare(meAccount.core, "explicitPresence", TalvioEnums.Presence.Undefined)
+        tryVerify(() => !findChild(list, "resetStatusRow").visible)
         compare(chosen.count, 1) // the reset leaves the menu open
     }
 
@@ -104,7 +105,7 @@ TestCase {
     function test_customStatus() {
         // A note is published with the account's presence: one is chosen first.
         meAccount.core.presence = TalvioEnums.Presence.Online
-        tryCompare(meAccount.core, "presence", TalvioEnums.Presence.Online, 5000)
+        tryCompare(meAccount.core, "presence", TalvioEnums.Presence.Online)
         const editor = createTemporaryObject(editorComponent, testCase)
         const field = findChild(editor, "customStatusField")
         const save = findChild(editor, "saveCustomStatusButton")
@@ -118,32 +119,32 @@ TestCase {
         const done = signalSpy.createObject(editor, { target: editor, signalName: "isSet" })
         mouseClick(save)
         compare(done.count, 1)
-        tryCompare(meAccount.core, "presenceNote", "Back at three", 5000)
+        tryCompare(meAccount.core, "presenceNote", "Back at three")
 
         const list = createTemporaryObject(presenceComponent, testCase)
         compare(findChild(list, "customStatusText").text, "Back at three")
         verify(!findChild(list, "setCustomStatusButton").visible)
         verify(findChild(list, "editCustomStatusButton").visible)
         mouseClick(findChild(list, "deleteCustomStatusButton"))
-        tryCompare(meAccount.core, "presenceNote", "", 5000)
-        tryVerify(() => findChild(list, "setCustomStatusButton").visible, 5000)
+        tryCompare(meAccount.core, "presenceNote", "")
+        tryVerify(() => findChild(list, "setCustomStatusButton").visible)
     }
 
     // What the user types in the editor stays while the account reports presence changes (an automatic Busy, say);
     // the account's note is taken in again only while nothing was typed.
     function test_customStatusKeptWhileTyping() {
         meAccount.core.presence = TalvioEnums.Presence.Online
-        tryCompare(meAccount.core, "presence", TalvioEnums.Presence.Online, 5000)
+        tryCompare(meAccount.core, "presence", TalvioEnums.Presence.Online)
         const editor = createTemporaryObject(editorComponent, testCase)
         const field = findChild(editor, "customStatusField")
         compare(field.text, meAccount.core.presenceNote)
         field.text = "In a meeting until"
         meAccount.core.presence = TalvioEnums.Presence.Busy
-        tryCompare(meAccount.core, "presence", TalvioEnums.Presence.Busy, 5000)
+        tryCompare(meAccount.core, "presence", TalvioEnums.Presence.Busy)
         wait(200)
         compare(field.text, "In a meeting until")
         meAccount.core.presence = TalvioEnums.Presence.Online
-        tryCompare(meAccount.core, "presence", TalvioEnums.Presence.Online, 5000)
+        tryCompare(meAccount.core, "presence", TalvioEnums.Presence.Online)
         compare(field.text, "In a meeting until")
     }
 

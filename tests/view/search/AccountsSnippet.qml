@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import "../Prototype"
 

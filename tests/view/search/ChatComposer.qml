@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
@@ -177,7 +178,7 @@ TestCase {
         composer.text = text
         composer.requestSend()
         var row = null
-        tryVerify(function () { row = historyRow(view, text); return row !== null }, 10000)
+        tryVerify(function () { row = historyRow(view, text); return row !== null })
         return row
     }
 
@@ -202,7 +203,7 @@ TestCase {
         findChild(row, "messageReactionsMenu").open()
         var quick = findChild(findChild(row, "messageReactionsMenu").popup.contentItem, "quickReaction")
         clickWhenSettled(quick)
-        tryVerify(function () { return findChild(row, "messageReactions").text.indexOf(quick.text) >= 0 }, 10000)
+        tryVerify(function () { return findChild(row, "messageReactions").text.indexOf(quick.text) >= 0 })
         // The reactions panel: all reactions, then one tab per reaction, and who reacted with what.
         mouseClick(findChild(row, "messageReactions"))
         var reactions = null
@@ -224,7 +225,7 @@ TestCase {
         verify(!findChild(view, "detailsPanel").visible)
         // The same reaction again takes it back.
         row.react(quick.text)
-        tryVerify(function () { return !findChild(row, "messageReactions").visible }, 10000)
+        tryVerify(function () { return !findChild(row, "messageReactions").visible })
         // Reply.
         var options = findChild(row, "messageOptionsMenu")
         options.open()
@@ -255,7 +256,7 @@ TestCase {
         compare(findChild(dialog, "deleteForEveryoneButton").visible, row.messageCore.isRetractable && !row.messageCore.isRetracted)
         clickWhenSettled(findChild(dialog, "deleteForMeButton"))
         tryVerify(function () { return !dialog.opened })
-        tryVerify(function () { return historyRow(view, "first words") === null }, 10000)
+        tryVerify(function () { return historyRow(view, "first words") === null })
         verify(historyRow(view, "an answer") !== null)
     }
 
@@ -295,7 +296,7 @@ TestCase {
         composer.requestSend()
         compare(composer.text, "")
         compare(bob.core.sendingText, "")
-        tryVerify(function () { return historyRow(view, "hi bob, see you!") !== null }, 10000)
+        tryVerify(function () { return historyRow(view, "hi bob, see you!") !== null })
         view.chat = carol
         compare(composer.text, "carol, a draft")
         verify(historyRow(view, "hi bob, see you!") === null)
@@ -421,7 +422,7 @@ TestCase {
         // The peer never took the message (nobody listens at its address): the edit is refused and said so, here.
         tryVerify(function () {
             return window.popupList.some(popup => popup.description === "Failed to create edited message")
-        }, 10000)
+        })
         composer.text = ""
     }
 
@@ -490,7 +491,7 @@ TestCase {
         UtilsCpp.openChat(gui)
         gui.destroy()
         gui = null
-        tryVerify(function () { return window.opened.length === 1 }, 5000)
+        tryVerify(function () { return window.opened.length === 1 })
         compare(window.opened[0], identifier)
     }
 
@@ -506,8 +507,7 @@ TestCase {
         var quick = findChild(findChild(row, "messageReactionsMenu").popup.contentItem, "quickReaction")
         clickWhenSettled(quick)
         var chip = null
-        tryVerify(function () { chip = findChild(row, "reactionChipText"); return chip !== null && chip.text.length > 0 },
-                  10000)
+        tryVerify(function () { chip = findChild(row, "reactionChipText"); return chip !== null && chip.text.length > 0 })
         compare(chip.font.weight, Font.Normal)
         window.destroy()
         wait(50)
@@ -531,7 +531,7 @@ TestCase {
         mouseClick(findChild(composer, "recordButton"))
         var row = null
         tryVerify(function () { row = findChild(composer, "voiceRow"); return row !== null })
-        tryVerify(function () { return findChild(row, "voiceMessage").isRecording }, 5000)
+        tryVerify(function () { return findChild(row, "voiceMessage").isRecording })
         tryCompare(composer.contentItem, "busy", false)
         return row
     }
@@ -551,34 +551,34 @@ TestCase {
         var button = findChild(bar, "mediaPlayButton")
         verify(bar.recording)
         compare(button.Accessible.name, "Stop recording")
-        tryVerify(function () { return bar.progressDuration >= 3000 }, 10000)
+        tryVerify(function () { return bar.progressDuration >= 3000 })
         mouseClick(button)
-        tryVerify(function () { return !voice.isRecording }, 5000)
-        tryVerify(function () { return voice.chatMessage !== null }, 10000)
-        tryVerify(function () { return voice.playerCore !== null }, 5000)
+        tryVerify(function () { return !voice.isRecording })
+        tryVerify(function () { return voice.chatMessage !== null })
+        tryVerify(function () { return voice.playerCore !== null })
         compare(button.Accessible.name, "Play the voice message")
         mouseClick(button)
-        tryVerify(function () { return voice.isPlaying }, 5000)
+        tryVerify(function () { return voice.isPlaying })
         compare(button.Accessible.name, "Pause the voice message")
         mouseClick(button)
-        tryVerify(function () { return !voice.isPlaying }, 5000)
+        tryVerify(function () { return !voice.isPlaying })
         compare(button.Accessible.name, "Play the voice message")
         // Made, not sent: the history has no new voice message yet.
         compare(historyVoices(view).length, before)
         mouseClick(findChild(row, "sendVoiceButton"))
-        tryVerify(function () { return findChild(composer, "voiceRow") === null }, 5000)
+        tryVerify(function () { return findChild(composer, "voiceRow") === null })
         var sent = null
         tryVerify(function () {
             var voices = historyVoices(view)
             sent = voices.length > before ? voices[voices.length - 1] : null
             return sent !== null && sent.playerCore !== null
-        }, 10000)
+        })
         var play = findChild(sent, "mediaPlayButton")
         tryVerify(function () { return play.width > 0 })
         mouseClick(play)
-        tryVerify(function () { return sent.isPlaying }, 5000)
+        tryVerify(function () { return sent.isPlaying })
         mouseClick(play)
-        tryVerify(function () { return !sent.isPlaying }, 5000)
+        tryVerify(function () { return !sent.isPlaying })
         // Paused, a click in the middle of its bar seeks the message there; played again, it goes on from there.
         var sentBar = findChild(sent, "mediaProgressBar")
         tryVerify(function () { return sent.duration > 0 && sentBar.progressDuration === sent.duration })
@@ -587,16 +587,16 @@ TestCase {
         verify(Math.abs(sentBar.progressPosition - sent.duration / 2) <= sent.duration / sentBar.width + 1,
                sentBar.progressPosition + " of " + sent.duration)
         sent.playerCore.lRefreshPosition()
-        tryVerify(function () { return Math.abs(sent.playerCore.position - sent.duration / 2) < 200 }, 5000)
+        tryVerify(function () { return Math.abs(sent.playerCore.position - sent.duration / 2) < 200 })
         if (realCores.snapshotFolder().length > 0) {
             wait(300)
             grabImage(window.contentItem).save(realCores.snapshotFolder() + "/voice-message-sought.png")
         }
         mouseClick(play)
-        tryVerify(function () { return sent.isPlaying }, 5000)
-        tryVerify(function () { return sentBar.progressPosition > sent.duration / 2 }, 5000)
+        tryVerify(function () { return sent.isPlaying })
+        tryVerify(function () { return sentBar.progressPosition > sent.duration / 2 })
         mouseClick(play)
-        tryVerify(function () { return !sent.isPlaying }, 5000)
+        tryVerify(function () { return !sent.isPlaying })
     }
 
     // Sent while it records: the recording ends, becomes a message and goes. Given up once made: the message and
@@ -611,23 +611,23 @@ TestCase {
         var before = history.count
         var row = startRecording(composer)
         mouseClick(findChild(row, "sendVoiceButton"))
-        tryVerify(function () { return findChild(composer, "voiceRow") === null }, 10000)
+        tryVerify(function () { return findChild(composer, "voiceRow") === null })
         tryVerify(function () {
             var newest = history.itemAtIndex(0)
             var audio = newest ? findChild(newest, "messageVoice") : null
             return history.count === before + 1 && audio !== null && audio.visible
-        }, 10000)
+        })
         row = startRecording(composer)
         var voice = findChild(row, "voiceMessage")
         var file = voice.recorderCore.file
         mouseClick(findChild(findChild(voice, "mediaProgressBar"), "mediaPlayButton"))
-        tryVerify(function () { return voice.chatMessage !== null }, 10000)
+        tryVerify(function () { return voice.chatMessage !== null })
         var deleted = false
         view.chat.core.lDeleteMessage.connect(function () { deleted = true })
         mouseClick(findChild(row, "cancelVoiceButton"))
         tryVerify(function () { return findChild(composer, "voiceRow") === null })
         verify(deleted)
-        tryVerify(function () { return !UtilsCpp.fileExists(file) }, 5000)
+        tryVerify(function () { return !UtilsCpp.fileExists(file) })
         compare(history.count, before + 1)
     }
 
@@ -640,21 +640,21 @@ TestCase {
         var row = null
         tryVerify(function () { row = findChild(composer, "voiceRow"); return row !== null })
         var voice = findChild(row, "voiceMessage")
-        tryVerify(function () { return voice.isRecording }, 5000)
+        tryVerify(function () { return voice.isRecording })
         tryCompare(composer.contentItem, "busy", false)
         var file = voice.recorderCore.file
         verify(file.length > 0)
         verify(UtilsCpp.fileExists(file))
         mouseClick(findChild(row, "cancelVoiceButton"))
         tryVerify(function () { return findChild(composer, "voiceRow") === null })
-        tryVerify(function () { return !UtilsCpp.fileExists(file) }, 5000)
+        tryVerify(function () { return !UtilsCpp.fileExists(file) })
         composer.callOngoing = true
         var record = findChild(composer, "recordButton")
         verify(record.visible)
         verify(!record.enabled)
         mouseMove(record)
         var tip = findChild(composer, "recordDisabledToolTip")
-        tryVerify(function () { return tip.visible }, 5000)
+        tryVerify(function () { return tip.visible })
         compare(tip.text, "Cannot record a message while a call is ongoing")
     }
 
@@ -707,12 +707,12 @@ TestCase {
         verify(findChild(view, "callButton").visible)
         verify(findChild(view, "videoCallButton").visible)
         view.chat.core.lSetEphemeralLifetime(0)
-        tryVerify(function () { return !findChild(view, "ephemeralLifetimeRow").visible }, 5000)
+        tryVerify(function () { return !findChild(view, "ephemeralLifetimeRow").visible })
         view.chat.core.lSetEphemeralLifetime(3600)
-        tryVerify(function () { return findChild(view, "ephemeralLifetimeRow").visible }, 5000)
+        tryVerify(function () { return findChild(view, "ephemeralLifetimeRow").visible })
         compare(findChild(view, "ephemeralLifetimeText").text, "1 hour")
         view.chat.core.muted = true
-        tryVerify(function () { return findChild(view, "mutedMark").visible }, 5000)
+        tryVerify(function () { return findChild(view, "mutedMark").visible })
         // Not encrypted: flagged only for an account that could hold encrypted conversations.
         verify(!findChild(view, "notEncryptedMark").visible)
         var account = realCores.account("sip:lime@127.0.0.1")
@@ -725,7 +725,7 @@ TestCase {
         AppCpp.currentAccount = previousAccount
         view.chat.core.lSetEphemeralLifetime(0)
         view.chat.core.muted = false
-        tryVerify(function () { return !findChild(view, "mutedMark").visible }, 5000)
+        tryVerify(function () { return !findChild(view, "mutedMark").visible })
     }
 
     // The information panel of the conversation: the peer's contact, mute, the ephemeral messages panel (applied on
@@ -779,7 +779,7 @@ TestCase {
         tryVerify(function () { shared = findChild(view, "sharedFilesInfos"); return shared !== null })
         compare(shared.title, "Shared documents")
         verify(!shared.showAsSquare)
-        tryCompare(shared.gridView, "loading", false, 10000)
+        tryCompare(shared.gridView, "loading", false)
         mouseClick(findChild(shared, "sharedFilesBackButton"))
         tryVerify(function () { infos = findChild(view, "conversationInfos"); return infos !== null })
         // Shared media: square tiles, also for files not downloaded yet.
@@ -789,7 +789,7 @@ TestCase {
             return shared !== null && shared.title === "Shared medias"
         })
         verify(shared.showAsSquare)
-        tryCompare(shared.gridView, "loading", false, 10000)
+        tryCompare(shared.gridView, "loading", false)
         mouseClick(findChild(shared, "sharedFilesBackButton"))
         tryVerify(function () { infos = findChild(view, "conversationInfos"); return infos !== null })
         // Delete history, confirmed.
@@ -801,6 +801,6 @@ TestCase {
         compare(dialog.title, "Delete history ?")
         dialog.accepted()
         dialog.close()
-        tryVerify(function () { return historyRow(view, "kept until deleted") === null }, 10000)
+        tryVerify(function () { return historyRow(view, "kept until deleted") === null })
     }
 }

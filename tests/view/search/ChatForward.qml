@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // Forwarding a message from the conversation view over conversations of the SIP core: the message's menu entry opens
@@ -79,7 +80,7 @@ TestCase {
         composer.text = text
         composer.requestSend()
         var row = null
-        tryVerify(function () { row = historyRow(view, text); return row !== null }, 10000)
+        tryVerify(function () { row = historyRow(view, text); return row !== null })
         return row
     }
 
@@ -120,7 +121,7 @@ TestCase {
         var clicks = 0
         list.chatClicked.connect(function () { clicks++ })
         verify(list.visible)
-        tryCompare(list, "loading", false, 10000)
+        tryCompare(list, "loading", false)
         function peerRow() {
             for (var i = 0; i < list.count; ++i) {
                 var item = list.itemAtIndex(i)
@@ -129,7 +130,7 @@ TestCase {
             }
             return null
         }
-        tryVerify(function () { return peerRow() !== null }, 10000)
+        tryVerify(function () { return peerRow() !== null })
         // The list shows all its rows: the panel scrolls, not the list.
         tryVerify(function () { return list.height > 0 && Math.abs(list.height - list.contentHeight) < 1 })
         if (realCores.snapshotFolder().length > 0) {
@@ -155,14 +156,14 @@ TestCase {
                 mouseClick(area)
             }
             return clicks > 0
-        }, 10000)
+        })
         compare(clicks, 1)
         // The view opens the peer's conversation, the panel closed.
         tryVerify(function () { return view.peerAddress.indexOf(realCores.peerChatAddress()) >= 0 })
         verify(!findChild(view, "detailsPanel").visible)
         compare(view.detailsMessage, null)
         var forwarded = null
-        tryVerify(function () { forwarded = historyRow(view, "worth forwarding"); return forwarded !== null }, 10000)
+        tryVerify(function () { forwarded = historyRow(view, "worth forwarding"); return forwarded !== null })
         tryVerify(function () { return forwarded.isForward })
         verify(findChild(forwarded, "messageForwarded").visible)
         compare(window.popupList.length, 0)
@@ -171,7 +172,7 @@ TestCase {
         tryVerify(function () {
             received = realCores.peerLastReceived()
             return received.text === "worth forwarding"
-        }, 10000)
+        })
         verify(received.isForward)
         if (realCores.snapshotFolder().length > 0) {
             wait(300)
@@ -185,7 +186,7 @@ TestCase {
         var contacts = findChild(panel, "forwardContactList")
         verify(contacts.visible)
         contacts.contactSelected(realCores.contact({ "name": "Bob Home", "address": "sip:bob@127.0.0.1" }))
-        tryCompare(view, "peerAddress", "sip:bob@127.0.0.1", 10000)
+        tryCompare(view, "peerAddress", "sip:bob@127.0.0.1")
         verify(!findChild(view, "detailsPanel").visible)
         tryVerify(function () {
             var history = findChild(view, "historyView")
@@ -196,6 +197,6 @@ TestCase {
                     return true
             }
             return false
-        }, 10000)
+        })
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import UtilsCpp
 
@@ -50,7 +51,7 @@ TestCase {
         window.show()
         tryCompare(window, "visible", true)
         window.list.chat = chat
-        tryCompare(window.list, "loading", false, 10000)
+        tryCompare(window.list, "loading", false)
         return window
     }
     // The bubble of the row, or null for an event row or a row not made.
@@ -80,7 +81,7 @@ TestCase {
         while (list.count < rows) {
             var before = list.count
             list.eventLogProxy.displayMore()
-            tryVerify(function () { return list.count > before }, 10000)
+            tryVerify(function () { return list.count > before })
         }
     }
     function snapshot(item, name) {
@@ -98,7 +99,7 @@ TestCase {
         var before = peerChat.core.unreadMessagesCount
         for (var i = 0; i < written; ++i)
             verify(realCores.peerWrites("page message " + i))
-        tryCompare(peerChat.core, "unreadMessagesCount", before + written, 20000)
+        tryCompare(peerChat.core, "unreadMessagesCount", before + written)
         var window = createList(peerChat)
         var list = window.list
         tryCompare(list, "count", 20)
@@ -106,7 +107,7 @@ TestCase {
         compare(modelText(list, 19), "page message " + (written - 20))
         compare(modelText(list, 0), "page message " + (written - 1))
         tryVerify(function () { return bubbleAt(list, 19) !== null && bubbleAt(list, 19).isFullyVisible })
-        tryCompare(peerChat.core, "unreadMessagesCount", before + written - 1, 10000)
+        tryCompare(peerChat.core, "unreadMessagesCount", before + written - 1)
         var jump = findChild(list, "jumpToUnreadButton")
         verify(!list.atYEnd)
         verify(jump.visible)
@@ -129,10 +130,10 @@ TestCase {
         verify(bubbleAt(list, list.count - 1).isFirstMessage)
         // The button brings the first unread loaded message into view and marks it read.
         mouseClick(jump)
-        tryCompare(peerChat.core, "unreadMessagesCount", before + written - 2, 10000)
+        tryCompare(peerChat.core, "unreadMessagesCount", before + written - 2)
         // At the bottom the whole conversation is read and the button goes.
         list.positionViewAtIndex(0, ListView.End)
-        tryCompare(peerChat.core, "unreadMessagesCount", 0, 10000)
+        tryCompare(peerChat.core, "unreadMessagesCount", 0)
         tryVerify(function () { return !jump.visible })
     }
 
@@ -153,8 +154,7 @@ TestCase {
         window = createList(peerChat)
         list = window.list
         var reply = null
-        tryVerify(function () { reply = bubbleAt(list, 0); return reply && textOf(reply) === "an answer to the first" },
-                  10000, "row 0: " + modelText(list, 0) + " of " + list.count + ", item " + bubbleAt(list, 0))
+        tryVerify(function () { reply = bubbleAt(list, 0); return reply && textOf(reply) === "an answer to the first" },defaultWaitCeiling, "row 0: " + modelText(list, 0) + " of " + list.count + ", item " + bubbleAt(list, 0))
         verify(reply.isReply)
         compare(findChild(reply, "messageReply").text, "page message 0")
         compare(findChild(reply, "messageReply").textFormat, Text.PlainText)
@@ -162,7 +162,7 @@ TestCase {
         verify(list.count < written)
         snapshot(window.list, "chat-history-reply")
         mouseClick(findChild(reply, "messageReplyQuoteArea"))
-        tryVerify(function () { return list.currentIndex > 0 }, 10000)
+        tryVerify(function () { return list.currentIndex > 0 })
         var quoted = null
         tryVerify(function () { quoted = bubbleAt(list, list.currentIndex); return quoted !== null })
         compare(textOf(quoted), "page message 0")
@@ -176,15 +176,14 @@ TestCase {
         var list = window.list
         tryCompare(list, "count", 20)
         list.filterText = "page message 42"
-        tryVerify(function () { return list.currentIndex >= 0 }, 10000)
+        tryVerify(function () { return list.currentIndex >= 0 })
         compare(textOf(bubbleAt(list, list.currentIndex)), "page message 42")
         list.findIndexWithFilter(true)
-        tryVerify(function () { return window.popupList.length > 0 }, 10000)
+        tryVerify(function () { return window.popupList.length > 0 })
         compare(window.popupList[window.popupList.length - 1].description, "Last result reached")
         list.filterText = "nobody wrote this"
         tryVerify(function () { return window.popupList.length > 1
-                                       && window.popupList[window.popupList.length - 1].description === "No result found" },
-                  10000)
+                                       && window.popupList[window.popupList.length - 1].description === "No result found" })
         compare(list.lastIndexFoundWithFilter, -1)
     }
 
@@ -244,7 +243,7 @@ TestCase {
         var before = peerChat.core.unreadMessagesCount
         verify(realCores.peerWrites("first of two"))
         verify(realCores.peerWrites("second of two"))
-        tryCompare(peerChat.core, "unreadMessagesCount", before + 2, 10000)
+        tryCompare(peerChat.core, "unreadMessagesCount", before + 2)
         var window = createList(peerChat)
         var list = window.list
         tryVerify(function () { return modelText(list, 0) === "second of two" })
@@ -256,12 +255,11 @@ TestCase {
         verify(!findChild(remote, "messageDeliveryIcon").visible)
         peerChat.core.lSendTextMessage("\uD83D\uDE00\uD83D\uDE00")
         var own = null
-        tryVerify(function () { own = bubbleAt(list, 0); return own && textOf(own).length > 0 && !own.isRemoteMessage },
-                  10000)
+        tryVerify(function () { own = bubbleAt(list, 0); return own && textOf(own).length > 0 && !own.isRemoteMessage })
         var icon = findChild(own, "messageDeliveryIcon")
         verify(icon.visible)
         tryVerify(function () { return icon.stateName === "check" || icon.stateName === "checks"
-                                       || icon.stateName === "envelope" }, 10000)
+                                       || icon.stateName === "envelope" })
         verify(!findChild(own, "messageSendingIndicator").visible)
         var time = findChild(own, "messageTime").text
         verify(/^\d\d:\d\d$/.test(time), time)
@@ -293,17 +291,17 @@ TestCase {
         sendFile(realCores.pictureFile("preview.png"))
         var own = null
         tryVerify(function () { own = bubbleAt(list, 0); return own && !own.isRemoteMessage
-                                                              && own.chatMessage.core.hasFileContent }, 10000)
+                                                              && own.chatMessage.core.hasFileContent })
         var image = findChild(own, "singleImageFile")
-        tryVerify(function () { return image.visible && image.status === Image.Ready }, 10000)
+        tryVerify(function () { return image.visible && image.status === Image.Ready })
         // Shown at the size of its thumbnail.
         tryVerify(function () { return image.paintedWidth > 0 && image.paintedHeight > 0 && image.height > 0 })
         verify(!findChild(own, "messageFilesList").visible)
         snapshot(window.list, "chat-history-picture")
         sendFile(realCores.textFile("notes.txt"))
         var next = null
-        tryVerify(function () { next = bubbleAt(list, 0); return next && next !== own }, 10000)
-        tryVerify(function () { return findChild(next, "messageFilesList").visible }, 10000)
+        tryVerify(function () { next = bubbleAt(list, 0); return next && next !== own })
+        tryVerify(function () { return findChild(next, "messageFilesList").visible })
         verify(!findChild(next, "singleImageFile").visible)
     }
 
@@ -329,20 +327,20 @@ TestCase {
         realCores.actAsApplication(window)
         window.view.chat = peerChat
         var list = findChild(window.view, "historyView")
-        tryVerify(function () { return modelText(list, 0) === "Are we still on for Thursday?" }, 10000)
+        tryVerify(function () { return modelText(list, 0) === "Are we still on for Thursday?" })
         var asked = list.eventLogProxy.getEventAtIndex(0).core.chatMessageGui
         UtilsCpp.sendReplyMessage(asked, peerChat, "Yes, at 10 in room 2", [])
-        tryVerify(function () { return modelText(list, 0) === "Yes, at 10 in room 2" }, 10000)
+        tryVerify(function () { return modelText(list, 0) === "Yes, at 10 in room 2" })
         asked.core.lSendReaction("\uD83D\uDC4D")
         sendFile(realCores.textFile("agenda.txt"))
-        tryVerify(function () { return list.count >= 3 && modelText(list, 0) === "" }, 10000)
+        tryVerify(function () { return list.count >= 3 && modelText(list, 0) === "" })
         sendFile(realCores.pictureFile("whiteboard.png"))
-        tryVerify(function () { var b = bubbleAt(list, 0); return b && findChild(b, "singleImageFile").visible }, 10000)
+        tryVerify(function () { var b = bubbleAt(list, 0); return b && findChild(b, "singleImageFile").visible })
         peerChat.core.lSendMessage("", [realCores.voiceContent()])
         var voice = null
         tryVerify(function () { voice = bubbleAt(list, 0); return voice && voice.chatMessage
-                                                                && voice.chatMessage.core.isVoiceRecording }, 10000)
-        tryVerify(function () { return findChild(voice, "messageVoice").visible }, 10000)
+                                                                && voice.chatMessage.core.isVoiceRecording })
+        tryVerify(function () { return findChild(voice, "messageVoice").visible })
         // The peer invites to a meeting: the bubble shows it.
         var start = new Date(Date.now() + 2 * 24 * 3600 * 1000)
         start.setHours(9, 30, 0, 0)
@@ -356,7 +354,7 @@ TestCase {
                                       "END:VCALENDAR"].join("\r\n") + "\r\n"))
         var invited = null
         tryVerify(function () { invited = bubbleAt(list, 0); return invited && invited.isRemoteMessage
-                                                                && findChild(invited, "invitationSubject") !== null }, 10000)
+                                                                && findChild(invited, "invitationSubject") !== null })
         compare(findChild(invited, "invitationSubject").text, "Room 2 planning")
         verify(findChild(invited, "invitationJoinButton").visible)
         list.positionViewAtIndex(0, ListView.End)
@@ -364,7 +362,7 @@ TestCase {
         tryVerify(function () { var row = rowWithText(list, "Are we still on for Thursday?")
                                 var b = bubbleAt(list, row)
                                 reactions = b ? findChild(b, "messageReactions") : null
-                                return reactions && reactions.visible }, 10000)
+                                return reactions && reactions.visible })
         compare(reactions.text, "\uD83D\uDC4D")
         var askedRow = bubbleAt(list, rowWithText(list, "Are we still on for Thursday?"))
         var replyRow = bubbleAt(list, rowWithText(list, "Yes, at 10 in room 2"))
@@ -431,7 +429,7 @@ TestCase {
         var list = window.list
         var ephemeral = () => newestRowOf(list, "ephemeralEvent")
         peerChat.core.lSetEphemeralLifetime(86400)
-        tryVerify(function () { return ephemeral() !== null }, 10000)
+        tryVerify(function () { return ephemeral() !== null })
         var badge = findChild(ephemeral(), "ephemeralEventRow")
         verify(badge.visible)
         compare(findChild(badge, "ephemeralEventMessage").text.split("\n")[0], "Ephemeral messages enabled")
@@ -440,7 +438,7 @@ TestCase {
         verify(ephemeral().height > badge.height)
         peerChat.core.lSendTextMessage("gone tomorrow")
         var own = null
-        tryVerify(function () { own = bubbleAt(list, 0); return own && textOf(own) === "gone tomorrow" }, 10000)
+        tryVerify(function () { own = bubbleAt(list, 0); return own && textOf(own) === "gone tomorrow" })
         tryVerify(function () { return own.messageCore.isEphemeral })
         var countdown = findChild(own, "messageEphemeralTime")
         verify(countdown.visible)
@@ -449,7 +447,7 @@ TestCase {
         peerChat.core.lSetEphemeralLifetime(0)
         tryVerify(function () { var row = ephemeral()
                                 return row && row.index === 0 && findChild(row, "ephemeralEventMessage").text
-                                       === "Ephemeral messages disabled" }, 10000)
+                                       === "Ephemeral messages disabled" })
     }
 
     Component {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import UtilsCpp
 
@@ -105,7 +106,7 @@ TestCase {
         var list = findChild(page, "chatListView")
         verify(realCores.peerWrites("hello <b>me</b>"))
         var row = null
-        tryVerify(function () { row = rowWithText(list, "hello <b>me</b>"); return row !== null }, 10000)
+        tryVerify(function () { row = rowWithText(list, "hello <b>me</b>"); return row !== null })
         var preview = findChild(row, "lastMessageText")
         compare(preview.textFormat, Text.PlainText)
         tryCompare(findChild(row, "unreadCount"), "unread", 1)
@@ -140,7 +141,7 @@ TestCase {
         verify(realCores.peerWrites("to be deleted"))
         // The row is looked up again at each step: a reload of the list makes its rows anew.
         var theRow = () => rowWithText(list, "to be deleted")
-        tryVerify(function () { return theRow() !== null }, 10000)
+        tryVerify(function () { return theRow() !== null })
         var identifier = theRow().chatCore.identifier
         // Mute, then unmute, through the row's menu (its entries are triggered where they show: the popup of a row
         // that only shows under the pointer moves when it opens).
@@ -153,10 +154,10 @@ TestCase {
         }
         verify(!findChild(theRow(), "mutedMark").visible)
         menuEntry("muteButton").clicked()
-        tryVerify(function () { return findChild(theRow(), "mutedMark").visible }, 10000)
+        tryVerify(function () { return findChild(theRow(), "mutedMark").visible })
         compare(findChild(theRow(), "muteButton").text, "Unmute")
         menuEntry("muteButton").clicked()
-        tryVerify(function () { return !findChild(theRow(), "mutedMark").visible }, 10000)
+        tryVerify(function () { return !findChild(theRow(), "mutedMark").visible })
         // A one-to-one conversation cannot be left.
         var markAsRead = menuEntry("markAsReadButton")
         verify(!findChild(theRow(), "leaveButton").visible)
@@ -181,7 +182,7 @@ TestCase {
         })
         dialog.accepted()
         dialog.close()
-        tryVerify(function () { return theRow() === null }, 10000)
+        tryVerify(function () { return theRow() === null })
         for (var i = 0; i < list.count; ++i) {
             var other = list.itemAtIndex(i)
             verify(!other || !other.chatCore || other.chatCore.identifier !== identifier)
@@ -200,7 +201,7 @@ TestCase {
         ignoreWarning(/chat was not found in chat list, create one/)
         page.remoteAddress = ""
         page.remoteAddress = "sip:carla@127.0.0.1"
-        tryVerify(function () { return page.selectedChatGui !== null }, 10000)
+        tryVerify(function () { return page.selectedChatGui !== null })
         verify(page.selectedChatGui.core.peerAddress.indexOf("carla") >= 0)
         tryCompare(stack, "busy", false)
         compare(stack.currentItem.objectName, "chatListItem")
@@ -216,7 +217,7 @@ TestCase {
         var window = createPage()
         var page = window.page
         var list = findChild(page, "chatListView")
-        tryVerify(function () { return list.count >= 2 }, 10000)
+        tryVerify(function () { return list.count >= 2 })
         clickWhenSettled(function () {
             var row = list.itemAtIndex(0)
             return row ? findChild(row, "chatRowArea") : null
@@ -280,7 +281,7 @@ TestCase {
         tryVerify(function () { return list.count > 0 })
         var field = findChild(findChild(page, "chatSearchBar"), "searchTextField")
         field.text = "no-such-conversation-here"
-        tryCompare(list, "count", 0, 10000)
+        tryCompare(list, "count", 0)
         tryCompare(list, "loading", false)
         var empty = findChild(page, "emptyListText")
         verify(empty.visible)
@@ -288,7 +289,7 @@ TestCase {
         verify(findChild(page, "chatSearchBar").visible)
         verify(!page.showDefaultItem)
         field.text = ""
-        tryVerify(function () { return list.count > 0 }, 10000)
+        tryVerify(function () { return list.count > 0 })
         verify(!empty.visible)
     }
 
@@ -305,7 +306,7 @@ TestCase {
         // Sixty conversations and a message over SIP: slow on a loaded machine.
         tryVerify(function () { row = rowWithText(list, "read through the list"); return row !== null }, 90000)
         var chat = row.chatCore
-        tryVerify(function () { return list.count >= 61 }, 10000)
+        tryVerify(function () { return list.count >= 61 })
         tryVerify(function () { return chat.unreadMessagesCount > 0 })
         wait(500)
         var built = 0
@@ -316,7 +317,7 @@ TestCase {
         verify(built < list.count / 2, built + " rows made of " + list.count)
         list.positionViewAtEnd()
         list.markAllAsRead()
-        tryCompare(chat, "unreadMessagesCount", 0, 10000)
+        tryCompare(chat, "unreadMessagesCount", 0)
     }
 
     // A conversation whose creation hangs: the waiting can be given up, and ends by itself after a time with the
@@ -363,7 +364,7 @@ TestCase {
         tryVerify(function () { return window.loadingPopup.opened })
         tryVerify(function () {
             return popupTexts(window).indexOf("Chat room creation failed !") >= 0
-        }, 5000)
+        })
         tryVerify(function () { return !window.loadingPopup.opened })
         compare(second.deletions, 1)
         page.remoteChat = null
@@ -382,7 +383,7 @@ TestCase {
             steady = made === last ? steady + 1 : 0
             last = made
             return steady >= 5
-        }, 10000)
+        })
     }
     // Opens the conversation of that peer from its row and gives its view.
     function openRow(page, list, peerPart) {
@@ -418,7 +419,7 @@ TestCase {
             var top = list.itemAtIndex(0)
             var preview = top ? findChild(top, "lastMessageText") : null
             return preview !== null && preview.text === "bob again"
-        }, 10000)
+        })
         compare(changes, 0)
         compare(composer.text, "hello world")
         compare(area.cursorPosition, 2)
@@ -432,22 +433,22 @@ TestCase {
         var row = null
         tryVerify(function () { row = findChild(composer, "voiceRow"); return row !== null })
         var voice = findChild(row, "voiceMessage")
-        tryVerify(function () { return voice.isRecording }, 5000)
+        tryVerify(function () { return voice.isRecording })
         tryCompare(composer.contentItem, "busy", false)
         var file = voice.recorderCore.file
         var search = findChild(page, "chatSearchBar")
         settleRows(list)
         findChild(search, "searchTextField").text = "fa"
-        tryVerify(function () { return rowOf(list, "bob") === null && rowOf(list, "fay") !== null }, 10000)
+        tryVerify(function () { return rowOf(list, "bob") === null && rowOf(list, "fay") !== null })
         search.clearText()
-        tryVerify(function () { return rowOf(list, "bob") !== null }, 10000)
+        tryVerify(function () { return rowOf(list, "bob") !== null })
         compare(changes, 0)
         compare(findChild(composer, "voiceRow"), row)
         verify(voice.isRecording)
         verify(UtilsCpp.fileExists(file))
         mouseClick(findChild(row, "cancelVoiceButton"))
         tryVerify(function () { return findChild(composer, "voiceRow") === null })
-        tryVerify(function () { return !UtilsCpp.fileExists(file) }, 5000)
+        tryVerify(function () { return !UtilsCpp.fileExists(file) })
     }
 
     // What was written to a conversation stays with it when a search of the list hides it and the list makes its
@@ -461,22 +462,22 @@ TestCase {
         var field = findChild(findChild(page, "chatSearchBar"), "searchTextField")
         settleRows(list)
         field.text = "zed"
-        tryVerify(function () { return list.count === 1 && rowOf(list, "zed") !== null }, 10000)
+        tryVerify(function () { return list.count === 1 && rowOf(list, "zed") !== null })
         var view = openRow(page, list, "zed")
         var composer = findChild(view, "messageSender")
         findChild(composer, "sendingTextArea").insert(0, "zed draft")
         compare(view.chat.core.sendingText, "zed draft")
         field.text = "yuri"
-        tryVerify(function () { return rowOf(list, "zed") === null && rowOf(list, "yuri") !== null }, 10000)
+        tryVerify(function () { return rowOf(list, "zed") === null && rowOf(list, "yuri") !== null })
         field.text = "zed"
-        tryVerify(function () { return list.count === 1 && rowOf(list, "zed") !== null }, 10000)
+        tryVerify(function () { return list.count === 1 && rowOf(list, "zed") !== null })
         view = openRow(page, list, "zed")
         tryCompare(composer, "text", "zed draft")
         compare(view.chat.core.sendingText, "zed draft")
         findChild(composer, "sendingTextArea").clear()
         compare(view.chat.core.sendingText, "")
         field.text = ""
-        tryVerify(function () { return rowOf(list, "yuri") !== null }, 10000)
+        tryVerify(function () { return rowOf(list, "yuri") !== null })
         settleRows(list)
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import UtilsCpp
 import Talvio
 
@@ -54,11 +55,11 @@ TestCase {
         const editor = createTemporaryObject(editorComponent, testCase, { contact: gui })
         editor.Window.window.width = editor.width
         editor.Window.window.height = editor.height
-        tryCompare(findChild(editor, "addressesList"), "count", 1, 5000)
+        tryCompare(findChild(editor, "addressesList"), "count", 1)
         mouseClick(findChild(editor, "saveContactButton"))
         wait(400)
         mouseClick(findChild(editor, "removeAddressButton0"))
-        tryCompare(findChild(editor, "addressesList"), "count", 0, 5000)
+        tryCompare(findChild(editor, "addressesList"), "count", 0)
         findChild(editor, "phoneField0").forceActiveFocus()
         keyClick(Qt.Key_Right)
         wait(500)
@@ -119,12 +120,12 @@ TestCase {
         compare(closed.count, 0)
 
         commit(findChild(editor, "newAddressField"), "sip:eve@127.0.0.1")
-        tryCompare(findChild(editor, "addressesList"), "count", 1, 5000)
+        tryCompare(findChild(editor, "addressesList"), "count", 1)
         compare(findChild(editor, "newAddressField").text, "")
         commit(findChild(editor, "newPhoneField"), "0601020304")
-        tryCompare(findChild(editor, "phoneNumberList"), "count", 1, 5000)
+        tryCompare(findChild(editor, "phoneNumberList"), "count", 1)
         mouseClick(save)
-        tryCompare(closed, "count", 1, 5000)
+        tryCompare(closed, "count", 1)
         compare(closed.signalArguments[0][0], "sip:eve@127.0.0.1")
         verify(gui.core.isSaved)
         verify(gui.core.isStored)
@@ -141,16 +142,16 @@ TestCase {
         }
         typeInto(findChild(second, "givenNameEdit"), "Evelyn")
         commit(findChild(second, "newAddressField"), "sip:eve@127.0.0.1")
-        tryCompare(findChild(second, "addressesList"), "count", 1, 5000)
+        tryCompare(findChild(second, "addressesList"), "count", 1)
         mouseClick(findChild(second, "saveContactButton"))
-        tryCompare(questions, "length", 1, 5000)
+        tryCompare(questions, "length", 1)
         verify(questions[0].indexOf("sip:eve@127.0.0.1") >= 0)
         wait(300)
         compare(secondClosed.count, 0)
         verify(!other.core.isSaved)
         answer = true
         mouseClick(findChild(second, "saveContactButton"))
-        tryCompare(secondClosed, "count", 1, 5000)
+        tryCompare(secondClosed, "count", 1)
         compare(questions.length, 2)
         verify(other.core.isSaved)
         removeStored(other)
@@ -159,7 +160,7 @@ TestCase {
     function removeStored(gui) {
         const removed = signalSpy.createObject(testCase, { target: gui.core, signalName: "removed" })
         gui.core.remove()
-        tryCompare(removed, "count", 1, 5000)
+        tryCompare(removed, "count", 1)
     }
 
     // An unchanged contact closes at once; a changed one asks, and confirming undoes the changes. An emptied row
@@ -171,7 +172,7 @@ TestCase {
         tryCompare(gui.core, "isSaved", false)
         const saved = signalSpy.createObject(testCase, { target: gui.core, signalName: "saved" })
         gui.core.save()
-        tryCompare(saved, "count", 1, 5000)
+        tryCompare(saved, "count", 1)
 
         const editor = createTemporaryObject(editorComponent, testCase, { contact: gui })
         const closed = signalSpy.createObject(editor, { target: editor, signalName: "closeEdition" })
@@ -194,9 +195,9 @@ TestCase {
         compare(gui.core.givenName, "Franz")
         mouseClick(findChild(editor, "closeEditorButton"))
         compare(asked, 1)
-        tryCompare(closed, "count", 2, 5000)
+        tryCompare(closed, "count", 2)
         compare(closed.signalArguments[1][0], "")
-        tryCompare(gui.core, "givenName", "Frank", 5000)
+        tryCompare(gui.core, "givenName", "Frank")
         removeStored(gui)
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import SettingsCpp
 import Talvio
 
@@ -72,10 +73,10 @@ TestCase {
     }
     function showContact(page, address) {
         const list = findChild(page, "contactList")
-        tryVerify(() => !list.loading && list.haveContacts, 5000)
+        tryVerify(() => !list.loading && list.haveContacts)
         page.initialFriendToDisplay = address
-        tryVerify(() => !!page.selectedContact && page.selectedContact.core.defaultAddress === address, 5000)
-        tryCompare(page, "initialFriendToDisplay", "", 5000)
+        tryVerify(() => !!page.selectedContact && page.selectedContact.core.defaultAddress === address)
+        tryCompare(page, "initialFriendToDisplay", "")
         tryVerify(() => !!stack(page).currentItem && stack(page).currentItem.objectName === "contactDetail", 2000)
         return stack(page).currentItem
     }
@@ -97,7 +98,7 @@ TestCase {
         verify(findChild(detail, "editButton").visible)
 
         const devices = findChild(detail, "deviceList")
-        tryCompare(devices, "count", 1, 5000)
+        tryCompare(devices, "count", 1)
         verify(!findChild(detail, "noDeviceText").visible)
         compare(findChild(detail, "trustProgress").value, 0)
         const verifyButton = findChild(devices, "verifyDeviceButton")
@@ -141,12 +142,12 @@ TestCase {
         typeInto(findChild(editor, "givenNameEdit"), "Dave")
         typeInto(findChild(editor, "newAddressField"), address)
         keyClick(Qt.Key_Return)
-        tryCompare(findChild(editor, "addressesList"), "count", 1, 5000)
+        tryCompare(findChild(editor, "addressesList"), "count", 1)
         mouseClick(findChild(editor, "saveContactButton"))
-        tryVerify(() => !!page.selectedContact && page.selectedContact.core.fullName === "Dave", 5000)
+        tryVerify(() => !!page.selectedContact && page.selectedContact.core.fullName === "Dave")
         const detail = stack(page).currentItem
         const devices = findChild(detail, "deviceList")
-        tryCompare(devices, "count", 1, 5000)
+        tryCompare(devices, "count", 1)
 
         mouseClick(findChild(devices, "verifyDeviceButton"))
         const popup = page.verifyDevicePopup
@@ -157,19 +158,19 @@ TestCase {
         mouseClick(findChild(popup.contentItem, "verifyCallButton"))
         tryCompare(popup, "visible", false, 2000)
         verify(!SettingsCpp.getDisplayDeviceCheckConfirmation())
-        tryVerify(() => realCores.peerRinging().to !== undefined, 8000)
+        tryVerify(() => realCores.peerRinging().to !== undefined)
         compare(realCores.peerRinging().to, address)
         compare(realCores.peerRinging().encryption, TalvioEnums.MediaEncryption.Zrtp)
         realCores.endCalls()
 
         mouseClick(findChild(devices, "verifyDeviceButton"))
         verify(!popup.visible)
-        tryVerify(() => realCores.peerRinging().to === address, 8000)
+        tryVerify(() => realCores.peerRinging().to === address)
         compare(realCores.peerRinging().encryption, TalvioEnums.MediaEncryption.Zrtp)
         realCores.endCalls()
 
         page.deleteContact(page.selectedContact)
-        tryCompare(stack(page), "depth", 0, 5000)
+        tryCompare(stack(page), "depth", 0)
     }
 
     // A new contact: the editor alone, then its details once saved and listed; then edited and deleted from its
@@ -187,9 +188,9 @@ TestCase {
         typeInto(findChild(editor, "givenNameEdit"), "Ida")
         typeInto(findChild(editor, "newAddressField"), "sip:ida@127.0.0.1")
         keyClick(Qt.Key_Return)
-        tryCompare(findChild(editor, "addressesList"), "count", 1, 5000)
+        tryCompare(findChild(editor, "addressesList"), "count", 1)
         mouseClick(findChild(editor, "saveContactButton"))
-        tryVerify(() => !!page.selectedContact && page.selectedContact.core.fullName === "Ida", 5000)
+        tryVerify(() => !!page.selectedContact && page.selectedContact.core.fullName === "Ida")
         const detail = stack(page).currentItem
         compare(detail.objectName, "contactDetail")
         compare(stack(page).depth, 1)
@@ -203,8 +204,8 @@ TestCase {
         const editor2 = stack(page).currentItem
         editor2.core.familyName = "Novak"
         mouseClick(findChild(editor2, "saveContactButton"))
-        tryVerify(() => stack(page).currentItem.objectName === "contactDetail", 5000)
-        tryCompare(findChild(detail, "contactNameText"), "text", "Ida Novak", 5000)
+        tryVerify(() => stack(page).currentItem.objectName === "contactDetail")
+        tryCompare(findChild(detail, "contactNameText"), "text", "Ida Novak")
 
         const core = page.selectedContact.core
         const removed = signalSpy.createObject(testCase, {
@@ -213,7 +214,7 @@ TestCase {
                                                })
         page.deleteContact(page.selectedContact)
         compare(testCase.questions.length, 1)
-        tryCompare(removed, "count", 1, 5000)
+        tryCompare(removed, "count", 1)
         tryCompare(testCase.toasts, "length", 1, 2000)
         compare(testCase.toasts[0].title, "Contact deleted")
         compare(testCase.toasts[0].message, "Ida Novak has been deleted")
@@ -227,7 +228,7 @@ TestCase {
         const gui = createTemporaryObject(newContact, testCase)
         gui.core.givenName = "Nobody"
         page.deleteContact(gui)
-        tryCompare(testCase.toasts, "length", 1, 5000)
+        tryCompare(testCase.toasts, "length", 1)
         verify(!testCase.toasts[0].success)
         verify(testCase.toasts[0].message.endsWith("could not be deleted"))
     }
@@ -239,7 +240,7 @@ TestCase {
         page.deleteContact(gui)
         page.deleteContact(gui)
         compare(testCase.questions.length, 2)
-        tryCompare(testCase.toasts, "length", 1, 5000)
+        tryCompare(testCase.toasts, "length", 1)
         wait(500)
         compare(testCase.toasts.length, 1)
         verify(!testCase.toasts[0].success)
@@ -256,7 +257,7 @@ TestCase {
         const first = stack(page).currentItem
         compare(first.contact.core.givenName, "Gina")
         compare(first.contact.core.familyName, "Lopez")
-        tryCompare(findChild(first, "addressesList"), "count", 1, 5000)
+        tryCompare(findChild(first, "addressesList"), "count", 1)
         verify(page.hasUnsavedEdition)
 
         page.createContact("Hana Kato", "")

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 import "../StandIns"
 
@@ -67,16 +68,16 @@ TestCase {
         const form = createTemporaryObject(formComponent, testCase)
         const list = child(form, "contactList")
         const contacts = child(list, "contactsList")
-        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        tryVerify(() => !list.loading && contacts.count === 3)
         compare(names(contacts), ["Alice Martin", "Bob Stone", "Carla Alvarez"])
 
         typeSearch(form.searchBar, "al")
-        tryCompare(list, "searchText", "al", 5000)
-        tryVerify(() => !list.loading && contacts.count === 2, 10000)
+        tryCompare(list, "searchText", "al")
+        tryVerify(() => !list.loading && contacts.count === 2)
         compare(names(contacts), ["Alice Martin", "Carla Alvarez"])
 
         typeSearch(form.searchBar, "stone")
-        tryVerify(() => !list.loading && contacts.count === 1, 10000)
+        tryVerify(() => !list.loading && contacts.count === 1)
         compare(names(contacts), ["Bob Stone"])
 
         const spy = createTemporaryObject(spyComponent, testCase, { target: form, signalName: "contactClicked" })
@@ -92,7 +93,7 @@ TestCase {
 
         // A text nobody matches leaves no stored contact listed.
         typeSearch(form.searchBar, "zzz")
-        tryVerify(() => !list.loading && contacts.count === 0, 10000)
+        tryVerify(() => !list.loading && contacts.count === 0)
     }
 
     // Down from the group button enters the contacts, Up from the first contact goes back to it.
@@ -100,7 +101,7 @@ TestCase {
         const form = createTemporaryObject(formComponent, testCase)
         const list = child(form, "contactList")
         const contacts = child(list, "contactsList")
-        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        tryVerify(() => !list.loading && contacts.count === 3)
         const button = child(form, "groupCreationButton")
         tryVerify(() => {
             button.forceActiveFocus()
@@ -134,7 +135,7 @@ TestCase {
         const form = createTemporaryObject(formComponent, testCase)
         const list = child(form, "contactList")
         const contacts = child(list, "contactsList")
-        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        tryVerify(() => !list.loading && contacts.count === 3)
         compare(list.selectContact(data.address), data.row)
         compare(contacts.currentIndex, data.row)
         if (data.row === -1) {
@@ -151,7 +152,7 @@ TestCase {
         const form = createTemporaryObject(formComponent, testCase)
         const list = child(form, "contactList")
         const contacts = child(list, "contactsList")
-        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        tryVerify(() => !list.loading && contacts.count === 3)
         waitForRendering(contacts)
         const button = child(contacts.headerItem, "headerExpandButton")
         tryVerify(() => button.mapToItem(null, 0, 0).x > 0)
@@ -180,7 +181,7 @@ TestCase {
         const form = createTemporaryObject(formComponent, testCase)
         const list = child(form, "contactList")
         const contacts = child(list, "contactsList")
-        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        tryVerify(() => !list.loading && contacts.count === 3)
         waitForRendering(contacts)
         const row = contacts.itemAtIndex(1)
         const menu = child(row, "friendPopup")
@@ -223,7 +224,7 @@ TestCase {
         const list = createTemporaryObject(meetingListComponent, testCase)
         compare(list.selectedContacts, ["sip:bob@127.0.0.1", "sip:alice@127.0.0.1", "sip:dave@127.0.0.1"])
         const contacts = child(list, "contactsList")
-        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        tryVerify(() => !list.loading && contacts.count === 3)
     }
 
     // The picker adds a chosen contact once, removes it when it is chosen again and says when nothing matches.
@@ -232,9 +233,9 @@ TestCase {
         const list = child(picker, "participantContactList")
         const contacts = child(list, "contactsList")
         verify(!list.showMe)
-        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        tryVerify(() => !list.loading && contacts.count === 3)
         typeSearch(child(picker, "participantSearchBar"), "carla")
-        tryVerify(() => !list.loading && contacts.count === 1, 10000)
+        tryVerify(() => !list.loading && contacts.count === 1)
         waitForRendering(contacts)
         mouseClick(contacts.itemAtIndex(0))
         // The picker follows the contact list's selection one event-loop turn later.
@@ -247,7 +248,7 @@ TestCase {
         const empty = child(picker, "emptyText")
         verify(!empty.visible)
         typeSearch(child(picker, "participantSearchBar"), "zzz")
-        tryVerify(() => !list.loading && list.count === 0, 10000)
+        tryVerify(() => !list.loading && list.count === 0)
         verify(empty.visible)
         compare(empty.text, "No result found…")
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The contacts tab's media and documents: a contact whose conversation holds a picture and a document opens each
@@ -53,17 +54,17 @@ TestCase {
     }
     function showContact(page, address) {
         const list = findChild(page, "contactList")
-        tryVerify(() => !list.loading && list.haveContacts, 5000)
+        tryVerify(() => !list.loading && list.haveContacts)
         page.initialFriendToDisplay = address
-        tryVerify(() => !!page.selectedContact && page.selectedContact.core.defaultAddress === address, 5000)
+        tryVerify(() => !!page.selectedContact && page.selectedContact.core.defaultAddress === address)
         tryVerify(() => !!stack(page).currentItem && stack(page).currentItem.objectName === "contactDetail", 2000)
         return stack(page).currentItem
     }
     // The names of the files the panel's grid shows, once loaded.
     function shownFiles(panel, count) {
         const grid = findChild(panel, "sharedFilesGrid")
-        tryCompare(grid, "loading", false, 10000)
-        tryCompare(grid, "count", count, 10000)
+        tryCompare(grid, "loading", false)
+        tryCompare(grid, "count", count)
         var names = []
         for (var i = 0; i < grid.count; ++i)
             names.push(grid.itemAtIndex(i).name)
@@ -111,7 +112,7 @@ TestCase {
                           if (String(shown[i].source).startsWith("image://thumbnail/") && shown[i].visible)
                               return shown[i].status === Image.Ready && shown[i].paintedWidth > 0
                       return false
-                  }, 5000)
+                  })
         snapshot(page, "contact-shared-medias.png")
 
         // Closing goes back to the same details.
@@ -155,7 +156,7 @@ TestCase {
                                                 "filter": ChatMessageFileProxy.FilterContentType.Medias
                                             })
         const infos = findChild(panel, "contactSharedFilesInfos")
-        tryVerify(() => !!infos.chatGui, 10000)
+        tryVerify(() => !!infos.chatGui)
         compare(shownFiles(panel, 0), [])
         const empty = findChild(panel, "sharedFilesEmptyText")
         verify(empty.visible)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The team tab over the phonebook service's team directory (Zoe Park 201, Zack Moore 202, Anna Bell 203, none

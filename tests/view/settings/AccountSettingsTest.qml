@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The two pages of the account menu over accounts registered at kamailio: the parameters checked as they are typed,
@@ -58,7 +59,7 @@ TestCase {
     function registered(user) {
         var account = settingsTest.registeredAccount(user)
         verify(account)
-        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok, 15000)
+        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok)
         return account
     }
 
@@ -114,10 +115,10 @@ TestCase {
         // Save: the SIP account takes the period, registers again with it, and the page says so once.
         var before = settingsTest.registerCount("alice")
         mouseClick(findChild(item, "settingsSaveButton"))
-        tryCompare(account.core, "isSaved", true, 5000)
-        tryVerify(function () { return mainWindow.informationCount("Success", "Changes saved") === 1 }, 5000)
-        tryVerify(function () { return settingsTest.registerCount("alice") > before }, 15000)
-        tryVerify(function () { return settingsTest.lastRegisterExpires("alice") === 1800 }, 15000,
+        tryCompare(account.core, "isSaved", true)
+        tryVerify(function () { return mainWindow.informationCount("Success", "Changes saved") === 1 })
+        tryVerify(function () { return settingsTest.registerCount("alice") > before })
+        tryVerify(function () { return settingsTest.lastRegisterExpires("alice") === 1800 }, defaultWaitCeiling,
                   "the next REGISTER has the new period")
         compare(realCores.accountExpires(account), 1800)
         compare(findChild(expire, "decoratedTextField").text, "1800")
@@ -240,7 +241,7 @@ TestCase {
         mouseClick(registration)
         tryCompare(account.core, "registerEnabled", true)
         compare(registration.checked, true)
-        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok, 15000)
+        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok)
         realCores.setAccount(account, {"registrationState": TalvioEnums.RegistrationState.Failed})
         tryCompare(registration, "checked", false)
         wait(300)
@@ -259,6 +260,6 @@ TestCase {
         compare(removed.count, 0)
         mouseClick(findChild(item, "removeAccountButton"))
         mainWindow.answerLast(true)
-        tryCompare(removed, "count", 1, 10000)
+        tryCompare(removed, "count", 1)
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtTest
+import BrevaneTest
 import Talvio
 import SettingsCpp
 
@@ -82,10 +83,10 @@ TestCase {
         finished.clear()
         // Saved, also once the model has reported the layout back.
         mouseClick(findChild(item, "settingsSaveButton"))
-        tryCompare(finished, "count", 1, 5000)
+        tryCompare(finished, "count", 1)
         compare(finished.signalArguments[0][1], [])
-        tryCompare(SettingsCpp, "isSaved", true, 5000)
-        tryVerify(function () { return settingsTest.coreConferenceLayout() === combo.model[other].id }, 5000)
+        tryCompare(SettingsCpp, "isSaved", true)
+        tryVerify(function () { return settingsTest.coreConferenceLayout() === combo.model[other].id })
 
         var past = findChild(item, "showPastMeetingsSwitch")
         var wasPast = SettingsCpp.showPastMeetings
@@ -122,13 +123,13 @@ TestCase {
         mouseClick(auto.children[1])
         tryCompare(SettingsCpp, "autoDownloadReceivedFiles", !wasAuto)
         mouseClick(findChild(item, "settingsSaveButton"))
-        tryCompare(SettingsCpp, "isSaved", true, 5000)
-        tryVerify(function () { return settingsTest.coreAutoDownloadMax() === (wasAuto ? -1 : 0) }, 5000)
-        tryVerify(function () { return settingsTest.coreDownloadDir().indexOf(other) === 0 }, 5000)
+        tryCompare(SettingsCpp, "isSaved", true)
+        tryVerify(function () { return settingsTest.coreAutoDownloadMax() === (wasAuto ? -1 : 0) })
+        tryVerify(function () { return settingsTest.coreDownloadDir().indexOf(other) === 0 })
         mouseClick(auto.children[1])
         tryCompare(SettingsCpp, "autoDownloadReceivedFiles", wasAuto)
         SettingsCpp.save()
-        tryCompare(SettingsCpp, "isSaved", true, 5000)
+        tryCompare(SettingsCpp, "isSaved", true)
     }
 
     // Call control: the master switch governs the events; addresses are https (http only to this machine), stored at
@@ -213,7 +214,7 @@ TestCase {
         tryCompare(downloads, "count", 0)
 
         var list = findChild(item, "audioCodecList")
-        tryVerify(function () { return list.count > 0 && list.itemAtIndex(0) !== null }, 5000)
+        tryVerify(function () { return list.count > 0 && list.itemAtIndex(0) !== null })
         var row = list.itemAtIndex(0)
         var mime = row.titleText
         var was = settingsTest.coreAudioCodecEnabled(mime)
@@ -235,7 +236,7 @@ TestCase {
         // Toggled here (back to the new state), saved from another page: applied.
         item = page("AdvancedSettingsLayout", "Advanced parameters", stack)
         list = findChild(item, "audioCodecList")
-        tryVerify(function () { return list.itemAtIndex(0) !== null }, 5000)
+        tryVerify(function () { return list.itemAtIndex(0) !== null })
         mouseClick(list.itemAtIndex(0).children[1])
         compare(SettingsCpp.isSaved, false)
         if (snapshotDir.length > 0) {
@@ -244,16 +245,16 @@ TestCase {
         }
         var other = page("MeetingsSettingsLayout", "Meetings", stack)
         mouseClick(findChild(other, "settingsSaveButton"))
-        tryCompare(SettingsCpp, "isSaved", true, 5000)
-        tryVerify(function () { return settingsTest.coreAudioCodecEnabled(mime) === !was }, 5000)
+        tryCompare(SettingsCpp, "isSaved", true)
+        tryVerify(function () { return settingsTest.coreAudioCodecEnabled(mime) === !was })
 
         // Back as found.
         item = page("AdvancedSettingsLayout", "Advanced parameters", stack)
         list = findChild(item, "audioCodecList")
-        tryVerify(function () { return list.itemAtIndex(0) !== null && list.itemAtIndex(0).checked === !was }, 5000)
+        tryVerify(function () { return list.itemAtIndex(0) !== null && list.itemAtIndex(0).checked === !was })
         mouseClick(list.itemAtIndex(0).children[1])
         mouseClick(findChild(item, "settingsSaveButton"))
-        tryVerify(function () { return settingsTest.coreAudioCodecEnabled(mime) === was }, 5000)
+        tryVerify(function () { return settingsTest.coreAudioCodecEnabled(mime) === was })
     }
 
     // Network: IPv6 reaches the SIP core at Save; undo shows the stored value again.
@@ -269,11 +270,11 @@ TestCase {
         tryCompare(ipv6, "checked", was)
         mouseClick(ipv6.children[1])
         mouseClick(findChild(item, "settingsSaveButton"))
-        tryCompare(SettingsCpp, "isSaved", true, 5000)
-        tryVerify(function () { return settingsTest.coreIpv6() === !was }, 5000)
+        tryCompare(SettingsCpp, "isSaved", true)
+        tryVerify(function () { return settingsTest.coreIpv6() === !was })
         mouseClick(ipv6.children[1])
         SettingsCpp.save()
-        tryVerify(function () { return settingsTest.coreIpv6() === was }, 5000)
+        tryVerify(function () { return settingsTest.coreIpv6() === was })
     }
 
     // Debug: sharing needs a log switch (before Save); deleting asks first; an upload that the SIP core refuses (its
@@ -301,7 +302,7 @@ TestCase {
         ignoreWarning(/Logs not sent: the upload address is not https/)
         mouseClick(share)
         compare(mainWindow.loadings, ["Uploading traces…"])
-        tryVerify(function () { return mainWindow.informations.length === 1 }, 5000)
+        tryVerify(function () { return mainWindow.informations.length === 1 })
         compare(mainWindow.openLoadings, 0)
         compare(mainWindow.informations[0].title, "An error has occurred.")
         verify(mainWindow.informations[0].description.indexOf(SettingsCpp.logsFolder) > 0)
@@ -326,7 +327,7 @@ TestCase {
 
         mouseClick(share)
         compare(mainWindow.loadings, ["Uploading traces…"])
-        tryCompare(dialog, "opened", true, 15000)
+        tryCompare(dialog, "opened", true)
         compare(mainWindow.openLoadings, 0)
         compare(settingsTest.logUploads(), 1)
         compare(item.logsUrl, url)
@@ -335,10 +336,10 @@ TestCase {
         compare(settingsTest.clipboardText(), url)
 
         mouseClick(share)
-        tryCompare(dialog, "opened", true, 15000)
+        tryCompare(dialog, "opened", true)
         mouseClick(findChild(dialog, "shareByMailButton"))
         tryCompare(dialog, "opened", false)
-        tryVerify(function () { return settingsTest.mails().length === 1 }, 5000)
+        tryVerify(function () { return settingsTest.mails().length === 1 })
         var mail = settingsTest.mails()[0]
         compare(mail.address, "logs+desk/team=a?b^c@example.com")
         compare(mail.body, url)

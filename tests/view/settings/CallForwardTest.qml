@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtTest
+import BrevaneTest
 import Talvio
 import SettingsCpp
 
@@ -56,7 +57,7 @@ TestCase {
     function test_forwarding() {
         SettingsCpp.callForwardToAddress = ""
         SettingsCpp.save()
-        tryCompare(SettingsCpp, "isSaved", true, 5000)
+        tryCompare(SettingsCpp, "isSaved", true)
         var item = page()
         var forward = findChild(item, "forwardSwitch")
         var selector = findChild(item, "forwardDestination")
@@ -90,7 +91,7 @@ TestCase {
         keyClick(Qt.Key_Return)
         tryCompare(SettingsCpp, "callForwardToAddress", "sip:elsewhere@127.0.0.1:9")
         mouseClick(findChild(item, "settingsSaveButton"))
-        tryCompare(SettingsCpp, "isSaved", true, 5000)
+        tryCompare(SettingsCpp, "isSaved", true)
 
         // A call that comes in now is diverted: it never rings here.
         compare(realCores.incomingCall("bob"), null)
@@ -100,7 +101,7 @@ TestCase {
         compare(SettingsCpp.callForwardToAddress, "")
         tryCompare(selector, "visible", false)
         mouseClick(findChild(item, "settingsSaveButton"))
-        tryCompare(SettingsCpp, "isSaved", true, 5000)
+        tryCompare(SettingsCpp, "isSaved", true)
         var call = realCores.incomingCall("bob")
         verify(call !== null)
         realCores.endCalls()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtTest
+import BrevaneTest
 import Talvio
 import SettingsCpp
 
@@ -50,8 +51,8 @@ TestCase {
         compare(SettingsCpp.isSaved, false)
         compare(settingsTest.coreEchoCancellation(), wasEcho)
         mouseClick(findChild(page, "settingsSaveButton"))
-        tryCompare(SettingsCpp, "isSaved", true, 5000)
-        tryVerify(function () { return settingsTest.coreEchoCancellation() === !wasEcho }, 5000)
+        tryCompare(SettingsCpp, "isSaved", true)
+        tryVerify(function () { return settingsTest.coreEchoCancellation() === !wasEcho })
 
         // A chosen ringtone shows its name before Save; undo brings the previous one back.
         var previous = SettingsCpp.ringtoneName
@@ -68,7 +69,7 @@ TestCase {
         mouseClick(echo.children[1])
         tryCompare(SettingsCpp, "echoCancellationEnabled", wasEcho)
         SettingsCpp.save()
-        tryCompare(SettingsCpp, "isSaved", true, 5000)
+        tryCompare(SettingsCpp, "isSaved", true)
     }
 
     // The echo canceller's calibration, offered beside its switch: the SIP core measures with the chosen devices
@@ -148,13 +149,13 @@ TestCase {
         // The PBX offers the desk phone and do-not-disturb; an account registers at kamailio.
         var account = settingsTest.registeredAccount("ctiuser")
         verify(account)
-        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok, 15000)
+        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok)
         // The PBX takes the enable code; it refuses the disable code (nobody answers it: 404).
         verify(settingsTest.answerFeatureCode("*78"))
         var presence = settingsTest.pbxPresence({"brevane_dnd/enabled": "1", "brevane_dnd/enable_code": "*78",
                                                  "brevane_dnd/disable_code": "*79", "brevane_dnd/active": "0",
                                                  "brevane_cti/available": "1"})
-        tryCompare(presence, "dndAvailable", true, 5000)
+        tryCompare(presence, "dndAvailable", true)
         AppCpp.blfPresence = presence
         AppCpp.coreStarted = true
         tryCompare(cti, "visible", true)
@@ -176,8 +177,8 @@ TestCase {
         compare(cti.checked, false)
         mouseClick(cti.children[1])
         tryCompare(SettingsCpp, "ctiEnabled", true)
-        tryVerify(function () { return settingsTest.configValue("ui", "cti_enabled") === "1" }, 5000)
-        tryVerify(function () { return !settingsTest.accountRegisters(account) }, 5000)
+        tryVerify(function () { return settingsTest.configValue("ui", "cti_enabled") === "1" })
+        tryVerify(function () { return !settingsTest.accountRegisters(account) })
         compare(SettingsCpp.isSaved, true)
         // Undo leaves it alone; turning it off has the account register again.
         SettingsCpp.undo()
@@ -189,16 +190,16 @@ TestCase {
         // would take it back unsent) and written into the configuration once dialled.
         var dialled = settingsTest.callsTo("*78")
         mouseClick(dnd)
-        tryCompare(presence, "dndRequestBusy", false, 5000)
+        tryCompare(presence, "dndRequestBusy", false)
         compare(presence.dndRequestPending, true)
         compare(presence.dndRequestedActive, true)
         compare(settingsTest.callsTo("*78"), dialled)
         mouseClick(cti.children[1])
         tryCompare(SettingsCpp, "ctiEnabled", false)
-        tryVerify(function () { return settingsTest.configValue("ui", "cti_enabled") === "0" }, 5000)
-        tryVerify(function () { return settingsTest.accountRegisters(account) }, 5000)
-        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok, 15000)
-        tryVerify(function () { return settingsTest.callsTo("*78") === dialled + 1 }, 10000)
+        tryVerify(function () { return settingsTest.configValue("ui", "cti_enabled") === "0" })
+        tryVerify(function () { return settingsTest.accountRegisters(account) })
+        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok)
+        tryVerify(function () { return settingsTest.callsTo("*78") === dialled + 1 })
 
         // Do-not-disturb: the enable code dialled, the request stays pending, in amber, until the PBX provisions its
         // state; a click asks for the opposite.
@@ -216,8 +217,8 @@ TestCase {
         changes.target = presence
         var disabling = settingsTest.callsTo("*79")
         mouseClick(dnd)
-        tryVerify(function () { return changes.count >= 3 }, 10000)
-        tryVerify(function () { return settingsTest.callsTo("*79") === disabling + 1 }, 10000)
+        tryVerify(function () { return changes.count >= 3 })
+        tryVerify(function () { return settingsTest.callsTo("*79") === disabling + 1 })
         compare(presence.dndRequestBusy, false)
         compare(presence.dndRequestPending, true)
         compare(presence.dndRequestedActive, true)

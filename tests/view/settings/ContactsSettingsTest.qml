@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The contacts page and the CardDAV editor over the SIP core and radicale on 127.0.0.1: the editor opens at once
@@ -88,7 +89,7 @@ TestCase {
                               {"titleText": "Contacts", "container": stack}, Control.StackView.Immediate)
         waitForRendering(page)
         var add = findChild(page, "addCarddavButton")
-        tryCompare(add, "visible", true, 5000)
+        tryCompare(add, "visible", true)
         compare(findChild(page, "carddavRows").count, 0)
 
         mouseClick(add)
@@ -97,7 +98,7 @@ TestCase {
         tryCompare(stack, "busy", false)
         compare(editor.isNew, true)
         compare(editor.titleText, "Add a CardDAV address book")
-        tryVerify(function () { return !!editor.carddavGui.core }, 5000)
+        tryVerify(function () { return !!editor.carddavGui.core })
         var core = editor.carddavGui.core
 
         // Missing values, then an http address of another machine: refused, nothing sent.
@@ -122,7 +123,7 @@ TestCase {
         mouseClick(findChild(editor, "settingsSaveButton"))
         tryVerify(function () {
             return mainWindow.informationCount("Success", "The CardDAV address book is synchronized.") === 1
-        }, 20000)
+        })
         compare(findChild(editor, "settingsSaveButton").enabled, true)
         compare(settingsTest.carddavLists(), ["Team book " + server + "/user/contacts/"])
         if (snapshotDir.length > 0) {
@@ -134,7 +135,7 @@ TestCase {
         mouseClick(findChild(editor, "settingsBackButton"))
         tryCompare(stack, "depth", 1)
         var rows = findChild(page, "carddavRows")
-        tryCompare(rows, "count", 1, 5000)
+        tryCompare(rows, "count", 1)
         tryCompare(add, "visible", false)
 
         // Deleted from its editor after a question.
@@ -152,7 +153,7 @@ TestCase {
         compare(mainWindow.confirmations[0].text, "Delete CardDAV address book?")
         mainWindow.answerLast(true)
         tryCompare(stack, "depth", 1)
-        tryCompare(add, "visible", true, 5000)
-        tryVerify(function () { return settingsTest.carddavLists().length === 0 }, 5000)
+        tryCompare(add, "visible", true)
+        tryVerify(function () { return settingsTest.carddavLists().length === 0 })
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The CRM page over the program's CRM front and its five connectors: another connector is chosen only after the
@@ -76,8 +77,13 @@ TestCase {
         tryCompare(crm, "provider", "opencrm")
         tryCompare(findChild(item, "openCrmForm"), "visible", true)
         item.openCrmSystemUrl = "http://crm.example.com"
-        item.openCrmApiKey = "key"
-        item.openCrmApiPasskey = "passkey"
+        // Typed into the fields, which write the form's values once they have checked them (a value set on the form
+        // before a field's first check would be overwritten by the field's empty text).
+        for (const [field, property, value] of [["openCrmApiKeyField", "openCrmApiKey", "key"],
+                                                ["openCrmApiPasskeyField", "openCrmApiPasskey", "passkey"]]) {
+            findChild(item, field).text = value
+            tryCompare(item, property, value)
+        }
         mouseClick(findChild(item, "openCrmSaveButton"))
         tryVerify(function () { return findChild(item, "crmErrorLine").visible })
         compare(item.openCrmApiKey, "key")
@@ -86,7 +92,7 @@ TestCase {
         item.openCrmSystemUrl = "https://crm.example.com"
         var refused = "The desktop's secret store could not keep the OpenCRM API credentials."
         mouseClick(findChild(item, "openCrmSaveButton"))
-        tryVerify(function () { return mainWindow.informationCount("Error", refused) === 1 }, 10000)
+        tryVerify(function () { return mainWindow.informationCount("Error", refused) === 1 })
         compare(item.openCrmApiKey, "key")
         compare(item.openCrmApiPasskey, "passkey")
         verify(crm.openCrmSystemUrl !== "https://crm.example.com")

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import BrevaneTest
 import Talvio
 
 // Help (over the program's settings object, which its troubleshooting page edits): the troubleshooting page is

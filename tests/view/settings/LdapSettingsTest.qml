@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtTest
+import BrevaneTest
 import Talvio
 
 // The LDAP servers of the contacts page and their editor over the SIP core and a slapd on 127.0.0.1: a server added
@@ -76,7 +77,7 @@ TestCase {
             grabImage(editor).save(snapshotDir + "/ldap-preparing.png")
         mouseClick(findChild(editor, "settingsSaveButton"))
         compare(mainWindow.informationCount("Error", "The LDAP server is still being prepared. Try again in a moment."), 1)
-        tryVerify(function () { return !!editor.ldapGui.core }, 10000)
+        tryVerify(function () { return !!editor.ldapGui.core })
         tryCompare(findChild(editor, "preparingText"), "visible", false)
         compare(field(editor, "ldapLimitField").text, "50")
         var first = editor.ldapGui
@@ -86,7 +87,7 @@ TestCase {
         tryCompare(stack, "busy", false)
         editor = pushEditor(stack, findChild(page, "addLdapButton"))
         verify(editor.ldapGui !== first)
-        tryVerify(function () { return !!editor.ldapGui.core }, 10000)
+        tryVerify(function () { return !!editor.ldapGui.core })
         mouseClick(findChild(editor, "settingsBackButton"))
         tryCompare(stack, "depth", 1)
     }
@@ -106,7 +107,7 @@ TestCase {
         compare(editor.isNew, true)
         compare(editor.titleText, "Add a LDAP server")
         compare(findChild(editor, "deleteLdapButton").visible, false)
-        tryVerify(function () { return !!editor.ldapGui.core }, 5000)
+        tryVerify(function () { return !!editor.ldapGui.core })
         var core = editor.ldapGui.core
         compare(findChild(editor, "ldapTlsSwitch").checked, true)
         compare(field(editor, "ldapLimitField").text, "50")
@@ -155,7 +156,7 @@ TestCase {
         // The save is said once the SIP core holds the directory, not when it is asked for.
         mouseClick(findChild(editor, "settingsSaveButton"))
         compare(mainWindow.informationCount("Success", "LDAP server has been saved"), 0)
-        tryCompare(core, "saved", true, 5000)
+        tryCompare(core, "saved", true)
         compare(mainWindow.informationCount("Success", "LDAP server has been saved"), 1)
         compare(settingsTest.ldapDirectories(), [server])
         compare(editor.container.depth, 2)
@@ -171,7 +172,7 @@ TestCase {
         mouseClick(findChild(editor, "settingsBackButton"))
         tryCompare(stack, "depth", 1)
         tryCompare(stack, "busy", false)
-        tryCompare(rows, "count", 1, 5000)
+        tryCompare(rows, "count", 1)
         var row = rows.itemAt(0)
         var edit = findChild(row, "editLdapButton")
         var use = findChild(row, "useLdapSwitch")
@@ -194,7 +195,7 @@ TestCase {
         compare(row.modelData.core.enabled, false)
         compare(settingsTest.searchLdap("martin"), ["Alice Martin"])
         mouseClick(findChild(page, "settingsSaveButton"))
-        tryVerify(function () { return mainWindow.informationCount("Success", "Changes have been saved") === 1 }, 5000)
+        tryVerify(function () { return mainWindow.informationCount("Success", "Changes have been saved") === 1 })
         compare(settingsTest.searchLdap("martin"), [])
         // A save that the SIP core refuses (the directory stays as it was) is said on the page too.
         var refused = "An error occurred, the LDAP configuration was not saved!"
@@ -223,7 +224,7 @@ TestCase {
         mouseClick(remove)
         mainWindow.answerLast(true)
         tryCompare(stack, "depth", 1)
-        tryVerify(function () { return settingsTest.ldapDirectories().length === 0 }, 5000)
-        tryCompare(rows, "count", 0, 5000)
+        tryVerify(function () { return settingsTest.ldapDirectories().length === 0 })
+        tryCompare(rows, "count", 0)
     }
 }
