@@ -6,9 +6,11 @@
 #include "accounts/AccountList.hpp"
 #include "accounts/AccountModel.hpp"
 #include "accounts/AccountProxy.hpp"
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/SipCoreThread.hpp"
+#include "settings/SettingsCore.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
@@ -18,6 +20,7 @@
 #include <QMetaProperty>
 #include <QMutex>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -177,17 +180,21 @@ private Q_SLOTS:
         QTRY_VERIFY(account->isSaved());
     }
 
-    // A new meeting server of the account asks the settings to work the meetings switch out again, on the SIP-core
-    // thread where its reader reads the SIP core's default account.
-    void meetingServerChangeAsksOnTheSipThread() {
+    // A new meeting server of the default account tells the settings, from the GUI thread, to work out again whether
+    // meetings are offered; the settings object works it out on the SIP-core thread from the default account (no
+    // thread check fails) and shows it: offered with the server, not without it.
+    void meetingServerChangeIsToldFromTheGuiThread() {
         AccountProxy proxy;
         QTRY_VERIFY(proxy.isInitialized());
         auto account = defaultAccount(proxy);
         QVERIFY(account);
+        QSharedPointer<SettingsCore> settings;
+        runOnSipThread([&]() { settings = SettingsCore::create(); });
+        QVERIFY(settings);
+        QTRY_VERIFY(settings->getDisableMeetingsFeature());
+        const int violations = Thread::getViolationCount();
         QMutex lock;
         QList<QThread *> threads;
-        QThread *sipThread = nullptr;
-        runOnSipThread([&]() { sipThread = QThread::currentThread(); });
         auto connection = connect(
                 SettingsModel::getInstance().get(), &SettingsModel::disableMeetingsFeatureChanged, this,
                 [&]() {
@@ -195,7 +202,8 @@ private Q_SLOTS:
                     threads << QThread::currentThread();
                 },
                 Qt::DirectConnection);
-        auto asked = [&]() {
+        const auto disconnectAtEnd = qScopeGuard([&]() { disconnect(connection); });
+        auto told = [&]() {
             QMutexLocker locker(&lock);
             return threads.size();
         };
@@ -204,15 +212,17 @@ private Q_SLOTS:
         account->save();
         QTRY_VERIFY(account->isSaved());
         QTRY_COMPARE(account->getAudioVideoConferenceFactoryAddress(), server);
-        QTRY_VERIFY(asked() >= 1);
+        QTRY_VERIFY(told() >= 1);
+        QTRY_VERIFY(!settings->getDisableMeetingsFeature());
         account->setAudioVideoConferenceFactoryAddress(QString());
         account->save();
         QTRY_VERIFY(account->isSaved());
-        QTRY_VERIFY(asked() >= 2);
-        disconnect(connection);
+        QTRY_VERIFY(told() >= 2);
+        QTRY_VERIFY(settings->getDisableMeetingsFeature());
+        QCOMPARE(Thread::getViolationCount(), violations);
         QMutexLocker locker(&lock);
         for (auto thread : threads)
-            QCOMPARE(thread, sipThread);
+            QCOMPARE(thread, QThread::currentThread());
     }
 
     // The account's badge counts the unread messages the user can read and clear: a conversation of one of the PBX's
