@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtTest>
+#include <atomic>
 #include <cmath>
 
 Q_DECLARE_METATYPE(QList<Notifier::MessageFacts>)
@@ -97,6 +98,8 @@ class TestNotifierRules : public QObject {
     std::shared_ptr<talvio::Core> mCaller;
     QTimer mCallerTimer;
     int mCalleePort = 0;
+    // The calls the core model handed to the notifier so far.
+    std::atomic<int> mCallsAnnounced{0};
     Notifier *mNotifier = nullptr;
     WrapperRecordingBackend *mBackend = nullptr;
 
@@ -126,6 +129,16 @@ class TestNotifierRules : public QObject {
         int count = 0;
         runOnSipThread([&]() { count = mModel->getCore()->getCallsNb(); });
         return count;
+    }
+
+    // What the notifier posted between this thread and the SIP-core thread so far has run: a message's notification
+    // goes from here to the SIP-core thread (which makes its conversation object) and back.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            runOnSipThread([]() {});
+        }
+        QCoreApplication::sendPostedEvents();
     }
 
     // The sounds that the test's sound server plays right now; -1 when it cannot be asked.
@@ -229,7 +242,10 @@ private Q_SLOTS:
         // What the application does with the call the core model asks to announce, on the SIP-core thread.
         connect(
                 mModel.get(), &CoreModel::incomingCallToAnnounce, this,
-                [this](const std::shared_ptr<talvio::Call> &call) { mNotifier->notifyReceivedCall(call); },
+                [this](const std::shared_ptr<talvio::Call> &call) {
+                    mNotifier->notifyReceivedCall(call);
+                    ++mCallsAnnounced;
+                },
                 Qt::DirectConnection);
         bool started = false;
         runOnSipThread([&]() {
@@ -417,8 +433,7 @@ private Q_SLOTS:
     }
 
     // Do-not-disturb switched on in the settings: a call rings unannounced and a message raises nothing; switched off,
-    // both are announced again. The notifier looks at each of them on this thread in the order they came: once the
-    // message after do-not-disturb is announced, those during it were looked at, and dropped.
+    // both are announced again.
     void doNotDisturbAnnouncesNothing() {
         QSharedPointer<SettingsCore> settings;
         runOnSipThread([&]() { settings = SettingsCore::create(); });
@@ -435,8 +450,13 @@ private Q_SLOTS:
 
         auto room = callerRoom();
         QVERIFY(room);
+        const int calls = mCallsAnnounced;
         QVERIFY(ring());
         QVERIFY(receive(room, "while away"));
+        // The notifier has looked at both, and dropped them, before do-not-disturb goes off.
+        QTRY_COMPARE_WITH_TIMEOUT(mCallsAnnounced.load(), calls + 1, 8000);
+        settle();
+        QCOMPARE(mBackend->sent.size(), 0);
         mCaller->terminateAllCalls();
         QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
 
