@@ -309,11 +309,12 @@ void AccountCore::connectModel() {
                                        toCore([this, value]() {
                                            if (mIsSaved && storeChanged(mAudioVideoConferenceFactoryAddress, value))
                                                emit audioVideoConferenceFactoryAddressChanged();
+                                           // Whether meetings are offered follows the server, changed or not. Told
+                                           // from this thread; its reader works the answer out on the SIP-core
+                                           // thread.
+                                           if (auto settings = SettingsModel::getInstance())
+                                               emit settings->disableMeetingsFeatureChanged();
                                        });
-                                       // Emitted here, on the SIP-core thread: its reader works the switch out
-                                       // from the SIP core's default account, which only this thread may read.
-                                       if (auto settings = SettingsModel::getInstance())
-                                           emit settings->disableMeetingsFeatureChanged();
                                    });
     mirrorEdited(&AccountModel::limeServerUrlChanged, &AccountCore::mLimeServerUrl, &AccountCore::limeServerUrlChanged);
     mirrorEdited(&AccountModel::ccmpServerUrlChanged, &AccountCore::mCcmpServerUrl, &AccountCore::ccmpServerUrlChanged);

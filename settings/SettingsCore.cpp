@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QThread>
 #include <cmath>
 #include <concepts>
 #include <string_view>
@@ -269,9 +270,16 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
         connection->makeConnectToModel(&M::n##Changed, [weak, model]() {                                               \
             auto c = weak.toStrongRef();                                                                               \
             if (!c) return;                                                                                            \
-            T value = model->get##N();                                                                                 \
-            value = announcedValue(#n, value);                                                                         \
-            c->invokeToCore([c, value]() { c->getCoreObject()->apply(value); });                                       \
+            auto announce = [c, model]() {                                                                             \
+                T value = model->get##N();                                                                             \
+                value = announcedValue(#n, value);                                                                     \
+                c->invokeToCore([c, value]() { c->getCoreObject()->apply(value); });                                   \
+            };                                                                                                         \
+            /* Read on the SIP-core thread: an announcement from another thread is carried there first. */             \
+            if (QThread::currentThread() == model->thread())                                                           \
+                announce();                                                                                            \
+            else                                                                                                       \
+                c->invokeToModel(announce);                                                                            \
         });                                                                                                            \
     }
     // Core -> model: the request reaches the model's setter on the SIP-core thread.

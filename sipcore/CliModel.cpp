@@ -480,12 +480,7 @@ void CliModel::processQueuedCommand() {
     head.command.execute(head.arguments, head.model ? head.model : this, head.source);
 }
 
-void CliModel::clearQueue() {
-    commandQueue.clear();
-    for (const auto &connection : mWaitingCommands)
-        disconnect(connection);
-    mWaitingCommands.clear();
-}
+void CliModel::clearQueue() { commandQueue.clear(); }
 
 void CliModel::CliCommand::execute(QHash<QString, QString> args, CliModel *model, CommandSource source) const {
     if (!acceptsAnyArguments) {

@@ -71,7 +71,8 @@ public:
     void executeCommand(QString command, CommandSource source = CommandSource::Forwarded);
     // Runs the head of the queue, if any.
     void processQueuedCommand();
-    // Drops every queued command and every command that waits for the SIP core.
+    // Drops every queued command. A command already run and waiting for the SIP core keeps waiting: it runs once the
+    // core is on.
     void clearQueue();
 
     void enqueueCommand(QueuedCommand command);

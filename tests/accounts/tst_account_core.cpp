@@ -6,9 +6,11 @@
 #include "accounts/AccountList.hpp"
 #include "accounts/AccountModel.hpp"
 #include "accounts/AccountProxy.hpp"
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/SipCoreThread.hpp"
+#include "settings/SettingsCore.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
@@ -18,6 +20,8 @@
 #include <QMetaProperty>
 #include <QMutex>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -65,6 +69,7 @@ private Q_SLOTS:
         QVERIFY(mDir.isValid());
         QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         QString error;
+        mRegistrar.logRegisters = true;
         QVERIFY2(mRegistrar.start(error), qPrintable(error));
         QVERIFY(mSip.start(mDir.filePath("talviorc")));
         runOnSipThread([&]() { mAlice = mRegistrar.addAccount(mSip.core(), QStringLiteral("alice")); });
@@ -177,17 +182,21 @@ private Q_SLOTS:
         QTRY_VERIFY(account->isSaved());
     }
 
-    // A new meeting server of the account asks the settings to work the meetings switch out again, on the SIP-core
-    // thread where its reader reads the SIP core's default account.
-    void meetingServerChangeAsksOnTheSipThread() {
+    // A new meeting server of the default account tells the settings, from the GUI thread, to work out again whether
+    // meetings are offered; the settings object works it out on the SIP-core thread from the default account (no
+    // thread check fails) and shows it: offered with the server, not without it.
+    void meetingServerChangeIsToldFromTheGuiThread() {
         AccountProxy proxy;
         QTRY_VERIFY(proxy.isInitialized());
         auto account = defaultAccount(proxy);
         QVERIFY(account);
+        QSharedPointer<SettingsCore> settings;
+        runOnSipThread([&]() { settings = SettingsCore::create(); });
+        QVERIFY(settings);
+        QTRY_VERIFY(settings->getDisableMeetingsFeature());
+        const int violations = Thread::getViolationCount();
         QMutex lock;
         QList<QThread *> threads;
-        QThread *sipThread = nullptr;
-        runOnSipThread([&]() { sipThread = QThread::currentThread(); });
         auto connection = connect(
                 SettingsModel::getInstance().get(), &SettingsModel::disableMeetingsFeatureChanged, this,
                 [&]() {
@@ -195,7 +204,8 @@ private Q_SLOTS:
                     threads << QThread::currentThread();
                 },
                 Qt::DirectConnection);
-        auto asked = [&]() {
+        const auto disconnectAtEnd = qScopeGuard([&]() { disconnect(connection); });
+        auto told = [&]() {
             QMutexLocker locker(&lock);
             return threads.size();
         };
@@ -204,15 +214,17 @@ private Q_SLOTS:
         account->save();
         QTRY_VERIFY(account->isSaved());
         QTRY_COMPARE(account->getAudioVideoConferenceFactoryAddress(), server);
-        QTRY_VERIFY(asked() >= 1);
+        QTRY_VERIFY(told() >= 1);
+        QTRY_VERIFY(!settings->getDisableMeetingsFeature());
         account->setAudioVideoConferenceFactoryAddress(QString());
         account->save();
         QTRY_VERIFY(account->isSaved());
-        QTRY_VERIFY(asked() >= 2);
-        disconnect(connection);
+        QTRY_VERIFY(told() >= 2);
+        QTRY_VERIFY(settings->getDisableMeetingsFeature());
+        QCOMPARE(Thread::getViolationCount(), violations);
         QMutexLocker locker(&lock);
         for (auto thread : threads)
-            QCOMPARE(thread, sipThread);
+            QCOMPARE(thread, QThread::currentThread());
     }
 
     // The account's badge counts the unread messages the user can read and clear: a conversation of one of the PBX's
@@ -363,6 +375,71 @@ private Q_SLOTS:
         QCOMPARE(account->getPresenceNote(), QStringLiteral("newer"));
         QTRY_COMPARE(account->getPresenceNote(), QString::fromStdString(saved));
         Utils::setLastActiveWindow(nullptr);
+    }
+
+    // The lines of the registrar's log that tell a REGISTER of the user, each with its Expires header.
+    QList<int> registersOf(const QString &user) {
+        static const QRegularExpression line(
+                QStringLiteral("REGISTER over \\w+ from \\S+ contact (.*) expires (\\S*)"));
+        QList<int> expires;
+        for (const QString &text : mRegistrar.log().split(QLatin1Char('\n'))) {
+            const auto match = line.match(text);
+            if (match.hasMatch() && match.captured(1).contains(QStringLiteral("sip:%1@").arg(user)))
+                expires << match.captured(2).toInt();
+        }
+        return expires;
+    }
+    // Gives the account a new registration lifetime, which it sends at once in a REGISTER of its binding.
+    void setExpires(const std::shared_ptr<talvio::Account> &account, int expires) {
+        runOnSipThread([&]() {
+            auto params = account->getParams()->clone();
+            params->setExpires(expires);
+            account->setParams(params);
+        });
+    }
+
+    // A new name of the default account is announced as a change of the default account. With the desk phone
+    // unused every account already registers as that mode wants, and the other accounts are left alone: no new
+    // parameters, no REGISTER. Between two REGISTERs of another account with lifetimes of their own (3601, then 3602
+    // seconds) the registrar sees none of that account.
+    void nameEditLeavesTheOtherAccountsAlone() {
+        std::shared_ptr<talvio::Account> bob;
+        runOnSipThread([&]() {
+            bob = mRegistrar.addAccount(mSip.core(), QStringLiteral("bob"));
+            mSip.core()->setDefaultAccount(mAlice);
+        });
+        QVERIFY(bob);
+        const auto removeBob = qScopeGuard([&]() {
+            runOnSipThread([&]() {
+                mSip.core()->removeAccount(bob);
+                bob.reset();
+            });
+        });
+        setExpires(bob, 3601);
+        QTRY_VERIFY_WITH_TIMEOUT(registersOf(QStringLiteral("bob")).contains(3601), 10000);
+        std::shared_ptr<const talvio::AccountParams> before;
+        runOnSipThread([&]() { before = bob->getParams(); });
+
+        AccountProxy proxy;
+        QTRY_VERIFY(proxy.isInitialized());
+        auto alice = defaultAccount(proxy);
+        QVERIFY(alice);
+        QCOMPARE(alice->getIdentityAddress(), mRegistrar.aor(QStringLiteral("alice")));
+        const QString name = alice->getDisplayName();
+        const auto restoreName = qScopeGuard([&]() { alice->setProperty("displayName", name); });
+        QVERIFY(alice->setProperty("displayName", QStringLiteral("Alice Renamed")));
+        QTRY_COMPARE(alice->getDisplayName(), QStringLiteral("Alice Renamed"));
+        bool same = false;
+        runOnSipThread([&]() { same = bob->getParams() == before; });
+        QVERIFY(same);
+
+        setExpires(bob, 3602);
+        QTRY_VERIFY_WITH_TIMEOUT(registersOf(QStringLiteral("bob")).contains(3602), 10000);
+        const QList<int> seen = registersOf(QStringLiteral("bob"));
+        const QList<int> between =
+                seen.mid(seen.lastIndexOf(3601) + 1, seen.indexOf(3602) - seen.lastIndexOf(3601) - 1);
+        QVERIFY2(between.isEmpty(),
+                 qPrintable(QStringLiteral("%1 REGISTER(s) of bob after the edit").arg(between.size())));
     }
 
     // The QML interface of an account, of its handle and of the proxy.

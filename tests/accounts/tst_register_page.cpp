@@ -5,6 +5,7 @@
 
 #include "accounts/AccountManager.hpp"
 #include "accounts/RegisterPage.hpp"
+#include "common/AccountManagerService.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -13,81 +14,12 @@
 #include "talvio/factory.hh"
 
 #include <QDesktopServices>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 #include <functional>
 
-namespace {
-
-const QByteArray RequestTokens = "/api/account_creation_request_tokens";
-const QByteArray CreationTokens = "/api/account_creation_tokens/using-account-creation-request-token";
-const QByteArray Accounts = "/api/accounts/with-account-creation-token";
-const QByteArray EmailCode = "/api/accounts/me/email/request";
-const QByteArray PhoneCode = "/api/accounts/me/phone/request";
-const QByteArray EmailLink = "/api/accounts/me/email";
-
-// Each path answers with the answers queued for it (the last one repeats); 404 otherwise.
-class Service : public QObject {
-public:
-    struct Seen {
-        QByteArray path;
-        QJsonObject body;
-    };
-    QTcpServer server;
-    QList<Seen> seen;
-    QMap<QByteArray, QList<QPair<int, QByteArray>>> answers;
-
-    bool start() {
-        connect(&server, &QTcpServer::newConnection, this, [this]() {
-            while (auto *socket = server.nextPendingConnection()) {
-                auto buffer = std::make_shared<QByteArray>();
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer]() { read(socket, *buffer); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        return server.listen(QHostAddress::LocalHost);
-    }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(server.serverPort()) + "/api"; }
-    void answer(const QByteArray &path, int status, const QByteArray &body) { answers[path].append({status, body}); }
-    int count(const QByteArray &path) const {
-        int n = 0;
-        for (const auto &s : seen)
-            n += s.path == path;
-        return n;
-    }
-    QJsonObject last(const QByteArray &path) const {
-        for (auto it = seen.crbegin(); it != seen.crend(); ++it)
-            if (it->path == path) return it->body;
-        return {};
-    }
-
-private:
-    void read(QTcpSocket *socket, QByteArray &data) {
-        data += socket->readAll();
-        const int end = data.indexOf("\r\n\r\n");
-        if (end < 0) return;
-        const QList<QByteArray> lines = data.left(end).split('\n');
-        int length = 0;
-        for (const auto &line : lines)
-            if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toInt();
-        if (data.size() < end + 4 + length) return;
-        const QByteArray path = lines.value(0).trimmed().split(' ').value(1);
-        seen.append({path, QJsonDocument::fromJson(data.mid(end + 4, length)).object()});
-        QPair<int, QByteArray> a{404, "{\"message\":\"not found\"}"};
-        auto &queue = answers[path];
-        if (!queue.isEmpty()) a = queue.size() > 1 ? queue.takeFirst() : queue.first();
-        socket->write("HTTP/1.1 " + QByteArray::number(a.first) +
-                      " X\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                      QByteArray::number(a.second.size()) + "\r\n\r\n" + a.second);
-        socket->disconnectFromHost();
-    }
-};
-
-} // namespace
+using namespace accounttest;
+using Service = accounttest::AccountManagerService;
 
 class RegisterPageTest : public QObject {
     Q_OBJECT

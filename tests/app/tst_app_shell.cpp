@@ -1,6 +1,7 @@
 // The application shell as the program runs it: the application object of this process with its SIP core, its main
 // window and its tray icon. A password the registrar asks for is asked in the main window (only for an account of
-// this core, refused while empty, the account registering again once typed); the tray menu follows the close
+// this core, by its address or its stored credentials, only for a digest challenge, once the window exists, refused
+// while empty, the account registering again once typed); the tray menu follows the close
 // setting without piling up entries; the download folder reaches the core's list of message file folders; an account
 // added after a successful configuration reloads the settings without a thread check failing.
 #include "AppSandbox.hpp"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
@@ -240,6 +242,95 @@ private Q_SLOTS:
         click(connect);
         QTRY_VERIFY(!authenticationDialog());
         QTRY_VERIFY(mAccount->getState() == talvio::RegistrationState::Ok);
+    }
+
+    // The SIP core asks for credentials for the request, as the registrar's challenge makes it ask.
+    static void askFor(const char *user, const char *realm, talvio::AuthMethod method) {
+        auto model = CoreModel::getInstance();
+        QMetaObject::invokeMethod(
+                model.get(),
+                [model, user, realm, method]() {
+                    auto info = talvio::Factory::get()->createAuthInfo(user, "", "", "", realm, "127.0.0.1");
+                    model->onAuthenticationRequested(model->getCore(), info, method);
+                },
+                Qt::BlockingQueuedConnection);
+    }
+
+    // Only a digest challenge asks for a password: another method of a request for the account asks nothing.
+    void onlyDigestRequestsAsk_data() {
+        QTest::addColumn<int>("method");
+        QTest::newRow("Basic") << int(talvio::AuthMethod::Basic);
+        QTest::newRow("Bearer") << int(talvio::AuthMethod::Bearer);
+    }
+    void onlyDigestRequestsAsk() {
+        QFETCH(int, method);
+        QVERIFY(!authenticationDialog());
+        askFor("alice", "127.0.0.1", talvio::AuthMethod(method));
+        settle();
+        QVERIFY(!authenticationDialog());
+        QCOMPARE(window()->property("_pendingAuthentications").toList().size(), 0);
+    }
+
+    // An account with stored credentials is the one asked about when the request matches them, algorithms aside: a
+    // request of another realm than theirs asks nothing although the account's address fits it; the registrar's
+    // challenge of stored credentials without a password asks, and the typed password replaces them.
+    void storedCredentialsAreMatched() {
+        QVERIFY(!authenticationDialog());
+        std::shared_ptr<talvio::Account> carol;
+        runOnSipThread([&]() {
+            auto core = CoreModel::getInstance()->getCore();
+            core->addAuthInfo(talvio::Factory::get()->createAuthInfo("carol", "", "", "", "127.0.0.1", "127.0.0.1"));
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(
+                    core->createAddress(QStringLiteral("sip:carol@127.0.0.1:%1").arg(mRegistrar.port).toStdString()));
+            params->enableRegister(false);
+            params->setServerAddress(
+                    core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port).toStdString()));
+            carol = core->createAccount(params);
+            core->addAccount(carol);
+        });
+        const auto removeCarol = qScopeGuard([&]() {
+            runOnSipThread([&]() {
+                auto core = CoreModel::getInstance()->getCore();
+                core->removeAccount(carol);
+                if (auto info = core->findAuthInfo("127.0.0.1", "carol", "127.0.0.1")) core->removeAuthInfo(info);
+                carol.reset();
+            });
+        });
+        askFor("carol", "elsewhere.example", talvio::AuthMethod::HttpDigest);
+        settle();
+        QVERIFY(!authenticationDialog());
+
+        runOnSipThread([&]() {
+            auto params = carol->getParams()->clone();
+            params->enableRegister(true);
+            carol->setParams(params);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(authenticationDialog(), 15000);
+        QObject *dialog = authenticationDialog();
+        QCOMPARE(dialog->property("identity").toString(), QStringLiteral("carol"));
+        find(dialog, QStringLiteral("passwordEdit"))->setProperty("text", QString::fromLatin1(Registrar::Password));
+        click(find(dialog, QStringLiteral("connectButton")));
+        QTRY_VERIFY(!authenticationDialog());
+        QTRY_VERIFY_WITH_TIMEOUT(carol->getState() == talvio::RegistrationState::Ok, 15000);
+    }
+
+    // A request that comes before the main window exists is asked once the window is there.
+    void requestBeforeTheWindowIsAskedWithIt() {
+        QVERIFY(!authenticationDialog());
+        QQuickWindow *main = window();
+        app()->setMainWindow(nullptr);
+        const auto restore = qScopeGuard([main]() { app()->setMainWindow(main); });
+        askFor("alice", "127.0.0.1", talvio::AuthMethod::HttpDigest);
+        settle();
+        QVERIFY(!main->property("authenticationDialog").value<QObject *>());
+
+        app()->setMainWindow(main);
+        QTRY_VERIFY(authenticationDialog());
+        QObject *dialog = authenticationDialog();
+        QCOMPARE(dialog->property("identity").toString(), QStringLiteral("alice"));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+        QTRY_VERIFY(!authenticationDialog());
     }
 
     // An account added once the configuration succeeded reloads the settings shown, from the SIP-core thread

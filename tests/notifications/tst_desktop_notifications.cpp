@@ -12,6 +12,8 @@
 #include "talvio/talvio.hh"
 
 #include <QImage>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -340,6 +342,40 @@ private Q_SLOTS:
         QCOMPARE(mServer.shown[0].body, QString("still unread"));
         QCOMPARE(mServer.shown[1].body, QString("after the call"));
         QCOMPARE(mBackend->heldCount(), 0);
+    }
+
+    // At unlock the SIP core is asked which held messages are still unread; a core that does not answer (its thread
+    // busy, or stopped) leaves nothing waiting: past the check's time limit everything held shows, and the answer
+    // that comes at last shows nothing twice.
+    void unansweredCheckExpires() {
+        mBackend->setSessionLocked(true);
+        QVERIFY(receiveBatch({"held while the core is busy"}));
+        QTRY_COMPARE_WITH_TIMEOUT(mBackend->heldCount(), 1, 8000);
+        // The SIP-core thread waits on the gate until it is opened; the gate outlives whichever side lets it go last.
+        auto gate = std::make_shared<QSemaphore>();
+        QMetaObject::invokeMethod(
+                mSip.model().get(), [gate]() { gate->acquire(); }, Qt::QueuedConnection);
+        bool opened = false;
+        const auto open = qScopeGuard([gate, &opened]() {
+            if (!opened) gate->release();
+        });
+        mBackend->setSessionLocked(false);
+        QCOMPARE(mBackend->heldCount(), 0);
+        QCOMPARE(mBackend->checkingCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(mServer.shown.size(), 1, NotificationBackend::CheckTimeoutMs + 10000);
+        QCOMPARE(mServer.shown[0].body, QString("held while the core is busy"));
+        QCOMPARE(mBackend->checkingCount(), 0);
+
+        // The core answers now: its answer is on this thread's queue once the call below returns, and whatever it
+        // would show goes to the service before the next message does.
+        opened = true;
+        gate->release();
+        runOnSipThread([]() {});
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(receiveBatch({"after the answer"}));
+        QTRY_COMPARE_WITH_TIMEOUT(mServer.shown.size(), 2, 8000);
+        QCOMPARE(mServer.shown[1].body, QString("after the answer"));
+        QCOMPARE(mBackend->checkingCount(), 0);
     }
 
     // A call held while locked and still ringing at unlock is shown then.

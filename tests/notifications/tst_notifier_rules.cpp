@@ -1,7 +1,9 @@
 // Notification rules of the notifier: the message rules as a table, and real incoming calls from a second SIP core
-// on 127.0.0.1 reaching the notifier from the core model's call-state callback.
+// on 127.0.0.1 reaching the notifier from the core model's call-state callback; the chat sound is played to a sound
+// server of the test's own.
 #include "common/CoreModelFixture.hpp"
 #include "common/EmptyAppContext.hpp"
+#include "common/LoopbackSoundServer.hpp"
 
 #include "accounts/AccountModel.hpp"
 #include "calls/CallGui.hpp"
@@ -9,6 +11,7 @@
 #include "chat/ChatGui.hpp"
 #include "chat/ChatList.hpp"
 #include "notifications/Notifier.hpp"
+#include "settings/SettingsCore.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -18,10 +21,14 @@
 #include "talvio/content.hh"
 #include "talvio/talvio.hh"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtTest>
+#include <atomic>
+#include <cmath>
 
 Q_DECLARE_METATYPE(QList<Notifier::MessageFacts>)
 
@@ -53,15 +60,46 @@ public:
     QSharedPointer<ChatList> getChatList() const override { return chats; }
 };
 
+// The application with its settings object, whose do-not-disturb the notifier reads.
+class SettingsContext : public EmptyAppContext {
+public:
+    QSharedPointer<SettingsCore> settings;
+    QSharedPointer<SettingsCore> getSettings() const override { return settings; }
+};
+
+// A 16-bit mono WAV file of a tone lasting the given seconds.
+bool writeTone(const QString &path, int seconds) {
+    QByteArray samples;
+    for (int i = 0; i < 8000 * seconds; ++i) {
+        const auto v = qint16(0.3 * 32767 * std::sin(2 * M_PI * 440 * i / 8000));
+        samples.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
+    }
+    auto le = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((v >> (8 * i)) & 0xff));
+        return out;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write("RIFF" + le(36 + samples.size(), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) +
+               le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(samples.size(), 4) + samples);
+    return true;
+}
+
 class TestNotifierRules : public QObject {
     Q_OBJECT
 
     QTemporaryDir mDir;
+    coretest::LoopbackSoundServer mSound;
+    QString mSoundError;
     QThread mSipThread;
     std::shared_ptr<CoreModel> mModel;
     std::shared_ptr<talvio::Core> mCaller;
     QTimer mCallerTimer;
     int mCalleePort = 0;
+    // The calls the core model handed to the notifier so far.
+    std::atomic<int> mCallsAnnounced{0};
     Notifier *mNotifier = nullptr;
     WrapperRecordingBackend *mBackend = nullptr;
 
@@ -91,6 +129,27 @@ class TestNotifierRules : public QObject {
         int count = 0;
         runOnSipThread([&]() { count = mModel->getCore()->getCallsNb(); });
         return count;
+    }
+
+    // What the notifier posted between this thread and the SIP-core thread so far has run: a message's notification
+    // goes from here to the SIP-core thread (which makes its conversation object) and back.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            runOnSipThread([]() {});
+        }
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // The sounds that the test's sound server plays right now; -1 when it cannot be asked.
+    static int playingSounds() {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"),
+                    {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+        if (!pactl.waitForFinished(5000) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0)
+            return -1;
+        const QByteArray listed = pactl.readAllStandardOutput().trimmed();
+        return listed.isEmpty() ? 0 : int(listed.count('\n')) + 1;
     }
 
 private Q_SLOTS:
@@ -156,6 +215,8 @@ private Q_SLOTS:
 
     void initTestCase() {
         QVERIFY(mDir.isValid());
+        // The SIP core finds its sound devices as it starts: the sound server comes first.
+        if (!mSound.start(mDir.filePath("sound"))) mSoundError = mSound.error();
         QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         int callerPort = 0;
         {
@@ -181,7 +242,10 @@ private Q_SLOTS:
         // What the application does with the call the core model asks to announce, on the SIP-core thread.
         connect(
                 mModel.get(), &CoreModel::incomingCallToAnnounce, this,
-                [this](const std::shared_ptr<talvio::Call> &call) { mNotifier->notifyReceivedCall(call); },
+                [this](const std::shared_ptr<talvio::Call> &call) {
+                    mNotifier->notifyReceivedCall(call);
+                    ++mCallsAnnounced;
+                },
                 Qt::DirectConnection);
         bool started = false;
         runOnSipThread([&]() {
@@ -191,6 +255,15 @@ private Q_SLOTS:
         });
         QVERIFY(started);
         QVERIFY(mCalleePort > 0);
+        if (mSoundError.isEmpty())
+            runOnSipThread([&]() {
+                auto model = SettingsModel::getInstance();
+                for (const QVariant &device : model->getPlaybackDevices())
+                    if (device.toMap()["id"].toString().startsWith(coretest::LoopbackSoundServer::Speaker))
+                        model->setPlaybackDevice(device.toMap());
+                if (!model->getPlaybackDevice()["id"].toString().startsWith(coretest::LoopbackSoundServer::Speaker))
+                    mSoundError = QStringLiteral("the sound server's speaker is not a playback device");
+            });
 
         mCaller = talvio::Factory::get()->createCore(mDir.filePath("caller.rc").toStdString(), "", nullptr);
         QVERIFY(mCaller);
@@ -209,6 +282,7 @@ private Q_SLOTS:
         QVERIFY(mSipThread.wait(10000));
         delete mNotifier;
         delete mBackend;
+        mSound.stop();
     }
 
     void cleanup() {
@@ -342,16 +416,96 @@ private Q_SLOTS:
         QVERIFY(context.chats->addChatInList(listed, false));
         AppContext::install(&context);
         int listenersBefore = 0, listenersAtSend = -1;
+        // Whatever way this function ends, nothing keeps pointing at its locals.
+        const auto restore = qScopeGuard([this]() {
+            mBackend->onSend = nullptr;
+            AppContext::install(nullptr);
+        });
         runOnSipThread([&]() { listenersBefore = int(calleeRoom->listeners().size()); });
-        mBackend->onSend = [&]() { listenersAtSend = int(calleeRoom->listeners().size()); };
+        // The room belongs to the SIP-core thread: its listeners are counted there, while the notification is sent.
+        mBackend->onSend = [&]() { runOnSipThread([&]() { listenersAtSend = int(calleeRoom->listeners().size()); }); };
 
         QVERIFY(receive(room, "second"));
         QTRY_COMPARE(mBackend->sent.size(), 1);
-        mBackend->onSend = nullptr;
-        AppContext::install(nullptr);
         QCOMPARE(mBackend->sent.first().second.value("chatRoomIdentifier").toString(), listed->getIdentifier());
         QCOMPARE(mBackend->sent.first().second.value("chatCore").value<quintptr>(), quintptr(listed.get()));
         QCOMPARE(listenersAtSend, listenersBefore);
+    }
+
+    // Do-not-disturb switched on in the settings: a call rings unannounced and a message raises nothing; switched off,
+    // both are announced again.
+    void doNotDisturbAnnouncesNothing() {
+        QSharedPointer<SettingsCore> settings;
+        runOnSipThread([&]() { settings = SettingsCore::create(); });
+        QVERIFY(settings);
+        SettingsContext context;
+        context.settings = settings;
+        AppContext::install(&context);
+        const auto restore = qScopeGuard([&]() {
+            AppContext::install(nullptr);
+            runOnSipThread([]() { SettingsModel::getInstance()->enableDnd(false); });
+        });
+        emit settings->lEnableDnd(true);
+        QTRY_VERIFY(settings->getDnd());
+
+        auto room = callerRoom();
+        QVERIFY(room);
+        const int calls = mCallsAnnounced;
+        QVERIFY(ring());
+        QVERIFY(receive(room, "while away"));
+        // The notifier has looked at both, and dropped them, before do-not-disturb goes off.
+        QTRY_COMPARE_WITH_TIMEOUT(mCallsAnnounced.load(), calls + 1, 8000);
+        settle();
+        QCOMPARE(mBackend->sent.size(), 0);
+        mCaller->terminateAllCalls();
+        QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
+
+        emit settings->lEnableDnd(false);
+        QTRY_VERIFY(!settings->getDnd());
+        QVERIFY(receive(room, "back again"));
+        QTRY_COMPARE_WITH_TIMEOUT(mBackend->sent.size(), 1, 8000);
+        QCOMPARE(mBackend->sent.first().first, AbstractNotificationBackend::ReceivedMessage);
+        QCOMPARE(mBackend->sent.first().second.value("message").toString(), QString("back again"));
+        QVERIFY(ring());
+        QTRY_COMPARE_WITH_TIMEOUT(mBackend->sent.size(), 2, 8000);
+        QCOMPARE(mBackend->sent.last().first, AbstractNotificationBackend::ReceivedCall);
+    }
+
+    // A message plays the chat sound of the settings once, on the playback device, before it is announced; with
+    // do-not-disturb on it comes in silently (its notification is left to the settings object's own switch, which
+    // this application does not have).
+    void messagePlaysTheChatSound() {
+        if (!mSoundError.isEmpty()) QSKIP(qPrintable(mSoundError));
+        const QString tone = mDir.filePath("chat-tone.wav");
+        QVERIFY(writeTone(tone, 3));
+        // What earlier messages played (the default chat sound) is over first.
+        QTRY_COMPARE_WITH_TIMEOUT(playingSounds(), 0, 10000);
+        QString previous;
+        runOnSipThread([&]() {
+            previous = SettingsModel::getInstance()->getChatNotificationSoundPath();
+            SettingsModel::getInstance()->setChatNotificationSoundPath(tone);
+            SettingsModel::getInstance()->enableDnd(true);
+        });
+        const auto restore = qScopeGuard([&]() {
+            runOnSipThread([&]() {
+                SettingsModel::getInstance()->enableDnd(false);
+                SettingsModel::getInstance()->setChatNotificationSoundPath(previous);
+            });
+        });
+        auto room = callerRoom();
+        QVERIFY(room);
+        QVERIFY(receive(room, "quietly"));
+        QTRY_COMPARE_WITH_TIMEOUT(mBackend->sent.size(), 1, 8000);
+        // The sound would have started before the notification went out: none plays, for a while after it either.
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(playingSounds(), 0);
+            QTest::qWait(100);
+        }
+
+        runOnSipThread([]() { SettingsModel::getInstance()->enableDnd(false); });
+        QVERIFY(receive(room, "out loud"));
+        QTRY_COMPARE_WITH_TIMEOUT(mBackend->sent.size(), 2, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(playingSounds(), 1, 5000);
     }
 
     void incomingCallIsNotified_data() {

@@ -108,7 +108,9 @@ private Q_SLOTS:
     void echoCalibrationReachesTheCoreAndComesBack() {
         QCOMPARE(mCore->getEchoCancellerCalibrationState(), -1);
         QList<int> stages;
-        connect(mCore.get(), &SettingsCore::echoCancellerCalibrationStateChanged, this,
+        // The receiver goes with this function, however it ends: the handler never outlives the list it fills.
+        QObject watcher;
+        connect(mCore.get(), &SettingsCore::echoCancellerCalibrationStateChanged, &watcher,
                 [&]() { stages << mCore->getEchoCancellerCalibrationState(); });
         mCore->startEchoCancellerCalibration();
         QTRY_VERIFY(!stages.isEmpty() && stages.last() != 0);
@@ -119,7 +121,6 @@ private Q_SLOTS:
             runOnSipThread([&]() { stored = mModel->getEchoCancellationCalibration(); });
             QTRY_COMPARE(mCore->getEchoCancellationCalibration(), stored);
         }
-        disconnect(mCore.get(), &SettingsCore::echoCancellerCalibrationStateChanged, this, nullptr);
     }
 
     // QML reads and writes the settings by their names; every name of the surface is a property of the singleton.

@@ -50,8 +50,9 @@ private Q_SLOTS:
         QVERIFY(mSipThread.wait(10000));
     }
 
-    // Before the core is on, commands wait for it; clearing the queue also drops the waiting ones, and a
-    // fetch-config forwarded by another instance asks the user once the core is on.
+    // Before the core is on, commands wait for it, and clearing the queue (the user refused a provisioning address)
+    // leaves a command that waits alone: the call and a fetch-config forwarded by another instance both run once the
+    // core is on, the fetch-config asking the user.
     void commandsWaitForTheCore() {
         QSignalSpy fetchSpy(mCoreModel.get(), &CoreModel::requestFetchConfig);
         runOnSipThread([this]() {
@@ -59,11 +60,11 @@ private Q_SLOTS:
         });
         QCOMPARE(mCli->getWaitingCommandCount(), 1);
         runOnSipThread([this]() { mCli->clearQueue(); });
-        QCOMPARE(mCli->getWaitingCommandCount(), 0);
+        QCOMPARE(mCli->getWaitingCommandCount(), 1);
         runOnSipThread([this]() {
             mCli->executeCommand("fetch-config=https://prov.example/c.xml", CliModel::CommandSource::Forwarded);
         });
-        QCOMPARE(mCli->getWaitingCommandCount(), 1);
+        QCOMPARE(mCli->getWaitingCommandCount(), 2);
         MessageLog::take();
 
         bool started = false;
@@ -72,8 +73,10 @@ private Q_SLOTS:
         QTRY_COMPARE(fetchSpy.count(), 1);
         QCOMPARE(fetchSpy.at(0).at(0).toString(), QString("https://prov.example/c.xml"));
         QCOMPARE(fetchSpy.at(0).at(1).toBool(), true);
-        QVERIFY(!MessageLog::contains(MessageLog::take(),
-                                      "create call with")); // the dropped call never ran
+        // The call goes through this thread (the windows' own call request), then to the SIP-core thread.
+        QStringList log;
+        QTRY_VERIFY_WITH_TIMEOUT(MessageLog::contains(log += MessageLog::take(), "create call with sip:bob@127.0.0.1"),
+                                 10000);
         QCOMPARE(mCli->getWaitingCommandCount(), 0);
     }
 

@@ -100,6 +100,26 @@ TestCase {
         compare(entered, 1)
     }
 
+    // The custom button sits at the right end of the field, and the text stops before it: a long text (a folder's
+    // path) never runs under the button. Its click runs the page's function.
+    function test_text_field_custom_button_keeps_the_text_clear() {
+        var clicks = 0
+        var field = createTemporaryObject(textFieldComponent, testCase, {
+            width: 300,
+            customButtonIcon: AppIcons.arrowSquareOut,
+            customCallback: function () { ++clicks },
+            text: "/home/someone/Documents/received files/from the team/a folder with a very long name"
+        })
+        var button = findChild(field, "customButton")
+        verify(button.visible)
+        verify(field.width - field.rightPadding <= button.x, (field.width - field.rightPadding) + " past " + button.x)
+        mouseClick(button)
+        compare(clicks, 1)
+        field.customButtonIcon = ""
+        verify(!button.visible)
+        compare(field.rightPadding, Utils.getSizeWithScreenRatio(15))
+    }
+
     // The eye button: 20 by 20, coloured by its style (the accent colour while the text shows), reached with Right
     // from the end of the text and left with Left; Right inside the text moves the cursor.
     function test_text_field_eye_button_and_keys() {

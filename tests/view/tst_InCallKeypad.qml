@@ -174,9 +174,18 @@ TestCase {
         tryCompare(list, "count", 0)
         field(keypad).text = "ALI"
         tryCompare(list, "count", 3)
-        // Clicked once the list has shrunk to its three rows: a click before that lands where a row is no longer.
+        // Clicked once the keypad has laid the list out again with its three rows: shown again after it was hidden,
+        // the list keeps its last height until the layout takes it back, and a click before that lands on the keys
+        // that still lie where its rows will be.
         tryCompare(list, "height", 3 * 42)
-        tryVerify(function() { return list.itemAtIndex(0) !== null })
+        var layout = list.parent
+        tryVerify(function () {
+            var row = list.itemAtIndex(0)
+            if (!row || isPolishScheduled(layout) || isPolishScheduled(list))
+                return false
+            var centre = row.mapToItem(layout, row.width / 2, row.height / 2)
+            return layout.childAt(centre.x, centre.y) === list
+        })
         mouseClick(list.itemAtIndex(0))
         compare(keypad.digits, "sip:201@pbx.test")
         compare(list.count, 0)

@@ -63,6 +63,21 @@ TestCase {
         compare(keyName(keys, focused[0]), data.to)
     }
 
+    Component {
+        id: holdSpyComponent
+        SignalSpy {
+            signalName: "pressAndHold"
+        }
+    }
+    // Holds the key down until the key itself says the press was a long one (its own press-and-hold interval, however
+    // late a loaded machine delivers it), then lets it go.
+    function longPress(key) {
+        var held = createTemporaryObject(holdSpyComponent, testCase, { target: key })
+        mousePress(key)
+        tryCompare(held, "count", 1, 10000)
+        mouseRelease(key)
+    }
+
     // A long press on "0" gives "+" alone; the "0" pressed next, by click or keypad, is not lost.
     function test_zeroAfterLongPress() {
         // A call that Carol answered: the pad's keys go into it.
@@ -79,23 +94,17 @@ TestCase {
         var pressed = []
         pad.buttonPressed.connect(function (text) { pressed.push(text) })
         var zero = padKeys(pad)[10]
-        mousePress(zero)
-        wait(Qt.styleHints.mousePressAndHoldInterval + 300)
-        mouseRelease(zero)
+        longPress(zero)
         compare(pressed, ["+"])
         mouseClick(zero)
         compare(pressed, ["+", "0"])
-        mousePress(zero)
-        wait(Qt.styleHints.mousePressAndHoldInterval + 300)
-        mouseRelease(zero)
+        longPress(zero)
         pad.forceActiveFocus()
         keyClick(Qt.Key_0, Qt.KeypadModifier)
         compare(pressed, ["+", "0", "+", "0"])
         // "*" and "#" have no long-press text: a long press gives nothing.
         var star = padKeys(pad)[9]
-        mousePress(star)
-        wait(Qt.styleHints.mousePressAndHoldInterval + 300)
-        mouseRelease(star)
+        longPress(star)
         compare(pressed, ["+", "0", "+", "0"])
         compare(sent, pressed)
         realCores.sync()

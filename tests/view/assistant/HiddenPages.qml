@@ -8,7 +8,9 @@ import SettingsCpp
 // With the build constants of the hidden pages switched on (third-party SIP accounts, account creation, more than
 // remote provisioning), the program's main window leads to them: the SIP sign-in page signs in at the registrar on
 // 127.0.0.1 (registrarUri, registrarPassword) through the program's sign-in service and opens the main page; the
-// account-creation page picks a country calling code from its list.
+// account-creation page picks a country calling code from its list and creates an account by phone number through
+// the program's creation service at the account-manager stand-in (creationService), whose check the test passes in
+// the browser, and the code page links the number with the code the user types.
 TestCase {
     id: testCase
     name: "HiddenPages"
@@ -29,7 +31,8 @@ TestCase {
     function openWindow() {
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
         compare(component.status, Component.Ready, component.errorString())
-        var window = component.createObject(null)
+        // The size the program's window opens with on a screen of this size.
+        var window = component.createObject(null, { width: 1512, height: 1007 })
         verify(window !== null)
         window.show()
         return window
@@ -82,9 +85,41 @@ TestCase {
         window.destroy()
     }
 
-    // The account-creation page, reached from the SIP sign-in page: a country picked in the calling-code list is the
-    // one the selector shows, with its calling code.
+    readonly property string creationTokensPath: "/api/account_creation_tokens/using-account-creation-request-token"
+
+    // Opens the selector's list and clicks its row; the calling code the row shows.
+    function clickCountryRow(combo, index) {
+        combo.popup.open()
+        tryCompare(combo.popup, "opened", true)
+        var list = findChild(combo.popup.contentItem, "countryList") || combo.popup.contentItem
+        compare(list.count, combo.count)
+        list.positionViewAtIndex(index, ListView.Center)
+        var item = null
+        tryVerify(function () { item = list.itemAtIndex(index); return item !== null })
+        var shown = item.children[0].children[3].text
+        verify(shown.indexOf("+") === 0, shown)
+        mouseClick(item)
+        tryCompare(combo.popup, "visible", false)
+        return shown.substring(1)
+    }
+    // Types the code into the four digit fields, one key each, as the user does.
+    function typeCode(page, code) {
+        for (var i = 0; i < 4; ++i)
+            findChild(page, "digit" + i).text = ""
+        findChild(page, "digit0").forceActiveFocus()
+        for (var j = 0; j < code.length; ++j)
+            keyClick(code.charCodeAt(j) - 48 + Qt.Key_0)
+    }
+
+    // The account-creation pages, reached from the SIP sign-in page. The calling code a row of the list shows is the
+    // one a click on it picks, also while the selector's countries are narrowed by a text (the rows are then others
+    // than the whole list's). An account created by phone number: the browser opens the service's check, which the
+    // user passes; the account is made with the typed name and password and the code is sent to the number written
+    // as the calling code's dial plan writes it; the code page then links the number with the code typed (a wrong
+    // code is refused with the service's text), its requests carrying the new account's credentials, and the window
+    // goes back to the sign-in and says the account is made.
     function test_accountCreationThroughTheWindow() {
+        creationService.reset()
         var window = openWindow()
         tryCompare(window, "currentPageName", "sipLoginPage")
         var row = findChild(window.stackView.currentItem, "registerRow")
@@ -95,23 +130,76 @@ TestCase {
         tryVerify(function () { return !window.stackView.busy })
         var combo = findChild(page, "callingCodeSelector")
         verify(combo !== null)
-        tryVerify(function () { return combo.count > 10 })
-        combo.popup.open()
-        tryCompare(combo.popup, "opened", true)
-        var list = findChild(combo.popup.contentItem, "countryList") || combo.popup.contentItem
-        compare(list.count, combo.count)
-        var pick = 7
-        list.positionViewAtIndex(pick, ListView.Center)
-        var item = null
-        tryVerify(function () { item = list.itemAtIndex(pick); return item !== null })
+        tryVerify(function () { return combo.count > 100 })
+        compare(combo.text, "33")
+
+        combo.model.filterText = "land"
+        tryVerify(function () { return combo.count > 3 && combo.count < 40 })
+        var picked = clickCountryRow(combo, 3)
+        compare(combo.currentIndex, 3)
+        compare(combo.text, picked)
+        compare(findChild(combo, "countryCode").text, "+" + picked)
+        combo.model.filterText = ""
+        tryVerify(function () { return combo.count > 100 })
         snap(window.contentItem, "hidden-country-list")
-        mouseClick(item)
-        tryCompare(combo.popup, "visible", false)
-        compare(combo.currentIndex, pick)
-        var chosen = combo.model.getAt(pick)
-        verify(chosen.countryCallingCode.length > 0)
-        compare(combo.text, chosen.countryCallingCode)
-        compare(findChild(combo, "countryCode").text, "+" + chosen.countryCallingCode)
+        compare(clickCountryRow(combo, combo.model.findIndexByCountryCallingCode("33")), "33")
+        compare(combo.text, "33")
+
+        creationService.answer("/api/account_creation_request_tokens", 201,
+                               '{"token":"rq-1","validation_url":"https://127.0.0.1:1/check/rq-1"}')
+        creationService.answer(creationTokensPath, 403, '{"message":"not validated yet"}')
+        creationService.answer("/api/accounts/with-account-creation-token", 201,
+                               '{"sip_address":"sip:newuser@service.example"}')
+        creationService.answer("/api/accounts/me/phone/request", 200, "{}")
+        creationService.answer("/api/accounts/me/phone", 400, '{"message":"wrong code"}')
+        creationService.answer("/api/accounts/me/phone", 200, "{}")
+        creationService.requireDigest("newuser", "secret-pw")
+        findChild(page, "usernameInput").text = "newuser"
+        findChild(page, "phoneNumberField").text = "0612345678"
+        findChild(page, "pwdInput").text = "secret-pw"
+        findChild(page, "confirmPwdInput").text = "secret-pw"
+        var create = findChild(page, "createButton")
+        verify(!create.enabled)
+        mouseClick(findChild(page, "termsCheckBox"))
+        tryCompare(create, "enabled", true)
+        mouseClick(create)
+        tryCompare(window.loadingPopup, "opened", true)
+        tryVerify(function () { return creationService.opened().length === 1 }, 10000)
+        compare(creationService.opened()[0], "https://127.0.0.1:1/check/rq-1")
+        tryVerify(function () { return creationService.count(creationTokensPath) >= 1 }, 10000)
+        compare(window.currentPageName, "registerPage")
+        // The user passes the check in the browser: the next look at it gives the creation token.
+        creationService.answer(creationTokensPath, 201, '{"token":"creation-1"}')
+        tryCompare(window, "currentPageName", "registerCheckingPage", 15000)
+        tryCompare(window.loadingPopup, "visible", false)
+        var made = creationService.last("/api/accounts/with-account-creation-token").body
+        compare(made.username, "newuser")
+        compare(made.password, "secret-pw")
+        compare(made.account_creation_token, "creation-1")
+        compare(creationService.last(creationTokensPath).body.account_creation_request_token, "rq-1")
+        var sent = creationService.last("/api/accounts/me/phone/request")
+        compare(sent.body.phone, "+33612345678")
+        compare(sent.from, "sip:newuser@service.example")
+        verify(sent.authenticated)
+        var checking = window.stackView.currentItem
+        verify(!checking.registerWithEmail)
+        compare(checking.address, "+33612345678")
+        compare(checking.sipIdentityAddress, "sip:newuser@service.example")
+        tryVerify(function () { return !window.stackView.busy })
+        snap(window.contentItem, "hidden-code-page")
+
+        typeCode(checking, "1111")
+        tryCompare(checking, "errorMessage", "wrong code", 10000)
+        compare(window.currentPageName, "registerCheckingPage")
+        typeCode(checking, "1234")
+        tryCompare(window, "currentPageName", "sipLoginPage", 10000)
+        var linked = creationService.last("/api/accounts/me/phone")
+        compare(linked.body.code, "1234")
+        verify(linked.authenticated)
+        var popups = window.popupList
+        verify(popups.length > 0)
+        compare(popups[popups.length - 1].title, "Account created")
+        compare(popups[popups.length - 1].description, "The account has been created. You can now log in.")
         window.destroy()
     }
 }

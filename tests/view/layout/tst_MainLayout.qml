@@ -263,33 +263,68 @@ TestCase {
         tryVerify(function () { return findChild(layout, "callPage") === null })
     }
 
-    // Closing the settings with unsaved changes: without a window to ask, the changes are dropped (undo) and the
-    // page closes; with one, a second close request while the question shows asks nothing more, and the answer runs
-    // once.
-    function test_unsavedSettingsOnClose() {
+    // Closing the settings with unsaved changes and no window to ask: the changes are dropped (undo) and the page
+    // closes.
+    function test_unsavedSettingsOnCloseWithoutWindow() {
+        realCores.actAsApplication(null)
+        verify(UtilsCpp.getMainWindow() === null)
         var layout = createLayout()
         layout.openSettings()
         verify(layout.contextualMenuOpenedComponent !== undefined)
         SettingsCpp.isSaved = false
         var undos = SettingsCpp.testUndoCount, saves = SettingsCpp.testSaveCount
-        var window = UtilsCpp.getMainWindow()
-        if (!window) {
-            layout.closeContextualMenuComponent()
-            compare(SettingsCpp.testUndoCount, undos + 1)
-            compare(SettingsCpp.testSaveCount, saves)
-            verify(layout.contextualMenuOpenedComponent === undefined)
-            return
-        }
         layout.closeContextualMenuComponent()
-        var question = layout._settingsCloseQuestion
-        verify(question && question.visible)
-        layout.closeContextualMenuComponent()
-        compare(layout._settingsCloseQuestion, question)
-        question.callback(false)
-        question.close()
         compare(SettingsCpp.testUndoCount, undos + 1)
         compare(SettingsCpp.testSaveCount, saves)
         verify(layout.contextualMenuOpenedComponent === undefined)
+    }
+
+    // The same in the program's main window, which asks: a second close request while the question shows (a second
+    // click on the back arrow) asks nothing more, and the user's answer runs once: "Do not save" undoes, "Save"
+    // saves, and the page closes either way.
+    function test_unsavedSettingsOnCloseAsksTheWindow_data() {
+        return [{ tag: "do not save", save: false }, { tag: "save", save: true }]
+    }
+    function test_unsavedSettingsOnCloseAsksTheWindow(data) {
+        AppCpp.coreStarted = true
+        var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        var window = component.createObject(null)
+        verify(window !== null)
+        window.show()
+        realCores.actAsApplication(window)
+        try {
+            tryCompare(window, "currentPageName", "mainPage", 10000)
+            compare(UtilsCpp.getMainWindow(), window)
+            var layout = window.stackView.currentItem
+            layout.openSettings()
+            verify(layout.contextualMenuOpenedComponent !== undefined)
+            SettingsCpp.isSaved = false
+            var undos = SettingsCpp.testUndoCount, saves = SettingsCpp.testSaveCount
+            layout.closeContextualMenuComponent()
+            layout.closeContextualMenuComponent()
+            var popups = findChild(window.contentItem, "popupLayout")
+            var question = findChild(popups, "confirmationPopup")
+            verify(question !== null)
+            tryCompare(question, "opened", true)
+            // Renamed, the one question is out of the search: no other is there.
+            question.objectName = "askedQuestion"
+            compare(findChild(popups, "confirmationPopup"), null)
+            compare(question.firstButton.text, "Do not save")
+            compare(question.secondButton.text, "Save")
+            mouseClick(data.save ? question.secondButton : question.firstButton)
+            tryVerify(function () { return layout.contextualMenuOpenedComponent === undefined })
+            compare(SettingsCpp.testUndoCount, undos + (data.save ? 0 : 1))
+            compare(SettingsCpp.testSaveCount, saves + (data.save ? 1 : 0))
+            // Another close request now closes nothing more and asks nothing.
+            layout.closeContextualMenuComponent()
+            compare(findChild(popups, "confirmationPopup"), null)
+            compare(SettingsCpp.testUndoCount, undos + (data.save ? 0 : 1))
+            compare(SettingsCpp.testSaveCount, saves + (data.save ? 1 : 0))
+        } finally {
+            realCores.actAsApplication(null)
+            window.destroy()
+        }
     }
 
     // The account menu: removing the account closes it and tells the window.

@@ -312,7 +312,8 @@ TestCase {
     }
 
     // A delivered upload offers its address to share: copied to the clipboard, or in a mail to the support address,
-    // each part of which arrives as it was (the address holds "+", "/", "=", "?" and "^").
+    // each part of which arrives as it was (the address holds "+", "/", "=", "?" and "^"); without a mail program the
+    // window tells the link and the address instead.
     function test_debugUploadShared() {
         var url = settingsTest.startLogServer()
         verify(url.length > 0)
@@ -345,6 +346,22 @@ TestCase {
         compare(mail.body, url)
         verify(mail.subject.length > 0)
         compare(mainWindow.informations.length, 0)
+
+        // No mail program to open the mail: the window says so, with the link and the address to send it to, each
+        // as it is (the link holds "%2B", which a marker of the text must not take).
+        settingsTest.catchMails(false)
+        mouseClick(share)
+        tryCompare(dialog, "opened", true, 15000)
+        ignoreWarning(/openUrl\(\).*mailto:/)
+        mouseClick(findChild(dialog, "shareByMailButton"))
+        tryCompare(dialog, "opened", false)
+        settingsTest.catchMails(true)
+        tryCompare(mainWindow.informations, "length", 1)
+        compare(mainWindow.informations[0].title, "An error has occurred.")
+        compare(mainWindow.informations[0].description,
+                "Email sharing failed. Please send the " + url + " link directly to logs+desk/team=a?b^c@example.com.")
+        verify(!mainWindow.informations[0].isSuccess)
+        compare(settingsTest.mails().length, 1)
         SettingsCpp.undo()
         tryCompare(SettingsCpp, "logsEnabled", wasLogs)
     }

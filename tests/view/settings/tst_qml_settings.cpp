@@ -439,6 +439,14 @@ public:
     }
     Q_INVOKABLE int logUploads() const { return mLogServer.requests("/upload").size(); }
     Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
+    // Whether a mail link the pages open comes to this test (true) or to the platform, which has no mail program
+    // here and says it cannot open it (false).
+    Q_INVOKABLE void catchMails(bool on) {
+        if (on)
+            QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "openMail");
+        else
+            QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    }
     // The mail links opened so far: each one's address, subject and body, decoded.
     Q_INVOKABLE QVariantList mails() const {
         QVariantList list;

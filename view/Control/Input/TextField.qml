@@ -91,6 +91,8 @@ Control.TextField {
 
     implicitHeight: Utils.getSizeWithScreenRatio(49)
     leftPadding: Utils.getSizeWithScreenRatio(15)
+    // The text stops before the buttons at the right end: the eye button's place, and the custom button's too (a
+    // long folder path would otherwise run under it).
     rightPadding: (hidden ? eyeButton.width + Utils.getSizeWithScreenRatio(20) : Utils.getSizeWithScreenRatio(15))
                   + (customButton.visible ? customButton.width + Utils.getSizeWithScreenRatio(10) : 0)
     echoMode: hidden && !eyeButton.checked ? TextInput.Password : TextInput.Normal

@@ -399,6 +399,7 @@ AbstractWindow {
                 id: checkingPage
                 RegisterCheckingPage {
                     id: registerCheckingPage
+                    objectName: "registerCheckingPage"
                     onReturnToRegister: {
                         RegisterPageCpp.leaveLinking(sipIdentityAddress)
                         mainWindowStackView.pop()
