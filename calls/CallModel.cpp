@@ -56,6 +56,10 @@ CallModel::CallModel(const std::shared_ptr<talvio::Call> &call, QObject *parent)
     connect(&mDurationTimer, &QTimer::timeout, this, [this]() {
         if (mMonitor) emit qualityUpdated(mMonitor->getCurrentQuality());
     });
+    // A running call that joins a conference (a three-way call, a merge, an invitation from the participants panel)
+    // or leaves one keeps its state, and the SIP core tells the call nothing else: its conference is looked at
+    // again with each second counted.
+    connect(&mDurationTimer, &QTimer::timeout, this, [this]() { followConference(); });
     mMicrophoneLevelTimer.setInterval(50);
     mMicrophoneLevelTimer.setSingleShot(false);
     connect(&mMicrophoneLevelTimer, &QTimer::timeout, this, [this]() {
@@ -362,6 +366,13 @@ void CallModel::updateConferenceVideoLayout() {
     if (mConferenceVideoLayout) qDebug() << "Updating layout from " << *mConferenceVideoLayout << " into " << layout;
     mConferenceVideoLayout = layout;
     emit conferenceVideoLayoutChanged(layout);
+}
+
+void CallModel::followConference() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!mMonitor || mMonitor->getConference() == mConference) return;
+    setConference(mMonitor->getConference());
+    updateConferenceVideoLayout();
 }
 
 void CallModel::setConference(const std::shared_ptr<talvio::Conference> &conference) {

@@ -199,6 +199,8 @@ private:
     bool isRinging() const;
     // Whether the call's sound is being recorded now.
     bool isRecording() const;
+    // Takes the conference the call belongs to now, when it is another one than the model knows.
+    void followConference();
 
     std::shared_ptr<CallControlState> mControlState;
     QTimer mDurationTimer;

@@ -37,6 +37,32 @@ class TestCallList : public QObject {
     int mCorePort = 0;
     int mPeerPort = 0;
     QSharedPointer<CallList> mList;
+    std::shared_ptr<talvio::Account> mAccount;
+
+    // The ceiling of a wait for what the SIP cores exchange: generous, since the tests run beside others.
+    static constexpr int Ceiling = 20000;
+
+    // Gives the SIP core a default account for alice, the address the peer calls, or takes it away. A call that
+    // arrives while it is there belongs to it: the account's history lists it, and a local three-way call or a
+    // group call is made with it.
+    void useAccount(bool present) {
+        mSip.run([&]() {
+            auto core = mSip.core();
+            if (!present) {
+                if (mAccount) core->removeAccount(mAccount);
+                mAccount = nullptr;
+                return;
+            }
+            if (mAccount) return;
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(
+                    core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString()));
+            params->enableRegister(false);
+            mAccount = core->createAccount(params);
+            core->addAccount(mAccount);
+            core->setDefaultAccount(mAccount);
+        });
+    }
 
     int coreCalls() {
         int n = 0;
@@ -52,7 +78,7 @@ class TestCallList : public QObject {
     std::shared_ptr<talvio::Call> connectedCall() {
         auto peerCall = ring();
         if (!peerCall) return nullptr;
-        if (!QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, 8000)) return nullptr;
+        if (!QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, Ceiling)) return nullptr;
         auto call = mList->getCurrentCallCore();
         emit call->lAccept(false);
         // Both sides run their streams before the test goes on.
@@ -61,7 +87,7 @@ class TestCallList : public QObject {
                         return peerCall->getState() == talvio::Call::State::StreamsRunning &&
                                call->getState() == TalvioEnums::CallState::StreamsRunning;
                     },
-                    8000))
+                    Ceiling))
             return nullptr;
         return peerCall;
     }
@@ -71,7 +97,8 @@ class TestCallList : public QObject {
         emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), conference);
         auto secondPeer = carol.incoming();
         if (!secondPeer || secondPeer->accept() != 0) return nullptr;
-        if (!QTest::qWaitFor([&]() { return mList->getCallSession().value("ready").toBool(); }, 8000)) return nullptr;
+        if (!QTest::qWaitFor([&]() { return mList->getCallSession().value("ready").toBool(); }, Ceiling))
+            return nullptr;
         return secondPeer;
     }
 
@@ -83,7 +110,7 @@ class TestCallList : public QObject {
                         if (call != firstPeer && call->getState() == talvio::Call::State::StreamsRunning) return true;
                     return false;
                 },
-                8000);
+                Ceiling);
     }
 
     QString session(const char *key) const { return mList->getCallSession().value(key).toString(); }
@@ -96,7 +123,7 @@ class TestCallList : public QObject {
                     log += coretest::MessageLog::take();
                     return coretest::MessageLog::contains(log, text);
                 },
-                5000);
+                Ceiling);
     }
 
 private Q_SLOTS:
@@ -122,9 +149,9 @@ private Q_SLOTS:
         coretest::MessageLog::uninstall();
         mPeer->terminateAllCalls();
         mSip.run([this]() { mSip.core()->terminateAllCalls(); });
-        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, Ceiling);
+        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, Ceiling);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, Ceiling);
     }
 
     // Calls come and go as rows; the ringing call becomes current, and the list forgets a released call.
@@ -159,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(!mList->data(mList->index(0, 0), Qt::UserRole).isValid());
 
         peerCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, Ceiling);
         QVERIFY(!mList->getHaveCall());
         QVERIFY(!mList->getCurrentCallCore());
     }
@@ -171,21 +198,21 @@ private Q_SLOTS:
         auto original = mList->getCurrentCallCore();
         QSignalSpy sessionChanged(mList.get(), &CallList::callSessionChanged);
         emit mList->lAddCall(QStringLiteral("  sip:carol@127.0.0.1:%1  ").arg(mPeerPort));
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("active").toBool(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("active").toBool(), Ceiling);
         QCOMPARE(session("mode"), QStringLiteral("separate"));
         auto secondPeer = peerIncoming();
         QVERIFY(secondPeer);
-        QTRY_COMPARE_WITH_TIMEOUT(firstPeer->getState(), talvio::Call::State::PausedByRemote, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(firstPeer->getState(), talvio::Call::State::PausedByRemote, Ceiling);
         QTRY_COMPARE(session("message"), QStringLiteral("Calling the second person. Original caller is on hold."));
         QCOMPARE(secondPeer->accept(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), Ceiling);
         QCOMPARE(session("message"), QStringLiteral("Second caller connected. Original caller is on hold."));
         QCOMPARE(mList->getCount(), 2);
 
         emit mList->lCancelSecondCall();
-        QTRY_COMPARE_WITH_TIMEOUT(secondPeer->getState(), talvio::Call::State::Released, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(secondPeer->getState(), talvio::Call::State::Released, Ceiling);
         QTRY_VERIFY(!mList->getCallSession().value("active").toBool());
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 1, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 1, Ceiling);
         // The first caller stays on hold: it is the call the added call held.
         QTRY_COMPARE(mList->getCurrentCallCore(), original);
         QTest::qWait(300);
@@ -207,10 +234,10 @@ private Q_SLOTS:
         mSip.run([]() {});
         QVERIFY(!mList->getCallSession().value("transferring").toBool());
         QCOMPARE(secondPeer->accept(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), Ceiling);
         secondPeer->terminate();
-        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(firstPeer->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), Ceiling);
+        QTRY_COMPARE_WITH_TIMEOUT(firstPeer->getState(), talvio::Call::State::StreamsRunning, Ceiling);
         QVERIFY(!coretest::MessageLog::contains(coretest::MessageLog::take(), QStringLiteral("transfer")));
     }
 
@@ -229,16 +256,16 @@ private Q_SLOTS:
         connect(mList.get(), &CallList::callSessionChanged, &listening, [&]() { messages << session("message"); });
         emit mList->lFinishSecondCall();
         // The first caller now talks with carol in a call that took the second one's place.
-        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), Ceiling);
         QCOMPARE(messages.first(), QStringLiteral("Completing transfer…"));
-        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, Ceiling);
         QVERIFY(handedOver(firstPeer));
         QTRY_VERIFY_WITH_TIMEOUT(carol.core()->getCallsNb() == 1 && carol.core()->getCalls().front()->getState() ==
                                                                             talvio::Call::State::StreamsRunning,
-                                 8000);
+                                 Ceiling);
         QCOMPARE(firstPeer->getTransferState(), talvio::Call::State::Idle); // the first caller only followed
         carol.core()->terminateAllCalls();
-        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, Ceiling);
         carol.stop();
     }
 
@@ -252,16 +279,16 @@ private Q_SLOTS:
         carol.core()->setMediaEncryptionMandatory(true);
         auto firstPeer = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Srtp);
         QVERIFY(firstPeer);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() != nullptr, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() != nullptr, Ceiling);
         emit mList->getCurrentCallCore()->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(firstPeer->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(firstPeer->getState(), talvio::Call::State::StreamsRunning, Ceiling);
         auto secondPeer = consult(carol, false);
         QVERIFY(secondPeer);
         coretest::MessageLog::install();
         emit mList->lFinishSecondCall();
         QVERIFY(logged(QStringLiteral("The PBX rejected the attended transfer. You can retry or return to the "
                                       "original call.")));
-        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("transferring").toBool(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("transferring").toBool(), Ceiling);
         QVERIFY(mList->getCallSession().value("active").toBool());
         QVERIFY(mList->getCallSession().value("ready").toBool());
         QCOMPARE(coreCalls(), 2);
@@ -272,7 +299,7 @@ private Q_SLOTS:
         QTest::qWait(500);
         QCOMPARE(coreCalls(), 2);
         carol.core()->terminateAllCalls();
-        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, Ceiling);
         carol.stop();
     }
 
@@ -293,12 +320,12 @@ private Q_SLOTS:
         connect(held.get(), &CallCore::transferStateChanged, held.get(),
                 [&]() { heldStates << held->getTransferState(); });
         emit consulted->lTransferCallToAnother(held->getRemoteAddress());
-        QTRY_VERIFY_WITH_TIMEOUT(heldStates.contains(TalvioEnums::CallState::Connected), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(heldStates.contains(TalvioEnums::CallState::Connected), Ceiling);
         QCOMPARE(consulted->getTransferState(), TalvioEnums::CallState::Idle);
         QVERIFY(handedOver(firstPeer));
         QCOMPARE(firstPeer->getTransferState(), talvio::Call::State::Idle); // the first caller only followed
         carol.core()->terminateAllCalls();
-        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, Ceiling);
         carol.stop();
     }
 
@@ -323,7 +350,7 @@ private Q_SLOTS:
             call = mSip.core()->getCalls().front();
             call->terminate();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, Ceiling);
         QVERIFY(!mList->getHaveCall());
         QSharedPointer<CallCore> ended;
         mSip.run([&]() { ended = mList->createCallCore(call); });
@@ -347,19 +374,19 @@ private Q_SLOTS:
         QVERIFY(current && current != before);
         QSignalSpy currentChanged(mList.get(), &CallList::currentCallChanged);
         emit current->lSetPaused(true);
-        QTRY_COMPARE_WITH_TIMEOUT(before->getState(), TalvioEnums::CallState::Paused, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::Paused, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(before->getState(), TalvioEnums::CallState::Paused, Ceiling);
+        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::Paused, Ceiling);
         emit current->lSetPaused(false);
-        QTRY_COMPARE_WITH_TIMEOUT(before->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(before->getState(), TalvioEnums::CallState::StreamsRunning, Ceiling);
+        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::StreamsRunning, Ceiling);
         QCOMPARE(currentChanged.count(), 0);
         QCOMPARE(mList->getCurrentCallCore(), current);
         // Emptied (the SIP core stopped), the list forgets its rows' cores alike.
         mList->resetData();
         emit current->lSetPaused(true);
-        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::Paused, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::Paused, Ceiling);
         emit current->lSetPaused(false);
-        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::StreamsRunning, Ceiling);
         QCOMPARE(currentChanged.count(), 0);
         emit mList->lUpdate();
         QTRY_COMPARE(mList->getCount(), 1);
@@ -368,6 +395,7 @@ private Q_SLOTS:
     // Without an account, merging calls and completing with a three-way conference fail clearly, and leave every
     // call as it was.
     void conferencesFailClearly() {
+        useAccount(false);
         auto firstPeer = connectedCall();
         QVERIFY(firstPeer);
         coretest::MessageLog::install();
@@ -380,7 +408,7 @@ private Q_SLOTS:
         auto secondPeer = peerIncoming();
         QVERIFY(secondPeer);
         QCOMPARE(secondPeer->accept(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), Ceiling);
         emit mList->lFinishSecondCall();
         // These calls belong to no account: a local three-way call has none to be made with.
         QVERIFY(logged("Local three-way calling is not available with the current conference configuration."));
@@ -391,28 +419,28 @@ private Q_SLOTS:
     }
 
     // The history of the default account, newest first: it follows the calls that end, filters literally and
-    // removes entries from the SIP core. Runs last: it gives the core a default account.
+    // removes entries from the SIP core.
     void historyOfTheDefaultAccount() {
+        useAccount(false);
         CallHistoryProxy proxy;
+        // A call missed before the account came: no default account, no history.
+        auto missed = ring();
+        QVERIFY(missed);
+        missed->terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, Ceiling);
         QTest::qWait(100);
-        QCOMPARE(proxy.getCount(), 0); // no default account: no history
-        mSip.run([&]() {
-            auto core = mSip.core();
-            auto params = core->createAccountParams();
-            params->setIdentityAddress(
-                    core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString()));
-            params->enableRegister(false);
-            auto account = core->createAccount(params);
-            QCOMPARE(core->addAccount(account), 0);
-            core->setDefaultAccount(account);
-        });
-        // The calls of the tests before were received by this identity.
-        QTRY_VERIFY_WITH_TIMEOUT(proxy.getCount() >= 4, 8000);
+        QCOMPARE(proxy.getCount(), 0);
+        // The account's history has the calls received by its identity before it came, that one too.
+        useAccount(true);
+        int accountLogs = 0;
+        mSip.run([&]() { accountLogs = int(mAccount->getCallLogs().size()); });
+        QVERIFY(accountLogs >= 1);
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), accountLogs, Ceiling);
         const int before = proxy.getCount();
         auto peerCall = ring();
         QVERIFY(peerCall);
         peerCall->terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), before + 1, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), before + 1, Ceiling);
         auto newest = proxy.getAt(0).value<CallHistoryGui *>();
         QVERIFY(newest);
         auto entry = newest->mCore;
@@ -490,8 +518,9 @@ private Q_SLOTS:
         QCOMPARE(proxy.getCount(), 0);
     }
 
-    // Merging puts every call into one local group call of the default account (set by the history test above).
+    // Merging puts every call into one local group call of the default account.
     void mergeAllMakesOneGroupCall() {
+        useAccount(true);
         auto firstPeer = connectedCall();
         QVERIFY(firstPeer);
         auto secondPeer = ring();
@@ -500,7 +529,7 @@ private Q_SLOTS:
             for (const auto &call : mSip.core()->getCalls())
                 if (call->getState() == talvio::Call::State::IncomingReceived) call->accept();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(secondPeer->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(secondPeer->getState(), talvio::Call::State::StreamsRunning, Ceiling);
         // Our side of the answered call too: a call still between Connected and StreamsRunning is left out.
         QTRY_VERIFY_WITH_TIMEOUT(
                 [&]() {
@@ -511,7 +540,7 @@ private Q_SLOTS:
                     });
                     return running == 2;
                 }(),
-                8000);
+                Ceiling);
         emit mList->lMergeAll();
         std::shared_ptr<talvio::Conference> first, second;
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -523,7 +552,7 @@ private Q_SLOTS:
                     });
                     return first && first == second;
                 }(),
-                8000);
+                Ceiling);
         QVERIFY(!mList->getCallSession().value("active").toBool()); // merging starts no session
         mSip.run([&]() { first->terminate(); });
         first.reset();
@@ -533,6 +562,7 @@ private Q_SLOTS:
     // Merging while a call still rings: the connected call joins the group call, the ringing one cannot, and the
     // user is told.
     void mergeAllReportsCallsLeftOut() {
+        useAccount(true);
         QVERIFY(connectedCall());
         auto ringing = ring();
         QVERIFY(ringing);
@@ -552,6 +582,7 @@ private Q_SLOTS:
     // A three-way completion in which one call cannot join (here the second call already belongs to another
     // conference) fails clearly: the conference made for it is ended and the first caller stays on hold.
     void failedThreeWayEndsItsConference() {
+        useAccount(true);
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
         QVERIFY(carol.start(carolDir));
@@ -586,7 +617,7 @@ private Q_SLOTS:
             QMutexLocker locker(&mutex);
             return states.contains({std::string("Three-way call"), talvio::Conference::State::Terminated});
         };
-        QTRY_VERIFY(threeWayEnded());
+        QTRY_VERIFY_WITH_TIMEOUT(threeWayEnded(), Ceiling);
         QVERIFY(!mList->getCallSession().value("conference").toBool());
         QVERIFY(mList->getCallSession().value("active").toBool());
         QTest::qWait(300);
@@ -594,13 +625,14 @@ private Q_SLOTS:
         QObject::disconnect(mSip.model().get(), nullptr, &listening, nullptr);
         mSip.run([&]() { other->terminate(); });
         other.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, Ceiling);
         carol.stop();
     }
 
     // A consultation completed as a three-way call: one local conference of both calls, whose controls mute, hold
-    // and end it. The first call belongs to the default account (set by the history test above).
+    // and end it. The first call belongs to the default account.
     void threeWayConferenceControls() {
+        useAccount(true);
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
         QVERIFY(carol.start(carolDir));
@@ -609,23 +641,23 @@ private Q_SLOTS:
         auto secondPeer = consult(carol, true);
         QVERIFY(secondPeer);
         emit mList->lFinishSecondCall();
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("conference").toBool(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("conference").toBool(), Ceiling);
         QCOMPARE(session("message"), QStringLiteral("Conference call"));
         QVERIFY(!mList->getCallSession().value("held").toBool());
         emit mList->lConferenceMute(true);
-        QTRY_VERIFY(mList->getCallSession().value("muted").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("muted").toBool(), Ceiling);
         emit mList->lConferenceHold(true);
-        QTRY_VERIFY(mList->getCallSession().value("held").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("held").toBool(), Ceiling);
         emit mList->lConferenceHold(false);
-        QTRY_VERIFY(!mList->getCallSession().value("held").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("held").toBool(), Ceiling);
         emit mList->lConferenceMute(false);
-        QTRY_VERIFY(!mList->getCallSession().value("muted").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("muted").toBool(), Ceiling);
         // A member call's microphone is the conference's.
         auto member = mList->getCurrentCallCore();
         QVERIFY(member);
-        QTRY_VERIFY_WITH_TIMEOUT(member->isConference(), 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(member->isConference(), Ceiling);
         emit member->lSetMicrophoneMuted(true);
-        QTRY_VERIFY(member->getMicrophoneMuted());
+        QTRY_VERIFY_WITH_TIMEOUT(member->getMicrophoneMuted(), Ceiling);
         bool conferenceMuted = false;
         mSip.run([&]() {
             auto conference = mSip.core()->getCalls().front()->getConference();
@@ -636,16 +668,25 @@ private Q_SLOTS:
         // applies at once. The member's call takes it too, so the SIP core sends that party the layout (audio only:
         // as the grid, without video).
         QCOMPARE(int(member->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
-        auto memberParams = [&]() {
-            std::shared_ptr<const talvio::CallParams> params;
+        // Whether the SIP core's member call runs its streams with the layout and video given (a layout
+        // given): read on the SIP core's thread, where an update under way shows at once. A layout asked while the
+        // call's last update still runs would be refused, so each one waits for the last to be answered.
+        auto memberRuns = [&](std::optional<std::pair<talvio::Conference::Layout, bool>> sent) {
+            bool runs = false;
             mSip.run([&]() {
-                for (const auto &call : mSip.core()->getCalls())
-                    if (call->getCallLog() &&
-                        QString::fromStdString(call->getCallLog()->getCallId()) == member->getCallId())
-                        params = call->getParams()->clone();
+                for (const auto &call : mSip.core()->getCalls()) {
+                    if (!call->getCallLog() ||
+                        QString::fromStdString(call->getCallLog()->getCallId()) != member->getCallId())
+                        continue;
+                    auto params = call->getParams();
+                    runs = call->getState() == talvio::Call::State::StreamsRunning &&
+                           (!sent || (params && params->getConferenceVideoLayout() == sent->first &&
+                                      params->videoEnabled() == sent->second));
+                }
             });
-            return params;
+            return runs;
         };
+        QTRY_VERIFY_WITH_TIMEOUT(memberRuns(std::nullopt), Ceiling);
         const std::initializer_list<std::tuple<TalvioEnums::ConferenceLayout, talvio::Conference::Layout, bool>>
                 layouts = {
                         {TalvioEnums::ConferenceLayout::Grid, talvio::Conference::Layout::Grid, true},
@@ -653,16 +694,15 @@ private Q_SLOTS:
                         {TalvioEnums::ConferenceLayout::AudioOnly, talvio::Conference::Layout::Grid, false}};
         for (const auto &[layout, sent, video] : layouts) {
             member->setProperty("conferenceVideoLayout", QVariant::fromValue(layout));
-            QTRY_COMPARE(int(member->getConferenceVideoLayout()), int(layout));
-            QTRY_VERIFY(memberParams() && memberParams()->getConferenceVideoLayout() == sent &&
-                        memberParams()->videoEnabled() == video);
+            QTRY_COMPARE_WITH_TIMEOUT(int(member->getConferenceVideoLayout()), int(layout), Ceiling);
+            QTRY_VERIFY_WITH_TIMEOUT(memberRuns(std::make_pair(sent, video)), Ceiling);
             QCOMPARE(int(member->getConferenceVideoLayout()), int(layout));
-            QTRY_COMPARE_WITH_TIMEOUT(member->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+            QTRY_COMPARE_WITH_TIMEOUT(member->getState(), TalvioEnums::CallState::StreamsRunning, Ceiling);
         }
         emit mList->lEndConference();
-        QTRY_VERIFY(!mList->getCallSession().value("active").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), Ceiling);
         QVERIFY(!mList->getCallSession().value("conference").toBool());
-        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, Ceiling);
         carol.stop();
     }
 
@@ -670,19 +710,26 @@ private Q_SLOTS:
     // user as its administrator, the call's own encryption (not a made-up one). When the conference ends from the SIP
     // core's side, the session returns to idle and the calls leave it.
     void threeWayConferenceShownUntilItEnds() {
+        useAccount(true);
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
         QVERIFY(carol.start(carolDir));
         QVERIFY(connectedCall());
         QVERIFY(consult(carol, true));
         emit mList->lFinishSecondCall();
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("conference").toBool(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("conference").toBool(), Ceiling);
+        // Both calls show it: the first caller's, which joining resumed, and carol's, which ran on as it joined.
+        const auto calls = mList->itemsAs<CallCore>();
+        QCOMPARE(calls.size(), 2);
+        for (const auto &call : calls) {
+            QTRY_VERIFY_WITH_TIMEOUT(call->getConferenceCore(), Ceiling);
+            QVERIFY(call->isConference());
+        }
         auto member = mList->getCurrentCallCore();
         QVERIFY(member);
-        QTRY_VERIFY_WITH_TIMEOUT(member->getConferenceCore(), 8000);
-        QVERIFY(member->isConference());
+        QVERIFY(member->getConferenceCore());
         auto conference = member->getConferenceCore();
-        QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 3, 4000); // both parties and the user
+        QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 3, Ceiling); // both parties and the user
         QCOMPARE(int(member->getEncryption()), int(TalvioEnums::MediaEncryption::None));
         QCOMPARE(int(member->getConferenceSecurityLevel()), int(TalvioEnums::ConferenceSecurityLevel::PointToPoint));
         // What QML reads: a handle per read over the same core, and the local participant.
@@ -709,7 +756,7 @@ private Q_SLOTS:
         ParticipantProxy participants;
         participants.setCurrentCall(&memberGui);
         QVERIFY(participants.isMeAdmin());
-        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, Ceiling);
         auto others = [&participants]() {
             QList<QSharedPointer<ParticipantCore>> rows;
             for (const auto &row : participants.getParticipantList()->itemsAs<ParticipantCore>())
@@ -744,7 +791,7 @@ private Q_SLOTS:
                 return row->getSipAddress() == promoted && row->isAdmin();
             });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(promotedIsAdmin(), 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(promotedIsAdmin(), Ceiling);
         QCOMPARE(participants.getCount(), 3);
         QVERIFY(failed.isEmpty());
         // A new address is listed at once and invited: once dave answers, his call joins the conference and the
@@ -764,14 +811,14 @@ private Q_SLOTS:
                     return row;
             return QSharedPointer<ParticipantCore>();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(daveJoined(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(daveJoined(), Ceiling);
         QCOMPARE(participants.getCount(), 4);
         QVERIFY(failed.isEmpty());
         QVERIFY(participants.getParticipantList()->contains(daveAddress));
         // Removing him hangs his call up.
         participants.removeParticipant(daveJoined().get());
-        QTRY_COMPARE_WITH_TIMEOUT(dave.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(dave.core()->getCallsNb(), 0, Ceiling);
+        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, Ceiling);
         dave.stop();
         // Another object than a call lists nobody, and nobody can be added.
         participants.setCurrentCall(&participants);
@@ -782,14 +829,14 @@ private Q_SLOTS:
 
         QSignalSpy ended(conference.get(), &ConferenceCore::conferenceStateChanged);
         mSip.run([&]() { mSip.core()->getCalls().front()->getConference()->terminate(); });
-        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), Ceiling);
         QVERIFY(!mList->getCallSession().value("conference").toBool());
         // Termination pending comes first, then terminated.
         auto lastState = [&ended]() {
             return ended.isEmpty() ? -1 : int(ended.last().first().value<talvio::Conference::State>());
         };
-        QTRY_COMPARE(lastState(), int(talvio::Conference::State::Terminated));
-        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(lastState(), int(talvio::Conference::State::Terminated), Ceiling);
+        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, Ceiling);
         carol.stop();
 
         // In the history the calls of the three-way calls stay calls with their own parties (named after them and
@@ -808,7 +855,7 @@ private Q_SLOTS:
                 if (entry->getRemoteAddress().startsWith(QStringLiteral("sip:carol@"))) return entry;
             return QSharedPointer<CallHistoryCore>();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(toCarol(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(toCarol(), Ceiling);
         QVERIFY(toCarol()->isOutgoing());
         QVERIFY(!toCarol()->getDisplayName().startsWith(QStringLiteral("sip:")));
         int conferenceLegs = 0;
