@@ -348,6 +348,9 @@ void CallCore::connectEvents() {
     connection->makeConnectToModel(&CallModel::screenSharingChanged, [this, toCore](bool sharing) {
         toCore([this, sharing]() { setIsScreenSharing(sharing); });
     });
+    connection->makeConnectToModel(&CallModel::recordingRefused, [this, toCore](const QString &reason) {
+        toCore([this, reason]() { emit recordingRefused(reason); });
+    });
     connection->makeConnectToModel(&CallModel::errorMessageChanged, [this, toCore](const QString &error) {
         toCore([this, error]() { setLastErrorMessage(error); });
     });

@@ -237,6 +237,8 @@ signals:
     void localVideoEnabledChanged();
     void cameraEnabledChanged();
     void recordingChanged();
+    // Recording was asked for and did not start (the text says why, for the user).
+    void recordingRefused(const QString &reason);
     void remoteRecordingChanged();
     void recordableChanged();
     void microphoneVolumeChanged();

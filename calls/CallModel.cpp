@@ -426,8 +426,20 @@ bool CallModel::isRecording() const {
 void CallModel::startRecording() {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!mMonitor) return;
-    if (mMonitor->startRecording() != 0)
-        qWarning().noquote() << log().arg(QStringLiteral("The call cannot be recorded."));
+    if (mMonitor->startRecording() != 0) {
+        // A call placed or answered while no folder for recordings could be made or written has no record file:
+        // it is recorded nowhere, the current folder neither.
+        auto params = mMonitor->getParams();
+        const bool noFile = !params || params->getRecordFile().empty();
+        qWarning().noquote() << log().arg(noFile ? QStringLiteral("The call cannot be recorded. It has no record file: "
+                                                                  "no folder for recordings is available.")
+                                                 : QStringLiteral("The call cannot be recorded."));
+        emit recordingRefused(
+                noFile ? translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_record_no_folder_message"),
+                                      "The call cannot be recorded: no folder for recordings is available.")
+                       : translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_record_failed_message"),
+                                      "The call cannot be recorded."));
+    }
     emit recordingChanged(mMonitor, isRecording());
 }
 

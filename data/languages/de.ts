@@ -5091,6 +5091,14 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
 <context>
     <name>CallModel</name>
     <message>
+        <source>call_record_no_folder_message</source>
+        <translation>Der Anruf kann nicht aufgenommen werden: Es ist kein Ordner für Aufnahmen verfügbar.</translation>
+    </message>
+    <message>
+        <source>call_record_failed_message</source>
+        <translation>Der Anruf kann nicht aufgenommen werden.</translation>
+    </message>
+    <message>
         <source>call_conference_layout_refused</source>
         <translation>Die Ansicht kann nur für eine auf diesem Computer gemischte Konferenz gewählt werden.</translation>
     </message>

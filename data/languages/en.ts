@@ -5091,6 +5091,14 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
 <context>
     <name>CallModel</name>
     <message>
+        <source>call_record_no_folder_message</source>
+        <translation>The call cannot be recorded: no folder for recordings is available.</translation>
+    </message>
+    <message>
+        <source>call_record_failed_message</source>
+        <translation>The call cannot be recorded.</translation>
+    </message>
+    <message>
         <source>call_conference_layout_refused</source>
         <translation>The layout can only be chosen for a conference mixed on this computer.</translation>
     </message>

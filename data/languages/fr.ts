@@ -5115,6 +5115,14 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
 <context>
     <name>CallModel</name>
     <message>
+        <source>call_record_no_folder_message</source>
+        <translation>L&apos;appel ne peut pas être enregistré : aucun dossier d&apos;enregistrements n&apos;est disponible.</translation>
+    </message>
+    <message>
+        <source>call_record_failed_message</source>
+        <translation>L&apos;appel ne peut pas être enregistré.</translation>
+    </message>
+    <message>
         <source>call_conference_layout_refused</source>
         <translation>La disposition ne peut être choisie que pour une conférence mixée sur cet ordinateur.</translation>
     </message>

@@ -45,6 +45,7 @@
 #include "talvio/talvio.hh"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -89,6 +90,10 @@ public:
                 QByteArray(coretest::LoopbackSip) + "[storage]\nuri=" + mDir.filePath("cores.db").toUtf8() + "\n";
         if (!coretest::prepareFolder(mDir, config) || !mSip.start(mDir.filePath("talviorc"))) return false;
         if (!mPeer.start(mDir)) return false;
+        // The program's folder for recordings is this test's: the calls it places and answers, and those made here,
+        // record there.
+        if (!QDir(mDir.path()).mkpath(QStringLiteral("captures"))) return false;
+        Brevane::CaptureDirectoryCache::getInstance()->setPath(mDir.filePath(QStringLiteral("captures")) + u'/');
         mSip.run([this]() { mCorePort = mSip.core()->getListeningPort(talvio::TransportType::Udp); });
         if (withAccount) setOwnAccount(true);
         return true;
@@ -137,21 +142,32 @@ public:
     std::shared_ptr<talvio::Core> core() const { return mSip.core(); }
 
     // A call placed by the core to the user at the peer, once it rings there; the values are then set as setCall
-    // sets them. Null when the call did not ring.
-    Q_INVOKABLE CallGui *call(const QString &user = QStringLiteral("carol"), const QVariantMap &values = {}) {
+    // sets them. Null when the call did not ring. Unless told otherwise, it has a record file in the program's
+    // folder for recordings, as the program places its calls; without one it is a call placed while no such folder
+    // was available.
+    Q_INVOKABLE CallGui *call(const QString &user = QStringLiteral("carol"), const QVariantMap &values = {},
+                              bool recordable = true) {
         std::shared_ptr<talvio::Call> call;
         mSip.run([&]() {
             auto core = mSip.core();
             auto address = core->createAddress(
                     QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(mPeer.port()).toStdString());
-            // With a record file in the captures folder, as the program places its calls.
             auto params = core->createCallParams(nullptr);
-            params->setRecordFile(Utils::toCoreString(Paths::getCapturesDirPath() +
-                                                      QStringLiteral("%1-%2.mkv").arg(user).arg(++mCallCount)));
+            const QString folder = Paths::getCapturesDirPath();
+            if (recordable && !folder.isEmpty())
+                params->setRecordFile(
+                        Utils::toCoreString(folder + QStringLiteral("%1-%2.mkv").arg(user).arg(++mCallCount)));
             call = core->inviteAddressWithParams(address, params);
         });
         if (!call || !waitFor(call, talvio::Call::State::OutgoingRinging)) return nullptr;
         return wrap(call, values);
+    }
+
+    // The names of the files in the program's folder for recordings.
+    Q_INVOKABLE QStringList recordings() const {
+        const QString folder = Paths::getCapturesDirPath();
+        return folder.isEmpty() ? QStringList()
+                                : QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     // A call from the peer ("Bob Peer") that rings at the core, from the user; null when none rang.

@@ -738,6 +738,10 @@ TestCase {
         verify(popup.opened, "the recording entry keeps the menu open")
         tryCompare(call.core, "recording", true, 8000)
         compare(recording.text, "End recording")
+        // Into the program's folder for recordings (here the test's), under the called user's name.
+        tryVerify(function () {
+            return realCores.recordings().some(function (name) { return /^alice-\d+\.mkv$/.test(name) })
+        }, 8000)
         realCores.setCall(call, { "recordable": false })
         verify(!recording.enabled)
 
@@ -758,6 +762,44 @@ TestCase {
         verify(popup.opened)
         keyClick(Qt.Key_Tab)
         compare(window.activeFocusItem, item(window, "pauseButton"), "Tab leaves the open menu for hold")
+        more.close()
+        releaseWindow(window)
+    }
+
+    // A call placed while no folder for recordings could be had has no record file: Record says that it cannot
+    // record and why, the entry stays off, and no file is written anywhere.
+    function test_recordingWithoutFolder() {
+        var window = createWindow()
+        var call = realCores.call("alice", {}, false)
+        verify(call !== null, "the call did not ring")
+        realCores.peerAnswers()
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        realCores.setCall(call, { "remoteVideoEnabled": true })
+        window.call = call
+        tryCompare(item(window, "bottomButtonsLayout"), "visible", true)
+        tryCompare(item(window, "connectedCallButtons"), "visible", true)
+        var more = item(window, "moreOptionsButton")
+        tryCompare(more, "visible", true)
+        more.open()
+        tryCompare(more.popup, "opened", true)
+        var recording = findChild(more.popup.contentItem, "recordingEntry")
+        tryCompare(recording, "enabled", true)
+        var files = realCores.recordings()
+        var before = window.popupList.length
+        ignoreWarning("[CallModel]: The call cannot be recorded. It has no record file: no folder for recordings is available.")
+        mouseClick(recording)
+        // The notice comes once the SIP core has answered (the window's list is a new array with each notice).
+        tryVerify(function () { return window.popupList.length === before + 1 }, 8000)
+        var notice = window.popupList[window.popupList.length - 1]
+        compare(notice.title, "Error")
+        compare(notice.description, "The call cannot be recorded: no folder for recordings is available.")
+        compare(notice.isSuccess, false)
+        verify(!call.core.recording)
+        compare(recording.checked, false)
+        compare(recording.text, "Record call")
+        compare(realCores.recordings(), files)
+        notice.close()
+        tryVerify(function () { return window.popupList.length === before })
         more.close()
         releaseWindow(window)
     }

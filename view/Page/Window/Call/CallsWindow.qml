@@ -433,6 +433,10 @@ AbstractWindow {
             else
                 zrtpValidation.close()
         }
+        // Recording asked for that did not start: the user is told why.
+        function onRecordingRefused(reason) {
+            mainWindow.showInformationPopup(qsTr("information_popup_error_title"), reason, false)
+        }
     }
     Connections {
         target: mainWindow.callsModel
@@ -2082,6 +2086,11 @@ AbstractWindow {
                                 textColor: contentImageColor
                                 hoveredTextColor: contentImageColor
                                 onToggled: {
+                                    // The entry shows what the call does: a click asks, and the call's answer
+                                    // (a recording that does not start too) turns it.
+                                    checked = Qt.binding(function () {
+                                        return !!(mainWindow.callCore && mainWindow.callCore.recording)
+                                    })
                                     if (!mainWindow.callCore)
                                         return
                                     if (mainWindow.callCore.recording)
