@@ -2910,6 +2910,10 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>The meeting link could not be copied to the clipboard</translation>
+    </message>
+    <message>
         <source>add</source>
         <translation>Add</translation>
     </message>

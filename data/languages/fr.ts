@@ -3510,6 +3510,10 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>Le lien de la réunion n&apos;a pas pu être copié dans le presse-papiers</translation>
+    </message>
+    <message>
         <source>add</source>
         <translation>Ajouter</translation>
     </message>

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "StandIns"
 
@@ -1062,6 +1063,55 @@ TestCase {
         window.call = inConference
         tryCompare(panel, "visible", false)
         realCores.setCall(call, { "isConference": false })
+        releaseWindow(window)
+    }
+
+    // The participant panel's share entry of a conference call copies the conference's address and says "Copied";
+    // a conference without an address has nothing to copy, and says so instead.
+    function test_participantPanelSharesTheConferenceAddress() {
+        var window = createWindow()
+        var call = connectedCall()
+        call.core.lSetPaused(true)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        verify(realCores.joinLocalConference(call))
+        tryVerify(function () { return call.core.conference !== null }, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        window.call = call
+        var button = item(window, "participantListButton")
+        tryCompare(button, "visible", true)
+        clickWhenSettled(button)
+        var panel = item(window, "rightPanel")
+        tryVerify(function () {
+            return panel.contentLoader.item !== null && panel.contentLoader.item.objectName === "participantListPanel"
+        })
+        var share = item(panel, "participantsShareButton")
+        var cases = [
+            { uri: "sip:meeting@127.0.0.1", title: "Copied", success: true,
+              description: "The meeting link has been copied to the clipboard" },
+            { uri: "", title: "Error", success: false,
+              description: "The meeting link could not be copied to the clipboard" }
+        ]
+        for (var i = 0; i < cases.length; ++i) {
+            call.core.conference.core.uri = cases[i].uri
+            share.open()
+            tryCompare(share.popup, "opened", true)
+            var before = window.popupList.length
+            compare(share.popup.contentItem.objectName, "shareLinkEntry")
+            mouseClick(share.popup.contentItem)
+            tryVerify(function () { return window.popupList.length === before + 1 })
+            var notice = window.popupList[window.popupList.length - 1]
+            compare(notice.title, cases[i].title, cases[i].uri)
+            compare(notice.description, cases[i].description)
+            compare(notice.isSuccess, cases[i].success)
+            if (cases[i].success)
+                compare(UtilsCpp.getClipboardText(), cases[i].uri)
+            share.close()
+        }
+        // The notices would lie over the next tests' controls for their five seconds.
+        var notices = window.popupList.slice()
+        for (var j = 0; j < notices.length; ++j)
+            notices[j].close()
+        tryVerify(function () { return window.popupList.length === 0 })
         releaseWindow(window)
     }
 

@@ -1483,12 +1483,16 @@ AbstractWindow {
                 icon.height: Utils.getSizeWithScreenRatio(32)
                 text: qsTr("conference_share_link_title")
                 style: ButtonStyle.noBackground
+                // The conference's address while the window has a conference (one without an address has nothing to
+                // copy), else the call's; a copy that failed says so.
                 onClicked: {
                     var conferenceCore = mainWindow.conference && mainWindow.conference.core ? mainWindow.conference.core : null
-                    var link = conferenceCore && conferenceCore.uri ? conferenceCore.uri
-                                                                   : mainWindow.callCore ? mainWindow.callCore.remoteAddress : ""
-                    UtilsCpp.copyToClipboard(link)
-                    mainWindow.showInformationPopup(qsTr("copied"), qsTr("information_popup_meeting_address_copied_to_clipboard"), true)
+                    var link = conferenceCore ? conferenceCore.uri : mainWindow.callCore ? mainWindow.callCore.remoteAddress : ""
+                    if (UtilsCpp.copyToClipboard(link))
+                        mainWindow.showInformationPopup(qsTr("copied"), qsTr("information_popup_meeting_address_copied_to_clipboard"), true)
+                    else
+                        mainWindow.showInformationPopup(qsTr("information_popup_error_title"),
+                                                        qsTr("information_popup_meeting_address_copy_failed"), false)
                 }
             }
         }
