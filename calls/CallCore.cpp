@@ -437,6 +437,7 @@ void CallCore::connectEvents() {
                                        toCore([this, verified]() {
                                            setTokenVerified(verified);
                                            setIsMismatch(!verified);
+                                           setTokenCheckFailed(!verified);
                                            emit tokenVerified();
                                        });
                                    });
@@ -619,6 +620,10 @@ void CallCore::setTokenVerified(bool verified) {
 
 void CallCore::setIsMismatch(bool mismatch) {
     if (storeChanged(mIsMismatch, mismatch)) emit securityUpdated();
+}
+
+void CallCore::setTokenCheckFailed(bool failed) {
+    if (storeChanged(mTokenCheckFailed, failed)) emit tokenCheckFailedChanged();
 }
 
 TalvioEnums::MediaEncryption CallCore::getEncryption() const { return mEncryption; }

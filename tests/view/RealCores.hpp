@@ -1029,6 +1029,7 @@ private:
                 {"remoteName", [](CallCore *c, const QVariant &v) { c->setRemoteName(v.toString()); }},
                 {"tokenVerified", [](CallCore *c, const QVariant &v) { c->setTokenVerified(v.toBool()); }},
                 {"isMismatch", [](CallCore *c, const QVariant &v) { c->setIsMismatch(v.toBool()); }},
+                {"tokenCheckFailed", [](CallCore *c, const QVariant &v) { c->setTokenCheckFailed(v.toBool()); }},
                 {"encryption",
                  [](CallCore *c, const QVariant &v) { c->setEncryption(TalvioEnums::MediaEncryption(v.toInt())); }},
                 {"localToken", [](CallCore *c, const QVariant &v) { c->setLocalToken(v.toString()); }},

@@ -218,11 +218,15 @@ TestCase {
         window.call = first
         window.chatObj = { "value": testCase }
         var zrtp = findChild(window, "zrtpValidation")
-        zrtp.securityError = true
+        realCores.setCall(first, { "tokenCheckFailed": true })
+        compare(zrtp.securityError, true)
         compare(window.chat, testCase)
         window.call = second
         compare(window.chat, null)
         compare(zrtp.securityError, false)
+        // The failed check is the first call's: shown again, it is still marked.
+        window.call = first
+        compare(zrtp.securityError, true)
         releaseWindow(window)
     }
 
@@ -383,7 +387,8 @@ TestCase {
         tryCompare(dialog, "visible", data.dialog)
         tryCompare(toast, "visible", data.toast)
         // Another call starts without the alert of this one.
-        dialog.securityError = true
+        realCores.setCall(call, { "tokenCheckFailed": true })
+        verify(dialog.securityError)
         window.call = realCores.call("bob")
         verify(!dialog.securityError)
         tryCompare(dialog, "visible", false)

@@ -969,6 +969,22 @@ private Q_SLOTS:
         QCOMPARE(item(window, "cardSecurityAlert")->property("text").toString(),
                  QStringLiteral("Security check failed: this call is not verified"));
         QVERIFY(item(window, "cardAvatar")->property("securityBreach").toBool());
+        // A second caller is answered (this call is held) and the window shows that call, whose check is its own;
+        // once it has gone, the window is back on this call, with its mark and its alert.
+        auto second = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
+        QVERIFY(second);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 2, 8000);
+        for (const auto &other : mList->itemsAs<CallCore>())
+            if (other != core) emit other->lAccept(false);
+        auto shown = [&]() { return window->property("callCore").value<QObject *>(); };
+        QTRY_VERIFY_WITH_TIMEOUT(shown() && shown() != core.get(), 8000);
+        QVERIFY(!dialog->property("securityError").toBool());
+        auto alert = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("cardSecurityAlert"));
+        QVERIFY(!alert || !alert->isVisible());
+        second->terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), core.get(), 8000);
+        QVERIFY2(item(window, "cardSecurityAlert"), "the card of the call shown again keeps its mark");
+        QVERIFY(item(window, "cardAvatar")->property("securityBreach").toBool());
         QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
         QTRY_VERIFY(dialog->property("opened").toBool());
         QVERIFY(dialog->property("securityError").toBool());

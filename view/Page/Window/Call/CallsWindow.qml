@@ -316,7 +316,6 @@ AbstractWindow {
             closeLoadingPopup(transferLoading)
         transferLoading = null
         attendedTransferCore = null
-        zrtpValidation.securityError = false
         zrtpValidation.close()
         zrtpValidationToast.hide()
         zohoLookupStartedForCall = false
@@ -427,10 +426,9 @@ AbstractWindow {
                 zrtpValidation.close()
             }
         }
+        // A code that matched ends the check; one that did not turns it into the alert (the call is marked).
         function onTokenVerified() {
-            if (!zrtpValidation.isTokenVerified)
-                zrtpValidation.securityError = true
-            else
+            if (zrtpValidation.isTokenVerified)
                 zrtpValidation.close()
         }
         // Recording asked for that did not start: the user is told why.
@@ -660,7 +658,8 @@ AbstractWindow {
                             call: mainWindow.call || null
                             displayNameVal: surface.partyName
                             // A failed code check, or a party whose keys no longer match the ones verified, is marked.
-                            securityBreach: securityLevel === TalvioEnums.SecurityLevel.Unsafe || zrtpValidation.securityError
+                            securityBreach: securityLevel === TalvioEnums.SecurityLevel.Unsafe
+                                            || !!(mainWindow.callCore && mainWindow.callCore.tokenCheckFailed)
                                             || !!(mainWindow.callCore && mainWindow.callCore.isMismatch && !mainWindow.callCore.tokenVerified)
                             // Built with the card, so that a window closed at once leaves nothing half built.
                             asynchronous: false
@@ -690,7 +689,7 @@ AbstractWindow {
                         Text {
                             objectName: "cardSecurityAlert"
                             Layout.fillWidth: true
-                            visible: zrtpValidation.securityError
+                            visible: !!(mainWindow.callCore && mainWindow.callCore.tokenCheckFailed)
                             text: qsTr("call_zrtp_check_failed_mark")
                             color: DefaultStyle.danger_500_main
                             font.pixelSize: Utils.getSizeWithScreenRatio(13)
