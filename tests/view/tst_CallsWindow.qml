@@ -966,6 +966,52 @@ TestCase {
         releaseWindow(window)
     }
 
+    // A calls window made only to host a popup, not shown yet, keeps its own call (none, or the one it was given)
+    // while the list's current call changes; shown with the call it was given, it shows that call.
+    SignalSpy {
+        id: currentCallSpy
+        signalName: "currentCallChanged"
+    }
+    SignalSpy {
+        id: shownSpy
+        signalName: "visibleChanged"
+    }
+    function test_popupHostKeepsItsCall() {
+        // No call of the tests before: each call that becomes current here is one of this test.
+        realCores.endCalls()
+        AppCpp.calls = realCores.callList()
+        var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        connectedCall()
+        var host = component.createObject(null)
+        verify(host)
+        // The list has cores of its own: a call is told by its party.
+        var party = function (aCall) { return aCall && aCall.core ? aCall.core.remoteAddress.split("@")[0] : "" }
+        currentCallSpy.target = host.callsModel
+        var becomesCurrent = function (user) {
+            currentCallSpy.clear()
+            verify(realCores.call(user) !== null, "the call did not ring")
+            tryVerify(function () {
+                return currentCallSpy.count > 0 && party(host.callsModel.currentCall) === "sip:" + user
+            }, 8000)
+        }
+        becomesCurrent("erin")
+        verify(!host.call, "a popup host takes no call")
+        host.call = host.callsModel.currentCall
+        becomesCurrent("frank")
+        compare(party(host.call), "sip:erin", "a popup host keeps the call it was given")
+        shownSpy.target = host
+        host.show()
+        tryVerify(function () { return shownSpy.count > 0 && host.visible })
+        compare(party(host.call), "sip:erin")
+        shownSpy.target = null
+        currentCallSpy.target = null
+        host.destroy()
+        AppCpp.calls = null
+        realCores.endCalls()
+        realCores.dropCallList()
+    }
+
     // Closing the window during a call only hides it: the call goes on.
     function test_closeDuringACall() {
         AppCpp.calls = realCores.callList()

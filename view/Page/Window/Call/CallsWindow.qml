@@ -47,6 +47,9 @@ AbstractWindow {
     property var attendedTransferCore: null
     property bool callTerminatedByUser: false
     property bool zohoLookupStartedForCall: false
+    // A window that has not shown yet was made only to host a popup (or to be given a call): it keeps its own call,
+    // or none, while the list's current call changes. Once shown, hidden or not, it follows the current call.
+    property bool shownOnce: false
     readonly property bool incomingPending: callState === TalvioEnums.CallState.IncomingReceived
                                             || callState === TalvioEnums.CallState.IncomingEarlyMedia
                                             || callState === TalvioEnums.CallState.PushIncomingReceived
@@ -401,10 +404,12 @@ AbstractWindow {
             middleItemStackView.replace(inCallItem)
         }
     }
-    // A window shown without a call shows the list's current one. A window made only to host a popup takes no call
-    // until it shows.
+    // A window shown without a call shows the list's current one.
     onVisibleChanged: {
-        if (visible && !call) {
+        if (!visible)
+            return
+        shownOnce = true
+        if (!call) {
             followCurrentCall()
             Qt.callLater(refreshZohoMatch)
         }
@@ -440,7 +445,8 @@ AbstractWindow {
         target: mainWindow.callsModel
         ignoreUnknownSignals: true
         function onCurrentCallChanged() {
-            mainWindow.followCurrentCall()
+            if (mainWindow.shownOnce)
+                mainWindow.followCurrentCall()
         }
         function onHaveCallChanged() {
             if (!mainWindow.callsModel.haveCall)
