@@ -37,6 +37,7 @@
 #include "crm/SalesforceCrmModel.hpp"
 #include "crm/ZohoCrmModel.hpp"
 #include "media/VideoSourceDescriptorCore.hpp"
+#include "platform/ExternalUrl.hpp"
 #include "settings/SettingsCore.hpp"
 #include "utils/AppAccess.hpp"
 #include "utils/ToolModel.hpp"
@@ -994,6 +995,26 @@ public:
         QMutexLocker lock(&mOpenedMutex);
         return mOpenedFiles;
     }
+    // Takes the web addresses that the program hands to the desktop's opener (a CRM record, for instance) instead of
+    // it, or gives the opener back; the list of those taken starts empty.
+    Q_INVOKABLE void catchLaunchedUrls(bool on) {
+        {
+            QMutexLocker lock(&mOpenedMutex);
+            mLaunchedUrls.clear();
+        }
+        if (!on) {
+            Brevane::setExternalUrlLauncher({});
+            return;
+        }
+        Brevane::setExternalUrlLauncher([this](const QUrl &url) {
+            QMutexLocker lock(&mOpenedMutex); // the launch runs on a thread of the pool
+            mLaunchedUrls << url.toString(QUrl::FullyEncoded);
+        });
+    }
+    Q_INVOKABLE QStringList launchedUrls() {
+        QMutexLocker lock(&mOpenedMutex);
+        return mLaunchedUrls;
+    }
 
     // Moves a content's core to the message state its model reports when the SIP core changes the message's state.
     Q_INVOKABLE void setContentMsgState(ChatMessageContentGui *content, int state) {
@@ -1107,6 +1128,7 @@ private:
 
     QTemporaryDir mDir;
     QMutex mOpenedMutex;
+    QStringList mLaunchedUrls;
     QStringList mOpenedFiles;
     coretest::SipCoreThread mSip;
     coretest::PeerCore mPeer;
