@@ -1099,6 +1099,27 @@ private Q_SLOTS:
         QTRY_VERIFY(avatarOf(bobAddress) && avatarOf(carolAddress));
         QTRY_VERIFY_WITH_TIMEOUT(ringShown(avatarOf(bobAddress)), 5000);
         QVERIFY(!ringShown(avatarOf(carolAddress)));
+        // The panel's device list: one row per device, the user's own too, named; Bob's device carries the ring,
+        // Carol's and the user's none.
+        auto devices = item(window, "participantDeviceListView");
+        QVERIFY(devices);
+        QTRY_COMPARE_WITH_TIMEOUT(devices->property("count").toInt(), 3, 5000);
+        auto deviceAvatarOf = [&](const QString &address) -> QQuickItem * {
+            for (auto avatar : visibleItems(devices, QStringLiteral("deviceAvatar")))
+                if (avatar->property("_address").toString().startsWith(address)) return avatar;
+            return nullptr;
+        };
+        QTRY_VERIFY(deviceAvatarOf(bobAddress) && deviceAvatarOf(carolAddress));
+        QCOMPARE(visibleItems(devices, QStringLiteral("deviceAvatar")).size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(ringShown(deviceAvatarOf(bobAddress)), 5000);
+        QVERIFY(deviceAvatarOf(bobAddress)->property("secured").toBool());
+        for (auto avatar : visibleItems(devices, QStringLiteral("deviceAvatar"))) {
+            if (avatar == deviceAvatarOf(bobAddress)) continue;
+            QVERIFY2(!avatar->property("secured").toBool(), qPrintable(avatar->property("_address").toString()));
+            QVERIFY(!ringShown(avatar));
+        }
+        for (auto name : visibleItems(devices, QStringLiteral("deviceName")))
+            QVERIFY(!name->property("text").toString().isEmpty());
 
         mSip.run([&]() {
             if (auto conference = mSip.core()->getCalls().front()->getConference()) conference->terminate();
