@@ -25,6 +25,7 @@
 #include "talvio/conference_params.hh"
 #include "talvio/core.hh"
 #include "talvio/friend.hh"
+#include "talvio/friend_list.hh"
 #include "talvio/magic_search.hh"
 #include "talvio/payload_type.hh"
 #include "talvio/search_result.hh"
@@ -157,7 +158,11 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
     if (!contact) {
         auto coreModel = CoreModel::getInstance();
         auto core = coreModel ? coreModel->getCore() : nullptr;
+        // The remote directories: the LDAP ones, and the CardDAV address books synchronised into friend lists.
         mShouldFindRemoteFriend = core && !core->getRemoteContactDirectories().empty();
+        if (core && !mShouldFindRemoteFriend)
+            for (const auto &list : core->getFriendsLists())
+                if (list && list->getType() == talvio::FriendList::Type::CardDAV) mShouldFindRemoteFriend = true;
     }
     mTransferState = TalvioEnums::fromTalvio(call->getTransferState());
     mLocalToken = Utils::fromCoreString(mCallModel->getLocalAuthenticationToken());
