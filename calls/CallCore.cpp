@@ -25,6 +25,7 @@
 #include "talvio/conference_params.hh"
 #include "talvio/core.hh"
 #include "talvio/friend.hh"
+#include "talvio/friend_list.hh"
 #include "talvio/magic_search.hh"
 #include "talvio/payload_type.hh"
 #include "talvio/search_result.hh"
@@ -157,7 +158,11 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
     if (!contact) {
         auto coreModel = CoreModel::getInstance();
         auto core = coreModel ? coreModel->getCore() : nullptr;
+        // The remote directories: the LDAP ones, and the CardDAV address books synchronised into friend lists.
         mShouldFindRemoteFriend = core && !core->getRemoteContactDirectories().empty();
+        if (core && !mShouldFindRemoteFriend)
+            for (const auto &list : core->getFriendsLists())
+                if (list && list->getType() == talvio::FriendList::Type::CardDAV) mShouldFindRemoteFriend = true;
     }
     mTransferState = TalvioEnums::fromTalvio(call->getTransferState());
     mLocalToken = Utils::fromCoreString(mCallModel->getLocalAuthenticationToken());
@@ -348,6 +353,9 @@ void CallCore::connectEvents() {
     connection->makeConnectToModel(&CallModel::screenSharingChanged, [this, toCore](bool sharing) {
         toCore([this, sharing]() { setIsScreenSharing(sharing); });
     });
+    connection->makeConnectToModel(&CallModel::recordingRefused, [this, toCore](const QString &reason) {
+        toCore([this, reason]() { emit recordingRefused(reason); });
+    });
     connection->makeConnectToModel(&CallModel::errorMessageChanged, [this, toCore](const QString &error) {
         toCore([this, error]() { setLastErrorMessage(error); });
     });
@@ -434,6 +442,7 @@ void CallCore::connectEvents() {
                                        toCore([this, verified]() {
                                            setTokenVerified(verified);
                                            setIsMismatch(!verified);
+                                           setTokenCheckFailed(!verified);
                                            emit tokenVerified();
                                        });
                                    });
@@ -616,6 +625,10 @@ void CallCore::setTokenVerified(bool verified) {
 
 void CallCore::setIsMismatch(bool mismatch) {
     if (storeChanged(mIsMismatch, mismatch)) emit securityUpdated();
+}
+
+void CallCore::setTokenCheckFailed(bool failed) {
+    if (storeChanged(mTokenCheckFailed, failed)) emit tokenCheckFailedChanged();
 }
 
 TalvioEnums::MediaEncryption CallCore::getEncryption() const { return mEncryption; }

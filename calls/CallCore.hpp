@@ -91,6 +91,9 @@ class CallCore : public QObject, public AbstractObject {
     Q_PROPERTY(QString localAddress READ getLocalAddress CONSTANT)
     Q_PROPERTY(bool tokenVerified READ getTokenVerified WRITE setTokenVerified NOTIFY securityUpdated)
     Q_PROPERTY(bool isMismatch READ isMismatch WRITE setIsMismatch NOTIFY securityUpdated)
+    // The user's check of the ZRTP code failed (the code picked is not the party's): the call stays marked, whichever
+    // window shows it.
+    Q_PROPERTY(bool tokenCheckFailed READ getTokenCheckFailed NOTIFY tokenCheckFailedChanged)
     Q_PROPERTY(TalvioEnums::MediaEncryption encryption READ getEncryption NOTIFY securityUpdated)
     Q_PROPERTY(TalvioEnums::ConferenceSecurityLevel conferenceSecurityLevel READ getConferenceSecurityLevel NOTIFY
                        conferenceSecurityLevelChanged)
@@ -160,6 +163,8 @@ public:
     void setTokenVerified(bool verified);
     bool isMismatch() const { return mIsMismatch; }
     void setIsMismatch(bool mismatch);
+    bool getTokenCheckFailed() const { return mTokenCheckFailed; }
+    void setTokenCheckFailed(bool failed);
     TalvioEnums::MediaEncryption getEncryption() const;
     void setEncryption(TalvioEnums::MediaEncryption encryption);
     QString getEncryptionString() const;
@@ -229,6 +234,7 @@ signals:
     void securityUpdated();
     void conferenceSecurityLevelChanged();
     void tokenVerified();
+    void tokenCheckFailedChanged();
     // The SIP core checked nothing of the code picked (the call has no agreed ZRTP keys to check it against).
     void tokenCheckRefused();
     void localTokenChanged();
@@ -237,6 +243,8 @@ signals:
     void localVideoEnabledChanged();
     void cameraEnabledChanged();
     void recordingChanged();
+    // Recording was asked for and did not start (the text says why, for the user).
+    void recordingRefused(const QString &reason);
     void remoteRecordingChanged();
     void recordableChanged();
     void microphoneVolumeChanged();
@@ -297,6 +305,7 @@ private:
     QString mCallId;
     bool mTokenVerified = false;
     bool mIsMismatch = false;
+    bool mTokenCheckFailed = false;
     int mDuration = 0;
     float mQuality = 0;
     bool mSpeakerMuted = false;

@@ -56,6 +56,10 @@ CallModel::CallModel(const std::shared_ptr<talvio::Call> &call, QObject *parent)
     connect(&mDurationTimer, &QTimer::timeout, this, [this]() {
         if (mMonitor) emit qualityUpdated(mMonitor->getCurrentQuality());
     });
+    // A running call that joins a conference (a three-way call, a merge, an invitation from the participants panel)
+    // or leaves one keeps its state, and the SIP core tells the call nothing else: its conference is looked at
+    // again with each second counted.
+    connect(&mDurationTimer, &QTimer::timeout, this, [this]() { followConference(); });
     mMicrophoneLevelTimer.setInterval(50);
     mMicrophoneLevelTimer.setSingleShot(false);
     connect(&mMicrophoneLevelTimer, &QTimer::timeout, this, [this]() {
@@ -364,6 +368,13 @@ void CallModel::updateConferenceVideoLayout() {
     emit conferenceVideoLayoutChanged(layout);
 }
 
+void CallModel::followConference() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!mMonitor || mMonitor->getConference() == mConference) return;
+    setConference(mMonitor->getConference());
+    updateConferenceVideoLayout();
+}
+
 void CallModel::setConference(const std::shared_ptr<talvio::Conference> &conference) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (mConference == conference) return;
@@ -415,8 +426,20 @@ bool CallModel::isRecording() const {
 void CallModel::startRecording() {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!mMonitor) return;
-    if (mMonitor->startRecording() != 0)
-        qWarning().noquote() << log().arg(QStringLiteral("The call cannot be recorded."));
+    if (mMonitor->startRecording() != 0) {
+        // A call placed or answered while no folder for recordings could be made or written has no record file:
+        // it is recorded nowhere, the current folder neither.
+        auto params = mMonitor->getParams();
+        const bool noFile = !params || params->getRecordFile().empty();
+        qWarning().noquote() << log().arg(noFile ? QStringLiteral("The call cannot be recorded. It has no record file: "
+                                                                  "no folder for recordings is available.")
+                                                 : QStringLiteral("The call cannot be recorded."));
+        emit recordingRefused(
+                noFile ? translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_record_no_folder_message"),
+                                      "The call cannot be recorded: no folder for recordings is available.")
+                       : translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_record_failed_message"),
+                                      "The call cannot be recorded."));
+    }
     emit recordingChanged(mMonitor, isRecording());
 }
 

@@ -148,6 +148,8 @@ signals:
     void cameraEnabledChanged(bool enabled);
     void localVideoEnabledChanged(bool enabled);
     void recordingChanged(const std::shared_ptr<talvio::Call> &call, bool recording);
+    // Recording was asked for and did not start (the text says why).
+    void recordingRefused(const QString &reason);
     void speakerVolumeGainChanged(float volume);
     void microphoneVolumeGainChanged(float volume);
     void inputAudioDeviceChanged(const std::string &id);
@@ -199,6 +201,8 @@ private:
     bool isRinging() const;
     // Whether the call's sound is being recorded now.
     bool isRecording() const;
+    // Takes the conference the call belongs to now, when it is another one than the model knows.
+    void followConference();
 
     std::shared_ptr<CallControlState> mControlState;
     QTimer mDurationTimer;

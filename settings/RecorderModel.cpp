@@ -29,8 +29,13 @@ void RecorderModel::start() {
     auto settings = SettingsModel::getInstance();
     const QString folder = settings ? settings->getSavedCallsFolder() : QString();
     bool ok = false;
-    const QString path = Utils::makeUniqueFilePath(QStringLiteral("%1%2").arg(folder, fileName), &ok);
-    if (!ok) {
+    // Without a folder for recordings nothing is recorded, neither in the current folder nor anywhere else.
+    const QString path =
+            folder.isEmpty() ? QString() : Utils::makeUniqueFilePath(QStringLiteral("%1%2").arg(folder, fileName), &ok);
+    if (folder.isEmpty()) {
+        qWarning() << log().arg(QStringLiteral("No folder for recordings is available: nothing is recorded."));
+        Q_EMIT errorChanged(QStringLiteral("Unable to record: no folder for recordings is available."));
+    } else if (!ok) {
         qWarning() << log().arg(QStringLiteral("Unable to create safe file path for: %1.").arg(fileName));
         Q_EMIT errorChanged(QStringLiteral("Unable to create safe file path for : %1.").arg(fileName));
     } else if (mRecorder->open(Utils::toCoreString(path)) < 0) {

@@ -274,6 +274,8 @@ void SettingsModel::enableRinging(bool enable) {
 QString SettingsModel::getSavedCallsFolder() const {
     std::string folder = mConfig ? mConfig->getString(UiSection, "saved_calls_folder", "") : std::string();
     if (folder.empty()) folder = getSavedVideosFolder(mConfig);
+    // No folder set and none for recordings available: none (not the root folder).
+    if (folder.empty()) return QString();
     return QDir::cleanPath(Utils::fromCoreString(folder)) + QDir::separator();
 }
 

@@ -3510,6 +3510,10 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>Der Besprechungslink konnte nicht in die Zwischenablage kopiert werden</translation>
+    </message>
+    <message>
         <source>add</source>
         <translation>Hinzufügen</translation>
     </message>
@@ -5094,6 +5098,14 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
 </context>
 <context>
     <name>CallModel</name>
+    <message>
+        <source>call_record_no_folder_message</source>
+        <translation>Der Anruf kann nicht aufgenommen werden: Es ist kein Ordner für Aufnahmen verfügbar.</translation>
+    </message>
+    <message>
+        <source>call_record_failed_message</source>
+        <translation>Der Anruf kann nicht aufgenommen werden.</translation>
+    </message>
     <message>
         <source>call_conference_layout_refused</source>
         <translation>Die Ansicht kann nur für eine auf diesem Computer gemischte Konferenz gewählt werden.</translation>

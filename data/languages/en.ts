@@ -2914,6 +2914,10 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>The meeting link could not be copied to the clipboard</translation>
+    </message>
+    <message>
         <source>add</source>
         <translation>Add</translation>
     </message>
@@ -5094,6 +5098,14 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
 </context>
 <context>
     <name>CallModel</name>
+    <message>
+        <source>call_record_no_folder_message</source>
+        <translation>The call cannot be recorded: no folder for recordings is available.</translation>
+    </message>
+    <message>
+        <source>call_record_failed_message</source>
+        <translation>The call cannot be recorded.</translation>
+    </message>
     <message>
         <source>call_conference_layout_refused</source>
         <translation>The layout can only be chosen for a conference mixed on this computer.</translation>

@@ -3514,6 +3514,10 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>information_popup_meeting_address_copy_failed</source>
+        <translation>Le lien de la réunion n&apos;a pas pu être copié dans le presse-papiers</translation>
+    </message>
+    <message>
         <source>add</source>
         <translation>Ajouter</translation>
     </message>
@@ -5118,6 +5122,14 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
 </context>
 <context>
     <name>CallModel</name>
+    <message>
+        <source>call_record_no_folder_message</source>
+        <translation>L&apos;appel ne peut pas être enregistré : aucun dossier d&apos;enregistrements n&apos;est disponible.</translation>
+    </message>
+    <message>
+        <source>call_record_failed_message</source>
+        <translation>L&apos;appel ne peut pas être enregistré.</translation>
+    </message>
     <message>
         <source>call_conference_layout_refused</source>
         <translation>La disposition ne peut être choisie que pour une conférence mixée sur cet ordinateur.</translation>

@@ -37,6 +37,32 @@ class TestCallList : public QObject {
     int mCorePort = 0;
     int mPeerPort = 0;
     QSharedPointer<CallList> mList;
+    std::shared_ptr<talvio::Account> mAccount;
+
+    // The ceiling of a wait for what the SIP cores exchange: generous, since the tests run beside others.
+    static constexpr int Ceiling = 20000;
+
+    // Gives the SIP core a default account for alice, the address the peer calls, or takes it away. A call that
+    // arrives while it is there belongs to it: the account's history lists it, and a local three-way call or a
+    // group call is made with it.
+    void useAccount(bool present) {
+        mSip.run([&]() {
+            auto core = mSip.core();
+            if (!present) {
+                if (mAccount) core->removeAccount(mAccount);
+                mAccount = nullptr;
+                return;
+            }
+            if (mAccount) return;
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(
+                    core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString()));
+            params->enableRegister(false);
+            mAccount = core->createAccount(params);
+            core->addAccount(mAccount);
+            core->setDefaultAccount(mAccount);
+        });
+    }
 
     int coreCalls() {
         int n = 0;
@@ -52,7 +78,7 @@ class TestCallList : public QObject {
     std::shared_ptr<talvio::Call> connectedCall() {
         auto peerCall = ring();
         if (!peerCall) return nullptr;
-        if (!QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, 8000)) return nullptr;
+        if (!QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, Ceiling)) return nullptr;
         auto call = mList->getCurrentCallCore();
         emit call->lAccept(false);
         // Both sides run their streams before the test goes on.
@@ -61,7 +87,7 @@ class TestCallList : public QObject {
                         return peerCall->getState() == talvio::Call::State::StreamsRunning &&
                                call->getState() == TalvioEnums::CallState::StreamsRunning;
                     },
-                    8000))
+                    Ceiling))
             return nullptr;
         return peerCall;
     }
@@ -71,7 +97,8 @@ class TestCallList : public QObject {
         emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), conference);
         auto secondPeer = carol.incoming();
         if (!secondPeer || secondPeer->accept() != 0) return nullptr;
-        if (!QTest::qWaitFor([&]() { return mList->getCallSession().value("ready").toBool(); }, 8000)) return nullptr;
+        if (!QTest::qWaitFor([&]() { return mList->getCallSession().value("ready").toBool(); }, Ceiling))
+            return nullptr;
         return secondPeer;
     }
 
@@ -83,7 +110,7 @@ class TestCallList : public QObject {
                         if (call != firstPeer && call->getState() == talvio::Call::State::StreamsRunning) return true;
                     return false;
                 },
-                8000);
+                Ceiling);
     }
 
     QString session(const char *key) const { return mList->getCallSession().value(key).toString(); }
@@ -96,7 +123,7 @@ class TestCallList : public QObject {
                     log += coretest::MessageLog::take();
                     return coretest::MessageLog::contains(log, text);
                 },
-                5000);
+                Ceiling);
     }
 
 private Q_SLOTS:
@@ -233,8 +260,8 @@ private Q_SLOTS:
         QCOMPARE(messages.first(), QStringLiteral("Completing transfer…"));
         QTRY_COMPARE(coreCalls(), 0);
         QVERIFY(handedOver(firstPeer));
-        QTRY_VERIFY(carol.core()->getCallsNb() == 1 &&
-                    carol.core()->getCalls().front()->getState() == talvio::Call::State::StreamsRunning);
+        QTRY_VERIFY(carol.core()->getCallsNb() == 1 && carol.core()->getCalls().front()->getState() ==
+                                                                            talvio::Call::State::StreamsRunning);
         QCOMPARE(firstPeer->getTransferState(), talvio::Call::State::Idle); // the first caller only followed
         carol.core()->terminateAllCalls();
         QTRY_COMPARE(mPeer->getCallsNb(), 0);
@@ -367,6 +394,7 @@ private Q_SLOTS:
     // Without an account, merging calls and completing with a three-way conference fail clearly, and leave every
     // call as it was.
     void conferencesFailClearly() {
+        useAccount(false);
         auto firstPeer = connectedCall();
         QVERIFY(firstPeer);
         coretest::MessageLog::install();
@@ -390,23 +418,23 @@ private Q_SLOTS:
     }
 
     // The history of the default account, newest first: it follows the calls that end, filters literally and
-    // removes entries from the SIP core. Runs last: it gives the core a default account.
+    // removes entries from the SIP core.
     void historyOfTheDefaultAccount() {
+        useAccount(false);
         CallHistoryProxy proxy;
+        // A call missed before the account came: no default account, no history.
+        auto missed = ring();
+        QVERIFY(missed);
+        missed->terminate();
+        QTRY_COMPARE(coreCalls(), 0);
         QTest::qWait(100);
-        QCOMPARE(proxy.getCount(), 0); // no default account: no history
-        mSip.run([&]() {
-            auto core = mSip.core();
-            auto params = core->createAccountParams();
-            params->setIdentityAddress(
-                    core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString()));
-            params->enableRegister(false);
-            auto account = core->createAccount(params);
-            QCOMPARE(core->addAccount(account), 0);
-            core->setDefaultAccount(account);
-        });
-        // The calls of the tests before were received by this identity.
-        QTRY_VERIFY(proxy.getCount() >= 4);
+        QCOMPARE(proxy.getCount(), 0);
+        // The account's history has the calls received by its identity before it came, that one too.
+        useAccount(true);
+        int accountLogs = 0;
+        mSip.run([&]() { accountLogs = int(mAccount->getCallLogs().size()); });
+        QVERIFY(accountLogs >= 1);
+        QTRY_COMPARE(proxy.getCount(), accountLogs);
         const int before = proxy.getCount();
         auto peerCall = ring();
         QVERIFY(peerCall);
@@ -489,8 +517,9 @@ private Q_SLOTS:
         QCOMPARE(proxy.getCount(), 0);
     }
 
-    // Merging puts every call into one local group call of the default account (set by the history test above).
+    // Merging puts every call into one local group call of the default account.
     void mergeAllMakesOneGroupCall() {
+        useAccount(true);
         auto firstPeer = connectedCall();
         QVERIFY(firstPeer);
         auto secondPeer = ring();
@@ -501,24 +530,28 @@ private Q_SLOTS:
         });
         QTRY_COMPARE(secondPeer->getState(), talvio::Call::State::StreamsRunning);
         // Our side of the answered call too: a call still between Connected and StreamsRunning is left out.
-        QTRY_VERIFY([&]() {
-            int running = 0;
-            mSip.run([&]() {
-                for (const auto &call : mSip.core()->getCalls())
-                    if (call->getState() == talvio::Call::State::StreamsRunning) ++running;
-            });
-            return running == 2;
-        }());
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    int running = 0;
+                    mSip.run([&]() {
+                        for (const auto &call : mSip.core()->getCalls())
+                            if (call->getState() == talvio::Call::State::StreamsRunning) ++running;
+                    });
+                    return running == 2;
+                }(),
+                Ceiling);
         emit mList->lMergeAll();
         std::shared_ptr<talvio::Conference> first, second;
-        QTRY_VERIFY([&]() {
-            mSip.run([&]() {
-                auto calls = mSip.core()->getCalls();
-                first = calls.size() == 2 ? calls.front()->getConference() : nullptr;
-                second = calls.size() == 2 ? calls.back()->getConference() : nullptr;
-            });
-            return first && first == second;
-        }());
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    mSip.run([&]() {
+                        auto calls = mSip.core()->getCalls();
+                        first = calls.size() == 2 ? calls.front()->getConference() : nullptr;
+                        second = calls.size() == 2 ? calls.back()->getConference() : nullptr;
+                    });
+                    return first && first == second;
+                }(),
+                Ceiling);
         QVERIFY(!mList->getCallSession().value("active").toBool()); // merging starts no session
         mSip.run([&]() { first->terminate(); });
         first.reset();
@@ -528,6 +561,7 @@ private Q_SLOTS:
     // Merging while a call still rings: the connected call joins the group call, the ringing one cannot, and the
     // user is told.
     void mergeAllReportsCallsLeftOut() {
+        useAccount(true);
         QVERIFY(connectedCall());
         auto ringing = ring();
         QVERIFY(ringing);
@@ -547,6 +581,7 @@ private Q_SLOTS:
     // A three-way completion in which one call cannot join (here the second call already belongs to another
     // conference) fails clearly: the conference made for it is ended and the first caller stays on hold.
     void failedThreeWayEndsItsConference() {
+        useAccount(true);
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
         QVERIFY(carol.start(carolDir));
@@ -594,8 +629,9 @@ private Q_SLOTS:
     }
 
     // A consultation completed as a three-way call: one local conference of both calls, whose controls mute, hold
-    // and end it. The first call belongs to the default account (set by the history test above).
+    // and end it. The first call belongs to the default account.
     void threeWayConferenceControls() {
+        useAccount(true);
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
         QVERIFY(carol.start(carolDir));
@@ -618,7 +654,7 @@ private Q_SLOTS:
         // A member call's microphone is the conference's.
         auto member = mList->getCurrentCallCore();
         QVERIFY(member);
-        QTRY_VERIFY_WITH_TIMEOUT(member->isConference(), 4000);
+        QTRY_VERIFY(member->isConference());
         emit member->lSetMicrophoneMuted(true);
         QTRY_VERIFY(member->getMicrophoneMuted());
         bool conferenceMuted = false;
@@ -631,16 +667,25 @@ private Q_SLOTS:
         // applies at once. The member's call takes it too, so the SIP core sends that party the layout (audio only:
         // as the grid, without video).
         QCOMPARE(int(member->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
-        auto memberParams = [&]() {
-            std::shared_ptr<const talvio::CallParams> params;
+        // Whether the SIP core's member call runs its streams with the layout and video given (a layout
+        // given): read on the SIP core's thread, where an update under way shows at once. A layout asked while the
+        // call's last update still runs would be refused, so each one waits for the last to be answered.
+        auto memberRuns = [&](std::optional<std::pair<talvio::Conference::Layout, bool>> sent) {
+            bool runs = false;
             mSip.run([&]() {
-                for (const auto &call : mSip.core()->getCalls())
-                    if (call->getCallLog() &&
-                        QString::fromStdString(call->getCallLog()->getCallId()) == member->getCallId())
-                        params = call->getParams()->clone();
+                for (const auto &call : mSip.core()->getCalls()) {
+                    if (!call->getCallLog() ||
+                        QString::fromStdString(call->getCallLog()->getCallId()) != member->getCallId())
+                        continue;
+                    auto params = call->getParams();
+                    runs = call->getState() == talvio::Call::State::StreamsRunning &&
+                           (!sent || (params && params->getConferenceVideoLayout() == sent->first &&
+                                      params->videoEnabled() == sent->second));
+                }
             });
-            return params;
+            return runs;
         };
+        QTRY_VERIFY(memberRuns(std::nullopt));
         const std::initializer_list<std::tuple<TalvioEnums::ConferenceLayout, talvio::Conference::Layout, bool>>
                 layouts = {
                         {TalvioEnums::ConferenceLayout::Grid, talvio::Conference::Layout::Grid, true},
@@ -649,8 +694,7 @@ private Q_SLOTS:
         for (const auto &[layout, sent, video] : layouts) {
             member->setProperty("conferenceVideoLayout", QVariant::fromValue(layout));
             QTRY_COMPARE(int(member->getConferenceVideoLayout()), int(layout));
-            QTRY_VERIFY(memberParams() && memberParams()->getConferenceVideoLayout() == sent &&
-                        memberParams()->videoEnabled() == video);
+            QTRY_VERIFY(memberRuns(std::make_pair(sent, video)));
             QCOMPARE(int(member->getConferenceVideoLayout()), int(layout));
             QTRY_COMPARE(member->getState(), TalvioEnums::CallState::StreamsRunning);
         }
@@ -665,6 +709,7 @@ private Q_SLOTS:
     // user as its administrator, the call's own encryption (not a made-up one). When the conference ends from the SIP
     // core's side, the session returns to idle and the calls leave it.
     void threeWayConferenceShownUntilItEnds() {
+        useAccount(true);
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
         QVERIFY(carol.start(carolDir));
@@ -672,12 +717,18 @@ private Q_SLOTS:
         QVERIFY(consult(carol, true));
         emit mList->lFinishSecondCall();
         QTRY_VERIFY(mList->getCallSession().value("conference").toBool());
+        // Both calls show it: the first caller's, which joining resumed, and carol's, which ran on as it joined.
+        const auto calls = mList->itemsAs<CallCore>();
+        QCOMPARE(calls.size(), 2);
+        for (const auto &call : calls) {
+            QTRY_VERIFY(call->getConferenceCore());
+            QVERIFY(call->isConference());
+        }
         auto member = mList->getCurrentCallCore();
         QVERIFY(member);
-        QTRY_VERIFY(member->getConferenceCore());
-        QVERIFY(member->isConference());
+        QVERIFY(member->getConferenceCore());
         auto conference = member->getConferenceCore();
-        QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 3, 4000); // both parties and the user
+        QTRY_COMPARE(conference->getParticipantDeviceCount(), 3); // both parties and the user
         QCOMPARE(int(member->getEncryption()), int(TalvioEnums::MediaEncryption::None));
         QCOMPARE(int(member->getConferenceSecurityLevel()), int(TalvioEnums::ConferenceSecurityLevel::PointToPoint));
         // What QML reads: a handle per read over the same core, and the local participant.
@@ -704,7 +755,7 @@ private Q_SLOTS:
         ParticipantProxy participants;
         participants.setCurrentCall(&memberGui);
         QVERIFY(participants.isMeAdmin());
-        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, 4000);
+        QTRY_COMPARE(participants.getCount(), 3);
         auto others = [&participants]() {
             QList<QSharedPointer<ParticipantCore>> rows;
             for (const auto &row : participants.getParticipantList()->itemsAs<ParticipantCore>())
@@ -739,7 +790,7 @@ private Q_SLOTS:
                 return row->getSipAddress() == promoted && row->isAdmin();
             });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(promotedIsAdmin(), 4000);
+        QTRY_VERIFY(promotedIsAdmin());
         QCOMPARE(participants.getCount(), 3);
         QVERIFY(failed.isEmpty());
         // A new address is listed at once and invited: once dave answers, his call joins the conference and the

@@ -1,9 +1,11 @@
-// The name of a caller no contact of the program knows, found in an LDAP directory: a slapd on 127.0.0.1 with a small
-// directory, the program's SIP core (CoreModel on its own thread) reading it from its configuration, and a second SIP
-// core on 127.0.0.1 that calls as the directory's people, or as someone whose name would be a filter of its own.
+// The name of a caller no contact of the program knows, found in an LDAP directory (a slapd on 127.0.0.1 with a small
+// directory, which the program's SIP core, CoreModel on its own thread, reads from its configuration) or in a CardDAV
+// address book (radicale on 127.0.0.1, synchronised into the SIP core); a second SIP core on 127.0.0.1 calls as the
+// directories' people, or as someone whose name would be a filter of its own.
 #include "calls/CallCore.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/LoopbackPorts.hpp"
+#include "common/RadicaleServer.hpp"
 #include "common/SipCoreThread.hpp"
 #include "common/SlapdServer.hpp"
 #include "settings/SettingsModel.hpp"
@@ -38,6 +40,8 @@ class TestRemoteLookup : public QObject {
     QTemporaryDir mDir;
     coretest::SipCoreThread mSip;
     slapd::Server mSlapd;
+    radicale::Server mRadicale;
+    std::shared_ptr<talvio::FriendList> mBook; // the SIP core's list of radicale's address book, once made
     std::shared_ptr<talvio::Core> mPeer;
     QTimer mPeerTimer;
     int mCorePort = 0;
@@ -113,8 +117,24 @@ private Q_SLOTS:
         mPeerTimer.stop();
         if (mPeer) mPeer->stop();
         mPeer.reset();
+        mBook.reset();
         QVERIFY(mSip.stop());
         mSlapd.stop();
+        mRadicale.stop();
+    }
+
+    // The two user-name-only settings as given; whether the SIP core's settings took them.
+    bool useUsernameOnly(bool ldap, bool cardDav) {
+        bool set = false;
+        mSip.run([&]() {
+            auto settings = SettingsModel::getInstance();
+            if (!settings) return;
+            settings->setUsernameOnlyForLdapLookupsInCalls(ldap);
+            settings->setUsernameOnlyForCardDAVLookupsInCalls(cardDav);
+            set = settings->getUsernameOnlyForLdapLookupsInCalls() == ldap &&
+                  settings->getUsernameOnlyForCardDAVLookupsInCalls() == cardDav;
+        });
+        return set;
     }
 
     // A caller no contact knows shows the name its call gives, then the directory's name for its user name, once.
@@ -133,7 +153,8 @@ private Q_SLOTS:
 
     // Nobody of that user name: the call keeps its name. A user name that would be a filter of its own ("*" and
     // brackets) is sought as those characters, so it finds nobody either. With the user-name-only setting off the
-    // filter would be the whole address and no source is asked: a caller the directory knows keeps its name too.
+    // filter is the whole address, which the directory's filter matches nobody with: a caller the directory knows
+    // keeps its name too.
     void callersTheDirectoryDoesNotName_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<bool>("usernameOnly");
@@ -165,6 +186,76 @@ private Q_SLOTS:
         QCOMPARE(core->getRemoteName(), QStringLiteral("Caller X"));
         hangUp();
         setUsernameOnly(true);
+    }
+
+    // A caller found in the CardDAV address book alone (no LDAP directory): its contact there has another address
+    // with the caller's user name. With the CardDAV user-name-only setting, the user name finds it and names the call;
+    // without it the whole address is sought, which names nobody, and the call keeps the name it gives.
+    void callerNamedByTheCardDavBook_data() {
+        QTest::addColumn<bool>("usernameOnly");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("user name only") << true << "Robert Book";
+        QTest::newRow("setting off") << false << "Caller R";
+    }
+    void callerNamedByTheCardDavBook() {
+        QFETCH(bool, usernameOnly);
+        QFETCH(QString, name);
+        // The book, once: radicale with Robert's card, synchronised into a CardDAV list of the SIP core.
+        auto &book = mBook;
+        if (!book) {
+            const QString base = mRadicale.start(mDir.filePath(QStringLiteral("radicale")));
+            QVERIFY2(!base.isEmpty(), "radicale did not start (scripts/setup installs it)");
+            QVERIFY(mRadicale.put(QStringLiteral("rob.vcf"),
+                                  "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:rob\r\nFN:Robert Book\r\nN:Book;Robert;;;\r\n"
+                                  "IMPP:sip:rob@pbx.test\r\nEND:VCARD\r\n"));
+            mSip.run([&]() {
+                auto core = mSip.core();
+                core->addAuthInfo(
+                        talvio::Factory::get()->createAuthInfo("user", "", "secret", "", "contacts", "127.0.0.1"));
+                book = core->createFriendList();
+                book->setType(talvio::FriendList::Type::CardDAV);
+                book->setDisplayName("Radicale book");
+                book->setUri((base + QLatin1String(radicale::Book)).toStdString());
+                core->addFriendList(book);
+                book->synchronizeFriendsFromServer();
+            });
+            auto synchronised = [&]() {
+                bool found = false;
+                mSip.run([&]() { found = book->findFriendByUri("sip:rob@pbx.test") != nullptr; });
+                return found;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(synchronised(), 30000);
+        }
+        // No LDAP directory while the call comes: the book is the only one to ask.
+        std::list<std::shared_ptr<talvio::RemoteContactDirectory>> directories;
+        mSip.run([&]() {
+            directories = mSip.core()->getRemoteContactDirectories();
+            for (const auto &directory : directories)
+                mSip.core()->removeRemoteContactDirectory(directory);
+        });
+        auto restore = qScopeGuard([&]() {
+            mSip.run([&]() {
+                for (const auto &directory : directories)
+                    mSip.core()->addRemoteContactDirectory(directory);
+            });
+            useUsernameOnly(true, false);
+        });
+        QVERIFY(useUsernameOnly(false, usernameOnly));
+        auto call = callAs(QStringLiteral("Caller R"), QStringLiteral("rob"));
+        QVERIFY(call);
+        auto core = coreOf(call);
+        QVERIFY(core);
+        QSignalSpy renamed(core.get(), &CallCore::remoteNameChanged);
+        if (usernameOnly) {
+            QTRY_COMPARE_WITH_TIMEOUT(core->getRemoteName(), name, 10000);
+            QTest::qWait(300);
+            QCOMPARE(renamed.count(), 1);
+        } else {
+            QTest::qWait(2000);
+            QCOMPARE(renamed.count(), 0);
+            QCOMPARE(core->getRemoteName(), name);
+        }
+        hangUp();
     }
 };
 

@@ -358,6 +358,35 @@ private Q_SLOTS:
         QCOMPARE(events.mid(1), QStringList({"state", "file"}));
     }
 
+    // No folder set and none for recordings available (this program never looks for one): nothing is recorded,
+    // neither in the current folder nor in the root folder, and the model says why.
+    void recorderModelWithoutFolder() {
+        QStringList events;
+        QString file;
+        const auto recordings = []() {
+            QStringList found;
+            for (const QString &folder : {QDir::currentPath(), QDir::rootPath()})
+                for (const QString &name : QDir(folder).entryList({QStringLiteral("vocal_*")}, QDir::Files))
+                    found << QDir(folder).filePath(name);
+            return found;
+        };
+        const QStringList before = recordings();
+        onSip([&]() {
+            mSettings->getConfig()->setString("ui", "saved_calls_folder", "");
+            auto model = Utils::makeQObject_ptr<RecorderModel>(core()->createRecorder(nullptr));
+            connect(model.get(), &RecorderModel::stateChanged, [&]() { events << "state"; });
+            connect(model.get(), &RecorderModel::fileChanged, [&]() { events << "file"; });
+            connect(model.get(), &RecorderModel::errorChanged, [&](QString e) { events << e; });
+            model->start();
+            QCOMPARE(model->getState(), talvio::Recorder::State::Closed);
+            file = model->getFile();
+            mSettings->getConfig()->setString("ui", "saved_calls_folder", mDir.filePath("records").toStdString());
+        });
+        QCOMPARE(events, QStringList({"Unable to record: no folder for recordings is available.", "state", "file"}));
+        QCOMPARE(file, QString());
+        QCOMPARE(recordings(), before);
+    }
+
     void recorderFileNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("parts");

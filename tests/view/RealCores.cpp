@@ -12,6 +12,10 @@ bool RealCores::start(bool withAccount) {
             QByteArray(coretest::LoopbackSip) + "[storage]\nuri=" + mDir.filePath("cores.db").toUtf8() + "\n";
     if (!coretest::prepareFolder(mDir, config) || !mSip.start(mDir.filePath("talviorc"))) return false;
     if (!mPeer.start(mDir)) return false;
+    // The program's folder for recordings is this test's: the calls it places and answers, and those made here,
+    // record there.
+    if (!QDir(mDir.path()).mkpath(QStringLiteral("captures"))) return false;
+    Brevane::CaptureDirectoryCache::getInstance()->setPath(mDir.filePath(QStringLiteral("captures")) + u'/');
     mSip.run([this]() { mCorePort = mSip.core()->getListeningPort(talvio::TransportType::Udp); });
     if (withAccount) setOwnAccount(true);
     return true;

@@ -37,6 +37,7 @@
 #include "crm/SalesforceCrmModel.hpp"
 #include "crm/ZohoCrmModel.hpp"
 #include "media/VideoSourceDescriptorCore.hpp"
+#include "platform/ExternalUrl.hpp"
 #include "settings/SettingsCore.hpp"
 #include "utils/AppAccess.hpp"
 #include "utils/ToolModel.hpp"
@@ -45,6 +46,7 @@
 #include "talvio/talvio.hh"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -122,21 +124,32 @@ public:
     std::shared_ptr<talvio::Core> core() const { return mSip.core(); }
 
     // A call placed by the core to the user at the peer, once it rings there; the values are then set as setCall
-    // sets them. Null when the call did not ring.
-    Q_INVOKABLE CallGui *call(const QString &user = QStringLiteral("carol"), const QVariantMap &values = {}) {
+    // sets them. Null when the call did not ring. Unless told otherwise, it has a record file in the program's
+    // folder for recordings, as the program places its calls; without one it is a call placed while no such folder
+    // was available.
+    Q_INVOKABLE CallGui *call(const QString &user = QStringLiteral("carol"), const QVariantMap &values = {},
+                              bool recordable = true) {
         std::shared_ptr<talvio::Call> call;
         mSip.run([&]() {
             auto core = mSip.core();
             auto address = core->createAddress(
                     QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(mPeer.port()).toStdString());
-            // With a record file in the captures folder, as the program places its calls.
             auto params = core->createCallParams(nullptr);
-            params->setRecordFile(Utils::toCoreString(Paths::getCapturesDirPath() +
-                                                      QStringLiteral("%1-%2.mkv").arg(user).arg(++mCallCount)));
+            const QString folder = Paths::getCapturesDirPath();
+            if (recordable && !folder.isEmpty())
+                params->setRecordFile(
+                        Utils::toCoreString(folder + QStringLiteral("%1-%2.mkv").arg(user).arg(++mCallCount)));
             call = core->inviteAddressWithParams(address, params);
         });
         if (!call || !waitFor(call, talvio::Call::State::OutgoingRinging)) return nullptr;
         return wrap(call, values);
+    }
+
+    // The names of the files in the program's folder for recordings.
+    Q_INVOKABLE QStringList recordings() const {
+        const QString folder = Paths::getCapturesDirPath();
+        return folder.isEmpty() ? QStringList()
+                                : QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     // A call from the peer ("Bob Peer") that rings at the core, from the user; null when none rang.
@@ -963,6 +976,26 @@ public:
         QMutexLocker lock(&mOpenedMutex);
         return mOpenedFiles;
     }
+    // Takes the web addresses that the program hands to the desktop's opener (a CRM record, for instance) instead of
+    // it, or gives the opener back; the list of those taken starts empty.
+    Q_INVOKABLE void catchLaunchedUrls(bool on) {
+        {
+            QMutexLocker lock(&mOpenedMutex);
+            mLaunchedUrls.clear();
+        }
+        if (!on) {
+            Brevane::setExternalUrlLauncher({});
+            return;
+        }
+        Brevane::setExternalUrlLauncher([this](const QUrl &url) {
+            QMutexLocker lock(&mOpenedMutex); // the launch runs on a thread of the pool
+            mLaunchedUrls << url.toString(QUrl::FullyEncoded);
+        });
+    }
+    Q_INVOKABLE QStringList launchedUrls() {
+        QMutexLocker lock(&mOpenedMutex);
+        return mLaunchedUrls;
+    }
 
     // Moves a content's core to the message state its model reports when the SIP core changes the message's state.
     Q_INVOKABLE void setContentMsgState(ChatMessageContentGui *content, int state) {
@@ -998,6 +1031,7 @@ private:
                 {"remoteName", [](CallCore *c, const QVariant &v) { c->setRemoteName(v.toString()); }},
                 {"tokenVerified", [](CallCore *c, const QVariant &v) { c->setTokenVerified(v.toBool()); }},
                 {"isMismatch", [](CallCore *c, const QVariant &v) { c->setIsMismatch(v.toBool()); }},
+                {"tokenCheckFailed", [](CallCore *c, const QVariant &v) { c->setTokenCheckFailed(v.toBool()); }},
                 {"encryption",
                  [](CallCore *c, const QVariant &v) { c->setEncryption(TalvioEnums::MediaEncryption(v.toInt())); }},
                 {"localToken", [](CallCore *c, const QVariant &v) { c->setLocalToken(v.toString()); }},
@@ -1075,6 +1109,7 @@ private:
 
     QTemporaryDir mDir;
     QMutex mOpenedMutex;
+    QStringList mLaunchedUrls;
     QStringList mOpenedFiles;
     coretest::SipCoreThread mSip;
     coretest::PeerCore mPeer;

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import BrevaneTest
 import Talvio
+import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "StandIns"
 
@@ -218,11 +219,15 @@ TestCase {
         window.call = first
         window.chatObj = { "value": testCase }
         var zrtp = findChild(window, "zrtpValidation")
-        zrtp.securityError = true
+        realCores.setCall(first, { "tokenCheckFailed": true })
+        compare(zrtp.securityError, true)
         compare(window.chat, testCase)
         window.call = second
         compare(window.chat, null)
         compare(zrtp.securityError, false)
+        // The failed check is the first call's: shown again, it is still marked.
+        window.call = first
+        compare(zrtp.securityError, true)
         releaseWindow(window)
     }
 
@@ -402,7 +407,8 @@ TestCase {
         tryCompare(dialog, "visible", data.dialog)
         tryCompare(toast, "visible", data.toast)
         // Another call starts without the alert of this one.
-        dialog.securityError = true
+        realCores.setCall(call, { "tokenCheckFailed": true })
+        verify(dialog.securityError)
         window.call = realCores.call("bob")
         verify(!dialog.securityError)
         tryCompare(dialog, "visible", false)
@@ -765,6 +771,10 @@ TestCase {
         verify(popup.opened, "the recording entry keeps the menu open")
         tryCompare(call.core, "recording", true)
         compare(recording.text, "End recording")
+        // Into the program's folder for recordings (here the test's), under the called user's name.
+        tryVerify(function () {
+            return realCores.recordings().some(function (name) { return /^alice-\d+\.mkv$/.test(name) })
+        }, 8000)
         realCores.setCall(call, { "recordable": false })
         verify(!recording.enabled)
 
@@ -785,6 +795,44 @@ TestCase {
         verify(popup.opened)
         keyClick(Qt.Key_Tab)
         compare(window.activeFocusItem, item(window, "pauseButton"), "Tab leaves the open menu for hold")
+        more.close()
+        releaseWindow(window)
+    }
+
+    // A call placed while no folder for recordings could be had has no record file: Record says that it cannot
+    // record and why, the entry stays off, and no file is written anywhere.
+    function test_recordingWithoutFolder() {
+        var window = createWindow()
+        var call = realCores.call("alice", {}, false)
+        verify(call !== null, "the call did not ring")
+        realCores.peerAnswers()
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        realCores.setCall(call, { "remoteVideoEnabled": true })
+        window.call = call
+        tryCompare(item(window, "bottomButtonsLayout"), "visible", true)
+        tryCompare(item(window, "connectedCallButtons"), "visible", true)
+        var more = item(window, "moreOptionsButton")
+        tryCompare(more, "visible", true)
+        more.open()
+        tryCompare(more.popup, "opened", true)
+        var recording = findChild(more.popup.contentItem, "recordingEntry")
+        tryCompare(recording, "enabled", true)
+        var files = realCores.recordings()
+        var before = window.popupList.length
+        ignoreWarning("[CallModel]: The call cannot be recorded. It has no record file: no folder for recordings is available.")
+        mouseClick(recording)
+        // The notice comes once the SIP core has answered (the window's list is a new array with each notice).
+        tryVerify(function () { return window.popupList.length === before + 1 }, 8000)
+        var notice = window.popupList[window.popupList.length - 1]
+        compare(notice.title, "Error")
+        compare(notice.description, "The call cannot be recorded: no folder for recordings is available.")
+        compare(notice.isSuccess, false)
+        verify(!call.core.recording)
+        compare(recording.checked, false)
+        compare(recording.text, "Record call")
+        compare(realCores.recordings(), files)
+        notice.close()
+        tryVerify(function () { return window.popupList.length === before })
         more.close()
         releaseWindow(window)
     }
@@ -945,6 +993,52 @@ TestCase {
         releaseWindow(window)
     }
 
+    // A calls window made only to host a popup, not shown yet, keeps its own call (none, or the one it was given)
+    // while the list's current call changes; shown with the call it was given, it shows that call.
+    SignalSpy {
+        id: currentCallSpy
+        signalName: "currentCallChanged"
+    }
+    SignalSpy {
+        id: shownSpy
+        signalName: "visibleChanged"
+    }
+    function test_popupHostKeepsItsCall() {
+        // No call of the tests before: each call that becomes current here is one of this test.
+        realCores.endCalls()
+        AppCpp.calls = realCores.callList()
+        var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        connectedCall()
+        var host = component.createObject(null)
+        verify(host)
+        // The list has cores of its own: a call is told by its party.
+        var party = function (aCall) { return aCall && aCall.core ? aCall.core.remoteAddress.split("@")[0] : "" }
+        currentCallSpy.target = host.callsModel
+        var becomesCurrent = function (user) {
+            currentCallSpy.clear()
+            verify(realCores.call(user) !== null, "the call did not ring")
+            tryVerify(function () {
+                return currentCallSpy.count > 0 && party(host.callsModel.currentCall) === "sip:" + user
+            }, 8000)
+        }
+        becomesCurrent("erin")
+        verify(!host.call, "a popup host takes no call")
+        host.call = host.callsModel.currentCall
+        becomesCurrent("frank")
+        compare(party(host.call), "sip:erin", "a popup host keeps the call it was given")
+        shownSpy.target = host
+        host.show()
+        tryVerify(function () { return shownSpy.count > 0 && host.visible })
+        compare(party(host.call), "sip:erin")
+        shownSpy.target = null
+        currentCallSpy.target = null
+        host.destroy()
+        AppCpp.calls = null
+        realCores.endCalls()
+        realCores.dropCallList()
+    }
+
     // Closing the window during a call only hides it: the call goes on.
     function test_closeDuringACall() {
         AppCpp.calls = realCores.callList()
@@ -1047,6 +1141,55 @@ TestCase {
         window.call = inConference
         tryCompare(panel, "visible", false)
         realCores.setCall(call, { "isConference": false })
+        releaseWindow(window)
+    }
+
+    // The participant panel's share entry of a conference call copies the conference's address and says "Copied";
+    // a conference without an address has nothing to copy, and says so instead.
+    function test_participantPanelSharesTheConferenceAddress() {
+        var window = createWindow()
+        var call = connectedCall()
+        call.core.lSetPaused(true)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        verify(realCores.joinLocalConference(call))
+        tryVerify(function () { return call.core.conference !== null }, 8000)
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        window.call = call
+        var button = item(window, "participantListButton")
+        tryCompare(button, "visible", true)
+        clickWhenSettled(button)
+        var panel = item(window, "rightPanel")
+        tryVerify(function () {
+            return panel.contentLoader.item !== null && panel.contentLoader.item.objectName === "participantListPanel"
+        })
+        var share = item(panel, "participantsShareButton")
+        var cases = [
+            { uri: "sip:meeting@127.0.0.1", title: "Copied", success: true,
+              description: "The meeting link has been copied to the clipboard" },
+            { uri: "", title: "Error", success: false,
+              description: "The meeting link could not be copied to the clipboard" }
+        ]
+        for (var i = 0; i < cases.length; ++i) {
+            call.core.conference.core.uri = cases[i].uri
+            share.open()
+            tryCompare(share.popup, "opened", true)
+            var before = window.popupList.length
+            compare(share.popup.contentItem.objectName, "shareLinkEntry")
+            mouseClick(share.popup.contentItem)
+            tryVerify(function () { return window.popupList.length === before + 1 })
+            var notice = window.popupList[window.popupList.length - 1]
+            compare(notice.title, cases[i].title, cases[i].uri)
+            compare(notice.description, cases[i].description)
+            compare(notice.isSuccess, cases[i].success)
+            if (cases[i].success)
+                compare(UtilsCpp.getClipboardText(), cases[i].uri)
+            share.close()
+        }
+        // The notices would lie over the next tests' controls for their five seconds.
+        var notices = window.popupList.slice()
+        for (var j = 0; j < notices.length; ++j)
+            notices[j].close()
+        tryVerify(function () { return window.popupList.length === 0 })
         releaseWindow(window)
     }
 

@@ -209,12 +209,15 @@ TestCase {
         compare(dialog.headerColor, Qt.color(DefaultStyle.info_500_main))
         realCores.setCall(call, { "isMismatch": true })
         compare(dialog.headerColor, Qt.color(DefaultStyle.warning_600))
-        dialog.securityError = true
+        realCores.setCall(call, { "tokenCheckFailed": true })
+        verify(dialog.securityError)
         compare(dialog.headerColor, Qt.color(DefaultStyle.danger_500_main))
-        // Another call starts a new check.
+        // Another call has a check of its own; the failed one stays with its call.
         var other = zrtpCall()
         dialog.call = other
         verify(!dialog.securityError)
+        dialog.call = call
+        verify(dialog.securityError)
         dialog.call = null
         tryCompare(dialog, "visible", false)
     }
@@ -255,7 +258,7 @@ TestCase {
         call.core.securityUpdated()
         verify(grid.children[0].enabled)
         realCores.sync()
-        dialog.securityError = true
+        realCores.setCall(call, { "tokenCheckFailed": true })
         verify(!noMatch.visible)
         verify(hangUp.visible)
         mouseClick(hangUp)
@@ -278,7 +281,7 @@ TestCase {
         keyClick(Qt.Key_Escape)
         wait(50)
         verify(dialog.opened, "Escape leaves the check open")
-        dialog.securityError = true
+        realCores.setCall(call, { "tokenCheckFailed": true })
         keyClick(Qt.Key_Escape)
         wait(50)
         verify(dialog.opened, "Escape leaves the alert open")

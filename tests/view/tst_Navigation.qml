@@ -113,31 +113,5 @@ TestCase {
         compare(grid.itemCount, 2)
         compare(grid.columns, 2)
         tryCompare(mosaic, "cellWidth", 300)
-        // A third item would need three columns.
-        verify(grid.isLayoutWillChanged())
-        mosaic.clear()
-    }
-
-    // An item added while it would change the arrangement is held back, then joins once the grid has settled:
-    // nothing added stays behind.
-    Component {
-        id: cellModelComponent
-        ListModel {}
-    }
-    function test_mosaic_held_items_join() {
-        var mosaic = createTemporaryObject(mosaicComponent, testCase, { width: 600, height: 300 })
-        var grid = mosaic.children[0]
-        var cells = createTemporaryObject(cellModelComponent, testCase)
-        mosaic.delegateModel.delegate = cellComponent
-        mosaic.delegateModel.model = cells
-        mosaic.add({ "name": "a" })
-        compare(cells.count, 1)
-        mosaic.add({ "name": "b" })
-        mosaic.add({ "name": "c" })
-        verify(mosaic.bufferModels.count > 0)
-        tryCompare(cells, "count", 3)
-        compare(mosaic.bufferModels.count, 0)
-        compare(cells.get(2).name, "c")
-        compare(grid.columns, 3)
     }
 }

@@ -984,6 +984,22 @@ private Q_SLOTS:
         QCOMPARE(item(window, "cardSecurityAlert")->property("text").toString(),
                  QStringLiteral("Security check failed: this call is not verified"));
         QVERIFY(item(window, "cardAvatar")->property("securityBreach").toBool());
+        // A second caller is answered (this call is held) and the window shows that call, whose check is its own;
+        // once it has gone, the window is back on this call, with its mark and its alert.
+        auto second = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
+        QVERIFY(second);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 2, 8000);
+        for (const auto &other : mList->itemsAs<CallCore>())
+            if (other != core) emit other->lAccept(false);
+        auto shown = [&]() { return window->property("callCore").value<QObject *>(); };
+        QTRY_VERIFY_WITH_TIMEOUT(shown() && shown() != core.get(), 8000);
+        QVERIFY(!dialog->property("securityError").toBool());
+        auto alert = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("cardSecurityAlert"));
+        QVERIFY(!alert || !alert->isVisible());
+        second->terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), core.get(), 8000);
+        QVERIFY2(item(window, "cardSecurityAlert"), "the card of the call shown again keeps its mark");
+        QVERIFY(item(window, "cardAvatar")->property("securityBreach").toBool());
         QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
         QTRY_VERIFY(dialog->property("opened").toBool());
         QVERIFY(dialog->property("securityError").toBool());
@@ -1098,6 +1114,27 @@ private Q_SLOTS:
         QTRY_VERIFY(avatarOf(bobAddress) && avatarOf(carolAddress));
         QTRY_VERIFY(ringShown(avatarOf(bobAddress)));
         QVERIFY(!ringShown(avatarOf(carolAddress)));
+        // The panel's device list: one row per device, the user's own too, named; Bob's device carries the ring,
+        // Carol's and the user's none.
+        auto devices = item(window, "participantDeviceListView");
+        QVERIFY(devices);
+        QTRY_COMPARE_WITH_TIMEOUT(devices->property("count").toInt(), 3, 5000);
+        auto deviceAvatarOf = [&](const QString &address) -> QQuickItem * {
+            for (auto avatar : visibleItems(devices, QStringLiteral("deviceAvatar")))
+                if (avatar->property("_address").toString().startsWith(address)) return avatar;
+            return nullptr;
+        };
+        QTRY_VERIFY(deviceAvatarOf(bobAddress) && deviceAvatarOf(carolAddress));
+        QCOMPARE(visibleItems(devices, QStringLiteral("deviceAvatar")).size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(ringShown(deviceAvatarOf(bobAddress)), 5000);
+        QVERIFY(deviceAvatarOf(bobAddress)->property("secured").toBool());
+        for (auto avatar : visibleItems(devices, QStringLiteral("deviceAvatar"))) {
+            if (avatar == deviceAvatarOf(bobAddress)) continue;
+            QVERIFY2(!avatar->property("secured").toBool(), qPrintable(avatar->property("_address").toString()));
+            QVERIFY(!ringShown(avatar));
+        }
+        for (auto name : visibleItems(devices, QStringLiteral("deviceName")))
+            QVERIFY(!name->property("text").toString().isEmpty());
 
         mSip.run([&]() {
             if (auto conference = mSip.core()->getCalls().front()->getConference()) conference->terminate();

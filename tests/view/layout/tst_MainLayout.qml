@@ -49,8 +49,9 @@ TestCase {
         verify(call !== null, "the call did not ring")
         return call
     }
-    function createLayout() {
-        crm = crmComponent.createObject(testCase)
+    // The layout over the CRM front given, else over a new stand-in.
+    function createLayout(front) {
+        crm = front || crmComponent.createObject(testCase)
         AppCpp.crm = crm
         var layout = createTemporaryObject(layoutComponent, testCase)
         verify(layout !== null)
@@ -70,6 +71,7 @@ TestCase {
         SettingsCpp.testLastActiveTabIndex = 1
     }
     function cleanup() {
+        realCores.catchLaunchedUrls(false)
         realCores.endCalls()
         verify(realCores.setDefaultAccount("sip:me@127.0.0.1"))
         realCores.removeAccounts()
@@ -733,39 +735,51 @@ TestCase {
         compare(crm.matchFound, false)
     }
 
-    // A held call ends while another is current: its last look-up takes the CRM's one match away from the current
-    // call. When that look-up finds nothing in time, the current call is looked up again and gets its match back.
+    // A look-up of the program's CRM front drops the match the front holds (its connectors are signed in nowhere:
+    // the test gives the answers): the action is seen to look a call up once a match of nobody's call, given first,
+    // is gone.
+    function expectLookup(front, action) {
+        realCores.crmMatch(front, "sip:nobody@127.0.0.1", "1", "Nobody", "", "Contacts")
+        verify(front.matchFound)
+        action()
+        tryCompare(front, "matchFound", false, 5000)
+    }
+
+    // A held call ends while another is current, with the program's CRM front: the held call's last look-up takes
+    // the front's one match away from the current call. When that look-up finds nothing in time, the current call is
+    // looked up again, and its answer names it again; its record, opened at its first match, is not opened twice.
     function test_crmFinalLookupOfAHeldCall() {
-        var layout = createLayout()
+        realCores.catchLaunchedUrls(true)
+        var front = realCores.crm()
+        var layout = createLayout(front)
         var panel = findChild(layout, "embeddedCallPanel")
         panel.crmFinalLookupTimeout = 300
         var alive = []
         panel.callAlive = id => alive.indexOf(id) >= 0
         var held = makeCall("h", "110", TalvioEnums.CallState.StreamsRunning)
-        var heldAddress = held.core.remoteAddress
         alive = [held.core.callId]
-        panel.currentCall = held
-        tryCompare(crm, "testLookups", [heldAddress])
+        expectLookup(front, () => panel.currentCall = held)
         realCores.setCall(held, { "duration": 20 })
         tryVerify(() => crmDuration(panel, held) === 20)
         var current = makeCall("c", "120", TalvioEnums.CallState.StreamsRunning)
         var currentAddress = current.core.remoteAddress
         alive = [held.core.callId, current.core.callId]
-        panel.currentCall = current
-        tryCompare(crm, "testLookups", [heldAddress, currentAddress])
-        crm.testAnswer(currentAddress, "Carl Customer", "+44 120")
-        compare(findChild(layout, "callPanelName").text, "Carl Customer")
-        // The held call ends: its last look-up goes out and the current call's match is gone meanwhile.
+        expectLookup(front, () => panel.currentCall = current)
+        realCores.crmMatch(front, currentAddress, "120", "Carl Customer", "+44 120", "Contacts")
+        tryCompare(findChild(layout, "callPanelName"), "text", "Carl Customer")
+        tryVerify(() => realCores.launchedUrls().length === 1, 5000)
+        verify(realCores.launchedUrls()[0].endsWith("/crm/tab/Contacts/120"), realCores.launchedUrls()[0])
+        // The held call ends: its last look-up goes out at once, and the current call's match is gone meanwhile.
         alive = [current.core.callId]
         realCores.setCall(held, { "state": TalvioEnums.CallState.End })
         panel.crmCallEnded(held.core.callId)
-        tryCompare(crm, "testLookups", [heldAddress, currentAddress, heldAddress])
-        compare(crm.matchFound, false)
-        // Nothing came for it: the current call is looked up again, and its answer names it again.
-        tryCompare(crm, "testLookups", [heldAddress, currentAddress, heldAddress, currentAddress], 3000)
-        crm.testAnswer(currentAddress, "Carl Customer", "+44 120")
-        compare(findChild(layout, "callPanelName").text, "Carl Customer")
-        compare(crm.testLogs.length, 0)
+        verify(!front.matchFound)
+        verify(findChild(layout, "callPanelName").text !== "Carl Customer")
+        // Nothing comes for it: once its wait is over, the current call is looked up again, and its answer names it.
+        expectLookup(front, () => {})
+        realCores.crmMatch(front, currentAddress, "120", "Carl Customer", "+44 120", "Contacts")
+        tryCompare(findChild(layout, "callPanelName"), "text", "Carl Customer")
+        compare(realCores.launchedUrls().length, 1)
     }
 
     // The call panel shows the kept profile picture of the user's account whose extension the caller has, and the

@@ -7,6 +7,7 @@
 #include "common/KamailioRegistrar.hpp"
 #include "common/LoopbackSoundServer.hpp"
 #include "common/PeerCore.hpp"
+#include "common/RadicaleServer.hpp"
 #include "common/SlapdServer.hpp"
 #include "contacts/CarddavGui.hpp"
 #include "contacts/CarddavProxy.hpp"
@@ -102,10 +103,7 @@ public Q_SLOTS:
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
         mLogServer.stop();
         mSlapd.stop();
-        if (mRadicale.state() != QProcess::NotRunning) {
-            mRadicale.terminate();
-            if (!mRadicale.waitForFinished(10000)) mRadicale.kill();
-        }
+        mRadicale.stop();
         AppAccess::reset();
         mSettingsCore.reset();
         mCores.stop();
@@ -312,47 +310,7 @@ public:
     }
     // Starts radicale on 127.0.0.1 with the address book /user/contacts/ of the user "user" (password "secret",
     // realm "contacts"); its address (http://127.0.0.1:<port>), or empty when it did not start.
-    Q_INVOKABLE QString startCarddavServer() {
-        const QString radicale = QStandardPaths::findExecutable(QStringLiteral("radicale"));
-        if (radicale.isEmpty()) return {};
-        const QString storage = mDir.filePath("radicale");
-        QDir().mkpath(storage + "/collection-root/user/contacts");
-        QFile props(storage + "/collection-root/user/contacts/.Radicale.props");
-        if (!props.open(QIODevice::WriteOnly)) return {};
-        props.write("{\"tag\": \"VADDRESSBOOK\"}");
-        props.close();
-        QFile users(mDir.filePath("users"));
-        if (!users.open(QIODevice::WriteOnly)) return {};
-        users.write("user:secret\n");
-        users.close();
-        QFile config(mDir.filePath("radicale.conf"));
-        if (!config.open(QIODevice::WriteOnly)) return {};
-        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:0\n"
-                                    "[auth]\ntype = htpasswd\nhtpasswd_filename = %1\nhtpasswd_encryption = plain\n"
-                                    "realm = contacts\n[rights]\ntype = owner_only\n[storage]\nfilesystem_folder = %2\n"
-                                    "[web]\ntype = none\n[logging]\nlevel = info\n")
-                             .arg(users.fileName(), storage)
-                             .toUtf8());
-        config.close();
-        const QString log = mDir.filePath("radicale.log");
-        mRadicale.setProgram(radicale);
-        mRadicale.setArguments({"--config", config.fileName()});
-        mRadicale.setProcessChannelMode(QProcess::MergedChannels);
-        mRadicale.setStandardOutputFile(log);
-        mRadicale.start();
-        if (!mRadicale.waitForStarted()) return {};
-        static const QRegularExpression listening(QStringLiteral("Listening on '\\[?127\\.0\\.0\\.1\\]?:(\\d+)'"));
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 20000 && mRadicale.state() == QProcess::Running) {
-            QTest::qWait(100);
-            QFile file(log);
-            if (!file.open(QIODevice::ReadOnly)) continue;
-            const auto match = listening.match(QString::fromUtf8(file.readAll()));
-            if (match.hasMatch()) return QStringLiteral("http://127.0.0.1:%1").arg(match.captured(1));
-        }
-        return {};
-    }
+    Q_INVOKABLE QString startCarddavServer() { return mRadicale.start(mDir.filePath("radicale")); }
     // The SIP core's CardDAV friend lists, as "name url" texts.
     Q_INVOKABLE QStringList carddavLists() {
         QStringList lists;
@@ -469,7 +427,7 @@ public:
 
 private:
     QTemporaryDir mDir;
-    QProcess mRadicale;
+    radicale::Server mRadicale;
     slapd::Server mSlapd;
     QSharedPointer<SettingsCore> mSettingsCore;
     QPointer<QQuickWindow> mMainWindow;

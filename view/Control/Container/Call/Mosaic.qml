@@ -11,54 +11,8 @@ ColumnLayout {
     property alias cellWidth: grid.cellWidth
     property alias cellHeight: grid.cellHeight
     property alias margins: grid.margin
-    property var bufferModels: ListModel {}
 
     spacing: 0
-
-    function appendItem(item) {
-        grid.model.model.append(item)
-    }
-    // An item that would change the arrangement waits in bufferModels and joins on the next turn of the event loop,
-    // once the arrangement has settled; held items join one per turn, in their order.
-    function add(item) {
-        if (!grid.isLayoutWillChanged()) {
-            appendItem(item)
-        } else {
-            bufferModels.append(item)
-            Qt.callLater(mainLayout._addBuffered)
-        }
-    }
-    function _addBuffered() {
-        if (bufferModels.count === 0 || !grid.model.model)
-            return
-        var held = bufferModels.get(0)
-        var item = {}
-        for (var role in held)
-            item[role] = held[role]
-        bufferModels.remove(0)
-        appendItem(item)
-        if (bufferModels.count > 0)
-            Qt.callLater(mainLayout._addBuffered)
-    }
-    function tryToAdd(item) {
-        if (grid.isLayoutWillChanged())
-            return false
-        appendItem(item)
-        return true
-    }
-    function remove(index) {
-        if (grid.model.model.count > index)
-            grid.model.model.remove(index, 1)
-    }
-    function get(index) {
-        return grid.model.model.get(index)
-    }
-    function clear() {
-        if (grid.model.model && typeof grid.model.model.clear === "function") {
-            grid.model.model.clear()
-            bufferModels.clear()
-        }
-    }
 
     // A new size arrives while the layout arranges its items, when a change of
     // the grid's size would not be taken into account: the arrangement follows
@@ -124,10 +78,6 @@ ColumnLayout {
         function updateCells() {
             cellWidth = Math.min(computedWidth, computedHeight)
             cellHeight = Math.min(computedWidth, computedHeight)
-        }
-        function isLayoutWillChanged() {
-            var layout = getBestLayout(itemCount + 1)
-            return layout[0] !== rows || layout[1] !== columns
         }
 
         onItemCountChanged: updateLayout()

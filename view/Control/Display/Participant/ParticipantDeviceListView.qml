@@ -39,6 +39,7 @@ ListView {
             spacing: Utils.getSizeWithScreenRatio(10)
             Avatar {
                 id: avatar
+                objectName: "deviceAvatar"
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                 _address: deviceRow.modelData && deviceRow.modelData.core ? deviceRow.modelData.core.address : ""

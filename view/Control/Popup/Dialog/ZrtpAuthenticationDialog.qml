@@ -14,7 +14,9 @@ Dialog {
     property var call
     property bool isTokenVerified: !!(call && call.core && call.core.tokenVerified)
     property bool isCaseMismatch: !!(call && call.core && call.core.isMismatch)
-    property bool securityError: false
+    // The check of this call failed: the call keeps the mark, so that the dialog opened again, also after the
+    // window has shown another call, is the alert.
+    readonly property bool securityError: !!(call && call.core && call.core.tokenCheckFailed)
     // A code has been sent and its check is not answered yet: no other code can be sent meanwhile.
     property bool checking: false
     readonly property color headerColor: securityError ? DefaultStyle.danger_500_main
@@ -30,10 +32,8 @@ Dialog {
     // Only a code, "No match", "Skip" or "Hang up" ends the check.
     closeOnEscape: false
 
-    // A new call starts a new check: the alert of another call does not carry over. A failed check stays failed
-    // for its call, also when the dialog is opened again.
+    // Another call has a check of its own: the alert of one call does not carry over to another.
     onCallChanged: {
-        securityError = false
         checking = false
         if (!call)
             close()

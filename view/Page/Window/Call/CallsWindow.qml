@@ -47,6 +47,9 @@ AbstractWindow {
     property var attendedTransferCore: null
     property bool callTerminatedByUser: false
     property bool zohoLookupStartedForCall: false
+    // A window that has not shown yet was made only to host a popup (or to be given a call): it keeps its own call,
+    // or none, while the list's current call changes. Once shown, hidden or not, it follows the current call.
+    property bool shownOnce: false
     readonly property bool incomingPending: callState === TalvioEnums.CallState.IncomingReceived
                                             || callState === TalvioEnums.CallState.IncomingEarlyMedia
                                             || callState === TalvioEnums.CallState.PushIncomingReceived
@@ -325,7 +328,6 @@ AbstractWindow {
             closeLoadingPopup(transferLoading)
         transferLoading = null
         attendedTransferCore = null
-        zrtpValidation.securityError = false
         zrtpValidation.close()
         zrtpValidationToast.hide()
         zohoLookupStartedForCall = false
@@ -420,10 +422,12 @@ AbstractWindow {
             middleItemStackView.replace(inCallItem)
         }
     }
-    // A window shown without a call shows the list's current one. A window made only to host a popup takes no call
-    // until it shows.
+    // A window shown without a call shows the list's current one.
     onVisibleChanged: {
-        if (visible && !call) {
+        if (!visible)
+            return
+        shownOnce = true
+        if (!call) {
             followCurrentCall()
             Qt.callLater(refreshZohoMatch)
         }
@@ -445,18 +449,22 @@ AbstractWindow {
                 zrtpValidation.close()
             }
         }
+        // A code that matched ends the check; one that did not turns it into the alert (the call is marked).
         function onTokenVerified() {
-            if (!zrtpValidation.isTokenVerified)
-                zrtpValidation.securityError = true
-            else
+            if (zrtpValidation.isTokenVerified)
                 zrtpValidation.close()
+        }
+        // Recording asked for that did not start: the user is told why.
+        function onRecordingRefused(reason) {
+            mainWindow.showInformationPopup(qsTr("information_popup_error_title"), reason, false)
         }
     }
     Connections {
         target: mainWindow.callsModel
         ignoreUnknownSignals: true
         function onCurrentCallChanged() {
-            mainWindow.followCurrentCall()
+            if (mainWindow.shownOnce)
+                mainWindow.followCurrentCall()
         }
         function onHaveCallChanged() {
             if (!mainWindow.callsModel.haveCall)
@@ -674,7 +682,8 @@ AbstractWindow {
                             call: mainWindow.call || null
                             displayNameVal: surface.partyName
                             // A failed code check, or a party whose keys no longer match the ones verified, is marked.
-                            securityBreach: securityLevel === TalvioEnums.SecurityLevel.Unsafe || zrtpValidation.securityError
+                            securityBreach: securityLevel === TalvioEnums.SecurityLevel.Unsafe
+                                            || !!(mainWindow.callCore && mainWindow.callCore.tokenCheckFailed)
                                             || !!(mainWindow.callCore && mainWindow.callCore.isMismatch && !mainWindow.callCore.tokenVerified)
                             // Built with the card, so that a window closed at once leaves nothing half built.
                             asynchronous: false
@@ -704,7 +713,7 @@ AbstractWindow {
                         Text {
                             objectName: "cardSecurityAlert"
                             Layout.fillWidth: true
-                            visible: zrtpValidation.securityError
+                            visible: !!(mainWindow.callCore && mainWindow.callCore.tokenCheckFailed)
                             text: qsTr("call_zrtp_check_failed_mark")
                             color: DefaultStyle.danger_500_main
                             font.pixelSize: Utils.getSizeWithScreenRatio(13)
@@ -1502,12 +1511,16 @@ AbstractWindow {
                 icon.height: Utils.getSizeWithScreenRatio(32)
                 text: qsTr("conference_share_link_title")
                 style: ButtonStyle.noBackground
+                // The conference's address while the window has a conference (one without an address has nothing to
+                // copy), else the call's; a copy that failed says so.
                 onClicked: {
                     var conferenceCore = mainWindow.conference && mainWindow.conference.core ? mainWindow.conference.core : null
-                    var link = conferenceCore && conferenceCore.uri ? conferenceCore.uri
-                                                                   : mainWindow.callCore ? mainWindow.callCore.remoteAddress : ""
-                    UtilsCpp.copyToClipboard(link)
-                    mainWindow.showInformationPopup(qsTr("copied"), qsTr("information_popup_meeting_address_copied_to_clipboard"), true)
+                    var link = conferenceCore ? conferenceCore.uri : mainWindow.callCore ? mainWindow.callCore.remoteAddress : ""
+                    if (UtilsCpp.copyToClipboard(link))
+                        mainWindow.showInformationPopup(qsTr("copied"), qsTr("information_popup_meeting_address_copied_to_clipboard"), true)
+                    else
+                        mainWindow.showInformationPopup(qsTr("information_popup_error_title"),
+                                                        qsTr("information_popup_meeting_address_copy_failed"), false)
                 }
             }
         }
@@ -2105,6 +2118,11 @@ AbstractWindow {
                                 textColor: contentImageColor
                                 hoveredTextColor: contentImageColor
                                 onToggled: {
+                                    // The entry shows what the call does: a click asks, and the call's answer
+                                    // (a recording that does not start too) turns it.
+                                    checked = Qt.binding(function () {
+                                        return !!(mainWindow.callCore && mainWindow.callCore.recording)
+                                    })
                                     if (!mainWindow.callCore)
                                         return
                                     if (mainWindow.callCore.recording)

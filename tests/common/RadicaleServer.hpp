@@ -1,0 +1,101 @@
+#pragma once
+// A CardDAV server for the tests: radicale (Debian's package) on a free port of 127.0.0.1, with its configuration,
+// user and storage in the test's folder: one address book, /user/contacts/, of the user "user" (password "secret",
+// realm "contacts").
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace radicale {
+
+inline constexpr char Book[] = "/user/contacts/";
+
+class Server {
+public:
+    ~Server() { stop(); }
+
+    // Starts the server with its files in the folder; its address (http://127.0.0.1:<port>) once it listens, or an
+    // empty text (radicale missing, or not listening within 20 s).
+    QString start(const QString &folder) {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("radicale"));
+        if (program.isEmpty()) return {};
+        const QString storage = folder + QStringLiteral("/storage");
+        QDir().mkpath(storage + QStringLiteral("/collection-root/user/contacts"));
+        QFile props(storage + QStringLiteral("/collection-root/user/contacts/.Radicale.props"));
+        if (!props.open(QIODevice::WriteOnly)) return {};
+        props.write("{\"tag\": \"VADDRESSBOOK\"}");
+        props.close();
+        QFile users(folder + QStringLiteral("/users"));
+        if (!users.open(QIODevice::WriteOnly)) return {};
+        users.write("user:secret\n");
+        users.close();
+        QFile config(folder + QStringLiteral("/radicale.conf"));
+        if (!config.open(QIODevice::WriteOnly)) return {};
+        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:0\n"
+                                    "[auth]\ntype = htpasswd\nhtpasswd_filename = %1\nhtpasswd_encryption = plain\n"
+                                    "realm = contacts\n[rights]\ntype = owner_only\n[storage]\nfilesystem_folder = %2\n"
+                                    "[web]\ntype = none\n[logging]\nlevel = info\n")
+                             .arg(users.fileName(), storage)
+                             .toUtf8());
+        config.close();
+        const QString log = folder + QStringLiteral("/radicale.log");
+        mProcess.setProgram(program);
+        mProcess.setArguments({QStringLiteral("--config"), config.fileName()});
+        mProcess.setProcessChannelMode(QProcess::MergedChannels);
+        mProcess.setStandardOutputFile(log);
+        mProcess.start();
+        if (!mProcess.waitForStarted()) return {};
+        static const QRegularExpression listening(QStringLiteral("Listening on '\\[?127\\.0\\.0\\.1\\]?:(\\d+)'"));
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000 && mProcess.state() == QProcess::Running) {
+            QTest::qWait(100);
+            QFile file(log);
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            const auto match = listening.match(QString::fromUtf8(file.readAll()));
+            if (match.hasMatch()) {
+                mBase = QStringLiteral("http://127.0.0.1:%1").arg(match.captured(1));
+                return mBase;
+            }
+        }
+        return {};
+    }
+
+    void stop() {
+        if (mProcess.state() == QProcess::NotRunning) return;
+        mProcess.terminate();
+        if (!mProcess.waitForFinished(10000)) mProcess.kill();
+        mProcess.waitForFinished(1000);
+    }
+
+    // Puts a card into the address book as another client would (created or replaced); whether the server took it.
+    bool put(const QString &name, const QByteArray &vcard) {
+        QNetworkRequest request(QUrl(mBase + QLatin1String(Book) + name));
+        request.setRawHeader("Authorization", "Basic " + QByteArray("user:secret").toBase64());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/vcard; charset=utf-8"));
+        QNetworkReply *reply = mNetwork.put(request, vcard);
+        if (!QTest::qWaitFor([reply]() { return reply->isFinished(); }, 20000)) {
+            reply->abort();
+            reply->deleteLater();
+            return false;
+        }
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        return status == 201 || status == 204;
+    }
+
+private:
+    QProcess mProcess;
+    QString mBase;
+    QNetworkAccessManager mNetwork;
+};
+
+} // namespace radicale
