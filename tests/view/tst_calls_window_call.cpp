@@ -184,8 +184,15 @@ class CallsWindowCallTest : public QObject {
         constexpr int Step = 30000;
         bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
         if (!bob || !QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, Step)) return nullptr;
-        emit mList->getCurrentCallCore()->lAccept(false);
-        if (!QTest::qWaitFor([&]() { return bob->getState() == talvio::Call::State::StreamsRunning; }, Step))
+        auto first = mList->getCurrentCallCore();
+        emit first->lAccept(false);
+        // Both sides: the second call is refused until the program's side of the first one runs.
+        if (!QTest::qWaitFor(
+                    [&]() {
+                        return bob->getState() == talvio::Call::State::StreamsRunning &&
+                               first->getState() == TalvioEnums::CallState::StreamsRunning;
+                    },
+                    Step))
             return nullptr;
         emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), true);
         carolCall = carol.incoming();
