@@ -21,6 +21,7 @@
 #include <QDebug>
 #include <cmath>
 #include <map>
+#include <utility>
 
 DEFINE_ABSTRACT_OBJECT(CallModel)
 
@@ -328,6 +329,13 @@ void CallModel::changeConferenceVideoLayout(TalvioEnums::ConferenceLayout layout
     }
     qInfo().noquote() << log().arg(QStringLiteral("Conference layout")) << layout;
     setConference(conference);
+    // The SIP core takes a new offer only while the call's streams run: a layout asked while the call still takes
+    // the previous one waits for that to end, and the latest one asked is then applied.
+    if (mMonitor->getState() != talvio::Call::State::StreamsRunning) {
+        mPendingConferenceLayout = layout;
+        return;
+    }
+    mPendingConferenceLayout.reset();
     mChosenConferenceLayout = layout;
     // What the conference sends the call's party follows its parameters.
     if (auto params = newCallParams()) {
@@ -380,6 +388,7 @@ void CallModel::setConference(const std::shared_ptr<talvio::Conference> &confere
     if (mConference == conference) return;
     mConference = conference;
     mChosenConferenceLayout.reset(); // a choice holds for the conference it was made in
+    mPendingConferenceLayout.reset();
     emit conferenceChanged(conference);
 }
 
@@ -584,6 +593,7 @@ void CallModel::onStateChanged(const std::shared_ptr<talvio::Call> &call, talvio
             emit screenSharingChanged(screen);
         }
         updateConferenceVideoLayout();
+        if (auto pending = std::exchange(mPendingConferenceLayout, std::nullopt)) changeConferenceVideoLayout(*pending);
     } else if (state == talvio::Call::State::Error || state == talvio::Call::State::End) {
         mDurationTimer.stop();
         // The last second counted goes before the end, so that whoever reads the duration at the end (the CRM's

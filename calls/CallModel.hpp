@@ -212,6 +212,8 @@ private:
     std::optional<TalvioEnums::ConferenceLayout> mConferenceVideoLayout;
     // The layout the user chose for the call's local conference; none until a choice.
     std::optional<TalvioEnums::ConferenceLayout> mChosenConferenceLayout;
+    // A layout asked while the call could not take it yet (it was still updating), applied once its streams run.
+    std::optional<TalvioEnums::ConferenceLayout> mPendingConferenceLayout;
 
     DECLARE_ABSTRACT_OBJECT
 };

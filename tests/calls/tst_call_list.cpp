@@ -698,6 +698,15 @@ private Q_SLOTS:
             QCOMPARE(int(member->getConferenceVideoLayout()), int(layout));
             QTRY_COMPARE(member->getState(), TalvioEnums::CallState::StreamsRunning);
         }
+        // A layout asked while the call still takes the one asked just before (the SIP core takes no new offer
+        // meanwhile) is applied once that is over: the last one asked holds, none is lost.
+        member->setProperty("conferenceVideoLayout", QVariant::fromValue(TalvioEnums::ConferenceLayout::Grid));
+        member->setProperty("conferenceVideoLayout", QVariant::fromValue(TalvioEnums::ConferenceLayout::ActiveSpeaker));
+        QTRY_VERIFY(memberParams() &&
+                    memberParams()->getConferenceVideoLayout() == talvio::Conference::Layout::ActiveSpeaker &&
+                    memberParams()->videoEnabled());
+        QTRY_COMPARE(int(member->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
+        QTRY_COMPARE(member->getState(), TalvioEnums::CallState::StreamsRunning);
         emit mList->lEndConference();
         QTRY_VERIFY(!mList->getCallSession().value("active").toBool());
         QVERIFY(!mList->getCallSession().value("conference").toBool());

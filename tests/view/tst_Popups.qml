@@ -183,4 +183,33 @@ TestCase {
         busy.indicatorWidth = 20
         compare(busy.height, 20)
     }
+
+    // Shown and hidden again at once, as a list shows it for a model reset made in one go, the indicator starts no
+    // animation: one started and stopped before Qt's animation timer took it in, just as the last timer running
+    // ended, had the animation timer stop its driver twice when a timer started next, and warn that its driver was
+    // not running.
+    Component { id: timerComponent; Timer { interval: 60000 } }
+    function test_busy_indicator_shown_and_hidden_at_once() {
+        // Named, since a test case may spare this notice of Qt's in its any-warning check.
+        failOnWarning("QUnifiedTimer::stopAnimationDriver: driver is not running")
+        var busy = createTemporaryObject(busyComponent, testCase, { visible: false })
+        var last = createTemporaryObject(timerComponent, testCase)
+        var next = createTemporaryObject(timerComponent, testCase)
+        last.start()
+        wait(50)
+        last.stop()
+        Qt.callLater(function () { next.start() })
+        busy.visible = true
+        busy.visible = false
+        wait(100)
+        verify(next.running)
+        next.stop()
+        // Shown for longer, it turns.
+        busy.visible = true
+        var turning = findChild(busy, "busyRotation")
+        verify(turning)
+        tryVerify(function () { return turning.running })
+        busy.visible = false
+        verify(!turning.running)
+    }
 }

@@ -154,6 +154,38 @@ TestCase {
         window.destroy()
     }
 
+    // While a window is open, Qt's animation timer keeps its driver whatever starts and stops: here the last timer
+    // running ends, a movement starts and stops at once (as a list's own do while it lays its rows out), and a timer
+    // starts next. Without a window that keeps it busy, the animation timer stopped its driver twice and warned that
+    // the driver was not running.
+    Item { id: moved }
+    Component { id: timerComponent; Timer { interval: 60000 } }
+    Component {
+        id: movementComponent
+        NumberAnimation { target: moved; property: "x"; from: 0; to: 100; duration: 60000 }
+    }
+    function test_animationTimerKeptWhileAWindowIsOpen() {
+        // Named, since a test case may spare this notice of Qt's in its any-warning check.
+        failOnWarning("QUnifiedTimer::stopAnimationDriver: driver is not running")
+        var window = Qt.createQmlObject('import QtQuick; import Talvio; AbstractWindow { width: 400; height: 300 }',
+                                        testCase)
+        window.show()
+        tryCompare(window, "visible", true)
+        var last = createTemporaryObject(timerComponent, testCase)
+        var next = createTemporaryObject(timerComponent, testCase)
+        var movement = createTemporaryObject(movementComponent, testCase)
+        last.start()
+        wait(50)
+        last.stop()
+        Qt.callLater(function () { next.start() })
+        movement.start()
+        movement.stop()
+        wait(100)
+        verify(next.running)
+        next.stop()
+        window.destroy()
+    }
+
     // A click where no control takes it gives the keyboard focus back to the window's content: a text field being
     // edited loses it.
     function test_backgroundClickTakesTheFocus() {

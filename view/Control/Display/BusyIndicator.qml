@@ -14,6 +14,22 @@ Item {
     width: busyIndicator.width
     height: busyIndicator.height
 
+    // Turns from the next turn of the event loop on that finds it still shown: shown and hidden again at once (a
+    // list's model reset in one go), it draws no frame and starts no animation. An animation started and stopped
+    // before Qt's animation timer takes it in, as the last other one ends, leaves that timer stopping its driver
+    // twice (it then warns that the driver is not running).
+    property bool _turning: false
+    function _updateTurning() {
+        mainItem._turning = mainItem.visible
+    }
+    onVisibleChanged: {
+        if (mainItem.visible)
+            Qt.callLater(mainItem._updateTurning)
+        else
+            mainItem._turning = false
+    }
+    Component.onCompleted: if (mainItem.visible) Qt.callLater(mainItem._updateTurning)
+
     Control.BusyIndicator {
         id: busyIndicator
         width: Utils.getSizeWithScreenRatio(60)
@@ -27,8 +43,9 @@ Item {
             imageSource: AppIcons.busyIndicator
             colorizationColor: mainItem.indicatorColor
             RotationAnimator {
+                objectName: "busyRotation"
                 target: busyImage
-                running: busyIndicator.running
+                running: busyIndicator.running && mainItem._turning
                 from: 0
                 to: 360
                 loops: Animation.Infinite

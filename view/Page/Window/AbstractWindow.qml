@@ -226,6 +226,17 @@ Control.ApplicationWindow {
             color: fpsCounter.fps < 30 ? DefaultStyle.danger_500_main : DefaultStyle.main2_900
         }
     }
+    // Keeps Qt's animation timer of this thread in use while the window is open. Qt 6.4's timer takes itself out
+    // when its last animation or timer ends, unless one is waiting to start; an animation started and stopped at
+    // once (a list's own movements do, as it lays its rows out) leaves it without one while its start is still to
+    // come. A timer started meanwhile then makes it stop its driver itself, and its own stop, still to come, warns
+    // that the driver is not running. This timer never ends and costs nothing: while only timers run, the driver
+    // is stopped and one system timer waits for the nearest of them.
+    Timer {
+        interval: 86400000
+        repeat: true
+        running: true
+    }
     Component {
         id: informationPopupComponent
         InformationPopup {
