@@ -260,8 +260,8 @@ private Q_SLOTS:
         QCOMPARE(messages.first(), QStringLiteral("Completing transfer…"));
         QTRY_COMPARE(coreCalls(), 0);
         QVERIFY(handedOver(firstPeer));
-        QTRY_VERIFY(carol.core()->getCallsNb() == 1 && carol.core()->getCalls().front()->getState() ==
-                                                                            talvio::Call::State::StreamsRunning);
+        QTRY_VERIFY(carol.core()->getCallsNb() == 1 &&
+                    carol.core()->getCalls().front()->getState() == talvio::Call::State::StreamsRunning);
         QCOMPARE(firstPeer->getTransferState(), talvio::Call::State::Idle); // the first caller only followed
         carol.core()->terminateAllCalls();
         QTRY_COMPARE(mPeer->getCallsNb(), 0);
@@ -702,9 +702,7 @@ private Q_SLOTS:
         // meanwhile) is applied once that is over: the last one asked holds, none is lost.
         member->setProperty("conferenceVideoLayout", QVariant::fromValue(TalvioEnums::ConferenceLayout::Grid));
         member->setProperty("conferenceVideoLayout", QVariant::fromValue(TalvioEnums::ConferenceLayout::ActiveSpeaker));
-        QTRY_VERIFY(memberParams() &&
-                    memberParams()->getConferenceVideoLayout() == talvio::Conference::Layout::ActiveSpeaker &&
-                    memberParams()->videoEnabled());
+        QTRY_VERIFY(memberRuns(std::make_pair(talvio::Conference::Layout::ActiveSpeaker, true)));
         QTRY_COMPARE(int(member->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
         QTRY_COMPARE(member->getState(), TalvioEnums::CallState::StreamsRunning);
         emit mList->lEndConference();
