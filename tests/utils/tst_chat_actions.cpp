@@ -16,6 +16,7 @@
 #include "media/RecorderCore.hpp"
 #include "media/RecorderGui.hpp"
 #include "settings/RecorderModel.hpp"
+#include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
@@ -73,6 +74,7 @@ class TestChatActions : public QObject {
 
     QTemporaryDir mDir;
     std::shared_ptr<CoreModel> mModel;
+    std::shared_ptr<SettingsModel> mSettings;
     kamailio::Registrar mRegistrar;
     std::shared_ptr<Core> mBob;
     std::shared_ptr<Callee> mCallee = std::make_shared<Callee>();
@@ -126,12 +128,10 @@ private Q_SLOTS:
         QFile config(mDir.filePath("talviorc"));
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n[storage]\nuri=%1\n"
-                                    "[sound]\nfile_capture_device=%2\n")
-                             .arg(mDir.filePath("alice.db"), tone)
+                                    "[sound]\nfile_capture_device=%2\n[ui]\nsaved_calls_folder=%3\n")
+                             .arg(mDir.filePath("alice.db"), tone, mDir.path())
                              .toUtf8());
         config.close();
-        // Recordings go to the working folder when no settings say otherwise.
-        QVERIFY(QDir::setCurrent(mDir.path()));
 
         mModel = CoreModel::create(mDir.filePath("talviorc"), App::getThread());
         bool started = false, fileDevice = false;
@@ -146,6 +146,8 @@ private Q_SLOTS:
                     fileDevice = true;
                 }
             alice = addAccount(core, "alice");
+            // The settings say where recordings go, as in the program.
+            mSettings = SettingsModel::create();
         });
         QVERIFY(started);
         QVERIFY(fileDevice);
@@ -187,6 +189,7 @@ private Q_SLOTS:
         if (mModel)
             onSip([&]() {
                 mRoom.reset();
+                mSettings.reset();
                 mModel->stop();
             });
         mBobTimer.stop();
