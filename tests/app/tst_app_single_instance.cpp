@@ -30,6 +30,8 @@ class TestAppSingleInstance : public QObject {
             if (!process->waitForFinished(30000)) process->kill();
             output += process->readAll();
         }
+        // Ended by itself with status 0: not killed, not crashed.
+        bool endedCleanly() const { return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0; }
     };
 
     static void startPrimary(const AppSandbox &sandbox, Primary &primary) {
@@ -101,7 +103,7 @@ private Q_SLOTS:
         // "minimized" and the other options never travel.
         QVERIFY(!primary.output.contains("Received command from other application: `--minimized`"));
         primary.stop();
-        QCOMPARE(primary.process->exitCode(), 0);
+        QVERIFY2(primary.endedCleanly(), primary.output.constData());
     }
 
     // A provisioning address handed over by another process is never applied without the
@@ -125,7 +127,7 @@ private Q_SLOTS:
         primary.output += primary.process->readAll();
         QVERIFY2(!primary.output.contains("[App]: Restarting core"), primary.output.constData());
         primary.stop();
-        QCOMPARE(primary.process->exitCode(), 0);
+        QVERIFY2(primary.endedCleanly(), primary.output.constData());
     }
 
     // The primary's own command line goes through the same road, once.

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 QMutex gUrlMutex;
@@ -314,8 +315,13 @@ private Q_SLOTS:
         QSignalSpy presence(mModel.get(), &CoreModel::callPresenceChanged);
         auto call = ring();
         QVERIFY(call);
-        QTRY_VERIFY(!presence.isEmpty());
-        QVERIFY(presence.first().at(0).value<TalvioEnums::Presence>() == TalvioEnums::Presence::Busy);
+        // The end of the last test's call may still be on its way ("Online"): the new call's "Busy" follows.
+        const auto saidBusy = [&presence]() {
+            return std::any_of(presence.cbegin(), presence.cend(), [](const QList<QVariant> &arguments) {
+                return arguments.at(0).value<TalvioEnums::Presence>() == TalvioEnums::Presence::Busy;
+            });
+        };
+        QTRY_VERIFY(saidBusy());
         command("decline");
         QTRY_COMPARE(calleeCalls(), 0);
         QTRY_VERIFY(presence.last().at(0).value<TalvioEnums::Presence>() == TalvioEnums::Presence::Online);
