@@ -40,7 +40,9 @@
 namespace {
 const QString MainWindowUrl = QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml");
 const QString CallsWindowUrl = QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml");
-const QString UserGuideFileName = QStringLiteral("Brevane-PBX-User-Guide.pdf");
+// The user guide, made into HTML at build time, in the shared data folder beside the program's folder: bin/ of the
+// installed program and of the build folder (and tests/ of the build folder, whose programs find the same file).
+const QString UserGuideRelativePath = QStringLiteral("../share/doc/brevanepbx/user-guide/user-guide.html");
 const QString AutoStartValueName = QStringLiteral("BrevanePBX");
 // Bounded wait for the primary's acknowledgement of each forwarded command: long enough for a primary that is busy
 // (starting, or on a machine whose processors are all taken; 5 s was too short there and the command was lost), short
@@ -1351,12 +1353,19 @@ void App::onExitOnCloseChanged() {
     if (mSettings) setAutoStart(mSettings->getAutoStart());
 }
 
-bool App::openUserGuide() {
-    Thread::mustBeInMainThread(sFunctionName);
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(UserGuideFileName);
+QString App::userGuidePath(const QString &programDir) {
+    return QDir::cleanPath(QDir(programDir).filePath(UserGuideRelativePath));
+}
+
+bool App::openUserGuideAt(const QString &path) {
     if (QFileInfo::exists(path)) return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     qWarning().noquote() << log().arg("User guide is not installed at %1").arg(path);
     return false;
+}
+
+bool App::openUserGuide() {
+    Thread::mustBeInMainThread(sFunctionName);
+    return openUserGuideAt(userGuidePath(QCoreApplication::applicationDirPath()));
 }
 
 void App::refreshRemotePhonebook() {

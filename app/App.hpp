@@ -210,7 +210,11 @@ public:
 
     Q_INVOKABLE void handleAppActivity();
     Q_INVOKABLE void checkForUpdate(bool requestedByUser = false);
+    // Opens the user guide (HTML) with the desktop's handler; false, with a warning, when it is not installed.
     Q_INVOKABLE bool openUserGuide();
+    // Where the guide lies for a program in that folder, and the opening of the guide at that path.
+    static QString userGuidePath(const QString &programDir);
+    bool openUserGuideAt(const QString &path);
     Q_INVOKABLE void refreshRemotePhonebook();
     Q_INVOKABLE void refreshRemotePhonebookView();
 

@@ -9,6 +9,8 @@ brevane_add_test(tst_app_object
   SOURCES ${TEST_DIR}/tst_app_object.cpp
   LIBS brevane_app
   ENV "BREVANE_FORCE_SOFTWARE_RENDERING=1;BREVANE_FORCE_D3D11_RENDERING=1")
+# It opens the user guide that the build makes.
+add_dependencies(${TEST_TARGET} brevane_user_guide)
 
 # The program itself: command line, start and stop, single-instance forwarding.
 brevane_add_test(tst_app_cli

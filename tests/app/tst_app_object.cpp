@@ -5,10 +5,24 @@
 #include "bridge/Thread.hpp"
 #include "utils/Utils.hpp"
 
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+
+// Stands in for the desktop's handler of file addresses: keeps what it is asked to open.
+class UrlReceiver : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
 
 // The application object in this process, built with a command line of its own.
 class TestAppObject : public QObject {
@@ -205,11 +219,48 @@ private Q_SLOTS:
         app->setAccountList(nullptr);
     }
 
+    // The Help page's "User manual": the guide made by the build is found from the program's folder and its
+    // file URL is what the desktop is handed.
+    void userGuideOpensTheBuiltFile() {
+        auto app = App::getInstance();
+        const QString path = App::userGuidePath(QCoreApplication::applicationDirPath());
+        QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray page = file.readAll();
+        QVERIFY(page.startsWith("<!DOCTYPE html>"));
+        QVERIFY(page.contains("<h1"));
+        // Every picture that the page shows lies beside it.
+        static const QRegularExpression image(QStringLiteral("<img [^>]*src=\"([^\"]+)\""));
+        int images = 0;
+        for (auto match = image.globalMatch(QString::fromUtf8(page)); match.hasNext(); ++images) {
+            const QString source = match.next().captured(1);
+            QVERIFY2(QFileInfo(QFileInfo(path).dir().filePath(source)).isFile(), qPrintable(source));
+        }
+        QVERIFY(images > 0);
+
+        UrlReceiver receiver;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &receiver, "open");
+        const bool opened = app->openUserGuide();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QVERIFY(opened);
+        QCOMPARE(receiver.urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    }
+
+    // A program folder without the guide: nothing is opened and the path is told.
     void userGuideMissing() {
         auto app = App::getInstance();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-                                                   "User guide is not installed at .*Brevane-PBX-User-Guide.pdf")));
-        QVERIFY(!app->openUserGuide());
+        QTemporaryDir programDir;
+        const QString path = App::userGuidePath(programDir.path() + QStringLiteral("/bin"));
+        QVERIFY(path.endsWith(QStringLiteral("/share/doc/brevanepbx/user-guide/user-guide.html")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("User guide is not installed at ") +
+                                                              QRegularExpression::escape(path)));
+        UrlReceiver receiver;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &receiver, "open");
+        const bool opened = app->openUserGuideAt(path);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QVERIFY(!opened);
+        QVERIFY(receiver.urls.isEmpty());
     }
 
     // Teardown stops the SIP-core thread within its bound.

@@ -1,5 +1,34 @@
 #pragma once
 
+// Account, AccountParams, AccountListener: how it behaves.
+//
+// **Built:** parameters: identity, server address and its transport, routes (outbound proxy), expires, register and
+// publish switches, publish expiry, realm, contact parameters, NAT policy, AVPF mode, RTP bundle, conference factory
+// addresses, LIME and CCMP server URLs, MWI server and voicemail addresses, international prefix and its country code,
+// picture URI, and the other stored switches; stored in `proxy_N` sections (NAT policy in `nat_policy_N`, named by
+// `nat_policy_ref`; default account `[sip] default_proxy`) and read again at the first use and at every `start` (so a
+// provisioned configuration wins); REGISTER through the stack over UDP or TCP (transport of the first route, else of
+// the server address; the Contact asks for TCP or TLS when registering over it) once the account is added and the core
+// is on; states Progress → Ok, Failed with `getError` (403 → Forbidden, 401/407 → Unauthorized, 404 NotFound, 408
+// NoResponse, 503 or a transport error IOError …) and the response as message; digest challenges answered from the
+// core's credentials (password: by the stack; HA1 only, MD5 or SHA-256: the answer is computed here, the password is
+// never needed on disk); missing or rejected credentials give `CoreListener::onAuthenticationRequested(core, authInfo,
+// HttpDigest)` (user name, domain, realm of the challenge) and Failed; `addAuthInfo` + `refreshRegisters` (or
+// `Account::refreshRegister`) try again; refresh before expiry by the stack (Ok stays; a failed refresh gives Failed);
+// Failed for want of an answer or by a server error is tried again after `[sip] register_retry_delay` seconds (30);
+// un-REGISTER on removal, when registration is switched off and on `Core::stop` (stop waits up to 3 s for the answers),
+// state Cleared (with a reason when the registrar did not confirm); new parameters that change the binding register
+// again; `getContactAddress`; `getCallLogs` (the core's logs whose local address is the identity, `Address::weakEqual`)
+// and `clearCallLogs` (only those, in memory and in the database); `getConferenceInformationList` (the meetings kept
+// for the identity, by start) and `AccountListener::onConferenceInformationUpdated` when one of them is received,
+// changed or cancelled; listeners safe to add from any thread ; over TLS (server address or first route with
+// `transport=tls`, `sip_tls_port` on) tested against kamailio
+//
+// **Not there yet:** the stack matches a registrar's host only against DNS and URI names of its certificate (or its
+// CN): a certificate that names an IP address only as an IP entry is refused; an untrusted registrar certificate gives
+// Failed only at the transaction timeout (32 s); the Refreshing state is never reported (refreshes keep Ok);
+// ICE/STUN/TURN are stored, not used; the missed-call count is the core's, not the account's
+
 #include "talvio/enums.hh"
 #include "talvio/types.hh"
 

@@ -1,5 +1,59 @@
 #pragma once
 
+// AccountManagerServices, AccountManagerServicesRequest, AccountManagerServicesRequestListener, AccountDevice,
+// Dictionary: how it behaves.
+//
+// **Built:** `Core::createAccountManagerServices`; the nine requests below to the account-manager web service at
+// `[account_creator] url` (read at `submit`; https only, plain http only for 127.0.0.1/localhost/[::1]; no redirections
+// followed; the root CA of `[sip] root_ca` when set); each submitted request runs on its own worker thread (libcurl, 10
+// s to connect, 30 s in all, answers over 1 MiB refused) and reports exactly once to its listeners during
+// `Core::iterate`; a request is kept alive by the core until it is reported; removing a listener stops its callbacks; a
+// request dropped by its owner or a core destroyed while a transfer runs cancels the transfer; failures: no answer (no
+// or refused URL, unreachable, cancelled) → `onRequestError` with status 0 and the reason; a non-2xx answer → its
+// status, the `message` of its JSON body (else "the account manager answered with status N") and a `Dictionary` of
+// `errors` (field → its messages joined by spaces; null when none); a 2xx answer without the expected field → error
+// with its status and "the account manager's answer cannot be read"; tokens, passwords, codes and bodies are never
+// logged
+//
+// **Not there yet:** admin requests (100–102) and the push token request (0) have no factory
+//
+// The account manager's REST interface.
+//
+// `<base>` is `[account_creator] url` without trailing slash. Every request sends `Accept: application/json` (and
+// `Accept-Language` when `AccountManagerServices::setLanguage` gave one); POST bodies are JSON objects of strings
+// (`Content-Type: application/json`). Account requests (4–9) also send `From: sip:<user>@<domain>` of the identity
+// given and answer an HTTP Digest challenge (`WWW-Authenticate: Digest`, SHA-256 preferred, else MD5, `qop=auth`) with
+// the core's credentials for that user and domain: the password, or the stored HA1 when the challenge's realm and
+// algorithm are those of the HA1. Without usable credentials the 401 is reported as the error.
+//
+// - type: 1; request: `createGetAccountCreationRequestTokenRequest`; method and path: POST
+//   `<base>/account_creation_request_tokens`; body: `{}`; success (2xx) reply → data: `{"token", "validation_url"}` →
+//   `validation_url` (its last path segment is the request token)
+// - type: 2; request: `createGetAccountCreationTokenFromRequestTokenRequest`; method and path: POST
+//   `<base>/account_creation_tokens/using-account-creation-request-token`; body: `account_creation_request_token`;
+//   success (2xx) reply → data: `{"token"}` → the token; a request token not yet validated is answered with an error
+//   without `errors`
+// - type: 3; request: `createNewAccountUsingTokenRequest`; method and path: POST
+//   `<base>/accounts/with-account-creation-token`; body: `username`, `password`, `algorithm`, `account_creation_token`;
+//   success (2xx) reply → data: `{"sip_address", ...}` → `sip_address`
+// - type: 4; request: `createSendPhoneNumberLinkingCodeBySmsRequest`; method and path: POST
+//   `<base>/accounts/me/phone/request`; body: `phone`; success (2xx) reply → data: the reply text (422: phone numbers
+//   cannot be validated)
+// - type: 5; request: `createLinkPhoneNumberToAccountUsingCodeRequest`; method and path: POST
+//   `<base>/accounts/me/phone`; body: `code`; success (2xx) reply → data: the reply text
+// - type: 6; request: `createSendEmailLinkingCodeByEmailRequest`; method and path: POST
+//   `<base>/accounts/me/email/request`; body: `email`; success (2xx) reply → data: the reply text
+// - type: 7; request: `createLinkEmailToAccountUsingCodeRequest`; method and path: POST `<base>/accounts/me/email`;
+//   body: `code`; success (2xx) reply → data: the reply text
+// - type: 8; request: `createGetDevicesListRequest`; method and path: GET `<base>/accounts/me/devices`; body: —;
+//   success (2xx) reply → data: `[{"uuid", "name", "user_agent", "update_time" (seconds since the epoch)}]` →
+//   `onDevicesListFetched`
+// - type: 9; request: `createDeleteDeviceRequest`; method and path: DELETE `<base>/accounts/me/devices/<uuid,
+//   percent-encoded>`; body: —; success (2xx) reply → data: the reply text
+//
+// Error replies: any non-2xx status with `{"message": "...", "errors": {"<field>": ["...", ...] or "..."}}` (both
+// optional).
+
 #include "talvio/types.hh"
 
 #include <list>

@@ -1,5 +1,14 @@
 #pragma once
 
+// Address: how it behaves.
+//
+// **Built:** own parser/printer for `sip:`/`sips:` with display name (quoted or token), user (with `%` escapes),
+// password, host name/IPv4/IPv6, port, URI parameters, headers and name-addr parameters; `asString`, `asStringUriOnly`,
+// `clean`, `clone`, `equal`, `weakEqual` (user, domain, port with the scheme's default), getters/setters (setters
+// refuse text that cannot stand in its part)
+//
+// **Not there yet:** `tel:` URIs
+
 #include "talvio/enums.hh"
 
 #include <memory>

@@ -1,5 +1,19 @@
 #pragma once
 
+// AudioDevice: how it behaves.
+//
+// **Built:** `Core::getAudioDevices`/`getExtendedAudioDevices`: the "Null" device (id "Null: Null", capture and
+// playback) always first, then the PulseAudio server's sinks and sources ("PulseAudio: <name> (<description>)",
+// monitors of sinks left out; PipeWire desktops serve them too), then the sound system's PCM devices (ALSA device
+// hints, which include the sound servers' devices); ids "<driver>: <device name>"; `hasCapability` (1 record, 2 play);
+// default input/output kept in `[sound] capture_dev_id`/`playback_dev_id` (a vanished device falls back to the system
+// default, then Null); `setInputAudioDevice`/`setOutputAudioDevice` (devices of calls, `onAudioDeviceChanged`);
+// `setUseForRinging` kept in `[sound] ringer_dev_id`; `reloadSoundDevices` (`onAudioDevicesListUpdated`); hot-plug:
+// while a PulseAudio server answers, sinks and sources that come or go make the list again during iterate, with
+// `onAudioDevicesListUpdated`; ring tone path; sound through every listed device (see the media engine)
+//
+// **Not there yet:** hot-plug of ALSA devices without a sound server
+
 #include "talvio/types.hh"
 
 #include <memory>

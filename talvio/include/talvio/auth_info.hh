@@ -1,5 +1,12 @@
 #pragma once
 
+// AuthInfo, BearerToken: how it behaves.
+//
+// **Built:** all fields and accessors; `clone`; `isEqualButAlgorithms` (user name, domain, realm when both have one; no
+// secrets compared)
+//
+// **Not there yet:** —
+
 #include <cstdint>
 #include <list>
 #include <memory>

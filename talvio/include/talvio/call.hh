@@ -1,5 +1,207 @@
 #pragma once
 
+// Call, CallListener, CallParams, CallLog, CallStats: how it behaves.
+//
+// **Built:** `Core::inviteAddressWithParams`/`invite`: INVITE with an SDP audio offer of the enabled codecs the media
+// layer carries (PCMU, PCMA, telephone-event/8000), from the parameters' account identity through its routes (or its
+// server, loose-routed), else from `[sip] contact`; digest challenges answered by the core's one authenticator
+// (password or stored HA1, MD5 or SHA-256; else `onAuthenticationRequested`); session descriptions read and written by
+// the stack's SDP parser and printer (the `o=` session id kept, its version raised with every new description); the
+// call's local media address: `[sip] bind_address` when it names one, else the address the system routes through
+// towards the peer, IPv6 (`c=IN IP6`, `o=` with IP6) when the peer's address is IPv6 or its offer's audio is reached
+// over IPv6 and the system has an IPv6 route, IPv4 otherwise; the offer/answer exchange is the call's own (the stack's
+// engine is off: its parser loops on some malformed descriptions), with answers that keep the offer's payload numbers
+// and mirror its direction; an offer that cannot be read or used (bad `m=` line, no `c=`, no audio, unknown codecs
+// only) refused with 488 and the reason in a Warning header before any call exists; an unusable answer ends the call
+// (Error, `NotAcceptable`); the peer's description is logged without key material; states OutgoingInit →
+// OutgoingProgress → OutgoingRinging/OutgoingEarlyMedia → Connected → StreamsRunning, a failure response → Error;
+// incoming INVITE → IncomingReceived and 180 Ringing; `accept`/`acceptWithParams` (200 with the SDP answer),
+// `decline(Reason)` (603; Busy 486, TemporarilyUnavailable 480, NotFound 404, Forbidden 403, DoNotDisturb 600,
+// NotAcceptable 488, Gone 410), `terminate` (CANCEL before the answer, BYE after; a call ended while its answer or the
+// ACK of ours is still on the way gets its BYE as soon as the dialog stands, and never comes back from End), remote
+// BYE/CANCEL → End; then Released; `terminateWithErrorInfo` with an `ErrorInfo` (`Factory::createErrorInfo`,
+// `ErrorInfo::set`: protocol, reason, code, phrase, warning): a ringing incoming call refused with the record's status
+// (300-699, else the status of its reason) and phrase, a CANCEL or a BYE otherwise, each with the Reason header (RFC
+// 3326, `SIP;cause=...;text="..."`; a protocol that is not a token becomes SIP, quotes and control characters in texts
+// become blanks) and a Warning for the warning text; a received CANCEL whose Reason has cause 200 logs the call
+// AcceptedElsewhere, 600 or 603 DeclinedElsewhere (not missed), and a BYE or CANCEL with a SIP cause of 300 or more
+// gives the call the reason of that status; `pause`/`resume` (re-INVITE sendonly/sendrecv: Pausing → Paused, Resuming →
+// StreamsRunning; PausedByRemote on the other side); `sendDtmf` as RFC 4733 events when negotiated, else SIP INFO
+// application/dtmf-relay, received digits reported by `onDtmfReceived` (call and core); media: see "Media engine"
+// below; `getAudioStats` (packet counts, bandwidths, loss both ways, jitter, round trip, jitter buffer, codec),
+// reported by `CallListener::onStatsUpdated` and `CoreListener::onCallStatsUpdated` during iterate as the stream starts
+// or changes and at each RTCP report of the peer (the stream's thread wakes the core) and `getCurrentQuality` (a mean
+// opinion score from 1 to 5 computed from loss, jitter buffer and round trip); `startRecording`/`stopRecording` (both
+// directions mixed into the parameters' record file: WAV, or Matroska audio for .mkv/.mka; the peer is told at once in
+// a new offer with `a=record:on`, then `off`, RFC 7866, the call's state unchanged; the peer's own indication gives
+// `CallListener::onRemoteRecording` and the remote parameters' recording flag); `getRecordVolume` (level of what is
+// sent); microphone and speaker mute and gains applied to the stream; `setInputAudioDevice`/`setOutputAudioDevice` of a
+// call (listed devices only; its sound moves at once and `CallListener::onAudioDeviceChanged` reports the device;
+// without them the call follows the core's current devices); `getCurrentParams` with the codec in use,
+// `getRemoteParams` from the other SDP; `CallLog` (call id, direction, status Success/Declined/Missed/Aborted,
+// from/to/remote/local, start date, duration (from the connection to the end, which `Call::getDuration` gives from the
+// end on, before the log is stored at the release), quality, error status, `wasConference`: the call joined a local
+// conference of this core or reached a conference a server hosts; a database of an earlier version gets the column
+// added at start; `getConferenceInfo`, the meeting of its remote address; `getChatRoom`, the conversation the core
+// already has with its party (a hosted conference's chat room), never made) stored when the call ends in table
+// `call_logs` of the core database (parameterised statements) and read from the database when first asked for, not at
+// start (`getCallLogs` newest first, with the logs of the running core as the same objects, `getCallHistory(peer,
+// local)` the logs between two addresses, `removeCallLog`, `clearCallLogs`); missed incoming calls counted in `[misc]
+// missed_calls_count` (`getMissedCallsCount`, `resetMissedCallsCount`); `onCallCreated`, `onCallStateChanged`,
+// `onCallLogUpdated`, `onFirstCallStarted`, `onLastCallEnded`; `stop` ends every call first (bounded wait).
+// `CallListener` has the 27 callbacks in a fixed order: besides those above, `onAckProcessing` (called at once: the ACK
+// received with its headers, and each ACK we send, a re-INVITE's too, before it goes: the headers the listener adds go
+// with it), `onInfoMessageReceived` (an INFO of the peer other than a digit: an `InfoMessage` with its headers and
+// body, `info_message.hh`), `onReferRequested` (the address a REFER we took asks us to call),
+// `onSecurityLevelDowngraded` (the call's protection went down: to SDES keys while video runs in a ZRTP or DTLS-SRTP
+// call, or to none), `onSendMasterKeyChanged`/`onReceiveMasterKeyChanged` (the sound's SRTP master key and salt,
+// base64, each time they change: SDES keys or those ZRTP or DTLS-SRTP agreed; never logged), `onTmmbrReceived` (the bit
+// rate of the peer's RTCP TMMBR on the video stream, stream index 1), `onNextVideoFrameDecoded` (once per
+// `requestNotifyNextVideoFrameDecoded`), `onSnapshotTaken` (`takeVideoSnapshot` wrote the newest received picture as a
+// PNG picture, not compressed), `onVideoDisplayErrorOccurred` (`setNativeVideoWindowId` with an id that names no sink:
+// `VideoDisplayError::UnknownWindow`), `onCameraNotWorking` (the camera the call sends cannot be opened, or stops
+// giving pictures; told once per source, not for a shared screen or a picture), and the six headset callbacks (see
+// `Core`, headsets). Never called: `onGoclearAckSent` (a peer's GoClear is refused, see ZRTP below: the core never
+// acknowledges one) and `onBaudotDetected` (no text-telephone tone detection)
+//
+// Transfers (`transfer.cc`): `transferTo` (blind: REFER with Refer-To and Referred-By) and `transferToAnother`
+// (attended: REFER whose Refer-To names the destination call's party at its Contact with the Replaces of that call, RFC
+// 3891); both return 0 or -1 (no connected call, no address, a destination call that is not connected); `transferTo` on
+// a call that rings here redirects it unanswered (302 Moved Temporarily with the address as Contact, the caller
+// following it), the call ending at once and logged as missed; the transferor's `getTransferState` and
+// `onTransferStateChanged` (call and core) go OutgoingInit → OutgoingProgress → OutgoingRinging/OutgoingEarlyMedia →
+// Connected, or Error, from the answer to the REFER and the message/sipfrag bodies of its NOTIFYs (RFC 3515); once
+// Connected the transferor's call ends (reason `Transferred`). The transferee takes a REFER only from the party of a
+// connected call, inside its dialog (202, a first NOTIFY "100 Trying"), goes Referred and places the new call itself
+// (the same account; `getTransfererCall` names the call it came from) with Referred-By and the Replaces of the Refer-To
+// (no other header of the Refer-To URI is copied); the stack reports that call's progress to the transferor in NOTIFYs.
+// A REFER outside any of our dialogs is refused (403; the stack may send the first NOTIFY of its implicit subscription
+// before the refusal). An incoming INVITE with Replaces naming one of our calls is answered at once and that call
+// ended; one naming no call of ours is refused (481). Early media and updates (`call_update.cc`): a 18x with a session
+// description starts the stream on it (OutgoingEarlyMedia; no local ringback), the 200's description then takes over; a
+// new offer of the peer (re-INVITE or UPDATE) with a new codec or address gives UpdatedByRemote and is answered (200
+// with our answer, the stream follows) or refused with 488 and a Warning when it cannot be used, the call going on with
+// the streams it had (back to StreamsRunning); hold and resume offers give their own states as before; `update(params)`
+// sends our new offer (Updating → StreamsRunning, also when the peer refuses it); a refused re-INVITE of ours (hold,
+// resume, update) leaves the call running as it was; redirections (3xx with a contact) are followed by the stack, a few
+// per call, then the call fails. Tested with three cores (`tst_talvio_transfers`: blind and attended transfers with the
+// sound between the transferred party and the target checked, a transfer the target declines, an abandoned
+// consultation, strangers' REFER and Replaces refused, redirections, updates taken and refused) and with SIPp scenarios
+// through a kamailio proxy (`tst_talvio_sipp`: early media through a proxy that challenges the INVITE, a re-INVITE of
+// the peer changing PCMU to PCMA, a REFER from a stranger refused, a BYE for an unknown dialog answered 481).
+//
+// Media encryption (`call_encryption.cc`; the engine's `media/zrtp_*.cc`, `media/dtls_srtp.cc`,
+// `media/key_exchange.hh`): `CallParams::setMediaEncryption` asks for a kind (new parameters from
+// `Core::createCallParams` take the core's, `Core::setMediaEncryption`, kept in `[sip] media_encryption`: `none`,
+// `srtp`, `zrtp` or `dtls`), `[sip] media_encryption_mandatory` (`Core::setMediaEncryptionMandatory`) requires one.
+// SDES (`Srtp`, or None with encryption mandatory): as under "Media engine". ZRTP (`Zrtp`, RFC 6189, our own code on
+// OpenSSL): the offer carries `a=zrtp-hash` of our Hello (and SDES keys beside it for peers without ZRTP, unless
+// encryption is mandatory); an offer with `a=zrtp-hash` on RTP/AVP is answered with ours whatever the call asked; when
+// both descriptions carry it, Hello/HelloACK, Commit, DHPart1/DHPart2, Confirm1/Confirm2 and Conf2ACK run on the RTP
+// port (the caller commits, the callee a moment later if no Commit came; contention settled by hvi; retransmissions T1
+// and T2; the peer's Hello must match its `a=zrtp-hash`), with the key agreements X25519, ECDH P-256 and DH-3072, the
+// hashes SHA-256 and SHA-384, AES-128 or AES-256 in CFB mode for the Confirm messages and the SRTP keys, HMAC-SHA1-80
+// or -32 SRTP tags, and the short authentication string in base32 or the PGP word list (`[sip] zrtp_key_agreements`,
+// `zrtp_hashes`, `zrtp_ciphers`, `zrtp_auth_tags`, `zrtp_sas_types`: ZRTP names such as `X255, EC25, DH3k`, in order of
+// preference; names we do not have, post-quantum ones included, are logged and ignored: no library of this platform has
+// a post-quantum key agreement, so none is offered and `CallStats::isZrtpKeyAgreementAlgoPostQuantum` is always false);
+// the hash chain, every message's MAC, hvi and the Confirm MACs are checked, a public value out of range or off the
+// curve refused; the derived SRTP keys go to libsrtp2 and no media is sent or taken before they are in place; GoClear
+// is refused (an Error 0x100; the media stay encrypted), an Error ends only an exchange still agreeing its keys;
+// multistream and preshared modes are not offered. The retained secrets rs1 and rs2 and the verified flag of each peer
+// ZID, and our own ZID, live in the cache file of `Core::setZrtpSecretsFile` (written during iterate and at `stop` when
+// changed: a temporary file in the same folder, owner-only from its creation (mkstemp; the process's umask is left
+// alone), synced, then renamed; a file in another format is never written over; without a file the cache lasts until
+// the core stops); a peer that lacks the secret we kept with it gives the cache-mismatch flag and clears our verified
+// flag, and our rs1 and rs2 stay as they were: the secret of that call replaces them only once the string is verified
+// during it (`checkAuthenticationTokenSelected` with the right half), so that someone in between, however often, never
+// pushes the real peer's secret out. On the call: `onEncryptionChanged` (and the core's `onCallEncryptionChanged`) with
+// the whole string once the keys are confirmed, `CallParams::getMediaEncryption` of the current parameters `Zrtp` from
+// then on, the agreed algorithms in `CallStats` (`getZrtpCipherAlgo` "AES-128", `getZrtpKeyAgreementAlgo` "X25519",
+// `getZrtpHashAlgo` "SHA-256", `getZrtpAuthTagAlgo` "HMAC-SHA1-80", `getZrtpSasAlgo` "Base32" or "PGP word list"),
+// `getLocalAuthenticationToken` (empty, like the peer's choices and the verified state, while the call is not reported
+// as ZRTP; the half this side reads out: the initiator the first two characters or word, the responder the other),
+// `getRemoteAuthenticationTokens` (the peer's half and three decoys of the same form, shuffled),
+// `checkAuthenticationTokenSelected` (the peer's half verifies the peer and keeps it in the cache, anything else, " "
+// included, unverifies it; `CallListener::onAuthenticationTokenVerified` tells the outcome; false when it is refused,
+// without ZRTP, before the keys are agreed or while video with SDES keys runs, and then nothing is told),
+// `getAuthenticationTokenVerified` (both caches verified and no mismatch, or verified by the user during the call),
+// `skipZrtpAuthentication` (stores nothing), `getZrtpCacheMismatchFlag`. DTLS-SRTP (`Dtls`, RFC 5763/5764): the offer
+// is UDP/TLS/RTP/SAVP with `a=fingerprint` (SHA-256 of the core's certificate: a P-256 key and a self-signed
+// certificate made at the first DTLS call, never stored) and `a=setup:actpass`; an offer over DTLS is answered
+// (`a=setup:active` unless the offerer is active); the active side opens a DTLS 1.2 handshake on the RTP port (and one
+// on the RTCP port when RTCP is not multiplexed), the peer's certificate must match the fingerprint of its description
+// before any key is used, and the keys exported for the SRTP profile agreed (AES-CM-128 with 80- or 32-bit tags,
+// AES-GCM where libsrtp2 has it) protect SRTP and SRTCP; `CallParams::getMediaEncryption` is `Dtls` once they do. An
+// incoming call's parameters carry the protection its offer asked for; the current parameters carry none before the
+// media run. With `media_encryption_mandatory` on and ZRTP or DTLS-SRTP as the core's encryption, a new incoming call
+// whose offer does not use that one (SDES keys, plain RTP, the other) is refused with 488 and a Warning before it
+// rings; without the mandatory switch such offers are taken as they come. An INVITE without a description gets our
+// offer (in the 200) with the core's encryption, and the answer in the ACK is held to it as an answer to any offer of
+// ours. A call ends (Error, `Reason::NotAcceptable`, a BYE with `Reason: SIP;cause=488` and the cause in a Warning)
+// when ZRTP or DTLS-SRTP was required and the peer answered without it (plain RTP or SDES keys), when an agreed ZRTP or
+// DTLS exchange fails (a check that fails, a time-out, the peer silent after announcing ZRTP), and when a new
+// description drops the protection the call had. Keys, secrets and the string never reach the log. A call's encryption
+// (current parameters, `onEncryptionChanged`) is that of its weakest stream: while video runs, with its SDES keys
+// carried in the SIP messages, a call whose sound uses ZRTP or DTLS-SRTP reports `Srtp` (no string to compare, not
+// verified; `checkAuthenticationTokenSelected` is refused), and `Zrtp` or `Dtls` again once the video stops; plain
+// video in an SDES call reports None. Security levels: a local conference's current parameters report point to point
+// while every call in it is encrypted and none otherwise, never end to end (the sound is mixed here), whatever was
+// asked.
+//
+// Video (`call_video.cc`; the streams: see "Media engine"): a call's parameters with video on
+// (`CallParams::enableVideo`) offer an `m=video` line of the enabled video codecs (VP8 97, H.264 98 as
+// `profile-level-id=42e01f;packetization-mode=1`), with `a=rtcp-fb` for NACK, PLI, FIR and TMMBR, `b=AS` when `[net]
+// download_bw` is set and SDES keys of its own beside the audio's when encryption of any kind is asked for or mandatory
+// (the only keys video has: in a call whose sound uses ZRTP or DTLS-SRTP, a video line without usable SDES keys is
+// refused); video is offered and taken only while the core captures or displays video (`Core::enableVideoCapture`,
+// `enableVideoDisplay`, kept in `[video] capture` and `display`, both on by default). Our direction: we send when the
+// parameters' video direction sends, the camera is on (`enableCamera`) or a screen is shared (`enableScreenSharing`
+// with a screen or window source) and the core captures; we receive when the direction receives and the core displays;
+// on hold we send at most. An incoming call's parameters take video when its offer has some and the core has video on;
+// the answer takes the first format of the offer we carry (H.264 only in packetization mode 1 with a profile that
+// decodes constrained baseline, answered at the lower of the two levels) and intersects the directions; an offer we
+// cannot take video from gets the video line refused (port 0) and the call goes on with sound. New offers (`update`,
+// `pause`, `resume`, the peer's re-INVITE or UPDATE) add, change, hold or remove video: every line of earlier
+// descriptions stays in its place, a removed video line with port 0 (RFC 3264, 8). What we send: a local conference's
+// layout for the call while it is in one, else the source `Call::setVideoSource` chose (a camera of the list, a picture
+// file, a screen or window of the X11 session: opened at once, -1 and nothing changed when it cannot be, the reason
+// logged: an unknown camera, an unreadable picture, no `DISPLAY`, a Wayland session, no such screen or window, an
+// area), else the core's video device; choosing a screen turns the parameters' screen sharing on and, when the call
+// sends no video yet, offers it again. The size sent: at most the preferred size (`Core::setPreferredVideoDefinition`,
+// VGA by default) for cameras and pictures, taken when the stream is set up (a call already running keeps its size
+// until its next offer and answer), up to 720p for shared screens, less when the peer's H.264 level or `max-fs` asks,
+// the source's proportions kept; the bit rate: 300, 600, 1200 or 2000 kbit/s by size, at most the peer's `b=AS` of its
+// video line, `[net] upload_bw` and 200 with low bandwidth (`CallParams::enableLowBandwidth`), then lowered by the
+// peer's TMMBR or REMB and its reported loss. What we receive: a frame that declares a picture above 4096x2304 (36864
+// macroblocks, H.264 level 5.1; read from the VP8 key frame's header and the H.264 sequence parameter set) is dropped
+// before the decoder sees it, and no picture above that is made; a NACK gets each packet it lists sent again at most
+// once. Readings: `getCurrentParams` has video on with the negotiated direction and `getUsedVideoPayloadType`, the
+// sizes sent and received (`getSentVideoDefinition`, `getReceivedVideoDefinition`: `VideoDefinition` with its width,
+// height and name, "vga", "720p", ... else "WxH") and the rates (`getSentFramerate`, `getReceivedFramerate`, over the
+// last two seconds); `getRemoteParams` the peer's video and direction; `getVideoStats` (`getStats(1)`: packets,
+// bandwidths, loss both ways, jitter, round trip, codec; null for a call that never had video), reported by
+// `onStatsUpdated` as the peer's RTCP reports arrive;
+// `createNativeVideoWindowId`/`setNativeVideoWindowId`/`getNativeVideoWindowId`: the window the received pictures go to
+// (see "Video in the application's windows"). Local conferences (`local_conference.cc`, `media/video_mixer.cc`): each
+// member call is sent, 15 times a second, the layout its parameters ask for (`CallParams::setConferenceVideoLayout`,
+// set by `Call::update`; new calls take the core's default layout): `ActiveSpeaker` shows the member who speaks (else
+// the one who spoke last, else the host), `Grid` everyone else in equal cells (the host's camera among them while the
+// host is in); a member's device (`ParticipantDevice::createNativeVideoWindowId`/`setNativeVideoWindowId`) shows what
+// that member sends.
+//
+// **Not there yet:** ZRTP multistream and DTLS-SRTP on the video line (a call whose sound uses ZRTP or DTLS-SRTP offers
+// its video SDES keys and takes video only with them; an offer whose video line is over DTLS has that line refused),
+// SAS relaying by a trusted PBX, ZRTP or DTLS-SRTP offered beside each other or falling back to a plain call when the
+// peer refuses the DTLS profile, a video stream without sound (a description without audio is refused), RTX (RFC 4588:
+// lost video packets are sent again as they were), our own bandwidth estimates (we obey TMMBR and REMB and answer TMMBN
+// but send neither), incoming early media (we never send a 183), `acceptUpdate`/`deferUpdate` (new offers are answered
+// at once); of the call listener's reports only state, DTMF, statistics, encryption, the ZRTP check's outcome, transfer
+// state, audio device and the peer's recording are made: none for video (pictures and readiness are reported by the
+// window's sink instead; no snapshots), go-clear (refused, so never acknowledged) or a security downgrade (the call
+// ends instead), headset buttons (no headset events on Linux), SRTP master keys, INFO messages other than DTMF, ACK
+// headers or REFER requests
+
 #include "talvio/enums.hh"
 #include "talvio/types.hh"
 #include "talvio/video_source_descriptor.hh"

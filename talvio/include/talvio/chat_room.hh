@@ -1,5 +1,153 @@
 #pragma once
 
+// ChatRoom, ChatRoomListener, ChatMessage, ChatMessageListener, ChatMessageReaction, ParticipantImdnState, Content,
+// EventLog, ConferenceParams, ChatParams, Participant: how it behaves.
+//
+// Sources in `src/features/chat`: `chat.cc` (objects, rooms, Core and Account entry points, C layer), `chat_sip.cc`
+// (MESSAGE traffic), `chat_history.cc` (history queries), `chat_storage.cc` (database), `chat_actions.cc` (forwards,
+// replies, edits, retractions, reactions, ephemeral timers), `file_transfer.cc` (uploads and downloads), `cpim.cc` and
+// `file_transfer_info.cc` (the documents read from the network).
+//
+// **Built:** one-to-one rooms of the `Basic` backend: `Core::createConferenceParams` (chat off until `enableChat`),
+// `createChatRoom` (chat on, not a group, backend `Basic` 1, exactly one participant; the existing room when there is
+// one; the chat parameters' ephemeral mode applied), `searchChatRoom`, `getChatRooms`, `deleteChatRoom`,
+// `getUnreadChatMessageCount`, `getUnreadChatMessageCountFromActiveLocals` (the rooms of the core's accounts),
+// `Account::getChatRooms`/`getUnreadChatMessageCount`/`filterChatRooms` (subject, peer address, its display name or the
+// name of the contact with that address containing the text, ASCII letters in any case; most recently updated first);
+// local address: the identity of the parameters' account, else of the default account, else `[sip] primary_contact`;
+// `getCapabilities`/`hasCapability` (Basic, OneToOne, Ephemeral), `getBackend`; participants: the peer
+// (`getParticipants`), the local user (`getMe`); `addParticipants`, `removeParticipant(s)`, `setParticipantAdminStatus`
+// and `leave` log that a one-to-one room has no such thing and change nothing; `getConferenceInfo` null;
+// `setMuted`/`getMuted` and `setSubject` kept in the database; `isReadOnly` when the room is not Created or its account
+// demands end-to-end encrypted messages (`AccountParams::getInstantMessagingEncryptionMandatory`): nothing is sent from
+// it then (the message goes NotDelivered, logged).
+//
+// Messages: SIP MESSAGE to the peer through the account's routes or server, digest challenges answered from the core's
+// credentials (a stored HA1 answer goes in a new MESSAGE); plain text (`text/plain; charset=UTF-8`, Call-ID = message
+// id) unless the account's `cpim_in_basic_chat_rooms_enabled` is on, or the message is a reply, a forward, an edit or
+// ephemeral: those travel in CPIM (RFC 3862) with `imdn.Message-ID`, a request for delivery and display notifications
+// (RFC 5438: `positive-delivery, negative-delivery, display`) and the chat headers of the namespace
+// `urn:talvio:params:chat` (`Reply-To-Message-ID`, `Forwarded-From`, `Replaces-Message-ID`, `Retracts-Message-ID`,
+// `Reaction-To-Message-ID`, `Ephemeral-Lifetime`); the CPIM reader maps any prefix its NS headers declare; several
+// contents go in a `multipart/mixed` body; states Idle → (FileTransferInProgress → FileTransferDone) → InProgress →
+// Delivered (2xx) or NotDelivered (error, core stopped; what was on its way when the core stopped is read back as
+// NotDelivered) → DeliveredToUser → Displayed, never backwards; a message that was not delivered can be sent again.
+// Delivery per participant (`getParticipantsByImdnState`, `ParticipantImdnState` with the time of the change, table
+// `chat_imdn`): the peer goes InProgress, Delivered (the answer), DeliveredToUser, Displayed (its notifications),
+// NotDelivered (an error, or a negative notification: `failed`, `forbidden`, `error`); the message's own state is how
+// far every participant got (all displayed: Displayed), reported by `onParticipantImdnStateChanged` and
+// `onChatMessageParticipantImdnStateChanged`; the room's `onChatMessageSent` once, when the message first reaches the
+// peer. Received MESSAGE → room found by (To, From) or made → stored → `ChatRoomListener` (`onMessageReceived`,
+// `onMessagesReceived`, `onChatMessageReceived`, `onNewEvent` …) and
+// `CoreListener::onMessageReceived`/`onMessagesReceived`; a repeated message id is dropped (looked up in the database);
+// the chat layer answers each received MESSAGE itself: 200 once taken in, 400 for unreadable addresses or a body that
+// cannot be read (CPIM, IMDN, is-composing, multipart, file-transfer description), 413 for a body over 1 MiB, 415 for a
+// CPIM content without type, 500 when it cannot be stored; a delivery notification is sent at once when asked for, a
+// display notification when the message or its room is marked read, also after a restart (the request is kept with the
+// message). Only the room with a peer takes that peer's notifications, reactions, edits and retractions, and only of
+// messages the peer sent (reactions: any message of the room).
+//
+// Is-composing (RFC 3994): `composeTextMessage` sends "active" with a refresh time (`[chat] composing_refresh_timeout`,
+// 60 s) once, again before the refresh time runs out while typing goes on, and "idle" once the user stopped typing for
+// `[chat] composing_idle_timeout` seconds (15); the peer's "active" lasts its refresh time (120 s when it gives none),
+// ends with its "idle" or its next message; `isRemoteComposing` and `onIsComposingReceived` (room and core).
+//
+// Replies, forwards, edits, retractions, reactions (`chat_actions.cc`): `createReplyMessage` (a message of this room
+// with an identifier; `isReply`, `getReplyMessageId`, `getReplyMessage` from the room), `createForwardMessage` (copies
+// of the contents, files sent again from the file server's address while it keeps them; `isForward`, `getForwardInfo` =
+// the first sender), `createReplacesMessage` (an editable message: outgoing, delivered, with text, not retracted; the
+// edit's contents replace the message's on both sides once sent, `isEdited`, `onContentEdited`,
+// `onMessageContentEdited`; the edit itself enters no history and has no event log), `ChatRoom::retractMessage` (a
+// delivered outgoing message: its contents go on both sides, it stays in the history as `isRetracted`, `onRetracted`,
+// `onMessageRetracted`; its received files go too), `ChatMessage::createReaction` + `ChatMessageReaction::send` (one
+// reaction per participant and message, kept in table `chat_reaction`; a new one replaces the participant's earlier
+// one, an empty one removes it: `getReactions`, `getOwnReaction`, `onNewMessageReaction` (message, room, core),
+// `onReactionRemoved` (message, core)).
+//
+// Ephemeral messages: `ChatRoom::activateEphemeral(lifetime,
+// notReadLifetime)`/`deactivateEphemeral`/`ephemeralEnabled`/`getEphemeralLifetime`/`getEphemeralNotReadLifetime` (kept
+// in the database; each change is a notice of the history,
+// `ConferenceEphemeralMessageEnabled`/`LifetimeChanged`/`Disabled` with the lifetime, reported by `onEphemeralEvent`
+// and `onNewEvent`); the messages sent while it is on carry their lifetime; the timer of a received one starts when it
+// is read (and at its arrival with a not-read lifetime), of a sent one when the peer displayed it
+// (`getEphemeralExpireTime`, `onEphemeralMessageTimerStarted`); when it runs out the message is deleted from the
+// history and the database (`onEphemeralMessageDeleted`, message and room); the expiry times are kept in the database,
+// so a message whose time ran out while the core was stopped goes at the first iterate after the start.
+//
+// History: rooms, messages, notices (a history row of another event type, without contents), contents, states,
+// reactions and read marks in the core's database (tables `chat_room`, `chat_message`, `chat_content`, `chat_imdn`,
+// `chat_reaction`; columns added to a database of the earlier layout at start; bound parameters only); at start only
+// the rooms are read; every history query reads from the database only the rows it needs and keeps them in memory (a
+// row read once stays the same object); entries that are not stored (`setToBeStored(false)`) are merged in by time:
+// `getHistory(nLast, filters)`, `getHistoryEvents`, `getHistoryRange`/`getHistoryRangeEvents` (counted from the newest,
+// index 0, oldest first, `LIMIT`/`OFFSET`), `getHistoryRangeNear(before, after, event, filters)` (up to before older
+// entries, the entry, up to after newer ones), `getHistoryRangeBetween(first, last, filters)` (strictly between, either
+// order; a null first starts at the oldest, a null last ends at the newest), `getHistorySize`/`getHistoryEventsSize`,
+// `getLastMessageInHistory`, `findMessage` (by identifier, in the database), `getUnreadMessagesCount` (partial index),
+// filters by `HistoryFilter` bits (ChatMessage 2; Info 8 and InfoNoDevice 16: the notices; 0 everything);
+// `searchChatMessageByText(text, from, direction)` in the database (`LIKE` on the text contents, ASCII letters in any
+// case, the text's own wildcards escaped; retracted messages left out; Up: the nearest older match, Down: the nearest
+// newer one; without an entry the newest going Up, the oldest going Down); `getDocumentContents`/`getMediaContents`
+// (files and file transfers; media: images and videos; documents: neither these nor audio); `markAsRead` with
+// `onChatRoomRead` (room and core); `deleteMessage`, `deleteHistory`; with `enableChatMessageFilesDeletion` on, the
+// received files inside one of `getChatMessageFilesDirectories` go with their message (deleted, retracted, expired,
+// history deleted); the files the user sent never.
+//
+// Files (`file_transfer.cc`, `file_transfer_info.cc`): `Core::createContent`, `Factory::createContentFromFile` (a
+// regular file's name, size and a type from its suffix), `ChatMessage::addFileContent` (a copy of a content with a file
+// path, name, type and size); sending uploads each file first (FileTransferInProgress, progress through
+// `onFileTransferProgressIndication` in bytes of the file) to `Core::setFileTransferServer`/`getFileTransferServer`
+// (`[misc] file_transfer_server_url`, http or https; none set: FileTransferError) as a multipart/form-data POST with
+// the part "File", on a worker thread with the core's root CA (`[sip] root_ca`); a file over 500 MiB (524,288,000
+// bytes) or that cannot be read is refused before anything is sent (FileTransferError); a server that answers 401 with
+// a digest challenge gets the account's credentials (password or stored HA1, SHA-256 or MD5; an empty POST goes first
+// so that the file is sent once); the server's answer, a file-transfer description
+// (`application/vnd.gsma.rcs-ft-http+xml`: file-info of type "file" with size, name, content type and `data
+// url`/`until`), gives the file's address; the message then carries its own description of each file (a voice recording
+// with `file-disposition="render"`, the `voice-recording=yes` content type and its `am:playing-length`);
+// `cancelFileTransfer` during the upload: FileTransferCancelling, then NotDelivered. Received descriptions are
+// file-transfer contents (`isFileTransfer`: the file's type, name, size, voice duration; no file path);
+// `downloadContent` fetches one on a worker thread (FileTransferInProgress, progress, then FileTransferDone, the
+// content a file on disk: `isFile`, its path; `onFileTransferTerminated`), never more bytes than announced,
+// redirections only to http(s); the file is written only into the download folder (`Factory::getDownloadDir`), under
+// the last part of the path the caller set (else of the sender's name: no folder, no control characters, never "." or
+// ".."), made unique as "name (N).ext" and created exclusively (never an existing file or link); a failed or cancelled
+// download leaves no file and no path (FileTransferError, or the state before for a cancel), and the content can be
+// fetched again; `[app] auto_download_incoming_files_max_size` (0 any size, N up to N bytes, -1 never) fetches received
+// files at once; `createVoiceRecordingMessage` (the finished recording of a `Recorder` — Matroska, `audio/x-matroska`,
+// or WAV — as a file with "voice-recording=yes" and its duration); `Content::getFileSize`, `exportPlainFile` (files are
+// kept in the clear: "").
+//
+// End-to-end encryption: it needs an encryption key server (LIME) whose protocol this library does not speak:
+// `Core::limeX3DhAvailable` and `limeX3DhEnabled` are false, `createChatRoom` refuses parameters with the `EndToEnd`
+// security level (logged, null), and `EventLog` security events are never made.
+//
+// C functions `talvio_chat_room_create_message_2` (on `toC(room)`), `talvio_chat_message_set_appdata`,
+// `_set_to_be_stored`, `_store`, `_ref`, `_unref`.
+//
+// Rooms of a conference server (`chat_group.cc`, backend `Server`): `createChatRoom` with a group (or one-to-one)
+// backend `Server` asks the account's conference factory (an INVITE with the participants as a resource list, RFC 5366,
+// `one-to-one` list name for a one-to-one room; CreationPending, then Created once the focus's first notification lists
+// the local user, CreationFailed on a refusal; an existing one-to-one room with the same participant is given again);
+// the focus's invitation (an INVITE with a focus Contact and no session) makes or finds the room; each room follows the
+// conference event package (see `Conference`): subject, participants and administrators (`getParticipants`, `getMe`,
+// `findParticipant`, `getNbParticipants`), each change stored and then reported as an event (`ConferenceCreated`,
+// participant added/removed, set/unset admin, subject changed, `ConferenceTerminated` when the local user is no longer
+// listed); administrators ask the focus by REFER: `addParticipants`, `removeParticipant(s)` (method=BYE),
+// `setParticipantAdminStatus`; `setSubject` by an INVITE with the Subject; `leave` (TerminationPending, then
+// Terminated); deleting a room leaves it. Messages go to the conference's address in CPIM with the sender in its From;
+// relayed messages are read with the participant the CPIM names; delivery and display notifications go to the message's
+// sender through the focus and are kept per participant (`getParticipantsByImdnState`, the message's state the least
+// advanced of them); is-composing names who types (`getComposingAddresses`). A conference a server hosts whose focus
+// offers a chat has its room at the conference's address (`Conference::getChatRoom`), whose `getConferenceInfo` is the
+// meeting at that address, if any (null for every other room). The rooms and their participants are kept across a
+// restart and subscribe again at `start`. Tested with three cores through the test focus (`tst_talvio_group_chat`),
+// through kamailio (requests routed and challenged) and against a focus written in SIPp (`tst_talvio_sipp`).
+//
+// **Not there yet:** end-to-end encryption (see above), a delivery notification that could not be sent is not sent
+// again, the file-transfer data callbacks (`onFileTransferRecv`, `onFileTransferSend`, `onFileTransferSendChunk`: files
+// are read and written by the core), thumbnails of the file-transfer description (read past)
+
 #include "talvio/types.hh"
 
 #include <cstdint>

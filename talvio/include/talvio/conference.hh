@@ -1,5 +1,87 @@
 #pragma once
 
+// Conference, ConferenceListener, ParticipantDevice, ParticipantDeviceListener: how it behaves.
+//
+// **Built:** the nested enums listeners name (`Conference::State`, `SecurityLevel`); local conferences
+// (`local_conference.cc`, mixer `media/conference_mixer.cc`): `Core::createConferenceWithParams` with parameters
+// without a conference factory gives a conference in state Created (`onConferenceStateChanged`);
+// `addParticipant`/`addParticipants` (connected calls of the core in no other conference; a paused call is resumed; the
+// number that joined; an address: called with the core's default parameters, joining once its streams run),
+// `removeParticipant` (a call: it goes on alone on its own devices; a participant: its call is ended),
+// `getParticipantList`/`getParticipantCount` (one `Participant` per call, the remote address), `getMe` (the account's
+// identity, admin; without an account the core's `[sip] contact`), `enter`/`leave`/`isIn` (the local user with the
+// core's input and output devices, on a thread of the mixer), `setMicrophoneMuted`/`getMicrophoneMuted` (the local
+// user's voice), `terminate` (ends every call, state TerminationPending then Terminated), `inviteParticipants` (calls
+// each address with the given parameters; each call joins the conference once its streams run; -1 when no call could be
+// placed), `setParticipantAdminStatus`; `getCurrentParams` (the parameters it was made with, its security level that of
+// its calls: point to point while each call is encrypted, else none); `ConferenceListener::onStateChanged`,
+// `onParticipantAdded`, `onParticipantRemoved` during iterate; `Call::getConference` (a call keeps its conference
+// alive; an ending call leaves it). The calls' streams take part through sound devices of the mixer ("Conference:
+// <mixer>/<member>", at real time, never echo-cancelled); the mixer sums at 16 kHz what the others said, each member
+// 100 ms behind the talkers, so that each hears the others and never itself. Tested with three cores
+// (`tst_talvio_transfers`): each side's file holds the two other tones and not its own, mute and leave silence the
+// host, re-entering brings it back. Video: each member call is sent its layout of the others (grid or active speaker,
+// see `Call`), the host's camera among them while the host is in; a participant device's window shows what its member
+// sends, its video capability is the direction its call receives video in (told to its listeners as the call's offers
+// change, with `onStreamCapabilityChanged` and `onStreamAvailabilityChanged`), and the active speaker's device is
+// speaking (`onIsSpeakingChanged`); a member that leaves is told `Left`; a local conference shares no screen
+// (`ParticipantDevice::screenSharingEnabled` is false) and its layouts are the host's choice per member call (members
+// cannot ask for one themselves: plain SIP carries no such request). `getChatRoom` is null for a local conference;
+// `Core::limeX3DhEnabled` false.
+//
+// Conferences a server hosts (`features/conference/remote_conference.cc`, `focus_link.cc`, `conference_event.cc`):
+// `Core::createConferenceWithParams` with a conference factory address calls that factory (the subject as Subject
+// header; CreationPending), and a call whose answer names a focus (`isfocus` in its Contact) — a call to a conference's
+// or a meeting's address — gets its conference (`Call::getConference`; state Created once the focus gave the
+// conference's address, CreationFailed when the call ends first or the factory answers as a plain call); the conference
+// subscribes to the focus's conference event package (RFC 4575, `application/conference-info+xml`, full and partial
+// documents in version order; a gap subscribes again for a full one; a focus out of reach — 408, 480, 5xx — is asked
+// again after its Retry-After, else after 5 s and less and less often, every 5 minutes at most) and lists from it the
+// participants (`getParticipantList` without the local one, `getMe`, `findParticipant`), their devices
+// (`getParticipantDeviceList`, the local ones first; `ParticipantDevice` state, name, time of joining, muted, speaking,
+// audio/video capability), administrators, the subject, the active speaker and the screen-sharing device (extension
+// elements of the document), each change reported through `ConferenceListener` (participant and device added/removed,
+// admin, device state, muted, speaking, media capability/availability, screen sharing, subject, active speaker) and
+// `ParticipantDeviceListener`; administrators ask the focus by REFER (RFC 4579): `addParticipant`/`inviteParticipants`
+// (the focus calls them; asked once the conference has its address), `removeParticipant` (method=BYE),
+// `setParticipantAdminStatus` (admin=1/0); `addParticipant` with a call of ours transfers its party to the conference;
+// `enter`/`leave` resume or pause the call, `terminate` ends it (the conference goes on for the others: Terminated
+// here); mute through the call. A focus whose available media list a chat ("text" or "message") gives the conference
+// its chat room (`getChatRoom`: a room of the `Server` backend at the conference's address, see `ChatRoom`) and
+// `getCurrentParams()->chatEnabled()`. Video through the focus: the call to the conference carries video as any call
+// does (`CallParams::enableVideo`), and what the focus sends — its layout of the others — reaches the call's window;
+// the devices' video capability and availability come from the focus's document. A focus that sends each device's own
+// pictures names, in each device's `<media>` entry of its document, the label (RFC 4574, `<label>`) of the stream that
+// carries them, and offers one further video line per device with that `a=label`: the call answers each receive-only on
+// a stream of its own (`Call::Private::deviceVideo`, call_video.cc; kept in the call's later offers, refused once video
+// is off), and `ParticipantDevice::setNativeVideoWindowId` of a hosted device draws the stream of its label
+// (`getVideoLabel`); such a device has its video available only while that stream runs (the local device excepted). A
+// focus that names no label mixes: its devices' windows stay empty. Sharing our own screen: while a call's parameters
+// share a screen (`CallParams::enableScreenSharing`, as the conference's Share asks), its video line is marked as a
+// presentation (`a=content:slides`, RFC 4796), and the focus names the device that shares in its document, which every
+// side reports as any other share (tested in `tst_talvio_meetings`: B shares and every side, B's included, says so; C
+// cannot take it over meanwhile; B stops and nobody shares). Tested against the test focus (`tst_talvio_meetings`:
+// three cores joined, each hearing the two others' tones; three cores joined with video, each sending a picture of its
+// own colour and receiving the focus's grid of the two others, never its own, with every device's video available on
+// every side; the same with a focus that forwards each member's pictures: each device's window on every side shows that
+// device's colour at its sender's size, the call's window the grid, a member that takes its video off leaves the
+// others' devices on its side without video, and one that leaves has its line taken away while the others go on;
+// participants, devices, administrator, active speaker, muting and screen sharing on every side, the conference's chat)
+// and SIPp (`tst_talvio_sipp`). Recording and sound devices (`Conference::setRecordFile`, `startRecording`,
+// `stopRecording`, `isRecording`; `getInputAudioDevice`, `getOutputAudioDevice`, `setInputAudioDevice`,
+// `setOutputAudioDevice` with `ConferenceListener::onAudioDeviceChanged`): a hosted conference is recorded as this core
+// takes part in it by recording its call to the focus, which carries the mix of all the others (its record file the
+// conference's, or the call parameters'; `isRecording` true while the call records, also when the call itself was asked
+// to), and its sound devices are its call's own; a local conference records the whole conference from a member of its
+// mixer that says nothing and hears everyone, the host included (16 kHz mono, WAV or Matroska by the file's name), and
+// its devices are its own, the host's sound moving to them at once while in (tested in `tst_talvio_meetings` and
+// `tst_talvio_transfers`: every voice in the recording, the microphone moved to the Null device silencing the host for
+// the others, an unknown device refused).
+//
+// **Not there yet:** the streams of a hosted conference's devices are not encrypted by ZRTP or DTLS-SRTP (SDES keys
+// only, as the call's own video), and their size and bit rate are the focus's choice (no request of ours); the
+// conference's layout asked of the focus (plain SIP carries no such request: the focus chooses), end-to-end chat keys
+
 #include "talvio/participant.hh"
 #include "talvio/types.hh"
 

@@ -1,5 +1,41 @@
 #pragma once
 
+// ConferenceInfo, ParticipantInfo, ConferenceScheduler, ConferenceSchedulerListener: how it behaves.
+//
+// **Built:** meetings: organizer, participants (`ParticipantInfo`: address, role), conference address, start (seconds,
+// -1 none) and the time zone it is set in (`getTimeZone`/`setTimeZone`: a name of the system's time-zone database read
+// through libical, "" for UTC, unknown names refused; kept in the database), duration (minutes), subject, description,
+// state (New, Updated, Cancelled), capabilities, security level, iCalendar UID and SEQUENCE, `clone`;
+// `getIcalendarString` (RFC 5545, METHOD:REQUEST or CANCEL, CRLF lines folded at 75 octets, texts escaped, the
+// conference address as `X-CONFURI`) and `Factory::createConferenceInfoFromIcalendarContent` (a strict reader: lines
+// unfolded, texts unescaped, the conference address from `X-CONFURI` or `URL`, each time in its zone: a TZID the
+// system's database knows (then the meeting's zone; names that could reach outside the database are never looked up),
+// else the calendar's own VTIMEZONE of that TZID, a floating time in this machine's zone, and a zone that nothing
+// defines as UTC with a log line; a meeting with a zone is written with DTSTART in that zone and a VTIMEZONE giving the
+// zone's offset at the start, a length of a year at most; null with a log line for anything that is not a meeting);
+// kept in the core's database per local address (`Core::findConferenceInformationFromUri`,
+// `deleteConferenceInformation`, `Account::getConferenceInformationList` by start, `CallLog::getConferenceInfo` of a
+// call to a meeting, `ChatRoom::getConferenceInfo` of its chat room). An iCalendar content received in a chat message
+// is a meeting invitation: a new meeting sent by the organizer it names (or naming none), or a newer revision (higher
+// SEQUENCE) of a known one from its organizer only (Updated; CANCEL: Cancelled); older revisions, changes from anyone
+// else and new meetings that name another organizer than their sender are left aside with a log line;
+// `CoreListener::onConferenceInfoReceived` and `AccountListener::onConferenceInformationUpdated`.
+// `Core::createConferenceScheduler(account)`: `setInfo` books a new meeting at the account's audio/video conference
+// factory (an INVITE carrying the meeting as iCalendar; the answer's Contact is the conference's address; the INVITE is
+// ended at once) or, when the account has a CCMP server URL, by CCMP (RFC 6503 over HTTP(S) on a worker thread, the
+// meeting in the conference data model of RFC 6501; the account's digest credentials when challenged), and updates a
+// booked one at its address the same way (a new SEQUENCE); `cancelConference` cancels it; states AllocationPending or
+// Updating, then Ready with the meeting stored, or Error (no account, no factory, a refusal, no address in the answer);
+// `sendInvitations(params)` sends the meeting as a `text/calendar` chat message to every participant (the chat
+// parameters' backend), `onInvitationsSent` with the addresses that failed; end-to-end encrypted invitations are
+// refused (no key server). Tested against the test focus and its CCMP server (`tst_talvio_meetings`, with a table of
+// received start times: UTC, zones by name in winter and summer and half an hour off, a zone given only by its
+// VTIMEZONE, an end in another zone, a floating time, a zone whose rules change every minute, an unknown zone and a
+// name pointing out of the database; a meeting set in a zone written, read back by name and by its rules, booked and
+// kept across a restart); fuzz targets `conference_info` and `icalendar`.
+//
+// **Not there yet:** recurring meetings (RRULE is left aside; nothing of the program asks for them)
+
 #include "talvio/conference.hh"
 #include "talvio/enums.hh"
 #include "talvio/participant.hh"

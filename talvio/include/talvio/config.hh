@@ -1,5 +1,18 @@
 #pragma once
 
+// Config: how it behaves.
+//
+// **Built:** `[section]`/`key=value` file with the factory file as defaults beneath; factory `key/readonly=1` makes
+// `key` read-only (factory value read, set refused); typed getters with defaults; setters refuse text that would break
+// the file (line breaks, `=` in keys); section/key listing, `cleanSection`, `cleanEntry`; `sync` writes a temporary
+// file (mode 0600) in the same folder, fsyncs and renames it, returning -1 on failure with the old file untouched;
+// `dump`, `readFile`, `loadFromString`; XML configuration documents (`loadFromXmlFile`, `loadFromXmlString`: root
+// `config` in any namespace, `section`/`entry` with `overwrite`) read by a strict parser of our own (no DTD, no
+// entities but the predefined ones, depth and size bounded) and checked in full before anything is applied; entries
+// without `overwrite="true"` only fill keys that have no value; read-only keys are left alone
+//
+// **Not there yet:** —
+
 #include <cstdint>
 #include <list>
 #include <memory>

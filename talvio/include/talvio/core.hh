@@ -1,5 +1,55 @@
 #pragma once
 
+// Core, CoreListener: how it behaves.
+//
+// **Built:** life cycle: `start` (data folder and SQLite database `talvio.db` or `[storage] uri`; a database that
+// cannot be opened is named in the On state's message "Ready without storage: ..." and logged; SIP stack on UDP+TCP
+// from `[sip] bind_address`, `sip_port`, `sip_tcp_port`: -1 random free port, 0 off; TLS beside them on `[sip]
+// sip_tls_port` (same conventions, default 0 = off; its own port, `getListeningPort(TransportType::Tls)`) with the
+// certificates of the certificate folder (`setUserCertificatesPath`, `[misc] user_certificates_path`): `agent.pem`
+// (certificate followed by its key) and `cafile.pem` (trusted authorities); TLS stays off without a folder; outgoing
+// TLS connections always verify the peer's chain and that its certificate names the host; `sip:...;transport=tls`
+// addresses of calls, routes and server addresses go over it; user agent), `iterate`, `getWakeupFd` (see Threading),
+// `stop` (stack shutdown with a bounded wait, database closed, configuration synced); global states Startup →
+// (Configuring) → On, Shutdown → Off, Off again when the stack cannot start; credentials (`addAuthInfo`,
+// `removeAuthInfo`, `getAuthInfoList`, `findAuthInfo`, stored in `auth_info_N` with the HA1 digest instead of the
+// password when the realm is known; `abortAuthentication` only logs, as no request waits for credentials); remote
+// provisioning (with a provisioning URI, `start` enters Configuring and fetches the http/https/file URL with libcurl
+// and the configured headers on a worker thread; `iterate` applies the document, reports `onConfiguringStatus`
+// Successful or Failed and finishes the start; a failed fetch, a status other than 200, a document over 4 MiB or a
+// malformed document leaves the configuration untouched; redirections stay on http(s), an https document never moves to
+// http; a 401 gives `onAuthenticationRequested` (realm of the challenge, domain = the URL's host, `AuthMethod::Basic`
+// or `HttpDigest`) before the failure report, and credentials the core holds for that host answer the next fetch's
+// challenge (digest over http, Basic only over https); `stop` cancels a fetch in flight; setting the URI does not fetch
+// by itself, the next `start` does); settings accessors (codec priority policy, chat file folders, ZRTP secrets file
+// (the ZRTP cache, see `Call`)/certificate/root CA paths, provisioning URI and headers, log collection statics);
+// `interpretUrl` for full addresses, `user@host` and host names (a bare user name or number gives null until accounts
+// give a domain); accounts (`createAccountParams` from `[proxy_default_values]`, always with an identity: a placeholder
+// `sip:anonymous@<domain of the template>` when the defaults give none, `createAccount`, `createNatPolicy`,
+// `addAccount`, `removeAccount`/`removeAccountWithData`, `getAccountList`, `setDefaultAccount`/`getDefaultAccount` with
+// `onAccountAdded`, `onAccountRemoved`, `onDefaultAccountChanged`, `refreshRegisters`; see `Account`) ; log upload
+// (`log_upload.cc`): `uploadLogCollection` sends the collected files (oldest first) as one multipart/form-data POST
+// (part "File") to `[misc] log_collection_upload_server_url` (http or https only, no redirection followed, the core's
+// root CA) on a worker thread and reports `onLogCollectionUploadStateChanged` during iterate: InProgress, then
+// Delivered with the address the server gives (Location header, else the first line of the answer) or NotDelivered with
+// the reason (no or bad address, no collected logs, network error, a status other than 2xx, no address given); media
+// and file settings kept under the keys the settings pages use (`core_media_settings.cc`: echo cancellation, call
+// tones, IPv6, default conference layout, automatic download size, mandatory encryption; `limeX3DhAvailable` false)
+//
+// **Not there yet:** log compression (the files are sent as they are), media plug-ins (`reloadSxPlugins` only logs),
+// TLS alone (UDP or TCP must stay on), clients' certificates are not asked for on incoming TLS, a TLS verification
+// failure ends the request only at the transaction timeout. Headsets (`features/headsets/headsets.cc`):
+// `startHidDevicesDetection` (callable from any thread) follows the HID devices the system lists under
+// `/sys/class/hidraw` whose report descriptor has controls of the telephony page (hook switch, flash, hold, drop, phone
+// mute); their `/dev/hidrawN` nodes are read as the core iterates (each watched by the wake-up handle; devices that
+// come or go are seen through inotify on `/dev`) and their buttons reach the calls as `CallListener` headset callbacks:
+// off hook (or a press of a relative hook switch) answers the ringing call, on hook ends the call in progress, flash
+// and hold hold it (or take back a held one), drop refuses the ringing call or ends the call in progress, phone mute
+// asks for the other microphone state; the core itself answers, holds or mutes nothing (the application does). A node
+// the user may not read (most systems give them to root only, unless a rule of the headset's maker gives them to the
+// user) is logged once; the LEDs of a headset are not set. `[hid] root` puts another folder in place of `/` (the tests
+// write a FIFO there). Incoming INVITE requests make calls (see `Call`), MESSAGE goes to chat; OPTIONS is answered.
+
 #include "talvio/conference.hh"
 #include "talvio/enums.hh"
 #include "talvio/types.hh"

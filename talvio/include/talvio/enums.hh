@@ -1,5 +1,13 @@
 #pragma once
 
+// enums.hh: how it behaves.
+//
+// **Built:** `GlobalState`, `ConfiguringState`, `VersionUpdateCheckResult`, `AuthMethod`, `CodecPriorityPolicy`,
+// `RegistrationState`, `LogLevel`, `LogCollectionState`, `LogCollectionUploadState`, `TransportType`,
+// `MediaEncryption`, `EcCalibratorStatus`, `MediaDirection`, `SubscriptionState`, `Reason`
+//
+// **Not there yet:** —
+
 // Enumerations of the SIP core library. The numbers are part of the interface: callers store and compare them.
 
 namespace talvio {

@@ -1,5 +1,22 @@
 #pragma once
 
+// Event, EventListener, DialogInfo: how it behaves.
+//
+// **Built:** `Core::createSubscribe(resource, event, expires)` (null for no resource, an event name that is no token or
+// a negative expiry); `Event::addCustomHeader` (refused for a name that is no token or a value with a line break),
+// `addListener`, `sendSubscribe` (once, with an optional body; -1 while the core is not on or without a default
+// account): SUBSCRIBE with the event, the headers and the expiry to the resource, From the default account's identity
+// through its routes or server, digest challenges answered from the core's credentials; the stack refreshes it;
+// `EventListener::onNotifyReceived` with each NOTIFY body as a `Content` and `onSubscribeStateChanged`
+// (OutgoingProgress, Pending or Active from the answer and the NOTIFY's Subscription-State, Terminated when the
+// notifier ends it, at `terminate` (SUBSCRIBE with Expires 0) and at stop, Error when refused), all during iterate; a
+// subscription the application lets go without `terminate` is ended by the core. `DialogInfo::parse` reads dialog-info
+// documents (RFC 4235) with the strict XML reader (root `dialog-info` in any namespace, at most 256 KiB): entity,
+// state, and per dialog its id, direction, state (element text, or a `state` attribute as some servers write it) and
+// the local and remote identities
+//
+// **Not there yet:** incoming SUBSCRIBE (notifying), PUBLISH of other packages than presence
+
 #include "talvio/core.hh"
 #include "talvio/enums.hh"
 #include "talvio/types.hh"

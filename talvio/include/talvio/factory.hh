@@ -1,5 +1,20 @@
 #pragma once
 
+// Factory: how it behaves.
+//
+// **Built:** singleton; `createCore`, `createConfig`, `createConfigWithFactory`, `createConfigFromString`,
+// `createAddress` (null for malformed text), `createAuthInfo`, `createBearerToken`;
+// data/config/download/plug-in/resource folders; `getDialPlans` (`dial_plan.hh`: one `DialPlan` per country or
+// territory of the ITU list, in order of name, with ISO code, name, calling code, national number length, international
+// call prefix and flag; `byCcc` ("1", "+33", "0033"; shared codes give the main country), `byIso`, `lookupCccFromE164`,
+// `lookupCccFromIso`, the generic plan for unknown codes; `formatPhoneNumber` puts a national or international number
+// in "+<code>..." form, or with the international prefix when asked)
+//
+// Meetings (`features/conference/conference_info.cc`): `createConferenceInfo`, `createParticipantInfo`,
+// `createConferenceInfoFromIcalendarContent` (see `ConferenceInfo`).
+//
+// **Not there yet:** —
+
 #include "talvio/types.hh"
 
 #include <cstdint>

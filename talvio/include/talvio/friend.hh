@@ -1,5 +1,33 @@
 #pragma once
 
+// Friend, FriendListener, FriendDevice, FriendPhoneNumber: how it behaves.
+//
+// **Built:** a contact is a vCard (name, SIP addresses, labelled phone numbers, organization, job title, photo URI,
+// UID) with a starred flag and a reference key; `Core::createFriend`, `createFriendFromVcard`,
+// `Factory::createFriendPhoneNumber`; `getAddress` (the first), `getAddresses`, `setAddress` (makes it the first),
+// `addAddress`/`removeAddress` (compared like `Address::weakEqual`), phone numbers with labels, `edit`/`done` (stored
+// at `done`; changes outside `edit` are stored at once, `setStarred` always at once), `remove`, `getFriendList`,
+// `getCore`; capabilities 0; devices (`getDevices`): one per SIP address of the friend, named by the address's display
+// name or else the address without its scheme, with the trust of the peer last reached there with ZRTP
+// (`getSecurityLevelForAddress`: `EndToEndEncryptedAndVerified` when the user confirmed the code of a call with that
+// peer's ZID at that address and the ZID is still verified in the ZRTP cache, `EndToEndEncrypted` when a ZRTP call
+// reached it without that, `None` otherwise; the address is bound to the peer's ZID in the cache file at each secure
+// ZRTP call we place to it and at a confirmed code check, never by the From of an incoming call alone, and a refused
+// code unverifies only that address and ZID; addresses compare as `Address::weakEqual` does), `getSecurityLevel` the
+// lowest of them (`None` without devices); presence (`friend_presence.cc`): while `Core::enableFriendListSubscription`
+// is on, every SIP address of each friend in a list with subscriptions on is subscribed (SUBSCRIBE, Event presence,
+// Accept application/pidf+xml, `[sip] subscribe_expires` 600) through the default account (registered, or with
+// registration off) and its routes or server; refreshed by the stack; un-SUBSCRIBEd when the friend, the address or the
+// list goes, when subscriptions go off, when the default account changes and at stop; a subscription the notifier ends
+// is made again after 1 s (timeout, deactivated, no reason), after its retry-after or 30 s (probation, giveup), after
+// an hour (rejected, noresource, invariant); NOTIFY bodies read by the strict PIDF reader into the friend's presence
+// per address (`getPresenceModel`: of the first address that has one; `getPresenceModelForUriOrTel`;
+// `getConsolidatedPresence`) and reported during iterate by `FriendListener::onPresenceReceived`,
+// `FriendListListener::onPresenceReceived`, `CoreListener::onNotifyPresenceReceivedForUriOrTel` and
+// `onNotifyPresenceReceived`; malformed bodies and other types are logged and refused
+//
+// **Not there yet:** devices of a friend other than its addresses (the GRUUs of its several phones are not told apart)
+
 #include "talvio/enums.hh"
 #include "talvio/friend_phone_number.hh"
 #include "talvio/types.hh"

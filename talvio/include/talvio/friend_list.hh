@@ -1,5 +1,34 @@
 #pragma once
 
+// FriendList, FriendListListener: how it behaves.
+//
+// **Built:** `Core::createFriendList` (type `Default` -1, subscriptions and database storage on),
+// `addFriendList`/`removeFriendList` (`onFriendListCreated`/`onFriendListRemoved` during iterate), `getFriendsLists`,
+// `getFriendListByName`, `getDefaultFriendList` (made, named "default", when there is none), `findFriend`,
+// `findFriendByPhoneNumber` (spaces, dots, dashes and brackets ignored, "00" read as "+"); per list: display name,
+// type, URI, `addFriend` (OK, or InvalidFriend for a friend already in a list or without name, address and number),
+// `removeFriend`, `findFriendByAddress`, `findFriendByPhoneNumber`, `findFriendByRefKey`, `findFriendByUri`, listeners
+// (contact created/deleted/updated); stored in the core database (tables `friend_lists`, `friends` with the vCard text;
+// statements with bound values only) and read again at start (lists read report `onFriendListCreated`); what changes
+// while the core is off is written at the next start; `enableDatabaseStorage(false)` deletes the list's rows
+//
+// **Directories (`src/features/directories`, `remote_contact_directory.hh`):** LDAP directories (`LdapParams`,
+// `RemoteContactDirectory`, `Core::createLdapParams`, `createLdapRemoteContactDirectory`,
+// `add`/`removeRemoteContactDirectory`, kept in `ldap_N` sections of the configuration) searched with the system's
+// OpenLDAP client on a worker thread: simple or anonymous bind, the filter template's `%s` replaced by the text escaped
+// after RFC 4515, name and SIP attributes mapped to the name, addresses (the SIP domain added to bare values) and phone
+// numbers, time-out, result limit, ldaps or StartTLS with the core's root CA; `MagicSearch` waits each directory's
+// delay, drops a search a newer one replaced, and merges the entries with the local results (source bits added to a
+// result of the same address with aggregation). CardDAV lists (type `CardDAV`): `synchronizeFriendsFromServer` finds
+// the address book (the URL, else principal and address-book home, else `/.well-known/carddav`), sends local deletions
+// and changes (DELETE/PUT with `If-Match`, `If-None-Match: *` for new cards, which get a `urn:uuid:` UID first when
+// they have none; a 412 leaves the server's card to win), lists the cards (REPORT addressbook-query, else PROPFIND) and
+// fetches new or changed ones (REPORT addressbook-multiget, else GET), with the credentials of the auth info whose
+// domain is the server's host only; the friends change on the iterating thread only after every step succeeded; places
+// and ETags kept in table `carddav_cards`.
+//
+// **Not there yet:** remote address books (`synchronizeFriendsFromServer` reports `SyncStatus::Failure` during iterate)
+
 #include "talvio/types.hh"
 
 #include <list>

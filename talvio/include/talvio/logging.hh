@@ -1,5 +1,13 @@
 #pragma once
 
+// LoggingService, LoggingServiceListener: how it behaves.
+//
+// **Built:** level mask (`LogLevel` bits Debug 1 … Fatal 32), domain, listeners, rotating files `<prefix>.log`,
+// `<prefix>1.log`, `<prefix>2.log` (default 52,428,800 bytes each); the SIP stack's own diagnostics are routed here
+// (domain "sip-stack")
+//
+// **Not there yet:** stack-trace dumps (accepted, logged as unavailable)
+
 #include "talvio/enums.hh"
 
 #include <cstdint>

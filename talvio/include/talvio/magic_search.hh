@@ -1,5 +1,19 @@
 #pragma once
 
+// MagicSearch, MagicSearchListener, SearchResult: how it behaves.
+//
+// **Built:** `Core::createMagicSearch`; `getContactsListAsync(filter, domain, sourceFlags, aggregation)` searches
+// during the next iterate, then `getLastSearch` and `onSearchResultsReceived`; `getContactsList` at once; filter
+// (lower-cased; "" or "*" for all) matched against names (start of the name, then of a word, then anywhere), SIP
+// addresses and phone digits; `domain` keeps addresses of that domain; sources `Friends`, `FavoriteFriends` (starred),
+// `ChatRooms` (peers; merged into the friend's result), `ConferencesInfo` (organizers and participants of the accounts'
+// meetings, the accounts' own identities left out; merged the same way), `Request` (the filter itself as an address,
+// last); aggregation `Friend` (one result per friend) or `None` (one per address or number); ordered by weight, then
+// name; `setLimitedSearch`/`setSearchLimit` (default off, 30)
+//
+// **Not there yet:** source `CallLogs` gives nothing yet (`LdapServers` and `RemoteCardDAV` are searched: see the
+// directories below); `onResultsLimitReached` is never called
+
 #include "talvio/types.hh"
 
 #include <atomic>

@@ -1,3 +1,15 @@
+// Media library C layer: how it behaves.
+//
+// **Built:** `talvio_core_get_sx_factory(toC(core))`, card manager (the core's audio devices by identifier), card
+// reader and writer filters (device open while a ticker runs the graph; capture/playback gain methods; rate and channel
+// methods; a file device reads at its file's format), level meter (`SX_VOLUME_ID`: level of its last 1024 samples in
+// dBFS, read by method or told after each measure by the `SX_VOLUME_EVENT_LEVEL` notification), resampler
+// (`SX_RESAMPLE_ID`: channel count, then rate by linear interpolation), links of pins 0-3, a ticker thread running the
+// connected graph every 10 ms (sources first); notifications called outside the filter's lock; writers drop what does
+// not fit rather than wait
+//
+// **Not there yet:** other filter kinds (logged, null)
+
 /* C functions of the SIP core's media library: sound cards and small processing graphs (a capture card's reader,
  * level meters, a resampler, a playback card's writer) run by a ticker thread. Used by the microphone test of the
  * settings pages. Sound cards are the core's audio devices, found by their identifiers ("<driver>: <device name>"). */

@@ -1,5 +1,11 @@
 #pragma once
 
+// NatPolicy: how it behaves.
+//
+// **Built:** STUN server and user name, STUN/TURN/ICE/UPnP switches, stored with the account
+//
+// **Not there yet:** used by the media layer (later)
+
 #include <memory>
 #include <string>
 

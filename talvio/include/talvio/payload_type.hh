@@ -1,5 +1,15 @@
 #pragma once
 
+// PayloadType: how it behaves.
+//
+// **Built:** `Core::getAudioPayloadTypes` (opus, G722, PCMU, PCMA, GSM, telephone-event; the enabled ones, in this
+// order, make the audio offer of every call), `getVideoPayloadTypes` (VP8, H264: the enabled ones, in this order, make
+// the video offer), `getTextPayloadTypes` (t140, red: listed, not carried); the same objects on every call;
+// `enable`/`enabled` kept in `<kind>_codec_N` sections (mime, rate, channels, enabled; a section written for another
+// codec is not applied)
+//
+// **Not there yet:** —
+
 #include "talvio/types.hh"
 
 #include <memory>

@@ -1,5 +1,17 @@
 #pragma once
 
+// Player, PlayerListener: how it behaves.
+//
+// **Built:** `Core::createLocalPlayer(card, "", nullptr)`: plays 16-bit PCM sound files (WAV, extensible WAV, and the
+// Matroska audio files `Recorder` writes) to a playback device of the core's list (empty name: the current output
+// device, else the default one; an unlisted name is logged and replaced by the current device) on a thread of its own
+// at the device's pace; `open` (0, or -1 for an unreadable or unsupported file: other codecs, other sample sizes, rates
+// outside 1-192 kHz, more than 8 channels, over 256 MiB), `start` (from the start once the end was reached), `pause`,
+// `seek` (clamped), `close`, position and duration in ms; the end of the file is reported by `onEofReached` during
+// `Core::iterate` (the player is then paused at the end)
+//
+// **Not there yet:** video (`getIsVideoAvailable` is false; display name and window are ignored), other codecs
+
 #include <memory>
 #include <string>
 

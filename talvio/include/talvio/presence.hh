@@ -1,5 +1,18 @@
 #pragma once
 
+// PresenceModel, PresenceService, PresenceNote, PresenceActivity, PresenceBasicStatus: how it behaves.
+//
+// **Built:** basic status, activities of RFC 4480 (numbers as the application stores them: Away 1, Busy 3, Other 12,
+// PermanentAbsence 14, …), notes with language; written as PIDF with the data-model and RPID namespaces; read back from
+// PIDF (same strict parser); `Core::createPresenceModel`, `createPresenceNote`, `getPresenceModel` (the default
+// account's, else the core's), `setPresenceModel`; `Account::setPresenceModel`: for an account with publish on
+// (registered, or registration off) the core PUBLISHes its presence (else the core's, else open) as
+// application/pidf+xml to the identity address through the account's routes or server, publishes again on the same
+// handle when the document changes, and withdraws it (Expires 0) when publish goes off, the account goes or the core
+// stops; presence of friends: see `Friend`
+//
+// **Not there yet:** answering SUBSCRIBE requests for our own presence (left to a presence server)
+
 #include "talvio/types.hh"
 
 #include <memory>

@@ -1,5 +1,16 @@
 #pragma once
 
+// Recorder, RecorderParams, MediaFileFormat: how it behaves.
+//
+// **Built:** `Core::createRecorderParams`, `Core::createRecorder` (the parameters' capture device, else the current
+// input device, else the default one; null for an unlisted device); records 16-bit PCM (16 kHz mono, or a file device's
+// own format) on a thread of its own into WAV (`Wav`) or Matroska audio (`Mkv`, codec A_PCM/INT/LIT, one cluster per
+// second; `Unknown`: by the suffix), headers completed at `close`; `open` finishes a recording in progress first;
+// states Closed/Paused/Running; duration in ms; `getCaptureVolume`: level of the last 20 ms block in dBFS (-120 for
+// silence or when not running)
+//
+// **Not there yet:** video (`setVideoCodec` with a codec is logged and ignored), compressed codecs
+
 #include <memory>
 #include <string>
 

@@ -1,5 +1,14 @@
 #pragma once
 
+// Vcard: how it behaves.
+//
+// **Built:** own reader and writer of vCard 4.0 (reads 3.0 too): FN, N (family, given), ORG, TITLE, PHOTO, UID, TEL
+// with TYPE as label, IMPP/X-SIP `sip:`/`sips:` addresses; other properties kept and written back; CRLF, folding at 75
+// octets never inside a UTF-8 character, escapes of `\\ , ;` and line breaks; malformed text (no card, unfinished card,
+// a line without `:`, bad property name, a lone backslash, invalid UTF-8, a second card, over 1 MiB) gives null
+//
+// **Not there yet:** several cards in one text
+
 #include "talvio/friend_phone_number.hh"
 
 #include <list>

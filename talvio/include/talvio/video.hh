@@ -1,5 +1,33 @@
 #pragma once
 
+// Video in the application's windows: how it behaves.
+//
+// The window ids of `Core::createNativePreviewWindowId`/`setNativePreviewWindowId`,
+// `Call::createNativeVideoWindowId`/`setNativeVideoWindowId` and
+// `ParticipantDevice::createNativeVideoWindowId`/`setNativeVideoWindowId` are opaque `void *` handles: each is the
+// `windowId()` of a `VideoSink`, a thread-safe object of the library that holds the newest picture of what it is
+// attached to. How a Qt Quick item (the program's video surface) uses it:
+//
+// 1. On the SIP-core thread, `createNative...WindowId` makes a new sink and returns its id, which carries one reference
+// for the caller. The item takes it with `VideoSink::adopt(id)` (a `std::shared_ptr<VideoSink>` the item keeps for its
+// life; a renderer that Qt Quick deletes simply drops it) or drops it with `VideoSink::release(id)`.
+// `VideoSink::create()` makes a sink without a create operation; `VideoSink::fromWindowId(id)` finds a living sink by
+// id (null once it has gone), so a stale id is harmless. 2. Still on the SIP-core thread, `setNative...WindowId(id)`
+// attaches it: the call (or core, or device) keeps its own reference until another id or null is set, gives the sink
+// the newest picture at once (a stream with no window still decodes, so a window opened later shows a picture at once),
+// then every new one. An id that names no living sink is logged and detaches. 3.
+// `VideoSink::setFormat(VideoFrame::Format::Rgb32)` asks for pictures as 4-byte B, G, R, 255 pixels
+// (`QImage::Format_RGB32`), converted on the producing thread; the default is I420 (three planes, for a shader). 4.
+// `VideoSink::setListener(callback)`: called on the producing thread (a decoder, a capture thread: never the SIP-core
+// thread, never the GUI thread) after each new picture is in place, with `first` true for the first one, which is when
+// the surface is ready (`VideoSink::isReady`, `frameCount`). The callback must return at once: it only asks the GUI
+// thread for a repaint (`QMetaObject::invokeMethod(item, &QQuickItem::update, Qt::QueuedConnection)`) or sets the ready
+// flag the same way. It must not call `setListener`; once `setListener(nullptr)` returns the old callback is not
+// running and never runs again (do it in the item's destructor). 5. In the render pass (`updatePaintNode`, or a
+// renderer's `synchronize`), `VideoSink::frame()` gives the newest picture as a `std::shared_ptr<const VideoFrame>`
+// (size, planes, strides, capture time stamp): shared, never copied and never changed, so the item uploads it as a
+// texture without holding any lock. A slow window only drops pictures; it never slows a call.
+
 #include <atomic>
 #include <cstdint>
 #include <functional>

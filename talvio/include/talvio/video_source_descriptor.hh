@@ -1,5 +1,39 @@
 #pragma once
 
+// Video devices, VideoSourceDescriptor, VideoSourceScreenSharingType: how it behaves.
+//
+// **Built:** `Core::getVideoDevicesList` (V4L2 capture devices of /dev/video* found with VIDIOC_QUERYCAP, "V4L2:
+// /dev/videoN (<card>)", then "StaticImage: Static picture" (a still of the colour bars) and "TestPattern: Colour bars"
+// (the moving test pattern), always there), listed again when a device node `video*` comes or goes in /dev (watched
+// with inotify while the core runs; the preview and the calls that send the core's device move to the new current one)
+// and after `reloadVideoDevices`; `setVideoDevice` (listed devices only, kept in `[video] device`, the preview and
+// calls move to it at once; -1 otherwise), `getVideoDevice` (the kept device while listed, else the first camera, else
+// the static picture: never the test pattern unless chosen). Sources (`video_capture.cc`, `media/video_source.cc`,
+// `camera_source.cc`, `screen_source.cc`): each runs on a thread of its own and is opened once for everyone that shows
+// or sends it: cameras through libv4l2 (the sizes the camera offers in its own formats listed with VIDIOC_ENUM_FMT and
+// VIDIOC_ENUM_FRAMESIZES, the one nearest the preferred size asked for, planar 4:2:0 converted by libv4l2 from the
+// camera's format that gives it, 30 a second, memory-mapped buffers; the size and the camera's formats logged), the
+// test pattern (at the preferred size, 30 a second: seven colour bars, then two rows of 32 blocks: the frame counter
+// and the capture time in ms, `media/video_image.cc` reads them back), pictures (JPEG through libyuv, binary PPM; 10 a
+// second; the static picture at the preferred size), screens and windows of the X11 session
+// (`VideoSourceDescriptor::setScreenSharing`: `Display` with the X screen's index, or with `setScreenArea` one
+// monitor's rectangle of the default X screen, `Window` with the X window id; MIT-SHM when the server has it, else
+// XGetImage; 10 a second; the window's size followed; a screen larger than the largest picture made, 4096x2304, scaled
+// down to fit with its proportions (libyuv); a Wayland session, no `DISPLAY`, an unknown screen or window and `Area`
+// refused with the reason). The preview (`enableVideoPreview`, `createNativePreviewWindowId`,
+// `setNativePreviewWindowId`, `getNativePreviewWindowId`): while on and a window is set, the core's video device is
+// shown in it; `Factory::createVideoSourceDescriptor`: type, screen-sharing type and target, camera, image, `clone`
+//
+// The preferred size (`Core::getSupportedVideoDefinitions`: "1080p", "720p", "vga", "cif", "qvga", "qcif";
+// `setPreferredVideoDefinition`, -1 for another size; `getPreferredVideoDefinition`; kept by name in `[video] size`,
+// default "vga", a name not supported read as the default): the video devices are opened again at it at once (the
+// preview follows), and calls send a camera's pictures at most at it (see `Call`).
+//
+// **Not there yet:** the program offers no choice of the preferred size (it stays what `[video] size` says); no test
+// opens a V4L2 camera (the tests' machines have none: the choice of size is tested on lists of sizes); the SIP core
+// does not list monitors itself (the application gives a monitor's rectangle); screen sharing on Wayland (needs the
+// desktop portal); areas of a screen
+
 #include <memory>
 #include <string>
 

@@ -1,5 +1,83 @@
 #pragma once
 
+// Media engine: how it behaves.
+//
+// **Built:** one `MediaSession` per call stream (`AudioSession` for audio, `VideoSession` for video): opened on the
+// call's local address (RTP on an even port, RTCP on the next; IPv4 or IPv6), started with what the offer/answer
+// exchange decided (`StreamSettings`: peer address and ports, codec, its fmtp, telephone events, direction, SRTP suite
+// and keys, devices), updated by re-INVITEs (hold: nothing sent and silence played; resume; a new codec or address) and
+// stopped with the call. Its thread is clocked every 20 ms by the devices' pace: capture device (the core's input
+// device; a file or the Null device for tests and headless machines) → mono, resampled to the codec's rate (speexdsp) →
+// microphone gain and mute → encoder → RTP (SRTP) → socket; socket → (SRTP) → jitter buffer (reordering, late packets
+// dropped, a buffer grown by clock drift trimmed, refilled after a drought) → decoder, or concealment of a lost packet
+// (opus: in-band FEC from the next packet, else its own concealment; the others: the last frame faded) → speaker gain
+// and mute → playback device. Codecs (`audio_codec.cc`, one registration line each): opus (mono at 48 kHz, in-band FEC;
+// the peer's `useinbandfec`, `maxaveragebitrate`, `maxplaybackrate` and `cbr` applied), G.722 (spandsp; 16 kHz sound on
+// its 8000 Hz RTP clock), PCMU, PCMA, GSM (libgsm); telephone-event (RFC 4733) at the audio codec's clock rate when the
+// peer has it. Symmetric RTP: the first packet of the negotiated payload types (authenticated, with SRTP) latches the
+// peer's address, where we send from then on; packets of any other source, malformed packets and packets failing
+// authentication are refused and counted. RTCP sender and receiver reports (two a second apart, then every 5 s; RTCP
+// multiplexed on the RTP port is read too) give the loss both ways, the jitter and the round trip. SRTP with SDES keys
+// (RFC 4568, libsrtp2): AES_CM_128_HMAC_SHA1_80 and _32, AES_256_CM_HMAC_SHA1_80 and _32, AEAD_AES_128_GCM and
+// AEAD_AES_256_GCM where libsrtp2 has them; offered as RTP/SAVP when `[sip] media_encryption_mandatory` is on, else
+// beside plain RTP when the call's parameters ask for encryption; a peer's keys are always taken; fresh keys per call
+// from the system's random source, never logged (`sdpForLog` hides them); mandatory encryption refuses an offer without
+// usable keys (488) and ends a call whose answer has none; `onEncryptionChanged` and
+// `CoreListener::onCallEncryptionChanged` when the stream's protection changes; `CallParams::getMediaEncryption` of the
+// current parameters says what is in use. Changing the core's input or output device moves running calls to it at the
+// next frame; a device that cannot be opened (or fails) is replaced by the Null device.
+//
+// Ringing: an incoming call that rings alone plays the ring tone (`[sound] local_ring`, over and over; the ringback
+// pattern when it cannot be read) on the ringer device (`AudioDevice::setUseForRinging`), else the current output
+// device, until it is answered, declined or cancelled. Local tones (`tone_player.cc`, on the current output device,
+// `[sound] tone_indications` for the call tones): ringback while the callee rings (stopped at its answer, early media
+// or the end), busy three times when the callee is busy, call waiting when a call comes in during another, and
+// `Core::playDtmf` (the digit's two frequencies for the duration asked). Echo canceller calibration
+// (`echo_calibrator.cc`): `Core::startEchoCancellerCalibration` plays three uneven 1 kHz beeps on the output device
+// while it captures the input device, finds the delay at which the captured energy envelope best matches the played one
+// (up to 500 ms), and reports InProgress then Done with the delay (kept in `[sound] ec_delay`), DoneNoEcho when nothing
+// came back, or Failed when a device cannot be opened. The benchmark program `talvio/bench/talvio_bench` (run by hand)
+// prints the call set-up time, CPU per call with opus and G.711 at 1, 10 and 50 concurrent calls and the memory of the
+// answering process, each beside baresip calling baresip; with `--setup-runs R` it measures only the set-up time of
+// calls placed one after another (`--setup-calls`, 20 by default) and prints the median, quartiles and extremes of each
+// run and of all runs.
+//
+// Echo cancelling and noise suppression (`echo_canceller.cc`, speexdsp, `[sound] echocancellation`): each captured
+// frame is cleaned of what the call played (a tail of 200 ms, or the calibrated delay and 100 ms more) and of steady
+// noise, when both devices are the sound system's (a file or the Null device has no echo).
+//
+// ZRTP and DTLS-SRTP in the media path (`key_exchange.hh`, `zrtp_exchange.cc`, `dtls_srtp.cc`): a `KeyExchange` given
+// to the session before its start shares the stream's sockets (ZRTP packets by their first byte and magic cookie on the
+// RTP port, DTLS records by their first byte 20 to 63 on either port, from the peer's address once its media latched
+// it), runs its retransmissions from the stream's loop, hands the stream the SRTP keys it agreed and says when media
+// may go; until then nothing is sent and nothing is taken. The call follows its state (see `Call`, media encryption).
+//
+// Video (`video_session.cc`, `video_codec.cc`, `vp8_codec.cc`, `h264_codec.cc`, `video_source.cc`, `video_image.cc`,
+// `video_mixer.cc`, `video_sink.cc`, `rtp_transport.cc`): a `VideoSession` per call with video, on its own RTP and RTCP
+// ports. Sending thread, woken by each picture of its source: at most the negotiated rate (30 a second), scaled
+// (libyuv) to the size sent, encoded, cut into RTP payloads of at most 1200 bytes, SRTP, sent; the packets sent last
+// (512) are kept as sent for NACKs; a key frame first, whenever the source changes or sending resumes, and on the
+// peer's PLI or FIR. Receiving thread: symmetric RTP and refusals as for audio; packets put in sequence order into
+// frames (same time stamp, up to the marker), a lost packet asked for again at once by NACK when the peer takes them
+// (once more 60 ms later), a frame still missing a packet after 150 ms (or cut short by the next frame) dropped,
+// decoding resuming at the next frame that can be found, and a key frame asked for (PLI, else FIR; at once, then once a
+// second while none comes; frames that need the lost one are not decoded meanwhile); each decoded picture goes to the
+// call's and its device's sinks, and is kept for a window attached later; RTCP sender and receiver reports (twice half
+// a second apart, then every 2 s) with NACK, PLI and FIR sent in the same compound packet, and received NACK (the
+// packets sent again as they were), PLI and FIR (key frame), TMMBR (answered by TMMBN) and REMB (both cap the bit rate)
+// and reduced-size feedback alone. Codecs (one file and one registration line each): VP8 through libvpx (real time,
+// constant bit rate, error resilient, a key frame at least every 10 s; payload of RFC 7741 with the 15-bit picture id;
+// received descriptors of any length), H.264 through openh264 (constrained baseline, one slice per picture, CAVLC; RFC
+// 6184 packetization mode 1: single NAL unit packets, STAP-A for small units in a row, FU-A for large ones; STAP-B,
+// MTAP and FU-B refused; the decoder without concealment: a broken picture is never shown). Local conferences:
+// `VideoMixer` composes each member's layout 15 times a second from the newest pictures of the others (and the host's
+// camera), each fitted in its cell with its proportions. The benchmark program (`talvio_bench --video`) prints CPU and
+// memory of a 640x480 call at 30 a second with VP8 and with H.264, each beside baresip calling baresip with VP8, and
+// the glass-to-glass delay of the test pattern between two cores.
+//
+// **Not there yet:** ZRTP and DTLS-SRTP keys for video streams (their SRTP keys come from SDES); video RTX, FEC and
+// simulcast; hardware encoders
+
 #include <string>
 
 namespace talvio {

@@ -1,5 +1,16 @@
 #pragma once
 
+// Sound devices backed by files: how it behaves.
+//
+// **Built:** `[sound] file_capture_device=<path>` lists `File: <path>` as a capture device that reads the sound file
+// over and over at real time; `[sound] file_playback_device=<path>` lists `File: <path>` as a playback device that
+// writes what it plays to a WAV file (an existing file that is not a WAV file is never replaced: the device does not
+// open); ALSA devices are opened by their PCM name (the text before " (") at 16-bit interleaved, PulseAudio devices by
+// their sink or source name (`media/pulse_audio.cc`, a stream on a threaded main loop of its own), the Null device
+// moves sound at real time
+//
+// **Not there yet:** —
+
 #include <cstdint>
 #include <memory>
 #include <string>

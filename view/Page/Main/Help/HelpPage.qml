@@ -102,7 +102,7 @@ AbstractMainPage {
             HelpIconLabelButton {
                 objectName: "userManualTile"
                 Layout.fillWidth: true
-                iconSource: AppIcons.filePdf
+                iconSource: AppIcons.fileText
                 title: qsTr("User manual")
                 subTitle: qsTr("Open the complete customer guide")
                 onClicked: {
