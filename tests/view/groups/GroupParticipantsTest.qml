@@ -292,6 +292,29 @@ TestCase {
         verify(!manage.waiting)
         verify(findChild(window.view, "manageParticipants") === manage)
         compare(picker.selectedParticipants, withoutDave)
+        // The wait for the answer is given up with its cancel button (the conversation says the new list is on its
+        // way, as it does when the server took it, and the panel is left waiting): the wait closes, the panel stays
+        // with the choice and no longer waits (no time-out is told), and the answer coming late leaves it as it is.
+        manage.updateTimeout = 30000
+        popupsBefore = window.popupList.length
+        manage.waiting = true
+        group.core.participantAddressesChanged(true)
+        var loading = window.loadingPopup
+        tryVerify(function () { return loading.opened })
+        compare(loading.text, "Updating participants ...")
+        var cancel = findChild(loading.contentItem, "loadingCancelButton")
+        verify(cancel.visible)
+        tryVerify(function () { return cancel.width > 0 && cancel.height > 0 })
+        mouseClick(cancel)
+        tryVerify(function () { return !loading.visible })
+        verify(!manage.waiting)
+        compare(manage.loadingOperation, -1)
+        compare(window._loadingOperations.length, 0)
+        group.core.participantsChanged()
+        verify(findChild(window.view, "manageParticipants") === manage)
+        compare(picker.selectedParticipants, withoutDave)
+        compare(window.popupList.length, popupsBefore)
+        verify(!loading.visible)
         mouseClick(findChild(manage, "manageParticipantsBackButton"))
         tryVerify(function () { infos = findChild(window.view, "conversationInfos"); return infos !== null })
         panel = participantsOf(infos)
