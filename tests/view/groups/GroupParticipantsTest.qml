@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import BrevaneTest
 import Talvio
+import UtilsCpp
 
 // A group of the program's user with the peers bob and carol, through the test's conference server, shown in the
 // conversation view of a program window: its information panel lists the participants, gives bob the administrator
@@ -170,7 +171,8 @@ TestCase {
         verify(!infos.isEditingSubject)
         tryCompare(group.core, "title", "Trip to the sea")
         tryCompare(findChild(window.view, "chatTitle"), "text", "Trip to the sea")
-        // The conversation's address, shown by a right press held on the avatar's corner, with its copy button.
+        // The conversation's address, shown by a right press held on the avatar's corner; its copy button puts it on
+        // the clipboard.
         var debugButton = findChild(infos, "debugButton")
         mouseClick(debugButton)
         verify(!debugButton.popup.opened)
@@ -180,8 +182,10 @@ TestCase {
         compare(findChild(debugButton.popup.contentItem, "chatroomaddress").text, at)
         var copy = findChild(debugButton.popup.contentItem, "copyChatRoomAddressButton")
         tryVerify(function () { return copy.width > 0 })
+        verify(UtilsCpp.copyToClipboard("something else"))
         mouseClick(copy)
         tryVerify(function () { return !debugButton.popup.opened })
+        compare(UtilsCpp.getClipboardText(), at)
         var panel = participantsOf(infos)
         compare(panel.title, "Participants (3)")
         verify(panel.isGroupEditable)
