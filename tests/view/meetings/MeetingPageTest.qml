@@ -740,7 +740,7 @@ TestCase {
         return false
     }
     // A participant whose code the user checked, kept as a contact, carries the trust ring on his picture in the
-    // meeting's details and in its edition form; one never checked carries none.
+    // meeting's details (as organizer too) and in its edition form; one never checked carries none.
     function test_l_trustRingOfAVerifiedParticipant() {
         verify(meetingsTest.makeBobAVerifiedContact(), "Bob's code was not checked")
         var bob = meetingsTest.bobAddress()
@@ -753,7 +753,19 @@ TestCase {
         tryVerify(function () { return participants.count >= 2 })
         tryVerify(function () { return ringShown(participants, bob) })
         verify(!ringShown(participants, carol))
+        // The organizer's picture, the user's own address (no contact) here: no ring; Bob's, in a record that says he
+        // organizes it: the ring.
+        var organizer = findChild(details, "detailOrganizerAvatar")
+        var organizerRing = findChild(organizer, "securityRing")
+        var core = page.selectedConference.core
+        var organizerAddress = core.organizerAddress
+        verify(organizerAddress.length > 0 && organizerAddress !== bob)
+        verify(!organizerRing.visible)
+        core.organizerAddress = bob
+        tryVerify(function () { return organizerRing.visible })
         snap(page, "meeting-details-trust")
+        core.organizerAddress = organizerAddress
+        tryVerify(function () { return !organizerRing.visible })
 
         var edit = findChild(details, "editButton")
         tryCompare(edit, "visible", true, 5000)
