@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import BrevaneTest
 import Talvio
+import UtilsCpp
 
 // A group of the program's user with the peers bob and carol, through the test's conference server, shown in the
 // conversation view of a program window: its information panel lists the participants, gives bob the administrator
@@ -170,7 +171,8 @@ TestCase {
         verify(!infos.isEditingSubject)
         tryCompare(group.core, "title", "Trip to the sea")
         tryCompare(findChild(window.view, "chatTitle"), "text", "Trip to the sea")
-        // The conversation's address, shown by a right press held on the avatar's corner, with its copy button.
+        // The conversation's address, shown by a right press held on the avatar's corner; its copy button puts it on
+        // the clipboard.
         var debugButton = findChild(infos, "debugButton")
         mouseClick(debugButton)
         verify(!debugButton.popup.opened)
@@ -180,8 +182,10 @@ TestCase {
         compare(findChild(debugButton.popup.contentItem, "chatroomaddress").text, at)
         var copy = findChild(debugButton.popup.contentItem, "copyChatRoomAddressButton")
         tryVerify(function () { return copy.width > 0 })
+        verify(UtilsCpp.copyToClipboard("something else"))
         mouseClick(copy)
         tryVerify(function () { return !debugButton.popup.opened })
+        compare(UtilsCpp.getClipboardText(), at)
         var panel = participantsOf(infos)
         compare(panel.title, "Participants (3)")
         verify(panel.isGroupEditable)
@@ -292,6 +296,29 @@ TestCase {
         verify(!manage.waiting)
         verify(findChild(window.view, "manageParticipants") === manage)
         compare(picker.selectedParticipants, withoutDave)
+        // The wait for the answer is given up with its cancel button (the conversation says the new list is on its
+        // way, as it does when the server took it, and the panel is left waiting): the wait closes, the panel stays
+        // with the choice and no longer waits (no time-out is told), and the answer coming late leaves it as it is.
+        manage.updateTimeout = 30000
+        popupsBefore = window.popupList.length
+        manage.waiting = true
+        group.core.participantAddressesChanged(true)
+        var loading = window.loadingPopup
+        tryVerify(function () { return loading.opened })
+        compare(loading.text, "Updating participants ...")
+        var cancel = findChild(loading.contentItem, "loadingCancelButton")
+        verify(cancel.visible)
+        tryVerify(function () { return cancel.width > 0 && cancel.height > 0 })
+        mouseClick(cancel)
+        tryVerify(function () { return !loading.visible })
+        verify(!manage.waiting)
+        compare(manage.loadingOperation, -1)
+        compare(window._loadingOperations.length, 0)
+        group.core.participantsChanged()
+        verify(findChild(window.view, "manageParticipants") === manage)
+        compare(picker.selectedParticipants, withoutDave)
+        compare(window.popupList.length, popupsBefore)
+        verify(!loading.visible)
         mouseClick(findChild(manage, "manageParticipantsBackButton"))
         tryVerify(function () { infos = findChild(window.view, "conversationInfos"); return infos !== null })
         panel = participantsOf(infos)

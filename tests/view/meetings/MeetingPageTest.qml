@@ -39,6 +39,9 @@ TestCase {
         failOnWarning(/^(?!This plugin does not support (propagateSizeHints|raise)\(\)$|QUnifiedTimer::stopAnimationDriver: driver is not running$).*/)
         mainWindow.clear()
     }
+    function cleanup() {
+        meetingsTest.forgetBobAsContact()
+    }
 
     function snap(page, name) {
         if (snapshotDir.length === 0)
@@ -308,14 +311,14 @@ TestCase {
         id: meetingComponent
         ConferenceInfoGui {}
     }
-    function bookMeeting(subject, days) {
+    function bookMeeting(subject, days, participants) {
         var gui = createTemporaryObject(meetingComponent, testCase)
         tryVerify(function () { return gui.core.organizerAddress.length > 0 })
         var start = new Date()
         start.setHours(9, 0, 0, 0)
         start.setDate(start.getDate() + days)
         gui.core.subject = subject
-        gui.core.resetParticipants([meetingsTest.bobAddress()])
+        gui.core.resetParticipants(participants || [meetingsTest.bobAddress()])
         gui.core.inviteEnabled = false
         gui.core.dateTime = start
         gui.core.endDateTime = new Date(start.getTime() + 30 * 60000)
@@ -722,6 +725,56 @@ TestCase {
         tryVerify(function () { return list.selectedConference !== listed }, 10000)
         compare(rightPanel(page), edition)
         compare(page.selectedConference, edition.conferenceInfoGui)
+        page.confirmDiscardEdition(function () {})
+    }
+
+    // Whether the picture of the participant at the address, in the participant list, carries the trust ring.
+    function ringShown(list, address) {
+        var rows = list.contentItem.children
+        for (var i = 0; i < rows.length; ++i) {
+            if (rows[i].modelData !== undefined && rows[i].modelData.address === address) {
+                var ring = findChild(rows[i], "securityRing")
+                return ring !== null && ring.visible
+            }
+        }
+        return false
+    }
+    // A participant whose code the user checked, kept as a contact, carries the trust ring on his picture in the
+    // meeting's details (as organizer too) and in its edition form; one never checked carries none.
+    function test_l_trustRingOfAVerifiedParticipant() {
+        verify(meetingsTest.makeBobAVerifiedContact(), "Bob's code was not checked")
+        var bob = meetingsTest.bobAddress()
+        var carol = "sip:carol@127.0.0.1"
+        bookMeeting("Trusted people", 5, [bob, carol])
+        var page = createTemporaryObject(pageComponent, testCase)
+        tryVerify(function () { return rowOf(page, "Trusted people") >= 0 }, 10000)
+        var details = selectMeeting(page, "Trusted people")
+        var participants = findChild(details, "participantList")
+        tryVerify(function () { return participants.count >= 2 })
+        tryVerify(function () { return ringShown(participants, bob) })
+        verify(!ringShown(participants, carol))
+        // The organizer's picture, the user's own address (no contact) here: no ring; Bob's, in a record that says he
+        // organizes it: the ring.
+        var organizer = findChild(details, "detailOrganizerAvatar")
+        var organizerRing = findChild(organizer, "securityRing")
+        var core = page.selectedConference.core
+        var organizerAddress = core.organizerAddress
+        verify(organizerAddress.length > 0 && organizerAddress !== bob)
+        verify(!organizerRing.visible)
+        core.organizerAddress = bob
+        tryVerify(function () { return organizerRing.visible })
+        snap(page, "meeting-details-trust")
+        core.organizerAddress = organizerAddress
+        tryVerify(function () { return !organizerRing.visible })
+
+        var edit = findChild(details, "editButton")
+        tryCompare(edit, "visible", true, 5000)
+        mouseClick(edit)
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" }, 10000)
+        var formParticipants = findChild(rightPanel(page), "participantList")
+        tryVerify(function () { return formParticipants.count >= 2 })
+        tryVerify(function () { return ringShown(formParticipants, bob) })
+        verify(!ringShown(formParticipants, carol))
         page.confirmDiscardEdition(function () {})
     }
 

@@ -173,6 +173,66 @@ public:
         auto member = room ? room->find(mRegistrar.aor(user).toStdString()) : nullptr;
         return member && member->admin;
     }
+    // Alice checks Bob's code in a ZRTP call to his address, ended once checked, and keeps him as a contact: his
+    // address is then a verified one. True once done.
+    Q_INVOKABLE bool makeBobAVerifiedContact() {
+        const auto address = talvio::Address::parse(bobAddress().toStdString());
+        std::shared_ptr<talvio::Call> call;
+        mSip.run([&]() {
+            auto params = mSip.core()->createCallParams(nullptr);
+            params->setAccount(mAccount);
+            params->setMediaEncryption(talvio::MediaEncryption::Zrtp);
+            call = mSip.core()->inviteAddressWithParams(address, params);
+        });
+        if (!call) return false;
+        std::shared_ptr<talvio::Call> answered;
+        const bool rang = QTest::qWaitFor(
+                [&] {
+                    for (const auto &c : mBob->getCalls())
+                        if (c->getState() == talvio::Call::State::IncomingReceived) answered = c;
+                    return answered != nullptr;
+                },
+                10000);
+        bool verified = false;
+        if (rang && answered->accept() == 0 &&
+            QTest::qWaitFor([&] { return !answered->getLocalAuthenticationToken().empty(); }, 10000)) {
+            const std::string token = answered->getLocalAuthenticationToken();
+            verified = QTest::qWaitFor(
+                    [&] {
+                        bool done = false;
+                        mSip.run([&]() {
+                            done = call->getAuthenticationTokenVerified() ||
+                                   (!call->getLocalAuthenticationToken().empty() &&
+                                    call->checkAuthenticationTokenSelected(token) &&
+                                    call->getAuthenticationTokenVerified());
+                        });
+                        return done;
+                    },
+                    10000);
+        }
+        mSip.run([&]() { call->terminate(); });
+        const auto ended = [](const std::shared_ptr<talvio::Call> &c) {
+            return !c || c->getState() == talvio::Call::State::End || c->getState() == talvio::Call::State::Released ||
+                   c->getState() == talvio::Call::State::Error;
+        };
+        if (!QTest::qWaitFor([&] { return ended(answered); }, 10000) || !verified) return false;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            mBobContact = core->createFriend();
+            mBobContact->setName("Bob");
+            mBobContact->addAddress(address);
+            core->getDefaultFriendList()->addFriend(mBobContact);
+            // As the program announces a contact it made.
+            emit mSip.model()->friendCreated(mBobContact);
+        });
+        return true;
+    }
+    Q_INVOKABLE void forgetBobAsContact() {
+        mSip.run([&]() {
+            if (mBobContact) mBobContact->remove();
+            mBobContact.reset();
+        });
+    }
     // The subjects of the meetings that the program's SIP core keeps.
     Q_INVOKABLE QStringList storedMeetings() {
         QStringList subjects;
@@ -191,6 +251,7 @@ private:
     std::shared_ptr<talvio::Core> mBob;
     std::shared_ptr<talvio::Account> mBobAccount, mAccount;
     std::shared_ptr<talvio::Call> mBobCall;
+    std::shared_ptr<talvio::Friend> mBobContact;
     QTimer mStepper;
     bool mFocusAnswers = true;
     MeetingsContext mContext;

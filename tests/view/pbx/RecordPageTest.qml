@@ -4,7 +4,8 @@ import BrevaneTest
 import Talvio
 
 // The recordings tab over the program's recordings model: the recordings of the PBX of the test, a recording played,
-// its AI insights asked for, the search, and the search kept by the model shown by a page made later.
+// its AI insights asked for, the search, the search kept by the model shown by a page made later, and a recording whose
+// audio cannot be read.
 TestCase {
     id: testCase
     name: "RecordPage"
@@ -91,5 +92,43 @@ TestCase {
         tryCompare(findChild(later, "recordingList"), "count", 1)
         findChild(later, "searchField").text = ""
         tryCompare(list, "count", 2)
+    }
+
+    SignalSpy {
+        id: playerErrors
+        signalName: "errorChanged"
+    }
+
+    // A recording whose audio cannot be read: the player fails each time it opens it (as it takes the file, then to
+    // play it), and the user is told once; asking to play it again tells once more.
+    function test_unreadableRecordingToldOnce() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        var list = findChild(page, "recordingList")
+        tryCompare(AppCpp.pbxRecordings, "loading", false)
+        tryCompare(list, "count", 2)
+        tryVerify(function () { return list.itemAtIndex(1) !== null })
+        var player = findChild(page, "recordingPlayer")
+        verify(player !== null)
+        playerErrors.clear()
+        playerErrors.target = player
+        // Each failure is logged; the popup, which has no window here, says it once.
+        ignoreWarning(/no window to show the popup "Unable to play recording"/)
+        ignoreWarning(/\[SoundPlayerModel\].*Unable to open: .*BrevanePBX-recording-/)
+        for (var i = 0; i < 3; ++i)
+            ignoreWarning(/\[SoundPlayerCore\]: Unable to open: .*BrevanePBX-recording-/)
+        mouseClick(list.itemAtIndex(1))
+        tryVerify(function () { return AppCpp.pbxRecordings.playbackSource.length > 0 })
+        tryCompare(playerErrors, "count", 3)
+        compare(page.isPlaying, false)
+
+        // Play, asked again: told once more.
+        var play = findChild(page, "playButton")
+        tryVerify(function () { return play.visible && play.width > 0 })
+        ignoreWarning(/no window to show the popup "Unable to play recording"/)
+        ignoreWarning(/\[SoundPlayerModel\].*Unable to open: .*BrevanePBX-recording-/)
+        ignoreWarning(/\[SoundPlayerCore\]: Unable to open: .*BrevanePBX-recording-/)
+        mouseClick(play)
+        tryCompare(playerErrors, "count", 4)
+        compare(page.isPlaying, false)
     }
 }

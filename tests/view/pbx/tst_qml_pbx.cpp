@@ -83,7 +83,9 @@ void script(pbxtest::FakePbx &pbx) {
                         "{\"src\":\"201\",\"dst\":\"07700900123\",\"uniqueid\":\"r2\",\"start\":\"" +
                         recentDate(90) + "\",\"billsec\":42}]");
     pbx.setAnswer("playrecording:r1", Answer{200, "audio/wav", toneWav()});
-    pbx.setAnswer("playrecording:r2", Answer{200, "audio/wav", toneWav()});
+    // The outgoing call's recording: a wave header over nothing the player can read.
+    pbx.setAnswer("playrecording:r2",
+                  Answer{200, "audio/wav", QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(32, '\x7f')});
     pbx.setJson("/portal/ai-insights.php", R"({"result":{"transcript":"Carla asks for a quote for twelve handsets.",
                                             "summary":"Summary: quote for twelve handsets. Actions: send the quote."}})");
 

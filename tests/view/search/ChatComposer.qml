@@ -260,6 +260,51 @@ TestCase {
         verify(historyRow(view, "an answer") !== null)
     }
 
+    // Part of a message selected with the mouse: the message's menu, once its button took the focus (and the text
+    // its selection), offers "Copy selection", which puts that part on the clipboard; with nothing selected the
+    // entry is "Copy" and copies the whole text.
+    function test_copySelectionOfAMessage() {
+        var window = createView()
+        var view = window.view
+        realCores.actAsApplication(window)
+        var row = sendText(view, "copy these words")
+        var text = findChild(row, "messageText")
+        var from = text.positionToRectangle(5)
+        var to = text.positionToRectangle(10)
+        var y = from.y + from.height / 2
+        mousePress(text, from.x + 1, y)
+        mouseMove(text, (from.x + to.x) / 2, y)
+        mouseMove(text, to.x, y)
+        mouseRelease(text, to.x, y)
+        compare(text.selectedText, "these")
+        verify(UtilsCpp.copyToClipboard("something else"))
+        mouseMove(findChild(row, "messageBubble"))
+        tryVerify(function () { return findChild(row, "messageActions").visible })
+        var options = findChild(row, "messageOptionsMenu")
+        clickWhenSettled(options)
+        tryVerify(function () { return options.popup.opened })
+        compare(text.selectedText, "")
+        var copy = findChild(row, "copyButton")
+        compare(copy.text, "Copy selection")
+        var popups = window.popupList.length
+        clickWhenSettled(copy)
+        compare(UtilsCpp.getClipboardText(), "these")
+        tryVerify(function () { return window.popupList.length > popups && lastPopupText(window) === "in clipboard" })
+        tryVerify(function () { return !options.popup.opened })
+
+        // Another message, nothing selected in it: the whole text.
+        var other = sendText(view, "all of it")
+        mouseMove(findChild(other, "messageBubble"))
+        tryVerify(function () { return findChild(other, "messageActions").visible })
+        options = findChild(other, "messageOptionsMenu")
+        clickWhenSettled(options)
+        tryVerify(function () { return options.popup.opened })
+        copy = findChild(other, "copyButton")
+        compare(copy.text, "Copy")
+        clickWhenSettled(copy)
+        compare(UtilsCpp.getClipboardText(), "all of it")
+    }
+
     function snapshot(item, name) {
         if (realCores.snapshotFolder().length === 0)
             return

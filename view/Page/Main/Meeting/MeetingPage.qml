@@ -1085,6 +1085,7 @@ AbstractMainPage {
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
                         }
                         Avatar {
+                            objectName: "detailOrganizerAvatar"
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                             _address: detailPanel.core ? detailPanel.core.organizerAddress : ""

@@ -77,6 +77,7 @@ FocusScope {
     }
     SoundPlayerGui {
         id: player
+        objectName: "recordingPlayer"
         source: mainItem.recordings ? mainItem.recordings.playbackSource : ""
         // Only what the user chose on this page plays: a file kept from an earlier visit waits for a choice.
         onSourceChanged: {
