@@ -196,11 +196,8 @@
 // peer refuses the DTLS profile, a video stream without sound (a description without audio is refused), RTX (RFC 4588:
 // lost video packets are sent again as they were), our own bandwidth estimates (we obey TMMBR and REMB and answer TMMBN
 // but send neither), incoming early media (we never send a 183), `acceptUpdate`/`deferUpdate` (new offers are answered
-// at once); of the call listener's reports only state, DTMF, statistics, encryption, the ZRTP check's outcome, transfer
-// state, audio device and the peer's recording are made: none for video (pictures and readiness are reported by the
-// window's sink instead; no snapshots), go-clear (refused, so never acknowledged) or a security downgrade (the call
-// ends instead), headset buttons (no headset events on Linux), SRTP master keys, INFO messages other than DTMF, ACK
-// headers or REFER requests
+// at once); of the call listener's reports, go-clear acknowledgements (a peer's GoClear is refused) and text-telephone
+// tones (none is detected)
 
 #include "talvio/enums.hh"
 #include "talvio/types.hh"
