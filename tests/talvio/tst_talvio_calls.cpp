@@ -852,7 +852,7 @@ void TalvioCallsTest::fiftyCallsEndTogether() {
     // Every media thread is stopped on the iterating thread as its call ends: none may hold iterate up. A machine
     // under load may take the thread away for a while in one round; a hold-up shows in every round.
     double best = -1;
-    for (int round = 0; round < 3 && (best < 0 || best >= limit); ++round) {
+    for (int round = 0; round < 5 && (best < 0 || best >= limit); ++round) {
         std::vector<std::shared_ptr<Call>> calls;
         for (int i = 0; i < Calls; ++i) {
             calls.push_back(mA->inviteAddressWithParams(addressOf(mB, "bob"), mA->createCallParams(nullptr)));

@@ -684,10 +684,13 @@ void TalvioVideoTest::cameraThatStops() {
     p->chosenSource = camera;
     p->applyVideoSource();
     const int before = mSeenByB->frames();
-    QVERIFY(iterateUntil({mA, mB}, [&] { return mSeenByB->frames() >= before + 10; }));
+    // Pictures of the fixture's camera go through the encoder, which the sanitizers slow down on a busy machine.
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return mSeenByB->frames() >= before + 10; }, 30000));
     QVERIFY(events->cameras.empty());
     camera->unplug();
-    QVERIFY(iterateUntil({mA, mB}, [&] { return events->cameras.size() == 1; }));
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return events->cameras.size() == 1; }, 30000));
     QCOMPARE(QString::fromStdString(events->cameras.front()), QStringLiteral("V4L2: /dev/video7 (Fixture)"));
     run(300);
     QCOMPARE(events->cameras.size(), size_t(1));
