@@ -727,8 +727,9 @@ void App::initCppInterfaces() {
     qmlRegisterSingletonType<Constants>(
             "ConstantsCpp", 1, 0, "ConstantsCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Constants(engine); });
-    qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
-                                    [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Utils(engine); });
+    qmlRegisterSingletonType<QmlUtils>("UtilsCpp", 1, 0, "UtilsCpp", [](QQmlEngine *engine, QJSEngine *) -> QObject * {
+        return new QmlUtils(engine);
+    });
     qmlRegisterSingletonType<DesktopTools>(
             "DesktopToolsCpp", 1, 0, "DesktopToolsCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new DesktopTools(engine); });
@@ -828,6 +829,8 @@ void App::setSelf(QSharedPointer<App> me) {
     mCoreModelConnection = SafeConnection<App, CoreModel>::create(me, CoreModel::getInstance());
     connectCoreModel();
     mCliModelConnection = SafeConnection<App, CliModel>::create(me, CliModel::getInstance());
+    // A "call" of the command line is placed as the windows place theirs.
+    CliModel::setCallHandler([](const QString &sipAddress) { CallUtils::createCall(sipAddress); });
     connectCliModel();
 }
 

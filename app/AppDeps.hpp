@@ -3,6 +3,7 @@
 // The application object reaches nearly every other part of the program; each part is
 // included here once.
 
+#include "bridge/AppAccess.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/SafeConnection.hpp"
 #include "bridge/TalvioEnums.hpp"
@@ -14,7 +15,6 @@
 #include "sipcore/CliModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "sipcore/OpenIdSignIn.hpp"
-#include "utils/AppAccess.hpp"
 #include "utils/CallbackHelper.hpp"
 #include "utils/FocusNavigator.hpp"
 #include "utils/RequestDialog.hpp"
@@ -64,3 +64,6 @@
 
 #include "app/DefaultTranslatorCore.hpp"
 #include "app/MainWindowPlacement.hpp"
+#include "app/QmlUtils.hpp"
+#include "calls/CallUtils.hpp"
+#include "sipcore/CliModel.hpp"

@@ -5,6 +5,7 @@
 #include "bridge/Thread.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CallList.hpp"
+#include "calls/CallUtils.hpp"
 #include "utils/Utils.hpp"
 
 #include <QDebug>
@@ -58,7 +59,7 @@ void KeyboardShortcuts::onAcceptActivated() {
     auto call = findFirstIncomingCall(callList());
     if (!call) return;
     qInfo() << "Accept call with shortcut :" << call;
-    Utils::openCallsWindow(makeCallGui(call));
+    CallUtils::openCallsWindow(makeCallGui(call));
     emit call->lAccept(false);
 }
 
@@ -94,5 +95,5 @@ void KeyboardShortcuts::onShowCallsWindowActivated() {
     auto list = callList();
     auto call = list ? list->getCurrentCallCore() : nullptr;
     if (!call) return;
-    Utils::openCallsWindow(makeCallGui(call));
+    CallUtils::openCallsWindow(makeCallGui(call));
 }

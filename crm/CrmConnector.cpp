@@ -1,5 +1,6 @@
 #include "crm/CrmConnector.hpp"
 
+#include "bridge/AppContext.hpp"
 #include "platform/SecretStore.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -19,7 +20,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <memory>
 
 namespace crm {
@@ -469,4 +472,34 @@ void CrmConnector::deleteStoredSecret() { platform::secrets::remove(mSecretKey, 
 
 QString CrmConnector::settingText(const QString &key, const QString &defaultValue) {
     return QSettings().value(key, defaultValue).toString().trimmed();
+}
+
+void CrmConnector::followCoreStarted() {
+    if (AppContext *app = AppContext::get())
+        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+}
+
+QString CrmConnector::takeLookupNumber(const QString &addressOrNumber) {
+    clearMatch();
+    if (!isAvailable() || !mConnected) return QString();
+    const QString number = normalizeNumber(addressOrNumber);
+    return number.size() < 3 ? QString() : number;
+}
+
+void CrmConnector::prepareRefreshTimer(std::function<void()> renew) {
+    mRefreshTimer.setParent(this);
+    mRefreshTimer.setObjectName(QStringLiteral("refreshTimer"));
+    mRefreshTimer.setSingleShot(true);
+    connect(&mRefreshTimer, &QTimer::timeout, this, std::move(renew));
+}
+
+void CrmConnector::scheduleRenewal(qint64 lifetimeSeconds) {
+    const qint64 seconds = std::max<qint64>(lifetimeSeconds - 300, 60);
+    mRefreshTimer.start(int(std::min<qint64>(seconds * 1000, std::numeric_limits<int>::max())));
+}
+
+qint64 CrmConnector::tokenLifetime(const QJsonObject &reply, qint64 fallback) {
+    const QJsonValue value = reply.value(QStringLiteral("expires_in"));
+    const double given = value.toDouble(-1);
+    return value.isDouble() && given >= 0 && given == double(qint64(given)) ? qint64(given) : fallback;
 }

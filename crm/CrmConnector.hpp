@@ -263,6 +263,20 @@ protected:
     virtual QString normalizeNumber(const QString &text) const { return crm::normalizePhoneNumber(text); }
 
     // The connector's entry of the secret store. The callbacks run on the GUI thread while the connector exists.
+    // Follows the application's announcements of the SIP core's start and stop with onCoreStartedChanged.
+    void followCoreStarted();
+    // The number of a lookup: the match cleared first, then the normalized number, or empty when no lookup is made
+    // (the connector unavailable or not connected, fewer than three characters).
+    QString takeLookupNumber(const QString &addressOrNumber);
+
+    // The renewal of the access token: a single-shot timer ("refreshTimer") that runs renew.
+    void prepareRefreshTimer(std::function<void()> renew);
+    // Starts the renewal five minutes before a token of that lifetime (seconds) expires, a minute from now at the
+    // soonest, after the longest interval the timer holds at the latest.
+    void scheduleRenewal(qint64 lifetimeSeconds);
+    // A token reply's "expires_in" in seconds: a whole number, 0 or more; otherwise the fallback.
+    static qint64 tokenLifetime(const QJsonObject &reply, qint64 fallback);
+
     void readStoredSecret(std::function<void(bool found, const QString &secret)> done);
     void storeSecret(const QString &secret, std::function<void(bool stored)> done);
     void deleteStoredSecret();
@@ -275,6 +289,8 @@ protected:
     // to write is sent whatever the SIP core does meanwhile. Its requests are not among mNetwork's, so the reactions
     // to a stop of the SIP core (which abort mNetwork's) leave them to finish and be answered.
     crm::HttpsOnlyNetworkAccessManager mActivityNetwork;
+    // The renewal timer of the access token (prepareRefreshTimer).
+    QTimer mRefreshTimer;
 
     bool mConnected = false;
     bool mBusy = false;

@@ -64,12 +64,8 @@ JupixCrmModel::JupixCrmModel(QObject *parent)
                   return handleLoopbackRequest(request, accepted);
               },
               this)) {
-    if (AppContext *app = AppContext::get())
-        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
-    mRefreshTimer.setParent(this);
-    mRefreshTimer.setObjectName(QStringLiteral("refreshTimer"));
-    mRefreshTimer.setSingleShot(true);
-    connect(&mRefreshTimer, &QTimer::timeout, this, &JupixCrmModel::refreshAccessToken);
+    followCoreStarted();
+    prepareRefreshTimer([this]() { refreshAccessToken(); });
 }
 
 JupixCrmModel::~JupixCrmModel() = default;
@@ -259,7 +255,7 @@ void JupixCrmModel::exchangeAuthorizationCode(const QString &code) {
             setBusy(false);
             setErrorText(QString());
             setAccount(QString(), tr("Jupix"));
-            startRefreshTimer(answer);
+            scheduleRenewal(tokenLifetime(answer, 1209600));
         });
     });
 }
@@ -291,7 +287,7 @@ void JupixCrmModel::refreshAccessToken() {
             setConnected(true);
             setErrorText(QString());
             setAccount(QString(), tr("Jupix"));
-            startRefreshTimer(answer);
+            scheduleRenewal(tokenLifetime(answer, 1209600));
         };
         if (rotated.isEmpty()) {
             finish();
@@ -310,14 +306,6 @@ void JupixCrmModel::refreshAccessToken() {
             finish();
         });
     });
-}
-
-void JupixCrmModel::startRefreshTimer(const QJsonObject &reply) {
-    const QJsonValue value = reply.value(QStringLiteral("expires_in"));
-    const double given = value.toDouble(-1);
-    const qint64 lifetime = value.isDouble() && given >= 0 && given == double(qint64(given)) ? qint64(given) : 1209600;
-    const qint64 seconds = std::max<qint64>(lifetime - 300, 60);
-    mRefreshTimer.start(int(std::min<qint64>(seconds * 1000, std::numeric_limits<int>::max())));
 }
 
 void JupixCrmModel::retryConnection() {

@@ -54,7 +54,6 @@ private:
     void handleAuthorizationCallback(const QUrl &url);
     void exchangeAuthorizationCode(const QString &code);
     void refreshAccessToken();
-    void startRefreshTimer(const QJsonObject &reply);
     QNetworkReply *postToBroker(const QList<QPair<QString, QString>> &fields);
     void requestContactsPage(const QString &query, bool exact, bool autoOpen, int offset, int generation,
                              const QString &address);
@@ -64,7 +63,6 @@ private:
     void scheduleAutoOpen(int generation);
 
     crm::CrmCallbackServer *mCallbackServer;
-    QTimer mRefreshTimer;
     crm::CrmSignInTimer mSignIn;
     quint64 mAuthGeneration = 0;
     QString mClientId;

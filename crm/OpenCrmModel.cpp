@@ -82,8 +82,7 @@ bool openCrmCredentials(const QString &blob, QString &key, QString &passkey) {
 
 OpenCrmModel::OpenCrmModel(QObject *parent)
     : CrmConnector(QStringLiteral("opencrm"), QStringLiteral("Brevane/OpenCRM/apiCredentials"), parent) {
-    if (AppContext *app = AppContext::get())
-        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+    followCoreStarted();
     loadConfiguration({});
     refreshCredentialsState();
 }

@@ -33,12 +33,6 @@ QString reapitContactName(const QJsonObject &contact) {
     return name;
 }
 
-int reapitLifetime(const QJsonObject &reply) {
-    const QJsonValue value = reply.value(QStringLiteral("expires_in"));
-    const double seconds = value.toDouble(-1);
-    if (!value.isDouble() || seconds != double(qint64(seconds)) || seconds < 0) return 3600;
-    return int(std::min<double>(seconds, std::numeric_limits<int>::max()));
-}
 } // namespace
 
 ReapitCrmModel::ReapitCrmModel(QObject *parent)
@@ -49,12 +43,8 @@ ReapitCrmModel::ReapitCrmModel(QObject *parent)
                   return handleCallbackRequest(request, accepted);
               },
               this)) {
-    if (AppContext *app = AppContext::get())
-        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
-    mRefreshTimer.setParent(this);
-    mRefreshTimer.setObjectName(QStringLiteral("refreshTimer"));
-    mRefreshTimer.setSingleShot(true);
-    connect(&mRefreshTimer, &QTimer::timeout, this, &ReapitCrmModel::refreshAccessToken);
+    followCoreStarted();
+    prepareRefreshTimer([this]() { refreshAccessToken(); });
     loadConfiguration({});
     QSettings settings;
     crm::forgetOldCallActivities(settings, ReapitCallActivities);
@@ -229,7 +219,7 @@ void ReapitCrmModel::exchangeAuthorizationCode(const QString &code) {
             setConnected(true);
             setBusy(false);
             setErrorText(QString());
-            startRefreshTimer(answer);
+            scheduleRenewal(tokenLifetime(answer, 3600));
             fetchUserInfo();
         });
     });
@@ -264,7 +254,7 @@ void ReapitCrmModel::refreshAccessToken() {
             }
             setConnected(true);
             setErrorText(QString());
-            startRefreshTimer(answer);
+            scheduleRenewal(tokenLifetime(answer, 3600));
             fetchUserInfo();
         };
         if (rotated.isEmpty()) {
@@ -288,11 +278,6 @@ void ReapitCrmModel::refreshAccessToken() {
             finish();
         });
     });
-}
-
-void ReapitCrmModel::startRefreshTimer(const QJsonObject &reply) {
-    const qint64 seconds = std::max<qint64>(qint64(reapitLifetime(reply)) - 300, 60);
-    mRefreshTimer.start(int(std::min<qint64>(seconds * 1000, std::numeric_limits<int>::max())));
 }
 
 void ReapitCrmModel::fetchUserInfo() {
@@ -367,10 +352,8 @@ void ReapitCrmModel::onCoreStartedChanged(bool started) {
 }
 
 void ReapitCrmModel::lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched) {
-    clearMatch();
-    if (!isAvailable() || !mConnected) return;
-    const QString number = normalizeNumber(addressOrNumber);
-    if (number.size() < 3) return;
+    const QString number = takeLookupNumber(addressOrNumber);
+    if (number.isEmpty()) return;
     searchContacts(number, true, openRecordWhenMatched, addressOrNumber);
 }
 

@@ -52,7 +52,6 @@ private:
     void exchangeAuthorizationCode(const QString &code);
     void onSignInTimeout();
     void refreshAccessToken();
-    void startRefreshTimer(const QJsonObject &reply);
     void fetchUserInfo();
     QNetworkRequest buildApiRequest(const QUrl &url) const;
     void searchContacts(const QString &query, bool lookup, bool open, const QString &address);
@@ -61,7 +60,6 @@ private:
                             const QDateTime &started, int durationSeconds, bool incoming, bool remember);
 
     crm::CrmCallbackServer *mCallbackServer;
-    QTimer mRefreshTimer;
     crm::CrmSignInTimer mSignIn;
     quint64 mConfigGeneration = 0;
     // Moves on at every sign-out, sign-in time-out and start or stop of the SIP core.

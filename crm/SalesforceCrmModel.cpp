@@ -30,11 +30,9 @@ SalesforceCrmModel::SalesforceCrmModel(QObject *parent)
                   return handleCallbackRequest(request, accepted);
               },
               this)) {
-    if (AppContext *app = AppContext::get())
-        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+    followCoreStarted();
     loadConfiguration({});
-    mRefreshTimer.setSingleShot(true);
-    connect(&mRefreshTimer, &QTimer::timeout, this, [this]() { refreshAccessToken(); });
+    prepareRefreshTimer([this]() { refreshAccessToken(); });
     mSignInTimer.setParent(this);
     mSignInTimer.setObjectName(QStringLiteral("signInTimer"));
     mSignInTimer.setSingleShot(true);
@@ -216,7 +214,7 @@ void SalesforceCrmModel::finishRefresh(quint64 session, bool ok, const QJsonObje
         if (!instance.isEmpty() && acceptInstanceUrl(instance)) mInstanceUrl = crm::httpsBaseUrl(instance);
         QSettings().setValue(SalesforceGroup + QStringLiteral("/instanceUrl"), mInstanceUrl);
         setErrorText(QString());
-        startRefreshTimer(3600);
+        scheduleRenewal(3600);
     } else {
         mAccessToken.clear();
     }
@@ -255,8 +253,6 @@ void SalesforceCrmModel::failWaitingActivities() {
     for (const auto &activity : activities)
         activity.fail();
 }
-
-void SalesforceCrmModel::startRefreshTimer(int seconds) { mRefreshTimer.start(std::max(seconds - 300, 60) * 1000); }
 
 bool SalesforceCrmModel::isSessionError(int status, const QByteArray &body) {
     if (status != 401) return false;
@@ -483,7 +479,7 @@ void SalesforceCrmModel::exchangeAuthorizationCode(const QString &code) {
             setConnected(true);
             setBusy(false);
             setErrorText(QString());
-            startRefreshTimer(3600);
+            scheduleRenewal(3600);
             requestIdentity();
             // Activities that waited for a session (a renewal that this sign-in cut short) go with this one.
             sendWaitingActivities();
@@ -492,10 +488,8 @@ void SalesforceCrmModel::exchangeAuthorizationCode(const QString &code) {
 }
 
 void SalesforceCrmModel::lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched) {
-    clearMatch();
-    if (!isAvailable() || !mConnected) return;
-    const QString number = normalizeNumber(addressOrNumber);
-    if (number.size() < 3) return;
+    const QString number = takeLookupNumber(addressOrNumber);
+    if (number.isEmpty()) return;
     performSearch(number, true, openRecordWhenMatched, addressOrNumber);
 }
 

@@ -73,7 +73,6 @@ private:
     void onSignInTimeout();
     void refreshAccessToken(std::function<void(bool ok)> continuation = {});
     void finishRefresh(quint64 session, bool ok, const QJsonObject &answer);
-    void startRefreshTimer(int seconds);
     void requestIdentity();
     bool acceptInstanceUrl(const QString &url) const;
     void performSearch(const QString &term, bool lookup, bool openWhenMatched, const QString &address);
@@ -94,7 +93,6 @@ private:
     void sendWaitingActivities();
     void failWaitingActivities();
     crm::CrmCallbackServer *mCallbackServer;
-    QTimer mRefreshTimer;
     QTimer mSignInTimer;
     QString mClientId;
     QString mRedirectUri;

@@ -70,12 +70,8 @@ ZohoCrmModel::ZohoCrmModel(QObject *parent)
     settings.endGroup();
     crm::forgetOldCallActivities(settings, ZohoCallActivities);
     crm::forgetOldPhoneNames(settings, QStringLiteral("ZohoCrm/phoneNames"));
-    mRefreshTimer.setParent(this);
-    mRefreshTimer.setObjectName(QStringLiteral("refreshTimer"));
-    mRefreshTimer.setSingleShot(true);
-    connect(&mRefreshTimer, &QTimer::timeout, this, &ZohoCrmModel::refreshAccessToken);
-    if (AppContext *app = AppContext::get())
-        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+    prepareRefreshTimer([this]() { refreshAccessToken(); });
+    followCoreStarted();
 }
 
 ZohoCrmModel::~ZohoCrmModel() = default;
@@ -313,7 +309,7 @@ void ZohoCrmModel::exchangeAuthorizationCode(const QString &code, const QString 
             setConnected(true);
             setBusy(false);
             setErrorText(QString());
-            scheduleTokenRefresh(lifetime);
+            scheduleRenewal(lifetime);
             fetchAccount();
         });
     });
@@ -365,16 +361,10 @@ void ZohoCrmModel::refreshAccessToken() {
         const int expiresIn = answer.value(QStringLiteral("expires_in")).toVariant().toInt(&ok);
         setConnected(true);
         setErrorText(QString());
-        scheduleTokenRefresh(answer.value(QStringLiteral("expires_in")).isDouble() && ok ? expiresIn : 3600);
+        scheduleRenewal(answer.value(QStringLiteral("expires_in")).isDouble() && ok ? expiresIn : 3600);
         saveSettings();
         fetchAccount();
     });
-}
-
-void ZohoCrmModel::scheduleTokenRefresh(int expiresInSeconds) {
-    // Beyond the timer's range the renewal comes after the longest interval it holds.
-    const qint64 seconds = std::max<qint64>(qint64(expiresInSeconds) - 300, 60);
-    mRefreshTimer.start(int(std::min<qint64>(seconds * 1000, std::numeric_limits<int>::max())));
 }
 
 QNetworkRequest ZohoCrmModel::authorizedRequest(const QUrl &url) const {

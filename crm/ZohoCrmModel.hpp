@@ -68,7 +68,6 @@ private:
     void handleAuthorizationCallback(const QUrl &url);
     void exchangeAuthorizationCode(const QString &code, const QString &accountsServer);
     void refreshAccessToken();
-    void scheduleTokenRefresh(int expiresInSeconds);
     void fetchAccount();
     QNetworkRequest authorizedRequest(const QUrl &url) const;
     QNetworkReply *postToBroker(const QList<QPair<QString, QString>> &fields);
@@ -81,7 +80,6 @@ private:
                            int durationSeconds, bool incoming, const QString &description);
 
     crm::CrmCallbackServer *mCallbackServer;
-    QTimer mRefreshTimer;
     crm::CrmSignInTimer mSignIn;
     QString mCodeVerifier;
     QString mOauthState;

@@ -7,6 +7,7 @@
 #include "calls/CallGui.hpp"
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
+#include "chat/ChatUtils.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Translation.hpp"
 #include "utils/Utils.hpp"
@@ -430,5 +431,5 @@ void NotificationBackend::onMessageActivated(const QWeakPointer<ChatCore> &chat,
     if (!core) return;
     AppContext *app = AppContext::get();
     if (!app || !app->getMainWindow()) return;
-    Utils::openChat(new ChatGui(core));
+    ChatUtils::openChat(new ChatGui(core));
 }

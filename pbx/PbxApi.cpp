@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QHostAddress>
+#include <QJsonDocument>
 #include <QNetworkReply>
 #include <QRegularExpression>
 
@@ -175,6 +176,22 @@ bool looksLikeAudio(const QByteArray &body) {
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
         return c != '<' && c != '{' && c != '[';
     }
+    return false;
+}
+
+ListReply readJsonArray(QNetworkReply *reply, QJsonArray &array) {
+    if (reply->error() != QNetworkReply::NoError) return ListReply::Unavailable;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) return ListReply::Invalid;
+    array = document.array();
+    return ListReply::Ok;
+}
+
+bool matchesFilter(const QString &filter, std::initializer_list<QString> texts) {
+    if (filter.isEmpty()) return true;
+    for (const QString &text : texts)
+        if (text.contains(filter, Qt::CaseInsensitive)) return true;
     return false;
 }
 

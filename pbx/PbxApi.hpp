@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QString>
 #include <QUrl>
 
+#include <initializer_list>
 #include <memory>
 
+class QNetworkReply;
 class QObject;
 class QNetworkRequest;
 
@@ -81,6 +84,12 @@ bool isUsableEndpoint(const QUrl &url, const char *client);
 // not finished, deleted later.
 void abortPendingReplies(QObject *owner, QObject *receiver);
 
+// The JSON array a list reply holds: Unavailable when the request failed, Invalid when the body is no JSON array.
+enum class ListReply { Ok, Unavailable, Invalid };
+ListReply readJsonArray(QNetworkReply *reply, QJsonArray &array);
+// Whether a row is shown under a filter: an empty filter shows every row, another one the rows with a text that
+// contains it (in any case).
+bool matchesFilter(const QString &filter, std::initializer_list<QString> texts);
 // Whether a reply's Content-Type names audio: "audio/..." or an octet stream, in any case.
 bool isAudioContentType(const QString &contentType);
 // Whether a downloaded body can be audio at all: not empty and not a text document (markup, JSON), which is what a

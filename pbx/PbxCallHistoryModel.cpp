@@ -204,40 +204,30 @@ void PbxCallHistoryModel::refresh() {
     request.setRawHeader("X-API-Key", mApiKey);
     request.setRawHeader("Accept", "application/json");
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Brevane PBX call history"));
-    QNetworkReply *reply = mConnection->get(request);
-    if (!reply) return;
-    setLoading(true);
-    mPendingReply = reply;
-    mConnection->onFinished(reply, [this](QNetworkReply *finished) { replyFinished(finished); });
-}
-
-void PbxCallHistoryModel::replyFinished(QNetworkReply *reply) {
-    if (!mConnection->coreStarted() || reply != mPendingReply) {
-        reply->deleteLater();
-        return;
-    }
-    mPendingReply = nullptr;
-    handleReply(reply);
-    reply->deleteLater();
-    setLoading(false);
+    QNetworkReply *reply = mConnection->getList(request, mPendingReply, [this](QNetworkReply *finished) {
+        handleReply(finished);
+        setLoading(false);
+    });
+    if (reply) setLoading(true);
 }
 
 void PbxCallHistoryModel::handleReply(QNetworkReply *reply) {
-    if (reply->error() != QNetworkReply::NoError) {
-        setErrorMessage(tr("PBX call history is temporarily unavailable."));
-        return;
-    }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        setErrorMessage(tr("The PBX returned an invalid call history response."));
-        return;
+    QJsonArray array;
+    switch (PbxApi::readJsonArray(reply, array)) {
+        case PbxApi::ListReply::Unavailable:
+            setErrorMessage(tr("PBX call history is temporarily unavailable."));
+            return;
+        case PbxApi::ListReply::Invalid:
+            setErrorMessage(tr("The PBX returned an invalid call history response."));
+            return;
+        case PbxApi::ListReply::Ok:
+            break;
     }
     using namespace PbxCallHistory;
     QList<Entry> rows;
     QSet<QString> seen;
     const QLocale english = QLocale::c();
-    for (const QJsonValue &value : document.array()) {
+    for (const QJsonValue &value : array) {
         const QJsonObject record = value.toObject();
         const QString caller = text(record, "sc_calleridnum").trimmed();
         const QString dialed = text(record, "sc_dialednum").trimmed();
@@ -278,10 +268,7 @@ void PbxCallHistoryModel::handleReply(QNetworkReply *reply) {
 void PbxCallHistoryModel::applyFilter() {
     QList<Entry> shown;
     for (const Entry &entry : mAllRows) {
-        if (mFilterText.isEmpty() || entry.number.contains(mFilterText, Qt::CaseInsensitive) ||
-            entry.name.contains(mFilterText, Qt::CaseInsensitive) ||
-            entry.direction.contains(mFilterText, Qt::CaseInsensitive) ||
-            entry.status.contains(mFilterText, Qt::CaseInsensitive))
+        if (PbxApi::matchesFilter(mFilterText, {entry.number, entry.name, entry.direction, entry.status}))
             shown.append(entry);
     }
     beginResetModel();

@@ -89,7 +89,6 @@ signals:
 private:
     void reset();
     void applySettings(const Snapshot &snapshot);
-    void replyFinished(QNetworkReply *reply);
     void handleReply(QNetworkReply *reply);
     void applyFilter();
     void setLoading(bool loading);

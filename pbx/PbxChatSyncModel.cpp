@@ -177,39 +177,29 @@ void PbxChatSyncModel::refresh() {
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/json");
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Brevane PBX chat sync"));
-    QNetworkReply *reply = mConnection->get(request);
-    if (!reply) return;
-    setLoading(true);
-    mPendingReply = reply;
-    mConnection->onFinished(reply, [this](QNetworkReply *finished) { replyFinished(finished); });
-}
-
-void PbxChatSyncModel::replyFinished(QNetworkReply *reply) {
-    if (!mConnection->coreStarted() || reply != mPendingReply) {
-        reply->deleteLater();
-        return;
-    }
-    mPendingReply = nullptr;
-    handleReply(reply);
-    reply->deleteLater();
-    setLoading(false);
+    QNetworkReply *reply = mConnection->getList(request, mPendingReply, [this](QNetworkReply *finished) {
+        handleReply(finished);
+        setLoading(false);
+    });
+    if (reply) setLoading(true);
 }
 
 void PbxChatSyncModel::handleReply(QNetworkReply *reply) {
-    if (reply->error() != QNetworkReply::NoError) {
-        setErrorMessage(tr("PBX chat history is temporarily unavailable."));
-        return;
-    }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        setErrorMessage(tr("The PBX returned an invalid chat history response."));
-        return;
+    QJsonArray array;
+    switch (PbxApi::readJsonArray(reply, array)) {
+        case PbxApi::ListReply::Unavailable:
+            setErrorMessage(tr("PBX chat history is temporarily unavailable."));
+            return;
+        case PbxApi::ListReply::Invalid:
+            setErrorMessage(tr("The PBX returned an invalid chat history response."));
+            return;
+        case PbxApi::ListReply::Ok:
+            break;
     }
     using PbxChatSync::memberText;
     QList<Entry> entries;
     QSet<QString> taken;
-    for (const QJsonValue &value : document.array()) {
+    for (const QJsonValue &value : array) {
         if (!value.isObject()) continue;
         const QJsonObject row = value.toObject();
         Entry entry;

@@ -90,7 +90,6 @@ signals:
 private:
     void reset();
     void applySettings(const Snapshot &snapshot);
-    void replyFinished(QNetworkReply *reply);
     void handleReply(QNetworkReply *reply);
     void setLoading(bool loading);
     void setErrorMessage(const QString &message);

@@ -91,3 +91,21 @@ void PbxConnection::onFinished(QNetworkReply *reply, std::function<void(QNetwork
         handler(reply);
     });
 }
+
+QNetworkReply *PbxConnection::getList(const QNetworkRequest &request, QNetworkReply *&pending,
+                                      std::function<void(QNetworkReply *)> handler) {
+    QNetworkReply *reply = get(request);
+    if (!reply) return nullptr;
+    pending = reply;
+    QNetworkReply **waited = &pending;
+    onFinished(reply, [this, waited, handler = std::move(handler)](QNetworkReply *finished) {
+        if (!coreStarted() || finished != *waited) {
+            finished->deleteLater();
+            return;
+        }
+        *waited = nullptr;
+        handler(finished);
+        finished->deleteLater();
+    });
+    return reply;
+}

@@ -81,6 +81,11 @@ public:
     // Calls handler(reply) when the reply finishes in the current generation; a reply that finishes later (after a
     // reset) is only deleted. The handler owns the reply: it deletes it (later).
     void onFinished(QNetworkReply *reply, std::function<void(QNetworkReply *)> handler);
+    // Sends the request as the one list request the model waits for, kept in pending (a member of the model) until it
+    // finishes. handler(reply) runs when it finishes while the SIP core is started and it is still the one waited for,
+    // pending cleared; the reply is deleted later in every case. Null when nothing is sent.
+    QNetworkReply *getList(const QNetworkRequest &request, QNetworkReply *&pending,
+                           std::function<void(QNetworkReply *)> handler);
 
 private:
     bool mayGo(const QNetworkRequest &request, bool carriesKey) const;

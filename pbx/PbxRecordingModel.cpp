@@ -289,11 +289,7 @@ void PbxRecordingModel::setFilterText(const QString &text) {
 void PbxRecordingModel::publishRows() {
     QList<RecordingRow> rows;
     for (const RecordingRow &row : mAllRows) {
-        if (mFilterText.isEmpty() || row.number.contains(mFilterText, Qt::CaseInsensitive) ||
-            row.name.contains(mFilterText, Qt::CaseInsensitive) ||
-            row.direction.contains(mFilterText, Qt::CaseInsensitive) ||
-            row.startText.contains(mFilterText, Qt::CaseInsensitive))
-            rows.append(row);
+        if (PbxApi::matchesFilter(mFilterText, {row.number, row.name, row.direction, row.startText})) rows.append(row);
     }
     beginResetModel();
     mVisibleRows = rows;

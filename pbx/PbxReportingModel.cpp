@@ -208,17 +208,18 @@ void PbxReportingModel::onCallReportFinished(QNetworkReply *reply) {
 }
 
 bool PbxReportingModel::parseCallReport(QNetworkReply *reply) {
-    if (reply->error() != QNetworkReply::NoError) {
-        setErrorMessage(tr("Tenant reporting is temporarily unavailable."));
-        return false;
+    QJsonArray array;
+    switch (PbxApi::readJsonArray(reply, array)) {
+        case PbxApi::ListReply::Unavailable:
+            setErrorMessage(tr("Tenant reporting is temporarily unavailable."));
+            return false;
+        case PbxApi::ListReply::Invalid:
+            setErrorMessage(tr("The PBX returned an invalid reporting response."));
+            return false;
+        case PbxApi::ListReply::Ok:
+            break;
     }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        setErrorMessage(tr("The PBX returned an invalid reporting response."));
-        return false;
-    }
-    mCdrRows = parseCallReportRows(document.array());
+    mCdrRows = parseCallReportRows(array);
     setErrorMessage(QString());
     rebuildRows();
     return true;

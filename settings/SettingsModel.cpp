@@ -18,13 +18,10 @@
 #include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
-#include <QSysInfo>
 #include <QThread>
 
 DEFINE_ABSTRACT_OBJECT(SettingsModel)
 
-const std::string SettingsModel::UiSection("ui");
-const std::string SettingsModel::AppSection("app");
 const std::string SettingsModel::CarddavSection("carddav_0");
 const std::string SettingsModel::MiscSection("misc");
 const std::string SettingsModel::SoundSection("sound");
@@ -70,6 +67,7 @@ std::shared_ptr<SettingsModel> SettingsModel::create() {
     auto model = std::make_shared<SettingsModel>();
     QMutexLocker locker(&gInstanceMutex);
     if (!gInstance) gInstance = model;
+    CoreSettings::install([]() -> std::shared_ptr<CoreSettings> { return getInstance(); });
     return gInstance;
 }
 
@@ -358,16 +356,6 @@ bool SettingsModel::getIsInCall() const {
 }
 
 // --- Static readers ---------------------------------------------------------------------------------------------
-
-std::string SettingsModel::getDeviceName(const std::shared_ptr<talvio::Config> &config) {
-    const std::string hostName = Utils::toCoreString(QSysInfo::machineHostName());
-    return config ? config->getString(UiSection, "device_name", hostName) : hostName;
-}
-
-bool SettingsModel::clearLocalLdapFriendsUponStartup(const std::shared_ptr<talvio::Config> &config) {
-    Thread::mustBeInTalvioThread(QStringLiteral("[SettingsModel]: %1").arg(QString::fromUtf8(Q_FUNC_INFO)));
-    return config ? config->getBool(UiSection, "clear_local_ldap_friends_upon_startup", false) : false;
-}
 
 std::string SettingsModel::getSavedVideosFolder(const std::shared_ptr<talvio::Config> &config) {
     std::string folder = config ? config->getString(UiSection, "saved_videos_folder", "") : std::string();

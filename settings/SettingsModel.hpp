@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
+#include "sipcore/CoreSettings.hpp"
 
 #include "talvio/enums.hh"
 
@@ -26,13 +27,11 @@ class CaptureGraph;
 // The application settings kept in the SIP core's configuration file, and the SIP core's own sound, video,
 // encryption and logging settings. Lives on the SIP-core thread; every getter reads the configuration again and
 // every setter writes through and announces the change. A write the configuration refuses (a read-only entry) is
-// logged and announces nothing.
-class SettingsModel : public QObject, public AbstractObject {
+// logged and announces nothing. It is the settings the SIP-core classes read (CoreSettings), installed when made.
+class SettingsModel : public QObject, public AbstractObject, public CoreSettings {
     Q_OBJECT
 public:
-    // Section names of the configuration.
-    static const std::string UiSection;      // "ui"
-    static const std::string AppSection;     // "app"
+    // Section names of the configuration, with UiSection and AppSection of CoreSettings.
     static const std::string CarddavSection; // "carddav_0"
     static const std::string MiscSection;    // "misc"
     static const std::string SoundSection;   // "sound"
@@ -109,7 +108,7 @@ public:
     bool getDisableCallRecordings() const;
     void setDisableCallRecordings(bool value);
     // "ui" / "disable_chat_feature", default false, comparing setter.
-    bool getDisableChatFeature() const;
+    bool getDisableChatFeature() const override;
     void setDisableChatFeature(bool value);
     // "ui" / "disable_command_line", default false, comparing setter.
     bool getDisableCommandLine() const;
@@ -163,7 +162,7 @@ public:
     bool getShowPastMeetings() const;
     void setShowPastMeetings(bool value);
     // "ui" / "sync_ldap_contacts", default false, comparing setter.
-    bool getSyncLdapContacts() const;
+    bool getSyncLdapContacts() const override;
     void setSyncLdapContacts(bool value);
     // "ui" / "theme_about_picture_url", default empty, comparing setter.
     QString getThemeAboutPictureUrl() const;
@@ -191,7 +190,7 @@ public:
     // "ui" / "text_message_font_size", default 10.
     int getTextMessageFontSize() const;
     // "app" / "create_e2e_encrypted_conferences", default false, writing setter.
-    bool getCreateEndToEndEncryptedMeetingsAndGroupCalls() const;
+    bool getCreateEndToEndEncryptedMeetingsAndGroupCalls() const override;
     void setCreateEndToEndEncryptedMeetingsAndGroupCalls(bool value);
     // "misc" / "bzip_download_path", default empty, writing setter.
     QString getOverriddenBZipPath() const;
@@ -199,14 +198,14 @@ public:
     // "misc" / "ephemeral_not_read_lifetime", default -1.
     int getEphemeralNotReadLifetime() const;
     // "carddav_0" / "min_characters", default 0, writing setter.
-    int getCardDAVMinCharResearch() const;
+    int getCardDAVMinCharResearch() const override;
     void setCardDAVMinCharResearch(int value);
 
     // "misc" / "version_check_url_root": the stored URL, else the built-in release root (written back).
     QString getVersionCheckUrl();
     void setVersionCheckUrl(const QString &url);
     // "ui" / "download_folder", default empty; stored with one trailing separator.
-    QString getDownloadFolder() const;
+    QString getDownloadFolder() const override;
     void setDownloadFolder(QString folder);
     // "ui" / "auto_check_for_update_on_start" (int-bool), default isCheckForUpdateAvailable().
     bool isAutoCheckForUpdateOnStart() const;
@@ -219,8 +218,7 @@ public:
     QString getChatNotificationSoundPath() const;
     void setChatNotificationSoundPath(const QString &path);
     // "app" / "default_domain", default DefaultSipDomain.
-    QString getDefaultDomain() const;
-    static constexpr const char *DefaultSipDomain = "sip.brevane.example";
+    QString getDefaultDomain() const override;
     // "ui" / "logs_email", default DefaultLogsEmail.
     static constexpr const char *DefaultLogsEmail = "support@brevane.example";
     // Fonts: "emoji_font" (default "Noto Color Emoji") and "text_message_font" (default the application font),
@@ -237,9 +235,7 @@ public:
     // The SIP core has at least one call.
     bool getIsInCall() const;
 
-    // Static readers on a given configuration.
-    static std::string getDeviceName(const std::shared_ptr<talvio::Config> &config);
-    static bool clearLocalLdapFriendsUponStartup(const std::shared_ptr<talvio::Config> &config);
+    // Static readers on a given configuration, with those of CoreSettings.
     static std::string getSavedVideosFolder(const std::shared_ptr<talvio::Config> &config);
 
     // --- Contact directories ------------------------------------------------------------------------------------
@@ -258,7 +254,7 @@ public:
     bool getCtiEnabled() const;
     void setCtiEnabled(const bool &enabled);
     bool dndEnabled() const;
-    static bool dndEnabled(const std::shared_ptr<talvio::Config> &config);
+    using CoreSettings::dndEnabled;
     void enableDnd(bool on);
 
     // --- Logs and crash reports ---------------------------------------------------------------------------------
@@ -308,7 +304,7 @@ public:
     void startEchoCancellerCalibration();
     void onEcCalibrationResult(talvio::EcCalibratorStatus status, int delayMs);
     bool getCallToneIndicationsEnabled() const;
-    void setCallToneIndicationsEnabled(bool enabled);
+    void setCallToneIndicationsEnabled(bool enabled) override;
     // "sound" / "disable_ringing": 0 when ringing is on, 1 when off.
     void enableRinging(bool enable);
     QString getSavedCallsFolder() const;

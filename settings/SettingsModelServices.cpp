@@ -55,11 +55,6 @@ bool SettingsModel::dndEnabled() const {
     return dndEnabled(mConfig);
 }
 
-bool SettingsModel::dndEnabled(const std::shared_ptr<talvio::Config> &config) {
-    Thread::mustBeInTalvioThread(staticPrefix(Q_FUNC_INFO));
-    return config ? config->getInt(UiSection, "do_not_disturb", 0) != 0 : false;
-}
-
 void SettingsModel::enableDnd(bool on) {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     setCallToneIndicationsEnabled(!on);

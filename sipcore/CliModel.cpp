@@ -1,9 +1,9 @@
 #include "sipcore/CliModel.hpp"
 
+#include "bridge/BaseUtils.hpp"
 #include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
-#include "utils/ToolModel.hpp"
-#include "utils/Utils.hpp"
+#include "sipcore/CoreTools.hpp"
 
 #include "talvio/address.hh"
 #include "talvio/call.hh"
@@ -233,7 +233,7 @@ void CliModel::executeCommand(QString command, CommandSource source) {
                     << QStringLiteral("Not a valid URI: `%1` Unsupported scheme: `%2`.").arg(command, scheme);
             QString message = tr("info_popup_cli_unsupported_scheme_message");
             if (!message.contains("%2")) message = QStringLiteral("Not a valid URI: `%1` Unsupported scheme: `%2`.");
-            Utils::showInformationPopup(tr("info_popup_error_title"), message.arg(command, scheme), false);
+            BaseUtils::showInformationPopup(tr("info_popup_error_title"), message.arg(command, scheme), false);
             return;
         }
         if (deprecatedSchemes.contains(scheme)) {
@@ -274,15 +274,15 @@ void CliModel::executeCommand(QString command, CommandSource source) {
     std::shared_ptr<talvio::Address> address;
     auto factory = talvio::Factory::get();
     if (isUsername(target)) {
-        address = factory->createAddress(Utils::toCoreString(target + "@" + placeholderDomain));
+        address = factory->createAddress(BaseUtils::toCoreString(target + "@" + placeholderDomain));
         if (address) {
             if (address->setDomain("")) {
-                addressText = Utils::fromCoreString(address->asString());
+                addressText = BaseUtils::fromCoreString(address->asString());
                 if (addressText.isEmpty()) addressText = target;
             }
         }
     } else
-        address = factory->createAddress(Utils::toCoreString(target));
+        address = factory->createAddress(BaseUtils::toCoreString(target));
     qInfo().noquote() << log().arg(QStringLiteral("Detecting URI command: `%1`…").arg(command));
 
     QString method;
@@ -319,12 +319,13 @@ void CliModel::executeCommand(QString command, CommandSource source) {
         if (!address->getHeader("method").empty()) {
             qWarning().noquote() << QStringLiteral("\"method\" argument is deprecated. Use \"%1action\" instead.")
                                             .arg(programPrefix);
-            headerMethod = Utils::fromCoreString(address->getHeader("method"));
-        } else if (!address->getHeader(Utils::toCoreString(programPrefix + "action")).empty())
-            headerMethod = Utils::fromCoreString(address->getHeader(Utils::toCoreString(programPrefix + "action")));
-        else if (!address->getHeader(Utils::toCoreString(programPrefix + "fetch-config")).empty())
+            headerMethod = BaseUtils::fromCoreString(address->getHeader("method"));
+        } else if (!address->getHeader(BaseUtils::toCoreString(programPrefix + "action")).empty())
+            headerMethod =
+                    BaseUtils::fromCoreString(address->getHeader(BaseUtils::toCoreString(programPrefix + "action")));
+        else if (!address->getHeader(BaseUtils::toCoreString(programPrefix + "fetch-config")).empty())
             headerMethod = "fetch-config";
-        else if (!address->getHeader(Utils::toCoreString(programPrefix + "use-sips")).empty())
+        else if (!address->getHeader(BaseUtils::toCoreString(programPrefix + "use-sips")).empty())
             headerMethod = "use-sips";
         if (headerMethod.isEmpty())
             method = "call";
@@ -368,7 +369,8 @@ void CliModel::executeCommand(QString command, CommandSource source) {
                 qWarning().noquote() << log().arg("This scheme does not support arguments");
                 break;
             }
-            args.insert(argumentName, Utils::fromCoreString(address->getHeader(Utils::toCoreString(argumentName))));
+            args.insert(argumentName,
+                        BaseUtils::fromCoreString(address->getHeader(BaseUtils::toCoreString(argumentName))));
         }
         commands[method].queueFromUri(addressText, args, this);
     }
@@ -397,11 +399,12 @@ void CliModel::CliCommand::queueFromUri(const QString &address, QHash<QString, Q
     }
     QString base = address.section('?', 0, 0);
     if (base.startsWith("sip:")) base.remove("sip:");
-    auto resolved = ToolModel::interpretUrl(base);
+    auto resolved = CoreTools::interpretUrl(base);
     qInfo().noquote() << "CliModel: getting sip address " +
-                                 (resolved ? Utils::fromCoreString(resolved->asStringUriOnly()) : QString("null !"));
+                                 (resolved ? BaseUtils::fromCoreString(resolved->asStringUriOnly())
+                                           : QString("null !"));
     if (resolved) {
-        args.insert("sip-address", Utils::fromCoreString(resolved->asStringUriOnly()));
+        args.insert("sip-address", BaseUtils::fromCoreString(resolved->asStringUriOnly()));
         model->enqueueCommand({*this, 0, model, args, CommandSource::Uri});
     } else {
         qWarning().noquote() << "CliModel: Could not get sip address from" << args.value("sip-address")
@@ -437,12 +440,12 @@ void CliModel::CliCommand::queueFromUrl(const QString &text, CliModel *model) co
         model->enqueueCommand({*this, 0, model, {}, CommandSource::Uri});
         return;
     }
-    auto resolved = ToolModel::interpretUrl(addressText);
+    auto resolved = CoreTools::interpretUrl(addressText);
     if (resolved) {
         model->enqueueCommand({*this,
                                0,
                                model,
-                               {{"sip-address", Utils::fromCoreString(resolved->asStringUriOnly())}},
+                               {{"sip-address", BaseUtils::fromCoreString(resolved->asStringUriOnly())}},
                                CommandSource::Uri});
     } else {
         qWarning().noquote() << "CliModel: Could not get sip address from" << addressText << "; not adding process";
@@ -564,12 +567,37 @@ void CliModel::executeFetchConfig(QHash<QString, QString> args) {
 void CliModel::executeCall(QHash<QString, QString> args) {
     if (!args.contains("sip-address")) return;
     if (waitForCore(&CliModel::executeCall, args)) return;
-    // The call is made as the windows make it, on the GUI thread: a desk-phone dial while the desk phone is used,
-    // the user's media encryption, a popup when it fails.
+    // The call is made as the windows make it, on the GUI thread.
     const QString address = args["sip-address"];
+    CallHandler handler = callHandler();
+    if (!handler) {
+        qWarning().noquote() << log().arg(
+                QStringLiteral("No call handler is installed: the call to %1 is not made").arg(address));
+        return;
+    }
     if (auto app = QCoreApplication::instance())
         QMetaObject::invokeMethod(
-                app, [address]() { Utils::createCall(address); }, Qt::QueuedConnection);
+                app, [handler, address]() { handler(address); }, Qt::QueuedConnection);
+}
+
+CliModel::CallHandler CliModel::callHandler() {
+    QMutexLocker locker(&callHandlerMutex());
+    return callHandlerSlot();
+}
+
+void CliModel::setCallHandler(CallHandler handler) {
+    QMutexLocker locker(&callHandlerMutex());
+    callHandlerSlot() = std::move(handler);
+}
+
+QMutex &CliModel::callHandlerMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+CliModel::CallHandler &CliModel::callHandlerSlot() {
+    static CallHandler handler;
+    return handler;
 }
 
 namespace {
@@ -588,7 +616,7 @@ std::shared_ptr<talvio::Call> findCall(const std::shared_ptr<talvio::Core> &core
                     return call;
         return nullptr;
     }
-    auto remote = ToolModel::interpretUrl(address);
+    auto remote = CoreTools::interpretUrl(address);
     return remote ? core->getCallByRemoteAddress2(remote) : nullptr;
 }
 } // namespace

@@ -7,10 +7,12 @@
 #include <QList>
 #include <QMap>
 #include <QMetaObject>
+#include <QMutex>
 #include <QObject>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // Turns texts from the command line, from another instance or from a URI handler into commands for the softphone.
@@ -61,6 +63,12 @@ public:
     static int getQueuedCommandLifetimeMs() { return sQueuedCommandLifetimeMs; }
     static void setQueuedCommandLifetimeMs(int ms) { sQueuedCommandLifetimeMs = ms; }
 
+    // What places the call of a "call" command as the windows place theirs, run on the GUI thread: a desk-phone dial
+    // while the desk phone is used, the user's media encryption, a popup when it fails. The program installs it at
+    // start (any thread); without one a "call" command is refused with a warning.
+    using CallHandler = std::function<void(const QString &sipAddress)>;
+    static void setCallHandler(CallHandler handler);
+
     CliModel(QObject *parent = nullptr);
     ~CliModel();
 
@@ -107,6 +115,9 @@ private:
     // Runs the handler again at the next global-state change of the core; false when the core is ready now.
     bool waitForCore(Function handler, const QHash<QString, QString> &args);
     bool isCoreReady() const;
+    static CallHandler callHandler();
+    static QMutex &callHandlerMutex();
+    static CallHandler &callHandlerSlot();
 
     QList<QueuedCommand> commandQueue;
     static inline int sQueuedCommandLifetimeMs = 5 * 60 * 1000;

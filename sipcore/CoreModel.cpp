@@ -1,14 +1,14 @@
 #include "sipcore/CoreModel.hpp"
 
+#include "bridge/BaseUtils.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
 #include "bridge/logger/LoggerModel.hpp"
 #include "platform/SecretStore.hpp"
-#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreSettings.hpp"
+#include "sipcore/CoreTools.hpp"
 #include "sipcore/MagicSearchModel.hpp"
 #include "sipcore/OpenIdSignIn.hpp"
-#include "utils/ToolModel.hpp"
-#include "utils/Utils.hpp"
 
 #include "talvio/account.hh"
 #include "talvio/address.hh"
@@ -151,7 +151,7 @@ void CoreModel::setFactoryPaths() {
     auto factory = talvio::Factory::get();
     auto setPath = [this](const char *name, const QString &path, auto setter) {
         qInfo().noquote() << QStringLiteral("[CoreModel] Set `%1` factory path: `%2`").arg(name, path);
-        setter(Utils::toCoreString(path));
+        setter(BaseUtils::toCoreString(path));
     };
     setPath("Msplugins", Paths::getPackageMsPluginsDirPath(),
             [&](const std::string &p) { factory->setMspluginsDir(p); });
@@ -168,8 +168,8 @@ bool CoreModel::start() {
     const QString configPath = getConfigFilePath(mConfigPath);
     std::shared_ptr<talvio::Core> core;
     try {
-        core = talvio::Factory::get()->createCore(Utils::toCoreString(configPath),
-                                                  Utils::toCoreString(getFactoryConfigFilePath()), nullptr);
+        core = talvio::Factory::get()->createCore(BaseUtils::toCoreString(configPath),
+                                                  BaseUtils::toCoreString(getFactoryConfigFilePath()), nullptr);
     } catch (const std::exception &e) {
         qCritical().noquote() << log().arg(QStringLiteral("Cannot create the SIP core from `%1`: %2")
                                                    .arg(configPath, QString::fromUtf8(e.what())));
@@ -184,7 +184,7 @@ bool CoreModel::start() {
     setMonitor(mCore);
 
     QString host;
-    const QUrl provisioningUrl(Utils::fromCoreString(mCore->getProvisioningUri()));
+    const QUrl provisioningUrl(BaseUtils::fromCoreString(mCore->getProvisioningUri()));
     if (isProvisioningUrl(provisioningUrl, host)) {
         armProvisioningCredential(provisioningUrl, host);
         if (mProvisioningAuthenticationEnabled)
@@ -193,7 +193,7 @@ bool CoreModel::start() {
 
     mCore->usePreviewWindow(true);
     mCore->enableVideoPreview(false);
-    mCore->setUserAgent(Utils::toCoreString(ToolModel::computeUserAgent(mCore->getConfig())), "5.5.9");
+    mCore->setUserAgent(BaseUtils::toCoreString(CoreTools::computeUserAgent(mCore->getConfig())), "5.5.9");
     const bool started = mCore->start() == 0;
     if (!started)
         qWarning().noquote() << log().arg("The SIP core did not start.");
@@ -201,7 +201,7 @@ bool CoreModel::start() {
         migrate();
     setPathsAfterStart();
     // Directory contacts kept from an earlier run do not survive a restart when the setting says so.
-    if (SettingsModel::clearLocalLdapFriendsUponStartup(mCore->getConfig())) {
+    if (CoreSettings::clearLocalLdapFriendsUponStartup(mCore->getConfig())) {
         if (auto ldapFriends = mCore->getFriendListByName("ldap_friends")) mCore->removeFriendList(ldapFriends);
     }
     mCore->enableFriendListSubscription(true);
@@ -228,7 +228,7 @@ bool CoreModel::start() {
         search->setLimitedSearch(true);
         // The previous search model leaves its search (on its own thread) before it is released.
         if (mMagicSearch) Q_EMIT mMagicSearch->removeListener();
-        mMagicSearch = Utils::makeQObject_ptr<MagicSearchModel>(search);
+        mMagicSearch = BaseUtils::makeQObject_ptr<MagicSearchModel>(search);
         mMagicSearch->setListener(std::shared_ptr<talvio::MagicSearchListener>(mMagicSearch, mMagicSearch.get()));
         connect(mMagicSearch.get(), &MagicSearchModel::searchResultsReceived, this,
                 [this]() { Q_EMIT magicSearchResultReceived(mMagicSearch ? mMagicSearch->mLastSearch : QString()); });
@@ -257,35 +257,36 @@ void CoreModel::onThreadFinished() {
 }
 
 void CoreModel::setPathsAfterStart() {
-    const QString zrtp = Utils::fromCoreString(mCore->getZrtpSecretsFile());
+    const QString zrtp = BaseUtils::fromCoreString(mCore->getZrtpSecretsFile());
     if (zrtp.isEmpty() || !Paths::filePathExists(zrtp, true))
-        mCore->setZrtpSecretsFile(Utils::toCoreString(Paths::getZrtpSecretsFilePath()));
-    qInfo().noquote() << "[CoreModel] Using ZrtpSecrets path : " + Utils::fromCoreString(mCore->getZrtpSecretsFile());
+        mCore->setZrtpSecretsFile(BaseUtils::toCoreString(Paths::getZrtpSecretsFilePath()));
+    qInfo().noquote() << "[CoreModel] Using ZrtpSecrets path : " +
+                                 BaseUtils::fromCoreString(mCore->getZrtpSecretsFile());
 
-    const QString certificates = Utils::fromCoreString(mCore->getUserCertificatesPath());
+    const QString certificates = BaseUtils::fromCoreString(mCore->getUserCertificatesPath());
     if (certificates.isEmpty() || !Paths::filePathExists(certificates, true))
-        mCore->setUserCertificatesPath(Utils::toCoreString(Paths::getUserCertificatesDirPath()));
+        mCore->setUserCertificatesPath(BaseUtils::toCoreString(Paths::getUserCertificatesDirPath()));
     qInfo().noquote() << "[CoreModel] Using UserCertificate path : " +
-                                 Utils::fromCoreString(mCore->getUserCertificatesPath());
+                                 BaseUtils::fromCoreString(mCore->getUserCertificatesPath());
 
-    const QString rootCa = Utils::fromCoreString(mCore->getRootCa());
+    const QString rootCa = BaseUtils::fromCoreString(mCore->getRootCa());
     const QString packaged = Paths::getRootCaFilePath();
     qDebug().noquote() << "[CoreModel] Getting rootCa paths: " + rootCa + " VS " + packaged;
     if (!Paths::filePathExists(rootCa, false) || Paths::isSameFilePath(rootCa, packaged)) {
         qInfo().noquote() << "[CoreModel] Reset rootCa path to: " + packaged;
-        mCore->setRootCa(Utils::toCoreString(packaged));
+        mCore->setRootCa(BaseUtils::toCoreString(packaged));
     }
-    qInfo().noquote() << "[CoreModel] Using RootCa path : " + Utils::fromCoreString(mCore->getRootCa());
+    qInfo().noquote() << "[CoreModel] Using RootCa path : " + BaseUtils::fromCoreString(mCore->getRootCa());
 }
 
 void CoreModel::setDownloadPath() {
     Thread::mustBeInTalvioThread(sFunctionName);
-    auto settings = SettingsModel::getInstance();
+    auto settings = CoreSettings::get();
     QString folder = settings ? settings->getDownloadFolder() : QString();
     if (folder.isEmpty()) folder = Paths::getFilesDirPath();
     if (!folder.endsWith(QDir::separator())) folder.append(QDir::separator());
     qInfo().noquote() << QStringLiteral("[CoreModel] Set `%1` factory path: `%2`").arg("Download", folder);
-    talvio::Factory::get()->setDownloadDir(Utils::toCoreString(folder));
+    talvio::Factory::get()->setDownloadDir(BaseUtils::toCoreString(folder));
 }
 
 // -----------------------------------------------------------------------------
@@ -294,7 +295,7 @@ void CoreModel::setDownloadPath() {
 
 QString CoreModel::getProvisioningUsername(const std::shared_ptr<talvio::Core> &core) {
     auto config = core ? core->getConfig() : nullptr;
-    return config ? Utils::fromCoreString(config->getString(SettingsModel::AppSection, "provisioning_username", ""))
+    return config ? BaseUtils::fromCoreString(config->getString(CoreSettings::AppSection, "provisioning_username", ""))
                   : QString();
 }
 
@@ -325,13 +326,13 @@ void CoreModel::loadProvisioningPassword(QObject *context, std::function<void()>
 
 void CoreModel::moveProvisioningPasswordToSecretStore(const std::shared_ptr<talvio::Core> &core) {
     auto config = core->getConfig();
-    const std::string inFile = config ? config->getString(SettingsModel::AppSection, "provisioning_password", "") : "";
+    const std::string inFile = config ? config->getString(CoreSettings::AppSection, "provisioning_password", "") : "";
     if (inFile.empty()) return;
     // A password left in the configuration file by an older version or a deployment is used, and moved to the secret
     // store (which answers on the GUI thread); it leaves the file once the store has it.
     {
         QMutexLocker locker(&mProvisioningPasswordMutex);
-        mProvisioningPassword = Utils::fromCoreString(inFile);
+        mProvisioningPassword = BaseUtils::fromCoreString(inFile);
     }
     QMetaObject::invokeMethod(QCoreApplication::instance(), [inFile]() {
         platform::secrets::write(
@@ -342,9 +343,9 @@ void CoreModel::moveProvisioningPasswordToSecretStore(const std::shared_ptr<talv
                     QMetaObject::invokeMethod(model.get(), [model, inFile]() {
                         auto config = model->mCore ? model->mCore->getConfig() : nullptr;
                         if (!config ||
-                            config->getString(SettingsModel::AppSection, "provisioning_password", "") != inFile)
+                            config->getString(CoreSettings::AppSection, "provisioning_password", "") != inFile)
                             return;
-                        config->cleanEntry(SettingsModel::AppSection, "provisioning_password");
+                        config->cleanEntry(CoreSettings::AppSection, "provisioning_password");
                         config->sync();
                         qInfo().noquote() << model->log().arg("Moved the provisioning password to the secret store");
                     });
@@ -371,10 +372,10 @@ void CoreModel::armProvisioningCredential(const QUrl &url, const QString &host) 
     }
     mProvisioningAuthenticationEnabled = true;
     setProvisioningAuthorizationHeader(mCore);
-    const std::string username = Utils::toCoreString(getProvisioningUsername(mCore));
-    auto authInfo =
-            talvio::Factory::get()->createAuthInfo(username, username, Utils::toCoreString(getProvisioningPassword()),
-                                                   "", ProvisioningRealm, Utils::toCoreString(mProvisioningHost));
+    const std::string username = BaseUtils::toCoreString(getProvisioningUsername(mCore));
+    auto authInfo = talvio::Factory::get()->createAuthInfo(
+            username, username, BaseUtils::toCoreString(getProvisioningPassword()), "", ProvisioningRealm,
+            BaseUtils::toCoreString(mProvisioningHost));
     if (authInfo) mCore->addAuthInfo(authInfo);
 }
 
@@ -461,9 +462,9 @@ void CoreModel::refreshOidcRemainingTime() {
 // challenge while it runs (a second request of the same account) waits for it instead of opening the browser again.
 // The entry goes when the sign-in finishes (it then deletes itself).
 void CoreModel::startOpenIdConnection(const std::shared_ptr<talvio::AuthInfo> &authInfo) {
-    const QString server = Utils::fromCoreString(authInfo->getAuthorizationServer());
-    const QString username = Utils::fromCoreString(authInfo->getUsername());
-    const QString realm = Utils::fromCoreString(authInfo->getRealm());
+    const QString server = BaseUtils::fromCoreString(authInfo->getAuthorizationServer());
+    const QString username = BaseUtils::fromCoreString(authInfo->getUsername());
+    const QString realm = BaseUtils::fromCoreString(authInfo->getRealm());
     const QString key = username + "@" + realm + " " + server;
     if (mOpenIdConnections.value(key)) {
         qInfo().noquote() << log().arg("An OpenID Connect sign-in is already running for") << username + "@" + realm;
@@ -546,24 +547,24 @@ void CoreModel::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &c
     if (mProvisioningAuthenticationEnabled && authInfo &&
         (method == talvio::AuthMethod::Basic ||
          QString::fromStdString(authInfo->getRealm()).compare(ProvisioningRealm, Qt::CaseInsensitive) == 0)) {
-        const QString domain = Utils::fromCoreString(authInfo->getDomain()).toLower();
+        const QString domain = BaseUtils::fromCoreString(authInfo->getDomain()).toLower();
         // Only a request of the provisioning host itself: a request naming no host gets nothing.
         if (!domain.isEmpty() && domain == mProvisioningHost) {
-            const std::string username = Utils::toCoreString(getProvisioningUsername(core));
+            const std::string username = BaseUtils::toCoreString(getProvisioningUsername(core));
             authInfo->setUsername(username);
             authInfo->setUserid(username);
-            authInfo->setPassword(Utils::toCoreString(getProvisioningPassword()));
+            authInfo->setPassword(BaseUtils::toCoreString(getProvisioningPassword()));
             authInfo->setRealm(ProvisioningRealm);
-            authInfo->setDomain(Utils::toCoreString(mProvisioningHost));
+            authInfo->setDomain(BaseUtils::toCoreString(mProvisioningHost));
             core->addAuthInfo(authInfo);
             qInfo().noquote() << log().arg("Supplied embedded Basic authentication for remote provisioning");
             const std::string uri = core->getProvisioningUri();
             // One retry per document: the restart that fetches it again arms the credential anew, and a server that
             // still refuses it must not restart the core for ever.
             if (!property("provisioningAuthenticationRetried").toBool() &&
-                mProvisioningRetriedUri != Utils::fromCoreString(uri)) {
+                mProvisioningRetriedUri != BaseUtils::fromCoreString(uri)) {
                 setProperty("provisioningAuthenticationRetried", true);
-                mProvisioningRetriedUri = Utils::fromCoreString(uri);
+                mProvisioningRetriedUri = BaseUtils::fromCoreString(uri);
                 QTimer::singleShot(250, this, [this, core, uri]() {
                     if (uri.empty() || mCore != core || core->getProvisioningUri() != uri) return;
                     // The SIP core fetches its document when it starts (setting its address fetches nothing): the
@@ -599,7 +600,7 @@ void CoreModel::onConfiguringStatus(const std::shared_ptr<talvio::Core> &core, t
         QMutexLocker locker(&mConfiguringMutex);
         mConfiguring.reported = true;
         mConfiguring.status = status;
-        mConfiguring.message = Utils::fromCoreString(message);
+        mConfiguring.message = BaseUtils::fromCoreString(message);
     }
     if (status == talvio::ConfiguringState::Successful) mProvisioningRetriedUri.clear();
     if (status == talvio::ConfiguringState::Successful || status == talvio::ConfiguringState::Failed) {
@@ -677,7 +678,7 @@ void CoreModel::onNotifyPresenceReceivedForUriOrTel(const std::shared_ptr<talvio
 
 namespace {
 bool chatFeatureDisabled() {
-    auto settings = SettingsModel::getInstance();
+    auto settings = CoreSettings::get();
     return settings && settings->getDisableChatFeature();
 }
 } // namespace
@@ -792,7 +793,7 @@ void CoreModel::onMessageWaitingIndicationChanged(const std::shared_ptr<talvio::
     mNewMessageCount.store(newMessageCount);
     QString mailbox;
     if (mwi && mwi->getAccountAddress())
-        mailbox = Utils::fromCoreString(mwi->getAccountAddress()->getUsername()).trimmed();
+        mailbox = BaseUtils::fromCoreString(mwi->getAccountAddress()->getUsername()).trimmed();
     qInfo() << "[Brevane MWI] waiting" << waiting << "new" << newMessageCount << "mailbox"
             << (mailbox.isEmpty() ? QStringLiteral("<not supplied>") : mailbox);
     Q_EMIT globalMessageWaitingIndicationChanged(waiting, newMessageCount);

@@ -2,9 +2,9 @@
 // call tones under do-not-disturb and the presence of the accounts while calls exist.
 #include "sipcore/CoreModel.hpp"
 
+#include "bridge/BaseUtils.hpp"
 #include "platform/ExternalUrl.hpp"
-#include "settings/SettingsModel.hpp"
-#include "utils/Utils.hpp"
+#include "sipcore/CoreSettings.hpp"
 
 #include "talvio/account.hh"
 #include "talvio/address.hh"
@@ -69,8 +69,8 @@ void CoreModel::onCallStateChanged(const std::shared_ptr<talvio::Core> &core, co
                 openCallControlUrl(core, call, "outgoing_answered_url_enabled", "outgoing_answered_url");
             break;
         case talvio::Call::State::End:
-            if (core && SettingsModel::dndEnabled(core->getConfig()) && core->getCallsNb() == 0)
-                if (auto settings = SettingsModel::getInstance()) settings->setCallToneIndicationsEnabled(false);
+            if (core && CoreSettings::dndEnabled(core->getConfig()) && core->getCallsNb() == 0)
+                if (auto settings = CoreSettings::get()) settings->setCallToneIndicationsEnabled(false);
             break;
         default:
             break;
@@ -107,12 +107,12 @@ void CoreModel::openCallControlUrl(const std::shared_ptr<talvio::Core> &core, co
     auto config = core->getConfig();
     if (!config || !config->getBool(UiSection, "call_control_enabled", false)) return;
     if (!config->getBool(UiSection, enabledKey, false)) return;
-    const QString urlTemplate = Utils::fromCoreString(config->getString(UiSection, templateKey, "")).trimmed();
+    const QString urlTemplate = BaseUtils::fromCoreString(config->getString(UiSection, templateKey, "")).trimmed();
     if (urlTemplate.isEmpty()) return;
     auto remote = call->getRemoteAddress();
     if (!remote) return;
-    const QUrl url = makeCallControlUrl(urlTemplate, Utils::fromCoreString(remote->getUsername()),
-                                        Utils::fromCoreString(remote->getDisplayName()));
+    const QUrl url = makeCallControlUrl(urlTemplate, BaseUtils::fromCoreString(remote->getUsername()),
+                                        BaseUtils::fromCoreString(remote->getDisplayName()));
     if (url.isEmpty()) {
         qWarning().noquote() << "Call Control rejected an invalid or unsupported URL template";
         return;

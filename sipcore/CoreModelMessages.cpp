@@ -2,9 +2,9 @@
 // home-domain conversation with the same extension, and the retransmission index of those copies.
 #include "sipcore/CoreModel.hpp"
 
-#include "settings/SettingsModel.hpp"
-#include "utils/ToolModel.hpp"
-#include "utils/Utils.hpp"
+#include "bridge/BaseUtils.hpp"
+#include "sipcore/CoreSettings.hpp"
+#include "sipcore/CoreTools.hpp"
 
 #include "talvio/account.hh"
 #include "talvio/address.hh"
@@ -25,7 +25,7 @@ constexpr int HistoryChunk = 256;
 const char *const DomainAliasPrefix = "domain-alias:";
 
 bool chatDisabled() {
-    auto settings = SettingsModel::getInstance();
+    auto settings = CoreSettings::get();
     return settings && settings->getDisableChatFeature();
 }
 
@@ -34,7 +34,7 @@ QByteArray digest(const std::string &data) {
 }
 
 bool accountRegisteredFor(const std::shared_ptr<talvio::ChatMessage> &message) {
-    auto account = message ? ToolModel::findAccount(message->getToAddress()) : nullptr;
+    auto account = message ? CoreTools::findAccount(message->getToAddress()) : nullptr;
     return account && account->getState() == talvio::RegistrationState::Ok;
 }
 
@@ -50,7 +50,7 @@ QStringList CoreModel::getDomainAliases(const std::shared_ptr<talvio::Config> &c
     static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
     QStringList aliases;
     for (const QString &alias :
-         Utils::fromCoreString(config->getString(SettingsModel::AppSection, "domain_aliases", ""))
+         BaseUtils::fromCoreString(config->getString(CoreSettings::AppSection, "domain_aliases", ""))
                  .split(separators, Qt::SkipEmptyParts))
         aliases.append(alias.toLower());
     return aliases;
@@ -78,15 +78,15 @@ bool CoreModel::isHiddenDomainAlias(const std::shared_ptr<talvio::ChatRoom> &roo
     auto peer = room->getPeerAddress();
     auto params = account ? account->getParams() : nullptr;
     auto identity = params ? params->getIdentityAddress() : nullptr;
-    const QString home = identity ? Utils::fromCoreString(identity->getDomain()).toLower() : QString();
+    const QString home = identity ? BaseUtils::fromCoreString(identity->getDomain()).toLower() : QString();
     if (!peer || home.isEmpty() || peer->getUsername().empty()) return false;
-    const QString domain = Utils::fromCoreString(peer->getDomain()).toLower();
+    const QString domain = BaseUtils::fromCoreString(peer->getDomain()).toLower();
     if (domain == home || !aliasDomains.contains(domain)) return false;
     for (const auto &other : rooms) {
         if (!other || other == room || !isSettledRoom(other)) continue;
         auto otherPeer = other->getPeerAddress();
         if (otherPeer && otherPeer->getUsername() == peer->getUsername() &&
-            Utils::fromCoreString(otherPeer->getDomain()).toLower() == home)
+            BaseUtils::fromCoreString(otherPeer->getDomain()).toLower() == home)
             return true;
     }
     return false;
@@ -116,9 +116,9 @@ std::shared_ptr<talvio::ChatRoom> CoreModel::findDomainAliasTarget(const std::sh
     const std::string homeDomain = identity->getDomain();
     if (user.empty() || homeDomain.empty() || peer->getDomain() == homeDomain) return nullptr;
     // Only the tenant's own alias domains: a sender of any other domain keeps its own conversation.
-    if (!getDomainAliases(core->getConfig()).contains(Utils::fromCoreString(peer->getDomain()).toLower()))
+    if (!getDomainAliases(core->getConfig()).contains(BaseUtils::fromCoreString(peer->getDomain()).toLower()))
         return nullptr;
-    extension = Utils::fromCoreString(user);
+    extension = BaseUtils::fromCoreString(user);
     for (const auto &candidate : core->getChatRooms()) {
         if (!candidate || candidate == room) continue;
         auto candidatePeer = candidate->getPeerAddress();

@@ -1,7 +1,7 @@
 #include "sipcore/CoreModel.hpp"
 
-#include "settings/SettingsModel.hpp"
-#include "utils/Utils.hpp"
+#include "bridge/BaseUtils.hpp"
+#include "sipcore/CoreSettings.hpp"
 
 #include "talvio/account.hh"
 #include "talvio/address.hh"
@@ -28,7 +28,7 @@ struct MigrationSettings {
 MigrationSettings readMigrationSettings(const std::shared_ptr<talvio::Config> &config) {
     MigrationSettings m;
     m.legacyServiceDomain =
-            config->getString(MigrationSection, "legacy_service_domain", SettingsModel::DefaultSipDomain);
+            config->getString(MigrationSection, "legacy_service_domain", CoreSettings::DefaultSipDomain);
     std::string base = m.legacyServiceDomain;
     if (base.rfind("sip.", 0) == 0) base = base.substr(4);
     m.legacyConferenceFactoryUri = config->getString(MigrationSection, "legacy_conference_factory_uri",
@@ -48,7 +48,7 @@ MigrationSettings readMigrationSettings(const std::shared_ptr<talvio::Config> &c
 void CoreModel::migrate() {
     if (!mCore) return;
     auto config = mCore->getConfig();
-    const int version = config->getInt(SettingsModel::UiSection, "rc_version", 0);
+    const int version = config->getInt(CoreSettings::UiSection, "rc_version", 0);
     if (version == RcVersion) return;
     if (version > RcVersion) {
         qWarning().noquote() << log().arg(QStringLiteral("RC file version (%1) is more recent than app rc file "
@@ -63,7 +63,8 @@ void CoreModel::migrate() {
     for (const auto &account : mCore->getAccountList()) {
         auto params = account->getParams()->clone();
         auto identityAddress = params->getIdentityAddress();
-        const QString identity = identityAddress ? Utils::fromCoreString(identityAddress->asString()) : "no-identity";
+        const QString identity =
+                identityAddress ? BaseUtils::fromCoreString(identityAddress->asString()) : "no-identity";
         auto migrating = [&](const QString &text) {
             qInfo().noquote() << log().arg(QStringLiteral("Migrating %1 %2").arg(identity, text));
         };
@@ -77,9 +78,10 @@ void CoreModel::migrate() {
                 const bool present = !params->getConferenceFactoryUri().empty();
                 if (!present)
                     params->setConferenceFactoryAddress(mCore->interpretUrl(settings.legacyConferenceFactoryUri));
-                migrating(QStringLiteral("for version 2. Conference factory URI %1")
-                                  .arg(present ? QStringLiteral("unchanged")
-                                               : "= " + Utils::fromCoreString(settings.legacyConferenceFactoryUri)));
+                migrating(
+                        QStringLiteral("for version 2. Conference factory URI %1")
+                                .arg(present ? QStringLiteral("unchanged")
+                                             : "= " + BaseUtils::fromCoreString(settings.legacyConferenceFactoryUri)));
             }
             if (version < 3) {
                 params->enableCpimInBasicChatRoom(true);
@@ -94,10 +96,10 @@ void CoreModel::migrate() {
                 if (!present)
                     params->setAudioVideoConferenceFactoryAddress(
                             mCore->interpretUrl(settings.legacyVideoConferenceFactoryUri));
-                migrating(
-                        QStringLiteral("for version 5. Video conference factory URI %1")
-                                .arg(present ? QStringLiteral("unchanged")
-                                             : "= " + Utils::fromCoreString(settings.legacyVideoConferenceFactoryUri)));
+                migrating(QStringLiteral("for version 5. Video conference factory URI %1")
+                                  .arg(present ? QStringLiteral("unchanged")
+                                               : "= " + BaseUtils::fromCoreString(
+                                                                settings.legacyVideoConferenceFactoryUri)));
             }
             if (version < 6) {
                 params->setPublishExpires(120);
@@ -108,13 +110,13 @@ void CoreModel::migrate() {
                     if (auto route = mCore->interpretUrl(settings.legacyServiceRoute)) {
                         params->setRoutesAddresses({route});
                         migrating("for version 7. Setting route to: " +
-                                  Utils::fromCoreString(settings.legacyServiceRoute));
+                                  BaseUtils::fromCoreString(settings.legacyServiceRoute));
                     }
                 }
                 if (mCore->getLogCollectionUploadServerUrl() == settings.legacyLogUploadUrl) {
                     mCore->setLogCollectionUploadServerUrl(settings.logUploadUrl);
                     migrating("for version 7. Setting Log collection upload server rul to: " +
-                              Utils::fromCoreString(settings.logUploadUrl));
+                              BaseUtils::fromCoreString(settings.logUploadUrl));
                 }
             }
         }
@@ -128,5 +130,5 @@ void CoreModel::migrate() {
     if (!config->hasEntry("video", "automatically_accept")) config->setInt("video", "automatically_accept", 1);
     if (!config->hasEntry("video", "automatically_initiate")) config->setInt("video", "automatically_initiate", 0);
     config->setInt("video", "automatically_accept_direction", 2);
-    config->setInt(SettingsModel::UiSection, "rc_version", RcVersion);
+    config->setInt(CoreSettings::UiSection, "rc_version", RcVersion);
 }

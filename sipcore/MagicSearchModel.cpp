@@ -1,10 +1,10 @@
 #include "sipcore/MagicSearchModel.hpp"
 
+#include "bridge/BaseUtils.hpp"
 #include "bridge/Thread.hpp"
-#include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
-#include "utils/ToolModel.hpp"
-#include "utils/Utils.hpp"
+#include "sipcore/CoreSettings.hpp"
+#include "sipcore/CoreTools.hpp"
 
 #include "talvio/address.hh"
 #include "talvio/friend.hh"
@@ -32,7 +32,7 @@ void MagicSearchModel::search(QString filter, int sourceFlags, TalvioEnums::Magi
     filter = filter.toLower();
     mLastSearch = filter;
     setMaxResults(maxResults);
-    auto settings = SettingsModel::getInstance();
+    auto settings = CoreSettings::get();
     const int cardDavMinimum = settings ? settings->getCardDAVMinCharResearch() : 0;
     if (filter.isEmpty() || filter == "*") {
         if ((sourceFlags & LdapServers) && !(settings && settings->getSyncLdapContacts())) sourceFlags &= ~LdapServers;
@@ -41,7 +41,7 @@ void MagicSearchModel::search(QString filter, int sourceFlags, TalvioEnums::Magi
     if ((sourceFlags & RemoteCardDAV) && filter.size() < cardDavMinimum) sourceFlags &= ~RemoteCardDAV;
     qInfo().noquote() << log().arg("Searching ") << filter << " from " << sourceFlags << " with limit " << maxResults;
     const auto libraryAggregation = TalvioEnums::toTalvio(aggregation);
-    const std::string text = filter == "*" ? std::string() : Utils::toCoreString(filter);
+    const std::string text = filter == "*" ? std::string() : BaseUtils::toCoreString(filter);
     if (mMonitor) mMonitor->getContactsListAsync(text, "", sourceFlags, libraryAggregation);
 }
 
@@ -65,8 +65,8 @@ void MagicSearchModel::onSearchResultsReceived(const std::shared_ptr<talvio::Mag
             magicSearch ? magicSearch->getLastSearch() : std::list<std::shared_ptr<talvio::SearchResult>>();
     qInfo().noquote() << log().arg(
             QStringLiteral("SDK send callback: onSearchResultsReceived : %1 results.").arg(results.size()));
-    ToolModel::getAppFriendList();
-    auto ldapFriends = ToolModel::getLdapFriendList();
+    CoreTools::getAppFriendList();
+    auto ldapFriends = CoreTools::getLdapFriendList();
     Q_EMIT searchResultsReceived(results);
     auto coreModel = CoreModel::getInstance();
     for (const auto &result : results) {
@@ -91,7 +91,7 @@ void MagicSearchModel::updateFriendListWithFriend(const std::shared_ptr<talvio::
                                                   std::shared_ptr<talvio::FriendList> friendList) {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     if (!f) return;
-    if (ToolModel::friendIsInFriendList(friendList, f)) return;
+    if (CoreTools::friendIsInFriendList(friendList, f)) return;
     auto replace = [&](const std::shared_ptr<talvio::Friend> &old) {
         friendList->removeFriend(old);
         friendList->addFriend(f);

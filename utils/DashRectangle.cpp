@@ -1,6 +1,6 @@
 #include "utils/DashRectangle.hpp"
 
-#include "utils/AppAccess.hpp"
+#include "bridge/AppAccess.hpp"
 
 #include <QPainter>
 #include <QPen>

@@ -2,7 +2,6 @@
 
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
-#include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Bzip2.hpp"
 #include "utils/Utils.hpp"
@@ -129,45 +128,6 @@ ToolModel::~ToolModel() {}
 // Address lookups.
 // -----------------------------------------------------------------------------
 
-std::shared_ptr<talvio::Address> ToolModel::interpretUrl(const QString &address) {
-    if (address.isEmpty()) return nullptr;
-    auto coreModel = CoreModel::getInstance();
-    auto core = coreModel ? coreModel->getCore() : nullptr;
-    if (!core) return nullptr;
-    auto interpreted = core->interpretUrl(Utils::toCoreString(address), false);
-    if (interpreted) return interpreted;
-    QStringList parts = address.split(':');
-    if (parts.size() > 1 && parts.first() == "sip") {
-        parts.removeFirst();
-        return core->interpretUrl(Utils::toCoreString(parts.join(':')), false);
-    }
-    return nullptr;
-}
-
-namespace {
-std::shared_ptr<talvio::Core> sipCore() {
-    auto coreModel = CoreModel::getInstance();
-    return coreModel ? coreModel->getCore() : nullptr;
-}
-} // namespace
-
-std::shared_ptr<talvio::Account> ToolModel::findAccount(const std::shared_ptr<const talvio::Address> &address) {
-    auto core = sipCore();
-    if (!core || !address) return nullptr;
-    for (const auto &account : core->getAccountList()) {
-        auto params = account->getParams();
-        if (!params) continue;
-        auto identity = params->getIdentityAddress();
-        if (identity && identity->weakEqual(address)) return account;
-    }
-    return nullptr;
-}
-
-std::shared_ptr<talvio::Account> ToolModel::findAccount(const QString &address) {
-    auto interpreted = interpretUrl(address);
-    return interpreted ? findAccount(interpreted) : nullptr;
-}
-
 std::shared_ptr<talvio::Friend> ToolModel::findFriendByAddress(const std::shared_ptr<const talvio::Address> &address) {
     if (!address) return nullptr;
     const QString key = Utils::fromCoreString(address->asStringUriOnly());
@@ -226,6 +186,13 @@ QString ToolModel::getDisplayName(const QString &address) {
     return name.isEmpty() ? address : name;
 }
 
+namespace {
+std::shared_ptr<talvio::Core> sipCore() {
+    auto coreModel = CoreModel::getInstance();
+    return coreModel ? coreModel->getCore() : nullptr;
+}
+} // namespace
+
 // The account's registered contact, or its identity (the organizer of the meetings it schedules).
 static bool accountIsAddress(const std::shared_ptr<talvio::Account> &account,
                              const std::shared_ptr<const talvio::Address> &address) {
@@ -261,56 +228,6 @@ bool ToolModel::isLocal(const QString &address) {
     auto defaultAccount = core ? core->getDefaultAccount() : nullptr;
     if (!defaultAccount || !interpreted) return false;
     return accountIsAddress(defaultAccount, interpreted);
-}
-
-std::shared_ptr<talvio::FriendList> ToolModel::getFriendList(const std::string &listName) {
-    auto core = sipCore();
-    if (!core) return nullptr;
-    if (auto list = core->getFriendListByName(listName)) return list;
-    auto list = core->createFriendList();
-    if (!list) return nullptr;
-    list->setDisplayName(listName);
-    if (listName == "ldap_friends") list->setType(talvio::FriendList::Type::ApplicationCache);
-    core->addFriendList(list);
-    return list;
-}
-
-std::shared_ptr<talvio::FriendList> ToolModel::getAppFriendList() { return getFriendList("app_friends"); }
-
-std::shared_ptr<talvio::FriendList> ToolModel::getLdapFriendList() { return getFriendList("ldap_friends"); }
-
-bool ToolModel::friendIsInFriendList(const std::shared_ptr<talvio::FriendList> &friendList,
-                                     const std::shared_ptr<talvio::Friend> &f) {
-    if (!friendList) return false;
-    for (const auto &member : friendList->getFriends())
-        if (member == f) return true;
-    return false;
-}
-
-std::string ToolModel::getAccountConfigSection(const std::shared_ptr<talvio::Account> &account) {
-    auto core = sipCore();
-    if (!core) return "account";
-    int index = 0;
-    for (const auto &listed : core->getAccountList()) {
-        if (listed == account) return "proxy_" + std::to_string(index);
-        ++index;
-    }
-    return "account";
-}
-
-std::shared_ptr<talvio::Call> ToolModel::getCallByRemoteAddress(const QString &remoteAddress) {
-    auto interpreted = interpretUrl(remoteAddress);
-    auto core = sipCore();
-    if (!interpreted || !core) return nullptr;
-    return core->getCallByRemoteAddress2(interpreted);
-}
-
-QString ToolModel::computeUserAgent(const std::shared_ptr<talvio::Config> &config) {
-    QString deviceName = Utils::fromCoreString(SettingsModel::getDeviceName(config));
-    deviceName.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)");
-    QString userAgent = QStringLiteral("%1 (%2) %3 Qt/%4 TalvioSDK")
-                                .arg(Utils::getAppProductToken(), deviceName, Utils::getOsProduct(), qVersion());
-    return userAgent.remove("'");
 }
 
 // -----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
+#include "sipcore/CoreTools.hpp"
 
 #include <QHash>
 #include <QList>
@@ -33,20 +34,14 @@ class FriendList;
 class PresenceModel;
 } // namespace talvio
 
-class CallModel;
-
-// Static helpers over the SIP core, all meant for the SIP-core thread. The program never makes an instance.
-class ToolModel : public QObject, public AbstractObject {
+// Static helpers over the SIP core, all meant for the SIP-core thread. The program never makes an instance. Those of
+// CoreTools, which the SIP-core classes use too, are reached as ToolModel::... as well.
+class ToolModel : public QObject, public AbstractObject, public CoreTools {
     Q_OBJECT
 public:
     ToolModel(QObject *parent = nullptr);
     ~ToolModel();
 
-    // Address text -> SIP address. Empty for an empty or unreadable text; one retry without a leading "sip:".
-    static std::shared_ptr<talvio::Address> interpretUrl(const QString &address);
-    // Lookups (SIP-core thread). Addresses are compared weakly (user and domain); empty pointers when nothing matches.
-    static std::shared_ptr<talvio::Account> findAccount(const std::shared_ptr<const talvio::Address> &address);
-    static std::shared_ptr<talvio::Account> findAccount(const QString &address);
     // The friend of the address: the contacts cache's known friends, then its directory results, then the core
     // (a friend it finds becomes a known friend). An address unknown everywhere is recorded once and, when the core
     // has remote contact directories, searched there once; a later call finds the directory's answer.
@@ -63,22 +58,6 @@ public:
     static bool isMe(const std::shared_ptr<const talvio::Address> &address);
     // Whether the text is the default account's contact address; false without a default account.
     static bool isLocal(const QString &address);
-    // The friend list of that name, created (and added to the core) when missing; "ldap_friends" gets the
-    // application-cache type.
-    static std::shared_ptr<talvio::FriendList> getFriendList(const std::string &listName);
-    static std::shared_ptr<talvio::FriendList> getAppFriendList();
-    static std::shared_ptr<talvio::FriendList> getLdapFriendList();
-    // Whether the very friend object (not an equal one) is in the list.
-    static bool friendIsInFriendList(const std::shared_ptr<talvio::FriendList> &friendList,
-                                     const std::shared_ptr<talvio::Friend> &f);
-    // "proxy_N" with N the account's position in the core's account list, "account" when it is not listed.
-    static std::string getAccountConfigSection(const std::shared_ptr<talvio::Account> &account);
-
-    // The call whose remote address is the interpreted text; empty when none.
-    static std::shared_ptr<talvio::Call> getCallByRemoteAddress(const QString &remoteAddress);
-
-    // "<product token> (<device name>) <os> Qt/<version> TalvioSDK", apostrophes removed.
-    static QString computeUserAgent(const std::shared_ptr<talvio::Config> &config);
 
     // ---- Audio devices and presence mapping (ToolModelDevices.cpp) ----------------------------------------------
     // {"id": device id, "display_name": "<driver>: <device name>"}; for no device an empty id and the unknown name.
@@ -134,8 +113,9 @@ public:
     static std::shared_ptr<talvio::ChatRoom> createChat(const std::shared_ptr<talvio::Address> &participant);
     // Cleans the given address in place (parameters and headers removed).
     static std::shared_ptr<talvio::ChatRoom> lookupChatForAddress(std::shared_ptr<talvio::Address> participant);
-    static std::shared_ptr<talvio::ChatRoom> lookupCurrentCallChat(const std::shared_ptr<CallModel> &callModel);
-    static std::shared_ptr<talvio::ChatRoom> createCurrentCallChat(const std::shared_ptr<CallModel> &callModel);
+    // The conversation of a call: its conference's, else the one-to-one room with its remote address.
+    static std::shared_ptr<talvio::ChatRoom> lookupCurrentCallChat(const std::shared_ptr<talvio::Call> &call);
+    static std::shared_ptr<talvio::ChatRoom> createCurrentCallChat(const std::shared_ptr<talvio::Call> &call);
     static std::shared_ptr<talvio::ChatRoom>
     createGroupChat(const QString &subject, const std::list<std::shared_ptr<talvio::Address>> &participants);
     // ---- end of calls and chats ----------------------------------------------------------------------------------

@@ -3,9 +3,8 @@
 
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
-#include "calls/CallModel.hpp"
-#include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "sipcore/CoreSettings.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/account.hh"
@@ -171,8 +170,8 @@ bool placeCall(const PendingCall &request, QString *errorMessage) {
     }
     talvio::MediaEncryption encryption = request.mediaEncryption;
     if (core->findConferenceInformationFromUri(address)) encryption = talvio::MediaEncryption::Zrtp;
-    if (SettingsModel::dndEnabled(core->getConfig())) {
-        if (auto settings = SettingsModel::getInstance()) settings->setCallToneIndicationsEnabled(true);
+    if (CoreSettings::dndEnabled(core->getConfig())) {
+        if (auto settings = CoreSettings::get()) settings->setCallToneIndicationsEnabled(true);
     }
     auto params = core->createCallParams(nullptr);
     if (!params) {
@@ -238,7 +237,7 @@ std::shared_ptr<talvio::Conference> ToolModel::createConference(const QString &s
     }
     params->setAccount(account);
     params->setSubject(Utils::toCoreString(subject));
-    auto settings = SettingsModel::getInstance();
+    auto settings = CoreSettings::get();
     const bool endToEnd = settings && settings->getCreateEndToEndEncryptedMeetingsAndGroupCalls();
     params->setSecurityLevel(endToEnd ? talvio::Conference::SecurityLevel::EndToEnd
                                       : talvio::Conference::SecurityLevel::PointToPoint);
@@ -313,7 +312,7 @@ ToolModel::getChatRoomParams(const std::shared_ptr<talvio::Call> &call,
     }
     chatParams->deactivateEphemeral();
     auto accountParams = account->getParams();
-    const auto settings = SettingsModel::getInstance();
+    const auto settings = CoreSettings::get();
     const QString defaultDomain = settings ? settings->getDefaultDomain() : QString();
     const QString remoteDomain = remoteAddress ? Utils::fromCoreString(remoteAddress->getDomain()) : QString();
     const bool sameDomain = remoteAddress && remoteDomain == defaultDomain && accountParams &&
@@ -374,11 +373,9 @@ std::shared_ptr<talvio::ChatRoom> ToolModel::lookupChatForAddress(std::shared_pt
     return room;
 }
 
-std::shared_ptr<talvio::ChatRoom> ToolModel::lookupCurrentCallChat(const std::shared_ptr<CallModel> &callModel) {
-    if (!callModel) return nullptr;
-    if (auto conference = callModel->getConference()) return conference->getChatRoom();
-    auto call = callModel->mMonitor;
+std::shared_ptr<talvio::ChatRoom> ToolModel::lookupCurrentCallChat(const std::shared_ptr<talvio::Call> &call) {
     if (!call) return nullptr;
+    if (auto conference = call->getConference()) return conference->getChatRoom();
     std::shared_ptr<talvio::Address> noRemote;
     auto params = getChatRoomParams(call, noRemote);
     auto remote = call->getRemoteAddress();
@@ -394,12 +391,11 @@ std::shared_ptr<talvio::ChatRoom> ToolModel::lookupCurrentCallChat(const std::sh
     return room;
 }
 
-std::shared_ptr<talvio::ChatRoom> ToolModel::createCurrentCallChat(const std::shared_ptr<CallModel> &callModel) {
-    if (!callModel || !callModel->mMonitor) return nullptr;
-    auto call = callModel->mMonitor;
+std::shared_ptr<talvio::ChatRoom> ToolModel::createCurrentCallChat(const std::shared_ptr<talvio::Call> &call) {
+    if (!call) return nullptr;
     auto remote = call->getRemoteAddress();
     std::list<std::shared_ptr<talvio::Address>> participants;
-    if (auto conference = callModel->getConference()) {
+    if (auto conference = call->getConference()) {
         for (const auto &participant : conference->getParticipantList())
             if (participant && participant->getAddress()) participants.push_back(participant->getAddress()->clone());
     } else if (remote) {

@@ -1,11 +1,10 @@
 #include "utils/Utils.hpp"
 
-#include "utils/AppAccess.hpp"
+#include "bridge/AppAccess.hpp"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
-#include <QSysInfo>
 #include <QTime>
 
 DEFINE_ABSTRACT_OBJECT(Utils)
@@ -33,16 +32,7 @@ void Utils::smartShowWindow(QQuickWindow *window) {
 
 void Utils::showInformationPopup(const QString &title, const QString &description, bool isSuccess,
                                  QQuickWindow *window) {
-    // The given window when it shows popups (a bare test window, a window of a component may not), else the main one.
-    if (window && window->metaObject()->indexOfMethod("showInformationPopup(QVariant,QVariant,QVariant)") < 0)
-        window = nullptr;
-    if (!window) window = getMainWindow();
-    if (!window) {
-        qWarning().noquote() << QStringLiteral("[Utils]: no window to show the popup \"%1\"").arg(title);
-        return;
-    }
-    QMetaObject::invokeMethod(window, "showInformationPopup", Qt::AutoConnection, Q_ARG(QVariant, title),
-                              Q_ARG(QVariant, description), Q_ARG(QVariant, isSuccess));
+    BaseUtils::showInformationPopup(title, description, isSuccess, window);
 }
 
 QList<QVariant> Utils::append(const QList<QVariant> &a, const QList<QVariant> &b) { return a + b; }
@@ -59,21 +49,3 @@ QString Utils::formatDuration(int durationMs) {
     if (days == 1) return tr("duration_tomorrow");
     return tr("duration_number_of_days", "", int(days));
 }
-
-QString Utils::getOsProduct() {
-    QString type = QSysInfo::productType();
-    QString version = QSysInfo::productVersion();
-    type.replace(QLatin1Char(' '), QLatin1Char('-'));
-    version.remove(QLatin1Char(' '));
-    return type + QLatin1Char('/') + version;
-}
-
-QString Utils::getAppProductToken() {
-    QString product = QStringLiteral("Brevane PBX-Desktop");
-    product.remove(QLatin1Char(' '));
-    return product + QLatin1Char('/') + QCoreApplication::applicationVersion();
-}
-
-std::string Utils::toCoreString(const QString &str) { return str.toStdString(); }
-
-QString Utils::fromCoreString(const std::string &str) { return QString::fromUtf8(str.data(), qsizetype(str.size())); }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
-#include "bridge/DeleteLater.hpp"
+#include "bridge/BaseUtils.hpp"
 
 #include <QList>
 #include <QObject>
@@ -30,20 +30,12 @@
 #include <QTimeZone>
 #include <functional>
 #include <list>
-class BoundedNetworkAccessManager;
-class CallGui;
-class CallHistoryGui;
-class RecorderGui;
-class ChatGui;
-class ChatMessageGui;
 class VariantObject;
-namespace talvio {
-class Config;
-}
 
-// Helpers shared by every page and by the classes of every feature. QML reaches
-// them through the singleton "UtilsCpp"; C++ calls the static functions.
-class Utils : public QObject, public AbstractObject {
+// Helpers shared by every page and by the classes of every feature, needing none of the features. QML reaches them
+// through the singleton "UtilsCpp" (app/QmlUtils, which adds the features' own); C++ calls the static functions. The
+// popup, text and product helpers of BaseUtils are reached as Utils::... too.
+class Utils : public QObject, public AbstractObject, public BaseUtils {
     Q_OBJECT
 public:
     explicit Utils(QObject *parent = nullptr) : QObject(parent) {}
@@ -53,8 +45,7 @@ public:
     Q_INVOKABLE static QQuickWindow *getLastActiveWindow();
     Q_INVOKABLE static void setLastActiveWindow(QQuickWindow *data);
     Q_INVOKABLE static void smartShowWindow(QQuickWindow *window);
-    // Any thread: the window's QML function runs on the window's thread. In the given window when it shows popups,
-    // else in the main window.
+    // Any thread (BaseUtils::showInformationPopup, for the pages).
     Q_INVOKABLE static void showInformationPopup(const QString &title, const QString &description,
                                                  bool isSuccess = true, QQuickWindow *window = nullptr);
     Q_INVOKABLE static QList<QVariant> append(const QList<QVariant> &a, const QList<QVariant> &b);
@@ -62,94 +53,10 @@ public:
     // Durations.
     Q_INVOKABLE static QString formatDuration(int durationMs);
 
-    // Operating system and product texts (any thread).
-    static QString getOsProduct();
-    static QString getAppProductToken();
-
-    // Text exchanged with the SIP core is UTF-8 (any thread).
-    static std::string toCoreString(const QString &str);
-    static QString fromCoreString(const std::string &str);
-
-    // A shared pointer whose last release hands the object to its thread's event loop.
-    template <class T, class... Args> static std::shared_ptr<T> makeQObject_ptr(Args &&...args) {
-        T *obj = new T(std::forward<Args>(args)...);
-        try {
-            return std::shared_ptr<T>(obj, [](T *o) { deleteLaterWhileRunning(o); });
-        } catch (...) {
-            obj->deleteLater();
-            throw;
-        }
-    }
-
     // ---------------------------------------------------------------------------------------------
-    // Calls, desk-phone dialling, address lookups, ZRTP tokens and checksums.
+    // Address lookups, ZRTP tokens and checksums. (Calls: calls/CallUtils; conversations: chat/ChatUtils;
+    // friend lookups: contacts/ContactUtils; QML reaches them all through app/QmlUtils.)
     // ---------------------------------------------------------------------------------------------
-
-    // Outgoing call from the user interface (GUI thread): a SIP call placed on the SIP-core thread, or a
-    // click-to-dial request to the PBX when desk-phone control is switched on.
-    Q_INVOKABLE static void
-    createCall(const QString &sipAddress, QVariantMap options = {},
-               TalvioEnums::MediaEncryption mediaEncryption = TalvioEnums::MediaEncryption::None,
-               const QString &prepareTransfertAddress = "", const QHash<QString, QString> &headers = {});
-    Q_INVOKABLE static bool ctiAvailable();
-    Q_INVOKABLE static void openCallsWindow(CallGui *call);
-    // The in-call window, made on first use, showing the call when one is given; null without an application.
-    Q_INVOKABLE static QQuickWindow *getOrCreateCallsWindow(const QVariant &callGui = QVariant());
-    // Destroys the in-call window while no call is live; does nothing otherwise.
-    Q_INVOKABLE static void closeCallsWindow();
-    // Group call (GUI thread): the conference is made on the SIP-core thread; a failure shows a popup.
-    static void createGroupCall(QString subject, const std::list<QString> &participantAddresses);
-    // The same from the interface, which holds the chosen addresses in a list of strings.
-    Q_INVOKABLE static void createGroupCall(const QString &subject, const QVariantList &participantAddresses);
-    // The tone of the first character of the text, played on this device (SIP-core thread); nothing for "".
-    Q_INVOKABLE static void playDtmf(const QString &dtmf);
-
-    // Conversations (UtilsChat.cpp). The lookups return null while the SIP core is not started; their value is a
-    // ChatGui* (owned by the QML engine once read) or invalid.
-    Q_INVOKABLE static VariantObject *getChatForAddress(QString address);
-    Q_INVOKABLE static VariantObject *getChatForCallLog(CallHistoryGui *callLog);
-    Q_INVOKABLE static VariantObject *getCurrentCallChat(CallGui *call);
-    Q_INVOKABLE static VariantObject *createGroupChat(QString subject, QStringList participantAddresses);
-    Q_INVOKABLE static void openChat(ChatGui *chat);
-    // Message actions (UtilsChat.cpp): missing inputs give an error popup at once; the message is built and sent on
-    // the SIP-core thread.
-    Q_INVOKABLE static void forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui);
-    Q_INVOKABLE static void sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text,
-                                             QVariantList files);
-    Q_INVOKABLE static void sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text,
-                                               QVariantList files);
-    // Voice messages (UtilsChat.cpp): the recording of the recorder as a message of the chat, made for preview
-    // (value: a ChatMessageGui* or invalid; null while the SIP core is not started) or made and sent.
-    Q_INVOKABLE static VariantObject *createVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui);
-    Q_INVOKABLE static void sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui);
-
-    // Desk-phone click-to-dial: values read on the SIP-core thread ("brevane_cti" section), sent on the GUI thread.
-    struct CtiDialJob {
-        QUrl url;
-        QByteArray apiKey;
-        QString sourceExtension;
-        QString sourceAccount;
-        QString sourceServer;
-        QString destination;
-        int dialTimeout = 30;
-        bool valid = false;
-    };
-    // Title, text, success: where the outcome of a desk-phone dial is shown (an information popup by default).
-    using CtiReport = std::function<void(const QString &, const QString &, bool)>;
-    // The number to dial from a SIP or tel address: user part, percent-decoded.
-    static QString computeCtiDestination(const QString &address);
-    // Reads the desk-phone settings. The job is only valid for https, or for http to a loopback host.
-    static CtiDialJob buildCtiDialJob(const std::shared_ptr<talvio::Config> &config, const QString &identityUsername,
-                                      const QString &destination);
-    // The JSON body of the dial request (compact, keys in alphabetical order).
-    static QByteArray makeCtiDialBody(const CtiDialJob &job);
-    // Any thread: reads the desk-phone settings on the SIP-core thread, then dials from the GUI thread.
-    static void requestCtiDial(const QString &destination);
-    // GUI thread: sends the dial request (one at a time) and reports its outcome.
-    static void dialCti(const CtiDialJob &job, CtiReport report = {});
-    // The one network manager of desk-phone requests (1 MiB replies, 30 s), made on first use.
-    static BoundedNetworkAccessManager *getCtiNetworkManager();
-    static bool isCtiDialPending();
 
     // Address texts (GUI thread, immediate).
     Q_INVOKABLE static QString getUsername(const QString &address);
@@ -177,11 +84,6 @@ public:
     // Values computed on the SIP-core thread; null while the SIP core is not started.
     Q_INVOKABLE static VariantObject *getDisplayName(const QString &address);
     Q_INVOKABLE static VariantObject *interpretUrl(const QString &uri);
-    Q_INVOKABLE static VariantObject *findFriendByAddress(const QString &address);
-    Q_INVOKABLE static VariantObject *findAvatarByAddress(const QString &address);
-    Q_INVOKABLE static VariantObject *getFriendAddressSecurityLevel(const QString &address);
-    Q_INVOKABLE static VariantObject *getFriendSecurityLevel(const QString &address);
-    Q_INVOKABLE static VariantObject *findLocalAccountByAddress(const QString &address);
     Q_INVOKABLE static VariantObject *haveAccount();
     Q_INVOKABLE static VariantObject *isMe(const QString &address);
     Q_INVOKABLE static VariantObject *isLocal(const QString &address);
@@ -295,12 +197,6 @@ public:
     Q_INVOKABLE static bool stringMatchFormat(const QString &toMatch, const QRegularExpression &regExp);
 
     // Message text.
-    // Rich text of a message computed on the SIP-core thread (value: QString); null while the core is not started.
-    // `chat` is the conversation's ChatGui: its room resolves mentions once the chat classes provide it.
-    Q_INVOKABLE static VariantObject *encodeTextToQmlRichFormat(const QString &text,
-                                                                const QString &textPartToBold = QString(),
-                                                                const QVariantMap &options = QVariantMap(),
-                                                                QObject *chat = nullptr);
     Q_INVOKABLE static QString boldTextPart(const QString &text, const QString &regex);
     Q_INVOKABLE static QString encodeEmojiToQmlRichFormat(const QString &body);
     Q_INVOKABLE static bool isOnlyEmojis(const QString &text);

@@ -3,10 +3,9 @@
 
 #include "bridge/AppContext.hpp"
 
-#include "accounts/AccountGui.hpp"
+#include "bridge/AppAccess.hpp"
 #include "bridge/VariantObject.hpp"
 #include "sipcore/CoreModel.hpp"
-#include "utils/AppAccess.hpp"
 #include "utils/ToolModel.hpp"
 #include <QCoreApplication>
 
@@ -175,15 +174,6 @@ VariantObject *Utils::interpretUrl(const QString &uri) {
         object->requestValue();
     }
     return object;
-}
-
-VariantObject *Utils::findLocalAccountByAddress(const QString &address) {
-    if (!coreStarted()) return nullptr;
-    return requested("findLocalAccountByAddress", QVariant(), [address]() {
-        auto account = ToolModel::findAccount(address);
-        if (!account) return QVariant();
-        return QVariant::fromValue(new AccountGui(AccountCore::create(account)));
-    });
 }
 
 VariantObject *Utils::haveAccount() {

@@ -1,13 +1,6 @@
 // Message and name text prepared for display: bolding, emoji tests, empty test, ephemeral labels.
 #include "utils/Utils.hpp"
 
-#include "bridge/AppContext.hpp"
-#include "bridge/VariantObject.hpp"
-#include "chat/ChatCore.hpp"
-#include "chat/ChatGui.hpp"
-#include "chat/ChatModel.hpp"
-#include "utils/ToolModel.hpp"
-
 #include <QByteArray>
 #include <QDebug>
 #include <QJsonDocument>
@@ -28,24 +21,6 @@ bool Utils::isEmojiCodepoint(char32_t code) {
     for (const Range &range : ranges)
         if (code >= range.first && code <= range.last) return true;
     return false;
-}
-
-VariantObject *Utils::encodeTextToQmlRichFormat(const QString &text, const QString &textPartToBold,
-                                                const QVariantMap &options, QObject *chat) {
-    auto app = AppContext::get();
-    if (!app || !app->getCoreStarted()) return nullptr;
-    // The conversation's room (its model keeps it for life) resolves the mentions of its participants; without a
-    // conversation, mentions stay text while links and escaping apply.
-    std::shared_ptr<talvio::ChatRoom> room;
-    if (auto gui = qobject_cast<ChatGui *>(chat))
-        if (auto core = gui->getCore())
-            if (auto model = core->getModel()) room = model->getMonitor();
-    auto object = new VariantObject(QStringLiteral("encodeTextToQmlRichFormat"), QVariant());
-    object->makeRequest([text, textPartToBold, options, room]() {
-        return QVariant(ToolModel::encodeTextToQmlRichFormat(text, textPartToBold, options, room));
-    });
-    object->requestValue();
-    return object;
 }
 
 QString Utils::boldTextPart(const QString &text, const QString &regex) {

@@ -1,6 +1,6 @@
 // A meeting booked by the program's SIP core (registered at a kamailio registrar) at the conference server of the
 // tests (TestFocus.hpp) and joined as the waiting room joins it: the call to the meeting's address placed by
-// Utils::createCall, followed by the call list, whose call core makes the conference core of the conference the
+// CallUtils::createCall, followed by the call list, whose call core makes the conference core of the conference the
 // server hosts. Two peers join with calls of their own. The calls window's lists then show the meeting: its subject,
 // the participants newest first and the user last (organizer, administrator), every device once; an administrator
 // right given and a participant taken out reach the server, and an invitation nobody answers is withdrawn there
@@ -9,6 +9,7 @@
 #include "calls/CallGui.hpp"
 #include "calls/CallList.hpp"
 #include "calls/CallModel.hpp"
+#include "calls/CallUtils.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/SipCoreThread.hpp"
@@ -162,7 +163,8 @@ private:
 
     // The program's call to the meeting, joined as the waiting room joins it, once it runs in the conference.
     CallCore *joinFromProgram(const QString &uri, bool camera) {
-        Utils::createCall(uri, {{QStringLiteral("microEnabled"), true}, {QStringLiteral("localVideoEnabled"), camera}});
+        CallUtils::createCall(uri,
+                              {{QStringLiteral("microEnabled"), true}, {QStringLiteral("localVideoEnabled"), camera}});
         if (!QTest::qWaitFor([&] { return mCalls->getCurrentCallCore() != nullptr; }, 10000)) return nullptr;
         auto call = mCalls->getCurrentCallCore();
         if (!QTest::qWaitFor(
@@ -185,7 +187,8 @@ private Q_SLOTS:
         QVERIFY(bobCall);
 
         // The waiting room's join: the call to the meeting's address, with the room's microphone and camera choice.
-        Utils::createCall(uri, {{QStringLiteral("microEnabled"), true}, {QStringLiteral("localVideoEnabled"), false}});
+        CallUtils::createCall(uri,
+                              {{QStringLiteral("microEnabled"), true}, {QStringLiteral("localVideoEnabled"), false}});
         QTRY_VERIFY(mCalls->getCurrentCallCore());
         auto call = mCalls->getCurrentCallCore();
         QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);

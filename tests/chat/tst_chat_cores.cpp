@@ -10,6 +10,7 @@
 #include "chat/ChatList.hpp"
 #include "chat/ChatMessageCore.hpp"
 #include "chat/ChatModel.hpp"
+#include "chat/ChatUtils.hpp"
 #include "chat/EventLogCore.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
@@ -188,7 +189,7 @@ private Q_SLOTS:
                     mine->getMessageState() != TalvioEnums::ChatMessageState::StateIdle);
         auto gui = new ChatGui(chat);
         auto messageGui = new ChatMessageGui(mine);
-        Utils::sendReplaceMessage(messageGui, gui, QStringLiteral("no typo here"), {});
+        ChatUtils::sendReplaceMessage(messageGui, gui, QStringLiteral("no typo here"), {});
         QTRY_VERIFY(lastOf(bobRoom) && lastOf(bobRoom)->getUtf8Text() == "no typo here");
         delete messageGui;
         delete gui;

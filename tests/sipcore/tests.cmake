@@ -6,7 +6,7 @@ brevane_add_test(tst_coremodel
   LIBS ${SIPCORE_TEST_LIBS})
 brevane_add_test(tst_climodel
   SOURCES ${TEST_DIR}/tst_climodel.cpp
-  LIBS ${SIPCORE_TEST_LIBS})
+  LIBS brevane_calls ${SIPCORE_TEST_LIBS})
 brevane_add_test(tst_toolmodel_codecs
   SOURCES ${TEST_DIR}/tst_toolmodel_codecs.cpp
   LIBS ${SIPCORE_TEST_LIBS})

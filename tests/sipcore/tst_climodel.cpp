@@ -1,6 +1,7 @@
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 
+#include "calls/CallUtils.hpp"
 #include "sipcore/CliModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -35,6 +36,8 @@ private Q_SLOTS:
         mCoreModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
         mCli = CliModel::getInstance();
         QCOMPARE(mCli->thread(), &mSipThread);
+        // The program's own call request, as the application installs it.
+        CliModel::setCallHandler([](const QString &sipAddress) { CallUtils::createCall(sipAddress); });
         MessageLog::install();
     }
 
@@ -78,6 +81,21 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(MessageLog::contains(log += MessageLog::take(), "create call with sip:bob@127.0.0.1"),
                                  10000);
         QCOMPARE(mCli->getWaitingCommandCount(), 0);
+    }
+
+    // Without the program's call request installed, a "call" is refused with a warning, and no call is made.
+    void callWithoutHandlerIsRefused() {
+        CliModel::setCallHandler({});
+        MessageLog::take();
+        runOnSipThread([this]() {
+            mCli->executeCommand("call sip-address=sip:carol@127.0.0.1", CliModel::CommandSource::LocalCommandLine);
+        });
+        QStringList log;
+        QTRY_VERIFY(MessageLog::contains(log += MessageLog::take(),
+                                         "No call handler is installed: the call to sip:carol@127.0.0.1 is not made"));
+        QCoreApplication::processEvents();
+        QVERIFY(!MessageLog::contains(log += MessageLog::take(), "create call with sip:carol@127.0.0.1"));
+        CliModel::setCallHandler([](const QString &sipAddress) { CallUtils::createCall(sipAddress); });
     }
 
     void grammar_data() {

@@ -25,7 +25,7 @@ set_tests_properties(tst_MultiEffect_opengl PROPERTIES TIMEOUT 120
 # Desk-phone click-to-dial against local HTTP servers.
 brevane_add_test(tst_utils_cti
   SOURCES ${TEST_DIR}/tst_utils_cti.cpp
-  LIBS brevane_utils talvio)
+  LIBS brevane_calls brevane_utils talvio)
 
 # Date, time and elapsed-time texts, initials, country names, text helpers (English, French and German catalogues).
 brevane_add_test(tst_utils_format
@@ -35,7 +35,7 @@ brevane_add_test(tst_utils_format
 # Message text to rich text.
 brevane_add_test(tst_utils_richtext
   SOURCES ${TEST_DIR}/tst_utils_richtext.cpp
-  LIBS brevane_utils)
+  LIBS brevane_chat brevane_utils)
 
 # Files, MIME types, clipboard, vCards, mail addresses, cursor and presence visuals (test style documents).
 brevane_add_test(tst_utils_files
@@ -45,7 +45,7 @@ brevane_add_test(tst_utils_files
 # ZRTP decoy tokens, checksums, codec entry, address helpers.
 brevane_add_test(tst_utils_security
   SOURCES ${TEST_DIR}/tst_utils_security.cpp
-  LIBS brevane_utils)
+  LIBS brevane_calls brevane_utils)
 
 # Display-awake switch on a private session bus, and without any bus.
 brevane_add_test(tst_desktoptools

@@ -4,6 +4,7 @@
 #include "../common/KamailioRegistrar.hpp"
 
 #include "app/App.hpp"
+#include "app/QmlUtils.hpp"
 #include "bridge/Thread.hpp"
 #include "bridge/VariantObject.hpp"
 #include "calls/CallHistoryCore.hpp"
@@ -13,6 +14,7 @@
 #include "chat/ChatGui.hpp"
 #include "chat/ChatMessageCore.hpp"
 #include "chat/ChatMessageModel.hpp"
+#include "chat/ChatUtils.hpp"
 #include "media/RecorderCore.hpp"
 #include "media/RecorderGui.hpp"
 #include "settings/RecorderModel.hpp"
@@ -207,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(recorder->getCore()->getDuration() > 0);
         const int before = historySize();
 
-        std::unique_ptr<VariantObject> object(Utils::createVoiceRecordingMessage(recorder.get(), mChatGui));
+        std::unique_ptr<VariantObject> object(ChatUtils::createVoiceRecordingMessage(recorder.get(), mChatGui));
         QVERIFY(object);
         QTRY_VERIFY(object->getValue().isValid());
         std::unique_ptr<ChatMessageGui> gui(object->getValue().value<ChatMessageGui *>());
@@ -233,7 +235,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed()) return;
         const QString name = QFileInfo(recorder->getCore()->getFile()).fileName();
         const int before = historySize();
-        Utils::sendVoiceRecordingMessage(recorder.get(), mChatGui);
+        ChatUtils::sendVoiceRecordingMessage(recorder.get(), mChatGui);
         QTRY_COMPARE(historySize(), before + 1);
         std::shared_ptr<ChatMessage> last;
         onSip([&]() { last = mRoom->getLastMessageInHistory(); });
@@ -260,16 +262,16 @@ private Q_SLOTS:
         if (QTest::currentTestFailed()) return;
         ChatGui *chat = withChat ? mChatGui.data() : nullptr;
         const int before = historySize();
-        std::unique_ptr<VariantObject> object(Utils::createVoiceRecordingMessage(recorder.get(), chat));
+        std::unique_ptr<VariantObject> object(ChatUtils::createVoiceRecordingMessage(recorder.get(), chat));
         QVERIFY(object);
-        Utils::sendVoiceRecordingMessage(recorder.get(), chat);
+        ChatUtils::sendVoiceRecordingMessage(recorder.get(), chat);
         onSip([]() {});
         QTest::qWait(200);
         QVERIFY(!object->getValue().isValid());
         QCOMPARE(historySize(), before);
 
         App::getInstance()->setCoreStarted(false);
-        QVERIFY(!Utils::createVoiceRecordingMessage(recorder.get(), chat));
+        QVERIFY(!ChatUtils::createVoiceRecordingMessage(recorder.get(), chat));
         App::getInstance()->setCoreStarted(true);
     }
 
@@ -305,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(logRoom, mRoom);
 
         auto gui = new CallHistoryGui(entry);
-        std::unique_ptr<VariantObject> object(Utils::getChatForCallLog(gui));
+        std::unique_ptr<VariantObject> object(QmlUtils::getChatForCallLog(gui));
         QVERIFY(object);
         QTRY_VERIFY(object->getValue().isValid());
 
@@ -324,7 +326,7 @@ private Q_SLOTS:
         QVERIFY(stranger);
         QVERIFY(!strangerHasRoom);
         auto strangerGui = new CallHistoryGui(stranger);
-        std::unique_ptr<VariantObject> none(Utils::getChatForCallLog(strangerGui));
+        std::unique_ptr<VariantObject> none(QmlUtils::getChatForCallLog(strangerGui));
         QVERIFY(none);
         onSip([]() {});
         QTest::qWait(200);
@@ -334,11 +336,11 @@ private Q_SLOTS:
         QCOMPARE(roomsAfter, rooms);
         delete strangerGui;
 
-        QVERIFY(!Utils::getChatForCallLog(nullptr));
+        QVERIFY(!QmlUtils::getChatForCallLog(nullptr));
         CallHistoryGui empty{QSharedPointer<CallHistoryCore>()};
-        QVERIFY(!Utils::getChatForCallLog(&empty));
+        QVERIFY(!QmlUtils::getChatForCallLog(&empty));
         App::getInstance()->setCoreStarted(false);
-        QVERIFY(!Utils::getChatForCallLog(gui));
+        QVERIFY(!QmlUtils::getChatForCallLog(gui));
         App::getInstance()->setCoreStarted(true);
         delete gui;
     }

@@ -3,6 +3,8 @@
 // and relays calls and messages between them.
 #include "../common/KamailioRegistrar.hpp"
 #include "bridge/Thread.hpp"
+#include "calls/CallUtils.hpp"
+#include "chat/ChatUtils.hpp"
 
 #include "calls/CallModel.hpp"
 #include "chat/ChatCore.hpp"
@@ -386,7 +388,7 @@ private Q_SLOTS:
         // From the user interface the failure ends in an error popup (no window here: its warning).
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("no window to show the popup \"information_popup_error_title\""));
-        Utils::createGroupCall("team", std::list<QString>{QStringLiteral("sip:")});
+        CallUtils::createGroupCall("team", std::list<QString>{QStringLiteral("sip:")});
         onSip([]() {});
         QTest::qWait(100);
     }
@@ -414,24 +416,24 @@ private Q_SLOTS:
         ChatMessageGui messageGui(messageCore), unsentGui(unsentCore);
         mCallee->texts.clear();
 
-        Utils::forwardMessageTo(&messageGui, &chatGui);
+        ChatUtils::forwardMessageTo(&messageGui, &chatGui);
         QTRY_COMPARE(int(mCallee->texts.size()), 1);
         QCOMPARE(QString::fromStdString(mCallee->texts.front()), QString("hello from alice"));
 
         const QRegularExpression popup("no window to show the popup \"info_popup_error_title\"");
         ChatGui emptyChat;
         QTest::ignoreMessage(QtWarningMsg, popup);
-        Utils::forwardMessageTo(&messageGui, &emptyChat);
+        ChatUtils::forwardMessageTo(&messageGui, &emptyChat);
         QTest::ignoreMessage(QtWarningMsg, popup);
-        Utils::forwardMessageTo(nullptr, &chatGui);
-        Utils::sendReplyMessage(&messageGui, &chatGui, "a reply", {});
+        ChatUtils::forwardMessageTo(nullptr, &chatGui);
+        ChatUtils::sendReplyMessage(&messageGui, &chatGui, "a reply", {});
         QTRY_COMPARE(int(mCallee->texts.size()), 2);
         QCOMPARE(QString::fromStdString(mCallee->texts.back()), QString("a reply"));
-        Utils::sendReplaceMessage(&messageGui, &chatGui, "an edit", {QVariant(42)});
+        ChatUtils::sendReplaceMessage(&messageGui, &chatGui, "an edit", {QVariant(42)});
         QTest::ignoreMessage(QtWarningMsg, popup);
-        Utils::sendReplyMessage(&unsentGui, &chatGui, "to nothing", {});
+        ChatUtils::sendReplyMessage(&unsentGui, &chatGui, "to nothing", {});
         QTest::ignoreMessage(QtWarningMsg, popup);
-        Utils::sendReplaceMessage(&unsentGui, &chatGui, "of nothing", {});
+        ChatUtils::sendReplaceMessage(&unsentGui, &chatGui, "of nothing", {});
         // The two refusals from the SIP-core thread come back as queued popups.
         onSip([]() {});
         QTest::qWait(500);
@@ -499,9 +501,8 @@ private Q_SLOTS:
         std::shared_ptr<ChatRoom> made, found;
         onSip([&]() {
             auto call = mModel->getCore()->getCalls().front();
-            auto model = std::make_shared<CallModel>(call);
-            made = ToolModel::createCurrentCallChat(model);
-            found = ToolModel::lookupCurrentCallChat(model);
+            made = ToolModel::createCurrentCallChat(call);
+            found = ToolModel::lookupCurrentCallChat(call);
         });
         QVERIFY(made);
         QCOMPARE(found, made);

@@ -1,6 +1,6 @@
+#include "bridge/AppAccess.hpp"
 #include "calls/KeyboardShortcuts.hpp"
 #include "utils/AccessibilityHelper.hpp"
-#include "utils/AppAccess.hpp"
 #include "utils/CallbackHelper.hpp"
 #include "utils/DashRectangle.hpp"
 #include "utils/FocusHelper.hpp"

@@ -4,6 +4,7 @@
 #include "app/App.hpp"
 #include "bridge/Thread.hpp"
 #include "bridge/VariantObject.hpp"
+#include "contacts/ContactUtils.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/FriendModel.hpp"
@@ -106,8 +107,8 @@ private Q_SLOTS:
         const QHash<QString, std::function<VariantObject *()>> operations = {
                 {"getDisplayName", [&] { return Utils::getDisplayName(address); }},
                 {"interpretUrl", [&] { return Utils::interpretUrl(address); }},
-                {"findFriendByAddress", [&] { return Utils::findFriendByAddress(address); }},
-                {"findAvatarByAddress", [&] { return Utils::findAvatarByAddress(address); }},
+                {"findFriendByAddress", [&] { return ContactUtils::findFriendByAddress(address); }},
+                {"findAvatarByAddress", [&] { return ContactUtils::findAvatarByAddress(address); }},
                 {"isMe", [&] { return Utils::isMe(address); }},
                 {"isLocal", [&] { return Utils::isLocal(address); }},
         };
@@ -135,8 +136,9 @@ private Q_SLOTS:
         QFETCH(QString, operation);
         QFETCH(QString, address);
         QFETCH(QVariant, expected);
-        QScopedPointer<VariantObject> object(operation == "getDisplayName" ? Utils::getDisplayName(address)
-                                                                           : Utils::findAvatarByAddress(address));
+        QScopedPointer<VariantObject> object(operation == "getDisplayName"
+                                                     ? Utils::getDisplayName(address)
+                                                     : ContactUtils::findAvatarByAddress(address));
         QVERIFY(object);
         QVERIFY(object->getValue() != expected);
         auto w = watch(object.get());
@@ -149,7 +151,8 @@ private Q_SLOTS:
     // The friend lookup answers a contact handle whose core holds the friend's data; handle and core belong to the
     // GUI thread although they were made on the SIP-core thread.
     void friendLookupGivesAContactOnGuiThread() {
-        QScopedPointer<VariantObject> object(Utils::findFriendByAddress(QStringLiteral("sip:alice@example.org")));
+        QScopedPointer<VariantObject> object(
+                ContactUtils::findFriendByAddress(QStringLiteral("sip:alice@example.org")));
         QVERIFY(object);
         auto w = watch(object.get());
         QTRY_COMPARE(w->count, 1);
@@ -183,7 +186,7 @@ private Q_SLOTS:
     // An unknown address answers nothing; once a friend of that address is announced the open lookup answers it,
     // although the address had been recorded as unknown. A friend of another address changes nothing.
     void friendLookupFollowsCreatedFriends() {
-        QScopedPointer<VariantObject> object(Utils::findFriendByAddress(QStringLiteral("sip:dave@example.org")));
+        QScopedPointer<VariantObject> object(ContactUtils::findFriendByAddress(QStringLiteral("sip:dave@example.org")));
         QVERIFY(object);
         auto w = watch(object.get());
         bool recorded = false;
@@ -266,10 +269,10 @@ private Q_SLOTS:
     // A value holder dropped before its answer came produces no answer and no crash.
     void droppedHolderGetsNoAnswer() {
         for (int i = 0; i < 20; ++i)
-            delete Utils::findFriendByAddress(QStringLiteral("sip:bob@example.org"));
+            delete ContactUtils::findFriendByAddress(QStringLiteral("sip:bob@example.org"));
         QTest::qWait(300);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QScopedPointer<VariantObject> object(Utils::findFriendByAddress(QStringLiteral("sip:bob@example.org")));
+        QScopedPointer<VariantObject> object(ContactUtils::findFriendByAddress(QStringLiteral("sip:bob@example.org")));
         QTRY_VERIFY(qvariant_cast<FriendGui *>(object->getValue()) != nullptr);
         QScopedPointer<FriendGui> gui(qvariant_cast<FriendGui *>(object->getValue()));
         QCOMPARE(gui->getCore()->getFullName(), QStringLiteral("Bob Stone"));

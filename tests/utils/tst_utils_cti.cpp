@@ -1,5 +1,6 @@
 // Desk-phone click-to-dial: settings to request, request on the wire (local HTTP servers on 127.0.0.1),
 // replies to the texts shown, one request at a time, bounded time, and the API key kept to its server.
+#include "calls/CallUtils.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/BoundedNetworkAccessManager.hpp"
 #include "utils/Utils.hpp"
@@ -89,7 +90,7 @@ struct Outcome {
     QString title;
     QString text;
     bool success = false;
-    Utils::CtiReport report() {
+    CallUtils::CtiReport report() {
         return [this](const QString &t, const QString &m, bool s) {
             ++count;
             title = t;
@@ -103,8 +104,8 @@ std::shared_ptr<talvio::Config> makeConfig(const QString &settings) {
     return talvio::Factory::get()->createConfigFromString(("[brevane_cti]\n" + settings).toStdString());
 }
 
-Utils::CtiDialJob localJob(const HttpServer &server, const QString &path = QStringLiteral("/api/openapi.php")) {
-    return Utils::buildCtiDialJob(
+CallUtils::CtiDialJob localJob(const HttpServer &server, const QString &path = QStringLiteral("/api/openapi.php")) {
+    return CallUtils::buildCtiDialJob(
             makeConfig(QStringLiteral("api_url=%1\napi_key=k-123\nsource_extension=201\nsource_account=201-acme\n")
                                .arg(server.url(path))),
             QString(), QStringLiteral("5551234"));
@@ -116,11 +117,11 @@ class TestUtilsCti : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        auto manager = Utils::getCtiNetworkManager();
+        auto manager = CallUtils::getCtiNetworkManager();
         QVERIFY(manager);
         QCOMPARE(manager->getMaxReplyBytes(), qint64(1048576));
         QCOMPARE(manager->getRequestTimeoutMs(), 30000);
-        QCOMPARE(Utils::getCtiNetworkManager(), manager);
+        QCOMPARE(CallUtils::getCtiNetworkManager(), manager);
     }
 
     void destination_data() {
@@ -140,7 +141,7 @@ private Q_SLOTS:
     void destination() {
         QFETCH(QString, address);
         QFETCH(QString, destination);
-        QCOMPARE(Utils::computeCtiDestination(address), destination);
+        QCOMPARE(CallUtils::computeCtiDestination(address), destination);
     }
 
     // Settings to request address, fields and validity; plain http only reaches a PBX on this machine.
@@ -208,7 +209,7 @@ private Q_SLOTS:
         QFETCH(QString, source);
         QFETCH(QString, account);
         QFETCH(int, timeout);
-        const auto job = Utils::buildCtiDialJob(makeConfig(settings), identity, QStringLiteral("5551234"));
+        const auto job = CallUtils::buildCtiDialJob(makeConfig(settings), identity, QStringLiteral("5551234"));
         QCOMPARE(job.valid, valid);
         QCOMPARE(job.url.toString(), url);
         QCOMPARE(job.sourceExtension, source);
@@ -217,7 +218,7 @@ private Q_SLOTS:
     }
 
     void jobWithoutDestinationIsInvalid() {
-        const auto job = Utils::buildCtiDialJob(
+        const auto job = CallUtils::buildCtiDialJob(
                 makeConfig("api_url=https://pbx.example.com/x\napi_key=k\nsource_extension=1\nsource_account=1\n"),
                 QString(), QString());
         QVERIFY(!job.valid);
@@ -230,14 +231,14 @@ private Q_SLOTS:
         auto job = localJob(server);
         job.valid = false;
         Outcome outcome;
-        Utils::dialCti(job, outcome.report());
+        CallUtils::dialCti(job, outcome.report());
         QCOMPARE(outcome.count, 1);
         QCOMPARE(outcome.title, QStringLiteral("CTI is not configured"));
         QCOMPARE(outcome.text, QStringLiteral("The PBX provisioning file is missing CTI settings."));
         QVERIFY(!outcome.success);
         QTest::qWait(50);
         QCOMPARE(server.requests.size(), 0);
-        QVERIFY(!Utils::isCtiDialPending());
+        QVERIFY(!CallUtils::isCtiDialPending());
     }
 
     // The request on the wire: POST to the dial path, JSON body, headers with the key.
@@ -246,13 +247,13 @@ private Q_SLOTS:
         QVERIFY(server.listen());
         server.replyBody = R"({"Response":"success"})"; // letter case ignored
         Outcome outcome;
-        Utils::dialCti(localJob(server), outcome.report());
-        QVERIFY(Utils::isCtiDialPending());
+        CallUtils::dialCti(localJob(server), outcome.report());
+        QVERIFY(CallUtils::isCtiDialPending());
         QTRY_COMPARE(outcome.count, 1);
         QCOMPARE(outcome.title, QStringLiteral("Desk phone call started"));
         QCOMPARE(outcome.text, QStringLiteral("Answer your desk phone to place the call."));
         QVERIFY(outcome.success);
-        QVERIFY(!Utils::isCtiDialPending());
+        QVERIFY(!CallUtils::isCtiDialPending());
         QCOMPARE(server.requests.size(), 1);
         const Request &request = server.requests.first();
         QCOMPARE(request.method, QByteArray("POST"));
@@ -265,13 +266,13 @@ private Q_SLOTS:
     }
 
     void bodyWithServer() {
-        Utils::CtiDialJob job;
+        CallUtils::CtiDialJob job;
         job.sourceExtension = "201";
         job.sourceAccount = "201";
         job.destination = "300";
         job.sourceServer = "pbx1";
         job.dialTimeout = 45;
-        const QJsonObject body = QJsonDocument::fromJson(Utils::makeCtiDialBody(job)).object();
+        const QJsonObject body = QJsonDocument::fromJson(CallUtils::makeCtiDialBody(job)).object();
         QCOMPARE(body.value("server").toString(), QStringLiteral("pbx1"));
         QCOMPARE(body.value("dialtimeout").toInt(), 45);
         QVERIFY(body.value("dialtimeout").isDouble());
@@ -296,7 +297,7 @@ private Q_SLOTS:
         server.status = status;
         server.replyBody = body;
         Outcome outcome;
-        Utils::dialCti(localJob(server), outcome.report());
+        CallUtils::dialCti(localJob(server), outcome.report());
         QTRY_COMPARE(outcome.count, 1);
         QCOMPARE(outcome.title, QStringLiteral("CTI call failed"));
         QVERIFY(!outcome.success);
@@ -304,7 +305,7 @@ private Q_SLOTS:
             QVERIFY(!outcome.text.isEmpty()); // the network error text
         else
             QCOMPARE(outcome.text, message);
-        QVERIFY(!Utils::isCtiDialPending());
+        QVERIFY(!CallUtils::isCtiDialPending());
     }
 
     // One dial at a time; the time-out ends a silent request, after which dialling works again.
@@ -312,12 +313,12 @@ private Q_SLOTS:
         HttpServer server;
         QVERIFY(server.listen());
         server.silent = true;
-        auto manager = Utils::getCtiNetworkManager();
+        auto manager = CallUtils::getCtiNetworkManager();
         manager->setRequestTimeoutMs(700);
         Outcome first;
-        Utils::dialCti(localJob(server), first.report());
+        CallUtils::dialCti(localJob(server), first.report());
         Outcome second;
-        Utils::dialCti(localJob(server), second.report());
+        CallUtils::dialCti(localJob(server), second.report());
         QCOMPARE(second.count, 1);
         QCOMPARE(second.title, QStringLiteral("CTI call already starting"));
         QCOMPARE(second.text, QStringLiteral("Please wait for your desk phone to ring."));
@@ -329,7 +330,7 @@ private Q_SLOTS:
 
         server.silent = false;
         Outcome third;
-        Utils::dialCti(localJob(server), third.report());
+        CallUtils::dialCti(localJob(server), third.report());
         QTRY_COMPARE(third.count, 1);
         QVERIFY(third.success);
     }
@@ -346,7 +347,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot call `sip:bob@example.com`"));
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("no window to show the popup \"information_popup_error_title\""));
-        Utils::createCall("sip:bob@example.com", {}, TalvioEnums::MediaEncryption::Srtp);
+        CallUtils::createCall("sip:bob@example.com", {}, TalvioEnums::MediaEncryption::Srtp);
         QMetaObject::invokeMethod(
                 model.get(), []() {}, Qt::BlockingQueuedConnection);
         model.reset();
@@ -377,9 +378,9 @@ private Q_SLOTS:
         QVERIFY(started);
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("no window to show the popup \"Desk phone call started\""));
-        Utils::requestCtiDial(Utils::computeCtiDestination("<sip:300@pbx.example.com>"));
+        CallUtils::requestCtiDial(CallUtils::computeCtiDestination("<sip:300@pbx.example.com>"));
         QTRY_COMPARE(server.requests.size(), 1);
-        QTRY_VERIFY(!Utils::isCtiDialPending());
+        QTRY_VERIFY(!CallUtils::isCtiDialPending());
         QCOMPARE(server.requests[0].target, QByteArray("/pbx/openapi.php/dial"));
         QCOMPARE(server.requests[0].headers.value("x-api-key"), QByteArray("core-key"));
         QCOMPARE(server.requests[0].body,
@@ -403,7 +404,7 @@ private Q_SLOTS:
         origin.secondPath = "/moved";
         origin.extraHeaders = "Location: " + origin.url("/moved").toLatin1() + "\r\n";
         Outcome same;
-        Utils::dialCti(localJob(origin), same.report());
+        CallUtils::dialCti(localJob(origin), same.report());
         QTRY_COMPARE(same.count, 1);
         QVERIFY(same.success);
         QCOMPARE(origin.requests.size(), 2);
@@ -413,7 +414,7 @@ private Q_SLOTS:
         origin.extraHeaders =
                 "Location: " + QStringLiteral("http://localhost:%1/steal").arg(other.port()).toLatin1() + "\r\n";
         Outcome cross;
-        Utils::dialCti(localJob(origin), cross.report());
+        CallUtils::dialCti(localJob(origin), cross.report());
         QTRY_COMPARE(cross.count, 1);
         QCOMPARE(cross.title, QStringLiteral("CTI call failed"));
         QTest::qWait(100);

@@ -1,5 +1,6 @@
 // Message text to rich text: escaping, links by scheme, mentions, bold, and a huge message.
 #include "bridge/VariantObject.hpp"
+#include "chat/ChatUtils.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -175,7 +176,7 @@ private slots:
 
     // Before the core has started there is no value to compute: QML receives null.
     void utilsBeforeCoreStart() {
-        QCOMPARE(Utils::encodeTextToQmlRichFormat("hello", "", {}, nullptr), static_cast<VariantObject *>(nullptr));
+        QCOMPARE(ChatUtils::encodeTextToQmlRichFormat("hello", "", {}, nullptr), static_cast<VariantObject *>(nullptr));
     }
 
     void safeSchemes_data() {

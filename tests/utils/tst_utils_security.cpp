@@ -1,7 +1,8 @@
 // ZRTP decoy tokens, random index, SHA-256 checksum, the downloadable codec entry, and the address helpers that
 // need no SIP core.
+#include "bridge/AppAccess.hpp"
+#include "calls/CallUtils.hpp"
 #include "media/DownloadablePayloadTypeCore.hpp"
-#include "utils/AppAccess.hpp"
 #include "utils/Utils.hpp"
 
 #include <QCryptographicHash>
@@ -144,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(!Utils::getDisplayName("sip:alice@example.com"));
         QVERIFY(!Utils::interpretUrl("alice@example.com"));
         QVERIFY(!Utils::haveAccount());
-        QVERIFY(!Utils::ctiAvailable());
+        QVERIFY(!CallUtils::ctiAvailable());
     }
 
     void avatarImport() {

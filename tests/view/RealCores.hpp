@@ -9,6 +9,7 @@
 
 #include "accounts/AccountCore.hpp"
 #include "accounts/AccountGui.hpp"
+#include "bridge/AppAccess.hpp"
 #include "bridge/AppContext.hpp"
 #include "bridge/Paths.hpp"
 #include "calls/CallCore.hpp"
@@ -39,7 +40,6 @@
 #include "media/VideoSourceDescriptorCore.hpp"
 #include "platform/ExternalUrl.hpp"
 #include "settings/SettingsCore.hpp"
-#include "utils/AppAccess.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 

@@ -67,8 +67,9 @@ void registerTypes(bool settingsStandIn, QObject *(*constants)(QQmlEngine *)) {
         qmlRegisterSingletonType<Constants>(
                 "ConstantsCpp", 1, 0, "ConstantsCpp",
                 [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Constants(engine); });
-    qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
-                                    [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Utils(engine); });
+    qmlRegisterSingletonType<QmlUtils>("UtilsCpp", 1, 0, "UtilsCpp", [](QQmlEngine *engine, QJSEngine *) -> QObject * {
+        return new QmlUtils(engine);
+    });
     qmlRegisterSingletonType<DesktopTools>(
             "DesktopToolsCpp", 1, 0, "DesktopToolsCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new DesktopTools(engine); });

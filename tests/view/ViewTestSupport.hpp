@@ -7,6 +7,7 @@
 #include "accounts/AccountProxy.hpp"
 #include "accounts/ProfileAvatarStore.hpp"
 #include "app/Constants.hpp"
+#include "app/QmlUtils.hpp"
 #include "bridge/TalvioEnums.hpp"
 #include "bridge/VariantObject.hpp"
 #include "bridge/proxy/VariantList.hpp"

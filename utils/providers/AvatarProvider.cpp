@@ -1,6 +1,6 @@
 #include "utils/providers/AvatarProvider.hpp"
 
-#include "utils/AppAccess.hpp"
+#include "bridge/AppAccess.hpp"
 #include "utils/providers/ProviderPath.hpp"
 
 #include <QDebug>

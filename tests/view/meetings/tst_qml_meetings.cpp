@@ -5,6 +5,7 @@
 // that records the meetings handed to it. With BREVANE_MEETINGS_SNAPSHOT_DIR set, the tests
 // save pictures of the tab there.
 #include "../ViewTestSupport.hpp"
+#include "bridge/AppAccess.hpp"
 #include "bridge/AppContext.hpp"
 #include "calls/CallList.hpp"
 #include "common/CoreModelFixture.hpp"
@@ -14,7 +15,6 @@
 #include "conference/ConferenceInfoList.hpp"
 #include "settings/SettingsModel.hpp"
 #include "talvio/TestFocus.hpp"
-#include "utils/AppAccess.hpp"
 
 #include "talvio/talvio.hh"
 

@@ -3,6 +3,7 @@
 // save pictures of the pages there.
 #include "../RealCores.hpp"
 #include "../ViewTestSupport.hpp"
+#include "bridge/AppAccess.hpp"
 #include "common/FakePbx.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/LoopbackSoundServer.hpp"
@@ -20,7 +21,6 @@
 #include "media/DownloadablePayloadTypeCore.hpp"
 #include "media/PayloadTypeList.hpp"
 #include "settings/SettingsModel.hpp"
-#include "utils/AppAccess.hpp"
 
 #include "talvio/address.hh"
 #include "talvio/call_log.hh"

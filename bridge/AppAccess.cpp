@@ -1,4 +1,4 @@
-#include "utils/AppAccess.hpp"
+#include "bridge/AppAccess.hpp"
 
 #include <QDir>
 #include <QMutex>

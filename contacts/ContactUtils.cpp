@@ -1,5 +1,7 @@
 // Contact lookups that QML binds to: computed on the SIP-core thread and asked again when a contact with the
 // requested address is created, changed or removed.
+#include "contacts/ContactUtils.hpp"
+
 #include "utils/Utils.hpp"
 
 #include "bridge/AppContext.hpp"
@@ -52,12 +54,12 @@ TalvioEnums::SecurityLevel toAppSecurityLevel(talvio::SecurityLevel level) {
 }
 } // namespace
 
-VariantObject *Utils::findAvatarByAddress(const QString &address) {
+VariantObject *ContactUtils::findAvatarByAddress(const QString &address) {
     if (!asyncCoreStarted()) return nullptr;
     auto object = new VariantObject(QStringLiteral("findAvatarByAddress"), QString());
     object->makeRequest([address]() {
         auto f = friendOfAddress(address);
-        return f ? QVariant(fromCoreString(f->getPhoto())) : QVariant();
+        return f ? QVariant(Utils::fromCoreString(f->getPhoto())) : QVariant();
     });
     requestAgainOnFriendChanges(object, address);
     object->requestValue();
@@ -66,7 +68,7 @@ VariantObject *Utils::findAvatarByAddress(const QString &address) {
 
 // A new contact handle for the friend of the address (made on the SIP-core thread, handed to the GUI thread), or
 // invalid; asked again when a contact of the address is created, changed or removed.
-VariantObject *Utils::findFriendByAddress(const QString &address) {
+VariantObject *ContactUtils::findFriendByAddress(const QString &address) {
     if (!asyncCoreStarted()) return nullptr;
     auto object = new VariantObject(QStringLiteral("findFriendByAddress"));
     object->makeRequest([address]() {
@@ -79,7 +81,7 @@ VariantObject *Utils::findFriendByAddress(const QString &address) {
     return object;
 }
 
-VariantObject *Utils::getFriendAddressSecurityLevel(const QString &address) {
+VariantObject *ContactUtils::getFriendAddressSecurityLevel(const QString &address) {
     if (!asyncCoreStarted()) return nullptr;
     auto object = new VariantObject(QStringLiteral("getFriendAddressSecurityLevel"));
     object->makeRequest([address]() {
@@ -92,7 +94,7 @@ VariantObject *Utils::getFriendAddressSecurityLevel(const QString &address) {
     return object;
 }
 
-VariantObject *Utils::getFriendSecurityLevel(const QString &address) {
+VariantObject *ContactUtils::getFriendSecurityLevel(const QString &address) {
     if (!asyncCoreStarted()) return nullptr;
     auto object = new VariantObject(QStringLiteral("getFriendSecurityLevel"));
     object->makeRequest([address]() {

@@ -1,4 +1,6 @@
 // Call creation and desk-phone click-to-dial.
+#include "calls/CallUtils.hpp"
+
 #include "utils/Utils.hpp"
 
 #include "bridge/AppContext.hpp"
@@ -66,13 +68,13 @@ void runCtiDialJob(const QString &destination) {
                         identityUsername = Utils::fromCoreString(identity->getUsername());
         }
     }
-    Utils::CtiDialJob job = Utils::buildCtiDialJob(config, identityUsername, destination);
-    postToApp([job]() { Utils::dialCti(job); });
+    CallUtils::CtiDialJob job = CallUtils::buildCtiDialJob(config, identityUsername, destination);
+    postToApp([job]() { CallUtils::dialCti(job); });
 }
 } // namespace
 
-void Utils::createCall(const QString &sipAddress, QVariantMap options, TalvioEnums::MediaEncryption mediaEncryption,
-                       const QString &prepareTransfertAddress, const QHash<QString, QString> &headers) {
+void CallUtils::createCall(const QString &sipAddress, QVariantMap options, TalvioEnums::MediaEncryption mediaEncryption,
+                           const QString &prepareTransfertAddress, const QHash<QString, QString> &headers) {
     AppContext *app = AppContext::get();
     QSharedPointer<SettingsCore> settings = app ? app->getSettings() : nullptr;
     if (mediaEncryption == TalvioEnums::MediaEncryption::None && settings) {
@@ -91,32 +93,34 @@ void Utils::createCall(const QString &sipAddress, QVariantMap options, TalvioEnu
         const bool created = ToolModel::createCall(sipAddress, options, prepareTransfertAddress, headers,
                                                    TalvioEnums::toTalvio(mediaEncryption), &errorMessage);
         if (!created)
-            showInformationPopup(
-                    tr("information_popup_error_title"),
-                    errorMessage.isEmpty() ? tr("information_popup_call_not_created_message") : errorMessage, false);
+            Utils::showInformationPopup(Utils::tr("information_popup_error_title"),
+                                        errorMessage.isEmpty() ? Utils::tr("information_popup_call_not_created_message")
+                                                               : errorMessage,
+                                        false);
     });
 }
 
-void Utils::createGroupCall(QString subject, const std::list<QString> &participantAddresses) {
+void CallUtils::createGroupCall(QString subject, const std::list<QString> &participantAddresses) {
     postToCoreThread([subject, participantAddresses]() {
         QString errorMessage;
         // A group call made without its participants failed too, and says why.
         if (!ToolModel::createGroupCall(subject, participantAddresses, errorMessage) || !errorMessage.isEmpty())
-            showInformationPopup(tr("information_popup_error_title"),
-                                 errorMessage.isEmpty() ? tr("information_popup_group_call_not_created_message")
-                                                        : errorMessage,
-                                 false);
+            Utils::showInformationPopup(Utils::tr("information_popup_error_title"),
+                                        errorMessage.isEmpty()
+                                                ? Utils::tr("information_popup_group_call_not_created_message")
+                                                : errorMessage,
+                                        false);
     });
 }
 
-void Utils::createGroupCall(const QString &subject, const QVariantList &participantAddresses) {
+void CallUtils::createGroupCall(const QString &subject, const QVariantList &participantAddresses) {
     std::list<QString> addresses;
     for (const auto &address : participantAddresses)
         addresses.push_back(address.toString());
     createGroupCall(subject, addresses);
 }
 
-void Utils::playDtmf(const QString &dtmf) {
+void CallUtils::playDtmf(const QString &dtmf) {
     if (dtmf.isEmpty()) return;
     const char key = dtmf.at(0).toLatin1();
     postToCoreThread([key]() {
@@ -125,25 +129,25 @@ void Utils::playDtmf(const QString &dtmf) {
     });
 }
 
-void Utils::requestCtiDial(const QString &destination) {
+void CallUtils::requestCtiDial(const QString &destination) {
     postToCoreThread([destination]() { runCtiDialJob(destination); });
 }
 
-bool Utils::ctiAvailable() {
+bool CallUtils::ctiAvailable() {
     AppContext *app = AppContext::get();
     if (!app || !app->getCoreStarted()) return false;
     QObject *blfPresence = app->getBlfPresence();
     return blfPresence && blfPresence->property("ctiAvailable").toBool();
 }
 
-void Utils::openCallsWindow(CallGui *call) {
+void CallUtils::openCallsWindow(CallGui *call) {
     if (!call) return;
     AppContext *app = AppContext::get();
     if (!app) return;
-    if (QQuickWindow *window = app->getOrCreateCallsWindow(QVariant::fromValue(call))) smartShowWindow(window);
+    if (QQuickWindow *window = app->getOrCreateCallsWindow(QVariant::fromValue(call))) Utils::smartShowWindow(window);
 }
 
-QQuickWindow *Utils::getOrCreateCallsWindow(const QVariant &callGui) {
+QQuickWindow *CallUtils::getOrCreateCallsWindow(const QVariant &callGui) {
     AppContext *app = AppContext::get();
     if (!app) {
         qWarning() << "[Utils] No application: no in-call window.";
@@ -152,11 +156,11 @@ QQuickWindow *Utils::getOrCreateCallsWindow(const QVariant &callGui) {
     return app->getOrCreateCallsWindow(callGui);
 }
 
-void Utils::closeCallsWindow() {
+void CallUtils::closeCallsWindow() {
     if (AppContext *app = AppContext::get()) app->closeCallsWindow();
 }
 
-QString Utils::computeCtiDestination(const QString &address) {
+QString CallUtils::computeCtiDestination(const QString &address) {
     QString text = address.trimmed();
     const qsizetype open = text.indexOf(QLatin1Char('<'));
     const qsizetype close = text.lastIndexOf(QLatin1Char('>'));
@@ -174,10 +178,10 @@ QString Utils::computeCtiDestination(const QString &address) {
     return QUrl::fromPercentEncoding(text.toUtf8()).trimmed();
 }
 
-Utils::CtiDialJob Utils::buildCtiDialJob(const std::shared_ptr<talvio::Config> &config, const QString &identityUsername,
-                                         const QString &destination) {
+CallUtils::CtiDialJob CallUtils::buildCtiDialJob(const std::shared_ptr<talvio::Config> &config,
+                                                 const QString &identityUsername, const QString &destination) {
     auto get = [&config](const char *key) {
-        return config ? fromCoreString(config->getString(CtiSection, key, "")) : QString();
+        return config ? Utils::fromCoreString(config->getString(CtiSection, key, "")) : QString();
     };
     CtiDialJob job;
     QUrl url(get("api_url"), QUrl::TolerantMode);
@@ -220,7 +224,7 @@ Utils::CtiDialJob Utils::buildCtiDialJob(const std::shared_ptr<talvio::Config> &
     return job;
 }
 
-QByteArray Utils::makeCtiDialBody(const CtiDialJob &job) {
+QByteArray CallUtils::makeCtiDialBody(const CtiDialJob &job) {
     QJsonObject body{{QStringLiteral("source"), job.sourceExtension},
                      {QStringLiteral("account"), job.sourceAccount},
                      {QStringLiteral("dest"), job.destination},
@@ -229,7 +233,7 @@ QByteArray Utils::makeCtiDialBody(const CtiDialJob &job) {
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
-BoundedNetworkAccessManager *Utils::getCtiNetworkManager() {
+BoundedNetworkAccessManager *CallUtils::getCtiNetworkManager() {
     if (!gCtiNetworkManager) {
         gCtiNetworkManager = new BoundedNetworkAccessManager(QCoreApplication::instance());
         gCtiNetworkManager->setMaxReplyBytes(1048576);
@@ -238,12 +242,12 @@ BoundedNetworkAccessManager *Utils::getCtiNetworkManager() {
     return gCtiNetworkManager;
 }
 
-bool Utils::isCtiDialPending() { return gCtiDialPending; }
+bool CallUtils::isCtiDialPending() { return gCtiDialPending; }
 
-void Utils::dialCti(const CtiDialJob &job, CtiReport report) {
+void CallUtils::dialCti(const CtiDialJob &job, CtiReport report) {
     if (!report)
         report = [](const QString &title, const QString &text, bool success) {
-            showInformationPopup(title, text, success);
+            Utils::showInformationPopup(title, text, success);
         };
     if (!job.valid) {
         report(QObject::tr("CTI is not configured"), QObject::tr("The PBX provisioning file is missing CTI settings."),

@@ -1,15 +1,11 @@
 // Conversations for the pages (lookup, creation, opening) and the message actions (forward, reply, edit, voice).
+#include "chat/ChatUtils.hpp"
+
 #include "utils/Utils.hpp"
 
 #include "bridge/AppContext.hpp"
 #include "bridge/Thread.hpp"
 #include "bridge/VariantObject.hpp"
-#include "calls/CallCore.hpp"
-#include "calls/CallGui.hpp"
-#include "calls/CallHistoryCore.hpp"
-#include "calls/CallHistoryGui.hpp"
-#include "calls/CallHistoryModel.hpp"
-#include "calls/CallModel.hpp"
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
 #include "chat/ChatList.hpp"
@@ -27,8 +23,10 @@
 
 #include "talvio/account.hh"
 #include "talvio/address.hh"
+#include "talvio/call.hh"
 #include "talvio/chat_message.hh"
 #include "talvio/chat_room.hh"
+#include "talvio/conference.hh"
 #include "talvio/core.hh"
 
 #include <QCoreApplication>
@@ -115,7 +113,7 @@ QList<std::shared_ptr<ChatMessageContentModel>> contentModelsOf(const QVariantLi
 
 // ---- Lookups -------------------------------------------------------------------------------------------------
 
-VariantObject *Utils::getChatForAddress(QString address) {
+VariantObject *ChatUtils::getChatForAddress(QString address) {
     if (!coreStarted()) return nullptr;
     auto object = newLookup();
     QWeakPointer<VariantObject::Connection> weakConnection = object->getWeakConnection();
@@ -157,8 +155,9 @@ VariantObject *Utils::getChatForAddress(QString address) {
         const QString uri = uriText(interpreted);
         if (auto connection = weakConnection.toStrongRef()) {
             connection->invokeToCore([uri]() {
-                Utils::showInformationPopup(tr("information_popup_error_title"),
-                                            tr("information_popup_chatroom_creation_error_message").arg(uri), false,
+                Utils::showInformationPopup(Utils::tr("information_popup_error_title"),
+                                            Utils::tr("information_popup_chatroom_creation_error_message").arg(uri),
+                                            false,
                                             AppContext::get() ? AppContext::get()->getOrCreateCallsWindow() : nullptr);
             });
         }
@@ -168,36 +167,32 @@ VariantObject *Utils::getChatForAddress(QString address) {
     return object;
 }
 
-VariantObject *Utils::getChatForCallLog(CallHistoryGui *callLog) {
-    if (!coreStarted() || !callLog || !callLog->mCore) return nullptr;
-    QSharedPointer<CallHistoryCore> historyCore = callLog->mCore;
+VariantObject *ChatUtils::lookupChatOfRoom(std::function<std::shared_ptr<talvio::ChatRoom>()> findRoom,
+                                           const QString &notFoundLine) {
+    if (!coreStarted()) return nullptr;
     auto object = newLookup();
-    object->makeRequest([historyCore]() -> QVariant {
-        auto model = historyCore->getModel();
-        auto room = model ? model->getChatRoom() : nullptr;
+    object->makeRequest([findRoom, notFoundLine]() -> QVariant {
+        auto room = findRoom ? findRoom() : nullptr;
         if (!room) return QVariant();
-        return makeChatValue(
-                room, QStringLiteral("Utils::getChatForCallLog : chat was not found in chat list, create one"), true);
+        return makeChatValue(room, notFoundLine, true);
     });
     object->requestValue();
     return object;
 }
 
-VariantObject *Utils::getCurrentCallChat(CallGui *call) {
-    if (!coreStarted() || !call || !call->mCore) return nullptr;
-    std::shared_ptr<CallModel> callModel = call->mCore->getModel();
-    if (!callModel) return nullptr;
+VariantObject *ChatUtils::getCallChat(const std::shared_ptr<talvio::Call> &call) {
+    if (!coreStarted()) return nullptr;
     auto object = newLookup();
-    object->makeRequest([callModel]() -> QVariant {
+    object->makeRequest([call]() -> QVariant {
         const QString notFound =
                 QStringLiteral("Utils::getCurrentCallChat : chat was not found in chat list, create one");
-        auto room = ToolModel::lookupCurrentCallChat(callModel);
+        auto room = ToolModel::lookupCurrentCallChat(call);
         if (room) return makeChatValue(room, notFound, true);
-        if (!callModel->getConference()) {
+        if (!call || !call->getConference()) {
             qInfo().noquote() << "[Utils] Did not find existing chat room, create one";
-            room = ToolModel::createCurrentCallChat(callModel);
+            room = ToolModel::createCurrentCallChat(call);
         }
-        const QString remote = uriText(callModel->getRemoteAddress());
+        const QString remote = call ? uriText(call->getRemoteAddress()) : QString();
         if (room) {
             qInfo().noquote() << "[Utils] Chatroom created with" << remote;
             return makeChatValue(room, notFound, true);
@@ -209,7 +204,7 @@ VariantObject *Utils::getCurrentCallChat(CallGui *call) {
     return object;
 }
 
-VariantObject *Utils::createGroupChat(QString subject, QStringList participantAddresses) {
+VariantObject *ChatUtils::createGroupChat(QString subject, QStringList participantAddresses) {
     if (!coreStarted()) return nullptr;
     auto object = newLookup();
     object->makeRequest([subject, participantAddresses]() -> QVariant {
@@ -233,9 +228,9 @@ VariantObject *Utils::createGroupChat(QString subject, QStringList participantAd
     return object;
 }
 
-void Utils::openChat(ChatGui *chat) {
-    QQuickWindow *mainWindow = getMainWindow();
-    smartShowWindow(mainWindow);
+void ChatUtils::openChat(ChatGui *chat) {
+    QQuickWindow *mainWindow = Utils::getMainWindow();
+    Utils::smartShowWindow(mainWindow);
     if (!mainWindow || !chat || !chat->mCore) return;
     Q_EMIT chat->mCore->messageOpen();
     const QString localAddress = chat->mCore->getLocalAddress();
@@ -272,7 +267,7 @@ void Utils::openChat(ChatGui *chat) {
 
 // ---- Message actions -----------------------------------------------------------------------------------------
 
-void Utils::forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui) {
+void ChatUtils::forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui) {
     auto chatModel = chatModelOf(chatGui);
     auto messageModel = messageModelOf(message);
     if (!chatModel || !messageModel) {
@@ -286,8 +281,8 @@ void Utils::forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui) {
         auto forward = chatModel->createForwardMessage(messageModel->getMonitor());
         if (!forward) {
             postToApp([]() {
-                Utils::showInformationPopup(tr("info_popup_error_title"),
-                                            tr("info_popup_send_forward_message_error_message"), false);
+                Utils::showInformationPopup(Utils::tr("info_popup_error_title"),
+                                            Utils::tr("info_popup_send_forward_message_error_message"), false);
             });
             return;
         }
@@ -308,7 +303,7 @@ bool fillAndSend(const std::shared_ptr<talvio::ChatMessage> &message, const QStr
 }
 } // namespace
 
-void Utils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files) {
+void ChatUtils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files) {
     auto chatModel = chatModelOf(chatGui);
     auto messageModel = messageModelOf(message);
     if (!chatModel || !messageModel) {
@@ -324,8 +319,8 @@ void Utils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString 
         auto reply = chatModel->createReplyMessage(messageModel->getMonitor());
         if (!fillAndSend(reply, text, contents)) {
             postToApp([]() {
-                Utils::showInformationPopup(tr("info_popup_error_title"),
-                                            tr("info_popup_send_reply_message_error_message"), false);
+                Utils::showInformationPopup(Utils::tr("info_popup_error_title"),
+                                            Utils::tr("info_popup_send_reply_message_error_message"), false);
             });
             return;
         }
@@ -340,7 +335,7 @@ void Utils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString 
     });
 }
 
-void Utils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files) {
+void ChatUtils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files) {
     auto chatModel = chatModelOf(chatGui);
     auto messageModel = messageModelOf(message);
     if (!chatModel || !messageModel) {
@@ -355,8 +350,8 @@ void Utils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QStrin
         auto replacement = chatModel->createReplacesMessage(messageModel->getMonitor());
         if (!fillAndSend(replacement, text, contents)) {
             postToApp([]() {
-                Utils::showInformationPopup(tr("info_popup_error_title"),
-                                            tr("info_popup_send_edited_message_error_message"), false);
+                Utils::showInformationPopup(Utils::tr("info_popup_error_title"),
+                                            Utils::tr("info_popup_send_edited_message_error_message"), false);
             });
         }
     });
@@ -364,7 +359,7 @@ void Utils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QStrin
 
 // ---- Voice messages ------------------------------------------------------------------------------------------
 
-VariantObject *Utils::createVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui) {
+VariantObject *ChatUtils::createVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui) {
     if (!coreStarted()) return nullptr;
     auto object = new VariantObject(QStringLiteral("createVoiceRecordingMessage"), QVariant());
     // The job holds both cores for as long as it may run: the QML wrappers may go meanwhile.
@@ -389,7 +384,7 @@ VariantObject *Utils::createVoiceRecordingMessage(RecorderGui *recorderGui, Chat
     return object;
 }
 
-void Utils::sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui) {
+void ChatUtils::sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui) {
     auto chatModel = chatModelOf(chatGui);
     std::shared_ptr<RecorderModel> recorderModel =
             recorderGui && recorderGui->mCore ? recorderGui->mCore->getModel() : nullptr;
@@ -405,8 +400,8 @@ void Utils::sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui
         auto message = chatModel->createVoiceRecordingMessage(recorderModel->getRecorder());
         if (!message) {
             postToApp([]() {
-                Utils::showInformationPopup(tr("info_popup_error_title"),
-                                            tr("info_popup_send_voice_message_sending_error_message"), false);
+                Utils::showInformationPopup(Utils::tr("info_popup_error_title"),
+                                            Utils::tr("info_popup_send_voice_message_sending_error_message"), false);
             });
             return;
         }
@@ -417,4 +412,24 @@ void Utils::sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui
             postToApp([chatCore, event]() { Q_EMIT chatCore->eventsInserted({event}); });
         }
     });
+}
+
+// ---- Rich text ----------------------------------------------------------------------------------------------
+
+VariantObject *ChatUtils::encodeTextToQmlRichFormat(const QString &text, const QString &textPartToBold,
+                                                    const QVariantMap &options, QObject *chat) {
+    auto app = AppContext::get();
+    if (!app || !app->getCoreStarted()) return nullptr;
+    // The conversation's room (its model keeps it for life) resolves the mentions of its participants; without a
+    // conversation, mentions stay text while links and escaping apply.
+    std::shared_ptr<talvio::ChatRoom> room;
+    if (auto gui = qobject_cast<ChatGui *>(chat))
+        if (auto core = gui->getCore())
+            if (auto model = core->getModel()) room = model->getMonitor();
+    auto object = new VariantObject(QStringLiteral("encodeTextToQmlRichFormat"), QVariant());
+    object->makeRequest([text, textPartToBold, options, room]() {
+        return QVariant(ToolModel::encodeTextToQmlRichFormat(text, textPartToBold, options, room));
+    });
+    object->requestValue();
+    return object;
 }

@@ -1,0 +1,43 @@
+#include "bridge/BaseUtils.hpp"
+
+#include "bridge/AppAccess.hpp"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMetaObject>
+#include <QQuickWindow>
+#include <QSysInfo>
+
+QString BaseUtils::getOsProduct() {
+    QString type = QSysInfo::productType();
+    QString version = QSysInfo::productVersion();
+    type.replace(QLatin1Char(' '), QLatin1Char('-'));
+    version.remove(QLatin1Char(' '));
+    return type + QLatin1Char('/') + version;
+}
+
+QString BaseUtils::getAppProductToken() {
+    QString product = QStringLiteral("Brevane PBX-Desktop");
+    product.remove(QLatin1Char(' '));
+    return product + QLatin1Char('/') + QCoreApplication::applicationVersion();
+}
+
+std::string BaseUtils::toCoreString(const QString &str) { return str.toStdString(); }
+
+QString BaseUtils::fromCoreString(const std::string &str) {
+    return QString::fromUtf8(str.data(), qsizetype(str.size()));
+}
+
+void BaseUtils::showInformationPopup(const QString &title, const QString &description, bool isSuccess,
+                                     QQuickWindow *window) {
+    // The given window when it shows popups (a bare test window, a window of a component may not), else the main one.
+    if (window && window->metaObject()->indexOfMethod("showInformationPopup(QVariant,QVariant,QVariant)") < 0)
+        window = nullptr;
+    if (!window) window = AppAccess::getMainWindow();
+    if (!window) {
+        qWarning().noquote() << QStringLiteral("[Utils]: no window to show the popup \"%1\"").arg(title);
+        return;
+    }
+    QMetaObject::invokeMethod(window, "showInformationPopup", Qt::AutoConnection, Q_ARG(QVariant, title),
+                              Q_ARG(QVariant, description), Q_ARG(QVariant, isSuccess));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "bridge/DeleteLater.hpp"
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <utility>
+
+class QQuickWindow;
+
+// The helpers that the lowest folders need as much as the pages do: information popups, text exchanged with the SIP
+// core, the product texts the program announces itself with, and the shared pointer of Qt objects. Utils inherits them,
+// so that the rest of the program calls them as Utils::...; the SIP-core classes call them here.
+class BaseUtils {
+public:
+    // Any thread: the window's QML function runs on the window's thread. In the given window when it shows popups,
+    // else in the main window; a warning when there is none.
+    static void showInformationPopup(const QString &title, const QString &description, bool isSuccess = true,
+                                     QQuickWindow *window = nullptr);
+
+    // Operating system and product texts (any thread).
+    static QString getOsProduct();
+    static QString getAppProductToken();
+
+    // Text exchanged with the SIP core is UTF-8 (any thread).
+    static std::string toCoreString(const QString &str);
+    static QString fromCoreString(const std::string &str);
+
+    // A shared pointer whose last release hands the object to its thread's event loop.
+    template <class T, class... Args> static std::shared_ptr<T> makeQObject_ptr(Args &&...args) {
+        T *obj = new T(std::forward<Args>(args)...);
+        try {
+            return std::shared_ptr<T>(obj, [](T *o) { deleteLaterWhileRunning(o); });
+        } catch (...) {
+            obj->deleteLater();
+            throw;
+        }
+    }
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class ChatGui;
+class ChatMessageGui;
+class RecorderGui;
+class VariantObject;
+namespace talvio {
+class Call;
+class ChatRoom;
+} // namespace talvio
+
+// Conversations for the pages (lookup, creation, opening), the message actions (forward, reply, edit, voice) and
+// the rich text of messages (UtilsCpp in QML). Popups and texts are those of Utils.
+class ChatUtils {
+public:
+    // Conversations. The lookups return null while the SIP core is not started; their value is a
+    // ChatGui* (owned by the QML engine once read) or invalid.
+    static VariantObject *getChatForAddress(QString address);
+    // The conversation of the room that findRoom gives on the SIP-core thread (invalid when it gives none), the line
+    // logged when the chat list did not have it yet.
+    static VariantObject *lookupChatOfRoom(std::function<std::shared_ptr<talvio::ChatRoom>()> findRoom,
+                                           const QString &notFoundLine);
+    // The conversation of a call: its conference's, else the one-to-one one with its remote address, made when the
+    // call has none and is no conference's.
+    static VariantObject *getCallChat(const std::shared_ptr<talvio::Call> &call);
+    static VariantObject *createGroupChat(QString subject, QStringList participantAddresses);
+    static void openChat(ChatGui *chat);
+    // Message actions: missing inputs give an error popup at once; the message is built and sent on
+    // the SIP-core thread.
+    static void forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui);
+    static void sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files);
+    static void sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files);
+    // Voice messages: the recording of the recorder as a message of the chat, made for preview
+    // (value: a ChatMessageGui* or invalid; null while the SIP core is not started) or made and sent.
+    static VariantObject *createVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui);
+    static void sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui);
+
+    // Rich text of a message computed on the SIP-core thread (value: QString); null while the core is not started.
+    // `chat` is the conversation's ChatGui: its room resolves mentions once the chat classes provide it.
+    static VariantObject *encodeTextToQmlRichFormat(const QString &text, const QString &textPartToBold = QString(),
+                                                    const QVariantMap &options = QVariantMap(),
+                                                    QObject *chat = nullptr);
+};

@@ -1,0 +1,103 @@
+#include "sipcore/CoreTools.hpp"
+
+#include "bridge/BaseUtils.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "sipcore/CoreSettings.hpp"
+
+#include "talvio/account.hh"
+#include "talvio/address.hh"
+#include "talvio/core.hh"
+#include "talvio/friend.hh"
+#include "talvio/friend_list.hh"
+
+#include <QStringList>
+
+std::shared_ptr<talvio::Address> CoreTools::interpretUrl(const QString &address) {
+    if (address.isEmpty()) return nullptr;
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core) return nullptr;
+    auto interpreted = core->interpretUrl(BaseUtils::toCoreString(address), false);
+    if (interpreted) return interpreted;
+    QStringList parts = address.split(':');
+    if (parts.size() > 1 && parts.first() == "sip") {
+        parts.removeFirst();
+        return core->interpretUrl(BaseUtils::toCoreString(parts.join(':')), false);
+    }
+    return nullptr;
+}
+
+namespace {
+std::shared_ptr<talvio::Core> sipCore() {
+    auto coreModel = CoreModel::getInstance();
+    return coreModel ? coreModel->getCore() : nullptr;
+}
+} // namespace
+
+std::shared_ptr<talvio::Account> CoreTools::findAccount(const std::shared_ptr<const talvio::Address> &address) {
+    auto core = sipCore();
+    if (!core || !address) return nullptr;
+    for (const auto &account : core->getAccountList()) {
+        auto params = account->getParams();
+        if (!params) continue;
+        auto identity = params->getIdentityAddress();
+        if (identity && identity->weakEqual(address)) return account;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<talvio::Account> CoreTools::findAccount(const QString &address) {
+    auto interpreted = interpretUrl(address);
+    return interpreted ? findAccount(interpreted) : nullptr;
+}
+
+std::shared_ptr<talvio::FriendList> CoreTools::getFriendList(const std::string &listName) {
+    auto core = sipCore();
+    if (!core) return nullptr;
+    if (auto list = core->getFriendListByName(listName)) return list;
+    auto list = core->createFriendList();
+    if (!list) return nullptr;
+    list->setDisplayName(listName);
+    if (listName == "ldap_friends") list->setType(talvio::FriendList::Type::ApplicationCache);
+    core->addFriendList(list);
+    return list;
+}
+
+std::shared_ptr<talvio::FriendList> CoreTools::getAppFriendList() { return getFriendList("app_friends"); }
+
+std::shared_ptr<talvio::FriendList> CoreTools::getLdapFriendList() { return getFriendList("ldap_friends"); }
+
+bool CoreTools::friendIsInFriendList(const std::shared_ptr<talvio::FriendList> &friendList,
+                                     const std::shared_ptr<talvio::Friend> &f) {
+    if (!friendList) return false;
+    for (const auto &member : friendList->getFriends())
+        if (member == f) return true;
+    return false;
+}
+
+std::string CoreTools::getAccountConfigSection(const std::shared_ptr<talvio::Account> &account) {
+    auto core = sipCore();
+    if (!core) return "account";
+    int index = 0;
+    for (const auto &listed : core->getAccountList()) {
+        if (listed == account) return "proxy_" + std::to_string(index);
+        ++index;
+    }
+    return "account";
+}
+
+std::shared_ptr<talvio::Call> CoreTools::getCallByRemoteAddress(const QString &remoteAddress) {
+    auto interpreted = interpretUrl(remoteAddress);
+    auto core = sipCore();
+    if (!interpreted || !core) return nullptr;
+    return core->getCallByRemoteAddress2(interpreted);
+}
+
+QString CoreTools::computeUserAgent(const std::shared_ptr<talvio::Config> &config) {
+    QString deviceName = BaseUtils::fromCoreString(CoreSettings::getDeviceName(config));
+    deviceName.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)");
+    QString userAgent =
+            QStringLiteral("%1 (%2) %3 Qt/%4 TalvioSDK")
+                    .arg(BaseUtils::getAppProductToken(), deviceName, BaseUtils::getOsProduct(), qVersion());
+    return userAgent.remove("'");
+}
