@@ -409,11 +409,12 @@ private Q_SLOTS:
                  qPrintable(kamailioLog().right(2000)));
         QVERIFY(!kamailioLog().contains("INVITE for *79"));
         // The feature code's call ends there (the PBX hangs up once the code is taken).
-        if (auto code = mFeatureCodes.incoming()) {
-            QCOMPARE(code->accept(), 0);
-            QTest::qWait(300);
-            code->terminate();
-        }
+        auto code = mFeatureCodes.incoming();
+        QVERIFY(code);
+        QCOMPARE(code->accept(), 0);
+        QVERIFY2(QTest::qWaitFor([&] { return code->getState() == talvio::Call::State::StreamsRunning; }, 20000),
+                 qPrintable(QStringLiteral("the code's call is in state %1").arg(int(code->getState()))));
+        code->terminate();
         QVERIFY(QTest::qWaitFor(
                 [&] {
                     bool ended = true;
