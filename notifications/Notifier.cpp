@@ -52,21 +52,9 @@ Notifier::Notifier(QObject *parent) : QObject(parent) {
     checkMainThread(sFunctionName);
     mMutex = new QMutex();
 
-    QQmlEngine *engine = qobject_cast<QQmlEngine *>(parent);
-    if (!engine && parent) engine = qmlEngine(parent);
-    if (!engine) {
-        qWarning().noquote() << log().arg("No QML engine: notification documents not loaded.");
-        return;
-    }
-    for (const QString &file : DocumentFiles) {
-        auto component = new QQmlComponent(engine, QUrl(DocumentFolder + file), this);
-        if (component->isError()) {
-            qWarning().noquote() << log().arg("Unable to load " + file + ": " + component->errorString());
-            delete component;
-            component = nullptr;
-        }
-        mComponents << component;
-    }
+    mEngine = qobject_cast<QQmlEngine *>(parent);
+    if (!mEngine && parent) mEngine = qmlEngine(parent);
+    if (!mEngine) qWarning().noquote() << log().arg("No QML engine: notification documents not loaded.");
 }
 
 Notifier::~Notifier() {
@@ -75,7 +63,23 @@ Notifier::~Notifier() {
     mMutex = nullptr;
 }
 
-QList<QQmlComponent *> Notifier::getComponents() const { return mComponents; }
+// Compiled the first time they are asked for, not at start.
+QList<QQmlComponent *> Notifier::getComponents() const {
+    if (!mComponentsLoaded && mEngine) {
+        mComponentsLoaded = true;
+        auto *self = const_cast<Notifier *>(this);
+        for (const QString &file : DocumentFiles) {
+            auto component = new QQmlComponent(mEngine, QUrl(DocumentFolder + file), self);
+            if (component->isError()) {
+                qWarning().noquote() << log().arg("Unable to load " + file + ": " + component->errorString());
+                delete component;
+                component = nullptr;
+            }
+            mComponents << component;
+        }
+    }
+    return mComponents;
+}
 
 bool Notifier::createNotification(AbstractNotificationBackend::NotificationType type, QVariantMap data) {
     QMutexLocker locker(mMutex);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QVariantMap>
 
@@ -71,7 +72,8 @@ public:
     // The text a message contributes to a notification (SIP-core thread).
     static QString messageText(const std::shared_ptr<talvio::ChatMessage> &message);
 
-    // The notification documents as loaded (null entries for documents that could not be loaded).
+    // The notification documents as loaded, the first time they are asked for (null entries for documents that could
+    // not be loaded).
     QList<QQmlComponent *> getComponents() const;
 
     DECLARE_ABSTRACT_OBJECT
@@ -85,7 +87,9 @@ private:
 
     QMutex *mMutex = nullptr;
     std::shared_ptr<talvio::Player> mChatSoundPlayer; // SIP-core thread only
-    QList<QQmlComponent *> mComponents;
+    QPointer<QQmlEngine> mEngine;
+    mutable bool mComponentsLoaded = false;
+    mutable QList<QQmlComponent *> mComponents;
 };
 
 #endif

@@ -235,6 +235,7 @@ private slots:
     void headsetReports_data();
     void headsetReports();
     void headsetButtonsReachTheCalls();
+    void headsetsFollowedWithoutInotify();
     void normalizedAddressesOfAnAccount_data();
     void normalizedAddressesOfAnAccount();
 
@@ -1188,6 +1189,32 @@ void TalvioCallsTest::headsetReports() {
     HidLayout none;
     QVERIFY(!parseHidDescriptor(nullptr, 0, none));
     QVERIFY(!parseHidDescriptor(reinterpret_cast<const uint8_t *>("\xC0\xC0\xB4"), 3, none)); // a pop without push
+}
+
+// When the device folder cannot be watched (here it is not there yet: the watch cannot be added, as when the limit
+// of watches is reached) a headset that comes later is still found, by the slow rescan.
+void TalvioCallsTest::headsetsFollowedWithoutInotify() {
+    const QString root = mDir.filePath(QStringLiteral("hid-unwatched%1").arg(mRun));
+    QVERIFY(QDir().mkpath(root));
+    mB->getConfig()->setString("hid", "root", root.toStdString());
+    mB->startHidDevicesDetection();
+    auto opened = [](const QString &path) {
+        const QString target = QFileInfo(path).canonicalFilePath();
+        int count = 0;
+        for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd"))
+                                           .entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (!target.isEmpty() && fd.symLinkTarget() == target) ++count;
+        return count;
+    };
+    // The detection has started (and found nothing) before the headset comes.
+    int turns = 0;
+    QVERIFY(iterateUntil({mB}, [&] { return ++turns > 10; }));
+    headset_test::Headset headset;
+    QVERIFY(headset.create(root));
+    QVERIFY(iterateUntil(
+            {mB}, [&] { return opened(headset.node()) == 2; }, 20000));
+    mB->stopHidDevicesDetection();
+    QVERIFY(iterateUntil({mB}, [&] { return opened(headset.node()) == 1; }));
 }
 
 // A headset whose node the test writes (a FIFO in place of /dev/hidraw0, its descriptor where sysfs has it): its

@@ -99,6 +99,7 @@ private slots:
     void muteAndFilter();
     void encryptedChatIsRefused();
     void textIndexFollowsTheHistory();
+    void textSearchTakesTheTextAsTyped();
 
 private:
     void iterateUntil(const std::function<bool()> &done, int ms = 5000) {
@@ -729,6 +730,77 @@ void TalvioChatRichTest::textIndexFollowsTheHistory() {
     again->createMessageFromUtf8("and after it")->send();
     QVERIFY(indexState(databaseA).inStep());
     QCOMPARE(indexState(databaseA).indexed, int64_t(2));
+}
+
+// A search text is the literal text typed, whatever the index's query language makes of it (quotes, stars, minus,
+// caret, colon, parentheses, NEAR, AND/OR/NOT) and with NUL bytes; letter case is ignored beyond ASCII for short texts
+// as for long ones. The stored history (read through the index) and the history in memory give the same answers.
+void TalvioChatRichTest::textSearchTakesTheTextAsTyped() {
+    const QString folder = mDir.filePath("literal-search");
+    QDir().mkpath(folder);
+    mCores = std::make_unique<chat_test::Cores>(folder);
+    mA = mCores->start("alice", "alice");
+    QVERIFY(mA);
+    auto params = mA->createConferenceParams(nullptr);
+    params->enableChat(true);
+    auto room = mA->createChatRoom(params, {Address::parse("sip:pbx-peer@example.org")});
+    QVERIFY(room);
+    const std::string syntax = "say \"hi\" to *all* -now ^caret: (a OR b) NEAR(x y) AND NOT z";
+    const std::string summer = "Un \xC3\xA9t\xC3\xA9 chaud"; // "Un été chaud"
+    const std::string beer = "\xC3\x84rger \xC3\xBC"
+                             "ber \xC3\x98l"; // "Ärger über Øl"
+    const std::string nul("before\0after", 12);
+    // Stored as the PBX's chat synchronisation imports them, and one with a NUL byte as it is sent.
+    const time_t base = ::time(nullptr) - 1000;
+    int step = 0;
+    for (const auto &text : {syntax, summer, beer, std::string("plain filler")}) {
+        talvio_chat_message_t *m =
+                talvio_chat_room_create_message_2(toC(room), text.c_str(), nullptr, 2, base + step++, 1, 1);
+        QVERIFY(m);
+        QVERIFY(talvio_chat_message_store(m) != 0);
+        talvio_chat_message_unref(m);
+    }
+    QVERIFY(room->createMessageFromUtf8(nul)->store() > 0);
+    room.reset();
+    restart(mA, "alice", "alice");
+    room = chat_test::Cores::onlyRoom(mA);
+    QVERIFY(room);
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+            {"\"hi\"", syntax},
+            {"hi\" to", syntax},
+            {"\"", syntax},
+            {"*all*", syntax},
+            {"-now", syntax},
+            {"^caret:", syntax},
+            {"(a OR b)", syntax},
+            {"NEAR(x y)", syntax},
+            {"AND NOT", syntax},
+            {"\xC3\x89T\xC3\x89", summer}, // "ÉTÉ"
+            {"\xC3\x89", summer},          // "É"
+            {"\xC3\xA4RGER", beer},        // "äRGER"
+            {"\xC3\xB8L", beer},           // "øL"
+            {"\xC3\x9C"
+             "BER",
+             beer}, // "ÜBER"
+            {std::string("e\0a", 3), nul},
+            {nul, nul},
+            {"after", nul},
+            {"NEAR(a", ""},
+            {"\xC3\xA9t\xC3\xA9 froid", ""}, // "été froid"
+    };
+    auto finds = [&](const std::string &text) {
+        auto event = room->searchChatMessageByText(text, nullptr, ChatRoom::SearchDirection::Up);
+        return event && event->getChatMessage() ? event->getChatMessage()->getUtf8Text() : std::string();
+    };
+    for (bool inMemory : {false, true}) {
+        if (inMemory) QCOMPARE(room->getHistory(0).size(), size_t(5)); // the whole history read
+        for (const auto &[text, expected] : cases)
+            QVERIFY2(finds(text) == expected,
+                     qPrintable(QStringLiteral("%1 search of \"%2\"")
+                                        .arg(inMemory ? "in-memory" : "stored",
+                                             QString::fromUtf8(text.data(), qsizetype(text.size())))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TalvioChatRichTest)

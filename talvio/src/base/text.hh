@@ -10,6 +10,10 @@ namespace talvio {
 std::string unquote(const char *text);
 /// ASCII lower case.
 std::string toLower(std::string_view text);
+/// The text with its letters in one case for comparisons that ignore case: ASCII, Latin-1, Latin Extended-A, Greek
+/// and Cyrillic capitals become small letters (a letter's simple case folding); every other byte is kept, invalid
+/// UTF-8 and NUL bytes included.
+std::string foldCase(std::string_view text);
 /// Lower and upper case by the C library (std::tolower, std::toupper: single bytes, the current locale's case).
 std::string toLowerLocale(std::string text);
 std::string toUpperLocale(std::string text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -57,5 +58,8 @@ private:
 /// Reads every event waiting on an inotify descriptor (non-blocking); whether one of them names a file whose name
 /// starts with the prefix.
 bool takeNamedEvents(int inotifyFd, std::string_view prefix);
+/// How often a device folder that inotify cannot watch (no inotify instance, or the limit of watches reached) is
+/// looked at again for devices that came or went.
+inline constexpr std::chrono::seconds DeviceRescanInterval{3};
 
 } // namespace talvio

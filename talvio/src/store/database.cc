@@ -1,5 +1,6 @@
 // The core's database: one connection, one statement wrapper, and every table of the library in one schema.
 #include "store/database.hh"
+#include "base/text.hh"
 #include "talvio/logging.hh"
 
 #include <sqlite3.h>
@@ -104,12 +105,14 @@ CREATE TABLE IF NOT EXISTS chat_reaction(
 // Indexes on columns that an earlier layout lacked: made once the columns are there.
 const char *LaterIndexes = R"(
 CREATE INDEX IF NOT EXISTS chat_message_expiry ON chat_message(ephemeral_expire) WHERE ephemeral_expire > 0;
+CREATE INDEX IF NOT EXISTS chat_content_nul ON chat_content(message_row) WHERE instr(CAST(body AS BLOB), X'00') > 0;
 )";
 
 // The text search index of the history: the trigrams of every plain-text content (rowid: the content's row), so that
 // a search for any part of a text of three characters or more reads the index instead of every message. Triggers keep
 // it in step with the contents, whatever removes or rewrites them: an edit or a retraction (the contents replaced), a
-// deleted message, an expired ephemeral one or a deleted history or room (their contents go with them).
+// deleted message, an expired ephemeral one or a deleted history or room (their contents go with them). The
+// tokenizer ends a text at a NUL byte: the contents that hold one are found by chat_content_nul instead.
 const char *TextIndex = R"(
 CREATE VIRTUAL TABLE chat_search USING fts5(body, tokenize = 'trigram');
 INSERT INTO chat_search(rowid, body)
@@ -170,6 +173,21 @@ const AddedColumn AddedColumns[] = {
         {"chat_content", "file_until", "INTEGER NOT NULL DEFAULT 0"},
 };
 
+// fold_contains(text, part): 1 when the text holds the part with letter case ignored (foldCase), byte for byte
+// otherwise (NUL bytes included); NULL when either is NULL.
+void foldContains(sqlite3_context *context, int, sqlite3_value **values) {
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL || sqlite3_value_type(values[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    auto bytes = [](sqlite3_value *value) {
+        const auto *data = static_cast<const char *>(sqlite3_value_blob(value));
+        return data ? std::string_view(data, static_cast<size_t>(sqlite3_value_bytes(value))) : std::string_view();
+    };
+    const std::string text = foldCase(bytes(values[0])), part = foldCase(bytes(values[1]));
+    sqlite3_result_int(context, text.find(part) != std::string::npos ? 1 : 0);
+}
+
 } // namespace
 
 bool Database::open(const std::string &path) {
@@ -182,6 +200,8 @@ bool Database::open(const std::string &path) {
         return false;
     }
     sqlite3_busy_timeout(mDb, 2000);
+    sqlite3_create_function_v2(mDb, "fold_contains", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldContains,
+                               nullptr, nullptr, nullptr);
     if (!migrate()) {
         close();
         return false;

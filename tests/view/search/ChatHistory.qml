@@ -92,6 +92,19 @@ TestCase {
         wait(100)
     }
 
+    // A few unread messages, all in view as the conversation opens: showing it reads them all, as before the history
+    // came a page at a time.
+    function test_0_fewUnreadReadAtOpening() {
+        var before = peerChat.core.unreadMessagesCount
+        for (var i = 0; i < 3; ++i)
+            verify(realCores.peerWrites("short unread " + i))
+        tryCompare(peerChat.core, "unreadMessagesCount", before + 3)
+        var window = createList(peerChat)
+        tryVerify(function () { return rowWithText(window.list, "short unread 2") >= 0 })
+        tryCompare(peerChat.core, "unreadMessagesCount", 0)
+        window.destroy()
+    }
+
     // The peer writes 45 messages, all unread: the history opens on its newest 20 at the oldest unread of them, the
     // jump button carries the count, each reach of the top reads 20 older entries, and the bottom marks all read.
     function test_1_pagesAndUnreadJump() {

@@ -269,7 +269,9 @@ std::shared_ptr<ChatMessage> ChatRoom::findMessage(const std::string &messageId)
 std::shared_ptr<EventLog> ChatRoom::searchChatMessageByText(const std::string &text,
                                                             const std::shared_ptr<const EventLog> &from,
                                                             SearchDirection direction) const {
-    const std::string needle = toLower(text);
+    // Letter case is ignored beyond ASCII (foldCase), in memory and in the database alike; anything else, NUL bytes
+    // and the index's query syntax included, is the literal text.
+    const std::string needle = foldCase(text);
     if (needle.empty()) return nullptr;
     const bool older = direction == SearchDirection::Up;
     const bool hasFrom = from != nullptr;
@@ -278,7 +280,7 @@ std::shared_ptr<EventLog> ChatRoom::searchChatMessageByText(const std::string &t
         const auto message = event.getChatMessage();
         if (!message || message->isRetracted()) return false;
         for (const auto &content : message->getContents())
-            if (content->isText() && toLower(content->getUtf8Text()).find(needle) != std::string::npos) return true;
+            if (content->isText() && foldCase(content->getUtf8Text()).find(needle) != std::string::npos) return true;
         return false;
     };
     auto inRange = [&](const EventLog &event) {
@@ -293,61 +295,68 @@ std::shared_ptr<EventLog> ChatRoom::searchChatMessageByText(const std::string &t
     };
     const bool stored = mEngine && mEngine->historyStored(*this) && !mHistoryLoaded;
     if (stored) {
-        std::vector<std::shared_ptr<EventLog>> found;
-        // A text of three characters or more is looked up in the trigram index (letter case folded); a shorter one
-        // is read from every text with LIKE (which folds ASCII letters as toLower does; the text's own wildcards are
-        // escaped).
-        if (mEngine->textIndexed() && utf8Length(text) >= 3) {
-            // One phrase: the text's trigrams one after the other, which is the text itself.
+        // The database gives candidates in the order of the search; the first that the in-memory test accepts is the
+        // answer, so that the index (whose case folding reaches further) never decides alone.
+        constexpr int Batch = 64;
+        auto firstMatching = [&](const std::string &condition, const std::function<void(Statement &)> &bind) {
+            for (int offset = 0;; offset += Batch) {
+                // (A page comes oldest first, whichever end it was read from.)
+                const auto page = mEngine->readRows(*this, condition, bind, older, Batch, offset);
+                if (older) {
+                    for (auto it = page.rbegin(); it != page.rend(); ++it)
+                        if (matches(**it)) return *it;
+                } else {
+                    for (const auto &event : page)
+                        if (matches(*event)) return event;
+                }
+                if (static_cast<int>(page.size()) < Batch) return std::shared_ptr<EventLog>();
+            }
+        };
+        // A text of three characters or more without NUL bytes is looked up in the trigram index as one phrase (its
+        // trigrams one after the other: the text itself, quoted so that nothing in it is query syntax).
+        if (mEngine->textIndexed() && utf8Length(text) >= 3 && text.find('\0') == std::string::npos) {
             std::string phrase = "\"";
             for (char c : text) {
                 if (c == '"') phrase += '"';
                 phrase += c;
             }
             phrase += "\"";
-            const int64_t row = mEngine->textMatchRow(
+            std::vector<int64_t> rows;
+            const bool few = mEngine->textMatchRows(
                     *this, phrase, hasFrom ? positionSql(older, 4, "m.") : "",
                     [&](Statement &q) {
                         if (hasFrom) bindKey(q, 4, key);
                     },
-                    older);
-            if (row > 0) {
-                found = mEngine->readRows(
-                        *this, "id = ?4", [&](Statement &q) { q.bind(4, row); }, older, 1);
-            } else if (row < 0) {
-                // Found in many texts: the room's rows in order, each looked up in the index's answer, the first
-                // one that holds the text being the answer (near, since the text is frequent).
-                std::string condition = "event_type = 5 AND retracted = 0 AND id IN (SELECT c.message_row FROM "
-                                        "chat_search s JOIN chat_content c ON c.id = s.rowid WHERE chat_search "
-                                        "MATCH ?4)";
+                    older, rows);
+            if (few) {
+                for (size_t at = 0; at < rows.size() && !best; at += Batch) {
+                    const size_t n = std::min<size_t>(Batch, rows.size() - at);
+                    best = firstMatching("id IN (" + placeholders(n, 4) + ")", [&](Statement &q) {
+                        for (size_t i = 0; i < n; ++i)
+                            q.bind(static_cast<int>(4 + i), rows[at + i]);
+                    });
+                }
+            } else {
+                // Found in many texts: the room's rows in order, each looked up in the index's answer (near, since
+                // the text is frequent).
+                std::string condition = "event_type = 5 AND retracted = 0 AND id IN (" + textCandidatesSql(4) + ")";
                 if (hasFrom) condition = join(condition, positionSql(older, 5));
-                found = mEngine->readRows(
-                        *this, condition,
-                        [&](Statement &q) {
-                            q.bind(4, phrase);
-                            if (hasFrom) bindKey(q, 5, key);
-                        },
-                        older, 1);
+                best = firstMatching(condition, [&](Statement &q) {
+                    q.bind(4, phrase);
+                    if (hasFrom) bindKey(q, 5, key);
+                });
             }
         } else {
+            // Otherwise every text of the room is read, with the same test as in memory (fold_contains).
             std::string condition = "event_type = 5 AND retracted = 0 AND EXISTS (SELECT 1 FROM chat_content c WHERE "
-                                    "c.message_row = chat_message.id AND c.type = 'text' AND c.subtype = 'plain' AND "
-                                    "CAST(c.body AS TEXT) LIKE ?4 ESCAPE '\\')";
+                                    "c.message_row = chat_message.id AND lower(c.type) = 'text' AND "
+                                    "lower(c.subtype) = 'plain' AND fold_contains(c.body, ?4))";
             if (hasFrom) condition = join(condition, positionSql(older, 5));
-            found = mEngine->readRows(
-                    *this, condition,
-                    [&](Statement &q) {
-                        std::string pattern = "%";
-                        for (char c : needle) {
-                            if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-                            pattern += c;
-                        }
-                        q.bind(4, pattern + "%");
-                        if (hasFrom) bindKey(q, 5, key);
-                    },
-                    older, 1);
+            best = firstMatching(condition, [&](Statement &q) {
+                q.bind(4, needle);
+                if (hasFrom) bindKey(q, 5, key);
+            });
         }
-        if (!found.empty()) best = found.front();
     }
     for (const auto &event : stored ? ChatEngine::unstored(*this, 0) : mHistory)
         if (event.get() != from.get() && inRange(*event) && matches(*event) && better(event)) best = event;

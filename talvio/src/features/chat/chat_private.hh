@@ -21,6 +21,12 @@ struct sip_s;
 namespace talvio {
 
 struct FileTransferJob;
+
+/// A list of n SQL placeholders numbered from first ("?4,?5,...").
+std::string placeholders(size_t n, int first);
+/// The SQL query of the message rows whose text may hold the phrase (an FTS5 query bound at ?param): those that the
+/// text search index finds, and those with a NUL byte in a content (the index reads a text only up to one).
+std::string textCandidatesSql(int param);
 class ConferenceParams;
 class Statement;
 
@@ -94,15 +100,15 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
     bool historyStored(const ChatRoom &room) const;
     /// Whether the stored history has its text search index (see Database::hasTextIndex).
     bool textIndexed() const;
-    /// The row of the room's newest (oldest when not newestFirst) message that is not retracted and whose text the
-    /// index finds for the phrase (an FTS5 query), meeting the condition on the message's columns (prefixed "m.",
-    /// bound from ?4 on by bind); 0 for none, -1 when the index finds the phrase in too many texts for each of them
+    /// The rows of the room's messages that are not retracted and whose text the index finds for the phrase (an FTS5
+    /// query), meeting the condition on the message's columns (prefixed "m.", bound from ?4 on by bind), newest first
+    /// (oldest first when not newestFirst); false when the index finds the phrase in too many texts for each of them
     /// to be looked at (the caller then reads the room's rows in order instead).
-    int64_t textMatchRow(const ChatRoom &room, const std::string &phrase, const std::string &condition,
-                         const std::function<void(Statement &)> &bind, bool newestFirst);
+    bool textMatchRows(const ChatRoom &room, const std::string &phrase, const std::string &condition,
+                       const std::function<void(Statement &)> &bind, bool newestFirst, std::vector<int64_t> &rows);
     /// Stored rows of the room that meet the condition (SQL over the chat_message columns, bound from ?4 on by
-    /// bind), in the order asked, at most limit of them (all when negative) after offset; entries already in
-    /// memory are returned as they are, the others are read and kept in memory.
+    /// bind), taken in the order asked, at most limit of them (all when negative) after offset, and returned oldest
+    /// first; entries already in memory are returned as they are, the others are read and kept in memory.
     std::vector<std::shared_ptr<EventLog>> readRows(const ChatRoom &room, const std::string &condition,
                                                     const std::function<void(Statement &)> &bind, bool newestFirst,
                                                     int limit, int offset = 0);

@@ -14,6 +14,19 @@
 
 namespace talvio {
 
+std::string placeholders(size_t n, int first) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i)
+        out += (i ? ",?" : "?") + std::to_string(first + static_cast<int>(i));
+    return out;
+}
+
+std::string textCandidatesSql(int param) {
+    return "SELECT c.message_row FROM chat_search s JOIN chat_content c ON c.id = s.rowid WHERE chat_search MATCH ?" +
+           std::to_string(param) +
+           " UNION SELECT message_row FROM chat_content WHERE instr(CAST(body AS BLOB), X'00') > 0";
+}
+
 namespace {
 
 constexpr const char *MessageColumns =
@@ -21,14 +34,6 @@ constexpr const char *MessageColumns =
         "retracted, ephemeral_lifetime, ephemeral_expire, display_pending, participant, notice_text";
 constexpr const char *ContentColumns = "message_row, type, subtype, parameters, body, name, size, file_path, "
                                        "file_transfer, file_duration, file_url, file_until, id";
-
-// A list of n placeholders numbered from first ("?4,?5,...").
-std::string placeholders(size_t n, int first) {
-    std::string out;
-    for (size_t i = 0; i < n; ++i)
-        out += (i ? ",?" : "?") + std::to_string(first + static_cast<int>(i));
-    return out;
-}
 
 void bindContent(Statement &c, int64_t row, int position, const Content &content) {
     c.bind(1, row)
@@ -419,9 +424,11 @@ bool ChatEngine::historyStored(const ChatRoom &room) const { return d && d->db &
 
 bool ChatEngine::textIndexed() const { return d && d->db.hasTextIndex(); }
 
-int64_t ChatEngine::textMatchRow(const ChatRoom &room, const std::string &phrase, const std::string &condition,
-                                 const std::function<void(Statement &)> &bind, bool newestFirst) {
-    if (!historyStored(room) || !textIndexed()) return 0;
+bool ChatEngine::textMatchRows(const ChatRoom &room, const std::string &phrase, const std::string &condition,
+                               const std::function<void(Statement &)> &bind, bool newestFirst,
+                               std::vector<int64_t> &rows) {
+    rows.clear();
+    if (!historyStored(room) || !textIndexed()) return true;
     // Up to this many texts that hold the phrase (in every room) are each looked up and sorted by time: a few
     // milliseconds. Beyond, the rows of the room are read in order until one holds it.
     constexpr int64_t FewMatches = 2000;
@@ -429,19 +436,21 @@ int64_t ChatEngine::textMatchRow(const ChatRoom &room, const std::string &phrase
         Statement count(d->db, "SELECT COUNT(*) FROM (SELECT 1 FROM chat_search WHERE chat_search MATCH ?1 LIMIT ?2)",
                         "Chat search");
         count.bind(1, phrase).bind(2, FewMatches + 1);
-        if (!count.row()) return 0;
-        if (count.integer(0) == 0) return 0;
-        if (count.integer(0) > FewMatches) return -1;
+        if (!count.row()) return true;
+        if (count.integer(0) > FewMatches) return false;
     }
     const std::string order = newestFirst ? " ORDER BY m.time DESC, m.id DESC" : " ORDER BY m.time, m.id";
-    const std::string sql = "SELECT m.id FROM chat_search s JOIN chat_content c ON c.id = s.rowid JOIN chat_message m "
-                            "ON m.id = c.message_row WHERE chat_search MATCH ?1 AND m.room_id = ?2 AND "
+    // The candidates first, each message then looked up by its row (CROSS JOIN keeps that order).
+    const std::string sql = "SELECT m.id FROM (" + textCandidatesSql(1) +
+                            ") t CROSS JOIN chat_message m ON m.id = t.message_row WHERE m.room_id = ?2 AND "
                             "m.event_type = 5 AND m.retracted = 0" +
-                            (condition.empty() ? std::string() : " AND " + condition) + order + " LIMIT 1";
+                            (condition.empty() ? std::string() : " AND " + condition) + order;
     Statement q(d->db, sql.c_str(), "Chat search");
     q.bind(1, phrase).bind(2, room.mStorageId);
     if (bind) bind(q);
-    return q.row() ? q.integer(0) : 0;
+    while (q.row())
+        rows.push_back(q.integer(0));
+    return true;
 }
 
 std::vector<std::shared_ptr<EventLog>> ChatEngine::readRows(const ChatRoom &room, const std::string &condition,

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -217,6 +218,8 @@ struct HeadsetRegistry {
     std::map<std::string, HeadsetDevice> devices;
     std::set<std::string> refused; // devices that cannot be opened (told once)
     int watch = -1;                // inotify on the device folder: headsets that come and go
+    // Without inotify (none to be had, or the limit of watches reached) the folder is scanned again now and then.
+    std::chrono::steady_clock::time_point rescan;
     bool running = false;
     ~HeadsetRegistry() {
         for (auto &[name, device] : devices)
@@ -433,16 +436,26 @@ void headsetsIterate(Core::Private &d) {
     if (!r.running) {
         r.running = true;
         r.watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        int error = errno;
         const std::string devices = rootOf(d) + "/dev";
         if (r.watch >= 0 &&
             inotify_add_watch(r.watch, devices.c_str(), IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO) >= 0) {
             d.wakeup.watch(r.watch);
-        } else if (r.watch >= 0) {
-            ::close(r.watch);
-            r.watch = -1;
+        } else {
+            if (r.watch >= 0) {
+                error = errno;
+                ::close(r.watch);
+                r.watch = -1;
+            }
+            r.rescan = std::chrono::steady_clock::now() + DeviceRescanInterval;
+            log::warning("Headsets: " + devices + " cannot be watched (" + std::strerror(error) +
+                         "); headsets are looked for every few seconds");
         }
         scan(d, r);
     } else if (r.watch >= 0 && d.wakeup.ready(r.watch) && takeNamedEvents(r.watch, "hidraw")) {
+        scan(d, r);
+    } else if (r.watch < 0 && std::chrono::steady_clock::now() >= r.rescan) {
+        r.rescan = std::chrono::steady_clock::now() + DeviceRescanInterval;
         scan(d, r);
     }
     for (auto it = r.devices.begin(); it != r.devices.end();) {

@@ -3,6 +3,7 @@
 #include "core/core_private.hh"
 #include "talvio/recorder.hh"
 
+#include <chrono>
 #include <functional>
 #include <list>
 #include <map>
@@ -37,8 +38,11 @@ struct MediaRegistry {
     /// The preview: its window and the source shown in it while it is on.
     std::shared_ptr<SinkConsumer> preview;
     std::shared_ptr<VideoSource> previewSource;
-    /// /dev watched for cameras that come and go (inotify), -1 when not watched.
+    /// /dev watched for cameras that come and go (inotify), -1 before it is tried, -2 when it cannot be: the video
+    /// nodes of /dev are then listed again every few seconds instead (videoNodes: those of the last listing).
     int videoWatch = -1;
+    std::vector<std::string> videoNodes;
+    std::chrono::steady_clock::time_point videoRescan;
 };
 
 MediaRegistry &mediaRegistry(Core::Private &d);

@@ -7,9 +7,12 @@
 #include "talvio/logging.hh"
 #include "talvio/video_source_descriptor.hh"
 
+#include <dirent.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -138,17 +141,55 @@ void videoUpdatePreview(Core::Private &d) {
     }
 }
 
+namespace {
+
+// The names of the video nodes of /dev (video0, video1...), sorted.
+std::vector<std::string> videoNodes() {
+    std::vector<std::string> out;
+    if (DIR *dir = ::opendir("/dev")) {
+        while (const dirent *entry = ::readdir(dir))
+            if (std::strncmp(entry->d_name, "video", 5) == 0) out.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
 void videoIterate(Core::Private &d) {
     auto &r = mediaRegistry(d);
     if (r.videoWatch == -1 && d.state == GlobalState::On) {
         r.videoWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        int error = errno;
         if (r.videoWatch >= 0 && inotify_add_watch(r.videoWatch, "/dev", IN_CREATE | IN_DELETE | IN_ATTRIB) < 0) {
+            error = errno;
             ::close(r.videoWatch);
-            r.videoWatch = -2; // not watched (not tried again)
+            r.videoWatch = -1;
         }
-        if (r.videoWatch >= 0) d.wakeup.watch(r.videoWatch);
+        if (r.videoWatch >= 0) {
+            d.wakeup.watch(r.videoWatch);
+        } else {
+            // No inotify (none to be had, or the limit of watches reached): /dev is listed again now and then.
+            r.videoWatch = -2;
+            r.videoNodes = videoNodes();
+            r.videoRescan = std::chrono::steady_clock::now() + DeviceRescanInterval;
+            log::warning("Video devices: /dev cannot be watched (" + std::string(std::strerror(error)) +
+                         "); cameras are looked for every few seconds");
+        }
     }
-    if (r.videoWatch < 0 || !d.wakeup.ready(r.videoWatch) || !takeNamedEvents(r.videoWatch, "video")) return;
+    bool changed = false;
+    if (r.videoWatch == -2 && d.state == GlobalState::On) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < r.videoRescan) return;
+        r.videoRescan = now + DeviceRescanInterval;
+        auto nodes = videoNodes();
+        changed = nodes != r.videoNodes;
+        r.videoNodes = std::move(nodes);
+    } else {
+        changed = r.videoWatch >= 0 && d.wakeup.ready(r.videoWatch) && takeNamedEvents(r.videoWatch, "video");
+    }
+    if (!changed) return;
     const std::string before = d.owner ? d.owner->getVideoDevice() : std::string();
     r.videoListed = false;
     log::message("Video devices: a camera came or went");
@@ -167,6 +208,7 @@ void videoStop(Core::Private &d) {
         ::close(r.videoWatch);
     }
     r.videoWatch = -1;
+    r.videoNodes.clear();
 }
 
 void Core::enableVideoPreview(bool enable) {

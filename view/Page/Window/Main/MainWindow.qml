@@ -58,10 +58,31 @@ AbstractWindow {
         if (!stackView)
             return
         if (currentPageName !== "mainPage")
-            stackView.replace(stackView.mainPage, {}, Control.StackView.Immediate)
+            _showMainPage()
         if (connectionSucceed)
             showInformationPopup(qsTr("information_popup_connexion_succeed_title"),
                                  qsTr("information_popup_connexion_succeed_message").arg(qsTr("interoperable")), true)
+    }
+    // The main page (every tab, panel and page of a signed-in account) is compiled and made the first time it shows,
+    // not at start: a sign-in page first shows without it.
+    property Component _mainPageComponent: null
+    function _showMainPage() {
+        if (!_mainPageComponent)
+            _mainPageComponent = Qt.createComponent(Qt.resolvedUrl("../../Layout/Main/MainLayout.qml"),
+                                                    Component.PreferSynchronous)
+        if (_mainPageComponent.status !== Component.Ready) {
+            console.error("The main page cannot be made: " + _mainPageComponent.errorString())
+            return
+        }
+        var page = stackView.replace(_mainPageComponent, {
+                                         objectName: "mainPage",
+                                         accountProxy: mainWindow.accountProxy
+                                     }, Control.StackView.Immediate)
+        if (!page)
+            return
+        page.accountProxy = Qt.binding(function () { return mainWindow.accountProxy })
+        page.addAccountRequest.connect(function () { mainWindow.goToLogin() })
+        page.accountRemoved.connect(function () { mainWindow.initStackViewItem() })
     }
     function _onMainPage(action) {
         openMainPage()
@@ -294,7 +315,6 @@ AbstractWindow {
             readonly property alias welcomePage: welcomePage
             readonly property alias loginPage: loginPage
             readonly property alias sipLoginPage: sipLoginPage
-            readonly property alias mainPage: mainPage
             readonly property alias securityModePage: securityModePage
 
             function proposeH264CodecsDownload() {
@@ -430,15 +450,6 @@ AbstractWindow {
                         console.info("[SelectMode]User: User selected mode " + (index === 0 ? "chiffrement" : "interoperable"))
                         mainWindow.openMainPage()
                     }
-                }
-            }
-            Component {
-                id: mainPage
-                MainLayout {
-                    objectName: "mainPage"
-                    accountProxy: mainWindow.accountProxy
-                    onAddAccountRequest: mainWindow.goToLogin()
-                    onAccountRemoved: mainWindow.initStackViewItem()
                 }
             }
         }
