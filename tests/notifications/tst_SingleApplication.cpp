@@ -165,7 +165,8 @@ class TestSingleApplication : public QObject {
     void stopPrimary(QProcess &primary) {
         if (primary.state() == QProcess::NotRunning) return;
         runSecondary({"quit"}, 5000, nullptr, 15000);
-        if (!primary.waitForFinished(5000)) {
+        // A ceiling only: a busy machine may take its time to let the primary end.
+        if (!primary.waitForFinished(30000)) {
             primary.kill();
             primary.waitForFinished(5000);
         }

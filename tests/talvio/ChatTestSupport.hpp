@@ -27,19 +27,25 @@ public:
         auto &port = mPorts[name];
         const QString rc = QDir(mFolder).filePath(name + "rc");
         const bool first = !QFile::exists(rc);
-        if (first) {
-            port = std::make_unique<talvio_test::PortReservation>();
-            QFile file(rc);
-            if (!file.open(QIODevice::WriteOnly)) return nullptr;
-            file.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=%1\nsip_tcp_port=%1\n"
-                                      "primary_contact=sip:%2@127.0.0.1:%1\n[storage]\nuri=%3\n%4\n")
-                               .arg(port->port())
-                               .arg(user, QDir(mFolder).filePath(name + ".db"), extra)
-                               .toUtf8());
+        std::shared_ptr<talvio::Core> core;
+        // A first start takes a port of the system's choice; a program run beside this one may bind it in the moment
+        // between its release and the core's own bind: the core then starts on another.
+        for (int attempt = 0; attempt < (first ? 3 : 1) && !core; ++attempt) {
+            if (first) {
+                port = std::make_unique<talvio_test::PortReservation>();
+                QFile file(rc);
+                if (!file.open(QIODevice::WriteOnly)) return nullptr;
+                file.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=%1\nsip_tcp_port=%1\n"
+                                          "primary_contact=sip:%2@127.0.0.1:%1\n[storage]\nuri=%3\n%4\n")
+                                   .arg(port->port())
+                                   .arg(user, QDir(mFolder).filePath(name + ".db"), extra)
+                                   .toUtf8());
+            }
+            port->release();
+            core = talvio::Factory::get()->createCore(rc.toStdString(), "", nullptr);
+            if (core && core->start() != 0) core.reset();
         }
-        port->release();
-        auto core = talvio::Factory::get()->createCore(rc.toStdString(), "", nullptr);
-        if (!core || core->start() != 0) return nullptr;
+        if (!core) return nullptr;
         mAddresses[core.get()] = QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(port->port());
         if (first && account) {
             auto params = core->createAccountParams();
