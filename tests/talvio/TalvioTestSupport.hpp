@@ -36,6 +36,26 @@ inline bool iterateUntil(const Cores &cores, const std::function<bool()> &done, 
     return done();
 }
 
+/// Iterates the cores until count() has stayed the same for quietMs (timeoutMs at most) and returns it then: what was
+/// already on its way when a stream stopped (pictures in the decoder on a busy machine) has come in.
+inline int settledCount(const Cores &cores, const std::function<int()> &count, int quietMs = 400,
+                        int timeoutMs = 15000) {
+    QElapsedTimer timer, quiet;
+    timer.start();
+    quiet.start();
+    int last = count();
+    while (quiet.elapsed() < quietMs && timer.elapsed() < timeoutMs) {
+        for (const auto &core : cores)
+            if (core) core->iterate();
+        QThread::msleep(5);
+        if (const int now = count(); now != last) {
+            last = now;
+            quiet.restart();
+        }
+    }
+    return last;
+}
+
 /// Points the factory's data folder into the folder and writes there the factory configuration of the test cores
 /// (SIP on 127.0.0.1 only, random UDP and TCP ports, no TLS); its path, "" when it cannot be written.
 inline QString writeLoopbackFactory(const QString &folder) {

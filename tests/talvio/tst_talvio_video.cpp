@@ -21,6 +21,7 @@
 using namespace talvio;
 using talvio_test::FrameWatch;
 using talvio_test::iterateUntil;
+using talvio_test::settledCount;
 
 namespace {
 
@@ -336,8 +337,7 @@ void TalvioVideoTest::cameraOffAndOn() {
     QVERIFY(iterateUntil(
             {mA, mB}, [&] { return bothRunning(); }, 5000));
     QCOMPARE(mAnswer->call->getRemoteParams()->getVideoDirection(), MediaDirection::RecvOnly);
-    run(500);
-    const int stopped = mSeenByB->frames();
+    const int stopped = settledCount({mA, mB}, [&] { return mSeenByB->frames(); });
     const int receivedBefore = mSeenByA->frames();
     run(1000);
     QVERIFY2(mSeenByB->frames() <= stopped + 1, "nothing arrives while the camera is off");
@@ -372,8 +372,7 @@ void TalvioVideoTest::videoAddedAndRemoved() {
     QVERIFY(iterateUntil(
             {mA, mB}, [&] { return bothRunning() && !mCall->getRemoteParams()->videoEnabled(); }, 5000));
     QVERIFY(!mCall->getCurrentParams()->videoEnabled());
-    run(300);
-    const int seen = mSeenByA->frames();
+    const int seen = settledCount({mA, mB}, [&] { return mSeenByA->frames(); });
     run(800);
     QVERIFY(mSeenByA->frames() <= seen + 1);
     // And added once more.
@@ -391,7 +390,7 @@ void TalvioVideoTest::holdAndResume() {
     QVERIFY(iterateUntil({mA, mB}, [&] {
         return mCall->getState() == Call::State::Paused && mAnswer->call->getState() == Call::State::PausedByRemote;
     }));
-    run(400);
+    settledCount({mA, mB}, [&] { return mSeenByA->frames() + mSeenByB->frames(); });
     const int a = mSeenByA->frames(), b = mSeenByB->frames();
     run(1000);
     QVERIFY2(mSeenByA->frames() <= a + 1 && mSeenByB->frames() <= b + 1, "no picture while on hold");

@@ -13,6 +13,7 @@
 using namespace talvio;
 using talvio_test::FrameWatch;
 using talvio_test::iterateUntil;
+using talvio_test::settledCount;
 
 namespace {
 
@@ -225,8 +226,7 @@ void TalvioVideoConferenceTest::layouts() {
             {mHost, mB, mC}, [&] { return near(colourAt(seenByB, 10, 20, 80, 300), White); }, 10000));
     // The host leaves too: nobody to show B, so nothing more is sent.
     QCOMPARE(conference->leave(), 0);
-    run(500);
-    const int frames = seenByB.frames();
+    const int frames = settledCount({mHost, mB, mC}, [&] { return seenByB.frames(); });
     run(1000);
     QVERIFY(seenByB.frames() <= frames + 1);
     QCOMPARE(conference->terminate(), 0); // ends B's call; C's went on alone
