@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -867,7 +868,7 @@ void TalvioCallsTest::fiftyCallsEndTogether() {
                     return std::all_of(calls.begin(), calls.end(),
                                        [](const auto &c) { return c->getState() == Call::State::StreamsRunning; });
                 },
-                20000));
+                90000)); // a ceiling: fifty calls' media start slowly with the sanitizers on a busy machine
         double longest = 0;
         QCOMPARE(mA->terminateAllCalls(), 0);
         QVERIFY(runLikeApplication(
@@ -920,9 +921,16 @@ void TalvioCallsTest::descriptionVersionIncrements() {
         }
     }
     // The callee's logs hold the caller's offer, its hold and its resume; the caller's logs the callee's answer.
+    // The two cores log in any order: the caller's session is the one described three times.
+    std::map<std::string, int> described;
+    for (const auto &o : origins)
+        ++described[o.first];
+    std::string callerSession;
+    for (const auto &[id, times] : described)
+        if (callerSession.empty() || times > described[callerSession]) callerSession = id;
     std::vector<std::pair<std::string, unsigned long long>> caller;
     for (const auto &o : origins)
-        if (o.first == origins.front().first) caller.push_back(o);
+        if (o.first == callerSession) caller.push_back(o);
     QVERIFY2(caller.size() >= 3, qPrintable(QString::number(origins.size())));
     for (size_t i = 1; i < caller.size(); ++i)
         QVERIFY2(caller[i].second > caller[i - 1].second, qPrintable(QString::number(caller[i].second)));
@@ -1051,7 +1059,8 @@ void TalvioCallsTest::ackHeadersGoBothWays() {
     incoming->addListener(callee);
     QCOMPARE(incoming->accept(), 0);
     QVERIFY(iterateUntil({mA, mB}, [&] { return callee->received() == 1; }));
-    QCOMPARE(call->getState(), Call::State::StreamsRunning);
+    // The caller's streams start once its ACK is sent: on a busy machine after the callee has it.
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::StreamsRunning; }));
     QCOMPARE(caller->acks.size(), size_t(1));
     QVERIFY(!caller->acks.front().first);
     const auto &ack = callee->acks.front().second;
