@@ -36,9 +36,36 @@ TestCase {
             height: 600
         }
     }
+    Component {
+        id: asyncLoaderComponent
+        Loader {
+            asynchronous: true
+            sourceComponent: pageComponent
+        }
+    }
     SignalSpy {
         id: chatSpy
         signalName: "chatRequested"
+    }
+
+    // The main layout makes the page at its first showing, asynchronously: the search field, the three filter
+    // buttons and the refresh button still stand side by side, none over another.
+    function test_rowLaidOutWhenMadeAsynchronously() {
+        const loader = createTemporaryObject(asyncLoaderComponent, testCase)
+        tryCompare(loader, "status", Loader.Ready, 5000)
+        const page = loader.item
+        const names = ["teamSearchField", "teamFilter_all", "teamFilter_available", "teamFilter_busy",
+                       "refreshButton"]
+        waitForRendering(page)
+        let right = -1
+        for (const name of names) {
+            const item = findChild(page, name)
+            verify(item, name)
+            const left = item.mapToItem(page, 0, 0).x
+            verify(item.width > 0, name)
+            verify(left >= right, name + " starts at " + left + ", over the one before, which ends at " + right)
+            right = left + item.width
+        }
     }
 
     function test_filterHandOff() {

@@ -114,41 +114,19 @@ FocusScope {
                         UtilsCpp.createCall(number)
                 }
             }
-            Repeater {
-                model: [{
-                        "label": qsTr("All"),
-                        "value": "all"
-                    }, {
-                        "label": qsTr("Available"),
-                        "value": "available"
-                    }, {
-                        "label": qsTr("Busy"),
-                        "value": "busy"
-                    }]
-                delegate: Control.Button {
-                    id: stateButton
-                    required property var modelData
-                    objectName: "teamFilter_" + modelData.value
-                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(48)
-                    text: modelData.label
-                    hoverEnabled: true
-                    font.pixelSize: Typography.p1.pixelSize
-                    contentItem: Text {
-                        text: stateButton.text
-                        color: "#FFFFFF"
-                        font: stateButton.font
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    background: Rectangle {
-                        radius: Utils.getSizeWithScreenRatio(10)
-                        border.width: 1
-                        border.color: "#55585C"
-                        color: mainItem.statusFilter === stateButton.modelData.value
-                               ? "#4896D2" : stateButton.hovered ? "#505358" : "#424447"
-                    }
-                    onClicked: mainItem.statusFilter = modelData.value
-                }
+            // Three buttons of their own: delegates of a Repeater were left at the row's start when the page is
+            // made at its first showing, since the row had laid itself out before they came.
+            TeamFilterButton {
+                label: qsTr("All")
+                value: "all"
+            }
+            TeamFilterButton {
+                label: qsTr("Available")
+                value: "available"
+            }
+            TeamFilterButton {
+                label: qsTr("Busy")
+                value: "busy"
             }
             Control.Button {
                 id: refreshButton
@@ -376,5 +354,30 @@ FocusScope {
             visible: hoverArea.containsMouse
             text: cardButton.toolTipText
         }
+    }
+
+    component TeamFilterButton: Control.Button {
+        id: stateButton
+        required property string label
+        required property string value
+        objectName: "teamFilter_" + value
+        Layout.preferredHeight: Utils.getSizeWithScreenRatio(48)
+        text: label
+        hoverEnabled: true
+        font.pixelSize: Typography.p1.pixelSize
+        contentItem: Text {
+            text: stateButton.text
+            color: "#FFFFFF"
+            font: stateButton.font
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: Utils.getSizeWithScreenRatio(10)
+            border.width: 1
+            border.color: "#55585C"
+            color: mainItem.statusFilter === stateButton.value ? "#4896D2" : stateButton.hovered ? "#505358" : "#424447"
+        }
+        onClicked: mainItem.statusFilter = value
     }
 }
