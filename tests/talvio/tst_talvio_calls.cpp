@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -111,8 +112,19 @@ struct StderrLog : LoggingServiceListener {
 
 using talvio_test::iterateUntil;
 
+// How long the calling thread has waited for a processor while it could have run, in nanoseconds (the second field
+// of the kernel's scheduler statistics for the thread); 0 where the kernel does not tell.
+long long waitedForProcessorNs() {
+    std::ifstream in("/proc/thread-self/schedstat");
+    long long running = 0, waiting = 0;
+    in >> running >> waiting;
+    return in ? waiting : 0;
+}
+
 // Runs the cores as the application does, for up to timeoutMs: each iterated by a 20 ms timer and, with wakeup, as
-// soon as its wake-up handle is readable. Returns done(); longestIterateMs gets the longest single iterate.
+// soon as its wake-up handle is readable. Returns done(); longestIterateMs gets the longest single iterate, less the
+// time the thread waited for a processor meanwhile: what the iterate itself took, working or blocked, whatever else
+// the machine runs.
 bool runLikeApplication(const talvio_test::Cores &cores, bool wakeup, const std::function<bool()> &done, int timeoutMs,
                         double *longestIterateMs = nullptr) {
     using Clock = std::chrono::steady_clock;
@@ -130,8 +142,10 @@ bool runLikeApplication(const talvio_test::Cores &cores, bool wakeup, const std:
             const bool due = Clock::now() >= nextTick[i];
             if (!due && !(fds[i].revents & POLLIN)) continue;
             const auto before = Clock::now();
+            const long long waitedBefore = waitedForProcessorNs();
             cores[i]->iterate();
-            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count() -
+                              static_cast<double>(waitedForProcessorNs() - waitedBefore) / 1e6;
             if (longestIterateMs) *longestIterateMs = std::max(*longestIterateMs, ms);
             while (due && nextTick[i] <= Clock::now())
                 nextTick[i] += std::chrono::milliseconds(20);
@@ -851,8 +865,9 @@ void TalvioCallsTest::fiftyCallsEndTogether() {
 #ifdef TALVIO_SANITIZED_BUILD
     limit = 1500;
 #endif
-    // Every media thread is stopped on the iterating thread as its call ends: none may hold iterate up. A machine
-    // under load may take the thread away for a while in one round; a hold-up shows in every round.
+    // Every media thread is stopped on the iterating thread as its call ends: none may hold iterate up. The time the
+    // thread waited for a processor is not counted (a hundred media threads share it on a busy machine); a machine
+    // may still slow the thread down in one round, but a hold-up shows in every round.
     double best = -1;
     for (int round = 0; round < 5 && (best < 0 || best >= limit); ++round) {
         std::vector<std::shared_ptr<Call>> calls;

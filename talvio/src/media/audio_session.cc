@@ -160,9 +160,11 @@ bool AudioSession::start(const StreamSettings &settings, std::string &error) {
     }
     if (!mThread.joinable()) {
         mStop = false;
-        mFinished = false;
         mStopSignal.clear();
-        mThread = std::thread([this] { run(); });
+        if (!mThread.start([this] { run(); })) {
+            error = "no thread for the stream";
+            return false;
+        }
     }
     return true;
 }
@@ -175,7 +177,7 @@ void AudioSession::requestStop() {
 void AudioSession::stop() {
     mStop = true;
     mStopSignal.notify();
-    if (mThread.joinable()) mThread.join();
+    mThread.join();
     stopRecording();
 }
 
@@ -761,7 +763,6 @@ void AudioSession::run() {
     // The devices close with the stream (a file device completes its file); a new start opens them again.
     s.capture.reset();
     s.playback.reset();
-    mFinished = true;
 }
 
 } // namespace talvio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/stream_thread.hh"
 #include "base/wakeup.hh"
 #include "media/media_session.hh"
 
@@ -31,10 +32,11 @@ public:
     int localPort() const override { return mPort; }
     bool start(const StreamSettings &settings, std::string &error) override;
     void stop() override;
-    /// Asks the stream's thread to end without waiting for it; finished() tells when it has (stop() then returns
-    /// at once).
+    /// Asks the stream's thread to end without waiting for it; ended() tells when it has (stop() then returns at
+    /// once).
     void requestStop();
-    bool finished() const { return mFinished; }
+    /// Whether the thread asked to stop has exited; it is then joined. Never waits. Called by the owner's thread.
+    bool ended() { return mThread.tryJoin(); }
     bool stopRequested() const { return mStop; }
     bool running() const override { return mThread.joinable(); }
     StreamStatistics statistics() const override;
@@ -74,9 +76,8 @@ private:
 
     std::unique_ptr<Impl> d;
     int mPort = 0;
-    std::thread mThread;
+    StreamThread mThread;
     std::atomic<bool> mStop{false};
-    std::atomic<bool> mFinished{true};
     EventSignal mStopSignal; // wakes the stream's thread out of its wait when it is stopped
     std::function<void()> mWake;
     std::atomic<bool> mMicMuted{false}, mSpeakerMuted{false};

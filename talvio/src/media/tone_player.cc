@@ -38,7 +38,7 @@ void TonePlayer::start(std::function<void(const std::atomic<bool> &stop)> body) 
     reap();
     mRun = std::make_unique<Run>();
     Run *run = mRun.get();
-    run->thread = std::thread([run, body = std::move(body)]() mutable {
+    run->thread.start([run, body = std::move(body)]() mutable {
         body(run->stop);
         body = nullptr; // the device is closed here, before the thread counts as ended
         run->done = true;
@@ -52,16 +52,13 @@ void TonePlayer::stop() {
 }
 
 void TonePlayer::reap() {
-    if (mRun && mRun->done) {
-        mRun->thread.join();
-        mRun.reset();
-    }
+    if (mRun && mRun->done && mRun->thread.tryJoin()) mRun.reset();
     for (auto it = mEnding.begin(); it != mEnding.end();) {
-        if (!(*it)->done) {
+        // Joined once its thread has exited, not merely finished the tone.
+        if (!(*it)->done || !(*it)->thread.tryJoin()) {
             ++it;
             continue;
         }
-        (*it)->thread.join(); // its thread has ended: joined at once
         it = mEnding.erase(it);
     }
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/stream_thread.hh"
 #include "media/audio_file.hh"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace talvio {
@@ -58,7 +58,7 @@ public:
 
 private:
     struct Run {
-        std::thread thread;
+        StreamThread thread;
         std::atomic<bool> stop{false};
         std::atomic<bool> done{false};
     };

@@ -137,11 +137,17 @@ bool VideoSession::start(const StreamSettings &settings, std::string &error) {
         return true;
     }
     mStop = false;
-    mFinished = false;
     mStopSignal.clear();
-    mThreadsRunning = 2;
-    mReceiver = std::thread([this] { receive(); });
-    mSender = std::thread([this] { send(); });
+    if (!mReceiver.start([this] { receive(); })) {
+        error = "no thread for the stream";
+        return false;
+    }
+    if (!mSender.start([this] { send(); })) {
+        requestStop();
+        mReceiver.join();
+        error = "no thread for the stream";
+        return false;
+    }
     return true;
 }
 
@@ -153,8 +159,8 @@ void VideoSession::requestStop() {
 
 void VideoSession::stop() {
     requestStop();
-    if (mReceiver.joinable()) mReceiver.join();
-    if (mSender.joinable()) mSender.join();
+    mReceiver.join();
+    mSender.join();
     std::vector<std::shared_ptr<VideoSource>> dropped;
     {
         std::lock_guard lock(d->mutex);
@@ -414,7 +420,6 @@ void VideoSession::send() {
         }
     }
     dropped.clear();
-    if (--mThreadsRunning == 0) mFinished = true;
 }
 
 // ------------------------------------------------------------------------------------------------------------
@@ -898,7 +903,6 @@ void VideoSession::receive() {
         }
     }
     decoder.reset();
-    if (--mThreadsRunning == 0) mFinished = true;
 }
 
 } // namespace talvio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/stream_thread.hh"
 #include "base/wakeup.hh"
 #include "media/media_session.hh"
 #include "talvio/video.hh"
@@ -33,9 +34,14 @@ public:
     /// Starts the stream, or applies new settings to a running one (a new codec, address, direction or keys).
     bool start(const StreamSettings &settings, std::string &error) override;
     void stop() override;
-    /// Asks both threads to end without waiting; finished() tells when they have (stop() then returns at once).
+    /// Asks both threads to end without waiting; ended() tells when they have (stop() then returns at once).
     void requestStop();
-    bool finished() const { return mFinished; }
+    /// Whether both threads asked to stop have exited; they are then joined. Never waits. Called by the owner's
+    /// thread.
+    bool ended() {
+        const bool received = mReceiver.tryJoin();
+        return mSender.tryJoin() && received;
+    }
     bool stopRequested() const { return mStop; }
     bool running() const override { return mReceiver.joinable(); }
     StreamStatistics statistics() const override;
@@ -75,10 +81,8 @@ private:
 
     std::unique_ptr<Impl> d;
     int mPort = 0;
-    std::thread mReceiver, mSender;
+    StreamThread mReceiver, mSender;
     std::atomic<bool> mStop{false};
-    std::atomic<bool> mFinished{true};
-    std::atomic<int> mThreadsRunning{0};
     std::atomic<bool> mKeyFrameWanted{true};
     EventSignal mStopSignal;
     std::function<void()> mWake;

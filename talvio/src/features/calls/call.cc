@@ -863,16 +863,16 @@ void callsIterate(Core::Private &d) {
     if (!d.callRegistry) return;
     auto &stopping = d.callRegistry->stopping;
     for (auto it = stopping.begin(); it != stopping.end();) {
-        if (!(*it)->finished()) {
+        if (!(*it)->ended()) {
             ++it;
             continue;
         }
-        (*it)->stop(); // its thread has ended: joined at once
+        (*it)->stop(); // its thread has exited and is joined: what is left of the stream closes
         it = stopping.erase(it);
     }
     auto &videoStopping = d.callRegistry->videoStopping;
     for (auto it = videoStopping.begin(); it != videoStopping.end();) {
-        if (!(*it)->finished()) {
+        if (!(*it)->ended()) {
             ++it;
             continue;
         }
