@@ -1086,8 +1086,8 @@ Content-Length: 0
     sipp.setProcessChannelMode(QProcess::MergedChannels);
     sipp.start(QStringLiteral("/usr/bin/sipp"),
                {QStringLiteral("-sf"), scenario, QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-i"),
-                QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(27431 + mRun % 50),
-                QStringLiteral("-mp"), QString::number(27500 + 4 * (mRun % 50)), QStringLiteral("-trace_msg"),
+                QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(sofiapeer::freeUdpPort()),
+                QStringLiteral("-mp"), QString::number(sofiapeer::freeUdpPort()), QStringLiteral("-trace_msg"),
                 QStringLiteral("-message_file"), messages, QStringLiteral("-nostdin"),
                 QStringLiteral("127.0.0.1:%1").arg(port)});
     QVERIFY(sipp.waitForStarted(5000));
@@ -1095,8 +1095,11 @@ Content-Length: 0
         sipp.kill();
         sipp.waitForFinished(3000);
     });
-    QVERIFY(iterateUntil(
-            {mB}, [&] { return mB->getCallsNb() == 1; }, 8000));
+    // A ceiling: SIPp starts slowly on a busy machine. Its own words say why when it stopped instead.
+    QVERIFY2(iterateUntil(
+                     {mB}, [&] { return mB->getCallsNb() == 1 || sipp.state() == QProcess::NotRunning; }, 30000) &&
+                     mB->getCallsNb() == 1,
+             sipp.readAll().right(2000).constData());
     auto in = mB->getCalls().front();
     QCOMPARE(in->getParams()->getMediaEncryption(), chosen);
     // As the program answers: the call's own parameters.
@@ -1108,7 +1111,7 @@ Content-Length: 0
                             : (in->getState() == Call::State::Error || in->getState() == Call::State::End ||
                                in->getState() == Call::State::Released);
             },
-            5000));
+            20000)); // a ceiling
     if (runs) {
         QCOMPARE(in->getCurrentParams()->getMediaEncryption(), MediaEncryption::Srtp);
         in->terminate();
