@@ -37,11 +37,11 @@ QtObject {
                 if (!target || !target.core || text.length === 0)
                     return
                 callsWindow.showConfirmationLambdaPopup(qsTranslate("CallsWindow", "call_transfer_confirm_dialog_tittle"),
-                                                       qsTranslate("CallsWindow", "call_transfer_confirm_dialog_message").arg(target.core.remoteName || "").arg(text),
-                                                       "", function (confirmed) {
-                                                           if (confirmed && target.core)
-                                                               callsWindow.requestOnCall(target, "lTransferCall", [text])
-                                                       })
+                                                        qsTranslate("CallsWindow", "call_transfer_confirm_dialog_message").arg(target.core.remoteName || "").arg(text),
+                                                        "", function (confirmed) {
+                                                            if (confirmed && target.core)
+                                                                callsWindow.requestOnCall(target, "lTransferCall", [text])
+                                                        })
             }
             // Blind transfer of the call shown to a contact, after confirmation; a contact with several addresses
             // first gets the address chooser.
@@ -50,12 +50,12 @@ QtObject {
                 if (!target || !target.core || !contact || !contact.core)
                     return
                 callsWindow.showConfirmationLambdaPopup(qsTranslate("CallsWindow", "call_transfer_confirm_dialog_tittle"),
-                                                       qsTranslate("CallsWindow", "call_transfer_confirm_dialog_message").arg(target.core.remoteName || "")
-                                                       .arg(contact.core.fullName || ""),
-                                                       "", function (confirmed) {
-                                                           if (confirmed && target.core)
-                                                               callsWindow.transferCallToContact(target, contact, transferForm)
-                                                       })
+                                                        qsTranslate("CallsWindow", "call_transfer_confirm_dialog_message").arg(target.core.remoteName || "")
+                                                        .arg(contact.core.fullName || ""),
+                                                        "", function (confirmed) {
+                                                            if (confirmed && target.core)
+                                                                callsWindow.transferCallToContact(target, contact, transferForm)
+                                                        })
             }
             // Attended transfer to another current call, after confirmation.
             function transferToCall(dest) {
@@ -64,14 +64,14 @@ QtObject {
                     return
                 console.debug("transfer to", dest)
                 callsWindow.showConfirmationLambdaPopup(qsTranslate("CallsWindow", "call_transfer_confirm_dialog_tittle"),
-                                                       qsTranslate("CallsWindow", "call_transfer_confirm_dialog_message").arg(target.core.remoteName || "")
-                                                       .arg(dest.remoteName || ""),
-                                                       "", function (confirmed) {
-                                                           if (!confirmed || !target.core)
-                                                               return
-                                                           callsWindow.attendedTransferCore = dest
-                                                           callsWindow.requestOnCall(target, "lTransferCallToAnother", [dest.remoteAddress])
-                                                       })
+                                                        qsTranslate("CallsWindow", "call_transfer_confirm_dialog_message").arg(target.core.remoteName || "")
+                                                        .arg(dest.remoteName || ""),
+                                                        "", function (confirmed) {
+                                                            if (!confirmed || !target.core)
+                                                                return
+                                                            callsWindow.attendedTransferCore = dest
+                                                            callsWindow.requestOnCall(target, "lTransferCallToAnother", [dest.remoteAddress])
+                                                        })
             }
             // The search bar's dial pad: its keys sound here and go into the search text; it places no call.
             NumericPadPopup {

@@ -203,7 +203,7 @@ QtObject {
                     if (currentItem === addParticipantLayout) {
                         rightPanel.headerTitleText = qsTranslate("CallsWindow", "meeting_schedule_add_participants_title")
                         rightPanel.headerSubtitleText = qsTranslate("CallsWindow", "group_call_participant_selected", "",
-                                                             addParticipantLayout.selectedParticipantsCount)
+                                                                    addParticipantLayout.selectedParticipantsCount)
                         .arg(addParticipantLayout.selectedParticipantsCount)
                     } else {
                         rightPanel.headerSubtitleText = ""
@@ -287,7 +287,7 @@ QtObject {
                         callsWindow.showInformationPopup(qsTranslate("CallsWindow", "copied"), qsTranslate("CallsWindow", "information_popup_meeting_address_copied_to_clipboard"), true)
                     else
                         callsWindow.showInformationPopup(qsTranslate("CallsWindow", "information_popup_error_title"),
-                                                        qsTranslate("CallsWindow", "information_popup_meeting_address_copy_failed"), false)
+                                                         qsTranslate("CallsWindow", "information_popup_meeting_address_copy_failed"), false)
                 }
             }
         }

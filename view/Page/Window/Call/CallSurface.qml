@@ -242,7 +242,7 @@ Item {
                     actionText: checked ? qsTranslate("CallsWindow", "Unmute") : qsTranslate("CallsWindow", "Mute")
                     tileIcon: checked ? AppIcons.microphoneSlash : AppIcons.microphone
                     onClicked: if (callsWindow.call) callsWindow.requestOnCall(callsWindow.call, "lSetMicrophoneMuted",
-                                                                             [!callsWindow.callCore.microphoneMuted])
+                                                                               [!callsWindow.callCore.microphoneMuted])
                 }
                 EnterpriseGridButton {
                     objectName: "keypadTile"
@@ -281,7 +281,7 @@ Item {
                     actionText: callsWindow.cameraEnabled ? qsTranslate("CallsWindow", "Video on") : qsTranslate("CallsWindow", "Video")
                     tileIcon: callsWindow.cameraEnabled ? AppIcons.videoCamera : AppIcons.videoCameraSlash
                     onClicked: if (callsWindow.call) callsWindow.requestOnCall(callsWindow.call, "lSetCameraEnabled",
-                                                                             [!callsWindow.callCore.cameraEnabled])
+                                                                               [!callsWindow.callCore.cameraEnabled])
                 }
                 EnterpriseGridButton {
                     objectName: "moreTile"
