@@ -1,0 +1,411 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import QtQuick.Layouts
+import QtQuick.Window
+import SettingsCpp
+import UtilsCpp
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// The in-call surface of the window's middle area: an audio call as the card with every action of the call, a video
+// call or a meeting as the call layout, with the party's identity over it.
+// Its texts are the calls window's, translated under that window's name.
+Item {
+    id: surface
+
+    required property var callsWindow
+    required property CallSettingsPanel sidePanel
+    // The call control bar's menu, which the card's "More" opens.
+    required property Item moreOptionsButton
+    // The panels the card opens.
+    required property CallActionPanels callActionPanels
+    required property CallDetailPanels callDetailPanels
+
+    // The tile of the audio call card's action grid.
+    component EnterpriseGridButton: CheckableButton {
+        id: tile
+        property string actionText
+        property string tileIcon
+        Layout.fillWidth: true
+        Layout.minimumWidth: Utils.getSizeWithScreenRatio(60)
+        Layout.preferredWidth: Utils.getSizeWithScreenRatio(126)
+        Layout.preferredHeight: Utils.getSizeWithScreenRatio(72)
+        icon.source: ""
+        contentImageColor: enabled ? surface.callsWindow.callForeground : surface.callsWindow.callDisabledForeground
+        disabledFilterColor: "transparent"
+        background: Rectangle {
+            radius: Utils.getSizeWithScreenRatio(9)
+            color: tile.pressed || tile.checked ? "#315f7d" : tile.hovered ? "#45494e" : "#3b3e42"
+            border.width: 1
+            border.color: tile.checked ? "#4ca3d9" : "#555a61"
+        }
+        ColumnLayout {
+            anchors.centerIn: parent
+            width: parent.width - Utils.getSizeWithScreenRatio(8)
+            spacing: Utils.getSizeWithScreenRatio(5)
+            EffectImage {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(25)
+                Layout.preferredHeight: Layout.preferredWidth
+                imageSource: tile.tileIcon
+                colorizationColor: tile.contentImageColor
+            }
+            Text {
+                Layout.fillWidth: true
+                text: tile.actionText
+                color: tile.enabled ? surface.callsWindow.callForeground : surface.callsWindow.callDisabledForeground
+                font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                font.weight: Font.Medium
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    readonly property var crm: callsWindow.crmModel()
+    readonly property bool matchFound: callsWindow.crmMatchIsFor(crm, callsWindow.call)
+    readonly property string partyName: matchFound ? (crm.matchedName || "")
+                                                   : callsWindow.callCore && callsWindow.callCore.remoteName
+                                                     ? callsWindow.callCore.remoteName : ""
+    readonly property string partyNumber: matchFound && crm.matchedPhone ? crm.matchedPhone
+                                                                         : callsWindow.displayedRemoteNumber()
+    readonly property string providerName: crm && crm.providerDisplayName ? crm.providerDisplayName : ""
+
+    component OpenRecordButton: MediumButton {
+        text: qsTranslate("CallsWindow", "Open record")
+        style: ButtonStyle.main
+        textColor: "#FFFFFF"
+        hoveredTextColor: "#FFFFFF"
+        pressedTextColor: "#FFFFFF"
+        onClicked: if (surface.crm && typeof surface.crm.openMatchedRecord === "function") surface.crm.openMatchedRecord()
+    }
+
+    // The video face is built once the call has video and then kept.
+    Loader {
+        id: callLayoutLoader
+        anchors.fill: parent
+        anchors.leftMargin: Utils.getSizeWithScreenRatio(20)
+        anchors.topMargin: Utils.getSizeWithScreenRatio(10)
+        anchors.rightMargin: sidePanel.visible ? 0 : Utils.getSizeWithScreenRatio(10)
+        visible: !callsWindow.audioOnlyCall
+        active: false
+        onVisibleChanged: if (visible) active = true
+        Component.onCompleted: if (visible) active = true
+        sourceComponent: CallLayout {
+            objectName: "callLayout"
+            call: callsWindow.call || null
+            callTerminatedByUser: callsWindow.callTerminatedByUser
+        }
+    }
+
+    Rectangle {
+        id: enterpriseAudioCard
+        objectName: "enterpriseAudioCard"
+        anchors.centerIn: parent
+        visible: callsWindow.audioOnlyCall
+        width: Math.min(surface.width - Utils.getSizeWithScreenRatio(96), Utils.getSizeWithScreenRatio(540))
+        height: Math.min(surface.height - Utils.getSizeWithScreenRatio(28), Utils.getSizeWithScreenRatio(670))
+        radius: Utils.getSizeWithScreenRatio(18)
+        color: "#343639"
+        border.width: 1
+        border.color: "#50545a"
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.leftMargin: Utils.getSizeWithScreenRatio(44)
+            anchors.rightMargin: Utils.getSizeWithScreenRatio(44)
+            anchors.topMargin: Utils.getSizeWithScreenRatio(28)
+            anchors.bottomMargin: Utils.getSizeWithScreenRatio(30)
+            spacing: Utils.getSizeWithScreenRatio(10)
+
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
+                Layout.preferredWidth: statusLabel.implicitWidth + Utils.getSizeWithScreenRatio(24)
+                radius: height / 2
+                color: "#273f36"
+                border.width: 1
+                border.color: "#3b765d"
+                Text {
+                    id: statusLabel
+                    objectName: "statusLabel"
+                    anchors.centerIn: parent
+                    text: callsWindow.callCore && callsWindow.callCore.dir === TalvioEnums.CallDir.Incoming
+                          ? qsTranslate("CallsWindow", "INCOMING CALL") : qsTranslate("CallsWindow", "OUTGOING CALL")
+                    color: "#77d9ac"
+                    font.pixelSize: Utils.getSizeWithScreenRatio(11)
+                    font.weight: Font.DemiBold
+                    font.letterSpacing: 1.1
+                }
+            }
+            Avatar {
+                objectName: "cardAvatar"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(92)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(92)
+                call: callsWindow.call || null
+                displayNameVal: surface.partyName
+                // A failed code check, or a party whose keys no longer match the ones verified, is marked.
+                securityBreach: securityLevel === TalvioEnums.SecurityLevel.Unsafe
+                                || !!(callsWindow.callCore && callsWindow.callCore.tokenCheckFailed)
+                                || !!(callsWindow.callCore && callsWindow.callCore.isMismatch && !callsWindow.callCore.tokenVerified)
+                // Built with the card, so that a window closed at once leaves nothing half built.
+                asynchronous: false
+            }
+            Text {
+                objectName: "partyName"
+                Layout.fillWidth: true
+                text: surface.partyName
+                color: callsWindow.callForeground
+                font.pixelSize: Utils.getSizeWithScreenRatio(26)
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "partyNumber"
+                Layout.fillWidth: true
+                text: surface.partyNumber
+                color: callsWindow.callSecondaryForeground
+                font.pixelSize: Utils.getSizeWithScreenRatio(17)
+                font.weight: Font.Medium
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideNone
+            }
+            // The security check of this call failed: it stays marked for as long as it lasts.
+            Text {
+                objectName: "cardSecurityAlert"
+                Layout.fillWidth: true
+                visible: !!(callsWindow.callCore && callsWindow.callCore.tokenCheckFailed)
+                text: qsTranslate("CallsWindow", "call_zrtp_check_failed_mark")
+                color: DefaultStyle.danger_500_main
+                font.pixelSize: Utils.getSizeWithScreenRatio(13)
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+            }
+            Text {
+                objectName: "elapsedTime"
+                Layout.fillWidth: true
+                text: callsWindow.callCore ? UtilsCpp.formatElapsedTime(callsWindow.callCore.duration || 0) : ""
+                color: "#8f969e"
+                font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                Layout.topMargin: Utils.getSizeWithScreenRatio(6)
+                Layout.bottomMargin: Utils.getSizeWithScreenRatio(6)
+                color: "#4a4d51"
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                visible: surface.matchFound
+                spacing: Utils.getSizeWithScreenRatio(12)
+                Text {
+                    objectName: "crmCaption"
+                    text: "%1 \u00B7 %2".arg(surface.providerName.toUpperCase())
+                                         .arg((surface.crm && surface.crm.matchedModule ? surface.crm.matchedModule : "").toUpperCase())
+                    color: "#aeb4bb"
+                    font.pixelSize: Utils.getSizeWithScreenRatio(11)
+                    font.weight: Font.DemiBold
+                    font.letterSpacing: 0.8
+                }
+                OpenRecordButton {}
+            }
+            GridLayout {
+                objectName: "actionGrid"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                Layout.maximumWidth: Utils.getSizeWithScreenRatio(3 * 126 + 2 * 10)
+                Layout.topMargin: Utils.getSizeWithScreenRatio(8)
+                columns: 3
+                columnSpacing: Utils.getSizeWithScreenRatio(10)
+                rowSpacing: Utils.getSizeWithScreenRatio(10)
+                EnterpriseGridButton {
+                    objectName: "holdTile"
+                    checked: !!(callsWindow.callCore && callsWindow.callCore.paused)
+                    actionText: checked ? qsTranslate("CallsWindow", "Resume") : qsTranslate("CallsWindow", "Hold")
+                    tileIcon: checked ? AppIcons.play : AppIcons.phonePause
+                    onClicked: {
+                        var target = callsWindow.activeCallForControl()
+                        if (target && target.core)
+                            callsWindow.requestOnCall(target, "lSetPaused", [!target.core.paused])
+                    }
+                }
+                EnterpriseGridButton {
+                    objectName: "muteTile"
+                    checked: !!(callsWindow.callCore && callsWindow.callCore.microphoneMuted)
+                    actionText: checked ? qsTranslate("CallsWindow", "Unmute") : qsTranslate("CallsWindow", "Mute")
+                    tileIcon: checked ? AppIcons.microphoneSlash : AppIcons.microphone
+                    onClicked: if (callsWindow.call) callsWindow.requestOnCall(callsWindow.call, "lSetMicrophoneMuted",
+                                                                               [!callsWindow.callCore.microphoneMuted])
+                }
+                EnterpriseGridButton {
+                    objectName: "keypadTile"
+                    actionText: qsTranslate("CallsWindow", "Keypad")
+                    tileIcon: AppIcons.dialer
+                    onClicked: callsWindow.toggleDialer()
+                }
+                EnterpriseGridButton {
+                    objectName: "transferTile"
+                    actionText: qsTranslate("CallsWindow", "Transfer")
+                    tileIcon: AppIcons.transferCall
+                    onClicked: callsWindow.showPanel(callActionPanels.callTransferPanel)
+                }
+                EnterpriseGridButton {
+                    objectName: "addCallTile"
+                    actionText: qsTranslate("CallsWindow", "Add Call")
+                    tileIcon: AppIcons.newCall
+                    enabled: callsWindow.addCallAvailable
+                    onClicked: callsWindow.showPanel(callActionPanels.addCallPanel)
+                }
+                EnterpriseGridButton {
+                    objectName: "callsTile"
+                    actionText: qsTranslate("CallsWindow", "Calls")
+                    tileIcon: AppIcons.callList
+                    onClicked: callsWindow.showPanel(callActionPanels.callListPanel)
+                }
+                EnterpriseGridButton {
+                    objectName: "chatTile"
+                    actionText: qsTranslate("CallsWindow", "Chat")
+                    tileIcon: AppIcons.chatTeardropText
+                    enabled: !SettingsCpp.disableChatFeature
+                    onClicked: callsWindow.showPanel(callDetailPanels.chatPanel)
+                }
+                EnterpriseGridButton {
+                    objectName: "videoTile"
+                    actionText: callsWindow.cameraEnabled ? qsTranslate("CallsWindow", "Video on") : qsTranslate("CallsWindow", "Video")
+                    tileIcon: callsWindow.cameraEnabled ? AppIcons.videoCamera : AppIcons.videoCameraSlash
+                    onClicked: if (callsWindow.call) callsWindow.requestOnCall(callsWindow.call, "lSetCameraEnabled",
+                                                                               [!callsWindow.callCore.cameraEnabled])
+                }
+                EnterpriseGridButton {
+                    objectName: "moreTile"
+                    actionText: qsTranslate("CallsWindow", "More")
+                    tileIcon: AppIcons.verticalDots
+                    onClicked: moreOptionsButton.open()
+                }
+            }
+            // An incoming call is answered or declined right here.
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: Utils.getSizeWithScreenRatio(6)
+                spacing: Utils.getSizeWithScreenRatio(24)
+                BigButton {
+                    objectName: "cardDeclineButton"
+                    visible: callsWindow.incomingPending
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(64)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(52)
+                    radius: width / 2
+                    icon.width: Utils.getSizeWithScreenRatio(28)
+                    icon.height: Utils.getSizeWithScreenRatio(28)
+                    style: ButtonStyle.phoneRedLightBorder
+                    ToolTip.text: qsTranslate("CallsWindow", "Decline")
+                    Accessible.name: qsTranslate("CallsWindow", "Decline")
+                    onClicked: {
+                        callsWindow.callTerminatedByUser = true
+                        callsWindow.endCall(callsWindow.call)
+                    }
+                }
+                BigButton {
+                    objectName: "cardAnswerButton"
+                    visible: callsWindow.incomingPending
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(64)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(52)
+                    radius: width / 2
+                    icon.width: Utils.getSizeWithScreenRatio(28)
+                    icon.height: Utils.getSizeWithScreenRatio(28)
+                    style: ButtonStyle.phoneGreenLightBorder
+                    ToolTip.text: qsTranslate("CallsWindow", "Answer")
+                    Accessible.name: qsTranslate("CallsWindow", "Answer")
+                    onClicked: callsWindow.requestOnCall(callsWindow.call, "lAccept", [false])
+                }
+                BigButton {
+                    objectName: "cardEndCallButton"
+                    visible: !callsWindow.incomingPending
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(64)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(52)
+                    radius: width / 2
+                    icon.width: Utils.getSizeWithScreenRatio(28)
+                    icon.height: Utils.getSizeWithScreenRatio(28)
+                    style: ButtonStyle.phoneRedLightBorder
+                    ToolTip.text: qsTranslate("CallsWindow", "End call")
+                    Accessible.name: qsTranslate("CallsWindow", "End call")
+                    onClicked: {
+                        callsWindow.callTerminatedByUser = true
+                        callsWindow.endCall(callsWindow.call)
+                    }
+                }
+            }
+            Item {
+                Layout.fillHeight: true
+            }
+        }
+    }
+
+    // The party of a two-party call, over its picture. A conference has no one party: its tiles name
+    // each participant.
+    ColumnLayout {
+        id: identityOverlay
+        objectName: "identityOverlay"
+        // Top of the name caption that the call layout draws at the bottom of its picture.
+        readonly property real layoutCaptionTop: callLayoutLoader.y + callLayoutLoader.height
+                                                 - Utils.getSizeWithScreenRatio(10 + 14 * 1.5)
+        // The name and number lines show over the picture, unless the call layout names the party in
+        // large itself (under its avatar, before any picture) or, in a short window, the lines would
+        // reach the caption at the picture's bottom. They keep their room so that nothing below them
+        // moves.
+        readonly property bool linesShown: !(callLayoutLoader.item && callLayoutLoader.item.partyNamedOnGround)
+                                           && y + overlayNumber.y + overlayNumber.height <= layoutCaptionTop
+        z: 20
+        visible: !callsWindow.audioOnlyCall && !callsWindow.isConference
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenterOffset: Utils.getSizeWithScreenRatio(105)
+        width: Math.min(surface.width - Utils.getSizeWithScreenRatio(80), Utils.getSizeWithScreenRatio(720))
+        spacing: Utils.getSizeWithScreenRatio(8)
+        Text {
+            id: overlayName
+            objectName: "overlayName"
+            Layout.fillWidth: true
+            opacity: identityOverlay.linesShown ? 1 : 0
+            text: surface.partyName
+            color: callsWindow.callForeground
+            font.pixelSize: Utils.getSizeWithScreenRatio(24)
+            font.weight: Font.DemiBold
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+        }
+        Text {
+            id: overlayNumber
+            objectName: "overlayNumber"
+            Layout.fillWidth: true
+            opacity: overlayName.opacity
+            text: surface.partyNumber
+            color: callsWindow.callSecondaryForeground
+            font.pixelSize: Utils.getSizeWithScreenRatio(17)
+            font.weight: Font.Medium
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.NoWrap
+            elide: Text.ElideMiddle
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: Utils.getSizeWithScreenRatio(8)
+            visible: surface.matchFound
+            spacing: Utils.getSizeWithScreenRatio(8)
+            Text {
+                text: surface.providerName
+                color: callsWindow.callSecondaryForeground
+                font.pixelSize: Typography.p1b.pixelSize
+                font.weight: Typography.p1b.weight
+            }
+            OpenRecordButton {}
+        }
+    }
+}
