@@ -474,6 +474,31 @@ QString CrmConnector::settingText(const QString &key, const QString &defaultValu
     return QSettings().value(key, defaultValue).toString().trimmed();
 }
 
+void CrmConnector::readProvisionedSettings(const QStringList &keys, std::function<bool()> isCurrent,
+                                           const QString &notReadyText,
+                                           std::function<void(const QMap<QString, QString> &)> apply) {
+    crm::readProvisionedCrmSettings(
+            this, keys, [this, isCurrent, notReadyText, apply](bool ok, const QMap<QString, QString> &values) {
+                if (!isCurrent()) return;
+                if (!ok) {
+                    setBusy(false);
+                    setErrorText(notReadyText);
+                    return;
+                }
+                apply(values);
+            });
+}
+
+QNetworkReply *CrmConnector::postForm(QNetworkRequest request, const QList<QPair<QString, QString>> &fields) {
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    return mNetwork.post(request, crm::formBody(fields));
+}
+
+QString CrmConnector::tokenErrorDetail(const QJsonObject &answer) {
+    const QString description = crm::jsonText(answer, QStringLiteral("error_description"));
+    return description.isEmpty() ? crm::jsonText(answer, QStringLiteral("error")) : description;
+}
+
 void CrmConnector::followCoreStarted() {
     if (AppContext *app = AppContext::get())
         app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QMap>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -283,6 +284,15 @@ protected:
 
     // A setting of the connector's group, trimmed.
     static QString settingText(const QString &key, const QString &defaultValue = QString());
+    // Reads the provisioned settings named by keys (readProvisionedCrmSettings); what comes back counts only while
+    // isCurrent() holds. apply takes the values; when none can be read, the busy state ends with notReadyText.
+    void readProvisionedSettings(const QStringList &keys, std::function<bool()> isCurrent, const QString &notReadyText,
+                                 std::function<void(const QMap<QString, QString> &values)> apply);
+
+    // Posts fields as a form (url-encoded) with the request through mNetwork: the token and broker requests.
+    QNetworkReply *postForm(QNetworkRequest request, const QList<QPair<QString, QString>> &fields);
+    // Why a token request failed, as its answer says: "error_description", or "error" when that is empty.
+    static QString tokenErrorDetail(const QJsonObject &answer);
 
     crm::HttpsOnlyNetworkAccessManager mNetwork;
     // The network access of the call activities (a finished call's log and its AI insights): what the CRM is asked

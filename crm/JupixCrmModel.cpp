@@ -84,17 +84,12 @@ void JupixCrmModel::loadConfiguration(std::function<void()> continuation) {
     mDeepLinkTemplate = settingText(JupixGroup + QStringLiteral("/deepLinkTemplate"));
     mPageSize = jupixBoundedSetting(JupixGroup + QStringLiteral("/pageSize"), 50);
     mMaxContactPages = jupixBoundedSetting(JupixGroup + QStringLiteral("/maxContactPages"), 200);
-    crm::readProvisionedCrmSettings(
-            this,
+    readProvisionedSettings(
             {QStringLiteral("jupix_api_base"), QStringLiteral("jupix_broker_url"), QStringLiteral("jupix_client_id"),
              QStringLiteral("jupix_deep_link_template"), QStringLiteral("jupix_redirect_uri")},
-            [this, generation, continuation](bool ok, const QMap<QString, QString> &values) {
-                if (generation != mAuthGeneration) return;
-                if (!ok) {
-                    setBusy(false);
-                    setErrorText(tr("CRM configuration is not ready. Try again after registration."));
-                    return;
-                }
+            [this, generation]() { return generation == mAuthGeneration; },
+            tr("CRM configuration is not ready. Try again after registration."),
+            [this, continuation](const QMap<QString, QString> &values) {
                 crm::takeProvisionedSetting(values, "jupix_client_id", mClientId);
                 crm::takeProvisionedSetting(values, "jupix_redirect_uri", mRedirectUri);
                 crm::takeProvisionedSetting(values, "jupix_broker_url", mBrokerUrl);
@@ -210,9 +205,7 @@ void JupixCrmModel::handleAuthorizationCallback(const QUrl &url) {
 }
 
 QNetworkReply *JupixCrmModel::postToBroker(const QList<QPair<QString, QString>> &fields) {
-    QNetworkRequest request{QUrl(mBrokerUrl)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    return mNetwork.post(request, crm::formBody(fields));
+    return postForm(QNetworkRequest(QUrl(mBrokerUrl)), fields);
 }
 
 void JupixCrmModel::exchangeAuthorizationCode(const QString &code) {
@@ -236,10 +229,7 @@ void JupixCrmModel::exchangeAuthorizationCode(const QString &code) {
             mAccessToken.clear();
             setBusy(false);
             setConnected(false);
-            QString detail = crm::jsonText(answer, QStringLiteral("error_description"));
-            if (!answer.value(QStringLiteral("error_description")).isString())
-                detail = crm::jsonText(answer, QStringLiteral("error"));
-            setErrorText(tr("Jupix token exchange failed: %1").arg(detail));
+            setErrorText(tr("Jupix token exchange failed: %1").arg(tokenErrorDetail(answer)));
             return;
         }
         storeSecret(refreshToken, [this, current, accessToken, refreshToken, answer](bool stored) {

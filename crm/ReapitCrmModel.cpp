@@ -74,17 +74,12 @@ void ReapitCrmModel::loadConfiguration(std::function<void()> continuation) {
     mScopes =
             settingText(ReapitGroup + QStringLiteral("/scopes"), QStringLiteral("openid profile email offline_access"));
     mJournalTypeId = settingText(ReapitGroup + QStringLiteral("/journalTypeId"));
-    crm::readProvisionedCrmSettings(
-            this,
+    readProvisionedSettings(
             {QStringLiteral("reapit_client_id"), QStringLiteral("reapit_journal_type_id"),
              QStringLiteral("reapit_redirect_uri"), QStringLiteral("reapit_scopes")},
-            [this, generation, continuation](bool ok, const QMap<QString, QString> &values) {
-                if (generation != mConfigGeneration) return;
-                if (!ok) {
-                    setBusy(false);
-                    setErrorText(tr("CRM configuration is not ready. Please try again after registration."));
-                    return;
-                }
+            [this, generation]() { return generation == mConfigGeneration; },
+            tr("CRM configuration is not ready. Please try again after registration."),
+            [this, continuation](const QMap<QString, QString> &values) {
                 crm::takeProvisionedSetting(values, "reapit_client_id", mClientId);
                 crm::takeProvisionedSetting(values, "reapit_redirect_uri", mRedirectUri);
                 crm::takeProvisionedSetting(values, "reapit_scopes", mScopes);
@@ -183,15 +178,13 @@ void ReapitCrmModel::handleAuthorizationCallback(const QUrl &url) {
 }
 
 void ReapitCrmModel::exchangeAuthorizationCode(const QString &code) {
-    QNetworkRequest request{QUrl(authUrl() + QStringLiteral("/token"))};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     const quint64 generation = mSignIn.generation;
-    QNetworkReply *reply =
-            mNetwork.post(request, crm::formBody({{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
-                                                  {QStringLiteral("client_id"), mClientId},
-                                                  {QStringLiteral("code"), code},
-                                                  {QStringLiteral("redirect_uri"), mRedirectUri},
-                                                  {QStringLiteral("code_verifier"), mCodeVerifier}}));
+    QNetworkReply *reply = postForm(QNetworkRequest(QUrl(authUrl() + QStringLiteral("/token"))),
+                                    {{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+                                     {QStringLiteral("client_id"), mClientId},
+                                     {QStringLiteral("code"), code},
+                                     {QStringLiteral("redirect_uri"), mRedirectUri},
+                                     {QStringLiteral("code_verifier"), mCodeVerifier}});
     connect(reply, &QNetworkReply::finished, this, [this, reply, generation]() {
         const crm::ReplyData data = crm::takeReply(reply);
         if (!mSignIn.active || mSignIn.generation != generation) return;
@@ -202,9 +195,7 @@ void ReapitCrmModel::exchangeAuthorizationCode(const QString &code) {
         if (accessToken.isEmpty() || refreshToken.isEmpty()) {
             setBusy(false);
             setConnected(false);
-            QString detail = crm::jsonText(answer, QStringLiteral("error_description"));
-            if (detail.isEmpty()) detail = crm::jsonText(answer, QStringLiteral("error"));
-            setErrorText(tr("Reapit token exchange failed: %1").arg(detail));
+            setErrorText(tr("Reapit token exchange failed: %1").arg(tokenErrorDetail(answer)));
             return;
         }
         storeSecret(refreshToken, [this, generation, accessToken, refreshToken, answer](bool stored) {
@@ -233,12 +224,10 @@ void ReapitCrmModel::refreshAccessToken() {
     if (!mSignIn.active) setBusy(true);
     // A sign-out or a stop of the SIP core ends the session: what this renewal brings back later changes nothing.
     const quint64 session = mSessionGeneration;
-    QNetworkRequest request{QUrl(authUrl() + QStringLiteral("/token"))};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *reply =
-            mNetwork.post(request, crm::formBody({{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
-                                                  {QStringLiteral("client_id"), mClientId},
-                                                  {QStringLiteral("refresh_token"), mRefreshToken}}));
+    QNetworkReply *reply = postForm(QNetworkRequest(QUrl(authUrl() + QStringLiteral("/token"))),
+                                    {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                                     {QStringLiteral("client_id"), mClientId},
+                                     {QStringLiteral("refresh_token"), mRefreshToken}});
     connect(reply, &QNetworkReply::finished, this, [this, reply, session]() {
         const QJsonObject answer = crm::jsonObject(crm::takeReply(reply).body);
         if (session != mSessionGeneration) return;

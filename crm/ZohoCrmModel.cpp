@@ -247,14 +247,7 @@ void ZohoCrmModel::handleAuthorizationCallback(const QUrl &url) {
 }
 
 QNetworkReply *ZohoCrmModel::postToBroker(const QList<QPair<QString, QString>> &fields) {
-    QNetworkRequest request{QUrl(brokerUrl())};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    return mNetwork.post(request, crm::formBody(fields));
-}
-
-QString ZohoCrmModel::failureDetail(const QJsonObject &reply) const {
-    const QString description = crm::jsonText(reply, QStringLiteral("error_description"));
-    return description.isEmpty() ? crm::jsonText(reply, QStringLiteral("error")) : description;
+    return postForm(QNetworkRequest(QUrl(brokerUrl())), fields);
 }
 
 void ZohoCrmModel::exchangeAuthorizationCode(const QString &code, const QString &accountsServer) {
@@ -273,7 +266,7 @@ void ZohoCrmModel::exchangeAuthorizationCode(const QString &code, const QString 
         if (accessToken.isEmpty() || refreshToken.isEmpty()) {
             setBusy(false);
             setConnected(false);
-            const QString detail = failureDetail(answer);
+            const QString detail = tokenErrorDetail(answer);
             setErrorText(detail.isEmpty() ? tr("Zoho token exchange failed.")
                                           : tr("Zoho connection failed: %1").arg(detail));
             return;
@@ -347,7 +340,7 @@ void ZohoCrmModel::refreshAccessToken() {
         mAccessToken = accessToken;
         if (accessToken.isEmpty()) {
             setConnected(false);
-            const QString detail = failureDetail(answer);
+            const QString detail = tokenErrorDetail(answer);
             setErrorText(detail.isEmpty() ? tr("Zoho connection has expired. Connect the account again.")
                                           : tr("Zoho connection failed: %1").arg(detail));
             return;
