@@ -172,36 +172,16 @@ QByteArray JupixCrmModel::handleLoopbackRequest(const crm::CrmCallbackServer::Re
         return crm::CrmCallbackServer::htmlAnswer(page.toUtf8());
     }
     if (path == QLatin1String("/jupix/callback")) handleAuthorizationCallback(request.url);
-    return crm::CrmCallbackServer::htmlAnswer(
-            mErrorText.isEmpty() ? QByteArray("<h2>Brevane is connecting to Jupix</h2><p>You may close this "
-                                              "window.</p>")
-                                 : QByteArray("<h2>Jupix connection was not completed</h2><p>Return to Brevane for "
-                                              "details.</p>"));
+    return signInPage("Jupix");
 }
 
 void JupixCrmModel::handleAuthorizationCallback(const QUrl &url) {
     if (!mSignIn.active) return;
     mCallbackServer->close();
-    const QUrlQuery query(url);
-    const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-    if (state.isEmpty() || state != mExpectedState) {
-        setBusy(false);
-        setErrorText(tr("Jupix returned an invalid authorization state."));
-        return;
-    }
-    const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
-    if (!error.isEmpty()) {
-        setBusy(false);
-        setErrorText(tr("Jupix authorization was not completed: %1").arg(error));
-        return;
-    }
-    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-    if (code.isEmpty()) {
-        setBusy(false);
-        setErrorText(tr("Jupix did not return an authorization code."));
-        return;
-    }
-    exchangeAuthorizationCode(code);
+    const QString code = takeAuthorizationCode(
+            url, mExpectedState, tr("Jupix returned an invalid authorization state."),
+            tr("Jupix authorization was not completed: %1"), tr("Jupix did not return an authorization code."));
+    if (!code.isEmpty()) exchangeAuthorizationCode(code);
 }
 
 QNetworkReply *JupixCrmModel::postToBroker(const QList<QPair<QString, QString>> &fields) {
@@ -266,9 +246,12 @@ void JupixCrmModel::refreshAccessToken() {
         const QJsonObject answer = crm::jsonObject(data.body);
         mAccessToken = crm::jsonText(answer, QStringLiteral("access_token"));
         const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
-        auto finish = [this, answer]() {
+        auto endRenewal = [this]() {
             mRefreshing = false;
             if (!mSignIn.active) setBusy(false);
+        };
+        auto finish = [this, answer, endRenewal]() {
+            endRenewal();
             if (mAccessToken.isEmpty()) {
                 setConnected(false);
                 setErrorText(tr("Jupix connection has expired. Connect the account again."));
@@ -284,17 +267,9 @@ void JupixCrmModel::refreshAccessToken() {
             return;
         }
         mRefreshToken = rotated;
-        storeSecret(rotated, [this, auth, finish](bool stored) {
-            if (auth != mAuthGeneration) return;
-            if (!stored) {
-                mRefreshing = false;
-                if (!mSignIn.active) setBusy(false);
-                setConnected(false);
-                setErrorText(tr("The rotated Jupix refresh token could not be stored securely."));
-                return;
-            }
-            finish();
-        });
+        storeRotatedToken(
+                rotated, [this, auth]() { return auth == mAuthGeneration; }, {}, endRenewal,
+                tr("The rotated Jupix refresh token could not be stored securely."), finish);
     });
 }
 

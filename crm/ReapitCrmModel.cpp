@@ -149,32 +149,16 @@ void ReapitCrmModel::endSearch() {
 QByteArray ReapitCrmModel::handleCallbackRequest(const crm::CrmCallbackServer::Request &request, quint64 accepted) {
     if (!mSignIn.active || mSignIn.generation != accepted || !request.wellFormed) return {};
     if (request.url.path(QUrl::FullyDecoded) == ReapitCallbackPath) handleAuthorizationCallback(request.url);
-    return crm::CrmCallbackServer::htmlAnswer(
-            mErrorText.isEmpty() ? QByteArray("<h2>Brevane is connecting to Reapit</h2><p>You may close this "
-                                              "window.</p>")
-                                 : QByteArray("<h2>Reapit connection was not completed</h2><p>Return to Brevane for "
-                                              "details.</p>"));
+    return signInPage("Reapit");
 }
 
 void ReapitCrmModel::handleAuthorizationCallback(const QUrl &url) {
     if (!mSignIn.active) return;
     mCallbackServer->close();
-    const QUrlQuery query(url);
-    const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
-    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-    if (query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != mExpectedState ||
-        mExpectedState.isEmpty()) {
-        setBusy(false);
-        setErrorText(tr("Reapit returned an invalid authorization state."));
-    } else if (!error.isEmpty()) {
-        setBusy(false);
-        setErrorText(tr("Reapit authorization was not completed: %1").arg(error));
-    } else if (code.isEmpty()) {
-        setBusy(false);
-        setErrorText(tr("Reapit did not return an authorization code."));
-    } else {
-        exchangeAuthorizationCode(code);
-    }
+    const QString code = takeAuthorizationCode(
+            url, mExpectedState, tr("Reapit returned an invalid authorization state."),
+            tr("Reapit authorization was not completed: %1"), tr("Reapit did not return an authorization code."));
+    if (!code.isEmpty()) exchangeAuthorizationCode(code);
 }
 
 void ReapitCrmModel::exchangeAuthorizationCode(const QString &code) {
@@ -233,9 +217,12 @@ void ReapitCrmModel::refreshAccessToken() {
         if (session != mSessionGeneration) return;
         mAccessToken = crm::jsonText(answer, QStringLiteral("access_token"));
         const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
-        auto finish = [this, answer]() {
+        auto endRenewal = [this]() {
             mRefreshing = false;
             if (!mSignIn.active) setBusy(false);
+        };
+        auto finish = [this, answer, endRenewal]() {
+            endRenewal();
             if (mAccessToken.isEmpty()) {
                 setConnected(false);
                 setErrorText(tr("Reapit connection has expired. Connect the account again."));
@@ -251,21 +238,13 @@ void ReapitCrmModel::refreshAccessToken() {
             return;
         }
         mRefreshToken = rotated;
-        storeSecret(rotated, [this, finish, session](bool stored) {
-            if (session != mSessionGeneration) {
-                // Signed out meanwhile: the token just stored does not stay behind.
-                if (stored && !mConnected && mRefreshToken.isEmpty()) deleteStoredSecret();
-                return;
-            }
-            if (!stored) {
-                mRefreshing = false;
-                if (!mSignIn.active) setBusy(false);
-                setConnected(false);
-                setErrorText(tr("The rotated Reapit refresh token could not be stored securely."));
-                return;
-            }
-            finish();
-        });
+        storeRotatedToken(
+                rotated, [this, session]() { return session == mSessionGeneration; },
+                [this](bool stored) {
+                    // Signed out meanwhile: the token just stored does not stay behind.
+                    if (stored && !mConnected && mRefreshToken.isEmpty()) deleteStoredSecret();
+                },
+                endRenewal, tr("The rotated Reapit refresh token could not be stored securely."), finish);
     });
 }
 

@@ -401,11 +401,7 @@ void SalesforceCrmModel::onSignInTimeout() {
 QByteArray SalesforceCrmModel::handleCallbackRequest(const crm::CrmCallbackServer::Request &request, quint64 accepted) {
     if (accepted != mSessionGeneration || !mCallbackServer->isListening() || !request.wellFormed) return {};
     if (request.url.path(QUrl::FullyDecoded) == SalesforceCallbackPath) handleAuthorizationCallback(request.url);
-    return crm::CrmCallbackServer::htmlAnswer(
-            mErrorText.isEmpty() ? QByteArray("<h2>Brevane is connecting to Salesforce</h2><p>You may close this "
-                                              "window.</p>")
-                                 : QByteArray("<h2>Salesforce connection was not completed</h2><p>Return to Brevane "
-                                              "for details.</p>"));
+    return signInPage("Salesforce");
 }
 
 void SalesforceCrmModel::handleAuthorizationCallback(const QUrl &url) {

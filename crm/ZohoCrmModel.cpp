@@ -215,25 +215,11 @@ QByteArray ZohoCrmModel::handleCallbackRequest(const crm::CrmCallbackServer::Req
 void ZohoCrmModel::handleAuthorizationCallback(const QUrl &url) {
     if (!mSignIn.active) return;
     mCallbackServer->close();
+    const QString code = takeAuthorizationCode(url, mOauthState, tr("Zoho returned an invalid authorization state."),
+                                               tr("Zoho authorization was not completed: %1"),
+                                               tr("Zoho did not return an authorization code."));
+    if (code.isEmpty()) return;
     const QUrlQuery query(url);
-    const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-    if (!query.hasQueryItem(QStringLiteral("state")) || state != mOauthState) {
-        setBusy(false);
-        setErrorText(tr("Zoho returned an invalid authorization state."));
-        return;
-    }
-    const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
-    if (!error.isEmpty()) {
-        setBusy(false);
-        setErrorText(tr("Zoho authorization was not completed: %1").arg(error));
-        return;
-    }
-    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-    if (code.isEmpty()) {
-        setBusy(false);
-        setErrorText(tr("Zoho did not return an authorization code."));
-        return;
-    }
     QString accountsServer = query.queryItemValue(QStringLiteral("accounts-server"), QUrl::FullyDecoded).trimmed();
     if (accountsServer.isEmpty()) accountsServer = authorizationServer();
     // The codes and refresh tokens are exchanged against this server: one of Zoho's, over https.
