@@ -846,6 +846,95 @@ void App::updateEventCount() {
 
 void App::connectCoreModel() {
     auto coreModel = CoreModel::getInstance().get();
+    connectCoreState(coreModel);
+    connectAnnouncements(coreModel);
+    connectOidcTimeout(coreModel);
+}
+
+// The core's start, restart, configuration and accounts.
+void App::connectCoreState(CoreModel *coreModel) {
+    connect(
+            coreModel, &CoreModel::requestRestart, this,
+            [this]() {
+                mCoreModelConnection->invokeToCore([this]() {
+                    qInfo().noquote() << log().arg("Restarting core");
+                    restartCore();
+                });
+            },
+            Qt::DirectConnection);
+    connect(
+            coreModel, &CoreModel::requestFetchConfig, this,
+            [this](QString path, bool askForConfirmation) {
+                mCoreModelConnection->invokeToCore(
+                        [this, path, askForConfirmation]() { onFetchConfig(path, askForConfirmation); });
+            },
+            Qt::DirectConnection);
+    connect(
+            coreModel, &CoreModel::globalStateChanged, this,
+            [this](const std::shared_ptr<talvio::Core> &core, talvio::GlobalState gstate, const std::string &) {
+                if (gstate == talvio::GlobalState::Off && core) core->stopHidDevicesDetection();
+                int state = static_cast<int>(gstate);
+                mCoreModelConnection->invokeToCore([this, state]() {
+                    qInfo().noquote() << log().arg("Core global state changed :") << state;
+                    setCoreStarted(state == static_cast<int>(talvio::GlobalState::On));
+                    setCoreGlobalState(state);
+                    if (state == static_cast<int>(talvio::GlobalState::Configuring) && mEngine)
+                        mEngine->clearComponentCache();
+                });
+            },
+            Qt::DirectConnection);
+    connect(coreModel, &CoreModel::authenticationRequested, this, &App::onAuthenticationRequested,
+            Qt::DirectConnection);
+    connect(
+            coreModel, &CoreModel::configuringStatus, this,
+            [this](const std::shared_ptr<talvio::Core> &, talvio::ConfiguringState status, const std::string &message) {
+                Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+                if (mIsRestarting && status == talvio::ConfiguringState::Failed) {
+                    QString text = Utils::fromCoreString(message);
+                    mCoreModelConnection->invokeToCore([this, text]() { showProvisioningFailure(text); });
+                }
+                setIsRestarting(false);
+            },
+            Qt::DirectConnection);
+    connect(
+            coreModel, &CoreModel::fetchConfigFailed, this,
+            [this](QString message) { showFetchConfigFailure(message); }, Qt::DirectConnection);
+    connect(
+            coreModel, &CoreModel::accountAdded, this,
+            [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &account) {
+                Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+                auto model = CoreModel::getInstance();
+                // A status never reported counts as not successful.
+                if (!model || model->getConfiguringStatus() != talvio::ConfiguringState::Successful) return;
+                bool registered = account && account->getState() == talvio::RegistrationState::Ok;
+                if (auto settings = getSettings()) settings->reloadFromModel();
+                mCoreModelConnection->invokeToCore([this, registered]() {
+                    Thread::mustBeInMainThread(log().arg(Q_FUNC_INFO));
+                    if (mOpenMainPageOnAccountAdded && mMainWindow)
+                        QMetaObject::invokeMethod(mMainWindow, "openMainPage", Qt::DirectConnection,
+                                                  Q_ARG(QVariant, QVariant(registered)));
+                    mOpenMainPageOnAccountAdded = false;
+                });
+            },
+            Qt::DirectConnection);
+    // The state the core is in already, for it may have changed before these connections.
+    auto connection = mCoreModelConnection;
+    connection->invokeToModel([this, connection]() {
+        auto coreModel = CoreModel::getInstance();
+        auto core = coreModel ? coreModel->getCore() : nullptr;
+        if (!core) return;
+        auto gstate = core->getGlobalState();
+        if (gstate == talvio::GlobalState::Off) core->stopHidDevicesDetection();
+        int state = static_cast<int>(gstate);
+        connection->invokeToCore([this, state]() {
+            setCoreGlobalState(state);
+            setCoreStarted(state == static_cast<int>(talvio::GlobalState::On));
+        });
+    });
+}
+
+// What the core announces: calls and messages, presence, unread events, updates.
+void App::connectAnnouncements(CoreModel *coreModel) {
     // The notifier announces what the core asks for, on the SIP-core thread.
     connect(
             coreModel, &CoreModel::incomingCallToAnnounce, coreModel,
@@ -872,92 +961,6 @@ void App::connectCoreModel() {
                     if (account) Q_EMIT account->lSetPresence(presence, false, false);
             },
             Qt::QueuedConnection);
-    // 1
-    connect(
-            coreModel, &CoreModel::requestRestart, this,
-            [this]() {
-                mCoreModelConnection->invokeToCore([this]() {
-                    qInfo().noquote() << log().arg("Restarting core");
-                    restartCore();
-                });
-            },
-            Qt::DirectConnection);
-    // 2
-    connect(
-            coreModel, &CoreModel::requestFetchConfig, this,
-            [this](QString path, bool askForConfirmation) {
-                mCoreModelConnection->invokeToCore(
-                        [this, path, askForConfirmation]() { onFetchConfig(path, askForConfirmation); });
-            },
-            Qt::DirectConnection);
-    // 3
-    connect(
-            coreModel, &CoreModel::globalStateChanged, this,
-            [this](const std::shared_ptr<talvio::Core> &core, talvio::GlobalState gstate, const std::string &) {
-                if (gstate == talvio::GlobalState::Off && core) core->stopHidDevicesDetection();
-                int state = static_cast<int>(gstate);
-                mCoreModelConnection->invokeToCore([this, state]() {
-                    qInfo().noquote() << log().arg("Core global state changed :") << state;
-                    setCoreStarted(state == static_cast<int>(talvio::GlobalState::On));
-                    setCoreGlobalState(state);
-                    if (state == static_cast<int>(talvio::GlobalState::Configuring) && mEngine)
-                        mEngine->clearComponentCache();
-                });
-            },
-            Qt::DirectConnection);
-    // 4
-    connect(coreModel, &CoreModel::authenticationRequested, this, &App::onAuthenticationRequested,
-            Qt::DirectConnection);
-    // 5
-    connect(
-            coreModel, &CoreModel::configuringStatus, this,
-            [this](const std::shared_ptr<talvio::Core> &, talvio::ConfiguringState status, const std::string &message) {
-                Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
-                if (mIsRestarting && status == talvio::ConfiguringState::Failed) {
-                    QString text = Utils::fromCoreString(message);
-                    mCoreModelConnection->invokeToCore([this, text]() { showProvisioningFailure(text); });
-                }
-                setIsRestarting(false);
-            },
-            Qt::DirectConnection);
-    // 6
-    connect(
-            coreModel, &CoreModel::fetchConfigFailed, this,
-            [this](QString message) { showFetchConfigFailure(message); }, Qt::DirectConnection);
-    // 7
-    connect(
-            coreModel, &CoreModel::accountAdded, this,
-            [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &account) {
-                Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
-                auto model = CoreModel::getInstance();
-                // A status never reported counts as not successful.
-                if (!model || model->getConfiguringStatus() != talvio::ConfiguringState::Successful) return;
-                bool registered = account && account->getState() == talvio::RegistrationState::Ok;
-                if (auto settings = getSettings()) settings->reloadFromModel();
-                mCoreModelConnection->invokeToCore([this, registered]() {
-                    Thread::mustBeInMainThread(log().arg(Q_FUNC_INFO));
-                    if (mOpenMainPageOnAccountAdded && mMainWindow)
-                        QMetaObject::invokeMethod(mMainWindow, "openMainPage", Qt::DirectConnection,
-                                                  Q_ARG(QVariant, QVariant(registered)));
-                    mOpenMainPageOnAccountAdded = false;
-                });
-            },
-            Qt::DirectConnection);
-    // 8
-    auto connection = mCoreModelConnection;
-    connection->invokeToModel([this, connection]() {
-        auto coreModel = CoreModel::getInstance();
-        auto core = coreModel ? coreModel->getCore() : nullptr;
-        if (!core) return;
-        auto gstate = core->getGlobalState();
-        if (gstate == talvio::GlobalState::Off) core->stopHidDevicesDetection();
-        int state = static_cast<int>(gstate);
-        connection->invokeToCore([this, state]() {
-            setCoreGlobalState(state);
-            setCoreStarted(state == static_cast<int>(talvio::GlobalState::On));
-        });
-    });
-    // 9
     connect(
             coreModel, &CoreModel::unreadNotificationsChanged, this,
             [this]() {
@@ -965,7 +968,6 @@ void App::connectCoreModel() {
                 mCoreModelConnection->invokeToCore([this, count]() { mEventCountNotifier->notifyEventCount(count); });
             },
             Qt::DirectConnection);
-    // 10
     connect(
             coreModel, &CoreModel::defaultAccountChanged, this,
             [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &) {
@@ -976,7 +978,6 @@ void App::connectCoreModel() {
                 });
             },
             Qt::DirectConnection);
-    // 11
     connect(
             coreModel, &CoreModel::versionUpdateCheckResultReceived, this,
             [this](const std::shared_ptr<talvio::Core> &, talvio::VersionUpdateCheckResult result,
@@ -990,7 +991,10 @@ void App::connectCoreModel() {
                 });
             },
             Qt::DirectConnection);
-    // 12
+}
+
+// The countdown of a sign-in in the browser.
+void App::connectOidcTimeout(CoreModel *coreModel) {
     connect(
             coreModel, &CoreModel::oidcRemainingTimeBeforeTimeoutChanged, this,
             [this](int remainingTime) {
@@ -1000,7 +1004,6 @@ void App::connectCoreModel() {
                 });
             },
             Qt::DirectConnection);
-    // 13
     connect(
             this, &App::lForceOidcTimeout, coreModel,
             [this]() {
@@ -1010,7 +1013,6 @@ void App::connectCoreModel() {
                 });
             },
             Qt::DirectConnection);
-    // 14
     connect(
             coreModel, &CoreModel::timeoutTimerStarted, this,
             [this]() {
@@ -1018,7 +1020,6 @@ void App::connectCoreModel() {
                 mCoreModelConnection->invokeToCore([this]() { mOidcCountdownTimer.start(); });
             },
             Qt::DirectConnection);
-    // 15
     connect(
             coreModel, &CoreModel::timeoutTimerStopped, this,
             [this]() {
@@ -1026,7 +1027,6 @@ void App::connectCoreModel() {
                 mCoreModelConnection->invokeToCore([this]() { mOidcCountdownTimer.stop(); });
             },
             Qt::DirectConnection);
-    // 16
     connect(&mOidcCountdownTimer, &QTimer::timeout, this, [this]() {
         mCoreModelConnection->invokeToModel([]() {
             if (auto model = CoreModel::getInstance()) model->refreshOidcRemainingTime();

@@ -253,6 +253,9 @@ private:
     void createParser();
     void initArgumentsAndThread();
     void connectCoreModel();
+    void connectCoreState(CoreModel *coreModel);
+    void connectAnnouncements(CoreModel *coreModel);
+    void connectOidcTimeout(CoreModel *coreModel);
     void connectCliModel();
     void createUi(QSharedPointer<SettingsCore> settings);
     void onMainWindowCreated(QObject *object, const QUrl &url);

@@ -204,7 +204,12 @@ CallCore::~CallCore() {
 void CallCore::setSelf(QSharedPointer<CallCore> me) {
     mCallModelConnection = SafeConnection<CallCore, CallModel>::create(me, mCallModel);
     connectRequests();
-    connectEvents();
+    connectMediaEvents();
+    connectRecordingEvents();
+    connectConferenceEvents();
+    connectStateEvents();
+    connectSecurityEvents();
+    connectHeadsetEvents();
     if (mShouldFindRemoteFriend) findRemoteFriend(me);
 }
 
@@ -277,48 +282,69 @@ void CallCore::connectRequests() {
                                   [toModel](QString dtmf) { toModel([dtmf](CallModel *m) { m->sendDtmf(dtmf); }); });
 }
 
-void CallCore::connectEvents() {
-    auto connection = mCallModelConnection;
-    // Posts work for this core to the GUI thread; dropped once either end is gone.
-    auto toCore = [this](std::function<void()> work) { mCallModelConnection->invokeToCore(std::move(work)); };
-    connection->makeConnectToModel(&CallModel::microphoneMutedChanged, [this, toCore](bool muted) {
+// Microphone, speaker, duration, quality and the video of either side.
+void CallCore::connectMediaEvents() {
+    mCallModelConnection->makeConnectToModel(&CallModel::microphoneMutedChanged, [this](bool muted) {
         toCore([this, muted]() { setMicrophoneMuted(muted); });
     });
-    connection->makeConnectToModel(&CallModel::speakerMutedChanged,
-                                   [this, toCore](bool muted) { toCore([this, muted]() { setSpeakerMuted(muted); }); });
-    connection->makeConnectToModel(&CallModel::durationChanged, [this, toCore](int duration) {
+    mCallModelConnection->makeConnectToModel(&CallModel::speakerMutedChanged, [this](bool muted) {
+        toCore([this, muted]() { setSpeakerMuted(muted); });
+    });
+    mCallModelConnection->makeConnectToModel(&CallModel::durationChanged, [this](int duration) {
         toCore([this, duration]() { setDuration(duration); });
     });
-    connection->makeConnectToModel(&CallModel::qualityUpdated, [this, toCore](float quality) {
-        toCore([this, quality]() { setQuality(quality); });
-    });
-    connection->makeConnectToModel(&CallModel::microphoneVolumeChanged, [this, toCore](float volume) {
+    mCallModelConnection->makeConnectToModel(
+            &CallModel::qualityUpdated, [this](float quality) { toCore([this, quality]() { setQuality(quality); }); });
+    mCallModelConnection->makeConnectToModel(&CallModel::microphoneVolumeChanged, [this](float volume) {
         toCore([this, volume]() { setMicrophoneVolume(volume); });
     });
-    connection->makeConnectToModel(&CallModel::remoteVideoEnabledChanged, [this, toCore](bool enabled) {
+    mCallModelConnection->makeConnectToModel(&CallModel::remoteVideoEnabledChanged, [this](bool enabled) {
         toCore([this, enabled]() { setRemoteVideoEnabled(enabled); });
     });
-    connection->makeConnectToModel(&CallModel::cameraEnabledChanged, [this, toCore](bool enabled) {
+    mCallModelConnection->makeConnectToModel(&CallModel::cameraEnabledChanged, [this](bool enabled) {
         toCore([this, enabled]() { setCameraEnabled(enabled); });
     });
-    connection->makeConnectToModel(&CallModel::localVideoEnabledChanged, [this, toCore](bool enabled) {
+    mCallModelConnection->makeConnectToModel(&CallModel::localVideoEnabledChanged, [this](bool enabled) {
         toCore([this, enabled]() { setLocalVideoEnabled(enabled); });
     });
-    connection->makeConnectToModel(&CallModel::recordingChanged,
-                                   [this, toCore](const std::shared_ptr<talvio::Call> &, bool recording) {
-                                       const QString recordFile = Utils::fromCoreString(mCallModel->getRecordFile());
-                                       const bool conferenceRecording = isRecorded(mCallModel->getConference());
-                                       toCore([this, recording, recordFile, conferenceRecording]() {
-                                           if (mConference) mConference->setRecording(conferenceRecording);
-                                           const bool wasRecording = mRecording;
-                                           setRecording(recording);
-                                           // Only a recording that really ran and left a file is announced as saved.
-                                           if (wasRecording && !recording && !recordFile.isEmpty())
-                                               showRecordingEnded(recordFile);
-                                       });
-                                   });
-    connection->makeConnectToModel(
-            &CallModel::conferenceChanged, [this, toCore](const std::shared_ptr<talvio::Conference> &conference) {
+    mCallModelConnection->makeConnectToModel(&CallModel::videoDescriptorChanged,
+                                             [this]() { toCore([this]() { emit videoSourceDescriptorChanged(); }); });
+    mCallModelConnection->makeConnectToModel(&CallModel::screenSharingChanged, [this](bool sharing) {
+        toCore([this, sharing]() { setIsScreenSharing(sharing); });
+    });
+}
+
+// Recording, ours and the peer's.
+void CallCore::connectRecordingEvents() {
+    mCallModelConnection->makeConnectToModel(
+            &CallModel::recordingChanged, [this](const std::shared_ptr<talvio::Call> &, bool recording) {
+                const QString recordFile = Utils::fromCoreString(mCallModel->getRecordFile());
+                const bool conferenceRecording = isRecorded(mCallModel->getConference());
+                toCore([this, recording, recordFile, conferenceRecording]() {
+                    if (mConference) mConference->setRecording(conferenceRecording);
+                    const bool wasRecording = mRecording;
+                    setRecording(recording);
+                    // Only a recording that really ran and left a file is announced as saved.
+                    if (wasRecording && !recording && !recordFile.isEmpty()) showRecordingEnded(recordFile);
+                });
+            });
+    mCallModelConnection->makeConnectToModel(&CallModel::recordingRefused, [this](const QString &reason) {
+        toCore([this, reason]() { emit recordingRefused(reason); });
+    });
+    mCallModelConnection->makeConnectToModel(
+            &CallModel::remoteRecording, [this](const std::shared_ptr<talvio::Call> &, bool recording) {
+                const bool conferenceRecording = isRecorded(mCallModel->getConference());
+                toCore([this, recording, conferenceRecording]() {
+                    if (mConference) mConference->setRecording(conferenceRecording);
+                    setRemoteRecording(recording);
+                });
+            });
+}
+
+// The conference behind the call and its layout.
+void CallCore::connectConferenceEvents() {
+    mCallModelConnection->makeConnectToModel(
+            &CallModel::conferenceChanged, [this](const std::shared_ptr<talvio::Conference> &conference) {
                 auto core = ConferenceCore::create(conference);
                 if (conference) {
                     const auto level = conferenceSecurityLevel(conference);
@@ -336,11 +362,11 @@ void CallCore::connectEvents() {
                     if (auto list = context ? context->getCallList() : nullptr) list->updateHaveNonAdminMeeting();
                 });
             });
-    connection->makeConnectToModel(&CallModel::conferenceVideoLayoutChanged,
-                                   [this, toCore](TalvioEnums::ConferenceLayout layout) {
-                                       toCore([this, layout]() { setConferenceVideoLayout(layout); });
-                                   });
-    connection->makeConnectToModel(&CallModel::conferenceVideoLayoutRefused, [toCore](const QString &reason) {
+    mCallModelConnection->makeConnectToModel(&CallModel::conferenceVideoLayoutChanged,
+                                             [this](TalvioEnums::ConferenceLayout layout) {
+                                                 toCore([this, layout]() { setConferenceVideoLayout(layout); });
+                                             });
+    mCallModelConnection->makeConnectToModel(&CallModel::conferenceVideoLayoutRefused, [this](const QString &reason) {
         toCore([reason]() {
             auto context = AppContext::get();
             Utils::showInformationPopup(
@@ -348,44 +374,16 @@ void CallCore::connectEvents() {
                     reason, false, context ? context->getCallsWindow() : nullptr);
         });
     });
-    connection->makeConnectToModel(&CallModel::videoDescriptorChanged,
-                                   [this, toCore]() { toCore([this]() { emit videoSourceDescriptorChanged(); }); });
-    connection->makeConnectToModel(&CallModel::screenSharingChanged, [this, toCore](bool sharing) {
-        toCore([this, sharing]() { setIsScreenSharing(sharing); });
-    });
-    connection->makeConnectToModel(&CallModel::recordingRefused, [this, toCore](const QString &reason) {
-        toCore([this, reason]() { emit recordingRefused(reason); });
-    });
-    connection->makeConnectToModel(&CallModel::errorMessageChanged, [this, toCore](const QString &error) {
+}
+
+// State, status, errors, statistics and transfer of the call.
+void CallCore::connectStateEvents() {
+    mCallModelConnection->makeConnectToModel(&CallModel::errorMessageChanged, [this](const QString &error) {
         toCore([this, error]() { setLastErrorMessage(error); });
     });
-    connection->makeConnectToModel(
-            &CallModel::encryptionChanged,
-            [this, toCore](const std::shared_ptr<talvio::Call> &call, bool, const std::string &) {
-                auto currentParams = call ? call->getCurrentParams() : nullptr;
-                const auto encryption = currentParams ? TalvioEnums::fromTalvio(currentParams->getMediaEncryption())
-                                                      : TalvioEnums::MediaEncryption::None;
-                const bool verified = mCallModel->getAuthenticationTokenVerified();
-                const bool mismatch = mCallModel->getZrtpCacheMismatchFlag();
-                const QString localToken = Utils::fromCoreString(mCallModel->getLocalAuthenticationToken());
-                const QStringList remoteTokens = mCallModel->getRemoteAuthenticationTokens();
-                toCore([this, encryption, verified, mismatch, localToken, remoteTokens]() {
-                    setLocalToken(localToken);
-                    setRemoteTokens(remoteTokens);
-                    setIsMismatch(mismatch);
-                    setTokenVerified(verified);
-                    setEncryption(encryption);
-                });
-                auto params = call ? call->getParams() : nullptr;
-                auto stats = call ? call->getAudioStats() : nullptr;
-                if (params && params->getMediaEncryption() == talvio::MediaEncryption::Zrtp && stats) {
-                    const ZrtpStats zrtp = zrtpStatsOf(*stats);
-                    toCore([this, zrtp]() { setZrtpStats(zrtp); });
-                }
-            });
-    connection->makeConnectToModel(
+    mCallModelConnection->makeConnectToModel(
             &CallModel::stateChanged,
-            [this, toCore](const std::shared_ptr<talvio::Call> &call, talvio::Call::State state, const std::string &) {
+            [this](const std::shared_ptr<talvio::Call> &call, talvio::Call::State state, const std::string &) {
                 const bool isConference = call && call->getConference() != nullptr;
                 if (state == talvio::Call::State::Connected && call) {
                     const bool microphone = call->getMicrophoneMuted();
@@ -408,67 +406,94 @@ void CallCore::connectEvents() {
                 });
                 toCore([this, value]() { setState(value); });
             });
-    connection->makeConnectToModel(&CallModel::statusChanged, [this, toCore](talvio::Call::Status status) {
+    mCallModelConnection->makeConnectToModel(&CallModel::statusChanged, [this](talvio::Call::Status status) {
         const auto value = TalvioEnums::fromTalvio(status);
         toCore([this, value]() { setStatus(value); });
     });
-    connection->makeConnectToModel(&CallModel::statsUpdated,
-                                   [this, toCore](const std::shared_ptr<talvio::Call> &call,
-                                                  const std::shared_ptr<const talvio::CallStats> &stats) {
-                                       if (!stats) return;
-                                       if (stats->getType() == talvio::CallStats::Type::Audio) {
-                                           const auto lines = makeAudioStats(call);
-                                           toCore([this, lines]() { setAudioStats(lines); });
-                                       } else if (stats->getType() == talvio::CallStats::Type::Video) {
-                                           const auto lines = makeVideoStats(call);
-                                           toCore([this, lines]() { setVideoStats(lines); });
-                                       }
-                                   });
-    connection->makeConnectToModel(&CallModel::transferStateChanged,
-                                   [this, toCore](const std::shared_ptr<talvio::Call> &, talvio::Call::State state) {
-                                       const auto value = TalvioEnums::fromTalvio(state);
-                                       toCore([this, value]() { setTransferState(value); });
-                                   });
-    connection->makeConnectToModel(&CallModel::remoteRecording,
-                                   [this, toCore](const std::shared_ptr<talvio::Call> &, bool recording) {
-                                       const bool conferenceRecording = isRecorded(mCallModel->getConference());
-                                       toCore([this, recording, conferenceRecording]() {
-                                           if (mConference) mConference->setRecording(conferenceRecording);
-                                           setRemoteRecording(recording);
-                                       });
-                                   });
-    connection->makeConnectToModel(&CallModel::authenticationTokenVerified,
-                                   [this, toCore](const std::shared_ptr<talvio::Call> &, bool verified) {
-                                       toCore([this, verified]() {
-                                           setTokenVerified(verified);
-                                           setIsMismatch(!verified);
-                                           setTokenCheckFailed(!verified);
-                                           emit tokenVerified();
-                                       });
-                                   });
-    connection->makeConnectToModel(
+    mCallModelConnection->makeConnectToModel(
+            &CallModel::statsUpdated,
+            [this](const std::shared_ptr<talvio::Call> &call, const std::shared_ptr<const talvio::CallStats> &stats) {
+                if (!stats) return;
+                if (stats->getType() == talvio::CallStats::Type::Audio) {
+                    const auto lines = makeAudioStats(call);
+                    toCore([this, lines]() { setAudioStats(lines); });
+                } else if (stats->getType() == talvio::CallStats::Type::Video) {
+                    const auto lines = makeVideoStats(call);
+                    toCore([this, lines]() { setVideoStats(lines); });
+                }
+            });
+    mCallModelConnection->makeConnectToModel(&CallModel::transferStateChanged,
+                                             [this](const std::shared_ptr<talvio::Call> &, talvio::Call::State state) {
+                                                 const auto value = TalvioEnums::fromTalvio(state);
+                                                 toCore([this, value]() { setTransferState(value); });
+                                             });
+}
+
+// Encryption and the authentication token.
+void CallCore::connectSecurityEvents() {
+    mCallModelConnection->makeConnectToModel(
+            &CallModel::encryptionChanged,
+            [this](const std::shared_ptr<talvio::Call> &call, bool, const std::string &) {
+                auto currentParams = call ? call->getCurrentParams() : nullptr;
+                const auto encryption = currentParams ? TalvioEnums::fromTalvio(currentParams->getMediaEncryption())
+                                                      : TalvioEnums::MediaEncryption::None;
+                const bool verified = mCallModel->getAuthenticationTokenVerified();
+                const bool mismatch = mCallModel->getZrtpCacheMismatchFlag();
+                const QString localToken = Utils::fromCoreString(mCallModel->getLocalAuthenticationToken());
+                const QStringList remoteTokens = mCallModel->getRemoteAuthenticationTokens();
+                toCore([this, encryption, verified, mismatch, localToken, remoteTokens]() {
+                    setLocalToken(localToken);
+                    setRemoteTokens(remoteTokens);
+                    setIsMismatch(mismatch);
+                    setTokenVerified(verified);
+                    setEncryption(encryption);
+                });
+                auto params = call ? call->getParams() : nullptr;
+                auto stats = call ? call->getAudioStats() : nullptr;
+                if (params && params->getMediaEncryption() == talvio::MediaEncryption::Zrtp && stats) {
+                    const ZrtpStats zrtp = zrtpStatsOf(*stats);
+                    toCore([this, zrtp]() { setZrtpStats(zrtp); });
+                }
+            });
+    mCallModelConnection->makeConnectToModel(&CallModel::authenticationTokenVerified,
+                                             [this](const std::shared_ptr<talvio::Call> &, bool verified) {
+                                                 toCore([this, verified]() {
+                                                     setTokenVerified(verified);
+                                                     setIsMismatch(!verified);
+                                                     setTokenCheckFailed(!verified);
+                                                     emit tokenVerified();
+                                                 });
+                                             });
+    mCallModelConnection->makeConnectToModel(
             &CallModel::authenticationTokenCheckRefused,
-            [this, toCore](const std::shared_ptr<talvio::Call> &) { toCore([this]() { emit tokenCheckRefused(); }); });
-    connection->makeConnectToModel(&CallModel::headsetAnswerCallRequested, [this, toCore]() {
+            [this](const std::shared_ptr<talvio::Call> &) { toCore([this]() { emit tokenCheckRefused(); }); });
+}
+
+// The headset's buttons.
+void CallCore::connectHeadsetEvents() {
+    mCallModelConnection->makeConnectToModel(&CallModel::headsetAnswerCallRequested, [this]() {
         toCore([this]() {
             if (isCurrentCall()) Utils::smartShowWindow(Utils::getMainWindow());
         });
     });
-    connection->makeConnectToModel(&CallModel::headsetEndCallRequested, [this, toCore]() {
+    mCallModelConnection->makeConnectToModel(&CallModel::headsetEndCallRequested, [this]() {
         toCore([this]() {
             auto context = AppContext::get();
             auto window = context ? context->getCallsWindow() : nullptr;
             if (window && isCurrentCall()) window->setProperty("callTerminatedByUser", QVariant(true));
         });
     });
-    connection->makeConnectToModel(&CallModel::headsetHoldCallRequested,
-                                   [this, toCore]() { toCore([this]() { emit lSetPaused(true); }); });
-    connection->makeConnectToModel(&CallModel::headsetMicrophoneMuteToggled, [this, toCore](bool mute) {
+    mCallModelConnection->makeConnectToModel(&CallModel::headsetHoldCallRequested,
+                                             [this]() { toCore([this]() { emit lSetPaused(true); }); });
+    mCallModelConnection->makeConnectToModel(&CallModel::headsetMicrophoneMuteToggled, [this](bool mute) {
         toCore([this, mute]() { emit lSetMicrophoneMuted(mute); });
     });
-    connection->makeConnectToModel(&CallModel::headsetResumeCallRequested,
-                                   [this, toCore]() { toCore([this]() { emit lSetPaused(false); }); });
+    mCallModelConnection->makeConnectToModel(&CallModel::headsetResumeCallRequested,
+                                             [this]() { toCore([this]() { emit lSetPaused(false); }); });
 }
+
+// Posts work for this core to the GUI thread; dropped once either end is gone.
+void CallCore::toCore(std::function<void()> work) { mCallModelConnection->invokeToCore(std::move(work)); }
 
 bool CallCore::isCurrentCall() const {
     auto context = AppContext::get();

@@ -8,6 +8,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class CallModel;
@@ -282,7 +283,15 @@ signals:
 
 private:
     void connectRequests();
-    void connectEvents();
+    // The model's notifications, by what they change.
+    void connectMediaEvents();
+    void connectRecordingEvents();
+    void connectConferenceEvents();
+    void connectStateEvents();
+    void connectSecurityEvents();
+    void connectHeadsetEvents();
+    // Posts work for this core to the GUI thread; dropped once either end is gone.
+    void toCore(std::function<void()> work);
     // Shows that a recording ended and where it was saved.
     void showRecordingEnded(const QString &recordFile) const;
     // Whether this call is the current call of the application's call list.

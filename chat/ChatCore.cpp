@@ -219,23 +219,34 @@ bool ChatCore::refuseOutsideGroup(const char *request) {
 
 void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
     mChatModelConnection = SafeConnection<ChatCore, ChatModel>::create(me, mChatModel);
-    auto connection = mChatModelConnection;
-    // 1-4: history, message deletion, leaving.
-    connection->makeConnectToCore(&ChatCore::lDeleteHistory, [this]() {
+    connectHistory();
+    connectRoomState();
+    connectEvents();
+    connectReading();
+    connectSending();
+    connectComposing();
+    connectMuteAndEphemeral();
+    connectParticipants();
+    connectContacts(me);
+}
+
+// History, message deletion, leaving, the unread count and time refreshed, the conversation deleted.
+void ChatCore::connectHistory() {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lDeleteHistory, [this]() {
         mChatModelConnection->invokeToModel([this]() { mChatModel->deleteHistory(); });
     });
-    connection->makeConnectToCore(&ChatCore::lDeleteMessage, [this](ChatMessageGui *message) {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lDeleteMessage, [this](ChatMessageGui *message) {
         QSharedPointer<ChatMessageCore> messageCore = message ? message->mCore : nullptr;
         mChatModelConnection->invokeToModel([this, messageCore]() {
             auto messageModel = messageCore ? messageCore->getModel() : nullptr;
             if (messageModel) mChatModel->deleteMessage(messageModel->getMonitor());
         });
     });
-    connection->makeConnectToCore(&ChatCore::lLeave, [this]() {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lLeave, [this]() {
         if (refuseOutsideGroup("lLeave")) return;
         mChatModelConnection->invokeToModel([this]() { mChatModel->leave(); });
     });
-    connection->makeConnectToModel(&ChatModel::historyDeleted, [this]() {
+    mChatModelConnection->makeConnectToModel(&ChatModel::historyDeleted, [this]() {
         // The deleted messages take their unread count and the last message with them.
         const int unread = mChatModel->getUnreadMessagesCount();
         const QDateTime updated = mChatModel->getLastUpdateTime();
@@ -247,30 +258,32 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
             showChatPopup(tr("info_toast_deleted_title"), tr("info_toast_deleted_message_history"), true);
         });
     });
-    connection->makeConnectToModel(&ChatModel::historyDeletionFailed, [this]() {
+    mChatModelConnection->makeConnectToModel(&ChatModel::historyDeletionFailed, [this]() {
         mChatModelConnection->invokeToCore(
                 []() { showChatPopup(tr("info_popup_error_title"), tr("chat_history_deletion_failed"), false); });
     });
-    // 5-7: refreshes and deletion of the conversation.
-    connection->makeConnectToCore(&ChatCore::lUpdateUnreadCount, [this]() {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lUpdateUnreadCount, [this]() {
         mChatModelConnection->invokeToModel([this]() {
             const int count = mChatModel->getUnreadMessagesCount();
             mChatModelConnection->invokeToCore([this, count]() { setUnreadMessagesCount(count); });
         });
     });
-    connection->makeConnectToCore(&ChatCore::lUpdateLastUpdatedTime, [this]() {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lUpdateLastUpdatedTime, [this]() {
         mChatModelConnection->invokeToModel([this]() {
             const QDateTime time = mChatModel->getLastUpdateTime();
             mChatModelConnection->invokeToCore([this, time]() { setLastUpdatedTime(time); });
         });
     });
-    connection->makeConnectToCore(&ChatCore::lDelete, [this]() {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lDelete, [this]() {
         mChatModelConnection->invokeToModel([this]() { mChatModel->deleteChatRoom(); });
     });
-    // 8: the room's state; the read-only flag follows the one rule of the model (the account's encryption
-    // requirement included).
-    connection->makeConnectToModel(&ChatModel::stateChanged, [this](const std::shared_ptr<talvio::ChatRoom> &,
-                                                                    talvio::ChatRoom::State newState) {
+}
+
+// The room's state and the conference behind it. The read-only flag follows the one rule of the model (the
+// account's encryption requirement included).
+void ChatCore::connectRoomState() {
+    mChatModelConnection->makeConnectToModel(&ChatModel::stateChanged, [this](const std::shared_ptr<talvio::ChatRoom> &,
+                                                                              talvio::ChatRoom::State newState) {
         const auto state = TalvioEnums::fromTalvio(newState);
         const bool readOnly = mChatModel->isReadOnly();
         auto room = mChatModel->getMonitor();
@@ -287,8 +300,7 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
             setIsReadOnly(readOnly);
         });
     });
-    // 9: the conference behind the room was joined.
-    connection->makeConnectToModel(
+    mChatModelConnection->makeConnectToModel(
             &ChatModel::conferenceJoined,
             [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom, const std::shared_ptr<const talvio::EventLog> &) {
                 if (!chatRoom) return;
@@ -317,18 +329,22 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
                     setMeAdmin(admin);
                 });
             });
-    // 10-12: history entries.
-    connection->makeConnectToModel(&ChatModel::newEvent, [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom,
-                                                                const std::shared_ptr<const talvio::EventLog> &event) {
-        if (!chatRoom || chatRoom != mChatModel->getMonitor() || !event) return;
-        if (EventLogCore::isEventHandled(event, chatRoom)) {
-            qDebug().noquote() << log().arg("EVENT LOG RECEIVED IN CHATROOM") << this << mChatModel->getTitle();
-            auto entry = EventLogCore::create(event, chatRoom);
-            mChatModelConnection->invokeToCore([this, entry]() { Q_EMIT eventsInserted({entry}); });
-        }
-        mChatModelConnection->invokeToCore([this]() { Q_EMIT lUpdateLastUpdatedTime(); });
-    });
-    connection->makeConnectToModel(
+}
+
+// History entries received, sent or logged.
+void ChatCore::connectEvents() {
+    mChatModelConnection->makeConnectToModel(
+            &ChatModel::newEvent, [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                                         const std::shared_ptr<const talvio::EventLog> &event) {
+                if (!chatRoom || chatRoom != mChatModel->getMonitor() || !event) return;
+                if (EventLogCore::isEventHandled(event, chatRoom)) {
+                    qDebug().noquote() << log().arg("EVENT LOG RECEIVED IN CHATROOM") << this << mChatModel->getTitle();
+                    auto entry = EventLogCore::create(event, chatRoom);
+                    mChatModelConnection->invokeToCore([this, entry]() { Q_EMIT eventsInserted({entry}); });
+                }
+                mChatModelConnection->invokeToCore([this]() { Q_EMIT lUpdateLastUpdatedTime(); });
+            });
+    mChatModelConnection->makeConnectToModel(
             &ChatModel::chatMessagesReceived, [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom,
                                                      const std::list<std::shared_ptr<talvio::EventLog>> &events) {
                 if (!mChatModel) {
@@ -355,7 +371,7 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
                     Q_EMIT lUpdateLastUpdatedTime();
                 });
             });
-    connection->makeConnectToModel(
+    mChatModelConnection->makeConnectToModel(
             &ChatModel::chatMessageSent, [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom,
                                                 const std::shared_ptr<const talvio::EventLog> &event) {
                 if (!mChatModel) {
@@ -370,8 +386,11 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
                 else
                     qWarning().noquote() << log().arg("message sent : event log is null");
             });
-    // 13-15: reading, last message.
-    connection->makeConnectToCore(&ChatCore::lMarkAsRead, [this]() {
+}
+
+// Reading, and the last message of the conversation.
+void ChatCore::connectReading() {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lMarkAsRead, [this]() {
         auto mark = [this]() { mChatModelConnection->invokeToModel([this]() { mChatModel->markAsRead(); }); };
         QQuickWindow *window = Utils::getLastActiveWindow();
         if (!window) return;
@@ -386,11 +405,11 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
             mark();
         });
     });
-    connection->makeConnectToModel(&ChatModel::messagesRead, [this]() {
+    mChatModelConnection->makeConnectToModel(&ChatModel::messagesRead, [this]() {
         const int count = mChatModel->getUnreadMessagesCount();
         mChatModelConnection->invokeToCore([this, count]() { setUnreadMessagesCount(count); });
     });
-    connection->makeConnectToCore(&ChatCore::lUpdateLastMessage, [this]() {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lUpdateLastMessage, [this]() {
         std::shared_ptr<ChatMessageModel> current = mLastMessage ? mLastMessage->getModel() : nullptr;
         mChatModelConnection->invokeToModel([this, current]() {
             auto last = mChatModel->getLastMessageInHistory();
@@ -400,24 +419,18 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
             mChatModelConnection->invokeToCore([this, core]() { setLastMessage(core); });
         });
     });
-    // 16-18: sending and composing. Nothing is sent from a read-only conversation.
-    connection->makeConnectToCore(&ChatCore::lSendTextMessage, [this](QString message) {
+}
+
+// Sending. Nothing is sent from a read-only conversation.
+void ChatCore::connectSending() {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lSendTextMessage, [this](QString message) {
         if (Utils::isEmptyMessage(message) || refuseWhileReadOnly("lSendTextMessage")) return;
         mChatModelConnection->invokeToModel([this, message]() {
             if (refuseReadOnlyRoom("lSendTextMessage")) return;
-            auto chatMessage = mChatModel->createTextMessage(message);
-            if (!chatMessage) return;
-            chatMessage->send();
-            auto eventLog = chatMessage->getEventLog();
-            if (!eventLog) {
-                qWarning().noquote() << log().arg("associated event log is null, do not add");
-                return;
-            }
-            auto entry = EventLogCore::create(eventLog, mChatModel->getMonitor());
-            mChatModelConnection->invokeToCore([this, entry]() { Q_EMIT eventsInserted({entry}); });
+            sendAndInsert(mChatModel->createTextMessage(message));
         });
     });
-    connection->makeConnectToCore(&ChatCore::lSendMessage, [this](QString message, QVariantList files) {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lSendMessage, [this](QString message, QVariantList files) {
         // A text of blanks only is no text: the files go alone.
         const QString text = Utils::isEmptyMessage(message) ? QString() : message;
         if (text.isEmpty() && files.isEmpty()) return;
@@ -432,24 +445,30 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
         if (text.isEmpty() && contents.isEmpty()) return;
         mChatModelConnection->invokeToModel([this, text, contents]() {
             if (refuseReadOnlyRoom("lSendMessage")) return;
-            auto chatMessage = mChatModel->createMessage(text, contents);
-            if (!chatMessage) return;
-            chatMessage->send();
-            auto eventLog = chatMessage->getEventLog();
-            if (!eventLog) {
-                qWarning().noquote() << log().arg("associated event log is null, do not add");
-                return;
-            }
-            auto entry = EventLogCore::create(eventLog, mChatModel->getMonitor());
-            mChatModelConnection->invokeToCore([this, entry]() { Q_EMIT eventsInserted({entry}); });
+            sendAndInsert(mChatModel->createMessage(text, contents));
         });
     });
-    connection->makeConnectToCore(&ChatCore::lCompose, [this]() {
+}
+
+void ChatCore::sendAndInsert(const std::shared_ptr<talvio::ChatMessage> &chatMessage) {
+    if (!chatMessage) return;
+    chatMessage->send();
+    auto eventLog = chatMessage->getEventLog();
+    if (!eventLog) {
+        qWarning().noquote() << log().arg("associated event log is null, do not add");
+        return;
+    }
+    auto entry = EventLogCore::create(eventLog, mChatModel->getMonitor());
+    mChatModelConnection->invokeToCore([this, entry]() { Q_EMIT eventsInserted({entry}); });
+}
+
+// Composing, ours and the peer's.
+void ChatCore::connectComposing() {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lCompose, [this]() {
         if (mIsReadOnly) return;
         mChatModelConnection->invokeToModel([this]() { mChatModel->composeTextMessage(); });
     });
-    // 19: the peer composing.
-    connection->makeConnectToModel(
+    mChatModelConnection->makeConnectToModel(
             &ChatModel::isComposingReceived,
             [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom,
                    const std::shared_ptr<const talvio::Address> &remoteAddress, bool isComposing) {
@@ -461,79 +480,88 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
                     setComposingAddress(address);
                 });
             });
-    // 20-24: mute and ephemeral messages.
-    connection->makeConnectToCore(&ChatCore::lSetMuted, [this](bool muted) {
+}
+
+// Mute and ephemeral messages.
+void ChatCore::connectMuteAndEphemeral() {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lSetMuted, [this](bool muted) {
         mChatModelConnection->invokeToModel([this, muted]() { mChatModel->setMuted(muted); });
     });
-    connection->makeConnectToModel(&ChatModel::mutedChanged, [this](bool muted) {
+    mChatModelConnection->makeConnectToModel(&ChatModel::mutedChanged, [this](bool muted) {
         mChatModelConnection->invokeToCore([this, muted]() {
             if (mMuted == muted) return;
             mMuted = muted;
             Q_EMIT mutedChanged();
         });
     });
-    connection->makeConnectToModel(&ChatModel::ephemeralEnableChanged, [this](bool enabled) {
+    mChatModelConnection->makeConnectToModel(&ChatModel::ephemeralEnableChanged, [this](bool enabled) {
         mChatModelConnection->invokeToCore([this, enabled]() {
             if (mEphemeralEnabled == enabled) return;
             mEphemeralEnabled = enabled;
             Q_EMIT ephemeralEnabledChanged();
         });
     });
-    connection->makeConnectToCore(&ChatCore::lSetEphemeralLifetime, [this](int time) {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lSetEphemeralLifetime, [this](int time) {
         mChatModelConnection->invokeToModel([this, time]() { mChatModel->setEphemeralLifetime(time); });
     });
-    connection->makeConnectToModel(&ChatModel::ephemeralLifetimeChanged, [this](int time) {
+    mChatModelConnection->makeConnectToModel(&ChatModel::ephemeralLifetimeChanged, [this](int time) {
         mChatModelConnection->invokeToCore([this, time]() {
             if (mEphemeralLifetime == time) return;
             mEphemeralLifetime = time;
             Q_EMIT ephemeralLifetimeChanged();
         });
     });
-    // 25-33: subject and participants.
-    connection->makeConnectToCore(&ChatCore::lSetSubject, [this](QString subject) {
+}
+
+// Subject and participants.
+void ChatCore::connectParticipants() {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lSetSubject, [this](QString subject) {
         if (refuseOutsideGroup("lSetSubject")) return;
         mChatModelConnection->invokeToModel([this, subject]() { mChatModel->setSubject(subject); });
     });
-    connection->makeConnectToModel(&ChatModel::subjectChanged,
-                                   [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
-                                       QString title;
-                                       computeTitle(chatRoom, title);
-                                       mChatModelConnection->invokeToCore([this, title]() { setTitle(title); });
-                                   });
+    mChatModelConnection->makeConnectToModel(
+            &ChatModel::subjectChanged, [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
+                QString title;
+                computeTitle(chatRoom, title);
+                mChatModelConnection->invokeToCore([this, title]() { setTitle(title); });
+            });
     auto refreshParticipants = [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
         auto participants = buildParticipants(chatRoom);
         mChatModelConnection->invokeToCore([this, participants]() { setParticipants(participants); });
     };
-    connection->makeConnectToModel(&ChatModel::participantAdded, refreshParticipants);
-    connection->makeConnectToModel(&ChatModel::participantRemoved, refreshParticipants);
-    connection->makeConnectToModel(&ChatModel::participantAdminStatusChanged,
-                                   [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
-                                       auto participants = buildParticipants(chatRoom);
-                                       auto me = chatRoom ? chatRoom->getMe() : nullptr;
-                                       const bool admin = me && me->isAdmin();
-                                       mChatModelConnection->invokeToCore([this, participants, admin]() {
-                                           setParticipants(participants);
-                                           setMeAdmin(admin);
-                                       });
-                                   });
-    connection->makeConnectToModel(
+    mChatModelConnection->makeConnectToModel(&ChatModel::participantAdded, refreshParticipants);
+    mChatModelConnection->makeConnectToModel(&ChatModel::participantRemoved, refreshParticipants);
+    mChatModelConnection->makeConnectToModel(&ChatModel::participantAdminStatusChanged,
+                                             [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
+                                                 auto participants = buildParticipants(chatRoom);
+                                                 auto me = chatRoom ? chatRoom->getMe() : nullptr;
+                                                 const bool admin = me && me->isAdmin();
+                                                 mChatModelConnection->invokeToCore([this, participants, admin]() {
+                                                     setParticipants(participants);
+                                                     setMeAdmin(admin);
+                                                 });
+                                             });
+    mChatModelConnection->makeConnectToModel(
             &ChatModel::participantAddressesChanged, [this](const std::shared_ptr<talvio::ChatRoom> &, bool success) {
                 mChatModelConnection->invokeToCore([this, success]() { Q_EMIT participantAddressesChanged(success); });
             });
-    connection->makeConnectToCore(&ChatCore::lRemoveParticipant, [this](QString sipAddress) {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lRemoveParticipant, [this](QString sipAddress) {
         if (refuseOutsideGroup("lRemoveParticipant")) return;
         mChatModelConnection->invokeToModel([this, sipAddress]() { mChatModel->removeParticipant(sipAddress); });
     });
-    connection->makeConnectToCore(&ChatCore::lSetParticipantsAddresses, [this](QStringList addresses) {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lSetParticipantsAddresses, [this](QStringList addresses) {
         if (refuseOutsideGroup("lSetParticipantsAddresses")) return;
         mChatModelConnection->invokeToModel([this, addresses]() { mChatModel->setParticipantAddresses(addresses); });
     });
-    connection->makeConnectToCore(&ChatCore::lToggleParticipantAdminStatus, [this](QString sipAddress) {
+    mChatModelConnection->makeConnectToCore(&ChatCore::lToggleParticipantAdminStatus, [this](QString sipAddress) {
         if (refuseOutsideGroup("lToggleParticipantAdminStatus")) return;
         mChatModelConnection->invokeToModel(
                 [this, sipAddress]() { mChatModel->toggleParticipantAdminStatus(sipAddress); });
     });
-    // 34-36: contacts name the peer.
+}
+
+// Contacts name the peer.
+void ChatCore::connectContacts(const QSharedPointer<ChatCore> &me) {
     auto coreModel = CoreModel::getInstance();
     if (!coreModel) return;
     mCoreModelConnection = SafeConnection<ChatCore, CoreModel>::create(me, coreModel);

@@ -21,6 +21,7 @@ class ChatModel;
 class CoreModel;
 class ParticipantCore;
 namespace talvio {
+class ChatMessage;
 class ChatRoom;
 class Friend;
 } // namespace talvio
@@ -185,6 +186,19 @@ private:
     bool refuseReadOnlyRoom(const char *request);
     // Refuses a request of group conversations on another conversation; true when refused.
     bool refuseOutsideGroup(const char *request);
+    // SIP-core thread: sends a message made for this room and inserts its history entry; nothing when null.
+    void sendAndInsert(const std::shared_ptr<talvio::ChatMessage> &chatMessage);
+
+    // The connections setSelf makes, one group of requests and notifications each, in this order.
+    void connectHistory();
+    void connectRoomState();
+    void connectEvents();
+    void connectReading();
+    void connectSending();
+    void connectComposing();
+    void connectMuteAndEphemeral();
+    void connectParticipants();
+    void connectContacts(const QSharedPointer<ChatCore> &me);
 
     QDateTime mLastUpdatedTime;
     QString mPeerAddress;

@@ -180,49 +180,27 @@ QList<QVariant> ChatMessageCore::groupReactions(const QList<Reaction> &reactions
 void ChatMessageCore::setSelf(QSharedPointer<ChatMessageCore> me) {
     if (!mChatMessageModel) return;
     mChatMessageModelConnection = SafeConnection<ChatMessageCore, ChatMessageModel>::create(me, mChatMessageModel);
-    auto connection = mChatMessageModelConnection;
-    connection->makeConnectToCore(&ChatMessageCore::lDelete, [this]() {
+    connectSendingAndDeletion();
+    connectDelivery();
+    connectReactions();
+    connectFileTransfer();
+}
+
+// Sending, deletion, retraction and edits of the message.
+void ChatMessageCore::connectSendingAndDeletion() {
+    mChatMessageModelConnection->makeConnectToCore(&ChatMessageCore::lDelete, [this]() {
         mChatMessageModelConnection->invokeToModel([this]() { mChatMessageModel->deleteMessageFromChatRoom(true); });
     });
-    connection->makeConnectToCore(&ChatMessageCore::lRetract, [this]() {
+    mChatMessageModelConnection->makeConnectToCore(&ChatMessageCore::lRetract, [this]() {
         mChatMessageModelConnection->invokeToModel([this]() { mChatMessageModel->retract(); });
     });
-    connection->makeConnectToModel(&ChatMessageModel::messageDeleted, [this](bool deletedByUser) {
+    mChatMessageModelConnection->makeConnectToModel(&ChatMessageModel::messageDeleted, [this](bool deletedByUser) {
         mChatMessageModelConnection->invokeToCore([this, deletedByUser]() {
             if (deletedByUser) showChatPopup(tr("info_toast_deleted_title"), tr("info_toast_deleted_message"), true);
             Q_EMIT deleted();
         });
     });
-    connection->makeConnectToCore(&ChatMessageCore::lMarkAsRead, [this]() {
-        auto mark = [this]() {
-            mChatMessageModelConnection->invokeToModel([this]() { mChatMessageModel->markAsRead(); });
-        };
-        // The window the user looks at: the main window or the calls window, whichever was active last.
-        QQuickWindow *window = Utils::getLastActiveWindow();
-        if (!window) window = Utils::getMainWindow();
-        if (!window || window->isActive()) {
-            mark();
-            return;
-        }
-        QPointer<QQuickWindow> guarded(window);
-        connect(window, &QWindow::activeChanged, this, [this, guarded, mark]() {
-            if (!guarded || !guarded->isActive()) return;
-            disconnect(guarded.data(), &QWindow::activeChanged, this, nullptr);
-            mark();
-        });
-    });
-    connection->makeConnectToModel(&ChatMessageModel::messageRead,
-                                   [this](const std::shared_ptr<talvio::ChatMessage> &message) {
-                                       const bool read = message && message->isRead();
-                                       mChatMessageModelConnection->invokeToCore([this, read]() { setIsRead(read); });
-                                   });
-    connection->makeConnectToCore(&ChatMessageCore::lSendReaction, [this](QString reaction) {
-        mChatMessageModelConnection->invokeToModel([this, reaction]() { mChatMessageModel->sendReaction(reaction); });
-    });
-    connection->makeConnectToCore(&ChatMessageCore::lRemoveReaction, [this]() {
-        mChatMessageModelConnection->invokeToModel([this]() { mChatMessageModel->removeReaction(); });
-    });
-    connection->makeConnectToCore(&ChatMessageCore::lSend, [this](bool firstTime) {
+    mChatMessageModelConnection->makeConnectToCore(&ChatMessageCore::lSend, [this](bool firstTime) {
         mChatMessageModelConnection->invokeToModel([this, firstTime]() {
             mChatMessageModel->send();
             if (!firstTime) return;
@@ -242,95 +220,15 @@ void ChatMessageCore::setSelf(QSharedPointer<ChatMessageCore> me) {
             });
         });
     });
-    connection->makeConnectToModel(
-            &ChatMessageModel::newMessageReaction, [this](const std::shared_ptr<talvio::ChatMessage> &message) {
-                const QString own = readOwnReaction(message);
-                const QList<Reaction> reactions = message ? readReactions(message) : QList<Reaction>();
-                mChatMessageModelConnection->invokeToCore([this, own, reactions]() {
-                    setOwnReaction(own);
-                    setReactions(reactions);
-                });
-            });
-    connection->makeConnectToModel(&ChatMessageModel::reactionRemoved,
-                                   [this](const std::shared_ptr<talvio::ChatMessage> &message,
-                                          const std::shared_ptr<const talvio::Address> &address) {
-                                       const QString own = readOwnReaction(message);
-                                       const QString from = cleanUriOf(address);
-                                       mChatMessageModelConnection->invokeToCore([this, own, from]() {
-                                           removeReactionsFrom(from);
-                                           setOwnReaction(own);
-                                       });
-                                   });
-    connection->makeConnectToModel(
-            &ChatMessageModel::msgStateChanged,
-            [this](const std::shared_ptr<talvio::ChatMessage> &message, talvio::ChatMessage::State state) {
-                const auto list = computeDeliveryStatus(message);
-                const auto value = TalvioEnums::fromTalvio(state);
-                const QDateTime time = QDateTime::fromSecsSinceEpoch(message ? qint64(message->getTime()) : 0);
-                mChatMessageModelConnection->invokeToCore([this, list, value, time]() {
-                    setImdnStatusList(list);
-                    setMessageState(value);
-                    setTimestamp(time);
-                });
-            });
-    // File-transfer events name the very content object of this message.
-    auto findContent =
-            [this](const std::shared_ptr<talvio::Content> &content) -> QSharedPointer<ChatMessageContentCore> {
-        for (const auto &contentCore : std::as_const(mChatMessageContentList)) {
-            auto model = contentCore ? contentCore->getContentModel() : nullptr;
-            if (model && model->getContent() == content) return contentCore;
-        }
-        return nullptr;
-    };
-    connection->makeConnectToModel(&ChatMessageModel::fileTransferProgressIndication,
-                                   [this, findContent](const std::shared_ptr<talvio::ChatMessage> &,
-                                                       const std::shared_ptr<talvio::Content> &content, size_t offset,
-                                                       size_t) {
-                                       mChatMessageModelConnection->invokeToCore([findContent, content, offset]() {
-                                           if (auto core = findContent(content)) core->setFileOffset(offset);
-                                       });
-                                   });
-    connection->makeConnectToModel(&ChatMessageModel::fileTransferTerminated,
-                                   [this, findContent](const std::shared_ptr<talvio::ChatMessage> &,
-                                                       const std::shared_ptr<talvio::Content> &content) {
-                                       // Where the file landed: the card opens it from there.
-                                       const QString path =
-                                               content ? Utils::fromCoreString(content->getFilePath()) : QString();
-                                       mChatMessageModelConnection->invokeToCore([findContent, content, path]() {
-                                           auto core = findContent(content);
-                                           if (!core) return;
-                                           if (!path.isEmpty()) core->setFilePath(path);
-                                           core->setWasDownloaded(true);
-                                       });
-                                   });
-    connection->makeConnectToModel(&ChatMessageModel::fileTransferRecv,
-                                   [this]() { qInfo().noquote() << log().arg("transfer received"); });
-    connection->makeConnectToModel(&ChatMessageModel::fileTransferSend,
-                                   [this]() { qInfo().noquote() << log().arg("transfer send"); });
-    connection->makeConnectToModel(&ChatMessageModel::fileTransferSendChunk,
-                                   [this]() { qInfo().noquote() << log().arg("transfer send chunk"); });
-    connection->makeConnectToModel(&ChatMessageModel::participantImdnStateChanged,
-                                   [this](const std::shared_ptr<talvio::ChatMessage> &message) {
-                                       const auto list = computeDeliveryStatus(message);
-                                       mChatMessageModelConnection->invokeToCore(
-                                               [this, list]() { setImdnStatusList(list); });
-                                   });
-    connection->makeConnectToModel(
-            &ChatMessageModel::ephemeralMessageTimeUpdated,
-            [this](const std::shared_ptr<talvio::ChatMessage> &, qint64 expireTime) {
-                const qint64 left = QDateTime::currentDateTime().secsTo(QDateTime::fromSecsSinceEpoch(expireTime));
-                const int seconds = int(qBound(qint64(INT_MIN), left, qint64(INT_MAX)));
-                mChatMessageModelConnection->invokeToCore([this, seconds]() { setEphemeralDuration(seconds); });
-            });
-    connection->makeConnectToModel(&ChatMessageModel::retracted,
-                                   [this](const std::shared_ptr<talvio::ChatMessage> &message) {
-                                       const QString text = ToolModel::getMessageFromMessage(message);
-                                       mChatMessageModelConnection->invokeToCore([this, text]() {
-                                           setText(text);
-                                           setRetracted();
-                                       });
-                                   });
-    connection->makeConnectToModel(
+    mChatMessageModelConnection->makeConnectToModel(&ChatMessageModel::retracted,
+                                                    [this](const std::shared_ptr<talvio::ChatMessage> &message) {
+                                                        const QString text = ToolModel::getMessageFromMessage(message);
+                                                        mChatMessageModelConnection->invokeToCore([this, text]() {
+                                                            setText(text);
+                                                            setRetracted();
+                                                        });
+                                                    });
+    mChatMessageModelConnection->makeConnectToModel(
             &ChatMessageModel::contentEdited, [this](const std::shared_ptr<talvio::ChatMessage> &message) {
                 const QString text = ToolModel::getMessageFromMessage(message);
                 const QString utf8 = message ? Utils::fromCoreString(message->getUtf8Text()) : QString();
@@ -344,6 +242,128 @@ void ChatMessageCore::setSelf(QSharedPointer<ChatMessageCore> me) {
                     Q_EMIT edited();
                 });
             });
+}
+
+// Reading, delivery state and the ephemeral countdown.
+void ChatMessageCore::connectDelivery() {
+    mChatMessageModelConnection->makeConnectToCore(&ChatMessageCore::lMarkAsRead, [this]() {
+        auto mark = [this]() {
+            mChatMessageModelConnection->invokeToModel([this]() { mChatMessageModel->markAsRead(); });
+        };
+        // The window the user looks at: the main window or the calls window, whichever was active last.
+        QQuickWindow *window = Utils::getLastActiveWindow();
+        if (!window) window = Utils::getMainWindow();
+        if (!window || window->isActive()) {
+            mark();
+            return;
+        }
+        QPointer<QQuickWindow> guarded(window);
+        connect(window, &QWindow::activeChanged, this, [this, guarded, mark]() {
+            if (!guarded || !guarded->isActive()) return;
+            disconnect(guarded.data(), &QWindow::activeChanged, this, nullptr);
+            mark();
+        });
+    });
+    mChatMessageModelConnection->makeConnectToModel(
+            &ChatMessageModel::messageRead, [this](const std::shared_ptr<talvio::ChatMessage> &message) {
+                const bool read = message && message->isRead();
+                mChatMessageModelConnection->invokeToCore([this, read]() { setIsRead(read); });
+            });
+    mChatMessageModelConnection->makeConnectToModel(
+            &ChatMessageModel::msgStateChanged,
+            [this](const std::shared_ptr<talvio::ChatMessage> &message, talvio::ChatMessage::State state) {
+                const auto list = computeDeliveryStatus(message);
+                const auto value = TalvioEnums::fromTalvio(state);
+                const QDateTime time = QDateTime::fromSecsSinceEpoch(message ? qint64(message->getTime()) : 0);
+                mChatMessageModelConnection->invokeToCore([this, list, value, time]() {
+                    setImdnStatusList(list);
+                    setMessageState(value);
+                    setTimestamp(time);
+                });
+            });
+    mChatMessageModelConnection->makeConnectToModel(&ChatMessageModel::participantImdnStateChanged,
+                                                    [this](const std::shared_ptr<talvio::ChatMessage> &message) {
+                                                        const auto list = computeDeliveryStatus(message);
+                                                        mChatMessageModelConnection->invokeToCore(
+                                                                [this, list]() { setImdnStatusList(list); });
+                                                    });
+    mChatMessageModelConnection->makeConnectToModel(
+            &ChatMessageModel::ephemeralMessageTimeUpdated,
+            [this](const std::shared_ptr<talvio::ChatMessage> &, qint64 expireTime) {
+                const qint64 left = QDateTime::currentDateTime().secsTo(QDateTime::fromSecsSinceEpoch(expireTime));
+                const int seconds = int(qBound(qint64(INT_MIN), left, qint64(INT_MAX)));
+                mChatMessageModelConnection->invokeToCore([this, seconds]() { setEphemeralDuration(seconds); });
+            });
+}
+
+// Reactions, ours and the others'.
+void ChatMessageCore::connectReactions() {
+    mChatMessageModelConnection->makeConnectToCore(&ChatMessageCore::lSendReaction, [this](QString reaction) {
+        mChatMessageModelConnection->invokeToModel([this, reaction]() { mChatMessageModel->sendReaction(reaction); });
+    });
+    mChatMessageModelConnection->makeConnectToCore(&ChatMessageCore::lRemoveReaction, [this]() {
+        mChatMessageModelConnection->invokeToModel([this]() { mChatMessageModel->removeReaction(); });
+    });
+    mChatMessageModelConnection->makeConnectToModel(
+            &ChatMessageModel::newMessageReaction, [this](const std::shared_ptr<talvio::ChatMessage> &message) {
+                const QString own = readOwnReaction(message);
+                const QList<Reaction> reactions = message ? readReactions(message) : QList<Reaction>();
+                mChatMessageModelConnection->invokeToCore([this, own, reactions]() {
+                    setOwnReaction(own);
+                    setReactions(reactions);
+                });
+            });
+    mChatMessageModelConnection->makeConnectToModel(&ChatMessageModel::reactionRemoved,
+                                                    [this](const std::shared_ptr<talvio::ChatMessage> &message,
+                                                           const std::shared_ptr<const talvio::Address> &address) {
+                                                        const QString own = readOwnReaction(message);
+                                                        const QString from = cleanUriOf(address);
+                                                        mChatMessageModelConnection->invokeToCore([this, own, from]() {
+                                                            removeReactionsFrom(from);
+                                                            setOwnReaction(own);
+                                                        });
+                                                    });
+}
+
+// The transfer of the message's files.
+void ChatMessageCore::connectFileTransfer() {
+    // File-transfer events name the very content object of this message.
+    auto findContent =
+            [this](const std::shared_ptr<talvio::Content> &content) -> QSharedPointer<ChatMessageContentCore> {
+        for (const auto &contentCore : std::as_const(mChatMessageContentList)) {
+            auto model = contentCore ? contentCore->getContentModel() : nullptr;
+            if (model && model->getContent() == content) return contentCore;
+        }
+        return nullptr;
+    };
+    mChatMessageModelConnection->makeConnectToModel(
+            &ChatMessageModel::fileTransferProgressIndication,
+            [this, findContent](const std::shared_ptr<talvio::ChatMessage> &,
+                                const std::shared_ptr<talvio::Content> &content, size_t offset, size_t) {
+                mChatMessageModelConnection->invokeToCore([findContent, content, offset]() {
+                    if (auto core = findContent(content)) core->setFileOffset(offset);
+                });
+            });
+    mChatMessageModelConnection->makeConnectToModel(
+            &ChatMessageModel::fileTransferTerminated,
+            [this, findContent](const std::shared_ptr<talvio::ChatMessage> &,
+                                const std::shared_ptr<talvio::Content> &content) {
+                // Where the file landed: the card opens it from there.
+                const QString path = content ? Utils::fromCoreString(content->getFilePath()) : QString();
+                mChatMessageModelConnection->invokeToCore([findContent, content, path]() {
+                    auto core = findContent(content);
+                    if (!core) return;
+                    if (!path.isEmpty()) core->setFilePath(path);
+                    core->setWasDownloaded(true);
+                });
+            });
+    mChatMessageModelConnection->makeConnectToModel(&ChatMessageModel::fileTransferRecv,
+                                                    [this]() { qInfo().noquote() << log().arg("transfer received"); });
+    mChatMessageModelConnection->makeConnectToModel(&ChatMessageModel::fileTransferSend,
+                                                    [this]() { qInfo().noquote() << log().arg("transfer send"); });
+    mChatMessageModelConnection->makeConnectToModel(&ChatMessageModel::fileTransferSendChunk, [this]() {
+        qInfo().noquote() << log().arg("transfer send chunk");
+    });
 }
 
 ChatMessageContentGui *ChatMessageCore::getVoiceRecordingContent() const {

@@ -162,6 +162,12 @@ Q_SIGNALS:
     void lSend(bool firstTime = true);
 
 private:
+    // The connections setSelf makes, by what they follow.
+    void connectSendingAndDeletion();
+    void connectDelivery();
+    void connectReactions();
+    void connectFileTransfer();
+
     QWeakPointer<ChatCore> mChatCore; // set once, before the message is handed to the GUI thread
     QString mText;
     QString mUtf8Text;

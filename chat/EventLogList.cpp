@@ -91,6 +91,15 @@ void EventLogList::replaceRows(const QList<QSharedPointer<QObject>> &items) {
     releaseGradually(std::move(old));
 }
 
+void EventLogList::connectAndReplaceRows(const QList<QSharedPointer<EventLogCore>> &entries) {
+    QList<QSharedPointer<QObject>> items;
+    for (const auto &entry : entries) {
+        connectItem(entry);
+        items.append(entry.objectCast<QObject>());
+    }
+    replaceRows(items);
+}
+
 void EventLogList::setSelf(QSharedPointer<EventLogList> me) {
     mReloadTimeout.setSingleShot(true);
     mReloadTimeout.setInterval(60000);
@@ -249,12 +258,7 @@ void EventLogList::reload() {
             for (const auto &live : std::as_const(mInsertedDuringReload))
                 disconnectItem(live);
             mInsertedDuringReload.clear();
-            QList<QSharedPointer<QObject>> items;
-            for (const auto &entry : rows) {
-                connectItem(entry);
-                items.append(entry.objectCast<QObject>());
-            }
-            replaceRows(items);
+            connectAndReplaceRows(rows);
             mConsumed = end;
             mSizeAtLoad = size;
             finishUpdating();
@@ -465,12 +469,7 @@ void EventLogList::setWindow(const QList<QSharedPointer<EventLogCore>> &entries,
     ++mGeneration; // the pages asked for the rows before are dropped
     ++mRowsGeneration;
     clearWindow();
-    QList<QSharedPointer<QObject>> items;
-    for (const auto &entry : entries) {
-        connectItem(entry);
-        items.append(entry.objectCast<QObject>());
-    }
-    replaceRows(items);
+    connectAndReplaceRows(entries);
     mKeyPaging = true;
     mNewerMissing = newerMissing;
     mOldestRead = std::move(oldest);

@@ -88,6 +88,8 @@ private:
     void disconnectItem(const QSharedPointer<EventLogCore> &entry);
     // Makes the items the rows (a model reset); the rows before are let go a slice at a time.
     void replaceRows(const QList<QSharedPointer<QObject>> &items);
+    // Connects each entry (connectItem) and makes the entries the rows (replaceRows).
+    void connectAndReplaceRows(const QList<QSharedPointer<EventLogCore>> &entries);
     void appendBatch(const QList<QSharedPointer<EventLogCore>> &batch);
     void prependBatch(const QList<QSharedPointer<EventLogCore>> &batch);
     void loadOlderPage();

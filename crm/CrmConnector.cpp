@@ -474,6 +474,76 @@ QString CrmConnector::settingText(const QString &key, const QString &defaultValu
     return QSettings().value(key, defaultValue).toString().trimmed();
 }
 
+void CrmConnector::readProvisionedSettings(const QStringList &keys, std::function<bool()> isCurrent,
+                                           const QString &notReadyText,
+                                           std::function<void(const QMap<QString, QString> &)> apply) {
+    crm::readProvisionedCrmSettings(
+            this, keys, [this, isCurrent, notReadyText, apply](bool ok, const QMap<QString, QString> &values) {
+                if (!isCurrent()) return;
+                if (!ok) {
+                    setBusy(false);
+                    setErrorText(notReadyText);
+                    return;
+                }
+                apply(values);
+            });
+}
+
+QNetworkReply *CrmConnector::postForm(QNetworkRequest request, const QList<QPair<QString, QString>> &fields) {
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    return mNetwork.post(request, crm::formBody(fields));
+}
+
+QString CrmConnector::takeAuthorizationCode(const QUrl &redirect, const QString &expectedState,
+                                            const QString &invalidStateText, const QString &notCompletedText,
+                                            const QString &noCodeText) {
+    const QUrlQuery query(redirect);
+    const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+    QString failure;
+    const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
+    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+    if (expectedState.isEmpty() || state != expectedState)
+        failure = invalidStateText;
+    else if (!error.isEmpty())
+        failure = notCompletedText.arg(error);
+    else if (code.isEmpty())
+        failure = noCodeText;
+    if (failure.isEmpty()) return code;
+    setBusy(false);
+    setErrorText(failure);
+    return {};
+}
+
+void CrmConnector::storeRotatedToken(const QString &rotated, std::function<bool()> isCurrent,
+                                     std::function<void(bool)> whenStale, std::function<void()> endRenewal,
+                                     const QString &failureText, std::function<void()> finish) {
+    storeSecret(rotated, [this, isCurrent, whenStale, endRenewal, failureText, finish](bool stored) {
+        if (!isCurrent()) {
+            if (whenStale) whenStale(stored);
+            return;
+        }
+        if (!stored) {
+            endRenewal();
+            setConnected(false);
+            setErrorText(failureText);
+            return;
+        }
+        finish();
+    });
+}
+
+QByteArray CrmConnector::signInPage(const QByteArray &crmName) const {
+    return crm::CrmCallbackServer::htmlAnswer(
+            mErrorText.isEmpty()
+                    ? "<h2>Brevane is connecting to " + crmName + "</h2><p>You may close this window.</p>"
+                    : "<h2>" + crmName + " connection was not completed</h2><p>Return to Brevane for details.</p>");
+}
+
+QString CrmConnector::tokenErrorDetail(const QJsonObject &answer) {
+    const QString description = crm::jsonText(answer, QStringLiteral("error_description"));
+    return description.isEmpty() ? crm::jsonText(answer, QStringLiteral("error")) : description;
+}
+
 void CrmConnector::followCoreStarted() {
     if (AppContext *app = AppContext::get())
         app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });

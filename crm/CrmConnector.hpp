@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QMap>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -283,6 +284,28 @@ protected:
 
     // A setting of the connector's group, trimmed.
     static QString settingText(const QString &key, const QString &defaultValue = QString());
+    // Reads the provisioned settings named by keys (readProvisionedCrmSettings); what comes back counts only while
+    // isCurrent() holds. apply takes the values; when none can be read, the busy state ends with notReadyText.
+    void readProvisionedSettings(const QStringList &keys, std::function<bool()> isCurrent, const QString &notReadyText,
+                                 std::function<void(const QMap<QString, QString> &values)> apply);
+
+    // Posts fields as a form (url-encoded) with the request through mNetwork: the token and broker requests.
+    QNetworkReply *postForm(QNetworkRequest request, const QList<QPair<QString, QString>> &fields);
+    // Why a token request failed, as its answer says: "error_description", or "error" when that is empty.
+    static QString tokenErrorDetail(const QJsonObject &answer);
+    // The authorization code that the redirect of a browser sign-in brings. Empty when the redirect does not carry
+    // the state of this sign-in (expectedState, which an empty one never matches), carries an error or no code: the
+    // busy state ends then with the connector's text for it (notCompletedText takes the error as %1).
+    QString takeAuthorizationCode(const QUrl &redirect, const QString &expectedState, const QString &invalidStateText,
+                                  const QString &notCompletedText, const QString &noCodeText);
+    // Stores the refresh token that a renewal's answer rotated, then finish runs. When the secret store cannot keep
+    // it, endRenewal runs and the connector is disconnected with failureText. When isCurrent() no longer holds by the
+    // store's answer, only whenStale(stored) runs (when given).
+    void storeRotatedToken(const QString &rotated, std::function<bool()> isCurrent,
+                           std::function<void(bool stored)> whenStale, std::function<void()> endRenewal,
+                           const QString &failureText, std::function<void()> finish);
+    // The page the browser shows once the redirect was handled: connecting, or not completed when an error is held.
+    QByteArray signInPage(const QByteArray &crmName) const;
 
     crm::HttpsOnlyNetworkAccessManager mNetwork;
     // The network access of the call activities (a finished call's log and its AI insights): what the CRM is asked

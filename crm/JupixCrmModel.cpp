@@ -84,17 +84,12 @@ void JupixCrmModel::loadConfiguration(std::function<void()> continuation) {
     mDeepLinkTemplate = settingText(JupixGroup + QStringLiteral("/deepLinkTemplate"));
     mPageSize = jupixBoundedSetting(JupixGroup + QStringLiteral("/pageSize"), 50);
     mMaxContactPages = jupixBoundedSetting(JupixGroup + QStringLiteral("/maxContactPages"), 200);
-    crm::readProvisionedCrmSettings(
-            this,
+    readProvisionedSettings(
             {QStringLiteral("jupix_api_base"), QStringLiteral("jupix_broker_url"), QStringLiteral("jupix_client_id"),
              QStringLiteral("jupix_deep_link_template"), QStringLiteral("jupix_redirect_uri")},
-            [this, generation, continuation](bool ok, const QMap<QString, QString> &values) {
-                if (generation != mAuthGeneration) return;
-                if (!ok) {
-                    setBusy(false);
-                    setErrorText(tr("CRM configuration is not ready. Try again after registration."));
-                    return;
-                }
+            [this, generation]() { return generation == mAuthGeneration; },
+            tr("CRM configuration is not ready. Try again after registration."),
+            [this, continuation](const QMap<QString, QString> &values) {
                 crm::takeProvisionedSetting(values, "jupix_client_id", mClientId);
                 crm::takeProvisionedSetting(values, "jupix_redirect_uri", mRedirectUri);
                 crm::takeProvisionedSetting(values, "jupix_broker_url", mBrokerUrl);
@@ -177,42 +172,20 @@ QByteArray JupixCrmModel::handleLoopbackRequest(const crm::CrmCallbackServer::Re
         return crm::CrmCallbackServer::htmlAnswer(page.toUtf8());
     }
     if (path == QLatin1String("/jupix/callback")) handleAuthorizationCallback(request.url);
-    return crm::CrmCallbackServer::htmlAnswer(
-            mErrorText.isEmpty() ? QByteArray("<h2>Brevane is connecting to Jupix</h2><p>You may close this "
-                                              "window.</p>")
-                                 : QByteArray("<h2>Jupix connection was not completed</h2><p>Return to Brevane for "
-                                              "details.</p>"));
+    return signInPage("Jupix");
 }
 
 void JupixCrmModel::handleAuthorizationCallback(const QUrl &url) {
     if (!mSignIn.active) return;
     mCallbackServer->close();
-    const QUrlQuery query(url);
-    const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-    if (state.isEmpty() || state != mExpectedState) {
-        setBusy(false);
-        setErrorText(tr("Jupix returned an invalid authorization state."));
-        return;
-    }
-    const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
-    if (!error.isEmpty()) {
-        setBusy(false);
-        setErrorText(tr("Jupix authorization was not completed: %1").arg(error));
-        return;
-    }
-    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-    if (code.isEmpty()) {
-        setBusy(false);
-        setErrorText(tr("Jupix did not return an authorization code."));
-        return;
-    }
-    exchangeAuthorizationCode(code);
+    const QString code = takeAuthorizationCode(
+            url, mExpectedState, tr("Jupix returned an invalid authorization state."),
+            tr("Jupix authorization was not completed: %1"), tr("Jupix did not return an authorization code."));
+    if (!code.isEmpty()) exchangeAuthorizationCode(code);
 }
 
 QNetworkReply *JupixCrmModel::postToBroker(const QList<QPair<QString, QString>> &fields) {
-    QNetworkRequest request{QUrl(mBrokerUrl)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    return mNetwork.post(request, crm::formBody(fields));
+    return postForm(QNetworkRequest(QUrl(mBrokerUrl)), fields);
 }
 
 void JupixCrmModel::exchangeAuthorizationCode(const QString &code) {
@@ -236,10 +209,7 @@ void JupixCrmModel::exchangeAuthorizationCode(const QString &code) {
             mAccessToken.clear();
             setBusy(false);
             setConnected(false);
-            QString detail = crm::jsonText(answer, QStringLiteral("error_description"));
-            if (!answer.value(QStringLiteral("error_description")).isString())
-                detail = crm::jsonText(answer, QStringLiteral("error"));
-            setErrorText(tr("Jupix token exchange failed: %1").arg(detail));
+            setErrorText(tr("Jupix token exchange failed: %1").arg(tokenErrorDetail(answer)));
             return;
         }
         storeSecret(refreshToken, [this, current, accessToken, refreshToken, answer](bool stored) {
@@ -276,9 +246,12 @@ void JupixCrmModel::refreshAccessToken() {
         const QJsonObject answer = crm::jsonObject(data.body);
         mAccessToken = crm::jsonText(answer, QStringLiteral("access_token"));
         const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
-        auto finish = [this, answer]() {
+        auto endRenewal = [this]() {
             mRefreshing = false;
             if (!mSignIn.active) setBusy(false);
+        };
+        auto finish = [this, answer, endRenewal]() {
+            endRenewal();
             if (mAccessToken.isEmpty()) {
                 setConnected(false);
                 setErrorText(tr("Jupix connection has expired. Connect the account again."));
@@ -294,17 +267,9 @@ void JupixCrmModel::refreshAccessToken() {
             return;
         }
         mRefreshToken = rotated;
-        storeSecret(rotated, [this, auth, finish](bool stored) {
-            if (auth != mAuthGeneration) return;
-            if (!stored) {
-                mRefreshing = false;
-                if (!mSignIn.active) setBusy(false);
-                setConnected(false);
-                setErrorText(tr("The rotated Jupix refresh token could not be stored securely."));
-                return;
-            }
-            finish();
-        });
+        storeRotatedToken(
+                rotated, [this, auth]() { return auth == mAuthGeneration; }, {}, endRenewal,
+                tr("The rotated Jupix refresh token could not be stored securely."), finish);
     });
 }
 

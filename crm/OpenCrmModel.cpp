@@ -117,17 +117,12 @@ void OpenCrmModel::loadConfiguration(std::function<void()> continuation) {
     mActivityStatus = settings.value(QStringLiteral("activityStatus"), QStringLiteral("Done")).toString().trimmed();
     mActivityCategory = settings.value(QStringLiteral("activityCategory"), QStringLiteral("Call")).toString().trimmed();
     settings.endGroup();
-    crm::readProvisionedCrmSettings(
-            this,
+    readProvisionedSettings(
             {QStringLiteral("opencrm_activity_category"), QStringLiteral("opencrm_activity_status"),
              QStringLiteral("opencrm_assigned_user_id"), QStringLiteral("opencrm_system_url")},
-            [this, generation, continuation](bool ok, const QMap<QString, QString> &values) {
-                if (generation != mSessionGeneration) return;
-                if (!ok) {
-                    setBusy(false);
-                    setErrorText(tr("CRM configuration is not ready. Please try again after registration."));
-                    return;
-                }
+            [this, generation]() { return generation == mSessionGeneration; },
+            tr("CRM configuration is not ready. Please try again after registration."),
+            [this, continuation](const QMap<QString, QString> &values) {
                 crm::takeProvisionedSetting(values, "opencrm_activity_category", mActivityCategory);
                 crm::takeProvisionedSetting(values, "opencrm_activity_status", mActivityStatus);
                 crm::takeProvisionedSetting(values, "opencrm_assigned_user_id", mAssignedUserId);
@@ -253,8 +248,7 @@ QNetworkReply *OpenCrmModel::post(const QString &method, const QList<QPair<QStri
     request.setRawHeader("KEY2", mApiPasskey.toUtf8());
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("User-Agent", "BrevanePBX-OpenCRM/1.0");
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    return mNetwork.post(request, crm::formBody(fields));
+    return postForm(request, fields);
 }
 
 void OpenCrmModel::retryConnection() {

@@ -74,17 +74,12 @@ void ReapitCrmModel::loadConfiguration(std::function<void()> continuation) {
     mScopes =
             settingText(ReapitGroup + QStringLiteral("/scopes"), QStringLiteral("openid profile email offline_access"));
     mJournalTypeId = settingText(ReapitGroup + QStringLiteral("/journalTypeId"));
-    crm::readProvisionedCrmSettings(
-            this,
+    readProvisionedSettings(
             {QStringLiteral("reapit_client_id"), QStringLiteral("reapit_journal_type_id"),
              QStringLiteral("reapit_redirect_uri"), QStringLiteral("reapit_scopes")},
-            [this, generation, continuation](bool ok, const QMap<QString, QString> &values) {
-                if (generation != mConfigGeneration) return;
-                if (!ok) {
-                    setBusy(false);
-                    setErrorText(tr("CRM configuration is not ready. Please try again after registration."));
-                    return;
-                }
+            [this, generation]() { return generation == mConfigGeneration; },
+            tr("CRM configuration is not ready. Please try again after registration."),
+            [this, continuation](const QMap<QString, QString> &values) {
                 crm::takeProvisionedSetting(values, "reapit_client_id", mClientId);
                 crm::takeProvisionedSetting(values, "reapit_redirect_uri", mRedirectUri);
                 crm::takeProvisionedSetting(values, "reapit_scopes", mScopes);
@@ -154,44 +149,26 @@ void ReapitCrmModel::endSearch() {
 QByteArray ReapitCrmModel::handleCallbackRequest(const crm::CrmCallbackServer::Request &request, quint64 accepted) {
     if (!mSignIn.active || mSignIn.generation != accepted || !request.wellFormed) return {};
     if (request.url.path(QUrl::FullyDecoded) == ReapitCallbackPath) handleAuthorizationCallback(request.url);
-    return crm::CrmCallbackServer::htmlAnswer(
-            mErrorText.isEmpty() ? QByteArray("<h2>Brevane is connecting to Reapit</h2><p>You may close this "
-                                              "window.</p>")
-                                 : QByteArray("<h2>Reapit connection was not completed</h2><p>Return to Brevane for "
-                                              "details.</p>"));
+    return signInPage("Reapit");
 }
 
 void ReapitCrmModel::handleAuthorizationCallback(const QUrl &url) {
     if (!mSignIn.active) return;
     mCallbackServer->close();
-    const QUrlQuery query(url);
-    const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
-    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-    if (query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != mExpectedState ||
-        mExpectedState.isEmpty()) {
-        setBusy(false);
-        setErrorText(tr("Reapit returned an invalid authorization state."));
-    } else if (!error.isEmpty()) {
-        setBusy(false);
-        setErrorText(tr("Reapit authorization was not completed: %1").arg(error));
-    } else if (code.isEmpty()) {
-        setBusy(false);
-        setErrorText(tr("Reapit did not return an authorization code."));
-    } else {
-        exchangeAuthorizationCode(code);
-    }
+    const QString code = takeAuthorizationCode(
+            url, mExpectedState, tr("Reapit returned an invalid authorization state."),
+            tr("Reapit authorization was not completed: %1"), tr("Reapit did not return an authorization code."));
+    if (!code.isEmpty()) exchangeAuthorizationCode(code);
 }
 
 void ReapitCrmModel::exchangeAuthorizationCode(const QString &code) {
-    QNetworkRequest request{QUrl(authUrl() + QStringLiteral("/token"))};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     const quint64 generation = mSignIn.generation;
-    QNetworkReply *reply =
-            mNetwork.post(request, crm::formBody({{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
-                                                  {QStringLiteral("client_id"), mClientId},
-                                                  {QStringLiteral("code"), code},
-                                                  {QStringLiteral("redirect_uri"), mRedirectUri},
-                                                  {QStringLiteral("code_verifier"), mCodeVerifier}}));
+    QNetworkReply *reply = postForm(QNetworkRequest(QUrl(authUrl() + QStringLiteral("/token"))),
+                                    {{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+                                     {QStringLiteral("client_id"), mClientId},
+                                     {QStringLiteral("code"), code},
+                                     {QStringLiteral("redirect_uri"), mRedirectUri},
+                                     {QStringLiteral("code_verifier"), mCodeVerifier}});
     connect(reply, &QNetworkReply::finished, this, [this, reply, generation]() {
         const crm::ReplyData data = crm::takeReply(reply);
         if (!mSignIn.active || mSignIn.generation != generation) return;
@@ -202,9 +179,7 @@ void ReapitCrmModel::exchangeAuthorizationCode(const QString &code) {
         if (accessToken.isEmpty() || refreshToken.isEmpty()) {
             setBusy(false);
             setConnected(false);
-            QString detail = crm::jsonText(answer, QStringLiteral("error_description"));
-            if (detail.isEmpty()) detail = crm::jsonText(answer, QStringLiteral("error"));
-            setErrorText(tr("Reapit token exchange failed: %1").arg(detail));
+            setErrorText(tr("Reapit token exchange failed: %1").arg(tokenErrorDetail(answer)));
             return;
         }
         storeSecret(refreshToken, [this, generation, accessToken, refreshToken, answer](bool stored) {
@@ -233,20 +208,21 @@ void ReapitCrmModel::refreshAccessToken() {
     if (!mSignIn.active) setBusy(true);
     // A sign-out or a stop of the SIP core ends the session: what this renewal brings back later changes nothing.
     const quint64 session = mSessionGeneration;
-    QNetworkRequest request{QUrl(authUrl() + QStringLiteral("/token"))};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *reply =
-            mNetwork.post(request, crm::formBody({{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
-                                                  {QStringLiteral("client_id"), mClientId},
-                                                  {QStringLiteral("refresh_token"), mRefreshToken}}));
+    QNetworkReply *reply = postForm(QNetworkRequest(QUrl(authUrl() + QStringLiteral("/token"))),
+                                    {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                                     {QStringLiteral("client_id"), mClientId},
+                                     {QStringLiteral("refresh_token"), mRefreshToken}});
     connect(reply, &QNetworkReply::finished, this, [this, reply, session]() {
         const QJsonObject answer = crm::jsonObject(crm::takeReply(reply).body);
         if (session != mSessionGeneration) return;
         mAccessToken = crm::jsonText(answer, QStringLiteral("access_token"));
         const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
-        auto finish = [this, answer]() {
+        auto endRenewal = [this]() {
             mRefreshing = false;
             if (!mSignIn.active) setBusy(false);
+        };
+        auto finish = [this, answer, endRenewal]() {
+            endRenewal();
             if (mAccessToken.isEmpty()) {
                 setConnected(false);
                 setErrorText(tr("Reapit connection has expired. Connect the account again."));
@@ -262,21 +238,13 @@ void ReapitCrmModel::refreshAccessToken() {
             return;
         }
         mRefreshToken = rotated;
-        storeSecret(rotated, [this, finish, session](bool stored) {
-            if (session != mSessionGeneration) {
-                // Signed out meanwhile: the token just stored does not stay behind.
-                if (stored && !mConnected && mRefreshToken.isEmpty()) deleteStoredSecret();
-                return;
-            }
-            if (!stored) {
-                mRefreshing = false;
-                if (!mSignIn.active) setBusy(false);
-                setConnected(false);
-                setErrorText(tr("The rotated Reapit refresh token could not be stored securely."));
-                return;
-            }
-            finish();
-        });
+        storeRotatedToken(
+                rotated, [this, session]() { return session == mSessionGeneration; },
+                [this](bool stored) {
+                    // Signed out meanwhile: the token just stored does not stay behind.
+                    if (stored && !mConnected && mRefreshToken.isEmpty()) deleteStoredSecret();
+                },
+                endRenewal, tr("The rotated Reapit refresh token could not be stored securely."), finish);
     });
 }
 

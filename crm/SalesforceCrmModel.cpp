@@ -65,18 +65,13 @@ void SalesforceCrmModel::loadConfiguration(std::function<void()> continuation) {
                           QStringLiteral("api refresh_token openid profile"));
     mLoginUrl = settingText(SalesforceGroup + QStringLiteral("/loginUrl"), SalesforceDefaultLoginUrl);
     mApiVersion = settingText(SalesforceGroup + QStringLiteral("/apiVersion"), QStringLiteral("v61.0"));
-    crm::readProvisionedCrmSettings(
-            this,
+    readProvisionedSettings(
             {QStringLiteral("salesforce_api_version"), QStringLiteral("salesforce_client_id"),
              QStringLiteral("salesforce_login_url"), QStringLiteral("salesforce_redirect_uri"),
              QStringLiteral("salesforce_scopes")},
-            [this, generation, continuation](bool ok, const QMap<QString, QString> &values) {
-                if (generation != mConfigGeneration) return;
-                if (!ok) {
-                    setBusy(false);
-                    setErrorText(tr("CRM configuration is not ready. Please try again after registration."));
-                    return;
-                }
+            [this, generation]() { return generation == mConfigGeneration; },
+            tr("CRM configuration is not ready. Please try again after registration."),
+            [this, continuation](const QMap<QString, QString> &values) {
                 crm::takeProvisionedSetting(values, "salesforce_client_id", mClientId);
                 crm::takeProvisionedSetting(values, "salesforce_redirect_uri", mRedirectUri);
                 crm::takeProvisionedSetting(values, "salesforce_scopes", mScopes);
@@ -165,12 +160,10 @@ void SalesforceCrmModel::refreshAccessToken(std::function<void(bool)> continuati
     setBusy(true);
     mRefreshTimer.stop();
     const quint64 session = mSessionGeneration;
-    QNetworkRequest request{QUrl(mLoginUrl + QStringLiteral("/services/oauth2/token"))};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *reply =
-            mNetwork.post(request, crm::formBody({{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
-                                                  {QStringLiteral("client_id"), mClientId},
-                                                  {QStringLiteral("refresh_token"), mRefreshToken}}));
+    QNetworkReply *reply = postForm(QNetworkRequest(QUrl(mLoginUrl + QStringLiteral("/services/oauth2/token"))),
+                                    {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                                     {QStringLiteral("client_id"), mClientId},
+                                     {QStringLiteral("refresh_token"), mRefreshToken}});
     connect(reply, &QNetworkReply::finished, this, [this, reply, session]() {
         const crm::ReplyData data = crm::takeReply(reply);
         if (session != mSessionGeneration || !isAvailable()) return;
@@ -408,11 +401,7 @@ void SalesforceCrmModel::onSignInTimeout() {
 QByteArray SalesforceCrmModel::handleCallbackRequest(const crm::CrmCallbackServer::Request &request, quint64 accepted) {
     if (accepted != mSessionGeneration || !mCallbackServer->isListening() || !request.wellFormed) return {};
     if (request.url.path(QUrl::FullyDecoded) == SalesforceCallbackPath) handleAuthorizationCallback(request.url);
-    return crm::CrmCallbackServer::htmlAnswer(
-            mErrorText.isEmpty() ? QByteArray("<h2>Brevane is connecting to Salesforce</h2><p>You may close this "
-                                              "window.</p>")
-                                 : QByteArray("<h2>Salesforce connection was not completed</h2><p>Return to Brevane "
-                                              "for details.</p>"));
+    return signInPage("Salesforce");
 }
 
 void SalesforceCrmModel::handleAuthorizationCallback(const QUrl &url) {
@@ -443,14 +432,12 @@ void SalesforceCrmModel::handleAuthorizationCallback(const QUrl &url) {
 
 void SalesforceCrmModel::exchangeAuthorizationCode(const QString &code) {
     const quint64 session = mSessionGeneration;
-    QNetworkRequest request{QUrl(mLoginUrl + QStringLiteral("/services/oauth2/token"))};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *reply =
-            mNetwork.post(request, crm::formBody({{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
-                                                  {QStringLiteral("client_id"), mClientId},
-                                                  {QStringLiteral("code"), code},
-                                                  {QStringLiteral("redirect_uri"), mRedirectUri},
-                                                  {QStringLiteral("code_verifier"), mCodeVerifier}}));
+    QNetworkReply *reply = postForm(QNetworkRequest(QUrl(mLoginUrl + QStringLiteral("/services/oauth2/token"))),
+                                    {{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+                                     {QStringLiteral("client_id"), mClientId},
+                                     {QStringLiteral("code"), code},
+                                     {QStringLiteral("redirect_uri"), mRedirectUri},
+                                     {QStringLiteral("code_verifier"), mCodeVerifier}});
     connect(reply, &QNetworkReply::finished, this, [this, reply, session]() {
         const crm::ReplyData data = crm::takeReply(reply);
         if (session != mSessionGeneration || !isAvailable()) return;

@@ -215,25 +215,11 @@ QByteArray ZohoCrmModel::handleCallbackRequest(const crm::CrmCallbackServer::Req
 void ZohoCrmModel::handleAuthorizationCallback(const QUrl &url) {
     if (!mSignIn.active) return;
     mCallbackServer->close();
+    const QString code = takeAuthorizationCode(url, mOauthState, tr("Zoho returned an invalid authorization state."),
+                                               tr("Zoho authorization was not completed: %1"),
+                                               tr("Zoho did not return an authorization code."));
+    if (code.isEmpty()) return;
     const QUrlQuery query(url);
-    const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-    if (!query.hasQueryItem(QStringLiteral("state")) || state != mOauthState) {
-        setBusy(false);
-        setErrorText(tr("Zoho returned an invalid authorization state."));
-        return;
-    }
-    const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
-    if (!error.isEmpty()) {
-        setBusy(false);
-        setErrorText(tr("Zoho authorization was not completed: %1").arg(error));
-        return;
-    }
-    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-    if (code.isEmpty()) {
-        setBusy(false);
-        setErrorText(tr("Zoho did not return an authorization code."));
-        return;
-    }
     QString accountsServer = query.queryItemValue(QStringLiteral("accounts-server"), QUrl::FullyDecoded).trimmed();
     if (accountsServer.isEmpty()) accountsServer = authorizationServer();
     // The codes and refresh tokens are exchanged against this server: one of Zoho's, over https.
@@ -247,14 +233,7 @@ void ZohoCrmModel::handleAuthorizationCallback(const QUrl &url) {
 }
 
 QNetworkReply *ZohoCrmModel::postToBroker(const QList<QPair<QString, QString>> &fields) {
-    QNetworkRequest request{QUrl(brokerUrl())};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    return mNetwork.post(request, crm::formBody(fields));
-}
-
-QString ZohoCrmModel::failureDetail(const QJsonObject &reply) const {
-    const QString description = crm::jsonText(reply, QStringLiteral("error_description"));
-    return description.isEmpty() ? crm::jsonText(reply, QStringLiteral("error")) : description;
+    return postForm(QNetworkRequest(QUrl(brokerUrl())), fields);
 }
 
 void ZohoCrmModel::exchangeAuthorizationCode(const QString &code, const QString &accountsServer) {
@@ -273,7 +252,7 @@ void ZohoCrmModel::exchangeAuthorizationCode(const QString &code, const QString 
         if (accessToken.isEmpty() || refreshToken.isEmpty()) {
             setBusy(false);
             setConnected(false);
-            const QString detail = failureDetail(answer);
+            const QString detail = tokenErrorDetail(answer);
             setErrorText(detail.isEmpty() ? tr("Zoho token exchange failed.")
                                           : tr("Zoho connection failed: %1").arg(detail));
             return;
@@ -347,7 +326,7 @@ void ZohoCrmModel::refreshAccessToken() {
         mAccessToken = accessToken;
         if (accessToken.isEmpty()) {
             setConnected(false);
-            const QString detail = failureDetail(answer);
+            const QString detail = tokenErrorDetail(answer);
             setErrorText(detail.isEmpty() ? tr("Zoho connection has expired. Connect the account again.")
                                           : tr("Zoho connection failed: %1").arg(detail));
             return;

@@ -71,7 +71,6 @@ private:
     void fetchAccount();
     QNetworkRequest authorizedRequest(const QUrl &url) const;
     QNetworkReply *postToBroker(const QList<QPair<QString, QString>> &fields);
-    QString failureDetail(const QJsonObject &reply) const;
 
     void searchByPhone(const QStringList &candidates, int candidateIndex, int moduleIndex, quint64 generation,
                        const QString &address);

@@ -188,6 +188,40 @@ ListReply readJsonArray(QNetworkReply *reply, QJsonArray &array) {
     return ListReply::Ok;
 }
 
+bool readJsonArray(QNetworkReply *reply, QJsonArray &array, const QString &unavailableText, const QString &invalidText,
+                   const std::function<void(const QString &)> &fail) {
+    switch (readJsonArray(reply, array)) {
+        case ListReply::Unavailable:
+            fail(unavailableText);
+            return false;
+        case ListReply::Invalid:
+            fail(invalidText);
+            return false;
+        case ListReply::Ok:
+            break;
+    }
+    return true;
+}
+
+QNetworkRequest jsonRequest(const QUrl &url, const QString &userAgent) {
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", "application/json");
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    return request;
+}
+
+QNetworkRequest jsonRequest(const QUrl &url, const QString &userAgent, const QByteArray &apiKey) {
+    QNetworkRequest request = jsonRequest(url, userAgent);
+    request.setRawHeader("X-API-Key", apiKey);
+    return request;
+}
+
+void addPeriod(QUrlQuery &query, const QDate &from, const QDate &to) {
+    query.addQueryItem(QStringLiteral("start"),
+                       from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+    query.addQueryItem(QStringLiteral("end"), to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"));
+}
+
 bool matchesFilter(const QString &filter, std::initializer_list<QString> texts) {
     if (filter.isEmpty()) return true;
     for (const QString &text : texts)

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QJsonArray>
+#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
+#include <QUrlQuery>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -87,6 +91,15 @@ void abortPendingReplies(QObject *owner, QObject *receiver);
 // The JSON array a list reply holds: Unavailable when the request failed, Invalid when the body is no JSON array.
 enum class ListReply { Ok, Unavailable, Invalid };
 ListReply readJsonArray(QNetworkReply *reply, QJsonArray &array);
+// The same for a model with a message of its own for each failure: fail gets unavailableText or invalidText, and the
+// result is false; true with the array.
+bool readJsonArray(QNetworkReply *reply, QJsonArray &array, const QString &unavailableText, const QString &invalidText,
+                   const std::function<void(const QString &)> &fail);
+// A request for JSON from a PBX API with the client's User-Agent; with apiKey, the tenant's key in X-API-Key too.
+QNetworkRequest jsonRequest(const QUrl &url, const QString &userAgent);
+QNetworkRequest jsonRequest(const QUrl &url, const QString &userAgent, const QByteArray &apiKey);
+// The "start" and "end" items of a period of days: from the first second of from to the last one of to.
+void addPeriod(QUrlQuery &query, const QDate &from, const QDate &to);
 // Whether a row is shown under a filter: an empty filter shows every row, another one the rows with a text that
 // contains it (in any case).
 bool matchesFilter(const QString &filter, std::initializer_list<QString> texts);

@@ -195,34 +195,19 @@ void PbxCallHistoryModel::refresh() {
     const QDate today = QDate::currentDate();
     query.addQueryItem(QStringLiteral("tenant"), mTenant);
     query.addQueryItem(QStringLiteral("phone"), mExtension);
-    query.addQueryItem(QStringLiteral("start"),
-                       today.addDays(-30).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
-    query.addQueryItem(QStringLiteral("end"),
-                       today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"));
+    PbxApi::addPeriod(query, today.addDays(-30), today);
     url.setQuery(query);
-    QNetworkRequest request(url);
-    request.setRawHeader("X-API-Key", mApiKey);
-    request.setRawHeader("Accept", "application/json");
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Brevane PBX call history"));
-    QNetworkReply *reply = mConnection->getList(request, mPendingReply, [this](QNetworkReply *finished) {
-        handleReply(finished);
-        setLoading(false);
-    });
-    if (reply) setLoading(true);
+    mConnection->getList(
+            PbxApi::jsonRequest(url, QStringLiteral("Brevane PBX call history"), mApiKey), mPendingReply,
+            [this](QNetworkReply *finished) { handleReply(finished); }, [this](bool loading) { setLoading(loading); });
 }
 
 void PbxCallHistoryModel::handleReply(QNetworkReply *reply) {
     QJsonArray array;
-    switch (PbxApi::readJsonArray(reply, array)) {
-        case PbxApi::ListReply::Unavailable:
-            setErrorMessage(tr("PBX call history is temporarily unavailable."));
-            return;
-        case PbxApi::ListReply::Invalid:
-            setErrorMessage(tr("The PBX returned an invalid call history response."));
-            return;
-        case PbxApi::ListReply::Ok:
-            break;
-    }
+    if (!PbxApi::readJsonArray(reply, array, tr("PBX call history is temporarily unavailable."),
+                               tr("The PBX returned an invalid call history response."),
+                               [this](const QString &message) { setErrorMessage(message); }))
+        return;
     using namespace PbxCallHistory;
     QList<Entry> rows;
     QSet<QString> seen;

@@ -174,28 +174,17 @@ void PbxChatSyncModel::refresh() {
     // is never logged.
     query.addQueryItem(QStringLiteral("key"), QString::fromUtf8(mApiKey));
     url.setQuery(query);
-    QNetworkRequest request(url);
-    request.setRawHeader("Accept", "application/json");
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Brevane PBX chat sync"));
-    QNetworkReply *reply = mConnection->getList(request, mPendingReply, [this](QNetworkReply *finished) {
-        handleReply(finished);
-        setLoading(false);
-    });
-    if (reply) setLoading(true);
+    mConnection->getList(
+            PbxApi::jsonRequest(url, QStringLiteral("Brevane PBX chat sync")), mPendingReply,
+            [this](QNetworkReply *finished) { handleReply(finished); }, [this](bool loading) { setLoading(loading); });
 }
 
 void PbxChatSyncModel::handleReply(QNetworkReply *reply) {
     QJsonArray array;
-    switch (PbxApi::readJsonArray(reply, array)) {
-        case PbxApi::ListReply::Unavailable:
-            setErrorMessage(tr("PBX chat history is temporarily unavailable."));
-            return;
-        case PbxApi::ListReply::Invalid:
-            setErrorMessage(tr("The PBX returned an invalid chat history response."));
-            return;
-        case PbxApi::ListReply::Ok:
-            break;
-    }
+    if (!PbxApi::readJsonArray(reply, array, tr("PBX chat history is temporarily unavailable."),
+                               tr("The PBX returned an invalid chat history response."),
+                               [this](const QString &message) { setErrorMessage(message); }))
+        return;
     using PbxChatSync::memberText;
     QList<Entry> entries;
     QSet<QString> taken;

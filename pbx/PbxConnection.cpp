@@ -109,3 +109,15 @@ QNetworkReply *PbxConnection::getList(const QNetworkRequest &request, QNetworkRe
     });
     return reply;
 }
+
+QNetworkReply *PbxConnection::getList(const QNetworkRequest &request, QNetworkReply *&pending,
+                                      std::function<void(QNetworkReply *)> handler,
+                                      std::function<void(bool)> setLoading) {
+    QNetworkReply *reply =
+            getList(request, pending, [handler = std::move(handler), setLoading](QNetworkReply *finished) {
+                handler(finished);
+                setLoading(false);
+            });
+    if (reply) setLoading(true);
+    return reply;
+}

@@ -86,6 +86,10 @@ public:
     // pending cleared; the reply is deleted later in every case. Null when nothing is sent.
     QNetworkReply *getList(const QNetworkRequest &request, QNetworkReply *&pending,
                            std::function<void(QNetworkReply *)> handler);
+    // The same for a model that shows it loads: setLoading(true) once the request is sent, setLoading(false) after
+    // handler ran.
+    QNetworkReply *getList(const QNetworkRequest &request, QNetworkReply *&pending,
+                           std::function<void(QNetworkReply *)> handler, std::function<void(bool)> setLoading);
 
 private:
     bool mayGo(const QNetworkRequest &request, bool carriesKey) const;

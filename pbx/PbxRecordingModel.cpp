@@ -325,19 +325,14 @@ void PbxRecordingModel::queryRecordings(const QString &phone) {
     }
     QUrl url = mRecordingsUrl;
     QUrlQuery query;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDate today = QDate::currentDate();
     query.addQueryItem(QStringLiteral("tenant"), mTenant);
     query.addQueryItem(QStringLiteral("phone"), phone);
     query.addQueryItem(QStringLiteral("disposition"), QStringLiteral("ANSWERED"));
-    query.addQueryItem(QStringLiteral("start"),
-                       now.addDays(-30).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
-    query.addQueryItem(QStringLiteral("end"), now.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"));
+    PbxApi::addPeriod(query, today.addDays(-30), today);
     url.setQuery(query);
-    QNetworkRequest request(url);
-    request.setRawHeader("X-API-Key", mApiKey);
-    request.setRawHeader("Accept", "application/json");
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Brevane PBX recordings"));
-    QNetworkReply *reply = mConnection->get(request);
+    QNetworkReply *reply =
+            mConnection->get(PbxApi::jsonRequest(url, QStringLiteral("Brevane PBX recordings"), mApiKey));
     if (!reply) {
         setLoading(false);
         return;

@@ -173,17 +173,9 @@ void PbxReportingModel::refresh() {
     QUrl url = mReportUrl;
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("tenant"), mTenant);
-    query.addQueryItem(QStringLiteral("start"),
-                       today.addDays(-(mHistoryDays - 1)).toString(QStringLiteral("yyyy-MM-dd")) +
-                               QStringLiteral(" 00:00:00"));
-    query.addQueryItem(QStringLiteral("end"),
-                       today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"));
+    PbxApi::addPeriod(query, today.addDays(-(mHistoryDays - 1)), today);
     url.setQuery(query);
-    QNetworkRequest request(url);
-    request.setRawHeader("X-API-Key", mApiKey);
-    request.setRawHeader("Accept", "application/json");
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Brevane reporting"));
-    QNetworkReply *reply = mConnection->get(request);
+    QNetworkReply *reply = mConnection->get(PbxApi::jsonRequest(url, QStringLiteral("Brevane reporting"), mApiKey));
     if (!reply) return;
     setLoading(true);
     mCurrentReply = reply;
@@ -209,16 +201,10 @@ void PbxReportingModel::onCallReportFinished(QNetworkReply *reply) {
 
 bool PbxReportingModel::parseCallReport(QNetworkReply *reply) {
     QJsonArray array;
-    switch (PbxApi::readJsonArray(reply, array)) {
-        case PbxApi::ListReply::Unavailable:
-            setErrorMessage(tr("Tenant reporting is temporarily unavailable."));
-            return false;
-        case PbxApi::ListReply::Invalid:
-            setErrorMessage(tr("The PBX returned an invalid reporting response."));
-            return false;
-        case PbxApi::ListReply::Ok:
-            break;
-    }
+    if (!PbxApi::readJsonArray(reply, array, tr("Tenant reporting is temporarily unavailable."),
+                               tr("The PBX returned an invalid reporting response."),
+                               [this](const QString &message) { setErrorMessage(message); }))
+        return false;
     mCdrRows = parseCallReportRows(array);
     setErrorMessage(QString());
     rebuildRows();

@@ -101,10 +101,10 @@ constexpr ModelLink modelLink(std::string_view row) {
     if (row == "disableMeetingsFeature" || row == "mediaEncryptionMandatory") return {true, true, WithoutValue};
     // Measured on request and announced; never stored (see updateMicVolume).
     if (row == "micVolume") return {false, false, WithValue};
-    // Do not disturb is read with dndEnabled, and requested with enableDnd (see linkRows).
+    // Do not disturb is read with dndEnabled, and requested with enableDnd (see linkOwnRows).
     if (row == "dnd") return {false, false, WithValue};
     // Made here, not by the model; the layout and the encryption are stored by the model in its own form (see
-    // readRows, linkRows and writeRows).
+    // readRows, linkOwnRows and writeRows).
     if (row == "conferenceLayouts" || row == "mediaEncryptions" || row == "conferenceLayout" ||
         row == "mediaEncryption" || row == "showAccountDevices")
         return {false, false, None};
@@ -213,6 +213,7 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
     if (!model) return;
     mSettingsModelConnection = QSharedPointer<ModelConnection>(ModelConnection::create(me, model));
     linkRows(mSettingsModelConnection, model.get());
+    linkOwnRows(mSettingsModelConnection, model.get());
     {
         QWeakPointer<ModelConnection> weak = mSettingsModelConnection;
         mSettingsModelConnection->makeConnectToModel(
@@ -324,7 +325,11 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
 #include "settings/SettingsCoreRows.def"
 #undef SC_TO_CORE
 #undef SC_TO_MODEL
+}
 
+// The rows that are not in the table: values the model stores in a form of its own, and its reports of failures.
+template <class M> void SettingsCore::linkOwnRows(const QSharedPointer<ModelConnection> &connection, M *model) {
+    QWeakPointer<ModelConnection> weak = connection;
     // Conference layout: stored by the model as its number; a request from the user interface applies it at once.
     connection->makeConnectToModel(&M::conferenceLayoutChanged, [weak, model]() {
         auto c = weak.toStrongRef();
@@ -366,60 +371,52 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
     });
 
     // Do not disturb: request through enableDnd, reported by dndChanged.
-    {
-        connection->makeConnectToCore(&SettingsCore::lEnableDnd, [weak](bool value) {
-            if (auto c = weak.toStrongRef())
-                c->invokeToModel([c, value]() { static_cast<M *>(c->getModelObject())->enableDnd(value); });
-        });
-        connection->makeConnectToModel(&M::dndChanged, [weak, model]() {
-            auto c = weak.toStrongRef();
-            if (!c) return;
-            const bool value = model->dndEnabled();
-            c->invokeToCore([c, value]() { c->getCoreObject()->setDnd(value); });
-        });
-    }
-    {
-        connection->makeConnectToModel(&M::ringtoneChanged, [weak, model]() {
-            auto c = weak.toStrongRef();
-            if (!c) return;
-            const QString path = model->getRingtone();
-            c->invokeToCore([c, path]() { c->getCoreObject()->setRingtone(path); });
-        });
-    }
+    connection->makeConnectToCore(&SettingsCore::lEnableDnd, [weak](bool value) {
+        if (auto c = weak.toStrongRef())
+            c->invokeToModel([c, value]() { static_cast<M *>(c->getModelObject())->enableDnd(value); });
+    });
+    connection->makeConnectToModel(&M::dndChanged, [weak, model]() {
+        auto c = weak.toStrongRef();
+        if (!c) return;
+        const bool value = model->dndEnabled();
+        c->invokeToCore([c, value]() { c->getCoreObject()->setDnd(value); });
+    });
+    connection->makeConnectToModel(&M::ringtoneChanged, [weak, model]() {
+        auto c = weak.toStrongRef();
+        if (!c) return;
+        const QString path = model->getRingtone();
+        c->invokeToCore([c, path]() { c->getCoreObject()->setRingtone(path); });
+    });
     // A capture or playback device the model cannot select: the device really in use comes back (without marking
     // the settings unsaved) and the user is told why.
-    {
-        connection->makeConnectToModel(&M::setCaptureDeviceFailed, [weak, model](QString error) {
-            auto c = weak.toStrongRef();
-            if (!c) return;
-            const QVariantMap current = model->getCaptureDevice();
-            c->invokeToCore([c, current, error]() {
-                auto core = c->getCoreObject();
-                core->mModelEchoPending = true;
-                core->setCaptureDevice(current, true);
-                Utils::showInformationPopup(QCoreApplication::translate("SettingsCore", "Error"), error, false);
-            });
+    connection->makeConnectToModel(&M::setCaptureDeviceFailed, [weak, model](QString error) {
+        auto c = weak.toStrongRef();
+        if (!c) return;
+        const QVariantMap current = model->getCaptureDevice();
+        c->invokeToCore([c, current, error]() {
+            auto core = c->getCoreObject();
+            core->mModelEchoPending = true;
+            core->setCaptureDevice(current, true);
+            Utils::showInformationPopup(QCoreApplication::translate("SettingsCore", "Error"), error, false);
         });
-        connection->makeConnectToModel(&M::setPlaybackDeviceFailed, [weak, model](QString error) {
-            auto c = weak.toStrongRef();
-            if (!c) return;
-            const QVariantMap current = model->getPlaybackDevice();
-            c->invokeToCore([c, current, error]() {
-                auto core = c->getCoreObject();
-                core->mModelEchoPending = true;
-                core->setPlaybackDevice(current, true);
-                Utils::showInformationPopup(QCoreApplication::translate("SettingsCore", "Error"), error, false);
-            });
+    });
+    connection->makeConnectToModel(&M::setPlaybackDeviceFailed, [weak, model](QString error) {
+        auto c = weak.toStrongRef();
+        if (!c) return;
+        const QVariantMap current = model->getPlaybackDevice();
+        c->invokeToCore([c, current, error]() {
+            auto core = c->getCoreObject();
+            core->mModelEchoPending = true;
+            core->setPlaybackDevice(current, true);
+            Utils::showInformationPopup(QCoreApplication::translate("SettingsCore", "Error"), error, false);
         });
-    }
-    {
-        connection->makeConnectToModel(&M::cardDAVMinCharResearchChanged, [weak, model]() {
-            auto c = weak.toStrongRef();
-            if (!c) return;
-            const int value = model->getCardDAVMinCharResearch();
-            c->invokeToCore([c, value]() { c->getCoreObject()->setCardDAVMinCharForResearch(value); });
-        });
-    }
+    });
+    connection->makeConnectToModel(&M::cardDAVMinCharResearchChanged, [weak, model]() {
+        auto c = weak.toStrongRef();
+        if (!c) return;
+        const int value = model->getCardDAVMinCharResearch();
+        c->invokeToCore([c, value]() { c->getCoreObject()->setCardDAVMinCharForResearch(value); });
+    });
 }
 
 // --- Setters ----------------------------------------------------------------------------------------------------

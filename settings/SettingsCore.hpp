@@ -249,6 +249,7 @@ private:
 
     void setSelf(QSharedPointer<SettingsCore> me);
     template <class M> void linkRows(const QSharedPointer<ModelConnection> &connection, M *model);
+    template <class M> void linkOwnRows(const QSharedPointer<ModelConnection> &connection, M *model);
     // Reads every value the model offers; live switches too when withLive is true.
     template <class M> void readRows(M *model, bool withLive);
     template <class M> QStringList writeRows(M *model) const;
