@@ -1,0 +1,16 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import ConstantsCpp
+import Talvio
+
+// The SIP account sign-in page of the main window's page stack: compiled and made the first time it shows.
+SIPLoginPage {
+    objectName: "sipLoginPage"
+    readonly property var _stack: Control.StackView.view
+    showBackButton: false
+    onGoBack: ConstantsCpp.thirdPartySipAccounts ? _stack.appWindow.openMainPage() : _stack.pop()
+    onGoToRegister: _stack.replace(_stack.registerPage)
+    Control.StackView.onActivated: if (!ConstantsCpp.thirdPartySipAccounts
+                                           || (_stack.appWindow.accountProxy && _stack.appWindow.accountProxy.haveAccount))
+                                       showBackButton = true
+}
