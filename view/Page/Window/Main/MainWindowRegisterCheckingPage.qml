@@ -18,8 +18,8 @@ RegisterCheckingPage {
         function onLinkingNewAccountWithCodeSucceed() {
             var window = registerCheckingPage._stack.appWindow
             window.goToLogin()
-            window.showInformationPopup(qsTr("assistant_register_success_title"), qsTr("assistant_register_success_message"),
-                                        true)
+            window.showInformationPopup(qsTr("assistant_register_success_title"),
+                                        qsTr("assistant_register_success_message"), true)
         }
         function onLinkingNewAccountWithCodeFailed(errorMessage) {
             registerCheckingPage.errorMessage = ""

@@ -10,7 +10,9 @@ SIPLoginPage {
     showBackButton: false
     onGoBack: ConstantsCpp.thirdPartySipAccounts ? _stack.appWindow.openMainPage() : _stack.pop()
     onGoToRegister: _stack.replace(_stack.registerPage)
-    Control.StackView.onActivated: if (!ConstantsCpp.thirdPartySipAccounts
-                                           || (_stack.appWindow.accountProxy && _stack.appWindow.accountProxy.haveAccount))
-                                       showBackButton = true
+    Control.StackView.onActivated: {
+        var accounts = _stack.appWindow.accountProxy
+        if (!ConstantsCpp.thirdPartySipAccounts || (accounts && accounts.haveAccount))
+            showBackButton = true
+    }
 }
