@@ -28,9 +28,14 @@
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QtGlobal>
 #include <QtQml/qqml.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "talvio/account.hh"
 #include "talvio/address.hh"
@@ -671,6 +676,23 @@ void App::createUi(QSharedPointer<SettingsCore> settings) {
     }
 }
 
+namespace {
+// Making a page compiles its documents from source: the compiler's memory, freed once the page is made, stays with
+// the process until it is given back. It is given back once the window has kept its page for a few seconds.
+void releaseFreedMemoryAtRest(QQuickWindow *window) {
+#if defined(__GLIBC__)
+    auto atRest = new QTimer(window);
+    atRest->setSingleShot(true);
+    atRest->setInterval(3000);
+    QObject::connect(atRest, &QTimer::timeout, atRest, []() { malloc_trim(0); });
+    QObject::connect(window, SIGNAL(currentPageNameChanged()), atRest, SLOT(start()));
+    atRest->start();
+#else
+    Q_UNUSED(window)
+#endif
+}
+} // namespace
+
 void App::onMainWindowCreated(QObject *object, const QUrl &url) {
     if (url != QUrl(MainWindowUrl)) return;
     if (!object) {
@@ -686,6 +708,7 @@ void App::onMainWindowCreated(QObject *object, const QUrl &url) {
     }
     setMainWindow(window);
     traceFirstFrame(window);
+    releaseFreedMemoryAtRest(window);
     // Made also without a system tray (it says so): the session lock is followed from here, and the unread badge
     // is drawn on the icon whether the desktop shows it or not.
     setSysTrayIcon();

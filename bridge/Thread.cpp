@@ -69,5 +69,8 @@ int Thread::getViolationCount() { return gViolations.load(); }
 void Thread::configureAllocator() {
 #if defined(__GLIBC__)
     mallopt(M_MXFAST, 0);
+    // A few arenas for all the threads (Qt's pools, the media, the SIP core) rather than one per thread up to eight per
+    // processor: each kept its own freed memory, tens of MiB of the idle program's heap.
+    mallopt(M_ARENA_MAX, 4);
 #endif
 }

@@ -640,10 +640,6 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <source>oidc_connection_waiting_message</source>
-        <translation>Verbindung zur Single-Sign-On-Webseite wird hergestellt ...</translation>
-    </message>
-    <message>
         <source>information_popup_connexion_succeed_title</source>
         <translation>Verbindung erfolgreich</translation>
     </message>
@@ -656,36 +652,12 @@
         <translation>Fehler</translation>
     </message>
     <message>
-        <source>assistant_register_error_code</source>
-        <translation>Fehler im Bestätigungscode</translation>
-    </message>
-    <message>
-        <source>assistant_register_error_title</source>
-        <translation>Fehler bei der Erstellung</translation>
-    </message>
-    <message>
-        <source>assistant_register_success_message</source>
-        <translation>Das Konto wurde erstellt. Sie können sich jetzt anmelden.</translation>
-    </message>
-    <message>
-        <source>assistant_register_success_title</source>
-        <translation>Konto erstellt</translation>
-    </message>
-    <message>
         <source>call_transfer_successful_toast_message</source>
         <translation>Ihr Gesprächspartner wurde an den ausgewählten Kontakt vermittelt</translation>
     </message>
     <message>
         <source>call_transfer_successful_toast_title</source>
         <translation>Anruf vermittelt</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>captcha_validation_loading_message</source>
-        <translation>Bitte bestätigen Sie das Captcha auf der Webseite</translation>
     </message>
     <message>
         <source>information_popup_changes_saved</source>
@@ -698,6 +670,43 @@
     <message>
         <source>interoperable</source>
         <translation>interoperabel</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowSsoPage</name>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Verbindung zur Single-Sign-On-Webseite wird hergestellt ...</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowRegisterCheckingPage</name>
+    <message>
+        <source>assistant_register_success_title</source>
+        <translation>Konto erstellt</translation>
+    </message>
+    <message>
+        <source>assistant_register_success_message</source>
+        <translation>Das Konto wurde erstellt. Sie können sich jetzt anmelden.</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_code</source>
+        <translation>Fehler im Bestätigungscode</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowRegisterPage</name>
+    <message>
+        <source>captcha_validation_loading_message</source>
+        <translation>Bitte bestätigen Sie das Captcha auf der Webseite</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_title</source>
+        <translation>Fehler bei der Erstellung</translation>
     </message>
 </context>
 <context>
@@ -2545,12 +2554,15 @@ Jetzt installieren oder bis %3 verschieben?</translation>
 <context>
     <name>AbstractWindow</name>
     <message>
-        <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
-        <translation>Wählen Sie eine Nummer oder SIP-Adresse</translation>
-    </message>
-    <message>
         <source>fps_counter</source>
         <translation>%1 FPS</translation>
+    </message>
+</context>
+<context>
+    <name>WindowAddressChooser</name>
+    <message>
+        <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
+        <translation>Wählen Sie eine Nummer oder SIP-Adresse</translation>
     </message>
 </context>
 <context>

@@ -1034,10 +1034,6 @@ To enable them in a commercial project, please contact us.</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <source>oidc_connection_waiting_message</source>
-        <translation>Trying to connect to single sign on on web page ...</translation>
-    </message>
-    <message>
         <source>information_popup_connexion_succeed_title</source>
         <translation>Connection succeed</translation>
     </message>
@@ -1050,36 +1046,12 @@ To enable them in a commercial project, please contact us.</translation>
         <translation>Error</translation>
     </message>
     <message>
-        <source>assistant_register_error_code</source>
-        <translation>Error in validation code</translation>
-    </message>
-    <message>
-        <source>assistant_register_error_title</source>
-        <translation>Error while creating</translation>
-    </message>
-    <message>
-        <source>assistant_register_success_message</source>
-        <translation>The account has been created. You can now log in.</translation>
-    </message>
-    <message>
-        <source>assistant_register_success_title</source>
-        <translation>Account created</translation>
-    </message>
-    <message>
         <source>call_transfer_successful_toast_message</source>
         <translation>Your correspondent has been transferred to the selected contact</translation>
     </message>
     <message>
         <source>call_transfer_successful_toast_title</source>
         <translation>Call forwarded</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>captcha_validation_loading_message</source>
-        <translation>Please validate the captcha on the web page</translation>
     </message>
     <message>
         <source>information_popup_changes_saved</source>
@@ -1092,6 +1064,43 @@ To enable them in a commercial project, please contact us.</translation>
     <message>
         <source>interoperable</source>
         <translation>interoperable</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowSsoPage</name>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Trying to connect to single sign on on web page ...</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowRegisterCheckingPage</name>
+    <message>
+        <source>assistant_register_success_title</source>
+        <translation>Account created</translation>
+    </message>
+    <message>
+        <source>assistant_register_success_message</source>
+        <translation>The account has been created. You can now log in.</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_code</source>
+        <translation>Error in validation code</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowRegisterPage</name>
+    <message>
+        <source>captcha_validation_loading_message</source>
+        <translation>Please validate the captcha on the web page</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_title</source>
+        <translation>Error while creating</translation>
     </message>
 </context>
 <context>
@@ -2896,12 +2905,15 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>AbstractWindow</name>
     <message>
-        <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
-        <translation>Choose a SIP number or address</translation>
-    </message>
-    <message>
         <source>fps_counter</source>
         <translation>%1 FPS</translation>
+    </message>
+</context>
+<context>
+    <name>WindowAddressChooser</name>
+    <message>
+        <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
+        <translation>Choose a SIP number or address</translation>
     </message>
 </context>
 <context>

@@ -640,10 +640,6 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <source>oidc_connection_waiting_message</source>
-        <translation>Tentative de connexion à l&apos;authentification unique sur la page web ...</translation>
-    </message>
-    <message>
         <source>information_popup_connexion_succeed_title</source>
         <translation>Connexion réussie</translation>
     </message>
@@ -656,36 +652,12 @@
         <translation>Erreur</translation>
     </message>
     <message>
-        <source>assistant_register_error_code</source>
-        <translation>Erreur dans le code de validation</translation>
-    </message>
-    <message>
-        <source>assistant_register_error_title</source>
-        <translation>Erreur lors de la création</translation>
-    </message>
-    <message>
-        <source>assistant_register_success_message</source>
-        <translation>Le compte a été créé. Vous pouvez maintenant vous connecter.</translation>
-    </message>
-    <message>
-        <source>assistant_register_success_title</source>
-        <translation>Compte créé</translation>
-    </message>
-    <message>
         <source>call_transfer_successful_toast_message</source>
         <translation>Votre correspondant a été transféré vers le contact sélectionné</translation>
     </message>
     <message>
         <source>call_transfer_successful_toast_title</source>
         <translation>Appel transféré</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Annuler</translation>
-    </message>
-    <message>
-        <source>captcha_validation_loading_message</source>
-        <translation>Veuillez valider le captcha sur la page web</translation>
     </message>
     <message>
         <source>information_popup_changes_saved</source>
@@ -698,6 +670,43 @@
     <message>
         <source>interoperable</source>
         <translation>interopérable</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowSsoPage</name>
+    <message>
+        <source>oidc_connection_waiting_message</source>
+        <translation>Tentative de connexion à l&apos;authentification unique sur la page web ...</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowRegisterCheckingPage</name>
+    <message>
+        <source>assistant_register_success_title</source>
+        <translation>Compte créé</translation>
+    </message>
+    <message>
+        <source>assistant_register_success_message</source>
+        <translation>Le compte a été créé. Vous pouvez maintenant vous connecter.</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_code</source>
+        <translation>Erreur dans le code de validation</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowRegisterPage</name>
+    <message>
+        <source>captcha_validation_loading_message</source>
+        <translation>Veuillez valider le captcha sur la page web</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_title</source>
+        <translation>Erreur lors de la création</translation>
     </message>
 </context>
 <context>
@@ -2545,12 +2554,15 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
 <context>
     <name>AbstractWindow</name>
     <message>
-        <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
-        <translation>Choisissez un numéro ou une adresse SIP</translation>
-    </message>
-    <message>
         <source>fps_counter</source>
         <translation>%1 IPS</translation>
+    </message>
+</context>
+<context>
+    <name>WindowAddressChooser</name>
+    <message>
+        <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
+        <translation>Choisissez un numéro ou une adresse SIP</translation>
     </message>
 </context>
 <context>

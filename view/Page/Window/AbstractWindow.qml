@@ -24,17 +24,34 @@ Control.ApplicationWindow {
     onIsFullscreenChanged: DesktopToolsCpp.screenSaverStatus = !isFullscreen
     onActiveChanged: if (active) UtilsCpp.setLastActiveWindow(mainWindow)
 
+    // The popups and dialogs the window may show, each compiled the first time it shows, by address.
+    readonly property string informationPopupUrl: "qrc:/qt/qml/Talvio/view/Control/Popup/InformationPopup.qml"
+    readonly property string confirmationUrl: "qrc:/qt/qml/Talvio/view/Page/Window/WindowConfirmation.qml"
+    readonly property string addressChooserUrl: "qrc:/qt/qml/Talvio/view/Page/Window/WindowAddressChooser.qml"
+    property var _components: ({})
+    function _component(url) {
+        var component = _components[url]
+        if (!component) {
+            component = Qt.createComponent(url, Component.PreferSynchronous)
+            _components[url] = component
+        }
+        if (component.status !== Component.Ready)
+            console.error("The window cannot make " + url + ": " + component.errorString())
+        return component
+    }
+
     // The information popups shown, the lowest first.
     property var popupList: []
     property alias loadingPopup: loadingPopup
 
     function showInformationPopup(title, description, isSuccess) {
-        var popup = informationPopupComponent.createObject(popupLayout, {
+        var popup = _component(informationPopupUrl).createObject(popupLayout, {
             title: title,
             description: description,
             isSuccess: isSuccess === undefined ? true : isSuccess,
             index: popupList.length
         })
+        popup.heightChanged.connect(placePopups)
         popup.closePopup.connect(removeFromPopupLayout)
         popupList = popupList.concat([popup])
         popup.open()
@@ -49,6 +66,8 @@ Control.ApplicationWindow {
     }
     // Places the popups from the bottom upwards, 15 pixels apart.
     function placePopups() {
+        if (!popupLayout)
+            return
         var bottom = popupLayout.height
         for (var i = 0; i < popupList.length; ++i) {
             var popup = popupList[i]
@@ -103,14 +122,14 @@ Control.ApplicationWindow {
     // object, 1 for yes and 0 for no.
     function showConfirmationPopup(requestDialog) {
         console.debug("Showing confirmation popup")
-        var dialog = confirmationComponent.createObject(popupLayout, { requestDialog: requestDialog })
+        var dialog = _component(confirmationUrl).createObject(popupLayout, { requestDialog: requestDialog })
         dialog.open()
         return dialog
     }
     // The same question answered through a function of one truth value.
     function showConfirmationLambdaPopup(title, text, details, callback, firstButtonText, secondButtonText, content) {
         console.debug("Showing confirmation lambda popup")
-        var dialog = confirmationComponent.createObject(popupLayout, {
+        var dialog = _component(confirmationUrl).createObject(popupLayout, {
             title: title || "",
             text: text,
             details: details || "",
@@ -132,7 +151,7 @@ Control.ApplicationWindow {
     function _withContactAddress(contact, parentItem, fallback, action) {
         var addresses = contact.core.allAddresses || []
         if (addresses.length > 1) {
-            var chooser = addressChooserComponent.createObject(null, { contact: contact })
+            var chooser = _component(addressChooserUrl).createObject(null, { contact: contact })
             chooser.parent = parentItem || mainWindow.contentItem
             chooser.addressChosen.connect(function (address) {
                 action(address)
@@ -236,156 +255,5 @@ Control.ApplicationWindow {
         interval: 86400000
         repeat: true
         running: true
-    }
-    Component {
-        id: informationPopupComponent
-        InformationPopup {
-            onHeightChanged: mainWindow.placePopups()
-        }
-    }
-    // A question answers at most once, from its buttons. Escape closes it without an answer: a page's
-    // callback is not called, so the page stays as it is. The application's request object is the
-    // exception: it waits for its result to go ahead or give up and be freed, so a dismissal answers it no.
-    Component {
-        id: confirmationComponent
-        Dialog {
-            id: confirmation
-            objectName: "confirmationPopup"
-            property var requestDialog
-            property var callback
-            property bool answered: false
-            // Without a title the first button confirms; with one, the second does, whatever the buttons say.
-            firstButtonAccept: title.length === 0
-            secondButtonAccept: title.length > 0
-            width: title.length === 0 ? Utils.getSizeWithScreenRatio(278) : Utils.getSizeWithScreenRatio(637)
-            function answer(yes) {
-                if (answered)
-                    return
-                answered = true
-                if (requestDialog)
-                    requestDialog.result(yes ? 1 : 0)
-                if (typeof callback === "function")
-                    callback(yes)
-            }
-            text: requestDialog ? requestDialog.message : ""
-            details: requestDialog ? requestDialog.details : ""
-            // A question with details has square corners.
-            Component.onCompleted: if (details.length > 0) radius = 0
-            onAccepted: answer(true)
-            onRejected: answer(false)
-            onClosed: {
-                if (!answered && requestDialog) {
-                    answered = true
-                    requestDialog.result(0)
-                }
-                confirmation.destroy()
-            }
-        }
-    }
-    Component {
-        id: addressChooserComponent
-        Popup {
-            id: chooser
-            objectName: "addressChooserPopup"
-            property var contact
-            signal addressChosen(string address)
-            width: Utils.getSizeWithScreenRatio(370)
-            modal: true
-            anchors.centerIn: parent
-            underlineColor: DefaultStyle.main1_500_main
-            leftPadding: Utils.getSizeWithScreenRatio(15)
-            rightPadding: Utils.getSizeWithScreenRatio(15)
-            topPadding: Utils.getSizeWithScreenRatio(20)
-            bottomPadding: Utils.getSizeWithScreenRatio(25)
-            onClosed: chooser.destroy()
-            contentItem: ColumnLayout {
-                spacing: Utils.getSizeWithScreenRatio(16)
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: Utils.getSizeWithScreenRatio(5)
-                    Text {
-                        Layout.fillWidth: true
-                        wrapMode: Text.Wrap
-                        text: qsTr("contact_dialog_pick_phone_number_or_sip_address_title")
-                        font.pixelSize: Typography.h4.pixelSize
-                        font.weight: Typography.h4.weight
-                    }
-                    RoundButton {
-                        style: ButtonStyle.noBackground
-                        icon.source: AppIcons.closeX
-                        Layout.alignment: Qt.AlignVCenter
-                        onClicked: chooser.close()
-                    }
-                }
-                ListView {
-                    id: popuplist
-                    objectName: "popuplist"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: contentHeight
-                    spacing: Utils.getSizeWithScreenRatio(10)
-                    model: chooser.contact && chooser.contact.core ? (chooser.contact.core.allAddresses || []) : []
-                    currentIndex: -1
-                    focus: true
-                    onVisibleChanged: if (visible) forceActiveFocus()
-                    onActiveFocusChanged: currentIndex = activeFocus ? 0 : -1
-                    Keys.onPressed: event => {
-                        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
-                                && currentIndex >= 0) {
-                            chooser.addressChosen(model[currentIndex].address)
-                            event.accepted = true
-                        }
-                    }
-                    delegate: Item {
-                        id: addressRow
-                        required property var modelData
-                        required property int index
-                        width: popuplist.width
-                        height: Utils.getSizeWithScreenRatio(56)
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: Utils.getSizeWithScreenRatio(8)
-                            opacity: 0.7
-                            visible: popuplist.currentIndex === addressRow.index || rowMouse.containsMouse
-                            color: popuplist.currentIndex === addressRow.index ? DefaultStyle.main2_200 : DefaultStyle.main2_100
-                        }
-                        ColumnLayout {
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: Utils.getSizeWithScreenRatio(10)
-                            ColumnLayout {
-                                spacing: Utils.getSizeWithScreenRatio(7)
-                                Text {
-                                    Layout.leftMargin: Utils.getSizeWithScreenRatio(5)
-                                    text: addressRow.modelData.label + " :"
-                                    font.pixelSize: Typography.p2.pixelSize
-                                    font.weight: Typography.p2.weight
-                                }
-                                Text {
-                                    Layout.leftMargin: Utils.getSizeWithScreenRatio(5)
-                                    text: SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(addressRow.modelData.address)
-                                                                       : addressRow.modelData.address
-                                    font.pixelSize: Typography.p1.pixelSize
-                                    font.weight: Typography.p1.weight
-                                }
-                            }
-                            Rectangle {
-                                Layout.fillWidth: true
-                                Layout.preferredHeight: 1
-                                color: DefaultStyle.main2_200
-                                visible: addressRow.index < popuplist.count - 1
-                            }
-                        }
-                        MouseArea {
-                            id: rowMouse
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: chooser.addressChosen(addressRow.modelData.address)
-                        }
-                    }
-                }
-            }
-        }
     }
 }

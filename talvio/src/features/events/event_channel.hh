@@ -28,6 +28,10 @@ struct EventChannel : HandleOwner {
     nua_handle_s *nh = nullptr;
     std::string key;  // what the channel depends on
     std::string body; // presence: the document last published
+    // Presence: the account's settings and the presence the body was made from (both are replaced, never changed, so
+    // the body is made again only when one of them is another).
+    std::shared_ptr<const AccountParams> bodyParams;
+    std::shared_ptr<const PresenceModel> bodyModel;
     Authenticator auth;
     bool closing = false;
     // FriendPresence: the friend whose presence is subscribed.

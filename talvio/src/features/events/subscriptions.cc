@@ -133,8 +133,12 @@ void EventChannels::sync() {
                 if (c->kind == kind && c->account.lock() == account) existing = c;
             if (kind == EventChannel::Kind::Presence && existing) {
                 const auto model = account->getPresenceModel() ? account->getPresenceModel() : d.presenceModel;
-                const std::string body = (model ? *model : PresenceModel())
-                                                 .toPidf(account->getParams()->getIdentityAddress()->asStringUriOnly());
+                const auto params = account->getParams();
+                if (model == existing->bodyModel && params == existing->bodyParams) continue; // nothing changed
+                existing->bodyModel = model;
+                existing->bodyParams = params;
+                const std::string body =
+                        (model ? *model : PresenceModel()).toPidf(params->getIdentityAddress()->asStringUriOnly());
                 if (body != existing->body) { // the presence changed: publish it on the same handle
                     existing->body = body;
                     existing->auth.succeeded();
@@ -172,6 +176,8 @@ void EventChannels::openChannel(const std::shared_ptr<Account> &account, EventCh
         channel->target = params->getIdentityAddress()->asStringUriOnly();
         channel->to = channel->from;
         channel->body = (model ? *model : PresenceModel()).toPidf(channel->target);
+        channel->bodyParams = params;
+        channel->bodyModel = model;
     }
     channel->nh = nua_handle(d.nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(channel->to.c_str()),
                              SIPTAG_FROM_STR(channel->from.c_str()), TAG_END());
@@ -376,7 +382,9 @@ std::shared_ptr<const PresenceModel> Core::getPresenceModel() const {
 }
 
 void Core::setPresenceModel(const std::shared_ptr<const PresenceModel> &model) {
-    d->presenceModel = model; // published for every account with publish on, at the next iteration
+    // Published for every account with publish on, at the next iteration. A model is read once: a change of presence
+    // comes as another model (sync() makes the document again only then).
+    d->presenceModel = model;
 }
 
 void Account::setPresenceModel(const std::shared_ptr<const PresenceModel> &model) { mPresenceModel = model; }

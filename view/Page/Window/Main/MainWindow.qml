@@ -1,13 +1,11 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
-import QtQuick.Layouts
 import QtQuick.Window
 import ConstantsCpp
 import SettingsCpp
 import UtilsCpp
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
-import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // The main window: a splash screen until the SIP core is on, a single-sign-on
 // waiting page while the core is configuring, then a page stack that leads from
@@ -147,15 +145,38 @@ AbstractWindow {
     }
     function _openAuthenticationDialog(identity, domain, callback) {
         console.info("Showing authentication dialog")
-        var dialog = authenticationPopupComp.createObject(mainWindow.contentItem, {
+        if (!_authenticationDialogComponent)
+            _authenticationDialogComponent = Qt.createComponent(
+                        Qt.resolvedUrl("../../../Control/Popup/Dialog/AuthenticationDialog.qml"),
+                        Component.PreferSynchronous)
+        if (_authenticationDialogComponent.status !== Component.Ready) {
+            console.error("The password dialog cannot be made: " + _authenticationDialogComponent.errorString())
+            if (callback)
+                callback.destroy()
+            return
+        }
+        var dialog = _authenticationDialogComponent.createObject(mainWindow.contentItem, {
+            objectName: "authenticationDialog",
             identity: identity,
             domain: domain,
             callback: callback
+        })
+        dialog.closed.connect(function () {
+            // A dialog closed as the window goes away leaves nothing to do.
+            if (!mainWindow)
+                return
+            if (mainWindow.authenticationDialog === dialog)
+                mainWindow.authenticationDialog = null
+            mainWindow.authenticationPopupOpened = false
+            dialog.destroy()
+            Qt.callLater(mainWindow._showNextAuthentication)
         })
         authenticationDialog = dialog
         authenticationPopupOpened = true
         dialog.open()
     }
+    // The password dialog, compiled the first time a password is asked for.
+    property Component _authenticationDialogComponent: null
     // The password requests of other accounts that came while a dialog was open, oldest first; the window owns
     // their callbacks.
     property var _pendingAuthentications: []
@@ -234,8 +255,11 @@ AbstractWindow {
         id: mainStackViewLoader
         anchors.fill: parent
         active: mainWindow.coreStarted
-        sourceComponent: mainStackViewComp
-        onLoaded: Qt.callLater(mainWindow.initStackViewItem, true)
+        source: "MainWindowStackView.qml"
+        onLoaded: {
+            item.appWindow = mainWindow
+            Qt.callLater(mainWindow.initStackViewItem, true)
+        }
     }
     Loader {
         anchors.fill: parent
@@ -245,7 +269,7 @@ AbstractWindow {
     Loader {
         anchors.fill: parent
         active: typeof AppCpp !== "undefined" && AppCpp !== null && AppCpp.coreGlobalState === 4
-        sourceComponent: ssoPage
+        source: "MainWindowSsoPage.qml"
     }
 
     Component {
@@ -261,211 +285,6 @@ AbstractWindow {
                 sourceSize.height: height
                 fillMode: Image.PreserveAspectFit
                 source: AppIcons.splashscreenLogo
-            }
-        }
-    }
-
-    Component {
-        id: ssoPage
-        Rectangle {
-            objectName: "ssoPage"
-            color: DefaultStyle.grey_0
-            Image {
-                id: logoImage
-                anchors.centerIn: parent
-                width: Utils.getSizeWithScreenRatio(395)
-                height: Utils.getSizeWithScreenRatio(395)
-                sourceSize.width: width
-                sourceSize.height: height
-                fillMode: Image.PreserveAspectFit
-                source: AppIcons.splashscreenLogo
-            }
-            ColumnLayout {
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.top: logoImage.bottom
-                anchors.topMargin: Utils.getSizeWithScreenRatio(24)
-                Text {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: qsTr("oidc_connection_waiting_message")
-                    color: DefaultStyle.main2_900
-                    font: Typography.h2
-                }
-                Text {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: UtilsCpp.formatDuration(AppCpp.remainingTimeBeforeOidcTimeout || 0)
-                    color: DefaultStyle.main2_900
-                    font: Typography.h3m
-                }
-                BigButton {
-                    Layout.alignment: Qt.AlignHCenter
-                    style: ButtonStyle.main
-                    text: qsTr("cancel")
-                    onClicked: AppCpp.lForceOidcTimeout()
-                }
-            }
-        }
-    }
-
-    Component {
-        id: mainStackViewComp
-        Control.StackView {
-            id: mainWindowStackView
-            objectName: "mainWindowStackView"
-
-            readonly property alias welcomePage: welcomePage
-            readonly property alias loginPage: loginPage
-            readonly property alias sipLoginPage: sipLoginPage
-            readonly property alias securityModePage: securityModePage
-
-            function proposeH264CodecsDownload() {
-                codecDownloader.model = downloadableVideoPayloadTypeProxy
-            }
-
-            // The video codecs that can be downloaded: each H264 one is proposed
-            // once after a sign-in, when the settings give its archive's digest
-            // (without one the download is refused anyway).
-            PayloadTypeProxy {
-                id: downloadableVideoPayloadTypeProxy
-                filterType: PayloadTypeProxy.Video | PayloadTypeProxy.Downloadable
-            }
-            Repeater {
-                id: codecDownloader
-                model: null
-                // Each row holds its codec in the role $modelData.
-                delegate: Item {
-                    readonly property var codec: $modelData
-                    Component.onCompleted: {
-                        if (codec && codec.core && codec.core.mimeType === "H264" && codec.core.downloadAllowed)
-                            Utils.openCodecOnlineInstallerDialog(mainWindow, codec.core)
-                    }
-                }
-            }
-
-            Component {
-                id: welcomePage
-                WelcomePage {
-                    onStartButtonPressed: {
-                        mainWindow.goToLogin()
-                        SettingsCpp.setFirstLaunch(false)
-                    }
-                }
-            }
-            Component {
-                id: loginPage
-                LoginPage {
-                    objectName: "loginPage"
-                    showBackButton: false
-                    onGoBack: mainWindow.openMainPage()
-                    onUseSIPButtonClicked: mainWindowStackView.push(sipLoginPage)
-                    onGoToRegister: mainWindowStackView.replace(registerPage)
-                    Control.StackView.onActivated: if (mainWindow.accountProxy && mainWindow.accountProxy.haveAccount) showBackButton = true
-                }
-            }
-            Component {
-                id: sipLoginPage
-                SIPLoginPage {
-                    objectName: "sipLoginPage"
-                    showBackButton: false
-                    onGoBack: ConstantsCpp.thirdPartySipAccounts ? mainWindow.openMainPage() : mainWindowStackView.pop()
-                    onGoToRegister: mainWindowStackView.replace(registerPage)
-                    Control.StackView.onActivated: if (!ConstantsCpp.thirdPartySipAccounts
-                                                           || (mainWindow.accountProxy && mainWindow.accountProxy.haveAccount))
-                                                       showBackButton = true
-                }
-            }
-            Component {
-                id: registerPage
-                RegisterPage {
-                    id: registerPageItem
-                    objectName: "registerPage"
-                    // The wait for the captcha validation, as an operation of the window's loading popup.
-                    property var validationLoading: null
-                    function endValidationLoading() {
-                        if (validationLoading !== null)
-                            mainWindow.closeLoadingPopup(validationLoading)
-                        validationLoading = null
-                    }
-                    onReturnToLogin: mainWindow.goToLogin()
-                    onBrowserValidationRequested: {
-                        endValidationLoading()
-                        validationLoading = mainWindow.showLoadingPopup(qsTr("captcha_validation_loading_message"), true,
-                                                                        function () {
-                                                                            registerPageItem.validationLoading = null
-                                                                            RegisterPageCpp.cancelRegistration()
-                                                                        })
-                    }
-                    Component.onDestruction: endValidationLoading()
-                    Connections {
-                        target: typeof RegisterPageCpp !== "undefined" ? RegisterPageCpp : null
-                        ignoreUnknownSignals: true
-                        function onNewAccountCreationSucceed(withEmail, address, sipIdentityAddress) {
-                            mainWindowStackView.push(checkingPage, {
-                                "registerWithEmail": withEmail,
-                                "address": address,
-                                "sipIdentityAddress": sipIdentityAddress
-                            })
-                        }
-                        function onRegisterNewAccountFailed(errorMessage) {
-                            mainWindow.showInformationPopup(qsTr("assistant_register_error_title"), errorMessage, false)
-                            registerPageItem.endValidationLoading()
-                        }
-                        function onTokenConversionSucceed() {
-                            registerPageItem.endValidationLoading()
-                        }
-                    }
-                }
-            }
-            Component {
-                id: checkingPage
-                RegisterCheckingPage {
-                    id: registerCheckingPage
-                    objectName: "registerCheckingPage"
-                    onReturnToRegister: {
-                        RegisterPageCpp.leaveLinking(sipIdentityAddress)
-                        mainWindowStackView.pop()
-                    }
-                    onSendCode: code => RegisterPageCpp.linkNewAccountUsingCode(code, registerWithEmail, sipIdentityAddress)
-                    Connections {
-                        target: typeof RegisterPageCpp !== "undefined" ? RegisterPageCpp : null
-                        ignoreUnknownSignals: true
-                        function onLinkingNewAccountWithCodeSucceed() {
-                            mainWindow.goToLogin()
-                            mainWindow.showInformationPopup(qsTr("assistant_register_success_title"),
-                                                            qsTr("assistant_register_success_message"), true)
-                        }
-                        function onLinkingNewAccountWithCodeFailed(errorMessage) {
-                            registerCheckingPage.errorMessage = ""
-                            registerCheckingPage.errorMessage = errorMessage.length > 0 ? errorMessage
-                                                                                        : qsTr("assistant_register_error_code")
-                        }
-                    }
-                }
-            }
-            Component {
-                id: securityModePage
-                SecurityModePage {
-                    id: securePage
-                    objectName: "securityModePage"
-                    onModeSelected: index => {
-                        console.info("[SelectMode]User: User selected mode " + (index === 0 ? "chiffrement" : "interoperable"))
-                        mainWindow.openMainPage()
-                    }
-                }
-            }
-        }
-    }
-
-    Component {
-        id: authenticationPopupComp
-        AuthenticationDialog {
-            id: dialog
-            objectName: "authenticationDialog"
-            onClosed: {
-                if (mainWindow.authenticationDialog === dialog)
-                    mainWindow.authenticationDialog = null
-                mainWindow.authenticationPopupOpened = false
-                dialog.destroy()
-                Qt.callLater(mainWindow._showNextAuthentication)
             }
         }
     }
