@@ -62,6 +62,26 @@ TestCase {
         waitForItemPolished(list)
         return button
     }
+    // Accounts come and go while the panel is closed (the cards are made and destroyed with the list's resets);
+    // it then opens with one card per account, each below the one before.
+    function test_accountsChangedWhileClosed() {
+        var button = createTemporaryObject(buttonComponent, testCase)
+        var list = button.popup.contentItem
+        tryCompare(list.accountProxy, "count", 2)
+        verify(realCores.account("\"Third Line\" <sip:third@127.0.0.1>") !== null)
+        tryCompare(list.accountProxy, "count", 3)
+        realCores.removeAccounts()
+        tryCompare(list.accountProxy, "count", 1)
+        verify(realCores.account("\"Second Line\" <" + second + ">") !== null)
+        tryCompare(list.accountProxy, "count", 2)
+        button.open()
+        tryCompare(button.popup, "opened", true)
+        tryVerify(function () { return card(list, 1) !== null })
+        waitForItemPolished(list)
+        compare(card(list, 2), null)
+        verify(card(list, 1).y >= card(list, 0).y + card(list, 0).height)
+        compare(card(list, 1).account.core.identityAddress, second)
+    }
     function card(list, index) {
         return findChild(list, "accountCard" + index)
     }

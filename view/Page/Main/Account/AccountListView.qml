@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import QtQuick.Dialogs
 import QtCore
 import UtilsCpp
@@ -11,7 +10,10 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 // account, the default one selected. A click on a card makes its account the
 // default; its settings button asks for the account's settings; its avatar
 // lets the user choose the account's picture.
-ColumnLayout {
+// A column, not a column layout: the cards come and go with the account list's
+// resets, and Qt's layout went on measuring a card already destroyed when the
+// panel opened (the window then hung).
+Column {
     id: mainItem
 
     // The accounts shown: the header's own list.
@@ -56,7 +58,7 @@ ColumnLayout {
             required property var modelData
             required property int index
             objectName: "accountCard" + index
-            Layout.preferredWidth: mainItem.childrenWidth
+            width: mainItem.childrenWidth
             account: modelData
             isSelected: !!modelData && !!mainItem.accountProxy && !!mainItem.accountProxy.defaultAccount && !!modelData.core
                         && modelData.core === mainItem.accountProxy.defaultAccount.core
