@@ -2901,10 +2901,6 @@ Jetzt installieren oder bis %3 verschieben?</translation>
 <context>
     <name>MainLayout</name>
     <message>
-        <source>bottom_navigation_calls_label</source>
-        <translation>Anrufe</translation>
-    </message>
-    <message>
         <source>call_action_start_new_call</source>
         <translation>Neuer Anruf</translation>
     </message>
@@ -2915,42 +2911,6 @@ Jetzt installieren oder bis %3 verschieben?</translation>
     <message>
         <source>drawer_menu_add_account</source>
         <translation>Konto hinzufügen</translation>
-    </message>
-    <message>
-        <source>information_popup_error_title</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>bottom_navigation_contacts_label</source>
-        <translation>Kontakte</translation>
-    </message>
-    <message>
-        <source>bottom_navigation_meetings_label</source>
-        <translation>Meetings</translation>
-    </message>
-    <message>
-        <source>open_calls_page_accessible_name</source>
-        <translation>Anrufseite öffnen</translation>
-    </message>
-    <message>
-        <source>open_contacts_page_accessible_name</source>
-        <translation>Kontaktseite öffnen</translation>
-    </message>
-    <message>
-        <source>open_conversations_page_accessible_name</source>
-        <translation>Unterhaltungen öffnen</translation>
-    </message>
-    <message>
-        <source>open_contact_page_accessible_name</source>
-        <translation>Besprechungsseite öffnen</translation>
-    </message>
-    <message>
-        <source>settings_title</source>
-        <translation>Einstellungen</translation>
-    </message>
-    <message>
-        <source>quit_app_question</source>
-        <translation>%1 beenden?</translation>
     </message>
     <message>
         <source>contact_editor_popup_abort_confirmation_title</source>
@@ -2969,65 +2929,35 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <translation>Speichern</translation>
     </message>
     <message>
-        <source>searchbar_placeholder_text</source>
-        <translation>Kontakt, Anruf suchen %1</translation>
-    </message>
-    <message>
-        <source>searchbar_placeholder_text_chat_feature_enabled</source>
-        <translation>oder Nachricht senden …</translation>
-    </message>
-    <message>
-        <source>searchbar_suggestions_accessible_name</source>
-        <translation>Suchvorschläge</translation>
-    </message>
-    <message>
-        <source>no_voicemail_uri_error_message</source>
-        <translation>Die Mailbox-Adresse ist nicht festgelegt.</translation>
-    </message>
-    <message>
-        <source>account_list_accessible_name</source>
-        <translation>Kontoliste</translation>
-    </message>
-    <message>
         <source>return_to_previous_page</source>
         <translation>Zurück</translation>
     </message>
+</context>
+<context>
+    <name>MainCallPanel</name>
     <message>
-        <source>Team</source>
-        <translation>Team</translation>
+        <source>CONFERENCE CALL</source>
+        <translation>TELEFONKONFERENZ</translation>
     </message>
     <message>
-        <source>Open team presence page</source>
-        <translation>Team-Anwesenheit öffnen</translation>
+        <source>Conference call</source>
+        <translation>Telefonkonferenz</translation>
     </message>
     <message>
-        <source>Chat</source>
-        <translation>Chat</translation>
+        <source>INCOMING CALL</source>
+        <translation>EINGEHENDER ANRUF</translation>
     </message>
     <message>
-        <source>Reporting</source>
-        <translation>Berichte</translation>
+        <source>OUTGOING CALL</source>
+        <translation>AUSGEHENDER ANRUF</translation>
     </message>
     <message>
-        <source>Open tenant reporting</source>
-        <translation>Berichte des Mandanten öffnen</translation>
+        <source>Open record</source>
+        <translation>Datensatz öffnen</translation>
     </message>
-    <message>
-        <source>Recordings</source>
-        <translation>Aufnahmen</translation>
-    </message>
-    <message>
-        <source>Open recordings page</source>
-        <translation>Aufnahmen öffnen</translation>
-    </message>
-    <message>
-        <source>Voicemail</source>
-        <translation>Mailbox</translation>
-    </message>
-    <message>
-        <source>Open voicemail page</source>
-        <translation>Mailbox öffnen</translation>
-    </message>
+</context>
+<context>
+    <name>MainHeaderActions</name>
     <message>
         <source>Call Pick-Up</source>
         <translation>Heranholen</translation>
@@ -3041,88 +2971,180 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <translation>Einen klingelnden Anruf heranholen (*98)</translation>
     </message>
     <message>
-        <source>NEW CALL</source>
-        <translation>NEUER ANRUF</translation>
+        <source>account_list_accessible_name</source>
+        <translation>Kontoliste</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>no_voicemail_uri_error_message</source>
+        <translation>Die Mailbox-Adresse ist nicht festgelegt.</translation>
+    </message>
+</context>
+<context>
+    <name>MainSearchBar</name>
+    <message>
+        <source>searchbar_placeholder_text</source>
+        <translation>Kontakt, Anruf suchen %1</translation>
+    </message>
+    <message>
+        <source>searchbar_placeholder_text_chat_feature_enabled</source>
+        <translation>oder Nachricht senden …</translation>
+    </message>
+    <message>
+        <source>searchbar_suggestions_accessible_name</source>
+        <translation>Suchvorschläge</translation>
+    </message>
+</context>
+<context>
+    <name>MainTabBar</name>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Open recordings page</source>
+        <translation>Aufnahmen öffnen</translation>
+    </message>
+    <message>
+        <source>Open team presence page</source>
+        <translation>Team-Anwesenheit öffnen</translation>
+    </message>
+    <message>
+        <source>Open tenant reporting</source>
+        <translation>Berichte des Mandanten öffnen</translation>
+    </message>
+    <message>
+        <source>Open voicemail page</source>
+        <translation>Mailbox öffnen</translation>
+    </message>
+    <message>
+        <source>Recordings</source>
+        <translation>Aufnahmen</translation>
+    </message>
+    <message>
+        <source>Reporting</source>
+        <translation>Berichte</translation>
+    </message>
+    <message>
+        <source>Team</source>
+        <translation>Team</translation>
+    </message>
+    <message>
+        <source>Voicemail</source>
+        <translation>Mailbox</translation>
+    </message>
+    <message>
+        <source>bottom_navigation_calls_label</source>
+        <translation>Anrufe</translation>
+    </message>
+    <message>
+        <source>bottom_navigation_contacts_label</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>bottom_navigation_meetings_label</source>
+        <translation>Meetings</translation>
+    </message>
+    <message>
+        <source>open_calls_page_accessible_name</source>
+        <translation>Anrufseite öffnen</translation>
+    </message>
+    <message>
+        <source>open_contact_page_accessible_name</source>
+        <translation>Besprechungsseite öffnen</translation>
+    </message>
+    <message>
+        <source>open_contacts_page_accessible_name</source>
+        <translation>Kontaktseite öffnen</translation>
+    </message>
+    <message>
+        <source>open_conversations_page_accessible_name</source>
+        <translation>Unterhaltungen öffnen</translation>
+    </message>
+    <message>
+        <source>quit_app_question</source>
+        <translation>%1 beenden?</translation>
+    </message>
+    <message>
+        <source>settings_title</source>
+        <translation>Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>PreCallDialer</name>
+    <message>
+        <source>CRM</source>
+        <translation>CRM</translation>
     </message>
     <message>
         <source>Enter a number or name</source>
         <translation>Nummer oder Namen eingeben</translation>
     </message>
     <message>
-        <source>CRM</source>
-        <translation>CRM</translation>
+        <source>NEW CALL</source>
+        <translation>NEUER ANRUF</translation>
     </message>
+</context>
+<context>
+    <name>CallPanelControls</name>
     <message>
-        <source>CONFERENCE CALL</source>
-        <translation>TELEFONKONFERENZ</translation>
-    </message>
-    <message>
-        <source>INCOMING CALL</source>
-        <translation>EINGEHENDER ANRUF</translation>
-    </message>
-    <message>
-        <source>OUTGOING CALL</source>
-        <translation>AUSGEHENDER ANRUF</translation>
-    </message>
-    <message>
-        <source>Conference call</source>
-        <translation>Telefonkonferenz</translation>
-    </message>
-    <message>
-        <source>Open record</source>
-        <translation>Datensatz öffnen</translation>
-    </message>
-    <message>
-        <source>Resume</source>
-        <translation>Fortsetzen</translation>
-    </message>
-    <message>
-        <source>Hold</source>
-        <translation>Halten</translation>
-    </message>
-    <message>
-        <source>Unmute</source>
-        <translation>Mikro an</translation>
-    </message>
-    <message>
-        <source>Mute</source>
-        <translation>Mikro aus</translation>
-    </message>
-    <message>
-        <source>Keypad</source>
-        <translation>Tastatur</translation>
-    </message>
-    <message>
-        <source>Blind Transfer</source>
-        <translation>Direkt vermitteln</translation>
+        <source>Add Call</source>
+        <translation>Anruf hinzufügen</translation>
     </message>
     <message>
         <source>Attended Transfer</source>
         <translation>Mit Rückfrage</translation>
     </message>
     <message>
-        <source>Add Call</source>
-        <translation>Anruf hinzufügen</translation>
+        <source>Blind Transfer</source>
+        <translation>Direkt vermitteln</translation>
     </message>
     <message>
-        <source>Conference</source>
-        <translation>Konferenz</translation>
+        <source>Cancel / Return to Original Call</source>
+        <translation>Abbrechen / Zurück zum ersten Anruf</translation>
     </message>
     <message>
-        <source>Join Conference</source>
-        <translation>Zur Konferenz verbinden</translation>
+        <source>Chat</source>
+        <translation>Chat</translation>
     </message>
     <message>
         <source>Complete Transfer</source>
         <translation>Vermittlung abschließen</translation>
     </message>
     <message>
+        <source>Conference</source>
+        <translation>Konferenz</translation>
+    </message>
+    <message>
         <source>End Second Call</source>
         <translation>Zweiten Anruf beenden</translation>
     </message>
     <message>
-        <source>Cancel / Return to Original Call</source>
-        <translation>Abbrechen / Zurück zum ersten Anruf</translation>
+        <source>Hold</source>
+        <translation>Halten</translation>
+    </message>
+    <message>
+        <source>Join Conference</source>
+        <translation>Zur Konferenz verbinden</translation>
+    </message>
+    <message>
+        <source>Keypad</source>
+        <translation>Tastatur</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Mikro aus</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Mikro an</translation>
     </message>
 </context>
 <context>

@@ -3287,10 +3287,6 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>MainLayout</name>
     <message>
-        <source>bottom_navigation_calls_label</source>
-        <translation>Calls</translation>
-    </message>
-    <message>
         <source>call_action_start_new_call</source>
         <translation>New call</translation>
     </message>
@@ -3301,42 +3297,6 @@ Install it now, or defer it until %3?</translation>
     <message>
         <source>drawer_menu_add_account</source>
         <translation>Add an account</translation>
-    </message>
-    <message>
-        <source>information_popup_error_title</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>bottom_navigation_contacts_label</source>
-        <translation>Contacts</translation>
-    </message>
-    <message>
-        <source>bottom_navigation_meetings_label</source>
-        <translation>Meetings</translation>
-    </message>
-    <message>
-        <source>open_calls_page_accessible_name</source>
-        <translation>Open calls pages</translation>
-    </message>
-    <message>
-        <source>open_contacts_page_accessible_name</source>
-        <translation>Open contacts page</translation>
-    </message>
-    <message>
-        <source>open_conversations_page_accessible_name</source>
-        <translation>Open conversations page</translation>
-    </message>
-    <message>
-        <source>open_contact_page_accessible_name</source>
-        <translation>Open meetings page</translation>
-    </message>
-    <message>
-        <source>settings_title</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>quit_app_question</source>
-        <translation>Quit %1 ?</translation>
     </message>
     <message>
         <source>contact_editor_popup_abort_confirmation_title</source>
@@ -3355,65 +3315,35 @@ Install it now, or defer it until %3?</translation>
         <translation>Save</translation>
     </message>
     <message>
-        <source>searchbar_placeholder_text</source>
-        <translation>Find contact, call %1</translation>
-    </message>
-    <message>
-        <source>searchbar_placeholder_text_chat_feature_enabled</source>
-        <translation>or send message …</translation>
-    </message>
-    <message>
-        <source>searchbar_suggestions_accessible_name</source>
-        <translation>Searchbar suggestions</translation>
-    </message>
-    <message>
-        <source>no_voicemail_uri_error_message</source>
-        <translation>The voicemail URI is not defined.</translation>
-    </message>
-    <message>
-        <source>account_list_accessible_name</source>
-        <translation>account list</translation>
-    </message>
-    <message>
         <source>return_to_previous_page</source>
         <translation>Back</translation>
     </message>
+</context>
+<context>
+    <name>MainCallPanel</name>
     <message>
-        <source>Team</source>
-        <translation>Team</translation>
+        <source>CONFERENCE CALL</source>
+        <translation>CONFERENCE CALL</translation>
     </message>
     <message>
-        <source>Open team presence page</source>
-        <translation>Open team presence page</translation>
+        <source>Conference call</source>
+        <translation>Conference call</translation>
     </message>
     <message>
-        <source>Chat</source>
-        <translation>Chat</translation>
+        <source>INCOMING CALL</source>
+        <translation>INCOMING CALL</translation>
     </message>
     <message>
-        <source>Reporting</source>
-        <translation>Reporting</translation>
+        <source>OUTGOING CALL</source>
+        <translation>OUTGOING CALL</translation>
     </message>
     <message>
-        <source>Open tenant reporting</source>
-        <translation>Open tenant reporting</translation>
+        <source>Open record</source>
+        <translation>Open record</translation>
     </message>
-    <message>
-        <source>Recordings</source>
-        <translation>Recordings</translation>
-    </message>
-    <message>
-        <source>Open recordings page</source>
-        <translation>Open recordings page</translation>
-    </message>
-    <message>
-        <source>Voicemail</source>
-        <translation>Voicemail</translation>
-    </message>
-    <message>
-        <source>Open voicemail page</source>
-        <translation>Open voicemail page</translation>
-    </message>
+</context>
+<context>
+    <name>MainHeaderActions</name>
     <message>
         <source>Call Pick-Up</source>
         <translation>Call Pick-Up</translation>
@@ -3427,88 +3357,180 @@ Install it now, or defer it until %3?</translation>
         <translation>Pick up a ringing call (*98)</translation>
     </message>
     <message>
-        <source>NEW CALL</source>
-        <translation>NEW CALL</translation>
+        <source>account_list_accessible_name</source>
+        <translation>account list</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>no_voicemail_uri_error_message</source>
+        <translation>The voicemail URI is not defined.</translation>
+    </message>
+</context>
+<context>
+    <name>MainSearchBar</name>
+    <message>
+        <source>searchbar_placeholder_text</source>
+        <translation>Find contact, call %1</translation>
+    </message>
+    <message>
+        <source>searchbar_placeholder_text_chat_feature_enabled</source>
+        <translation>or send message …</translation>
+    </message>
+    <message>
+        <source>searchbar_suggestions_accessible_name</source>
+        <translation>Searchbar suggestions</translation>
+    </message>
+</context>
+<context>
+    <name>MainTabBar</name>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Open recordings page</source>
+        <translation>Open recordings page</translation>
+    </message>
+    <message>
+        <source>Open team presence page</source>
+        <translation>Open team presence page</translation>
+    </message>
+    <message>
+        <source>Open tenant reporting</source>
+        <translation>Open tenant reporting</translation>
+    </message>
+    <message>
+        <source>Open voicemail page</source>
+        <translation>Open voicemail page</translation>
+    </message>
+    <message>
+        <source>Recordings</source>
+        <translation>Recordings</translation>
+    </message>
+    <message>
+        <source>Reporting</source>
+        <translation>Reporting</translation>
+    </message>
+    <message>
+        <source>Team</source>
+        <translation>Team</translation>
+    </message>
+    <message>
+        <source>Voicemail</source>
+        <translation>Voicemail</translation>
+    </message>
+    <message>
+        <source>bottom_navigation_calls_label</source>
+        <translation>Calls</translation>
+    </message>
+    <message>
+        <source>bottom_navigation_contacts_label</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>bottom_navigation_meetings_label</source>
+        <translation>Meetings</translation>
+    </message>
+    <message>
+        <source>open_calls_page_accessible_name</source>
+        <translation>Open calls pages</translation>
+    </message>
+    <message>
+        <source>open_contact_page_accessible_name</source>
+        <translation>Open meetings page</translation>
+    </message>
+    <message>
+        <source>open_contacts_page_accessible_name</source>
+        <translation>Open contacts page</translation>
+    </message>
+    <message>
+        <source>open_conversations_page_accessible_name</source>
+        <translation>Open conversations page</translation>
+    </message>
+    <message>
+        <source>quit_app_question</source>
+        <translation>Quit %1 ?</translation>
+    </message>
+    <message>
+        <source>settings_title</source>
+        <translation>Settings</translation>
+    </message>
+</context>
+<context>
+    <name>PreCallDialer</name>
+    <message>
+        <source>CRM</source>
+        <translation>CRM</translation>
     </message>
     <message>
         <source>Enter a number or name</source>
         <translation>Enter a number or name</translation>
     </message>
     <message>
-        <source>CRM</source>
-        <translation>CRM</translation>
+        <source>NEW CALL</source>
+        <translation>NEW CALL</translation>
     </message>
+</context>
+<context>
+    <name>CallPanelControls</name>
     <message>
-        <source>CONFERENCE CALL</source>
-        <translation>CONFERENCE CALL</translation>
-    </message>
-    <message>
-        <source>INCOMING CALL</source>
-        <translation>INCOMING CALL</translation>
-    </message>
-    <message>
-        <source>OUTGOING CALL</source>
-        <translation>OUTGOING CALL</translation>
-    </message>
-    <message>
-        <source>Conference call</source>
-        <translation>Conference call</translation>
-    </message>
-    <message>
-        <source>Open record</source>
-        <translation>Open record</translation>
-    </message>
-    <message>
-        <source>Resume</source>
-        <translation>Resume</translation>
-    </message>
-    <message>
-        <source>Hold</source>
-        <translation>Hold</translation>
-    </message>
-    <message>
-        <source>Unmute</source>
-        <translation>Unmute</translation>
-    </message>
-    <message>
-        <source>Mute</source>
-        <translation>Mute</translation>
-    </message>
-    <message>
-        <source>Keypad</source>
-        <translation>Keypad</translation>
-    </message>
-    <message>
-        <source>Blind Transfer</source>
-        <translation>Blind Transfer</translation>
+        <source>Add Call</source>
+        <translation>Add Call</translation>
     </message>
     <message>
         <source>Attended Transfer</source>
         <translation>Attended Transfer</translation>
     </message>
     <message>
-        <source>Add Call</source>
-        <translation>Add Call</translation>
+        <source>Blind Transfer</source>
+        <translation>Blind Transfer</translation>
     </message>
     <message>
-        <source>Conference</source>
-        <translation>Conference</translation>
+        <source>Cancel / Return to Original Call</source>
+        <translation>Cancel / Return to Original Call</translation>
     </message>
     <message>
-        <source>Join Conference</source>
-        <translation>Join Conference</translation>
+        <source>Chat</source>
+        <translation>Chat</translation>
     </message>
     <message>
         <source>Complete Transfer</source>
         <translation>Complete Transfer</translation>
     </message>
     <message>
+        <source>Conference</source>
+        <translation>Conference</translation>
+    </message>
+    <message>
         <source>End Second Call</source>
         <translation>End Second Call</translation>
     </message>
     <message>
-        <source>Cancel / Return to Original Call</source>
-        <translation>Cancel / Return to Original Call</translation>
+        <source>Hold</source>
+        <translation>Hold</translation>
+    </message>
+    <message>
+        <source>Join Conference</source>
+        <translation>Join Conference</translation>
+    </message>
+    <message>
+        <source>Keypad</source>
+        <translation>Keypad</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Unmute</translation>
     </message>
 </context>
 <context>

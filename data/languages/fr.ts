@@ -2901,10 +2901,6 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
 <context>
     <name>MainLayout</name>
     <message>
-        <source>bottom_navigation_calls_label</source>
-        <translation>Appels</translation>
-    </message>
-    <message>
         <source>call_action_start_new_call</source>
         <translation>Nouvel appel</translation>
     </message>
@@ -2915,42 +2911,6 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     <message>
         <source>drawer_menu_add_account</source>
         <translation>Ajouter un compte</translation>
-    </message>
-    <message>
-        <source>information_popup_error_title</source>
-        <translation>Erreur</translation>
-    </message>
-    <message>
-        <source>bottom_navigation_contacts_label</source>
-        <translation>Contacts</translation>
-    </message>
-    <message>
-        <source>bottom_navigation_meetings_label</source>
-        <translation>Réunions</translation>
-    </message>
-    <message>
-        <source>open_calls_page_accessible_name</source>
-        <translation>Ouvrir la page des appels</translation>
-    </message>
-    <message>
-        <source>open_contacts_page_accessible_name</source>
-        <translation>Ouvrir la page des contacts</translation>
-    </message>
-    <message>
-        <source>open_conversations_page_accessible_name</source>
-        <translation>Ouvrir la page des conversations</translation>
-    </message>
-    <message>
-        <source>open_contact_page_accessible_name</source>
-        <translation>Ouvrir la page des réunions</translation>
-    </message>
-    <message>
-        <source>settings_title</source>
-        <translation>Paramètres</translation>
-    </message>
-    <message>
-        <source>quit_app_question</source>
-        <translation>Quitter %1 ?</translation>
     </message>
     <message>
         <source>contact_editor_popup_abort_confirmation_title</source>
@@ -2969,65 +2929,35 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
         <translation>Enregistrer</translation>
     </message>
     <message>
-        <source>searchbar_placeholder_text</source>
-        <translation>Rechercher un contact, un appel %1</translation>
-    </message>
-    <message>
-        <source>searchbar_placeholder_text_chat_feature_enabled</source>
-        <translation>ou envoyer un message …</translation>
-    </message>
-    <message>
-        <source>searchbar_suggestions_accessible_name</source>
-        <translation>Suggestions de recherche</translation>
-    </message>
-    <message>
-        <source>no_voicemail_uri_error_message</source>
-        <translation>L&apos;adresse de la messagerie vocale n&apos;est pas définie.</translation>
-    </message>
-    <message>
-        <source>account_list_accessible_name</source>
-        <translation>liste des comptes</translation>
-    </message>
-    <message>
         <source>return_to_previous_page</source>
         <translation>Retour</translation>
     </message>
+</context>
+<context>
+    <name>MainCallPanel</name>
     <message>
-        <source>Team</source>
-        <translation>Équipe</translation>
+        <source>CONFERENCE CALL</source>
+        <translation>CONFÉRENCE TÉLÉPHONIQUE</translation>
     </message>
     <message>
-        <source>Open team presence page</source>
-        <translation>Ouvrir la présence de l&apos;équipe</translation>
+        <source>Conference call</source>
+        <translation>Conférence téléphonique</translation>
     </message>
     <message>
-        <source>Chat</source>
-        <translation>Messages</translation>
+        <source>INCOMING CALL</source>
+        <translation>APPEL ENTRANT</translation>
     </message>
     <message>
-        <source>Reporting</source>
-        <translation>Rapports</translation>
+        <source>OUTGOING CALL</source>
+        <translation>APPEL SORTANT</translation>
     </message>
     <message>
-        <source>Open tenant reporting</source>
-        <translation>Ouvrir les rapports de l&apos;organisation</translation>
+        <source>Open record</source>
+        <translation>Ouvrir la fiche</translation>
     </message>
-    <message>
-        <source>Recordings</source>
-        <translation>Enregistrements</translation>
-    </message>
-    <message>
-        <source>Open recordings page</source>
-        <translation>Ouvrir les enregistrements</translation>
-    </message>
-    <message>
-        <source>Voicemail</source>
-        <translation>Messagerie</translation>
-    </message>
-    <message>
-        <source>Open voicemail page</source>
-        <translation>Ouvrir la messagerie vocale</translation>
-    </message>
+</context>
+<context>
+    <name>MainHeaderActions</name>
     <message>
         <source>Call Pick-Up</source>
         <translation>Interception</translation>
@@ -3041,88 +2971,180 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
         <translation>Intercepter un appel qui sonne (*98)</translation>
     </message>
     <message>
-        <source>NEW CALL</source>
-        <translation>NOUVEL APPEL</translation>
+        <source>account_list_accessible_name</source>
+        <translation>liste des comptes</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>no_voicemail_uri_error_message</source>
+        <translation>L&apos;adresse de la messagerie vocale n&apos;est pas définie.</translation>
+    </message>
+</context>
+<context>
+    <name>MainSearchBar</name>
+    <message>
+        <source>searchbar_placeholder_text</source>
+        <translation>Rechercher un contact, un appel %1</translation>
+    </message>
+    <message>
+        <source>searchbar_placeholder_text_chat_feature_enabled</source>
+        <translation>ou envoyer un message …</translation>
+    </message>
+    <message>
+        <source>searchbar_suggestions_accessible_name</source>
+        <translation>Suggestions de recherche</translation>
+    </message>
+</context>
+<context>
+    <name>MainTabBar</name>
+    <message>
+        <source>Chat</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Open recordings page</source>
+        <translation>Ouvrir les enregistrements</translation>
+    </message>
+    <message>
+        <source>Open team presence page</source>
+        <translation>Ouvrir la présence de l&apos;équipe</translation>
+    </message>
+    <message>
+        <source>Open tenant reporting</source>
+        <translation>Ouvrir les rapports de l&apos;organisation</translation>
+    </message>
+    <message>
+        <source>Open voicemail page</source>
+        <translation>Ouvrir la messagerie vocale</translation>
+    </message>
+    <message>
+        <source>Recordings</source>
+        <translation>Enregistrements</translation>
+    </message>
+    <message>
+        <source>Reporting</source>
+        <translation>Rapports</translation>
+    </message>
+    <message>
+        <source>Team</source>
+        <translation>Équipe</translation>
+    </message>
+    <message>
+        <source>Voicemail</source>
+        <translation>Messagerie</translation>
+    </message>
+    <message>
+        <source>bottom_navigation_calls_label</source>
+        <translation>Appels</translation>
+    </message>
+    <message>
+        <source>bottom_navigation_contacts_label</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>bottom_navigation_meetings_label</source>
+        <translation>Réunions</translation>
+    </message>
+    <message>
+        <source>open_calls_page_accessible_name</source>
+        <translation>Ouvrir la page des appels</translation>
+    </message>
+    <message>
+        <source>open_contact_page_accessible_name</source>
+        <translation>Ouvrir la page des réunions</translation>
+    </message>
+    <message>
+        <source>open_contacts_page_accessible_name</source>
+        <translation>Ouvrir la page des contacts</translation>
+    </message>
+    <message>
+        <source>open_conversations_page_accessible_name</source>
+        <translation>Ouvrir la page des conversations</translation>
+    </message>
+    <message>
+        <source>quit_app_question</source>
+        <translation>Quitter %1 ?</translation>
+    </message>
+    <message>
+        <source>settings_title</source>
+        <translation>Paramètres</translation>
+    </message>
+</context>
+<context>
+    <name>PreCallDialer</name>
+    <message>
+        <source>CRM</source>
+        <translation>CRM</translation>
     </message>
     <message>
         <source>Enter a number or name</source>
         <translation>Saisissez un numéro ou un nom</translation>
     </message>
     <message>
-        <source>CRM</source>
-        <translation>CRM</translation>
+        <source>NEW CALL</source>
+        <translation>NOUVEL APPEL</translation>
     </message>
+</context>
+<context>
+    <name>CallPanelControls</name>
     <message>
-        <source>CONFERENCE CALL</source>
-        <translation>CONFÉRENCE TÉLÉPHONIQUE</translation>
-    </message>
-    <message>
-        <source>INCOMING CALL</source>
-        <translation>APPEL ENTRANT</translation>
-    </message>
-    <message>
-        <source>OUTGOING CALL</source>
-        <translation>APPEL SORTANT</translation>
-    </message>
-    <message>
-        <source>Conference call</source>
-        <translation>Conférence téléphonique</translation>
-    </message>
-    <message>
-        <source>Open record</source>
-        <translation>Ouvrir la fiche</translation>
-    </message>
-    <message>
-        <source>Resume</source>
-        <translation>Reprendre</translation>
-    </message>
-    <message>
-        <source>Hold</source>
-        <translation>Attente</translation>
-    </message>
-    <message>
-        <source>Unmute</source>
-        <translation>Réactiver</translation>
-    </message>
-    <message>
-        <source>Mute</source>
-        <translation>Muet</translation>
-    </message>
-    <message>
-        <source>Keypad</source>
-        <translation>Clavier</translation>
-    </message>
-    <message>
-        <source>Blind Transfer</source>
-        <translation>Transfert direct</translation>
+        <source>Add Call</source>
+        <translation>Ajouter un appel</translation>
     </message>
     <message>
         <source>Attended Transfer</source>
         <translation>Transfert supervisé</translation>
     </message>
     <message>
-        <source>Add Call</source>
-        <translation>Ajouter un appel</translation>
+        <source>Blind Transfer</source>
+        <translation>Transfert direct</translation>
     </message>
     <message>
-        <source>Conference</source>
-        <translation>Conférence</translation>
+        <source>Cancel / Return to Original Call</source>
+        <translation>Annuler / Revenir à l&apos;appel initial</translation>
     </message>
     <message>
-        <source>Join Conference</source>
-        <translation>Réunir en conférence</translation>
+        <source>Chat</source>
+        <translation>Messages</translation>
     </message>
     <message>
         <source>Complete Transfer</source>
         <translation>Terminer le transfert</translation>
     </message>
     <message>
+        <source>Conference</source>
+        <translation>Conférence</translation>
+    </message>
+    <message>
         <source>End Second Call</source>
         <translation>Terminer le second appel</translation>
     </message>
     <message>
-        <source>Cancel / Return to Original Call</source>
-        <translation>Annuler / Revenir à l&apos;appel initial</translation>
+        <source>Hold</source>
+        <translation>Attente</translation>
+    </message>
+    <message>
+        <source>Join Conference</source>
+        <translation>Réunir en conférence</translation>
+    </message>
+    <message>
+        <source>Keypad</source>
+        <translation>Clavier</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Muet</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Réactiver</translation>
     </message>
 </context>
 <context>

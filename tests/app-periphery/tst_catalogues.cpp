@@ -915,8 +915,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QList<std::array<const char *, 4>> rows = {
                 {"de_DE", "LoginPage", "assistant_login_remote_provisioning", "Fernkonfiguration"},
-                {"de_DE", "MainLayout", "Hold", "Halten"},
-                {"de_DE", "MainLayout", "Voicemail", "Mailbox"},
+                {"de_DE", "CallPanelControls", "Hold", "Halten"},
+                {"de_DE", "MainTabBar", "Voicemail", "Mailbox"},
                 {"de_DE", "CallPage", "call_history_empty_title", "Leerer Anrufverlauf"},
                 {"de_DE", "CallsWindow", "Answer", "Annehmen"},
                 {"de_DE", "CallsWindow", "call_transfer_confirm_dialog_tittle", "Vermittlung bestätigen"},
@@ -938,7 +938,7 @@ private slots:
                 {"fr_FR", "CallCore", "call_stats_jitter_buffer_label", "Tampon de gigue : %1 ms"},
                 {"fr_FR", "ToolModel", "conference_invitation", "Invitation à une réunion"},
                 {"fr_FR", "LoginPage", "assistant_login_remote_provisioning", "Configuration à distance"},
-                {"fr_FR", "MainLayout", "Hold", "Attente"},
+                {"fr_FR", "CallPanelControls", "Hold", "Attente"},
                 {"fr_FR", "CallsWindow", "Answer", "Répondre"},
                 {"fr_FR", "SettingsPage", "settings_title", "Paramètres"},
                 {"fr_FR", "HelpPage", "help_title", "Aide"},

@@ -1,0 +1,30 @@
+import QtQuick
+import Talvio
+
+// The states of a call as the main layout's call panel and its CRM tracking read them: from the call itself, since
+// handlers run before the bindings that follow the call catch up.
+QtObject {
+    function stateOf(call) {
+        return call && call.core ? call.core.state : TalvioEnums.CallState.Idle
+    }
+    function isTerminal(state) {
+        return state === TalvioEnums.CallState.Idle || state === TalvioEnums.CallState.End
+                || state === TalvioEnums.CallState.Released || state === TalvioEnums.CallState.Error
+    }
+    function isRinging(state) {
+        return state === TalvioEnums.CallState.IncomingReceived || state === TalvioEnums.CallState.IncomingEarlyMedia
+                || state === TalvioEnums.CallState.PushIncomingReceived
+    }
+    function isIncoming(call) {
+        return !!call && !!call.core && (call.core.dir === TalvioEnums.CallDir.Incoming || isRinging(call.core.state))
+    }
+    // Whether the call has been answered and still goes on: ringing, calling out and early media do not count.
+    function isAnswered(call) {
+        var state = stateOf(call)
+        if (!call || isTerminal(state) || isRinging(state))
+            return false
+        return [TalvioEnums.CallState.OutgoingInit, TalvioEnums.CallState.OutgoingProgress,
+                TalvioEnums.CallState.OutgoingRinging, TalvioEnums.CallState.OutgoingEarlyMedia,
+                TalvioEnums.CallState.IncomingEarlyMedia].indexOf(state) < 0
+    }
+}

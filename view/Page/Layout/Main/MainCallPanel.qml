@@ -1,0 +1,331 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import QtQuick.Layouts
+import UtilsCpp
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// The current call: who it is with, its state and time, and its controls.
+// It also follows each call into the CRM: look-up while it rings, and one
+// activity logged at the call's real end.
+Rectangle {
+    id: embeddedCallPanel
+    objectName: "embeddedCallPanel"
+
+    // The calls of the program (a call proxy), the CRM front (null without one) and the account whose agent name
+    // the CRM activities carry.
+    property var callsModel: null
+    property var crm: null
+    property var defaultAccount: null
+
+    // The user asks for the chat with the call's remote address.
+    signal chatRequested(string address)
+
+    width: Utils.getSizeWithScreenRatio(410)
+    visible: !!callSession.conference || (!!currentCall && !isTerminalState)
+    color: "#303641"
+    border.width: 1
+    border.color: "#48515f"
+
+    property var currentCall: callsModel && callsModel.currentCall ? callsModel.currentCall : null
+    property var callSession: callsModel && callsModel.callSession || ({})
+    property int callsCount: callsModel ? callsModel.count : 0
+    readonly property bool compactControls: toolsMode !== "" || !!callSession.active
+    readonly property int callState: callStates.stateOf(currentCall)
+    readonly property bool isTerminalState: callStates.isTerminal(callState)
+    readonly property bool ringing: callStates.isRinging(callState)
+    readonly property bool isIncoming: callStates.isIncoming(currentCall)
+    property string toolsMode: ""
+    // The kept profile picture of one of the user's accounts whose extension (or number) is the caller's;
+    // empty otherwise, and the contact avatar shows. Looked up again whenever the pictures change.
+    readonly property string extensionAvatar: {
+        var revision = ProfileAvatarsCpp.revision
+        if (!currentCall || !currentCall.core)
+            return ""
+        var found = ProfileAvatarsCpp.lookup(UtilsCpp.getUsername(currentCall.core.remoteAddress || ""))
+        return found.length > 0 ? found : ProfileAvatarsCpp.lookup(remoteNumber())
+    }
+    // The CRM match counts for this panel only when it answers the look-up of
+    // the current call's own address.
+    readonly property bool crmMatchIsCurrent: !!currentCall && !!currentCall.core && crmTracker.isCrmMatchFor(
+                                                  currentCall.core.remoteAddress)
+
+    function remoteNumber() {
+        if (!currentCall || !currentCall.core)
+            return ""
+        var text = currentCall.core.remoteAddress || ""
+        if (text.toLowerCase().startsWith("sip:"))
+            text = text.substring(4)
+        var at = text.indexOf("@")
+        if (at >= 0)
+            text = text.substring(0, at)
+        if (text.startsWith("\""))
+            text = text.substring(1)
+        if (text.endsWith("\""))
+            text = text.substring(0, text.length - 1)
+        return text
+    }
+    function headingText() {
+        if (callSession.conference)
+            return qsTr("CONFERENCE CALL")
+        if (ringing || isIncoming)
+            return qsTr("INCOMING CALL")
+        return qsTr("OUTGOING CALL")
+    }
+    function nameText() {
+        if (callSession.conference)
+            return qsTr("Conference call")
+        if (crmMatchIsCurrent)
+            return embeddedCallPanel.crm.matchedName
+        return currentCall && currentCall.core ? currentCall.core.remoteName : ""
+    }
+    function numberText() {
+        if (crmMatchIsCurrent && embeddedCallPanel.crm.matchedPhone)
+            return embeddedCallPanel.crm.matchedPhone
+        return remoteNumber()
+    }
+
+    onToolsModeChanged: callPanelScroll.contentY = 0
+    onCurrentCallChanged: {
+        toolsMode = ""
+        callPanelScroll.contentY = 0
+    }
+
+    // The CRM tracking of the calls; what the tests and the rest of the layout reach of it.
+    property alias crmRecords: crmTracker.crmRecords
+    property alias crmFinalLookupTimeout: crmTracker.crmFinalLookupTimeout
+    // Whether a call is still in the list and not ended.
+    property alias callAlive: crmTracker.callAlive
+    function callIdOf(call) {
+        return crmTracker.callIdOf(call)
+    }
+    function crmCallEnded(callId) {
+        crmTracker.crmCallEnded(callId)
+    }
+    CallStates {
+        id: callStates
+    }
+    CallCrmTracker {
+        id: crmTracker
+        crm: embeddedCallPanel.crm
+        callsModel: embeddedCallPanel.callsModel
+        currentCall: embeddedCallPanel.currentCall
+        defaultAccount: embeddedCallPanel.defaultAccount
+        active: embeddedCallPanel.visible
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: 1
+        color: "#596270"
+    }
+    Flickable {
+        id: callPanelScroll
+        readonly property real bottomInset: Utils.getSizeWithScreenRatio(embeddedCallPanel.compactControls ? 16 : 26)
+        anchors.fill: parent
+        clip: true
+        contentWidth: width
+        contentHeight: callPanelContent.height + callPanelContent.y + bottomInset
+        boundsBehavior: Flickable.StopAtBounds
+        flickableDirection: Flickable.VerticalFlick
+        Control.ScrollBar.vertical: Control.ScrollBar {}
+
+        ColumnLayout {
+            id: callPanelContent
+            x: Utils.getSizeWithScreenRatio(28)
+            y: Utils.getSizeWithScreenRatio(embeddedCallPanel.compactControls ? 16 : 30)
+            width: callPanelScroll.width - 2 * x
+            height: Math.max(implicitHeight, callPanelScroll.height - y - callPanelScroll.bottomInset)
+            spacing: Utils.getSizeWithScreenRatio(embeddedCallPanel.compactControls ? 8 : 12)
+
+            Text {
+                objectName: "callPanelHeading"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: embeddedCallPanel.headingText()
+                color: embeddedCallPanel.isIncoming ? "#7ec7ff" : "#78dfaa"
+                font.pixelSize: Utils.getSizeWithScreenRatio(11)
+                font.weight: Font.DemiBold
+                font.letterSpacing: 1.2
+            }
+            Item {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: Utils.getSizeWithScreenRatio(12)
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(92)
+                Layout.preferredHeight: Layout.preferredWidth
+                visible: !embeddedCallPanel.compactControls
+                Avatar {
+                    objectName: "callPanelAvatar"
+                    anchors.fill: parent
+                    visible: embeddedCallPanel.extensionAvatar.length === 0
+                    call: embeddedCallPanel.currentCall
+                    displayNameVal: embeddedCallPanel.crmMatchIsCurrent
+                                    ? embeddedCallPanel.crm.matchedName
+                                    : embeddedCallPanel.currentCall && embeddedCallPanel.currentCall.core
+                                      ? embeddedCallPanel.currentCall.core.remoteName : ""
+                }
+                Image {
+                    id: embeddedPortalCallerImage
+                    anchors.fill: parent
+                    visible: false
+                    layer.enabled: true
+                    source: embeddedCallPanel.extensionAvatar
+                    sourceSize.width: width
+                    sourceSize.height: height
+                    fillMode: Image.PreserveAspectCrop
+                    mipmap: true
+                }
+                ShaderEffect {
+                    objectName: "callPanelPortalPicture"
+                    anchors.fill: parent
+                    visible: embeddedCallPanel.extensionAvatar.length > 0
+                    property variant src: embeddedPortalCallerImage
+                    property real edge: 0.9
+                    property real edgeSoftness: 0.9
+                    property real radius: width / 2
+                    property real shadowSoftness: 0.5
+                    property real shadowOffset: 0.01
+                    fragmentShader: "qrc:/data/shaders/roundEffect.frag.qsb"
+                }
+            }
+            Text {
+                objectName: "callPanelName"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: embeddedCallPanel.nameText()
+                color: "#FFFFFF"
+                font.pixelSize: Utils.getSizeWithScreenRatio(embeddedCallPanel.compactControls ? 20 : 25)
+                font.weight: Font.DemiBold
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "callPanelNumber"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                visible: !embeddedCallPanel.callSession.conference
+                text: embeddedCallPanel.numberText()
+                color: "#d1d7df"
+                font.pixelSize: Utils.getSizeWithScreenRatio(17)
+            }
+            Text {
+                objectName: "callPanelTime"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: embeddedCallPanel.currentCall && embeddedCallPanel.currentCall.core
+                      ? UtilsCpp.formatElapsedTime(embeddedCallPanel.currentCall.core.duration) : ""
+                color: "#aab2bd"
+                font.pixelSize: Utils.getSizeWithScreenRatio(14)
+            }
+            Control.Button {
+                id: openRecordButton
+                objectName: "openCrmRecordButton"
+                Layout.alignment: Qt.AlignHCenter
+                visible: !embeddedCallPanel.callSession.conference && embeddedCallPanel.crmMatchIsCurrent
+                hoverEnabled: true
+                text: qsTr("Open record")
+                contentItem: Text {
+                    text: openRecordButton.text
+                    color: "#FFFFFF"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: 6
+                    color: openRecordButton.hovered ? "#398ac5" : "#2878b5"
+                }
+                onClicked: embeddedCallPanel.crm.openMatchedRecord()
+            }
+            Item {
+                Layout.fillHeight: true
+                Layout.minimumHeight: Utils.getSizeWithScreenRatio(8)
+            }
+            CallPanelControls {
+                Layout.fillWidth: true
+                spacing: callPanelContent.spacing
+                call: embeddedCallPanel.currentCall
+                callsModel: embeddedCallPanel.callsModel
+                session: embeddedCallPanel.callSession
+                callsCount: embeddedCallPanel.callsCount
+                callState: embeddedCallPanel.callState
+                toolsMode: embeddedCallPanel.toolsMode
+                compact: embeddedCallPanel.compactControls
+                onToolToggled: tool => embeddedCallPanel.toolsMode = embeddedCallPanel.toolsMode === tool ? "" : tool
+                onChatRequested: address => embeddedCallPanel.chatRequested(address)
+            }
+            InCallKeypad {
+                id: embeddedKeypad
+                objectName: "embeddedKeypad"
+                Layout.fillWidth: true
+                Layout.preferredHeight: implicitHeight
+                visible: embeddedCallPanel.toolsMode !== ""
+                staffDirectory: typeof AppCpp !== "undefined" && AppCpp ? (AppCpp.blfPresence || null) : null
+                mode: embeddedCallPanel.toolsMode !== "" ? embeddedCallPanel.toolsMode : "keypad"
+                uiScale: Utils.getSizeWithScreenRatio(100) / 100
+                callAvailable: !!embeddedCallPanel.currentCall && !embeddedCallPanel.isTerminalState
+                               && !embeddedCallPanel.ringing
+                onToneRequested: digit => embeddedCallPanel.currentCall.core.lSendDtmf(digit)
+                onTransferRequested: destination => {
+                    embeddedCallPanel.currentCall.core.lTransferCall(destination)
+                    embeddedCallPanel.toolsMode = ""
+                }
+                onAddCallRequested: destination => {
+                    embeddedCallPanel.callsModel.lAddCall(destination)
+                    embeddedCallPanel.toolsMode = ""
+                }
+                onConsultRequested: destination => {
+                    embeddedCallPanel.callsModel.lStartSecondCall(destination, false)
+                    embeddedCallPanel.toolsMode = ""
+                }
+                onConferenceRequested: destination => {
+                    embeddedCallPanel.callsModel.lStartSecondCall(destination, true)
+                    embeddedCallPanel.toolsMode = ""
+                }
+                onCloseRequested: embeddedCallPanel.toolsMode = ""
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: Utils.getSizeWithScreenRatio(4)
+                spacing: Utils.getSizeWithScreenRatio(24)
+                Control.Button {
+                    objectName: "callAnswer"
+                    Layout.preferredWidth: 62
+                    Layout.preferredHeight: 62
+                    visible: embeddedCallPanel.ringing
+                    background: Rectangle {
+                        radius: width / 2
+                        color: "#45bb65"
+                    }
+                    contentItem: EffectImage {
+                        imageSource: AppIcons.phone
+                        colorizationColor: "#FFFFFF"
+                    }
+                    onClicked: embeddedCallPanel.currentCall.core.lAccept(false)
+                }
+                Control.Button {
+                    id: hangUpButton
+                    objectName: "callHangUp"
+                    Layout.preferredWidth: 62
+                    Layout.preferredHeight: 62
+                    hoverEnabled: true
+                    background: Rectangle {
+                        radius: width / 2
+                        color: hangUpButton.hovered ? "#ec6868" : "#df4f4f"
+                    }
+                    contentItem: EffectImage {
+                        imageSource: AppIcons.endCall
+                        colorizationColor: "#FFFFFF"
+                    }
+                    onClicked: {
+                        if (embeddedCallPanel.callSession.conference)
+                            embeddedCallPanel.callsModel.lEndConference()
+                        else if (embeddedCallPanel.currentCall && embeddedCallPanel.currentCall.core)
+                            embeddedCallPanel.currentCall.core.lTerminate()
+                    }
+                }
+            }
+        }
+    }
+}

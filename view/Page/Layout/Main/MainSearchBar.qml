@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import UtilsCpp
+import SettingsCpp
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// The search bar of the main header and its results: the contacts, addresses and suggestions that match the text
+// typed, shown under the bar while it holds text. Enter calls the first result; the arrows move into the list.
+SearchBar {
+    id: magicSearchBar
+    objectName: "magicSearchBar"
+    placeholderText: qsTr("searchbar_placeholder_text").arg(
+                         SettingsCpp.disableChatFeature
+                         ? "…" : qsTr("searchbar_placeholder_text_chat_feature_enabled"))
+    focusedBorderColor: "#4896D2"
+    numericPadButton.visible: text.length === 0
+    numericPadButton.checkable: false
+    handleNumericPadPopupButtonsPressed: false
+    onTextChanged: {
+        if (text.length > 0)
+            listPopup.open()
+        else
+            listPopup.close()
+    }
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+            if (listPopup.visible)
+                contactList.forceActiveFocus()
+            event.accepted = true
+            return
+        }
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            var first = contactList.getFirstContact()
+            if (first && first.searchResultItem) {
+                var contact = first.searchResultItem
+                console.log("Enter pressed from magic search bar, calling",
+                            contact.core ? contact.core.defaultAddress : "")
+                var window = UtilsCpp.getMainWindow()
+                if (window)
+                    window.startCallWithContact(contact, false)
+            }
+        }
+        event.accepted = false
+    }
+
+    Popup {
+        id: listPopup
+        objectName: "searchSuggestionsPopup"
+        readonly property real maxHeight: Utils.getSizeWithScreenRatio(400)
+        width: magicSearchBar.width
+        x: 0
+        y: magicSearchBar.height
+        height: Math.min(contactList.contentHeight, maxHeight) + topPadding + bottomPadding
+        topPadding: Utils.getSizeWithScreenRatio(20)
+        bottomPadding: Utils.getSizeWithScreenRatio(contactList.haveContacts ? 20 : 10)
+        leftPadding: Utils.getSizeWithScreenRatio(20)
+        rightPadding: Utils.getSizeWithScreenRatio(8)
+        background: Item {
+            anchors.fill: parent
+            Rectangle {
+                id: popupBg
+                anchors.fill: parent
+                radius: Utils.getSizeWithScreenRatio(16)
+                color: DefaultStyle.grey_0
+                border.color: DefaultStyle.main1_500_main
+                border.width: contactList.activeFocus ? 2 : 0
+            }
+            MultiEffect {
+                anchors.fill: popupBg
+                source: popupBg
+                shadowEnabled: true
+                shadowBlur: 0.1
+                shadowColor: DefaultStyle.grey_1000
+                shadowOpacity: 0.1
+            }
+        }
+        contentItem: AllContactListView {
+            id: contactList
+            width: listPopup.width - listPopup.leftPadding - listPopup.rightPadding
+            itemsRightMargin: Utils.getSizeWithScreenRatio(5)
+            showInitials: false
+            showContactMenu: false
+            showActions: true
+            showFavorites: false
+            selectionEnabled: false
+            searchOnEmpty: false
+            sectionsPixelSize: Typography.p2.pixelSize
+            sectionsWeight: Typography.p2.weight
+            searchBarText: magicSearchBar.text
+            Accessible.name: qsTr("searchbar_suggestions_accessible_name")
+        }
+    }
+}
