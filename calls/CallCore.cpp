@@ -561,7 +561,7 @@ void CallCore::findRemoteFriend(QSharedPointer<CallCore> me) {
     auto search = core->createMagicSearch();
     if (!search) return;
     search->setLimitedSearch(true);
-    mRemoteMagicSearchModel = Utils::makeQObject_ptr<MagicSearchModel>(search);
+    mRemoteMagicSearchModel = coreModel->createMagicSearchModel(search);
     mRemoteMagicSearchModel->setListener(
             std::shared_ptr<talvio::MagicSearchListener>(mRemoteMagicSearchModel, mRemoteMagicSearchModel.get()));
     mRemoteMagicSearchConnection = SafeConnection<CallCore, MagicSearchModel>::create(me, mRemoteMagicSearchModel);
