@@ -1560,6 +1560,15 @@ AccountGui *App::getCurrentAccount() {
 
 QSharedPointer<CallList> App::getCallList() const { return mCallList; }
 
+QString App::getCurrentCallId() const {
+    auto current = mCallList ? mCallList->getCurrentCallCore() : nullptr;
+    return current ? current->getCallId() : QString();
+}
+
+void App::updateHaveNonAdminMeeting() {
+    if (mCallList) mCallList->updateHaveNonAdminMeeting();
+}
+
 void App::setCallList(QSharedPointer<CallList> data) {
     if (mCallList == data) return;
     mCallList = data;

@@ -177,6 +177,8 @@ public:
     Q_INVOKABLE AccountList *getAccounts() const;
     AccountGui *getCurrentAccount();
     QSharedPointer<CallList> getCallList() const override;
+    QString getCurrentCallId() const override;
+    void updateHaveNonAdminMeeting() override;
     void setCallList(QSharedPointer<CallList> data);
     Q_INVOKABLE CallList *getCalls() const;
     QSharedPointer<ChatList> getChatList() const override;

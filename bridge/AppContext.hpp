@@ -46,6 +46,11 @@ public:
     virtual QSharedPointer<AccountList> getAccountList() const = 0;
     virtual void setAccountList(QSharedPointer<AccountList> data) = 0;
     virtual QSharedPointer<CallList> getCallList() const = 0;
+    // For the calls themselves, over the call list above: the call identifier of its current call (empty without a
+    // call list or a current call), and a new check of whether a meeting somebody else runs is live (nothing without
+    // a call list). A context that returns a call list overrides both.
+    virtual QString getCurrentCallId() const { return {}; }
+    virtual void updateHaveNonAdminMeeting() {}
     virtual QSharedPointer<ChatList> getChatList() const = 0;
     virtual ChatGui *getCurrentChat() const = 0;
     // The window that shows the current conversation (none: the main window).
