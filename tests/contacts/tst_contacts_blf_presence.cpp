@@ -108,8 +108,8 @@ public:
         QObject::connect(&mTimer, &QTimer::timeout, [this]() { mCore->iterate(); });
         mTimer.start(10);
         mAccount = addAccount(mCore, user, registrarPort);
-        return mAccount &&
-               QTest::qWaitFor([this] { return mAccount->getState() == talvio::RegistrationState::Ok; }, 8000);
+        return mAccount && QTest::qWaitFor([this] { return mAccount->getState() == talvio::RegistrationState::Ok; },
+                                           brevane::test::WaitCeilingMs);
     }
     static std::shared_ptr<talvio::Account> addAccount(const std::shared_ptr<talvio::Core> &core, const QString &user,
                                                        int registrarPort) {
@@ -137,7 +137,7 @@ public:
                         if (call->getState() == talvio::Call::State::IncomingReceived) found = call;
                     return bool(found);
                 },
-                8000);
+                brevane::test::WaitCeilingMs);
         return found;
     }
 
@@ -247,7 +247,7 @@ private Q_SLOTS:
                     mSip.run([&]() { ok = account->getState() == talvio::RegistrationState::Ok; });
                     return ok;
                 },
-                8000));
+                brevane::test::WaitCeilingMs));
         QVERIFY(mAlice.start(mDir, "alice", mPort));
         QVERIFY(mZoe.start(mDir, "201-acme", mPort));
         // The PBX's feature code for do-not-disturb answered by a user agent of the test.
@@ -266,11 +266,12 @@ private Q_SLOTS:
     void callStatesReachTheTeamRow() {
         RemotePhonebookSync sync;
         sync.onCoreStartedChanged(true);
-        QVERIFY(QTest::qWaitFor([&] { return sync.rowCount() == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return sync.rowCount() == 1; }, brevane::test::WaitCeilingMs));
         const QModelIndex row = sync.index(0);
         QCOMPARE(row.data(RemotePhonebookSync::BlfAddressRole).toString(),
                  QStringLiteral("sip:201-acme@127.0.0.1:%1").arg(mPort));
-        QVERIFY2(QTest::qWaitFor([&] { return kamailioLog().contains("SUBSCRIBE dialog for 201-acme"); }, 8000),
+        QVERIFY2(QTest::qWaitFor([&] { return kamailioLog().contains("SUBSCRIBE dialog for 201-acme"); },
+                                 brevane::test::WaitCeilingMs),
                  qPrintable(kamailioLog().right(2000)));
         QStringList states;
         connect(&sync, &QAbstractItemModel::dataChanged, this,
@@ -280,14 +281,16 @@ private Q_SLOTS:
         QVERIFY(call);
         auto incoming = mZoe.incoming();
         QVERIFY(incoming);
-        QVERIFY2(QTest::qWaitFor([&] { return states.contains("ringing"); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return states.contains("ringing"); }, brevane::test::WaitCeilingMs),
                  qPrintable(states.join(',') + kamailioLog().right(2000)));
         QCOMPARE(row.data(RemotePhonebookSync::StatusTextRole).toString(), QStringLiteral("Ringing"));
         QCOMPARE(incoming->accept(), 0);
-        QVERIFY2(QTest::qWaitFor([&] { return row.data(RemotePhonebookSync::StatusRole) == "busy"; }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return row.data(RemotePhonebookSync::StatusRole) == "busy"; },
+                                 brevane::test::WaitCeilingMs),
                  qPrintable(states.join(',')));
         QCOMPARE(call->terminate(), 0);
-        QVERIFY2(QTest::qWaitFor([&] { return row.data(RemotePhonebookSync::StatusRole) == "available"; }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return row.data(RemotePhonebookSync::StatusRole) == "available"; },
+                                 brevane::test::WaitCeilingMs),
                  qPrintable(states.join(',')));
         const int ringing = int(states.indexOf("ringing")), busy = int(states.indexOf("busy"));
         QVERIFY(ringing >= 0 && busy > ringing && states.lastIndexOf("available") > busy);
@@ -313,15 +316,17 @@ private Q_SLOTS:
         QSignalSpy notices(&sync, &RemotePhonebookSync::deskPhoneRingingNotice);
         QSignalSpy lookups(&sync, &RemotePhonebookSync::crmLookupRequested);
         sync.onCoreStartedChanged(true);
-        QVERIFY(QTest::qWaitFor([&] { return sync.rowCount() == 1 && sync.getCtiAvailable(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return sync.rowCount() == 1 && sync.getCtiAvailable(); },
+                                brevane::test::WaitCeilingMs));
         const QModelIndex row = sync.index(0);
-        QVERIFY(QTest::qWaitFor([&] { return row.data(RemotePhonebookSync::StatusRole) == "available"; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return row.data(RemotePhonebookSync::StatusRole) == "available"; },
+                                brevane::test::WaitCeilingMs));
 
         auto call = mAlice.core()->invite(QStringLiteral("sip:201-acme@127.0.0.1:%1").arg(mPort).toStdString());
         QVERIFY(call);
         auto incoming = mZoe.incoming();
         QVERIFY(incoming);
-        QVERIFY2(notices.wait(10000), qPrintable(kamailioLog().right(2000)));
+        QVERIFY2(notices.wait(brevane::test::WaitCeilingMs), qPrintable(kamailioLog().right(2000)));
         QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Incoming call"));
         QCOMPARE(notices.first().at(1).toString(), QStringLiteral("Incoming call from alice on your desk phone."));
         QCOMPARE(lookups.count(), 1);
@@ -329,7 +334,8 @@ private Q_SLOTS:
         QTest::qWait(1000);
         QCOMPARE(notices.count(), 1);
         QCOMPARE(call->terminate(), 0);
-        QVERIFY(QTest::qWaitFor([&] { return row.data(RemotePhonebookSync::StatusRole) == "available"; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return row.data(RemotePhonebookSync::StatusRole) == "available"; },
+                                brevane::test::WaitCeilingMs));
         AppContext::install(nullptr);
         setCti(false);
         context.settings.reset();
@@ -351,9 +357,9 @@ private Q_SLOTS:
                     QStringLiteral("sip:watcher@127.0.0.1:%1").arg(mPort).toStdString()));
             mWatcher->setParams(params);
         });
-        QVERIFY2(
-                QTest::qWaitFor([&] { return kamailioLog().contains("SUBSCRIBE message-summary for watcher"); }, 10000),
-                qPrintable(kamailioLog().right(2000)));
+        QVERIFY2(QTest::qWaitFor([&] { return kamailioLog().contains("SUBSCRIBE message-summary for watcher"); },
+                                 brevane::test::WaitCeilingMs),
+                 qPrintable(kamailioLog().right(2000)));
         QTest::qWait(500);
         QCOMPARE(publishSummary("watcher", "Messages-Waiting: yes\r\nVoice-Message: 3/1 (1/0)\r\n"), 200);
         QTRY_COMPARE(status.count(), 1);
@@ -396,24 +402,27 @@ private Q_SLOTS:
         RemotePhonebookSync sync;
         QSignalSpy dnd(&sync, &RemotePhonebookSync::dndAvailableChanged);
         sync.onCoreStartedChanged(true);
-        QVERIFY(dnd.wait(10000));
+        QVERIFY(dnd.wait(brevane::test::WaitCeilingMs));
         QVERIFY(sync.getDndAvailable());
         QSignalSpy request(&sync, &RemotePhonebookSync::dndRequestChanged);
         sync.togglePbxDnd();
         QVERIFY(sync.getDndRequestBusy());
         sync.togglePbxDnd(); // while the first is being sent: nothing
-        QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestBusy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestBusy(); }, brevane::test::WaitCeilingMs));
         QVERIFY(sync.getDndRequestPending());
         QVERIFY(sync.getDndRequestedActive());
-        QVERIFY2(QTest::qWaitFor([&] { return kamailioLog().contains("INVITE for *78"); }, 8000),
-                 qPrintable(kamailioLog().right(2000)));
+        QVERIFY2(
+                QTest::qWaitFor([&] { return kamailioLog().contains("INVITE for *78"); }, brevane::test::WaitCeilingMs),
+                qPrintable(kamailioLog().right(2000)));
         QVERIFY(!kamailioLog().contains("INVITE for *79"));
         // The feature code's call ends there (the PBX hangs up once the code is taken).
         auto code = mFeatureCodes.incoming();
         QVERIFY(code);
         QCOMPARE(code->accept(), 0);
-        QVERIFY2(QTest::qWaitFor([&] { return code->getState() == talvio::Call::State::StreamsRunning; }, 20000),
-                 qPrintable(QStringLiteral("the code's call is in state %1").arg(int(code->getState()))));
+        QVERIFY2(QTest::qWaitFor([&] { return code->getState() == talvio::Call::State::StreamsRunning; },
+                                 brevane::test::WaitCeilingMs),
+                 qPrintable(QStringLiteral("the code's call is in state %1\n").arg(int(code->getState())) +
+                            kamailioLog().right(3000)));
         code->terminate();
         QVERIFY(QTest::qWaitFor(
                 [&] {
@@ -426,10 +435,11 @@ private Q_SLOTS:
                     });
                     return ended;
                 },
-                8000));
+                brevane::test::WaitCeilingMs));
 
         sync.pickupParkedCall(QStringLiteral("2"));
-        QVERIFY(QTest::qWaitFor([&] { return kamailioLog().contains("INVITE for *862"); }, 8000));
+        QVERIFY(QTest::qWaitFor([&] { return kamailioLog().contains("INVITE for *862"); },
+                                brevane::test::WaitCeilingMs));
 
         // A call of the program's core to the team member, then parked in slot 1.
         connect(&sync, &RemotePhonebookSync::transferCurrentCallRequested, this, [this](const QString &address) {
@@ -447,16 +457,20 @@ private Q_SLOTS:
         auto incoming = mZoe.incoming();
         QVERIFY(incoming);
         QCOMPARE(incoming->accept(), 0);
-        QVERIFY(QTest::qWaitFor(
-                [&] {
-                    bool running = false;
-                    mSip.run([&]() { running = outgoing->getState() == talvio::Call::State::StreamsRunning; });
-                    return running;
-                },
-                10000));
+        int outgoingState = -1;
+        QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             mSip.run([&]() { outgoingState = int(outgoing->getState()); });
+                             return outgoingState == int(talvio::Call::State::StreamsRunning);
+                         },
+                         brevane::test::WaitCeilingMs),
+                 qPrintable(QStringLiteral("the answered call is in state %1 here, %2 there\n")
+                                    .arg(outgoingState)
+                                    .arg(int(incoming->getState())) +
+                            kamailioLog().right(3000)));
         sync.parkCurrentCall(QStringLiteral("1"));
         QVERIFY2(QTest::qWaitFor([&] { return kamailioLog().contains(QRegularExpression("REFER to <?sip:\\*851@")); },
-                                 8000),
+                                 brevane::test::WaitCeilingMs),
                  qPrintable(kamailioLog().right(2000)));
         mSip.run([&]() {
             for (const auto &call : mSip.model()->getCore()->getCalls())
@@ -483,12 +497,12 @@ private Q_SLOTS:
         RemotePhonebookSync sync;
         QSignalSpy dnd(&sync, &RemotePhonebookSync::dndAvailableChanged);
         sync.onCoreStartedChanged(true);
-        QVERIFY(dnd.wait(10000));
+        QVERIFY(dnd.wait(brevane::test::WaitCeilingMs));
         QVERIFY(!sync.getDndRequestPending());
 
         // *78 taken by the PBX (answered): pending until provisioned.
         sync.togglePbxDnd();
-        QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestBusy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestBusy(); }, brevane::test::WaitCeilingMs));
         QVERIFY(sync.getDndRequestPending());
         QVERIFY(sync.getDndRequestedActive());
         auto code = mFeatureCodes.incoming();
@@ -504,15 +518,17 @@ private Q_SLOTS:
         setConfig("active", true);
         sync.onCoreStartedChanged(false);
         sync.onCoreStartedChanged(true);
-        QVERIFY(QTest::qWaitFor([&] { return sync.getDndActive(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return sync.getDndActive(); }, brevane::test::WaitCeilingMs));
         QVERIFY(!sync.getDndRequestPending());
-        QVERIFY(QTest::qWaitFor([&] { return !config("request_pending"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !config("request_pending"); }, brevane::test::WaitCeilingMs));
 
         // *79 refused by the PBX: the request is withdrawn, the state stays.
         QSignalSpy requests(&sync, &RemotePhonebookSync::dndRequestChanged);
         sync.togglePbxDnd();
-        QVERIFY(QTest::qWaitFor([&] { return kamailioLog().contains("INVITE for *79"); }, 8000));
-        QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestBusy() && !sync.getDndRequestPending(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return kamailioLog().contains("INVITE for *79"); },
+                                brevane::test::WaitCeilingMs));
+        QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestBusy() && !sync.getDndRequestPending(); },
+                                brevane::test::WaitCeilingMs));
         QVERIFY(sync.getDndActive());
         QVERIFY(sync.getDndRequestedActive());
         QVERIFY(!config("request_pending"));
@@ -576,10 +592,10 @@ private Q_SLOTS:
         RemotePhonebookSync sync;
         QSignalSpy dnd(&sync, &RemotePhonebookSync::dndAvailableChanged);
         sync.onCoreStartedChanged(true);
-        QVERIFY(dnd.wait(10000));
+        QVERIFY(dnd.wait(brevane::test::WaitCeilingMs));
         auto toggled = [&]() {
             sync.togglePbxDnd();
-            return QTest::qWaitFor([&] { return !sync.getDndRequestBusy(); }, 10000);
+            return QTest::qWaitFor([&] { return !sync.getDndRequestBusy(); }, brevane::test::WaitCeilingMs);
         };
 
         // A second click while the code waits takes it back: nothing is dialled once an account registers.
@@ -594,14 +610,14 @@ private Q_SLOTS:
         QVERIFY(!sync.getDndRequestPending());
         QVERIFY(!sync.getDndRequestedActive());
         registers();
-        QVERIFY(QTest::qWaitFor([&] { return !waiting(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !waiting(); }, brevane::test::WaitCeilingMs));
         QVERIFY(QTest::qWaitFor(
                 [&] {
                     bool ok = false;
                     mSip.run([&]() { ok = late->getState() == talvio::RegistrationState::Ok; });
                     return ok;
                 },
-                8000));
+                brevane::test::WaitCeilingMs));
         QCOMPARE(invites("*78"), enables);
         QVERIFY(!config("request_pending"));
         back();
@@ -617,11 +633,11 @@ private Q_SLOTS:
                     ToolModel::setPendingCallLifetimeMs(300);
                     ToolModel::createCall(QStringLiteral("sip:nobody@127.0.0.1:%1").arg(mPort));
                 });
-            QVERIFY2(QTest::qWaitFor([&] { return !sync.getDndRequestPending(); }, 10000),
+            QVERIFY2(QTest::qWaitFor([&] { return !sync.getDndRequestPending(); }, brevane::test::WaitCeilingMs),
                      replaced ? "replaced" : "time over");
             QVERIFY(!sync.getDndRequestedActive());
             QVERIFY(!config("request_pending"));
-            QVERIFY(QTest::qWaitFor([&] { return !waiting(); }, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return !waiting(); }, brevane::test::WaitCeilingMs));
             mSip.run([]() { ToolModel::setPendingCallLifetimeMs(30000); });
             back();
         }
@@ -633,7 +649,7 @@ private Q_SLOTS:
         registers();
         auto code = mFeatureCodes.incoming();
         QVERIFY(code);
-        QVERIFY(QTest::qWaitFor([&] { return config("request_pending"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return config("request_pending"); }, brevane::test::WaitCeilingMs));
         QVERIFY(config("requested_active"));
         QCOMPARE(code->accept(), 0);
         QTest::qWait(300);
@@ -647,18 +663,19 @@ private Q_SLOTS:
         setConfig("request_pending", false);
         sync.onCoreStartedChanged(false);
         sync.onCoreStartedChanged(true);
-        QVERIFY(QTest::qWaitFor([&] { return sync.getDndActive() && !sync.getDndRequestPending(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return sync.getDndActive() && !sync.getDndRequestPending(); },
+                                brevane::test::WaitCeilingMs));
         unregistered();
         const int disables = invites("*79");
         QVERIFY(toggled());
         QVERIFY(sync.getDndRequestPending());
         QVERIFY(!sync.getDndRequestedActive());
         registers();
-        QVERIFY2(QTest::qWaitFor([&] { return invites("*79") > disables; }, 8000),
+        QVERIFY2(QTest::qWaitFor([&] { return invites("*79") > disables; }, brevane::test::WaitCeilingMs),
                  qPrintable(kamailioLog().right(2000)));
-        QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestPending(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestPending(); }, brevane::test::WaitCeilingMs));
         QVERIFY(sync.getDndRequestedActive());
-        QVERIFY(QTest::qWaitFor([&] { return !config("request_pending"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !config("request_pending"); }, brevane::test::WaitCeilingMs));
         back();
 
         mSip.run([&]() {
@@ -677,16 +694,17 @@ private Q_SLOTS:
         RemotePhonebookSync sync;
         QSignalSpy enabled(&sync, &RemotePhonebookSync::blfEnabledChanged);
         sync.onCoreStartedChanged(true);
-        QVERIFY(enabled.wait(10000));
-        QVERIFY(QTest::qWaitFor([&] { return sync.rowCount() == 1; }, 10000));
+        QVERIFY(enabled.wait(brevane::test::WaitCeilingMs));
+        QVERIFY(QTest::qWaitFor([&] { return sync.rowCount() == 1; }, brevane::test::WaitCeilingMs));
         sync.applyBlfDirectory({{QStringLiteral("Yan Lee"), {QStringLiteral("202")}, {}}}, QStringLiteral("acme"),
                                QStringLiteral("127.0.0.1:%1").arg(mPort));
         // The first subscription, its refused refresh (the server keeps it 10 s at most), then a new subscription.
         QVERIFY2(QTest::qWaitFor([&] { return kamailioLog().contains("SUBSCRIBE refresh refused for 202-acme"); },
-                                 20000),
+                                 brevane::test::WaitCeilingMs),
                  qPrintable(kamailioLog().right(2000)));
         const int before = int(kamailioLog().count("SUBSCRIBE dialog for 202-acme"));
-        QVERIFY2(QTest::qWaitFor([&] { return kamailioLog().count("SUBSCRIBE dialog for 202-acme") > before; }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return kamailioLog().count("SUBSCRIBE dialog for 202-acme") > before; },
+                                 brevane::test::WaitCeilingMs),
                  qPrintable(kamailioLog().right(2000)));
         QCOMPARE(sync.index(0).data(RemotePhonebookSync::StatusRole).toString(), QStringLiteral("unknown"));
         RemotePhonebookSync::setResubscribeDelayMs(30000);
