@@ -154,9 +154,10 @@ void TalvioRtpTest::lossAndReorderingThroughRelay() {
     const auto sent = sender.statistics();
     sender.stop();
     receiver.stop();
-    qInfo("%s: loss %.1f%%, %llu received, %llu late, %d dropped and %d held back by the relay", qPrintable(codec),
-          double(received.receiverLossRate), static_cast<unsigned long long>(received.packetsReceived),
-          static_cast<unsigned long long>(received.late), relay.dropped(), relay.held());
+    qInfo("%s: loss %.1f%%, %llu received, %llu late, %llu put in place, %d dropped and %d held back by the relay",
+          qPrintable(codec), double(received.receiverLossRate),
+          static_cast<unsigned long long>(received.packetsReceived), static_cast<unsigned long long>(received.late),
+          static_cast<unsigned long long>(received.reordered), relay.dropped(), relay.held());
     // The loss is counted and reported back to the sender by RTCP.
     QVERIFY2(received.receiverLossRate > 6 && received.receiverLossRate < 14,
              qPrintable(QStringLiteral("loss %1%, %2 received, %3 lost, %4 dropped by the relay")
@@ -167,12 +168,19 @@ void TalvioRtpTest::lossAndReorderingThroughRelay() {
     QVERIFY(received.packetsLost >= relay.dropped() - 2);
     QVERIFY(sent.rtcpReceived);
     QVERIFY2(sent.senderLossRate > 4, qPrintable(QString::number(sent.senderLossRate)));
-    // Late packets are far fewer than the reordered ones: the jitter buffer put those in place (exactly so in
-    // jitterBufferPutsReorderedPacketsInPlace; a buffer that drops them has nearly all of them late here). A busy
-    // machine delivers some others late: a sender or a relay that waited for the processor sends a burst after a gap
-    // longer than the buffer holds.
-    QVERIFY2(received.late * 4 < static_cast<unsigned long long>(relay.held()) * 3,
-             qPrintable(QStringLiteral("%1 late packets, %2 held back").arg(received.late).arg(relay.held())));
+    // The packets held back come after the next one; the jitter buffer puts them in place (exactly so in
+    // jitterBufferPutsReorderedPacketsInPlace; a buffer that drops them has none in place here). A busy machine
+    // delivers some packets late whatever their order (a sender or a relay that waited for the processor sends a
+    // burst after a gap longer than the buffer holds): the held-back ones are judged by the share of all packets
+    // that came in time in this run.
+    const double inTime =
+            received.packetsReceived ? 1.0 - double(received.late) / double(received.packetsReceived) : 0.0;
+    QVERIFY2(received.reordered * 2 >= relay.held() * inTime && received.reordered > 0,
+             qPrintable(QStringLiteral("%1 put in place of %2 held back; %3 late of %4 received")
+                                .arg(received.reordered)
+                                .arg(relay.held())
+                                .arg(received.late)
+                                .arg(received.packetsReceived)));
     // The concealed tone stays continuous enough to detect in nearly every block.
     const auto analysis = talvio_test::analyse(heard);
     QVERIFY2(analysis.blocksWithTone(700) >= 22, qPrintable(QString::number(analysis.blocksWithTone(700))));
@@ -191,11 +199,13 @@ void TalvioRtpTest::jitterBufferPutsReorderedPacketsInPlace() {
     std::optional<int> held;
     std::vector<int> played;
     int lost = 0, dropped = 0;
+    unsigned long heldBack = 0;
     for (int i = 1; i <= 300; ++i) {
         if (i % 10 == 0) {
             ++dropped;
         } else if (i % 7 == 0 && !held) {
             held = i;
+            ++heldBack;
         } else {
             put(i);
             if (held) put(*std::exchange(held, std::nullopt));
@@ -207,6 +217,7 @@ void TalvioRtpTest::jitterBufferPutsReorderedPacketsInPlace() {
     }
     QCOMPARE(buffer.late(), 0ul);
     QCOMPARE(buffer.dropped(), 0ul);
+    QCOMPARE(buffer.reordered(), heldBack);
     QVERIFY(played.size() > 250);
     // In order and nothing missing but the lost ones, up to the last one played.
     std::vector<int> expected;

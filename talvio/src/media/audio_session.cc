@@ -502,6 +502,7 @@ void AudioSession::run() {
         std::lock_guard lock(s.mutex);
         s.stats.jitterBufferMs = static_cast<float>(s.jitter.depth() * 20);
         s.stats.late = s.jitter.late();
+        s.stats.reordered = s.jitter.reordered();
     };
 
     // What we received since the last report (RFC 3550, appendix A.3).

@@ -20,12 +20,15 @@ int64_t JitterBuffer::extend(uint16_t sequence) {
 }
 
 void JitterBuffer::put(uint16_t sequence, uint32_t timestamp, const uint8_t *payload, size_t size) {
+    const bool first = !mHaveFirst;
+    const int64_t highest = mHighest;
     const int64_t number = extend(sequence);
     if (mStarted && number < mNext) {
         ++mLate; // its turn has passed
         return;
     }
     if (mPackets.count(number)) return; // a duplicate
+    if (!first && number < highest) ++mReordered;
     Packet &p = mPackets[number];
     p.sequence = sequence;
     p.timestamp = timestamp;

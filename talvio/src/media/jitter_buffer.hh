@@ -32,6 +32,8 @@ public:
     size_t size() const { return mPackets.size(); }
     unsigned long late() const { return mLate; }
     unsigned long dropped() const { return mDropped; }
+    /// Packets that came after a later one and still in time: put back in their place.
+    unsigned long reordered() const { return mReordered; }
     /// The delay the buffer holds now, in packets.
     int depth() const { return static_cast<int>(mPackets.size()); }
 
@@ -48,6 +50,7 @@ private:
     std::map<int64_t, Packet> mPackets;
     unsigned long mLate = 0;
     unsigned long mDropped = 0;
+    unsigned long mReordered = 0;
 };
 
 } // namespace talvio

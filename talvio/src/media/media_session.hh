@@ -118,15 +118,16 @@ struct StreamSettings {
 /// What a stream measured: counts, what the RTCP reports and the jitter buffer told, all since the stream started.
 struct StreamStatistics {
     unsigned long long packetsSent = 0, packetsReceived = 0, bytesSent = 0, bytesReceived = 0;
-    long long packetsLost = 0;      // expected from the peer but never received
-    unsigned long long late = 0;    // received after their turn to play
-    unsigned long long refused = 0; // malformed, from another source once latched, or failing authentication
-    float receiverLossRate = 0;     // percent of the peer's packets lost on the way to us
-    float senderLossRate = 0;       // percent of ours lost on the way to the peer (its receiver reports)
-    float jitterMs = 0;             // interarrival jitter of what we receive (RFC 3550, A.8)
-    float peerJitterMs = 0;         // the jitter the peer reports of what we send
-    float roundTripMs = -1;         // from the peer's receiver reports; -1 until one came
-    float jitterBufferMs = 0;       // the delay the jitter buffer holds
+    long long packetsLost = 0;        // expected from the peer but never received
+    unsigned long long late = 0;      // received after their turn to play
+    unsigned long long reordered = 0; // received after a later one, in time to be played in order
+    unsigned long long refused = 0;   // malformed, from another source once latched, or failing authentication
+    float receiverLossRate = 0;       // percent of the peer's packets lost on the way to us
+    float senderLossRate = 0;         // percent of ours lost on the way to the peer (its receiver reports)
+    float jitterMs = 0;               // interarrival jitter of what we receive (RFC 3550, A.8)
+    float peerJitterMs = 0;           // the jitter the peer reports of what we send
+    float roundTripMs = -1;           // from the peer's receiver reports; -1 until one came
+    float jitterBufferMs = 0;         // the delay the jitter buffer holds
     bool rtcpReceived = false;
     bool encrypted = false;
 };
