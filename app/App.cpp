@@ -1579,6 +1579,10 @@ CallList *App::getCalls() const { return mCallList.get(); }
 
 QSharedPointer<ChatList> App::getChatList() const { return mChatList; }
 
+QSharedPointer<ChatCore> App::findChat(const QString &identifier) const {
+    return mChatList ? mChatList->findChatByIdentifier(identifier) : nullptr;
+}
+
 void App::setChatList(QSharedPointer<ChatList> data) {
     if (mChatList == data) return;
     mChatList = data;

@@ -182,6 +182,7 @@ public:
     void setCallList(QSharedPointer<CallList> data);
     Q_INVOKABLE CallList *getCalls() const;
     QSharedPointer<ChatList> getChatList() const override;
+    QSharedPointer<ChatCore> findChat(const QString &identifier) const override;
     void setChatList(QSharedPointer<ChatList> data);
     ChatList *getChats() const;
     QSharedPointer<CallHistoryList> getCallHistoryList() const override;

@@ -13,6 +13,7 @@ class QSystemTrayIcon;
 class AccountList;
 class CallHistoryList;
 class CallList;
+class ChatCore;
 class ChatGui;
 class ChatList;
 class ConferenceInfoList;
@@ -52,6 +53,12 @@ public:
     virtual QString getCurrentCallId() const { return {}; }
     virtual void updateHaveNonAdminMeeting() {}
     virtual QSharedPointer<ChatList> getChatList() const = 0;
+    // The conversation of the chat list above with this identifier (null without a chat list or such a
+    // conversation). A context that returns a chat list overrides it.
+    virtual QSharedPointer<ChatCore> findChat(const QString &identifier) const {
+        Q_UNUSED(identifier)
+        return {};
+    }
     virtual ChatGui *getCurrentChat() const = 0;
     // The window that shows the current conversation (none: the main window).
     virtual QQuickWindow *getCurrentChatWindow() const { return nullptr; }

@@ -58,6 +58,9 @@ class ChatListContext : public EmptyAppContext {
 public:
     QSharedPointer<ChatList> chats;
     QSharedPointer<ChatList> getChatList() const override { return chats; }
+    QSharedPointer<ChatCore> findChat(const QString &identifier) const override {
+        return chats ? chats->findChatByIdentifier(identifier) : nullptr;
+    }
 };
 
 // The application with its settings object, whose do-not-disturb the notifier reads.
