@@ -1560,6 +1560,15 @@ AccountGui *App::getCurrentAccount() {
 
 QSharedPointer<CallList> App::getCallList() const { return mCallList; }
 
+QString App::getCurrentCallId() const {
+    auto current = mCallList ? mCallList->getCurrentCallCore() : nullptr;
+    return current ? current->getCallId() : QString();
+}
+
+void App::updateHaveNonAdminMeeting() {
+    if (mCallList) mCallList->updateHaveNonAdminMeeting();
+}
+
 void App::setCallList(QSharedPointer<CallList> data) {
     if (mCallList == data) return;
     mCallList = data;
@@ -1569,6 +1578,10 @@ void App::setCallList(QSharedPointer<CallList> data) {
 CallList *App::getCalls() const { return mCallList.get(); }
 
 QSharedPointer<ChatList> App::getChatList() const { return mChatList; }
+
+QSharedPointer<ChatCore> App::findChat(const QString &identifier) const {
+    return mChatList ? mChatList->findChatByIdentifier(identifier) : nullptr;
+}
 
 void App::setChatList(QSharedPointer<ChatList> data) {
     if (mChatList == data) return;

@@ -177,9 +177,12 @@ public:
     Q_INVOKABLE AccountList *getAccounts() const;
     AccountGui *getCurrentAccount();
     QSharedPointer<CallList> getCallList() const override;
+    QString getCurrentCallId() const override;
+    void updateHaveNonAdminMeeting() override;
     void setCallList(QSharedPointer<CallList> data);
     Q_INVOKABLE CallList *getCalls() const;
     QSharedPointer<ChatList> getChatList() const override;
+    QSharedPointer<ChatCore> findChat(const QString &identifier) const override;
     void setChatList(QSharedPointer<ChatList> data);
     ChatList *getChats() const;
     QSharedPointer<CallHistoryList> getCallHistoryList() const override;

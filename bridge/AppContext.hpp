@@ -13,6 +13,7 @@ class QSystemTrayIcon;
 class AccountList;
 class CallHistoryList;
 class CallList;
+class ChatCore;
 class ChatGui;
 class ChatList;
 class ConferenceInfoList;
@@ -46,7 +47,18 @@ public:
     virtual QSharedPointer<AccountList> getAccountList() const = 0;
     virtual void setAccountList(QSharedPointer<AccountList> data) = 0;
     virtual QSharedPointer<CallList> getCallList() const = 0;
+    // For the calls themselves, over the call list above: the call identifier of its current call (empty without a
+    // call list or a current call), and a new check of whether a meeting somebody else runs is live (nothing without
+    // a call list). A context that returns a call list overrides both.
+    virtual QString getCurrentCallId() const { return {}; }
+    virtual void updateHaveNonAdminMeeting() {}
     virtual QSharedPointer<ChatList> getChatList() const = 0;
+    // The conversation of the chat list above with this identifier (null without a chat list or such a
+    // conversation). A context that returns a chat list overrides it.
+    virtual QSharedPointer<ChatCore> findChat(const QString &identifier) const {
+        Q_UNUSED(identifier)
+        return {};
+    }
     virtual ChatGui *getCurrentChat() const = 0;
     // The window that shows the current conversation (none: the main window).
     virtual QQuickWindow *getCurrentChatWindow() const { return nullptr; }

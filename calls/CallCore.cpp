@@ -3,7 +3,6 @@
 #include "bridge/AppContext.hpp"
 #include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
-#include "calls/CallList.hpp"
 #include "calls/CallModel.hpp"
 #include "conference/ConferenceCore.hpp"
 #include "media/VideoSourceDescriptorCore.hpp"
@@ -358,8 +357,7 @@ void CallCore::connectConferenceEvents() {
                 toCore([this, core]() {
                     setConference(core);
                     if (!core) return;
-                    auto context = AppContext::get();
-                    if (auto list = context ? context->getCallList() : nullptr) list->updateHaveNonAdminMeeting();
+                    if (auto context = AppContext::get()) context->updateHaveNonAdminMeeting();
                 });
             });
     mCallModelConnection->makeConnectToModel(&CallModel::conferenceVideoLayoutChanged,
@@ -497,9 +495,7 @@ void CallCore::toCore(std::function<void()> work) { mCallModelConnection->invoke
 
 bool CallCore::isCurrentCall() const {
     auto context = AppContext::get();
-    auto list = context ? context->getCallList() : nullptr;
-    auto current = list ? list->getCurrentCallCore() : nullptr;
-    return current && !mCallId.isEmpty() && current->getCallId() == mCallId;
+    return context && !mCallId.isEmpty() && context->getCurrentCallId() == mCallId;
 }
 
 void CallCore::showRecordingEnded(const QString &recordFile) const {
@@ -561,7 +557,7 @@ void CallCore::findRemoteFriend(QSharedPointer<CallCore> me) {
     auto search = core->createMagicSearch();
     if (!search) return;
     search->setLimitedSearch(true);
-    mRemoteMagicSearchModel = Utils::makeQObject_ptr<MagicSearchModel>(search);
+    mRemoteMagicSearchModel = coreModel->createMagicSearchModel(search);
     mRemoteMagicSearchModel->setListener(
             std::shared_ptr<talvio::MagicSearchListener>(mRemoteMagicSearchModel, mRemoteMagicSearchModel.get()));
     mRemoteMagicSearchConnection = SafeConnection<CallCore, MagicSearchModel>::create(me, mRemoteMagicSearchModel);

@@ -1,5 +1,6 @@
 #include "chat/ChatCore.hpp"
 
+#include "bridge/AppContext.hpp"
 #include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "chat/ChatMessageContentCore.hpp"
@@ -23,8 +24,6 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
-#include <QPointer>
-#include <QQuickWindow>
 #include <atomic>
 
 DEFINE_ABSTRACT_OBJECT(ChatCore)
@@ -54,10 +53,29 @@ bool computeTitle(const std::shared_ptr<talvio::ChatRoom> &room, QString &title)
     }
     return false;
 }
+
+// A message sent for the first time enters the history of the listed conversation of its room and of the
+// conversation it was made from.
+std::function<void()> insertFirstSent(const std::shared_ptr<const talvio::EventLog> &eventLog,
+                                      const std::shared_ptr<talvio::ChatRoom> &room,
+                                      const QWeakPointer<ChatCore> &own) {
+    auto entry = EventLogCore::create(eventLog, room);
+    const QString identifier = room ? Utils::fromCoreString(room->getIdentifier()) : QString();
+    return [entry, identifier, own]() {
+        AppContext *app = AppContext::get();
+        auto chat = app ? app->findChat(identifier) : nullptr;
+        if (chat) Q_EMIT chat->eventsInserted({entry});
+        auto made = own.toStrongRef();
+        if (made && made != chat) Q_EMIT made->eventsInserted({entry});
+    };
+}
 } // namespace
 
 QSharedPointer<ChatCore> ChatCore::create(const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
     if (!chatRoom) return nullptr;
+    // The messages of any conversation hand their first send to the histories from now on.
+    static const bool handlesFirstSend = (ChatMessageCore::setFirstSendHandler(&insertFirstSent), true);
+    Q_UNUSED(handlesFirstSend)
     QSharedPointer<ChatCore> core(new ChatCore(chatRoom), &deleteLaterWhileRunning);
     core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
@@ -391,18 +409,8 @@ void ChatCore::connectEvents() {
 // Reading, and the last message of the conversation.
 void ChatCore::connectReading() {
     mChatModelConnection->makeConnectToCore(&ChatCore::lMarkAsRead, [this]() {
-        auto mark = [this]() { mChatModelConnection->invokeToModel([this]() { mChatModel->markAsRead(); }); };
-        QQuickWindow *window = Utils::getLastActiveWindow();
-        if (!window) return;
-        if (window->isActive()) {
-            mark();
-            return;
-        }
-        QPointer<QQuickWindow> guarded(window);
-        connect(window, &QWindow::activeChanged, this, [this, guarded, mark]() {
-            if (!guarded || !guarded->isActive()) return;
-            disconnect(guarded.data(), &QWindow::activeChanged, this, nullptr);
-            mark();
+        Utils::whenWindowActive(Utils::getLastActiveWindow(), this, [this]() {
+            mChatModelConnection->invokeToModel([this]() { mChatModel->markAsRead(); });
         });
     });
     mChatModelConnection->makeConnectToModel(&ChatModel::messagesRead, [this]() {

@@ -1,16 +1,13 @@
 #include "chat/ChatMessageCore.hpp"
 
-#include "bridge/AppContext.hpp"
 #include "bridge/DeleteLater.hpp"
+#include "bridge/InstalledHook.hpp"
 #include "bridge/Thread.hpp"
-#include "chat/ChatCore.hpp"
-#include "chat/ChatList.hpp"
 #include "chat/ChatMessageContentCore.hpp"
 #include "chat/ChatMessageContentModel.hpp"
 #include "chat/ChatMessageModel.hpp"
 #include "chat/ChatModel.hpp"
 #include "chat/ChatPopup.hpp"
-#include "chat/EventLogCore.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -24,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
-#include <QPointer>
 #include <QQuickWindow>
 
 DEFINE_ABSTRACT_OBJECT(ChatMessageCore)
@@ -56,7 +52,14 @@ QString readOwnReaction(const std::shared_ptr<talvio::ChatMessage> &message) {
     auto own = message ? message->getOwnReaction() : nullptr;
     return own ? Utils::fromCoreString(own->getBody()) : QString();
 }
+
+InstalledHook<ChatMessageCore::FirstSendHandler> &firstSendHandler() {
+    static InstalledHook<ChatMessageCore::FirstSendHandler> hook;
+    return hook;
+}
 } // namespace
+
+void ChatMessageCore::setFirstSendHandler(FirstSendHandler handler) { firstSendHandler().install(std::move(handler)); }
 
 QSharedPointer<ChatMessageCore> ChatMessageCore::create(const std::shared_ptr<talvio::ChatMessage> &message) {
     if (!message) return nullptr;
@@ -208,16 +211,9 @@ void ChatMessageCore::connectSendingAndDeletion() {
             auto room = message ? message->getChatRoom() : nullptr;
             auto eventLog = message ? message->getEventLog() : nullptr;
             if (!eventLog) return;
-            auto entry = EventLogCore::create(eventLog, room);
-            const QString identifier = room ? Utils::fromCoreString(room->getIdentifier()) : QString();
-            mChatMessageModelConnection->invokeToCore([this, entry, identifier]() {
-                AppContext *app = AppContext::get();
-                auto list = app ? app->getChatList() : nullptr;
-                auto chat = list ? list->findChatByIdentifier(identifier) : nullptr;
-                if (chat) Q_EMIT chat->eventsInserted({entry});
-                auto own = mChatCore.toStrongRef();
-                if (own && own != chat) Q_EMIT own->eventsInserted({entry});
-            });
+            const auto handler = firstSendHandler().get();
+            auto deliver = handler ? handler(eventLog, room, mChatCore) : std::function<void()>();
+            if (deliver) mChatMessageModelConnection->invokeToCore([deliver]() { deliver(); });
         });
     });
     mChatMessageModelConnection->makeConnectToModel(&ChatMessageModel::retracted,
@@ -253,16 +249,11 @@ void ChatMessageCore::connectDelivery() {
         // The window the user looks at: the main window or the calls window, whichever was active last.
         QQuickWindow *window = Utils::getLastActiveWindow();
         if (!window) window = Utils::getMainWindow();
-        if (!window || window->isActive()) {
+        if (!window) {
             mark();
             return;
         }
-        QPointer<QQuickWindow> guarded(window);
-        connect(window, &QWindow::activeChanged, this, [this, guarded, mark]() {
-            if (!guarded || !guarded->isActive()) return;
-            disconnect(guarded.data(), &QWindow::activeChanged, this, nullptr);
-            mark();
-        });
+        Utils::whenWindowActive(window, this, mark);
     });
     mChatMessageModelConnection->makeConnectToModel(
             &ChatMessageModel::messageRead, [this](const std::shared_ptr<talvio::ChatMessage> &message) {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class ChatCore;
@@ -21,7 +22,9 @@ class ChatMessageContentGui;
 class ChatMessageModel;
 namespace talvio {
 class ChatMessage;
-}
+class ChatRoom;
+class EventLog;
+} // namespace talvio
 
 // GUI-thread mirror of one chat message: texts, addresses and names, state, receipts per participant, reactions,
 // reply and forward information, ephemeral countdown, contents, retraction and edition. It changes only through
@@ -78,6 +81,14 @@ public:
     // The conversation object the message was made from (a message made here and sent later): its history takes the
     // message when it is sent, as the listed conversation of its room does. Any thread.
     void setChatCore(const QSharedPointer<ChatCore> &chat);
+    // What puts a message sent for the first time into the histories that show it, installed by the conversation
+    // class (which knows the history entries). Called on the SIP-core thread with the message's event, its room and
+    // the conversation the message was made from (may be null); what it returns runs on the GUI thread while the
+    // message lives.
+    using FirstSendHandler = std::function<std::function<void()>(const std::shared_ptr<const talvio::EventLog> &,
+                                                                 const std::shared_ptr<talvio::ChatRoom> &,
+                                                                 const QWeakPointer<ChatCore> &)>;
+    static void setFirstSendHandler(FirstSendHandler handler);
 
     // SIP-core thread: the receipts of the message, displayed first, then delivered to the user, delivered and not
     // delivered.

@@ -1,6 +1,7 @@
 #include "chat/EventLogCore.hpp"
 
 #include "bridge/DeleteLater.hpp"
+#include "bridge/InstalledHook.hpp"
 #include "bridge/Thread.hpp"
 #include "chat/ChatMessageCore.hpp"
 #include "chat/ChatModel.hpp"
@@ -16,19 +17,14 @@
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <QMetaEnum>
-#include <QMutex>
 
 DEFINE_ABSTRACT_OBJECT(EventLogCore)
 DEFINE_ABSTRACT_OBJECT(EventLogGui)
 
 namespace {
-QMutex &factoryMutex() {
-    static QMutex mutex;
-    return mutex;
-}
-EventLogCore::CallHistoryFactory &callHistoryFactory() {
-    static EventLogCore::CallHistoryFactory factory;
-    return factory;
+InstalledHook<EventLogCore::CallHistoryFactory> &callHistoryFactory() {
+    static InstalledHook<EventLogCore::CallHistoryFactory> hook;
+    return hook;
 }
 
 bool isGroupRoom(const std::shared_ptr<talvio::ChatRoom> &room) {
@@ -38,8 +34,7 @@ bool isGroupRoom(const std::shared_ptr<talvio::ChatRoom> &room) {
 } // namespace
 
 void EventLogCore::setCallHistoryFactory(CallHistoryFactory factory) {
-    QMutexLocker locker(&factoryMutex());
-    callHistoryFactory() = std::move(factory);
+    callHistoryFactory().install(std::move(factory));
 }
 
 QSharedPointer<EventLogCore> EventLogCore::create(const std::shared_ptr<const talvio::EventLog> &eventLog,
@@ -89,11 +84,7 @@ EventLogCore::EventLogCore(const std::shared_ptr<const talvio::EventLog> &eventL
         mEventLogId = Utils::fromCoreString(message->getMessageId());
         mTimestamp = QDateTime::fromSecsSinceEpoch(qint64(message->getTime()));
     } else if (auto callLog = eventLog->getCallLog()) {
-        CallHistoryFactory factory;
-        {
-            QMutexLocker locker(&factoryMutex());
-            factory = callHistoryFactory();
-        }
+        const CallHistoryFactory factory = callHistoryFactory().get();
         if (factory) mCallHistoryCore = factory(callLog);
         mEventLogId = Utils::fromCoreString(callLog->getCallId());
     }

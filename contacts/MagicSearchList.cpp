@@ -77,9 +77,10 @@ void MagicSearchList::setSelf(QSharedPointer<MagicSearchList> me) {
                     [this]() { Q_EMIT lSearch(mSearchFilter, mSourceFlags, mAggregationFlag, mMaxResults); });
     });
     mCoreModelConnection->invokeToModel([this]() {
-        auto search = CoreModel::getInstance()->getCore()->createMagicSearch();
+        auto coreModel = CoreModel::getInstance();
+        auto search = coreModel->getCore()->createMagicSearch();
         search->setLimitedSearch(false);
-        auto model = Utils::makeQObject_ptr<MagicSearchModel>(search);
+        auto model = coreModel->createMagicSearchModel(search);
         mCoreModelConnection->invokeToCore([this, model]() {
             auto self = mSelf.toStrongRef();
             if (!self) return;

@@ -532,6 +532,47 @@ void CrmConnector::storeRotatedToken(const QString &rotated, std::function<bool(
     });
 }
 
+void CrmConnector::storeSignInTokens(const QString &accessToken, const QString &refreshToken,
+                                     std::function<bool()> isCurrent, bool keepUnstored, const QString &failureText,
+                                     std::function<void()> adopt, std::function<void()> connected) {
+    storeSecret(refreshToken,
+                [this, accessToken, refreshToken, isCurrent, keepUnstored, failureText, adopt, connected](bool stored) {
+                    if (!isCurrent()) return;
+                    if (stored || keepUnstored) {
+                        mAccessToken = accessToken;
+                        mRefreshToken = refreshToken;
+                    }
+                    if (!stored) {
+                        setBusy(false);
+                        setErrorText(failureText);
+                        return;
+                    }
+                    if (adopt) adopt();
+                    setConnected(true);
+                    setBusy(false);
+                    setErrorText(QString());
+                    if (connected) connected();
+                });
+}
+
+void CrmConnector::signOut(const std::function<void()> &endSession, const std::function<void()> &endSearch) {
+    setBusy(false);
+    crm::abortPendingReplies(&mNetwork, this);
+    mRefreshing = false;
+    if (endSession) endSession();
+    mRefreshTimer.stop();
+    deleteStoredSecret();
+    mAccessToken.clear();
+    mRefreshToken.clear();
+    mUserName.clear();
+    mOrganizationName.clear();
+    setConnected(false);
+    setErrorText(QString());
+    clearMatch();
+    if (endSearch) endSearch();
+    emit accountChanged();
+}
+
 QByteArray CrmConnector::signInPage(const QByteArray &crmName) const {
     return crm::CrmCallbackServer::htmlAnswer(
             mErrorText.isEmpty()

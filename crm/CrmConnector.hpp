@@ -306,6 +306,32 @@ protected:
                            const QString &failureText, std::function<void()> finish);
     // The page the browser shows once the redirect was handled: connecting, or not completed when an error is held.
     QByteArray signInPage(const QByteArray &crmName) const;
+    // The loopback listener of the connector's browser sign-in at its registered port, a child of the connector:
+    // each request goes to handle with the generation (generation()) its connection was accepted in.
+    template <class Connector>
+    static crm::CrmCallbackServer *
+    makeCallbackServer(Connector *self, quint16 registeredPort, std::function<quint64()> generation,
+                       QByteArray (Connector::*handle)(const crm::CrmCallbackServer::Request &, quint64)) {
+        return new crm::CrmCallbackServer(
+                crm::callbackPort(registeredPort), std::move(generation),
+                [self, handle](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
+                    return (self->*handle)(request, accepted);
+                },
+                self);
+    }
+    // Keeps the refresh token that a sign-in's code exchange brought in the secret store; the store's answer counts
+    // only while isCurrent() holds. The two tokens become the session's once stored (with keepUnstored, also when the
+    // store could not keep the refresh token). When it could not, the busy state ends with failureText; otherwise
+    // adopt runs (what else the connector takes of the sign-in), the connector is connected, no longer busy and
+    // without an error, and connected runs.
+    void storeSignInTokens(const QString &accessToken, const QString &refreshToken, std::function<bool()> isCurrent,
+                           bool keepUnstored, const QString &failureText, std::function<void()> adopt,
+                           std::function<void()> connected);
+    // Signs the account out: the busy state ends, the replies in flight are aborted and no renewal runs any more,
+    // endSession runs (the connector's own generations), the renewal timer stops, the stored refresh token is
+    // deleted, the tokens and the account are forgotten, the connector is disconnected without an error and its
+    // match cleared; endSearch runs, then the account change is announced.
+    void signOut(const std::function<void()> &endSession, const std::function<void()> &endSearch);
 
     crm::HttpsOnlyNetworkAccessManager mNetwork;
     // The network access of the call activities (a finished call's log and its AI insights): what the CRM is asked
@@ -314,6 +340,12 @@ protected:
     crm::HttpsOnlyNetworkAccessManager mActivityNetwork;
     // The renewal timer of the access token (prepareRefreshTimer).
     QTimer mRefreshTimer;
+
+    // The session of a connector that signs in with tokens: the access token its requests carry, the refresh token
+    // kept in the secret store, and whether a renewal is in flight.
+    QString mAccessToken;
+    QString mRefreshToken;
+    bool mRefreshing = false;
 
     bool mConnected = false;
     bool mBusy = false;

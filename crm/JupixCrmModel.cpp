@@ -58,12 +58,8 @@ QJsonArray jupixContacts(const QByteArray &body) {
 
 JupixCrmModel::JupixCrmModel(QObject *parent)
     : CrmConnector(QStringLiteral("jupix"), QStringLiteral("Brevane/JupixCRM/refreshToken"), parent),
-      mCallbackServer(new crm::CrmCallbackServer(
-              crm::callbackPort(CallbackPort), [this]() { return mSignIn.generation; },
-              [this](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
-                  return handleLoopbackRequest(request, accepted);
-              },
-              this)) {
+      mCallbackServer(makeCallbackServer(
+              this, CallbackPort, [this]() { return mSignIn.generation; }, &JupixCrmModel::handleLoopbackRequest)) {
     followCoreStarted();
     prepareRefreshTimer([this]() { refreshAccessToken(); });
 }
@@ -212,21 +208,12 @@ void JupixCrmModel::exchangeAuthorizationCode(const QString &code) {
             setErrorText(tr("Jupix token exchange failed: %1").arg(tokenErrorDetail(answer)));
             return;
         }
-        storeSecret(refreshToken, [this, current, accessToken, refreshToken, answer](bool stored) {
-            if (!current()) return;
-            mAccessToken = accessToken;
-            mRefreshToken = refreshToken;
-            if (!stored) {
-                setBusy(false);
-                setErrorText(tr("The desktop's secret store could not keep the Jupix refresh token."));
-                return;
-            }
-            setConnected(true);
-            setBusy(false);
-            setErrorText(QString());
-            setAccount(QString(), tr("Jupix"));
-            scheduleRenewal(tokenLifetime(answer, 1209600));
-        });
+        storeSignInTokens(accessToken, refreshToken, current, true,
+                          tr("The desktop's secret store could not keep the Jupix refresh token."), {},
+                          [this, answer]() {
+                              setAccount(QString(), tr("Jupix"));
+                              scheduleRenewal(tokenLifetime(answer, 1209600));
+                          });
     });
 }
 
@@ -289,22 +276,12 @@ void JupixCrmModel::retryConnection() {
 }
 
 void JupixCrmModel::disconnectAccount() {
-    setBusy(false);
-    crm::abortPendingReplies(&mNetwork, this);
-    mRefreshing = false;
-    ++mAuthGeneration;
-    mCallbackServer->close();
-    mRefreshTimer.stop();
-    deleteStoredSecret();
-    mAccessToken.clear();
-    mRefreshToken.clear();
-    mUserName.clear();
-    mOrganizationName.clear();
-    setConnected(false);
-    setErrorText(QString());
-    clearMatch();
-    clearDiallerSearchResults();
-    emit accountChanged();
+    signOut(
+            [this]() {
+                ++mAuthGeneration;
+                mCallbackServer->close();
+            },
+            [this]() { clearDiallerSearchResults(); });
 }
 
 void JupixCrmModel::onCoreStartedChanged(bool started) {

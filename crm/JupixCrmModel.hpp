@@ -74,9 +74,6 @@ private:
     int mMaxContactPages = 200;
     QString mExpectedState;
     QString mCodeVerifier;
-    QString mAccessToken;
-    QString mRefreshToken;
-    bool mRefreshing = false;
     int mLookupGeneration = 0;
     QString mCurrentLookupNumber;
     bool mAutoOpenRequested = false;

@@ -37,12 +37,8 @@ QString reapitContactName(const QJsonObject &contact) {
 
 ReapitCrmModel::ReapitCrmModel(QObject *parent)
     : CrmConnector(QStringLiteral("reapit"), QStringLiteral("Brevane/ReapitCRM/refreshToken"), parent),
-      mCallbackServer(new crm::CrmCallbackServer(
-              crm::callbackPort(CallbackPort), [this]() { return mSignIn.generation; },
-              [this](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
-                  return handleCallbackRequest(request, accepted);
-              },
-              this)) {
+      mCallbackServer(makeCallbackServer(
+              this, CallbackPort, [this]() { return mSignIn.generation; }, &ReapitCrmModel::handleCallbackRequest)) {
     followCoreStarted();
     prepareRefreshTimer([this]() { refreshAccessToken(); });
     loadConfiguration({});
@@ -182,21 +178,14 @@ void ReapitCrmModel::exchangeAuthorizationCode(const QString &code) {
             setErrorText(tr("Reapit token exchange failed: %1").arg(tokenErrorDetail(answer)));
             return;
         }
-        storeSecret(refreshToken, [this, generation, accessToken, refreshToken, answer](bool stored) {
-            if (!mSignIn.active || mSignIn.generation != generation) return;
-            mAccessToken = accessToken;
-            mRefreshToken = refreshToken;
-            if (!stored) {
-                setBusy(false);
-                setErrorText(tr("The desktop's secret store could not keep the Reapit refresh token."));
-                return;
-            }
-            setConnected(true);
-            setBusy(false);
-            setErrorText(QString());
-            scheduleRenewal(tokenLifetime(answer, 3600));
-            fetchUserInfo();
-        });
+        storeSignInTokens(
+                accessToken, refreshToken,
+                [this, generation]() { return mSignIn.active && mSignIn.generation == generation; }, true,
+                tr("The desktop's secret store could not keep the Reapit refresh token."), {},
+                [this, answer]() {
+                    scheduleRenewal(tokenLifetime(answer, 3600));
+                    fetchUserInfo();
+                });
     });
 }
 
@@ -284,22 +273,9 @@ void ReapitCrmModel::retryConnection() {
 }
 
 void ReapitCrmModel::disconnectAccount() {
+    // The session ends first: what a renewal in flight brings back later changes nothing.
     ++mSessionGeneration;
-    setBusy(false);
-    crm::abortPendingReplies(&mNetwork, this);
-    mRefreshing = false;
-    ++mConfigGeneration;
-    mRefreshTimer.stop();
-    deleteStoredSecret();
-    mAccessToken.clear();
-    mRefreshToken.clear();
-    mUserName.clear();
-    mOrganizationName.clear();
-    setConnected(false);
-    setErrorText(QString());
-    clearMatch();
-    endSearch();
-    emit accountChanged();
+    signOut([this]() { ++mConfigGeneration; }, [this]() { endSearch(); });
 }
 
 void ReapitCrmModel::onCoreStartedChanged(bool started) {

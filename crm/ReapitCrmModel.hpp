@@ -70,8 +70,5 @@ private:
     QString mJournalTypeId;
     QString mExpectedState;
     QString mCodeVerifier;
-    QString mAccessToken;
-    QString mRefreshToken;
-    bool mRefreshing = false;
     int mSearchGeneration = 0;
 };

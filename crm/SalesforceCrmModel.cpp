@@ -24,12 +24,9 @@ const QString SalesforceTruncationMarker = QStringLiteral("\n\n[Truncated to Sal
 
 SalesforceCrmModel::SalesforceCrmModel(QObject *parent)
     : CrmConnector(QStringLiteral("salesforce"), QStringLiteral("Brevane/SalesforceCRM/refreshToken"), parent),
-      mCallbackServer(new crm::CrmCallbackServer(
-              crm::callbackPort(CallbackPort), [this]() { return mSessionGeneration; },
-              [this](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
-                  return handleCallbackRequest(request, accepted);
-              },
-              this)) {
+      mCallbackServer(makeCallbackServer(
+              this, CallbackPort, [this]() { return mSessionGeneration; },
+              &SalesforceCrmModel::handleCallbackRequest)) {
     followCoreStarted();
     loadConfiguration({});
     prepareRefreshTimer([this]() { refreshAccessToken(); });
@@ -452,25 +449,19 @@ void SalesforceCrmModel::exchangeAuthorizationCode(const QString &code) {
             setErrorText(tr("Salesforce token exchange failed (%1). Check the OAuth app settings.").arg(data.status));
             return;
         }
-        storeSecret(refreshToken, [this, session, accessToken, refreshToken, instance](bool stored) {
-            if (session != mSessionGeneration) return;
-            if (!stored) {
-                setBusy(false);
-                setErrorText(tr("The desktop's secret store could not keep the Salesforce refresh token."));
-                return;
-            }
-            mAccessToken = accessToken;
-            mRefreshToken = refreshToken;
-            mInstanceUrl = crm::httpsBaseUrl(instance);
-            QSettings().setValue(SalesforceGroup + QStringLiteral("/instanceUrl"), mInstanceUrl);
-            setConnected(true);
-            setBusy(false);
-            setErrorText(QString());
-            scheduleRenewal(3600);
-            requestIdentity();
-            // Activities that waited for a session (a renewal that this sign-in cut short) go with this one.
-            sendWaitingActivities();
-        });
+        storeSignInTokens(
+                accessToken, refreshToken, [this, session]() { return session == mSessionGeneration; }, false,
+                tr("The desktop's secret store could not keep the Salesforce refresh token."),
+                [this, instance]() {
+                    mInstanceUrl = crm::httpsBaseUrl(instance);
+                    QSettings().setValue(SalesforceGroup + QStringLiteral("/instanceUrl"), mInstanceUrl);
+                },
+                [this]() {
+                    scheduleRenewal(3600);
+                    requestIdentity();
+                    // Activities that waited for a session (a renewal that this sign-in cut short) go with this one.
+                    sendWaitingActivities();
+                });
     });
 }
 

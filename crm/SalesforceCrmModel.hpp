@@ -81,7 +81,6 @@ private:
 
     quint64 mConfigGeneration = 0;
     quint64 mSessionGeneration = 0;
-    bool mRefreshing = false;
     QList<std::function<void(bool)>> mRefreshWaiters;
     // An activity write waiting for a session: sent with the next one, or answered with its failure when the session
     // cannot be renewed.
@@ -101,8 +100,6 @@ private:
     QString mApiVersion;
     QString mCodeVerifier;
     QString mExpectedState;
-    QString mAccessToken;
-    QString mRefreshToken;
     QString mInstanceUrl;
     int mSearchGeneration = 0;
 };

@@ -57,12 +57,8 @@ QString ukTwin(const QString &digits) {
 
 ZohoCrmModel::ZohoCrmModel(QObject *parent)
     : CrmConnector(QStringLiteral("zoho"), QStringLiteral("Brevane/ZohoCRM/refreshToken"), parent),
-      mCallbackServer(new crm::CrmCallbackServer(
-              crm::callbackPort(CallbackPort), [this]() { return mSignIn.generation; },
-              [this](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
-                  return handleCallbackRequest(request, accepted);
-              },
-              this)) {
+      mCallbackServer(makeCallbackServer(
+              this, CallbackPort, [this]() { return mSignIn.generation; }, &ZohoCrmModel::handleCallbackRequest)) {
     QSettings settings;
     settings.beginGroup(ZohoGroup);
     mAccountsServer = settings.value(QStringLiteral("accountsServer"), authorizationServer()).toString();
@@ -272,25 +268,19 @@ void ZohoCrmModel::exchangeAuthorizationCode(const QString &code, const QString 
         bool ok = false;
         const int expiresIn = answer.value(QStringLiteral("expires_in")).toVariant().toInt(&ok);
         const int lifetime = answer.value(QStringLiteral("expires_in")).isDouble() && ok ? expiresIn : 3600;
-        storeSecret(refreshToken, [this, generation, accessToken, refreshToken, apiDomain, accountsServer,
-                                   lifetime](bool stored) {
-            if (!mSignIn.active || mSignIn.generation != generation) return;
-            mAccessToken = accessToken;
-            mRefreshToken = refreshToken;
-            if (!stored) {
-                setBusy(false);
-                setErrorText(tr("Zoho connected, but the desktop's secret store could not keep the refresh token."));
-                return;
-            }
-            mAccountsServer = accountsServer;
-            mApiDomain = apiDomain;
-            saveSettings();
-            setConnected(true);
-            setBusy(false);
-            setErrorText(QString());
-            scheduleRenewal(lifetime);
-            fetchAccount();
-        });
+        storeSignInTokens(
+                accessToken, refreshToken,
+                [this, generation]() { return mSignIn.active && mSignIn.generation == generation; }, true,
+                tr("Zoho connected, but the desktop's secret store could not keep the refresh token."),
+                [this, apiDomain, accountsServer]() {
+                    mAccountsServer = accountsServer;
+                    mApiDomain = apiDomain;
+                    saveSettings();
+                },
+                [this, lifetime]() {
+                    scheduleRenewal(lifetime);
+                    fetchAccount();
+                });
     });
 }
 
@@ -387,23 +377,12 @@ void ZohoCrmModel::retryConnection() {
 }
 
 void ZohoCrmModel::disconnectAccount() {
-    setBusy(false);
-    crm::abortPendingReplies(&mNetwork, this);
-    mRefreshing = false;
-    mRefreshTimer.stop();
-    deleteStoredSecret();
-    mRefreshToken.clear();
-    mAccessToken.clear();
-    mUserName.clear();
-    mOrganizationName.clear();
-    setConnected(false);
-    setErrorText(QString());
-    clearMatch();
-    // The search replies were cut off: the search is over.
-    ++mDiallerSearchGeneration;
-    mDiallerSearchOutstanding = 0;
-    setDiallerSearchBusy(false);
-    emit accountChanged();
+    signOut({}, [this]() {
+        // The search replies were cut off: the search is over.
+        ++mDiallerSearchGeneration;
+        mDiallerSearchOutstanding = 0;
+        setDiallerSearchBusy(false);
+    });
 }
 
 void ZohoCrmModel::onCoreStartedChanged(bool started) {

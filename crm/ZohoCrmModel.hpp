@@ -82,13 +82,10 @@ private:
     crm::CrmSignInTimer mSignIn;
     QString mCodeVerifier;
     QString mOauthState;
-    QString mAccessToken;
-    QString mRefreshToken;
     QString mAccountsServer;
     QString mApiDomain;
     QString mProvisionedClientId;
     QString mProvisionedBrokerUrl;
-    bool mRefreshing = false;
     bool mOpenRecordWhenMatched = false;
     quint64 mLookupGeneration = 0;
     quint64 mConfigGeneration = 0;

@@ -103,6 +103,15 @@ void addPeriod(QUrlQuery &query, const QDate &from, const QDate &to);
 // Whether a row is shown under a filter: an empty filter shows every row, another one the rows with a text that
 // contains it (in any case).
 bool matchesFilter(const QString &filter, std::initializer_list<QString> texts);
+// Stores value in the object's field and announces it with the object's changed signal, unless the field holds it
+// already; whether it changed. The models set their availability, loading, error and filter properties through it.
+template <class Object, class T>
+bool updateProperty(Object *object, T &field, const T &value, void (Object::*changed)()) {
+    if (field == value) return false;
+    field = value;
+    (object->*changed)();
+    return true;
+}
 // Whether a reply's Content-Type names audio: "audio/..." or an octet stream, in any case.
 bool isAudioContentType(const QString &contentType);
 // Whether a downloaded body can be audio at all: not empty and not a text document (markup, JSON), which is what a

@@ -99,11 +99,8 @@ QHash<int, QByteArray> PbxCallHistoryModel::roleNames() const {
 }
 
 void PbxCallHistoryModel::setFilterText(const QString &text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed == mFilterText) return;
-    mFilterText = trimmed;
-    emit filterTextChanged();
-    applyFilter();
+    if (PbxApi::updateProperty(this, mFilterText, text.trimmed(), &PbxCallHistoryModel::filterTextChanged))
+        applyFilter();
 }
 
 QString PbxCallHistoryModel::resolveExtension(const QString &tenant, const QString &sourceExtension,
@@ -178,10 +175,7 @@ void PbxCallHistoryModel::applySettings(const Snapshot &snapshot) {
     mExtension = snapshot.extension.trimmed();
     const bool available = PbxApi::isUsableEndpoint(mEndpoint, "call history") && !mApiKey.isEmpty() &&
                            !mTenant.isEmpty() && !mExtension.isEmpty();
-    if (available != mAvailable) {
-        mAvailable = available;
-        emit availableChanged();
-    }
+    PbxApi::updateProperty(this, mAvailable, available, &PbxCallHistoryModel::availableChanged);
     if (mAvailable) {
         mConnection->refreshTimer().start();
         refresh();
@@ -262,13 +256,9 @@ void PbxCallHistoryModel::applyFilter() {
 }
 
 void PbxCallHistoryModel::setLoading(bool loading) {
-    if (loading == mLoading) return;
-    mLoading = loading;
-    emit loadingChanged();
+    PbxApi::updateProperty(this, mLoading, loading, &PbxCallHistoryModel::loadingChanged);
 }
 
 void PbxCallHistoryModel::setErrorMessage(const QString &message) {
-    if (message == mErrorMessage) return;
-    mErrorMessage = message;
-    emit errorMessageChanged();
+    PbxApi::updateProperty(this, mErrorMessage, message, &PbxCallHistoryModel::errorMessageChanged);
 }

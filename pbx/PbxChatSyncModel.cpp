@@ -152,10 +152,7 @@ void PbxChatSyncModel::applySettings(const Snapshot &snapshot) {
     mSipDomain = snapshot.sipDomain;
     const bool available = PbxApi::isUsableEndpoint(mEndpoint, "chat synchronisation") && !mApiKey.isEmpty() &&
                            !mTenant.isEmpty() && !mExtension.isEmpty() && !mSipDomain.isEmpty();
-    if (available != mAvailable) {
-        mAvailable = available;
-        emit availableChanged();
-    }
+    PbxApi::updateProperty(this, mAvailable, available, &PbxChatSyncModel::availableChanged);
     if (mAvailable) {
         mConnection->refreshTimer().start();
         refresh();
@@ -342,13 +339,9 @@ void PbxChatSyncModel::finishImportOf(quint64 generation, int count) {
 }
 
 void PbxChatSyncModel::setLoading(bool loading) {
-    if (loading == mLoading) return;
-    mLoading = loading;
-    emit loadingChanged();
+    PbxApi::updateProperty(this, mLoading, loading, &PbxChatSyncModel::loadingChanged);
 }
 
 void PbxChatSyncModel::setErrorMessage(const QString &message) {
-    if (message == mErrorMessage) return;
-    mErrorMessage = message;
-    emit errorMessageChanged();
+    PbxApi::updateProperty(this, mErrorMessage, message, &PbxChatSyncModel::errorMessageChanged);
 }

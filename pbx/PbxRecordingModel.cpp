@@ -221,10 +221,7 @@ void PbxRecordingModel::applyConfiguration(const Configuration &configuration) {
     if (aiChanged) emit aiConfigurationChanged();
     const bool available = PbxApi::isUsableEndpoint(mRecordingsUrl, "recordings") && PbxApi::mayCarryKey(mProxyUrl) &&
                            !mApiKey.isEmpty() && !mTenant.isEmpty() && !mExtension.isEmpty();
-    if (available != mAvailable) {
-        mAvailable = available;
-        emit availableChanged();
-    }
+    PbxApi::updateProperty(this, mAvailable, available, &PbxRecordingModel::availableChanged);
     if (mAvailable) {
         mConnection->refreshTimer().start();
         refresh();
@@ -279,11 +276,7 @@ QUrl PbxRecordingModel::playRecordingUrl(const QString &uniqueId) const {
 }
 
 void PbxRecordingModel::setFilterText(const QString &text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed == mFilterText) return;
-    mFilterText = trimmed;
-    emit filterTextChanged();
-    publishRows();
+    if (PbxApi::updateProperty(this, mFilterText, text.trimmed(), &PbxRecordingModel::filterTextChanged)) publishRows();
 }
 
 void PbxRecordingModel::publishRows() {
@@ -900,21 +893,15 @@ void PbxRecordingModel::processNextAutoAi() {
 // --- Status --------------------------------------------------------------------------------------------------------
 
 void PbxRecordingModel::setLoading(bool loading) {
-    if (loading == mLoading) return;
-    mLoading = loading;
-    emit loadingChanged();
+    PbxApi::updateProperty(this, mLoading, loading, &PbxRecordingModel::loadingChanged);
 }
 
 void PbxRecordingModel::setErrorMessage(const QString &message) {
-    if (message == mErrorMessage) return;
-    mErrorMessage = message;
-    emit errorMessageChanged();
+    PbxApi::updateProperty(this, mErrorMessage, message, &PbxRecordingModel::errorMessageChanged);
 }
 
 void PbxRecordingModel::setPlaybackLoading(bool loading) {
-    if (loading == mPlaybackLoading) return;
-    mPlaybackLoading = loading;
-    emit playbackLoadingChanged();
+    PbxApi::updateProperty(this, mPlaybackLoading, loading, &PbxRecordingModel::playbackLoadingChanged);
 }
 
 void PbxRecordingModel::setAiBusy(bool busy) {

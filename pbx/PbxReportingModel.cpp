@@ -130,10 +130,7 @@ void PbxReportingModel::reset() {
     mCurrentReply = nullptr;
     mConnection->reset();
     setLoading(false);
-    if (mAvailable) {
-        mAvailable = false;
-        emit availableChanged();
-    }
+    PbxApi::updateProperty(this, mAvailable, false, &PbxReportingModel::availableChanged);
     beginResetModel();
     mCdrRows.clear();
     mQueueRows.clear();
@@ -150,10 +147,7 @@ void PbxReportingModel::applyConfiguration(const Snapshot &snapshot) {
     mTenant = snapshot.tenant;
     const bool available =
             PbxApi::isUsableEndpoint(mReportUrl, "reporting") && !mApiKey.isEmpty() && !mTenant.isEmpty();
-    if (available != mAvailable) {
-        mAvailable = available;
-        emit availableChanged();
-    }
+    PbxApi::updateProperty(this, mAvailable, available, &PbxReportingModel::availableChanged);
     if (mAvailable) {
         refresh();
     } else {
@@ -422,34 +416,18 @@ void PbxReportingModel::applyFilters() {
     emit summaryChanged();
 }
 
-void PbxReportingModel::setFilterText(const QString &text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed == mFilterText) return;
-    mFilterText = trimmed;
+// The rows and the summary follow a changed filter before the change is announced.
+void PbxReportingModel::changeFilter(QString &filter, const QString &value) {
+    if (value == filter) return;
+    filter = value;
     applyFilters();
     emit filterChanged();
 }
 
-void PbxReportingModel::setScope(const QString &scope) {
-    if (scope == mScope) return;
-    mScope = scope;
-    applyFilters();
-    emit filterChanged();
-}
-
-void PbxReportingModel::setDirectionFilter(const QString &direction) {
-    if (direction == mDirectionFilter) return;
-    mDirectionFilter = direction;
-    applyFilters();
-    emit filterChanged();
-}
-
-void PbxReportingModel::setStatusFilter(const QString &status) {
-    if (status == mStatusFilter) return;
-    mStatusFilter = status;
-    applyFilters();
-    emit filterChanged();
-}
+void PbxReportingModel::setFilterText(const QString &text) { changeFilter(mFilterText, text.trimmed()); }
+void PbxReportingModel::setScope(const QString &scope) { changeFilter(mScope, scope); }
+void PbxReportingModel::setDirectionFilter(const QString &direction) { changeFilter(mDirectionFilter, direction); }
+void PbxReportingModel::setStatusFilter(const QString &status) { changeFilter(mStatusFilter, status); }
 
 void PbxReportingModel::setHistoryDays(int days) {
     const int bounded = std::clamp(days, 1, 90);
@@ -575,13 +553,9 @@ QString PbxReportingModel::exportCsv() {
 }
 
 void PbxReportingModel::setLoading(bool loading) {
-    if (loading == mLoading) return;
-    mLoading = loading;
-    emit loadingChanged();
+    PbxApi::updateProperty(this, mLoading, loading, &PbxReportingModel::loadingChanged);
 }
 
 void PbxReportingModel::setErrorMessage(const QString &message) {
-    if (message == mErrorMessage) return;
-    mErrorMessage = message;
-    emit errorMessageChanged();
+    PbxApi::updateProperty(this, mErrorMessage, message, &PbxReportingModel::errorMessageChanged);
 }

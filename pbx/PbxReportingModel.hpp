@@ -136,6 +136,7 @@ private:
     void parseQueueHistory(QNetworkReply *reply);
     void rebuildRows();
     void applyFilters();
+    void changeFilter(QString &filter, const QString &value);
     void setLoading(bool loading);
     void setErrorMessage(const QString &message);
 

@@ -162,10 +162,7 @@ void PbxVoicemailModel::resetState() {
     setLoading(false);
     setPlaybackLoading(false);
     clearPlayback();
-    if (mAvailable) {
-        mAvailable = false;
-        emit availableChanged();
-    }
+    PbxApi::updateProperty(this, mAvailable, false, &PbxVoicemailModel::availableChanged);
     beginResetModel();
     mRows.clear();
     endResetModel();
@@ -187,10 +184,7 @@ void PbxVoicemailModel::applyConfiguration(const Snapshot &snapshot) {
 void PbxVoicemailModel::updateAvailability() {
     const bool available = PbxApi::isUsableEndpoint(mProxyApiUrl, "voicemail") && !mApiKey.isEmpty() &&
                            !mTenant.isEmpty() && !mMailbox.isEmpty();
-    if (available != mAvailable) {
-        mAvailable = available;
-        emit availableChanged();
-    }
+    PbxApi::updateProperty(this, mAvailable, available, &PbxVoicemailModel::availableChanged);
     if (mAvailable) {
         mConnection->refreshTimer().start();
         refresh();
@@ -654,19 +648,13 @@ void PbxVoicemailModel::handleMarkReadReply(QNetworkReply *reply, const QString 
 }
 
 void PbxVoicemailModel::setLoading(bool loading) {
-    if (loading == mLoading) return;
-    mLoading = loading;
-    emit loadingChanged();
+    PbxApi::updateProperty(this, mLoading, loading, &PbxVoicemailModel::loadingChanged);
 }
 
 void PbxVoicemailModel::setPlaybackLoading(bool loading) {
-    if (loading == mPlaybackLoading) return;
-    mPlaybackLoading = loading;
-    emit playbackLoadingChanged();
+    PbxApi::updateProperty(this, mPlaybackLoading, loading, &PbxVoicemailModel::playbackLoadingChanged);
 }
 
 void PbxVoicemailModel::setErrorMessage(const QString &message) {
-    if (message == mErrorMessage) return;
-    mErrorMessage = message;
-    emit errorMessageChanged();
+    PbxApi::updateProperty(this, mErrorMessage, message, &PbxVoicemailModel::errorMessageChanged);
 }

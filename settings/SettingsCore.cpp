@@ -389,28 +389,25 @@ template <class M> void SettingsCore::linkOwnRows(const QSharedPointer<ModelConn
     });
     // A capture or playback device the model cannot select: the device really in use comes back (without marking
     // the settings unsaved) and the user is told why.
-    connection->makeConnectToModel(&M::setCaptureDeviceFailed, [weak, model](QString error) {
-        auto c = weak.toStrongRef();
-        if (!c) return;
-        const QVariantMap current = model->getCaptureDevice();
-        c->invokeToCore([c, current, error]() {
-            auto core = c->getCoreObject();
-            core->mModelEchoPending = true;
-            core->setCaptureDevice(current, true);
-            Utils::showInformationPopup(QCoreApplication::translate("SettingsCore", "Error"), error, false);
+    const auto reportDeviceFailure = [&connection, weak, model](auto failed, auto readDevice, auto showDevice) {
+        connection->makeConnectToModel(failed, [weak, model, readDevice, showDevice](QString error) {
+            auto c = weak.toStrongRef();
+            if (!c) return;
+            const QVariantMap current = readDevice(model);
+            c->invokeToCore([c, current, error, showDevice]() {
+                auto core = c->getCoreObject();
+                core->mModelEchoPending = true;
+                showDevice(core, current);
+                Utils::showInformationPopup(QCoreApplication::translate("SettingsCore", "Error"), error, false);
+            });
         });
-    });
-    connection->makeConnectToModel(&M::setPlaybackDeviceFailed, [weak, model](QString error) {
-        auto c = weak.toStrongRef();
-        if (!c) return;
-        const QVariantMap current = model->getPlaybackDevice();
-        c->invokeToCore([c, current, error]() {
-            auto core = c->getCoreObject();
-            core->mModelEchoPending = true;
-            core->setPlaybackDevice(current, true);
-            Utils::showInformationPopup(QCoreApplication::translate("SettingsCore", "Error"), error, false);
-        });
-    });
+    };
+    reportDeviceFailure(
+            &M::setCaptureDeviceFailed, [](M *m) { return m->getCaptureDevice(); },
+            [](SettingsCore *core, const QVariantMap &device) { core->setCaptureDevice(device, true); });
+    reportDeviceFailure(
+            &M::setPlaybackDeviceFailed, [](M *m) { return m->getPlaybackDevice(); },
+            [](SettingsCore *core, const QVariantMap &device) { core->setPlaybackDevice(device, true); });
     connection->makeConnectToModel(&M::cardDAVMinCharResearchChanged, [weak, model]() {
         auto c = weak.toStrongRef();
         if (!c) return;

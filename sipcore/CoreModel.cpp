@@ -6,7 +6,6 @@
 #include "bridge/logger/LoggerModel.hpp"
 #include "platform/SecretStore.hpp"
 #include "sipcore/CoreSettings.hpp"
-#include "sipcore/CoreTools.hpp"
 #include "sipcore/MagicSearchModel.hpp"
 #include "sipcore/OpenIdSignIn.hpp"
 
@@ -193,7 +192,7 @@ bool CoreModel::start() {
 
     mCore->usePreviewWindow(true);
     mCore->enableVideoPreview(false);
-    mCore->setUserAgent(BaseUtils::toCoreString(CoreTools::computeUserAgent(mCore->getConfig())), "5.5.9");
+    mCore->setUserAgent(BaseUtils::toCoreString(CoreSettings::computeUserAgent(mCore->getConfig())), "5.5.9");
     const bool started = mCore->start() == 0;
     if (!started)
         qWarning().noquote() << log().arg("The SIP core did not start.");
@@ -228,7 +227,7 @@ bool CoreModel::start() {
         search->setLimitedSearch(true);
         // The previous search model leaves its search (on its own thread) before it is released.
         if (mMagicSearch) Q_EMIT mMagicSearch->removeListener();
-        mMagicSearch = BaseUtils::makeQObject_ptr<MagicSearchModel>(search);
+        mMagicSearch = createMagicSearchModel(search);
         mMagicSearch->setListener(std::shared_ptr<talvio::MagicSearchListener>(mMagicSearch, mMagicSearch.get()));
         connect(mMagicSearch.get(), &MagicSearchModel::searchResultsReceived, this,
                 [this]() { Q_EMIT magicSearchResultReceived(mMagicSearch ? mMagicSearch->mLastSearch : QString()); });
@@ -502,6 +501,30 @@ void CoreModel::startOpenIdConnection(const std::shared_ptr<talvio::AuthInfo> &a
         qDebug().noquote() << log().arg("Force OIDC timeout");
         if (connection->isTimerRunning()) connection->forceTimeout();
     });
+}
+
+std::shared_ptr<talvio::FriendList> CoreModel::getFriendList(const std::string &listName) {
+    auto core = getCore();
+    if (!core) return nullptr;
+    if (auto list = core->getFriendListByName(listName)) return list;
+    auto list = core->createFriendList();
+    if (!list) return nullptr;
+    list->setDisplayName(listName);
+    if (listName == "ldap_friends") list->setType(talvio::FriendList::Type::ApplicationCache);
+    core->addFriendList(list);
+    return list;
+}
+
+std::shared_ptr<MagicSearchModel>
+CoreModel::createMagicSearchModel(const std::shared_ptr<talvio::MagicSearch> &search) {
+    // The lists are looked up on the running core of the moment: the search may outlive a restart of the core.
+    auto model = BaseUtils::makeQObject_ptr<MagicSearchModel>(search, [](const std::string &listName) {
+        auto coreModel = CoreModel::getInstance();
+        return coreModel ? coreModel->getFriendList(listName) : nullptr;
+    });
+    connect(model.get(), &MagicSearchModel::friendFound, this, &CoreModel::friendFoundBySearch, Qt::DirectConnection);
+    connect(model.get(), &MagicSearchModel::friendAdded, this, &CoreModel::friendCreated, Qt::DirectConnection);
+    return model;
 }
 
 void CoreModel::searchInMagicSearch(QString filter, int sourceFlags, TalvioEnums::MagicSearchAggregation aggregation,

@@ -53,3 +53,12 @@ bool CoreSettings::dndEnabled(const std::shared_ptr<talvio::Config> &config) {
     Thread::mustBeInTalvioThread(prefix(Q_FUNC_INFO));
     return config ? config->getInt(UiSection, "do_not_disturb", 0) != 0 : false;
 }
+
+QString CoreSettings::computeUserAgent(const std::shared_ptr<talvio::Config> &config) {
+    QString deviceName = BaseUtils::fromCoreString(getDeviceName(config));
+    deviceName.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)");
+    QString userAgent =
+            QStringLiteral("%1 (%2) %3 Qt/%4 TalvioSDK")
+                    .arg(BaseUtils::getAppProductToken(), deviceName, BaseUtils::getOsProduct(), qVersion());
+    return userAgent.remove("'");
+}

@@ -30,6 +30,8 @@ public:
     // Readers on a given configuration (SIP-core thread).
     // "ui" / "device_name", default the host name.
     static std::string getDeviceName(const std::shared_ptr<talvio::Config> &config);
+    // "<product token> (<device name>) <os> Qt/<version> TalvioSDK", apostrophes removed.
+    static QString computeUserAgent(const std::shared_ptr<talvio::Config> &config);
     // "ui" / "clear_local_ldap_friends_upon_startup", default false.
     static bool clearLocalLdapFriendsUponStartup(const std::shared_ptr<talvio::Config> &config);
     // "ui" / "do_not_disturb" (int-bool), default false.

@@ -52,15 +52,8 @@ std::shared_ptr<talvio::Account> CoreTools::findAccount(const QString &address) 
 }
 
 std::shared_ptr<talvio::FriendList> CoreTools::getFriendList(const std::string &listName) {
-    auto core = sipCore();
-    if (!core) return nullptr;
-    if (auto list = core->getFriendListByName(listName)) return list;
-    auto list = core->createFriendList();
-    if (!list) return nullptr;
-    list->setDisplayName(listName);
-    if (listName == "ldap_friends") list->setType(talvio::FriendList::Type::ApplicationCache);
-    core->addFriendList(list);
-    return list;
+    auto coreModel = CoreModel::getInstance();
+    return coreModel ? coreModel->getFriendList(listName) : nullptr;
 }
 
 std::shared_ptr<talvio::FriendList> CoreTools::getAppFriendList() { return getFriendList("app_friends"); }
@@ -91,13 +84,4 @@ std::shared_ptr<talvio::Call> CoreTools::getCallByRemoteAddress(const QString &r
     auto core = sipCore();
     if (!interpreted || !core) return nullptr;
     return core->getCallByRemoteAddress2(interpreted);
-}
-
-QString CoreTools::computeUserAgent(const std::shared_ptr<talvio::Config> &config) {
-    QString deviceName = BaseUtils::fromCoreString(CoreSettings::getDeviceName(config));
-    deviceName.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)");
-    QString userAgent =
-            QStringLiteral("%1 (%2) %3 Qt/%4 TalvioSDK")
-                    .arg(BaseUtils::getAppProductToken(), deviceName, BaseUtils::getOsProduct(), qVersion());
-    return userAgent.remove("'");
 }

@@ -8,13 +8,12 @@ namespace talvio {
 class Account;
 class Address;
 class Call;
-class Config;
 class Friend;
 class FriendList;
 } // namespace talvio
 
 // Static helpers over the SIP core that need nothing of the program above it: address and account lookups, friend
-// lists, the user agent. SIP-core thread. ToolModel inherits them.
+// lists. SIP-core thread. ToolModel inherits them.
 class CoreTools {
 public:
     // Address text -> SIP address. Empty for an empty or unreadable text; one retry without a leading "sip:".
@@ -35,7 +34,4 @@ public:
 
     // The call whose remote address is the interpreted text; empty when none.
     static std::shared_ptr<talvio::Call> getCallByRemoteAddress(const QString &remoteAddress);
-
-    // "<product token> (<device name>) <os> Qt/<version> TalvioSDK", apostrophes removed.
-    static QString computeUserAgent(const std::shared_ptr<talvio::Config> &config);
 };

@@ -2,9 +2,7 @@
 
 #include "bridge/BaseUtils.hpp"
 #include "bridge/Thread.hpp"
-#include "sipcore/CoreModel.hpp"
 #include "sipcore/CoreSettings.hpp"
-#include "sipcore/CoreTools.hpp"
 
 #include "talvio/address.hh"
 #include "talvio/friend.hh"
@@ -20,8 +18,9 @@ constexpr int LdapServers = int(TalvioEnums::MagicSearchSource::LdapServers);
 constexpr int RemoteCardDAV = int(TalvioEnums::MagicSearchSource::RemoteCardDAV);
 } // namespace
 
-MagicSearchModel::MagicSearchModel(const std::shared_ptr<talvio::MagicSearch> &data, QObject *)
-    : Listener(data), mLastSearch() {
+MagicSearchModel::MagicSearchModel(const std::shared_ptr<talvio::MagicSearch> &data, FriendListLookup friendLists,
+                                   QObject *)
+    : Listener(data), mLastSearch(), mFriendLists(std::move(friendLists)) {
     Thread::mustBeInTalvioThread("MagicSearchModel");
 }
 
@@ -65,17 +64,16 @@ void MagicSearchModel::onSearchResultsReceived(const std::shared_ptr<talvio::Mag
             magicSearch ? magicSearch->getLastSearch() : std::list<std::shared_ptr<talvio::SearchResult>>();
     qInfo().noquote() << log().arg(
             QStringLiteral("SDK send callback: onSearchResultsReceived : %1 results.").arg(results.size()));
-    CoreTools::getAppFriendList();
-    auto ldapFriends = CoreTools::getLdapFriendList();
+    if (mFriendLists) mFriendLists("app_friends");
+    auto ldapFriends = mFriendLists ? mFriendLists("ldap_friends") : nullptr;
     Q_EMIT searchResultsReceived(results);
-    auto coreModel = CoreModel::getInstance();
     for (const auto &result : results) {
         if (!result) continue;
         auto f = result->getFriend();
         if (!f) continue;
         if (auto address = f->getAddress()) {
             qDebug() << "friend exists, append to unknown map";
-            if (coreModel) Q_EMIT coreModel->friendFoundBySearch(address, f);
+            Q_EMIT friendFound(address, f);
         }
         if (result->hasSourceFlag(talvio::MagicSearch::Source::LdapServers)) {
             auto list = f->getFriendList();
@@ -91,7 +89,10 @@ void MagicSearchModel::updateFriendListWithFriend(const std::shared_ptr<talvio::
                                                   std::shared_ptr<talvio::FriendList> friendList) {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     if (!f) return;
-    if (CoreTools::friendIsInFriendList(friendList, f)) return;
+    if (friendList) {
+        for (const auto &member : friendList->getFriends())
+            if (member == f) return; // the very friend object is already listed
+    }
     auto replace = [&](const std::shared_ptr<talvio::Friend> &old) {
         friendList->removeFriend(old);
         friendList->addFriend(f);
@@ -112,5 +113,5 @@ void MagicSearchModel::updateFriendListWithFriend(const std::shared_ptr<talvio::
     }
     qInfo().noquote() << log().arg("Adding Friend:") << f.get();
     if (friendList) friendList->addFriend(f);
-    if (auto coreModel = CoreModel::getInstance()) Q_EMIT coreModel->friendCreated(f);
+    Q_EMIT friendAdded(f);
 }

@@ -7,24 +7,32 @@
 #include "talvio/magic_search.hh"
 
 #include <QString>
+#include <functional>
 #include <list>
 #include <memory>
+#include <string>
 
 namespace talvio {
+class Address;
 class Friend;
 class FriendList;
 class SearchResult;
 } // namespace talvio
 
 // Contact searches of the SIP core on the SIP-core thread: starts asynchronous searches with the application's rules
-// for directory sources, re-emits the results, announces the contacts found through the core model (for the contact
-// caches) and keeps the local copy of directory contacts.
+// for directory sources, re-emits the results, announces the contacts found and the directory contacts it adds (the
+// core model passes both on to the contact caches: make it through CoreModel::createMagicSearchModel) and keeps the
+// local copy of directory contacts.
 class MagicSearchModel : public Listener<talvio::MagicSearch, talvio::MagicSearchListener>,
                          public talvio::MagicSearchListener,
                          public AbstractObject {
     Q_OBJECT
 public:
-    MagicSearchModel(const std::shared_ptr<talvio::MagicSearch> &data, QObject *parent = nullptr);
+    // The friend lists by name ("app_friends", "ldap_friends"), created when missing.
+    using FriendListLookup = std::function<std::shared_ptr<talvio::FriendList>(const std::string &listName)>;
+
+    MagicSearchModel(const std::shared_ptr<talvio::MagicSearch> &data, FriendListLookup friendLists,
+                     QObject *parent = nullptr);
     ~MagicSearchModel();
 
     // Starts a search; the results come through searchResultsReceived. "" and "*" list everything.
@@ -49,7 +57,12 @@ public:
 Q_SIGNALS:
     void maxResultsChanged(int maxResults);
     void searchResultsReceived(const std::list<std::shared_ptr<talvio::SearchResult>> &results);
+    // A search result's contact at its address; a contact newly added to a list by updateFriendListWithFriend.
+    // SIP-core thread.
+    void friendFound(const std::shared_ptr<const talvio::Address> &address, const std::shared_ptr<talvio::Friend> &f);
+    void friendAdded(const std::shared_ptr<talvio::Friend> &f);
 
 private:
+    FriendListLookup mFriendLists;
     DECLARE_ABSTRACT_OBJECT
 };

@@ -1,23 +1,14 @@
 #include "sipcore/OpenIdSignIn.hpp"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include "bridge/InstalledHook.hpp"
 
 namespace {
-QMutex gStarterMutex;
-OpenIdSignIn::Starter gStarter;
+InstalledHook<OpenIdSignIn::Starter> gStarter;
 } // namespace
 
-void OpenIdSignIn::setStarter(Starter starter) {
-    QMutexLocker locker(&gStarterMutex);
-    gStarter = std::move(starter);
-}
+void OpenIdSignIn::setStarter(Starter starter) { gStarter.install(std::move(starter)); }
 
 OpenIdSignIn *OpenIdSignIn::start(const std::shared_ptr<talvio::AuthInfo> &authInfo) {
-    Starter starter;
-    {
-        QMutexLocker locker(&gStarterMutex);
-        starter = gStarter;
-    }
+    const Starter starter = gStarter.get();
     return starter ? starter(authInfo) : nullptr;
 }

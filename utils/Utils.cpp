@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
+#include <QPointer>
 #include <QTime>
 
 DEFINE_ABSTRACT_OBJECT(Utils)
@@ -14,6 +15,20 @@ QQuickWindow *Utils::getMainWindow() { return AppAccess::getMainWindow(); }
 QQuickWindow *Utils::getLastActiveWindow() { return AppAccess::getLastActiveWindow(); }
 
 void Utils::setLastActiveWindow(QQuickWindow *data) { AppAccess::storeLastActiveWindow(data); }
+
+void Utils::whenWindowActive(QWindow *window, QObject *context, std::function<void()> action) {
+    if (!window || !context || !action) return;
+    if (window->isActive()) {
+        action();
+        return;
+    }
+    QPointer<QWindow> guarded(window);
+    QObject::connect(window, &QWindow::activeChanged, context, [context, guarded, action]() {
+        if (!guarded || !guarded->isActive()) return;
+        QObject::disconnect(guarded.data(), &QWindow::activeChanged, context, nullptr);
+        action();
+    });
+}
 
 void Utils::smartShowWindow(QQuickWindow *window) {
     if (!window) return;

@@ -45,6 +45,9 @@ public:
     Q_INVOKABLE static QQuickWindow *getLastActiveWindow();
     Q_INVOKABLE static void setLastActiveWindow(QQuickWindow *data);
     Q_INVOKABLE static void smartShowWindow(QQuickWindow *window);
+    // Runs the action at once when the window is active, else the next time it becomes active (while the context
+    // lives). Nothing runs without a window.
+    static void whenWindowActive(QWindow *window, QObject *context, std::function<void()> action);
     // Any thread (BaseUtils::showInformationPopup, for the pages).
     Q_INVOKABLE static void showInformationPopup(const QString &title, const QString &description,
                                                  bool isSuccess = true, QQuickWindow *window = nullptr);

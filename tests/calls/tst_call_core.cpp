@@ -63,6 +63,13 @@ public:
         return nullptr;
     }
     QSharedPointer<CallList> getCallList() const override { return list; }
+    QString getCurrentCallId() const override {
+        auto current = list ? list->getCurrentCallCore() : nullptr;
+        return current ? current->getCallId() : QString();
+    }
+    void updateHaveNonAdminMeeting() override {
+        if (list) list->updateHaveNonAdminMeeting();
+    }
 };
 } // namespace
 

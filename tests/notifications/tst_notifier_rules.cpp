@@ -21,6 +21,7 @@
 #include "talvio/content.hh"
 #include "talvio/talvio.hh"
 
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
@@ -43,13 +44,17 @@ public:
         for (const char *key : {"call", "chat"})
             if (auto wrapper = qvariant_cast<QObject *>(data.value(key)))
                 recorded[key] = QString::fromLatin1(wrapper->metaObject()->className());
-        if (auto chat = qobject_cast<ChatGui *>(qvariant_cast<QObject *>(data.value("chat"))))
+        if (auto chat = qobject_cast<ChatGui *>(qvariant_cast<QObject *>(data.value("chat")))) {
             recorded["chatCore"] = QVariant::fromValue(quintptr(chat->getCore()));
+            chatCores.append(chat->getCore());
+        }
         if (onSend) onSend();
         sent.append({type, recorded});
         disposeWrappers(data);
     }
     QList<QPair<NotificationType, QVariantMap>> sent;
+    // The conversations of the notifications sent, while they live.
+    QList<QPointer<QObject>> chatCores;
     std::function<void()> onSend;
 };
 
@@ -58,6 +63,9 @@ class ChatListContext : public EmptyAppContext {
 public:
     QSharedPointer<ChatList> chats;
     QSharedPointer<ChatList> getChatList() const override { return chats; }
+    QSharedPointer<ChatCore> findChat(const QString &identifier) const override {
+        return chats ? chats->findChatByIdentifier(identifier) : nullptr;
+    }
 };
 
 // The application with its settings object, whose do-not-disturb the notifier reads.
@@ -398,9 +406,14 @@ private Q_SLOTS:
     void listedConversationIsNotMadeAgain() {
         auto room = callerRoom();
         QVERIFY(room);
+        mBackend->chatCores.clear();
         QVERIFY(receive(room, "first"));
         QTRY_COMPARE(mBackend->sent.size(), 1);
         mBackend->sent.clear();
+        // The conversation the notifier made for the first batch leaves the room with its notification: it is gone
+        // (and off the room's listeners) before the listeners are counted.
+        QCOMPARE(mBackend->chatCores.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(mBackend->chatCores.first().isNull(), 10000);
         std::shared_ptr<talvio::ChatRoom> calleeRoom;
         QSharedPointer<ChatCore> listed;
         runOnSipThread([&]() {

@@ -44,7 +44,7 @@ class TestCoreModelSearch : public QObject {
     std::shared_ptr<MagicSearchModel> makeSearch(bool limited) {
         auto search = mModel->getCore()->createMagicSearch();
         search->setLimitedSearch(limited);
-        auto model = Utils::makeQObject_ptr<MagicSearchModel>(search);
+        auto model = mModel->createMagicSearchModel(search);
         model->setListener(std::shared_ptr<talvio::MagicSearchListener>(model, model.get()));
         return model;
     }

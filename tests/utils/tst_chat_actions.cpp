@@ -227,6 +227,38 @@ private Q_SLOTS:
         QCOMPARE(int(mCallee->messages.size()), 0);
     }
 
+    // The preview, sent, enters the history of the conversation it was made from.
+    void voiceMessagePreviewSentEntersItsConversation() {
+        std::unique_ptr<RecorderGui> recorder;
+        finishRecording(recorder);
+        if (QTest::currentTestFailed()) return;
+        std::unique_ptr<VariantObject> object(ChatUtils::createVoiceRecordingMessage(recorder.get(), mChatGui));
+        QVERIFY(object);
+        QTRY_VERIFY(object->getValue().isValid());
+        std::unique_ptr<ChatMessageGui> gui(object->getValue().value<ChatMessageGui *>());
+        QVERIFY(gui && gui->mCore && gui->mCore->getModel());
+        const std::shared_ptr<ChatMessage> message = gui->mCore->getModel()->getMonitor();
+        const int before = historySize();
+        QSignalSpy inserted(mChatGui->mCore.get(), &ChatCore::eventsInserted);
+        Q_EMIT gui->mCore->lSend();
+        const auto entered = [&]() {
+            int count = 0;
+            for (const auto &arguments : inserted)
+                for (const auto &entry : arguments.at(0).value<QList<QSharedPointer<EventLogCore>>>())
+                    if (entry && entry->getChatMessageCore() && entry->getChatMessageCore()->getModel() &&
+                        entry->getChatMessageCore()->getModel()->getMonitor() == message)
+                        ++count;
+            return count;
+        };
+        QTRY_COMPARE(entered(), 1);
+        QTRY_COMPARE(historySize(), before + 1);
+        // Sent again (a resend), it enters no history a second time.
+        Q_EMIT gui->mCore->lSend(false);
+        onSip([]() {});
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(entered(), 1);
+    }
+
     // Sent, the voice message enters the conversation as an outgoing message. (Its delivery needs a file server,
     // which the SIP core does not use yet: the core itself reports it undelivered.)
     void voiceMessageSent() {

@@ -73,6 +73,9 @@ public:
     QPointer<QQuickWindow> mWindow;
     QQuickWindow *getMainWindow() const override { return mWindow; }
     QSharedPointer<ChatList> getChatList() const override { return mChats; }
+    QSharedPointer<ChatCore> findChat(const QString &identifier) const override {
+        return mChats ? mChats->findChatByIdentifier(identifier) : nullptr;
+    }
     QSharedPointer<ChatList> mChats;
 };
 

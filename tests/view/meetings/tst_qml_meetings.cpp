@@ -43,6 +43,13 @@ public:
     QQuickWindow *getCallsWindow() const override { return mCallsWindow; }
     QQuickWindow *getOrCreateCallsWindow(QVariant) override { return mCallsWindow; }
     QSharedPointer<CallList> getCallList() const override { return mCallList; }
+    QString getCurrentCallId() const override {
+        auto current = mCallList ? mCallList->getCurrentCallCore() : nullptr;
+        return current ? current->getCallId() : QString();
+    }
+    void updateHaveNonAdminMeeting() override {
+        if (mCallList) mCallList->updateHaveNonAdminMeeting();
+    }
     QSharedPointer<ConferenceInfoList> getConferenceInfoList() const override { return mConferenceInfoList; }
     void setConferenceInfoList(QSharedPointer<ConferenceInfoList> list) override { mConferenceInfoList = list; }
 };
