@@ -95,6 +95,14 @@ TestCase {
         dialog.accepted()
         dialog.close()
     }
+    // The information popups of the window shown since `before` (a copy of its popupList taken then). Each closes by
+    // itself after a while, so the number of them says nothing of what came since.
+    function popupsSince(window, before) {
+        return window.popupList.filter(popup => before.indexOf(popup) < 0)
+    }
+    function popupShownSince(window, before, description) {
+        return popupsSince(window, before).some(popup => popup.description === description)
+    }
     // The event rows the history shows now (those that take room), each as "text | date".
     function eventRows(window) {
         var rows = []
@@ -158,13 +166,10 @@ TestCase {
         var editor = findChild(infos, "subjectEditor")
         compare(editor.text, "Trip")
         editor.text = "   "
-        var popupsBefore = window.popupList.length
+        var popupsBefore = window.popupList.slice()
         mouseClick(editArea)
         verify(infos.isEditingSubject)
-        tryVerify(function () {
-            return window.popupList.length > popupsBefore
-                    && window.popupList[window.popupList.length - 1].description === "A group needs a subject."
-        })
+        tryVerify(function () { return popupShownSince(window, popupsBefore, "A group needs a subject.") })
         compare(group.core.title, "Trip")
         editor.text = "Trip to the sea"
         mouseClick(editArea)
@@ -287,11 +292,11 @@ TestCase {
         // No answer in time (the server here always answers, so the panel is left waiting as for an Apply that got
         // none): the user is told, the panel stays with the choice.
         manage.updateTimeout = 50
-        var popupsBefore = window.popupList.length
+        popupsBefore = window.popupList.slice()
         manage.waiting = true
         tryVerify(function () {
-            return window.popupList.length > popupsBefore && window.popupList[window.popupList.length - 1].description
-                    === "The participants could not be updated: the server did not answer."
+            return popupShownSince(window, popupsBefore,
+                                   "The participants could not be updated: the server did not answer.")
         })
         verify(!manage.waiting)
         verify(findChild(window.view, "manageParticipants") === manage)
@@ -300,7 +305,7 @@ TestCase {
         // way, as it does when the server took it, and the panel is left waiting): the wait closes, the panel stays
         // with the choice and no longer waits (no time-out is told), and the answer coming late leaves it as it is.
         manage.updateTimeout = 30000
-        popupsBefore = window.popupList.length
+        popupsBefore = window.popupList.slice()
         manage.waiting = true
         group.core.participantAddressesChanged(true)
         var loading = window.loadingPopup
@@ -317,7 +322,7 @@ TestCase {
         group.core.participantsChanged()
         verify(findChild(window.view, "manageParticipants") === manage)
         compare(picker.selectedParticipants, withoutDave)
-        compare(window.popupList.length, popupsBefore)
+        compare(popupsSince(window, popupsBefore).length, 0)
         verify(!loading.visible)
         mouseClick(findChild(manage, "manageParticipantsBackButton"))
         tryVerify(function () { infos = findChild(window.view, "conversationInfos"); return infos !== null })
