@@ -328,8 +328,8 @@ protected:
                            bool keepUnstored, const QString &failureText, std::function<void()> adopt,
                            std::function<void()> connected);
     // Signs the account out: the busy state ends, the replies in flight are aborted and no renewal runs any more,
-    // endSession runs (the connector's own generations), the renewal timer stops, the stored refresh token is
-    // deleted, the tokens and the account are forgotten, the connector is disconnected without an error and its
+    // endSession runs (what the connector ends of its own session), the renewal timer stops, the stored refresh token
+    // is deleted, the tokens and the account are forgotten, the connector is disconnected without an error and its
     // match cleared; endSearch runs, then the account change is announced.
     void signOut(const std::function<void()> &endSession, const std::function<void()> &endSearch);
 

@@ -103,11 +103,11 @@ public:
     void searchInMagicSearch(QString filter, int sourceFlags, TalvioEnums::MagicSearchAggregation aggregation,
                              int maxResults);
     std::shared_ptr<MagicSearchModel> getMagicSearch() const { return mMagicSearch; }
-    // A search model on the search (its listener not yet set) whose found and added contacts this model announces
-    // as friendFoundBySearch and friendCreated, while it lives.
     // The friend list of that name on the running core, created (and added to the core) when missing;
     // "ldap_friends" gets the application-cache type. SIP-core thread.
     std::shared_ptr<talvio::FriendList> getFriendList(const std::string &listName);
+    // A search model on the search (its listener not yet set) whose found and added contacts this model announces
+    // as friendFoundBySearch and friendCreated, while it lives. SIP-core thread.
     std::shared_ptr<MagicSearchModel> createMagicSearchModel(const std::shared_ptr<talvio::MagicSearch> &search);
 
     // The chat room the user created last (kept referenced until the chat list announces it and clears it). Any

@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <string>
 
