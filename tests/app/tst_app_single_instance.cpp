@@ -27,11 +27,26 @@ class TestAppSingleInstance : public QObject {
         void stop() {
             if (process->state() == QProcess::NotRunning) return;
             process->terminate();
-            if (!process->waitForFinished(30000)) process->kill();
+            if (!process->waitForFinished(30000)) {
+                killed = true;
+                process->kill();
+                process->waitForFinished();
+            }
             output += process->readAll();
         }
         // Ended by itself with status 0: not killed, not crashed.
-        bool endedCleanly() const { return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0; }
+        bool endedCleanly() const {
+            return !killed && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        }
+        // How it ended, and the end of what it wrote (where a failed shutdown shows).
+        QByteArray ending() const {
+            const QByteArray how = killed ? "killed after 30 s"
+                                   : process->exitStatus() == QProcess::CrashExit
+                                           ? "crashed"
+                                           : "exit code " + QByteArray::number(process->exitCode());
+            return how + "; its last output:\n" + output.right(6000);
+        }
+        bool killed = false;
     };
 
     static void startPrimary(const AppSandbox &sandbox, Primary &primary) {
@@ -103,7 +118,8 @@ private Q_SLOTS:
         // "minimized" and the other options never travel.
         QVERIFY(!primary.output.contains("Received command from other application: `--minimized`"));
         primary.stop();
-        QVERIFY2(primary.endedCleanly(), primary.output.constData());
+        if (!primary.endedCleanly()) qWarning().noquote() << primary.ending(); // a failure's message is cut short
+        QVERIFY(primary.endedCleanly());
     }
 
     // A provisioning address handed over by another process is never applied without the
@@ -127,7 +143,8 @@ private Q_SLOTS:
         primary.output += primary.process->readAll();
         QVERIFY2(!primary.output.contains("[App]: Restarting core"), primary.output.constData());
         primary.stop();
-        QVERIFY2(primary.endedCleanly(), primary.output.constData());
+        if (!primary.endedCleanly()) qWarning().noquote() << primary.ending(); // a failure's message is cut short
+        QVERIFY(primary.endedCleanly());
     }
 
     // The primary's own command line goes through the same road, once.
