@@ -370,10 +370,14 @@ TestCase {
     // A meeting of the organizer that ended a minute ago, earlier today, is offered for deletion only: it can no
     // longer be cancelled.
     function test_d_meetingEndedEarlierToday() {
+        // Half an hour, or less just after midnight: the meeting is to begin today too.
         var end = new Date(Date.now() - 60000)
-        if (end.getDate() !== new Date().getDate())
-            skip("the minute before was yesterday")
-        book("Ended", new Date(end.getTime() - 30 * 60000), 30)
+        var midnight = new Date()
+        midnight.setHours(0, 0, 0, 0)
+        var minutes = Math.min(30, Math.floor((end.getTime() - midnight.getTime()) / 60000) - 1)
+        if (minutes < 1)
+            skip("a meeting that ended a minute ago began yesterday")
+        book("Ended", new Date(end.getTime() - minutes * 60000), minutes)
         var list = createTemporaryObject(listComponent, testCase)
         tryVerify(function () { return rowOf(list, "Ended") >= 0 })
         settle(list)

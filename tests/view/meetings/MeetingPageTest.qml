@@ -757,15 +757,24 @@ TestCase {
         // organizes it: the ring.
         var organizer = findChild(details, "detailOrganizerAvatar")
         var organizerRing = findChild(organizer, "securityRing")
-        var core = page.selectedConference.core
-        var organizerAddress = core.organizerAddress
+        var organizerAddress = page.selectedConference.core.organizerAddress
         verify(organizerAddress.length > 0 && organizerAddress !== bob)
         verify(!organizerRing.visible)
-        core.organizerAddress = bob
-        tryVerify(function () { return organizerRing.visible })
+        // The list may load its meetings again meanwhile, which gives the page a new record of this one: the organizer
+        // is changed on the record the page shows, whichever it is.
+        tryVerify(function () {
+            var core = page.selectedConference.core
+            if (core.organizerAddress !== bob)
+                core.organizerAddress = bob
+            return organizerRing.visible
+        })
         snap(page, "meeting-details-trust")
-        core.organizerAddress = organizerAddress
-        tryVerify(function () { return !organizerRing.visible })
+        tryVerify(function () {
+            var core = page.selectedConference.core
+            if (core.organizerAddress === bob)
+                core.organizerAddress = organizerAddress
+            return !organizerRing.visible
+        })
 
         var edit = findChild(details, "editButton")
         tryCompare(edit, "visible", true, 5000)

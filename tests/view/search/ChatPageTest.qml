@@ -67,6 +67,19 @@ TestCase {
         }
         return null
     }
+    // The row of the conversation whose last message reads the text, brought into view first (rows are made only
+    // as they come into view; conversations updated within the same second may stand in any order); null until it
+    // is made.
+    function rowShowingText(list, text) {
+        for (var i = 0; i < list.count; ++i) {
+            var chat = list.chatProxy.getAt(i)
+            if (chat && chat.core && chat.core.lastMessageText === text) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                return list.itemAtIndex(i)
+            }
+        }
+        return null
+    }
     function rowOf(list, peerPart) {
         for (var i = 0; i < list.count; ++i) {
             var row = list.itemAtIndex(i)
@@ -304,7 +317,7 @@ TestCase {
         var list = findChild(page, "chatListView")
         var row = null
         // Sixty conversations and a message over SIP: slow on a loaded machine.
-        tryVerify(function () { row = rowWithText(list, "read through the list"); return row !== null }, 90000)
+        tryVerify(function () { row = rowShowingText(list, "read through the list"); return row !== null }, 90000)
         var chat = row.chatCore
         tryVerify(function () { return list.count >= 61 })
         tryVerify(function () { return chat.unreadMessagesCount > 0 })
