@@ -407,7 +407,8 @@ private Q_SLOTS:
             QSharedPointer<CallCore> core;
             peerCall = ring();
             if (!peerCall) return core;
-            QTest::qWaitFor(
+            // Null when none rings within the ceiling.
+            (void)QTest::qWaitFor(
                     [&]() {
                         std::shared_ptr<talvio::Call> ringing;
                         runOnSipThread([&]() {
@@ -900,7 +901,10 @@ private Q_SLOTS:
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
         QVERIFY(carol.start(carolDir));
-        const auto [peerCall, call, core] = answered();
+        const Answered answer = answered();
+        const auto &peerCall = answer.peerCall;
+        const auto &call = answer.call;
+        const auto &core = answer.core;
         QVERIFY(core);
         QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
         QList<TalvioEnums::CallState> states;
@@ -924,7 +928,10 @@ private Q_SLOTS:
         QVERIFY(QDir(mDir.path()).mkpath(QStringLiteral("captures")));
         Brevane::CaptureDirectoryCache::getInstance()->setPath(mDir.filePath(QStringLiteral("captures")) + u'/');
         coretest::MessageLog::install();
-        const auto [peerCall, call, core] = answered();
+        const Answered answer = answered();
+        const auto &peerCall = answer.peerCall;
+        const auto &call = answer.call;
+        const auto &core = answer.core;
         QVERIFY(core);
         emit core->lStartRecording();
         QTRY_VERIFY_WITH_TIMEOUT(core->getRecording(), 4000);
@@ -1004,7 +1011,10 @@ private Q_SLOTS:
 
     // The call's own sound devices: a listed device is taken by the running call, an unknown id changes nothing.
     void soundDevicesOfTheCall() {
-        const auto [peerCall, call, core] = answered();
+        const Answered answer = answered();
+        const auto &peerCall = answer.peerCall;
+        const auto &call = answer.call;
+        const auto &core = answer.core;
         QVERIFY(core);
         QString input;
         QString output;
@@ -1121,7 +1131,10 @@ private Q_SLOTS:
     // nothing is refused. (A layout is for calls of a local conference: tst_call_list.)
     void videoRequestsReachTheCall() {
         coretest::MessageLog::install();
-        const auto [peerCall, call, core] = answered();
+        const Answered answer = answered();
+        const auto &peerCall = answer.peerCall;
+        const auto &call = answer.call;
+        const auto &core = answer.core;
         QVERIFY(core);
         coretest::MessageLog::take();
         auto params = [&]() {
@@ -1141,7 +1154,10 @@ private Q_SLOTS:
 
     // The statistics lines of a running call.
     void audioStatisticsLines() {
-        const auto [peerCall, call, core] = answered();
+        const Answered answer = answered();
+        const auto &peerCall = answer.peerCall;
+        const auto &call = answer.call;
+        const auto &core = answer.core;
         QVERIFY(core);
         AudioStats lines;
         runOnSipThread([&]() { lines = CallCore::makeAudioStats(call); });

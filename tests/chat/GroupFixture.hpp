@@ -51,9 +51,11 @@ public:
             if (!startPeer(name)) return (error = QStringLiteral("the peer %1 did not start").arg(name)), false;
         if (!waitFor([&]() { return account->getState() == talvio::RegistrationState::Ok; }))
             return (error = "the program's account did not register"), false;
-        for (const auto &[name, core] : mPeers)
-            if (!waitFor([&]() { return core->getDefaultAccount()->getState() == talvio::RegistrationState::Ok; }))
-                return (error = QStringLiteral("the peer %1 did not register").arg(name)), false;
+        for (const auto &peer : mPeers)
+            if (!waitFor([&]() {
+                    return peer.second->getDefaultAccount()->getState() == talvio::RegistrationState::Ok;
+                }))
+                return (error = QStringLiteral("the peer %1 did not register").arg(peer.first)), false;
         return true;
     }
 

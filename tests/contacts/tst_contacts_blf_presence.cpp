@@ -131,7 +131,8 @@ public:
     std::shared_ptr<talvio::Core> core() const { return mCore; }
     std::shared_ptr<talvio::Call> incoming() {
         std::shared_ptr<talvio::Call> found;
-        QTest::qWaitFor(
+        // Null when none rings within the ceiling.
+        (void)QTest::qWaitFor(
                 [&] {
                     for (const auto &call : mCore->getCalls())
                         if (call->getState() == talvio::Call::State::IncomingReceived) found = call;

@@ -49,8 +49,8 @@ class TstCrmJupix : public QObject {
             return false;
         const QString state = forgedState.isEmpty() ? field("state") : forgedState;
         crmtest::Browser::get(QUrl(field("redirect_uri") + QStringLiteral("?code=j-code&state=") + state));
-        QTest::qWaitFor([&jupix]() { return !jupix.isBusy(); }, brevane::test::WaitCeilingMs);
-        return jupix.isConnected();
+        return QTest::qWaitFor([&jupix]() { return !jupix.isBusy(); }, brevane::test::WaitCeilingMs) &&
+               jupix.isConnected();
     }
 
 private Q_SLOTS:

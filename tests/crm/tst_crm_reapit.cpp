@@ -37,8 +37,8 @@ class TstCrmReapit : public QObject {
             return false;
         crmtest::Browser::get(QUrl(mLoopback + QStringLiteral("/reapit/callback?code=r-code&state=") +
                                    QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"))));
-        QTest::qWaitFor([&reapit]() { return !reapit.isBusy(); }, brevane::test::WaitCeilingMs);
-        return reapit.isConnected();
+        return QTest::qWaitFor([&reapit]() { return !reapit.isBusy(); }, brevane::test::WaitCeilingMs) &&
+               reapit.isConnected();
     }
 
 private Q_SLOTS:

@@ -39,8 +39,8 @@ class TstCrmSalesforce : public QObject {
         if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, brevane::test::WaitCeilingMs))
             return false;
         callBack(QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
-        QTest::qWaitFor([&salesforce]() { return !salesforce.isBusy(); }, brevane::test::WaitCeilingMs);
-        return salesforce.isConnected();
+        return QTest::qWaitFor([&salesforce]() { return !salesforce.isBusy(); }, brevane::test::WaitCeilingMs) &&
+               salesforce.isConnected();
     }
 
 private Q_SLOTS:

@@ -48,8 +48,8 @@ class TstCrmZoho : public QObject {
         const QUrlQuery query(mBrowser->opened.first());
         mLastChallenge = query.queryItemValue(QStringLiteral("code_challenge"));
         callBack(query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
-        QTest::qWaitFor([&zoho]() { return !zoho.isBusy(); }, brevane::test::WaitCeilingMs);
-        return zoho.isConnected();
+        return QTest::qWaitFor([&zoho]() { return !zoho.isBusy(); }, brevane::test::WaitCeilingMs) &&
+               zoho.isConnected();
     }
 
 private Q_SLOTS:

@@ -820,7 +820,12 @@ private Q_SLOTS:
         // The check opens by itself once the call is encrypted with ZRTP.
         CodeCheck check;
         QVERIFY(openCodeCheck(engine, check));
-        auto &[peerCall, root, window, core, dialog, grid] = check;
+        auto &peerCall = check.peerCall;
+        auto &root = check.root;
+        auto &window = check.window;
+        auto &core = check.core;
+        auto &dialog = check.dialog;
+        auto &grid = check.grid;
         const QString peerCode = QString::fromStdString(peerCall->getLocalAuthenticationToken());
         QVERIFY(!peerCode.isEmpty());
         const auto peerChoices = peerCall->getRemoteAuthenticationTokens();
@@ -958,7 +963,12 @@ private Q_SLOTS:
         QVERIFY(app);
         CodeCheck check;
         QVERIFY(openCodeCheck(engine, check));
-        auto &[peerCall, root, window, core, dialog, grid] = check;
+        auto &peerCall = check.peerCall;
+        auto &root = check.root;
+        auto &window = check.window;
+        auto &core = check.core;
+        auto &dialog = check.dialog;
+        auto &grid = check.grid;
         // A code that is not the one the peer reads.
         const QString peerCode = QString::fromStdString(peerCall->getLocalAuthenticationToken());
         QQuickItem *wrong = nullptr;

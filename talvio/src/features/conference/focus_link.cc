@@ -27,7 +27,7 @@ constexpr int SubscriptionExpires = 3600;
 constexpr int AnsweredInviteLifetimeS = 64;
 
 std::string contactOf(const sip_s *sip) {
-    if (!sip || !sip->sip_contact || !sip->sip_contact->m_url) return {};
+    if (!sip || !sip->sip_contact) return {};
     su_home_t home[1] = {SU_HOME_INIT(home)};
     std::string out;
     if (char *uri = url_as_string(home, sip->sip_contact->m_url)) out = uri;
