@@ -91,11 +91,12 @@ public:
     static bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000) {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < timeoutMs) {
+        while (!done()) {
+            if (timer.elapsed() >= timeoutMs) return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QThread::msleep(2);
         }
-        return done();
+        return true;
     }
 
     coretest::SipCoreThread mSip;

@@ -28,12 +28,14 @@ using Cores = std::vector<std::shared_ptr<talvio::Core>>;
 inline bool iterateUntil(const Cores &cores, const std::function<bool()> &done, int timeoutMs = 5000) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
+    // The answer that ended the wait is the one returned: what done() reads may change again at once.
+    while (!done()) {
+        if (timer.elapsed() >= timeoutMs) return false;
         for (const auto &core : cores)
             if (core) core->iterate();
         QThread::msleep(5);
     }
-    return done();
+    return true;
 }
 
 /// Iterates the cores until count() has stayed the same for quietMs (timeoutMs at most) and returns it then: what was

@@ -130,7 +130,8 @@ bool runLikeApplication(const talvio_test::Cores &cores, bool wakeup, const std:
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     std::vector<Clock::time_point> nextTick(cores.size(), start + std::chrono::milliseconds(20));
-    while (!done() && Clock::now() - start < std::chrono::milliseconds(timeoutMs)) {
+    while (!done()) {
+        if (Clock::now() - start >= std::chrono::milliseconds(timeoutMs)) return false;
         const auto earliest = *std::min_element(nextTick.begin(), nextTick.end());
         const int waitMs = static_cast<int>(std::max<long long>(
                 0, std::chrono::duration_cast<std::chrono::milliseconds>(earliest - Clock::now()).count() + 1));
@@ -151,7 +152,7 @@ bool runLikeApplication(const talvio_test::Cores &cores, bool wakeup, const std:
                 nextTick[i] += std::chrono::milliseconds(20);
         }
     }
-    return done();
+    return true;
 }
 
 // Sends an INVITE with the SDP body over UDP to the port on 127.0.0.1 and returns the first final answer (status

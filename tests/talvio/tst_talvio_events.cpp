@@ -165,12 +165,13 @@ private:
     bool runUntil(const std::function<bool()> &done, int ms = 5000) {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < ms) {
+        while (!done()) {
+            if (timer.elapsed() >= ms) return false;
             mCore->iterate();
             mNotifier.step();
             QThread::msleep(2);
         }
-        return done();
+        return true;
     }
     QTemporaryDir mDir;
     Notifier mNotifier;
@@ -371,12 +372,13 @@ void TalvioEventsTest::dialogSubscription() {
     auto run = [&](const std::function<bool()> &done, int ms = 5000) {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < ms) {
+        while (!done()) {
+            if (timer.elapsed() >= ms) return false;
             core->iterate();
             notifier.step();
             QThread::msleep(2);
         }
-        return done();
+        return true;
     };
     // Refused before anything is sent: no resource, an event name that is no token, a header that would add others.
     QVERIFY(!core->createSubscribe(nullptr, "dialog", 3600));

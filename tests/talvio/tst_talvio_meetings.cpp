@@ -143,13 +143,14 @@ private:
     bool run(const std::function<bool()> &done, int timeoutMs = 8000) {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < timeoutMs) {
+        while (!done()) {
+            if (timer.elapsed() >= timeoutMs) return false;
             mFocus->step();
             for (const auto &core : {mA, mB, mC})
                 if (core) core->iterate();
             QThread::msleep(3);
         }
-        return done();
+        return true;
     }
     void runFor(int ms) {
         run([] { return false; }, ms);

@@ -150,9 +150,19 @@ void TalvioRtpTest::lossAndReorderingThroughRelay() {
     receiving.remoteRtcpPort = sender.localPort() + 1; // reports straight back to the sender
     QVERIFY(receiver.start(receiving, error));
     wait(3000);
-    const auto received = receiver.statistics();
     const auto sent = sender.statistics();
     sender.stop();
+    // What is on its way still arrives (the last packet the relay held back never does): read once nothing more
+    // comes for a while.
+    auto received = receiver.statistics();
+    QTRY_VERIFY_WITH_TIMEOUT(
+            [&]() {
+                const auto before = received.packetsReceived;
+                wait(300);
+                received = receiver.statistics();
+                return received.packetsReceived == before;
+            }(),
+            20000);
     receiver.stop();
     qInfo("%s: loss %.1f%%, %llu received, %llu late, %llu put in place, %d dropped and %d held back by the relay",
           qPrintable(codec), double(received.receiverLossRate),
@@ -171,11 +181,10 @@ void TalvioRtpTest::lossAndReorderingThroughRelay() {
     // The packets held back come after the next one; the jitter buffer puts them in place (exactly so in
     // jitterBufferPutsReorderedPacketsInPlace; a buffer that drops them has none in place here). A busy machine
     // delivers some packets late whatever their order (a sender or a relay that waited for the processor sends a
-    // burst after a gap longer than the buffer holds): the held-back ones are judged by the share of all packets
-    // that came in time in this run.
-    const double inTime =
-            received.packetsReceived ? 1.0 - double(received.late) / double(received.packetsReceived) : 0.0;
-    QVERIFY2(received.reordered * 2 >= relay.held() * inTime && received.reordered > 0,
+    // burst after a gap longer than the buffer holds), the held-back ones most of all, as they come last: each
+    // held-back packet that came is either put in place or counted late, and some are put in place.
+    QVERIFY2(received.reordered > 0 &&
+                     received.reordered + received.late + 1 >= static_cast<unsigned long long>(relay.held()),
              qPrintable(QStringLiteral("%1 put in place of %2 held back; %3 late of %4 received")
                                 .arg(received.reordered)
                                 .arg(relay.held())

@@ -92,9 +92,11 @@ StreamSettings videoSettings(const std::string &codec, int rtpPort, int rtcpPort
 bool waitFor(const std::function<bool()> &done, int ms = 5000) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < ms)
+    while (!done()) {
+        if (timer.elapsed() >= ms) return false;
         QThread::msleep(10);
-    return done();
+    }
+    return true;
 }
 
 // One VP8 RTP payload: the descriptor (S=1) and a key frame header that declares this size.

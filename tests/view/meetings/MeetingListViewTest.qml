@@ -377,6 +377,11 @@ TestCase {
         var minutes = Math.min(30, Math.floor((end.getTime() - midnight.getTime()) / 60000) - 1)
         if (minutes < 1)
             skip("a meeting that ended a minute ago began yesterday")
+        // Nor is midnight to come while the test runs (the list would hide it, and its clean-up not find it).
+        var nextMidnight = new Date(midnight.getTime())
+        nextMidnight.setDate(nextMidnight.getDate() + 1)
+        if (nextMidnight.getTime() - Date.now() < 3 * 60000)
+            skip("midnight comes within three minutes")
         book("Ended", new Date(end.getTime() - minutes * 60000), minutes)
         var list = createTemporaryObject(listComponent, testCase)
         tryVerify(function () { return rowOf(list, "Ended") >= 0 })

@@ -763,14 +763,18 @@ TestCase {
         // The list may load its meetings again meanwhile, which gives the page a new record of this one: the organizer
         // is changed on the record the page shows, whichever it is.
         tryVerify(function () {
-            var core = page.selectedConference.core
+            var core = page.selectedConference ? page.selectedConference.core : null
+            if (!core)
+                return false
             if (core.organizerAddress !== bob)
                 core.organizerAddress = bob
             return organizerRing.visible
         })
         snap(page, "meeting-details-trust")
         tryVerify(function () {
-            var core = page.selectedConference.core
+            var core = page.selectedConference ? page.selectedConference.core : null
+            if (!core)
+                return false
             if (core.organizerAddress === bob)
                 core.organizerAddress = organizerAddress
             return !organizerRing.visible

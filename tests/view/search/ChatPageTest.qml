@@ -67,18 +67,23 @@ TestCase {
         }
         return null
     }
-    // The row of the conversation whose last message reads the text, brought into view first (rows are made only
-    // as they come into view; conversations updated within the same second may stand in any order); null until it
-    // is made.
-    function rowShowingText(list, text) {
+    // The index of the conversation whose last message reads the text, or -1.
+    function indexWithText(list, text) {
         for (var i = 0; i < list.count; ++i) {
             var chat = list.chatProxy.getAt(i)
-            if (chat && chat.core && chat.core.lastMessageText === text) {
-                list.positionViewAtIndex(i, ListView.Contain)
-                return list.itemAtIndex(i)
-            }
+            if (chat && chat.core && chat.core.lastMessageText === text)
+                return i
         }
-        return null
+        return -1
+    }
+    // That conversation's row, brought into view first (rows are made only as they come into view; conversations
+    // updated within the same second may stand in any order); null until it is made.
+    function rowShowingText(list, text) {
+        var i = indexWithText(list, text)
+        if (i < 0)
+            return null
+        list.positionViewAtIndex(i, ListView.Contain)
+        return list.itemAtIndex(i)
     }
     function rowOf(list, peerPart) {
         for (var i = 0; i < list.count; ++i) {
@@ -328,7 +333,16 @@ TestCase {
                 built += 1
         // The rows in view only: far fewer than the conversations.
         verify(built < list.count / 2, built + " rows made of " + list.count)
-        list.positionViewAtEnd()
+        // Away from the conversation, until its row is gone.
+        var far = indexWithText(list, "read through the list") < list.count / 2
+        tryVerify(function () {
+            if (far)
+                list.positionViewAtEnd()
+            else
+                list.positionViewAtBeginning()
+            var index = indexWithText(list, "read through the list")
+            return index >= 0 && list.itemAtIndex(index) === null
+        })
         list.markAllAsRead()
         tryCompare(chat, "unreadMessagesCount", 0)
     }
