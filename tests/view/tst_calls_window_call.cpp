@@ -820,12 +820,7 @@ private Q_SLOTS:
         // The check opens by itself once the call is encrypted with ZRTP.
         CodeCheck check;
         QVERIFY(openCodeCheck(engine, check));
-        auto &peerCall = check.peerCall;
-        auto &root = check.root;
-        auto &window = check.window;
-        auto &core = check.core;
-        auto &dialog = check.dialog;
-        auto &grid = check.grid;
+        auto &[peerCall, root, window, core, dialog, grid] = check;
         const QString peerCode = QString::fromStdString(peerCall->getLocalAuthenticationToken());
         QVERIFY(!peerCode.isEmpty());
         const auto peerChoices = peerCall->getRemoteAuthenticationTokens();
@@ -963,12 +958,7 @@ private Q_SLOTS:
         QVERIFY(app);
         CodeCheck check;
         QVERIFY(openCodeCheck(engine, check));
-        auto &peerCall = check.peerCall;
-        auto &root = check.root;
-        auto &window = check.window;
-        auto &core = check.core;
-        auto &dialog = check.dialog;
-        auto &grid = check.grid;
+        auto &[peerCall, root, window, core, dialog, grid] = check;
         // A code that is not the one the peer reads.
         const QString peerCode = QString::fromStdString(peerCall->getLocalAuthenticationToken());
         QQuickItem *wrong = nullptr;
@@ -1001,7 +991,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 2, 8000);
         for (const auto &other : mList->itemsAs<CallCore>())
             if (other != core) emit other->lAccept(false);
-        auto shown = [&]() { return window->property("callCore").value<QObject *>(); };
+        auto shown = [shownWindow = window]() { return shownWindow->property("callCore").value<QObject *>(); };
         QTRY_VERIFY_WITH_TIMEOUT(shown() && shown() != core.get(), 8000);
         QVERIFY(!dialog->property("securityError").toBool());
         auto alert = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("cardSecurityAlert"));
