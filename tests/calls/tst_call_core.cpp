@@ -903,7 +903,6 @@ private Q_SLOTS:
         QVERIFY(carol.start(carolDir));
         const Answered answer = answered();
         const auto &peerCall = answer.peerCall;
-        const auto &call = answer.call;
         const auto &core = answer.core;
         QVERIFY(core);
         QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
@@ -1012,7 +1011,6 @@ private Q_SLOTS:
     // The call's own sound devices: a listed device is taken by the running call, an unknown id changes nothing.
     void soundDevicesOfTheCall() {
         const Answered answer = answered();
-        const auto &peerCall = answer.peerCall;
         const auto &call = answer.call;
         const auto &core = answer.core;
         QVERIFY(core);
@@ -1132,7 +1130,6 @@ private Q_SLOTS:
     void videoRequestsReachTheCall() {
         coretest::MessageLog::install();
         const Answered answer = answered();
-        const auto &peerCall = answer.peerCall;
         const auto &call = answer.call;
         const auto &core = answer.core;
         QVERIFY(core);
@@ -1155,7 +1152,6 @@ private Q_SLOTS:
     // The statistics lines of a running call.
     void audioStatisticsLines() {
         const Answered answer = answered();
-        const auto &peerCall = answer.peerCall;
         const auto &call = answer.call;
         const auto &core = answer.core;
         QVERIFY(core);
