@@ -22,12 +22,13 @@
 
 namespace {
 
-// kamailio as registrar, proxy (record-routing the calls) and presence server of the "dialog" package.
+// kamailio as registrar, proxy (record-routing the calls) and presence server of the "dialog" package. One worker:
+// two may forward a call's 200 OK before its 180 Ringing, an order the SIP core does not acknowledge yet.
 QString presenceConfig(int port, const QString &dbFolder) {
     return QStringLiteral(R"(#!KAMAILIO
 debug=1
 log_stderror=yes
-children=2
+children=1
 disable_tcp=yes
 auto_aliases=no
 listen=udp:127.0.0.1:%1
