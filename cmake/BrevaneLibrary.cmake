@@ -2,7 +2,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/BrevanePch.cmake)
 
 # brevane_library(<folder> [DEPS <targets>...])
 # Only the libraries that wrap the SIP core list talvio among their DEPS.
-# Builds every C++ source of the folder into the static library brevane_<folder>.
+# Builds every C++ source of the folder into the library brevane_<folder> (static, or shared with
+# BREVANE_SHARED_LIBRARIES).
 # Sources are found by glob so that adding a file needs no edit here.
 function(brevane_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -14,7 +15,7 @@ function(brevane_library folder)
     # Nothing built here yet: an empty library keeps the link lines stable.
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
-  add_library(${target} STATIC ${sources})
+  add_library(${target} ${BREVANE_LIBRARY_TYPE} ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${target} PUBLIC
     QT_NO_KEYWORDS_FOR_FOREACH

@@ -106,7 +106,8 @@ struct RegistrarConfig {
 
 // A kamailio configuration: digest authentication of REGISTER against the password (a wrong one answered 403),
 // bindings saved in memory, and every other request to a registered user relayed to its contact (404 when there is
-// none; 200 for requests to the registrar itself).
+// none; 200 for requests to the registrar itself). One UDP worker: two may forward a call's 200 OK before its 180
+// Ringing, an order the SIP core does not acknowledge yet.
 inline QString registrarConfig(const RegistrarConfig &c) {
     QString listen = QStringLiteral("listen=udp:127.0.0.1:%1\n").arg(c.udpPort);
     if (c.tcp) listen += QStringLiteral("listen=tcp:127.0.0.1:%1\n").arg(c.udpPort);
@@ -124,7 +125,7 @@ inline QString registrarConfig(const RegistrarConfig &c) {
     return QStringLiteral(R"(#!KAMAILIO
 debug=1
 log_stderror=yes
-children=2
+children=1
 tcp_children=2
 auto_aliases=no
 %1%2mpath="%3/"

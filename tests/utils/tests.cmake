@@ -37,10 +37,13 @@ brevane_add_test(tst_utils_richtext
   SOURCES ${TEST_DIR}/tst_utils_richtext.cpp
   LIBS brevane_chat brevane_utils)
 
-# Files, MIME types, clipboard, vCards, mail addresses, cursor and presence visuals (test style documents).
+# Files, MIME types, clipboard, vCards, mail addresses, cursor and presence visuals (test style documents). A program
+# of its own: its style documents stand at the real ones' place, which a library of the folder's program (the view's
+# documents, in the application's library) would take first.
 brevane_add_test(tst_utils_files
   SOURCES ${TEST_DIR}/tst_utils_files.cpp ${TEST_DIR}/data/tst_style.qrc
-  LIBS brevane_utils Qt6::Quick Qt6::Svg)
+  LIBS brevane_utils Qt6::Quick Qt6::Svg
+  OWN_PROGRAM)
 
 # ZRTP decoy tokens, checksums, codec entry, address helpers.
 brevane_add_test(tst_utils_security

@@ -57,7 +57,7 @@ QByteArray toneWav() {
            le(rate * 2, 4) + le(2, 2) + le(16, 2) + "data" + le(pcm.size(), 4) + pcm;
 }
 
-struct Callee : CoreListener {
+struct ActionsCallee : CoreListener {
     std::vector<std::shared_ptr<Call>> incoming;
     std::vector<std::shared_ptr<ChatMessage>> messages;
     void onCallStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Call> &call, Call::State state,
@@ -79,7 +79,7 @@ class TestChatActions : public QObject {
     std::shared_ptr<SettingsModel> mSettings;
     kamailio::Registrar mRegistrar;
     std::shared_ptr<Core> mBob;
-    std::shared_ptr<Callee> mCallee = std::make_shared<Callee>();
+    std::shared_ptr<ActionsCallee> mCallee = std::make_shared<ActionsCallee>();
     QTimer mBobTimer;
     std::shared_ptr<ChatRoom> mRoom;
     QPointer<ChatGui> mChatGui;
@@ -378,7 +378,7 @@ private Q_SLOTS:
     }
 };
 
-static int runTest(int argc, char *argv[]) {
+static int runChatActionsTest(int argc, char *argv[]) {
     // A private home and runtime folder, so that the application object meets no other instance or user files.
     QTemporaryDir sandbox;
     for (const char *sub : {"home", "runtime", "config", "data", "tmp"})
@@ -406,6 +406,6 @@ static int runTest(int argc, char *argv[]) {
     app.reset();
     return result;
 }
-BREVANE_TEST_ENTRY(runTest)
+BREVANE_TEST_ENTRY(runChatActionsTest)
 
 #include "tst_chat_actions.moc"
