@@ -1,5 +1,18 @@
 include(${CMAKE_CURRENT_LIST_DIR}/BrevanePch.cmake)
 
+# The folder of the program's private shared libraries, and the way to it from the programs' folder.
+set(BREVANE_INSTALL_PRIVATE_LIBDIR "${CMAKE_INSTALL_LIBDIR}/brevanepbx")
+file(RELATIVE_PATH BREVANE_INSTALL_RPATH_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_PREFIX}/${BREVANE_INSTALL_PRIVATE_LIBDIR}")
+
+# brevane_install_shared(<target>): a library built shared is installed with the program's private libraries.
+function(brevane_install_shared target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    install(TARGETS ${target} LIBRARY DESTINATION ${BREVANE_INSTALL_PRIVATE_LIBDIR})
+  endif()
+endfunction()
+
 # brevane_library(<folder> [DEPS <targets>...])
 # Only the libraries that wrap the SIP core list talvio among their DEPS.
 # Builds every C++ source of the folder into the library brevane_<folder> (static, or shared with
@@ -16,6 +29,7 @@ function(brevane_library folder)
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${target} ${BREVANE_LIBRARY_TYPE} ${sources})
+  brevane_install_shared(${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${target} PUBLIC
     QT_NO_KEYWORDS_FOR_FOREACH

@@ -41,7 +41,7 @@ target_compile_definitions(${TEST_TARGET} PRIVATE
   HELPER_FIXTURES_DIR="${TEST_DIR}/fixtures/helpers"
   LUPDATE_TOOL="$<TARGET_FILE:Qt6::lupdate>")
 
-# The emoji set's licences and the drawings' attribution are installed with the program.
+# The emoji set's licences, the drawings' attribution and the resource library are installed with the program.
 add_test(NAME tst_emoji_licences_installed
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/emoji-install
-          -P ${TEST_DIR}/CheckEmojiInstall.cmake)
+          -DPRIVATE_LIBDIR=${BREVANE_INSTALL_PRIVATE_LIBDIR} -P ${TEST_DIR}/CheckEmojiInstall.cmake)
