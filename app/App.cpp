@@ -245,6 +245,7 @@ void App::stopCore() {
 }
 
 void App::clean() {
+    mStopping = true;
     mDateTimer.stop();
     if (mLockEventFilter) removeNativeEventFilter(mLockEventFilter);
     // The SIP core stops first, on its thread: what it reports while stopping still finds the engine, the windows
@@ -588,6 +589,11 @@ void App::onCurrentCallChanged() {
 // -----------------------------------------------------------------------------
 
 void App::createUi(QSharedPointer<SettingsCore> settings) {
+    if (mStopping) {
+        // The SIP core finished starting while the program stops: its window would outlive the script engine.
+        qInfo().noquote() << log().arg("The program is stopping: no window is made");
+        return;
+    }
     qInfo().noquote() << log().arg("Start CrashReporter.");
     if (!CrashReporter::start()) qWarning().noquote() << log().arg("CrashReporter could not start.");
     if (!mEngine) {
@@ -668,10 +674,21 @@ void App::createUi(QSharedPointer<SettingsCore> settings) {
 
     const QUrl url(MainWindowUrl);
     if (!mMainWindow) {
+        // The window is taken once the load has returned. The program may be stopping by then (a stop asked for
+        // while the SIP core started makes the window inside the stop), and the window gone with the engine.
         connect(
                 mEngine, &QQmlApplicationEngine::objectCreated, this,
-                [this](QObject *object, const QUrl &createdUrl) { onMainWindowCreated(object, createdUrl); },
-                Qt::QueuedConnection);
+                [this](QObject *object, const QUrl &createdUrl) {
+                    const bool made = object != nullptr;
+                    QMetaObject::invokeMethod(
+                            this,
+                            [this, made, created = QPointer<QObject>(object), createdUrl]() {
+                                if (!mEngine || (made && !created)) return;
+                                onMainWindowCreated(created, createdUrl);
+                            },
+                            Qt::QueuedConnection);
+                },
+                Qt::DirectConnection);
         mEngine->load(url);
     }
 }

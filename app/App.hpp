@@ -337,6 +337,8 @@ private:
     // The QML types and singletons are registered once per process: a restarted core builds the interface again.
     bool mCppInterfacesRegistered = false;
     bool mFirstMainWindowCreation = true;
+    // Set once clean() has begun: a window the SIP core's start asks for after that is not made.
+    bool mStopping = false;
     // The download-folder reaction is connected once per process, not at every core start.
     std::atomic<bool> mDownloadFolderConnected{false};
     // So is the loading of downloaded codec libraries as calls start.

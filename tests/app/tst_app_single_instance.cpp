@@ -163,6 +163,23 @@ private Q_SLOTS:
 
     // A primary that accepts the connection but never answers: the secondary gives up
     // after a bounded wait, says why and ends with a failure code.
+    // Stopped while its SIP core starts: the window is then made while the program stops, and goes with the script
+    // engine before the engine's report of it is handled; the program still ends cleanly. Three stops, a little later
+    // each time, cover the moments around the window's making.
+    void stopWhileTheCoreStarts() {
+        for (int run = 0; run < 3; ++run) {
+            AppSandbox sandbox;
+            Primary primary;
+            startPrimary(sandbox, primary);
+            if (QTest::currentTestFailed()) return;
+            QVERIFY2(primary.waitFor("Core global state: 1 Starting up"), primary.output.constData());
+            QTest::qWait(run * 150);
+            primary.stop();
+            if (!primary.endedCleanly()) qWarning().noquote() << primary.ending();
+            QVERIFY(primary.endedCleanly());
+        }
+    }
+
     void secondaryGivesUpOnSilentPrimary() {
         AppSandbox sandbox;
         Primary primary;

@@ -252,6 +252,10 @@ public:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().right(3000)) : QString();
     }
 
+    // After a failed start: a port reserved for it was taken by another process between its release and kamailio's
+    // bind. A start on new ports then succeeds.
+    bool lostItsPort() const { return log().contains(QStringLiteral("Address already in use")); }
+
     ~KamailioProcess() { stop(); }
 
 private:
@@ -287,19 +291,11 @@ public:
             error = "no temporary folder";
             return false;
         }
-        talvio_test::PortReservation reservation;
-        port = fixedPort > 0 ? fixedPort : reservation.port();
-        RegistrarConfig config;
-        config.udpPort = port;
-        config.password = Password;
-        config.nonceExpiry = nonceExpiry;
-        config.authenticateCalls = authenticateCalls;
-        config.digestAlgorithm = digestAlgorithm;
-        config.authenticateEvents = authenticateEvents;
-        config.relayEvents = relayEvents;
-        config.logRegisters = logRegisters;
-        reservation.release();
-        return mProcess.start(mDir.path(), registrarConfig(config), port, error);
+        for (int attempt = 0;; ++attempt) {
+            if (startOnce(error, fixedPort)) return true;
+            mProcess.stop();
+            if (fixedPort > 0 || attempt == 2 || !mProcess.lostItsPort()) return false;
+        }
     }
 
     void stop() { mProcess.stop(); }
@@ -331,6 +327,22 @@ public:
     int port = 0;
 
 private:
+    bool startOnce(QString &error, int fixedPort) {
+        talvio_test::PortReservation reservation;
+        port = fixedPort > 0 ? fixedPort : reservation.port();
+        RegistrarConfig config;
+        config.udpPort = port;
+        config.password = Password;
+        config.nonceExpiry = nonceExpiry;
+        config.authenticateCalls = authenticateCalls;
+        config.digestAlgorithm = digestAlgorithm;
+        config.authenticateEvents = authenticateEvents;
+        config.relayEvents = relayEvents;
+        config.logRegisters = logRegisters;
+        reservation.release();
+        return mProcess.start(mDir.path(), registrarConfig(config), port, error);
+    }
+
     QTemporaryDir mDir;
     KamailioProcess mProcess;
 };

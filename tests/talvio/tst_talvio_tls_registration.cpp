@@ -40,6 +40,20 @@ public:
             error = "kamailio or its TLS module is not installed (scripts/setup installs them)";
             return false;
         }
+        for (int attempt = 0;; ++attempt) {
+            if (startOnce(dir, certificate, key, error)) return true;
+            mProcess.stop();
+            if (attempt == 2 || !mProcess.lostItsPort()) return false;
+        }
+    }
+    void stop() { mProcess.stop(); }
+    QString log() const { return mProcess.log(); }
+
+    int udpPort = 0;
+    int tlsPort = 0;
+
+private:
+    bool startOnce(QTemporaryDir &dir, const QString &certificate, const QString &key, QString &error) {
         // Both held at once: two distinct ports.
         talvio_test::PortReservation udpReservation, tlsReservation;
         udpPort = udpReservation.port();
@@ -64,13 +78,7 @@ public:
         tlsReservation.release();
         return mProcess.start(dir.path(), kamailio::registrarConfig(config), udpPort, error);
     }
-    void stop() { mProcess.stop(); }
-    QString log() const { return mProcess.log(); }
 
-    int udpPort = 0;
-    int tlsPort = 0;
-
-private:
     kamailio::KamailioProcess mProcess;
 };
 
