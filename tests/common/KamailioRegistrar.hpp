@@ -252,9 +252,15 @@ public:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().right(3000)) : QString();
     }
 
-    // After a failed start: a port reserved for it was taken by another process between its release and kamailio's
-    // bind. A start on new ports then succeeds.
-    bool lostItsPort() const { return log().contains(QStringLiteral("Address already in use")); }
+    // Runs startOnce (which reserves its ports, releases them and calls start()) again, up to three times in all,
+    // while kamailio fails because another process took one of the reserved ports before kamailio bound it.
+    bool startOnFreePorts(const std::function<bool()> &startOnce) {
+        for (int attempt = 0;; ++attempt) {
+            if (startOnce()) return true;
+            stop();
+            if (attempt == 2 || !log().contains(QStringLiteral("Address already in use"))) return false;
+        }
+    }
 
     ~KamailioProcess() { stop(); }
 
@@ -291,11 +297,8 @@ public:
             error = "no temporary folder";
             return false;
         }
-        for (int attempt = 0;; ++attempt) {
-            if (startOnce(error, fixedPort)) return true;
-            mProcess.stop();
-            if (fixedPort > 0 || attempt == 2 || !mProcess.lostItsPort()) return false;
-        }
+        if (fixedPort > 0) return startOnce(error, fixedPort);
+        return mProcess.startOnFreePorts([&] { return startOnce(error, 0); });
     }
 
     void stop() { mProcess.stop(); }

@@ -40,11 +40,7 @@ public:
             error = "kamailio or its TLS module is not installed (scripts/setup installs them)";
             return false;
         }
-        for (int attempt = 0;; ++attempt) {
-            if (startOnce(dir, certificate, key, error)) return true;
-            mProcess.stop();
-            if (attempt == 2 || !mProcess.lostItsPort()) return false;
-        }
+        return mProcess.startOnFreePorts([&] { return startOnce(dir, certificate, key, error); });
     }
     void stop() { mProcess.stop(); }
     QString log() const { return mProcess.log(); }
