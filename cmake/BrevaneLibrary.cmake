@@ -5,10 +5,12 @@ set(BREVANE_INSTALL_PRIVATE_LIBDIR "${CMAKE_INSTALL_LIBDIR}/brevanepbx")
 file(RELATIVE_PATH BREVANE_INSTALL_RPATH_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_PREFIX}/${BREVANE_INSTALL_PRIVATE_LIBDIR}")
 
-# brevane_install_shared(<target>): a library built shared is installed with the program's private libraries.
+# brevane_install_shared(<target>): a library built shared is installed with the program's private libraries (one
+# taken from another build, BREVANE_TALVIO_PREBUILT, is not this build's to install).
 function(brevane_install_shared target)
   get_target_property(type ${target} TYPE)
-  if(type STREQUAL "SHARED_LIBRARY")
+  get_target_property(imported ${target} IMPORTED)
+  if(type STREQUAL "SHARED_LIBRARY" AND NOT imported)
     install(TARGETS ${target} LIBRARY DESTINATION ${BREVANE_INSTALL_PRIVATE_LIBDIR})
   endif()
 endfunction()
