@@ -329,14 +329,20 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
             qWarning() << "chat was not found in chat list, create one";
             auto coreModel = CoreModel::getInstance();
             if (!coreModel) return;
+            // The SIP-core thread does not touch the notifier, which the GUI thread may be destroying meanwhile: the
+            // answer goes to the application, and the notifier is looked for on the GUI thread.
             QPointer<Notifier> self(this);
             QMetaObject::invokeMethod(coreModel.get(), [self, list, chatRoom, text, sender, senderAddress, roomData,
                                                         identifier, messageIds]() {
                 auto made = list ? list->chatOfRoom(chatRoom) : ChatCore::create(chatRoom);
-                QMetaObject::invokeMethod(self.data(), [self, made, text, sender, senderAddress, roomData, identifier,
-                                                        messageIds]() {
-                    if (self) self->notifyMessages(made, text, sender, senderAddress, roomData, identifier, messageIds);
-                });
+                QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [self, made, text, sender, senderAddress, roomData, identifier, messageIds]() {
+                            if (self)
+                                self->notifyMessages(made, text, sender, senderAddress, roomData, identifier,
+                                                     messageIds);
+                        },
+                        Qt::QueuedConnection);
             });
             return;
         }

@@ -4,6 +4,7 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/EmptyAppContext.hpp"
 #include "common/LoopbackSoundServer.hpp"
+#include "common/SealedObject.hpp"
 
 #include "accounts/AccountModel.hpp"
 #include "calls/CallGui.hpp"
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
@@ -350,7 +352,8 @@ private Q_SLOTS:
 
     // Sends a text from the caller and hands what the callee received to the notifier, on the SIP-core thread
     // (the core model does so only for messages to a registered account).
-    bool receive(const std::shared_ptr<talvio::ChatRoom> &room, const char *text) {
+    bool receive(const std::shared_ptr<talvio::ChatRoom> &room, const char *text, Notifier *notifier = nullptr) {
+        if (!notifier) notifier = mNotifier;
         auto message = room->createMessageFromUtf8(text);
         message->send();
         QElapsedTimer timer;
@@ -363,7 +366,7 @@ private Q_SLOTS:
             for (const auto &calleeRoom : mModel->getCore()->getChatRooms()) {
                 auto received = calleeRoom->getLastMessageInHistory();
                 if (!received || received->isOutgoing() || received->getUtf8Text() != text) continue;
-                mNotifier->notifyReceivedMessages(calleeRoom, {received});
+                notifier->notifyReceivedMessages(calleeRoom, {received});
                 found = true;
             }
         });
@@ -399,6 +402,32 @@ private Q_SLOTS:
             for (const auto &calleeRoom : mModel->getCore()->getChatRooms())
                 calleeRoom->setMuted(false);
         });
+    }
+
+    // A room that no list holds gets its conversation made on the SIP-core thread, whose answer comes back to the
+    // notifier: that thread leaves the notifier alone meanwhile (the GUI thread may be destroying it), so the answer
+    // is posted to the application and the notifier looked for there. The notifier's memory is sealed while the SIP
+    // core makes the conversation.
+    void conversationMadeElsewhereLeavesTheNotifierAlone() {
+        sealtest::SealedObject<Notifier> notifier(nullptr);
+        auto room = callerRoom();
+        QVERIFY(room);
+        QVERIFY(receive(room, "made elsewhere", notifier.get()));
+        QSemaphore held, resume;
+        QMetaObject::invokeMethod(mModel.get(), [&held, &resume]() {
+            held.release();
+            resume.acquire();
+        });
+        QVERIFY(held.tryAcquire(1, brevane::test::WaitCeilingMs));
+        // The notifier finds the room in no list: its conversation is asked of the SIP-core thread, held above.
+        QCoreApplication::sendPostedEvents(notifier.get(), QEvent::MetaCall);
+        notifier.seal();
+        resume.release();
+        runOnSipThread([]() {}); // the conversation is made and its answer sent back
+        QCOMPARE(notifier.unseal(), 0);
+        QTRY_COMPARE(mBackend->sent.size(), 1);
+        QCOMPARE(mBackend->sent.first().second.value("message").toString(), QString("made elsewhere"));
+        QCOMPARE(mBackend->sent.first().second.value("chat").toString(), QString("ChatGui"));
     }
 
     // A conversation the list holds is the one notified: no conversation of the notifier's own is made for the
