@@ -2,6 +2,7 @@
 // copy of a stored file.
 
 #include "common/CoreModelFixture.hpp"
+#include "common/SealedObject.hpp"
 #include "common/SipCoreThread.hpp"
 #include "crm/CrmTestSupport.hpp"
 
@@ -324,23 +325,26 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(stored));
 
         // Gone at the one moment that matters, every time: the SIP core's work is held once it has found the path,
-        // the object is deleted meanwhile, then the work goes on. Work that still read or called the object would
-        // read freed memory here (and crash on it, or be reported by AddressSanitizer).
+        // the object is destroyed meanwhile, then the work goes on. The destroyed object's memory is sealed until its
+        // result has come back and been handled: work that still read or called the object would touch it (a use
+        // after free, which a plain build rarely shows by itself).
         static QSemaphore reached, goOn;
         TemporaryFile::setCoreStepObserver([]() {
             reached.release();
             goOn.acquire();
         });
         for (int i = 0; i < 5; ++i) {
-            auto *temporary = new TemporaryFile;
+            sealtest::SealedObject<TemporaryFile> temporary;
             temporary->createFile(stored);
             QVERIFY(reached.tryAcquire(1, 10000));
-            delete temporary;
+            temporary.destroy();
+            temporary.seal();
             goOn.release();
+            sip.run([]() {});
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            QCOMPARE(temporary.unseal(), 0);
         }
         TemporaryFile::setCoreStepObserver(nullptr);
-        sip.run([]() {});
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QVERIFY(QFileInfo::exists(stored));
         QVERIFY(sip.stop());
     }
