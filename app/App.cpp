@@ -1594,15 +1594,32 @@ void App::setCallList(QSharedPointer<CallList> data) {
 
 CallList *App::getCalls() const { return mCallList.get(); }
 
-QSharedPointer<ChatList> App::getChatList() const { return mChatList; }
+namespace {
+std::atomic<void (*)(const char *member)> gSharedMemberReadObserver{nullptr};
+void observeSharedMemberRead(const char *member) {
+    if (auto observer = gSharedMemberReadObserver.load()) observer(member);
+}
+} // namespace
+
+void App::setSharedMemberReadObserver(void (*observer)(const char *member)) { gSharedMemberReadObserver = observer; }
+
+QSharedPointer<ChatList> App::getChatList() const {
+    QMutexLocker locker(&mChatListMutex);
+    observeSharedMemberRead("chatList");
+    return mChatList;
+}
 
 QSharedPointer<ChatCore> App::findChat(const QString &identifier) const {
-    return mChatList ? mChatList->findChatByIdentifier(identifier) : nullptr;
+    const QSharedPointer<ChatList> list = getChatList();
+    return list ? list->findChatByIdentifier(identifier) : nullptr;
 }
 
 void App::setChatList(QSharedPointer<ChatList> data) {
-    if (mChatList == data) return;
-    mChatList = data;
+    {
+        QMutexLocker locker(&mChatListMutex);
+        if (mChatList == data) return;
+        mChatList = data;
+    }
     Q_EMIT chatsChanged();
 }
 
@@ -1626,6 +1643,7 @@ void App::setConferenceInfoList(QSharedPointer<ConferenceInfoList> data) {
 
 QSharedPointer<SettingsCore> App::getSettings() const {
     QMutexLocker locker(&mSettingsMutex);
+    observeSharedMemberRead("settings");
     return mSettings;
 }
 

@@ -192,6 +192,8 @@ public:
     QSharedPointer<SettingsCore> getSettings() const override;
     // GUI thread: the settings core the windows show (null once the windows are gone).
     void setSettingsCore(const QSharedPointer<SettingsCore> &settings);
+    // Tests: called with "settings" or "chatList" by getSettings and getChatList while they hold the member's lock.
+    static void setSharedMemberReadObserver(void (*observer)(const char *member));
 
     // Helper objects.
     RemotePhonebookSync *getBlfPresence() const override;
@@ -296,7 +298,10 @@ private:
     mutable QMutex mSettingsMutex;
     QSharedPointer<AccountList> mAccountList;
     QSharedPointer<ConferenceInfoList> mConferenceInfoList;
+    // Written on the GUI thread (setChatList); the SIP-core thread reads it through getChatList (a message's
+    // conversation), so both go through mChatListMutex. The GUI thread reads the member itself.
     QSharedPointer<ChatList> mChatList;
+    mutable QMutex mChatListMutex;
     QSharedPointer<CallList> mCallList;
     QSharedPointer<CallHistoryList> mCallHistoryList;
     QSharedPointer<SafeConnection<App, CoreModel>> mCoreModelConnection;

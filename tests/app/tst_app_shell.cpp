@@ -8,6 +8,11 @@
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
+#include "bridge/VariantObject.hpp"
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
+#include "chat/ChatList.hpp"
+#include "chat/ChatUtils.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/LoopbackHttpServer.hpp"
@@ -26,12 +31,14 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
@@ -333,8 +340,44 @@ private Q_SLOTS:
         QTRY_VERIFY(!authenticationDialog());
     }
 
+    // Whether the GUI thread's write of an application member waits for a read of it that the SIP-core thread has
+    // begun: the read (started by startRead) is held while it holds the member, the write is made meanwhile, and the
+    // read goes on a little later from a third thread. False when the write went through during the read, or the read
+    // never came.
+    static bool writeWaitsForRead(const char *member, const std::function<void()> &startRead,
+                                  const std::function<void()> &write) {
+        static std::atomic<const char *> heldMember{nullptr};
+        static QSemaphore reached, goOn;
+        heldMember = member;
+        App::setSharedMemberReadObserver([](const char *read) {
+            const char *held = heldMember.load();
+            if (!held || qstrcmp(read, held) != 0 || QThread::currentThread() == QCoreApplication::instance()->thread())
+                return;
+            heldMember = nullptr; // once
+            reached.release();
+            goOn.acquire();
+        });
+        const auto unset = qScopeGuard([]() {
+            App::setSharedMemberReadObserver(nullptr);
+            heldMember = nullptr;
+        });
+        startRead();
+        if (!reached.tryAcquire(1, brevane::test::WaitCeilingMs)) return false;
+        std::atomic<bool> released{false};
+        std::thread releaser([&]() {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            released = true;
+            goOn.release();
+        });
+        write();
+        const bool waited = released;
+        releaser.join();
+        return waited;
+    }
+
     // An account added once the configuration succeeded reloads the settings shown, from the SIP-core thread
-    // without reading the application's members there.
+    // without reading the application's members there; its read of the settings object excludes the GUI thread's
+    // write of it.
     void accountAddedReloadsTheSettings() {
         const int violations = Thread::getViolationCount();
         auto settings = app()->getSettings();
@@ -346,14 +389,39 @@ private Q_SLOTS:
         });
         QTRY_VERIFY(reloaded.count() > 0);
         QTRY_VERIFY(settings->getExitOnClose());
-        runOnSipThread([this]() {
-            auto model = CoreModel::getInstance();
-            emit model->accountAdded(model->getCore(), mAccount);
-        });
+        const bool waited = writeWaitsForRead(
+                "settings",
+                [this]() {
+                    QMetaObject::invokeMethod(CoreModel::getInstance().get(), [this]() {
+                        auto model = CoreModel::getInstance();
+                        emit model->accountAdded(model->getCore(), mAccount);
+                    });
+                },
+                [settings]() { app()->setSettingsCore(settings); });
+        QVERIFY2(waited, "the settings object was written while the SIP-core thread read it");
         settle();
         QCOMPARE(Thread::getViolationCount(), violations);
         runOnSipThread([]() { SettingsModel::getInstance()->setExitOnClose(false); });
         QTRY_VERIFY(!settings->getExitOnClose());
+    }
+
+    // The conversation of an address is made on the SIP-core thread, which reads the application's chat list there;
+    // that read excludes the GUI thread's write of the list. The list's own conversation comes back.
+    void chatOfAnAddressReadsTheChatListAcrossThreads() {
+        auto list = app()->getChatList();
+        QVERIFY(list);
+        QPointer<VariantObject> lookup;
+        const bool waited = writeWaitsForRead(
+                "chatList",
+                [&lookup]() { lookup = ChatUtils::getChatForAddress(QStringLiteral("sip:listed@127.0.0.1")); },
+                [list]() { app()->setChatList(list); });
+        QVERIFY2(waited, "the chat list was written while the SIP-core thread read it");
+        QVERIFY(lookup);
+        QTRY_VERIFY(lookup->getValue().value<ChatGui *>());
+        auto *chat = lookup->getValue().value<ChatGui *>();
+        QTRY_VERIFY(list->findChatByIdentifier(chat->getCore()->getIdentifier()));
+        QCOMPARE(list->findChatByIdentifier(chat->getCore()->getIdentifier()), chat->getCore());
+        lookup->deleteLater();
     }
 
     // A link clicked while the desk phone is used (the accounts do not register then) dials the desk phone, as a
