@@ -43,6 +43,8 @@ ConferenceInfoModel::~ConferenceInfoModel() {
 std::shared_ptr<talvio::ConferenceInfo> ConferenceInfoModel::getConferenceInfo() const { return mConferenceInfo; }
 
 std::shared_ptr<ConferenceSchedulerModel> ConferenceInfoModel::getConferenceScheduler() const {
+    // The SIP-core thread resets it (a cancelled creation): it is read there only.
+    Thread::mustBeInTalvioThread(sFunctionName);
     return mConferenceSchedulerModel;
 }
 

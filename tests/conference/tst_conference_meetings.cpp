@@ -4,6 +4,7 @@
 // stopped while the server allocates the conference, a save refused without a registered account, and the
 // iCalendar export read back by the SIP core's own iCalendar reader.
 #include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/SipCoreThread.hpp"
@@ -315,7 +316,10 @@ private Q_SLOTS:
 
     // Cancel while the server allocates the conference: the scheduling is really stopped. The conference that the
     // server allocates meanwhile is cancelled there, nobody is invited and nothing is stored; the record says so.
+    // The SIP-core thread drops the scheduler then, so no other thread reads it, whenever it does (a read of it
+    // elsewhere is a thread violation, whatever the timing).
     void cancelWhileAllocating() {
+        const int violations = Thread::getViolationCount();
         const size_t before = meetingsOfBob().size();
         auto record = newMeeting(QStringLiteral("Stopped"));
         QVERIFY(record);
@@ -356,6 +360,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(early->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Idle);
         QCOMPARE(meetingsOfBob().size(), before);
+        QCOMPARE(Thread::getViolationCount(), violations);
     }
 
     // Without a registered default account a new meeting is not saved: saveFailed, and the record stays new.
