@@ -509,21 +509,20 @@ bool ConferenceInfoCore::isAllDayConf() const {
 // Saving.
 void ConferenceInfoCore::save() {
     Thread::mustBeInMainThread(getClassName() + QStringLiteral("::save()"));
-    auto *snapshot = new ConferenceInfoCore(*this);
+    // The posted steps own the snapshot: it goes once none holds it, run or dropped unrun.
+    const QSharedPointer<ConferenceInfoCore> snapshot(new ConferenceInfoCore(*this), &QObject::deleteLater);
     if (mConferenceInfoModel && mConfInfoModelConnection) {
         mConfInfoModelConnection->invokeToModel([this, snapshot]() {
             Thread::mustBeInTalvioThread(getClassName() + QStringLiteral("::save()"));
             // The scheduler belongs to the SIP-core thread (a cancelled creation drops it there): read here only.
             if (!mConferenceInfoModel->getConferenceScheduler()) {
                 // A meeting whose scheduling was stopped: nothing to book it with.
-                snapshot->deleteLater();
                 mConfInfoModelConnection->invokeToCore([this]() { Q_EMIT saveFailed(); });
                 return;
             }
             // Only its organizer changes a stored meeting; the right is read from the stored meeting.
             if (!ToolModel::isLocal(mConferenceInfoModel->getOrganizerAddress())) {
                 qInfo().noquote() << log().arg(QStringLiteral("not the organizer: the meeting is not updated"));
-                snapshot->deleteLater();
                 mConfInfoModelConnection->invokeToCore([this]() {
                     undo();
                     Q_EMIT saveFailed();
@@ -531,12 +530,10 @@ void ConferenceInfoCore::save() {
                 return;
             }
             if (const QStringList unreadable = snapshot->unreadableParticipants(); !unreadable.isEmpty()) {
-                snapshot->deleteLater();
                 mConfInfoModelConnection->invokeToCore([this, unreadable]() { refuseParticipants(unreadable); });
                 return;
             }
             snapshot->writeIntoModel(mConferenceInfoModel);
-            snapshot->deleteLater();
             mConferenceInfoModel->updateConferenceInfo();
             mConfInfoModelConnection->invokeToCore([this]() {
                 undo();
@@ -547,7 +544,6 @@ void ConferenceInfoCore::save() {
     }
     if (mHaveModel || !mCoreModelConnection) {
         // A meeting whose scheduling was stopped: nothing to book it with.
-        snapshot->deleteLater();
         Q_EMIT saveFailed();
         return;
     }
@@ -557,7 +553,6 @@ void ConferenceInfoCore::save() {
         auto core = meetingCore();
         auto account = core ? core->getDefaultAccount() : nullptr;
         if (!account || account->getState() != talvio::RegistrationState::Ok) {
-            snapshot->deleteLater();
             mCoreModelConnection->invokeToCore([this]() {
                 mSaving = false;
                 Utils::showInformationPopup(
@@ -570,7 +565,6 @@ void ConferenceInfoCore::save() {
             return;
         }
         if (const QStringList unreadable = snapshot->unreadableParticipants(); !unreadable.isEmpty()) {
-            snapshot->deleteLater();
             mCoreModelConnection->invokeToCore([this, unreadable]() {
                 mSaving = false;
                 refuseParticipants(unreadable);
@@ -608,7 +602,6 @@ void ConferenceInfoCore::save() {
         model->setConferenceScheduler(Utils::makeQObject_ptr<ConferenceSchedulerModel>(scheduler));
         if (!organizer.isEmpty()) snapshot->mOrganizerAddress = organizer;
         snapshot->writeIntoModel(model);
-        snapshot->deleteLater();
         mCoreModelConnection->invokeToCore([this, model, organizer]() {
             if (!organizer.isEmpty()) mOrganizerAddress = organizer;
             mConferenceInfoModel = model;
@@ -641,7 +634,7 @@ void ConferenceInfoCore::onCancelCreation() {
 
 void ConferenceInfoCore::undo() {
     if (!mConferenceInfoModel || !mConfInfoModelConnection) return;
-    auto *snapshot = new ConferenceInfoCore(*this);
+    const QSharedPointer<ConferenceInfoCore> snapshot(new ConferenceInfoCore(*this), &QObject::deleteLater);
     mConfInfoModelConnection->invokeToModel([this, snapshot]() {
         snapshot->writeFromModel(mConferenceInfoModel);
         // The zone the meeting is stored in.
@@ -649,7 +642,6 @@ void ConferenceInfoCore::undo() {
         mConfInfoModelConnection->invokeToCore([this, snapshot, zone]() {
             snapshot->mTimeZoneModel = QSharedPointer<TimeZoneModel>(new TimeZoneModel(zone));
             reset(*snapshot);
-            snapshot->deleteLater();
         });
     });
 }

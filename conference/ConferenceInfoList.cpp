@@ -21,6 +21,8 @@
 #include <QJSEngine>
 #include <QLocale>
 #include <QPointer>
+#include <atomic>
+#include <memory>
 
 DEFINE_ABSTRACT_OBJECT(ConferenceInfoList)
 
@@ -60,6 +62,12 @@ ConferenceInfoList::~ConferenceInfoList() {
     mCurrentAccountCore = nullptr;
 }
 
+void ConferenceInfoList::finishUpdating() {
+    mIsUpdating = false;
+    Q_EMIT isUpdatingChanged();
+    if (std::exchange(mReloadPending, false)) Q_EMIT lUpdate();
+}
+
 void ConferenceInfoList::setSelf(QSharedPointer<ConferenceInfoList> me) {
     mCoreModelConnection = SafeConnection<ConferenceInfoList, CoreModel>::create(me, CoreModel::getInstance());
     mCoreModelConnection->makeConnectToCore(&ConferenceInfoList::lUpdate, [this]() {
@@ -70,7 +78,26 @@ void ConferenceInfoList::setSelf(QSharedPointer<ConferenceInfoList> me) {
         }
         mIsUpdating = true;
         Q_EMIT isUpdatingChanged();
-        mCoreModelConnection->invokeToModel([this]() {
+        // The steps below are dropped unrun when the SIP core goes meanwhile (its thread ended): the load then ends
+        // here all the same, so that the list does not stay updating and later loads still run.
+        QPointer<ConferenceInfoList> guarded(this);
+        auto applied =
+                std::shared_ptr<std::atomic_bool>(new std::atomic_bool(false), [guarded](std::atomic_bool *flag) {
+                    const bool wasApplied = flag->load();
+                    delete flag;
+                    if (wasApplied) return;
+                    if (auto app = QCoreApplication::instance())
+                        QMetaObject::invokeMethod(
+                                app,
+                                [guarded]() {
+                                    if (!guarded || !guarded->mIsUpdating) return;
+                                    qWarning().noquote()
+                                            << guarded->log().arg("Meeting list load dropped before it was applied");
+                                    guarded->finishUpdating();
+                                },
+                                Qt::QueuedConnection);
+                });
+        mCoreModelConnection->invokeToModel([this, applied]() {
             Thread::mustBeInTalvioThread(getClassName());
             auto core = meetingListCore();
             auto account = core ? core->getDefaultAccount() : nullptr;
@@ -90,8 +117,9 @@ void ConferenceInfoList::setSelf(QSharedPointer<ConferenceInfoList> me) {
                             organized.insert(record->getUri());
                     }
             }
-            mCoreModelConnection->invokeToCore([this, connected, showPast, rows, organized]() {
+            mCoreModelConnection->invokeToCore([this, connected, showPast, rows, organized, applied]() {
                 Thread::mustBeInMainThread(getClassName());
+                applied->store(true);
                 // A meeting the user organises that a later load brings is announced as inserted (the page
                 // selects it).
                 QSet<QString> before;
@@ -116,9 +144,7 @@ void ConferenceInfoList::setSelf(QSharedPointer<ConferenceInfoList> me) {
                 endResetModel();
                 for (const auto &record : inserted)
                     Q_EMIT confInfoInserted(record);
-                mIsUpdating = false;
-                Q_EMIT isUpdatingChanged();
-                if (std::exchange(mReloadPending, false)) Q_EMIT lUpdate();
+                finishUpdating();
             });
         });
     });

@@ -71,6 +71,8 @@ private:
     void followAccount(QSharedPointer<AccountCore> account, bool reload);
     void setShowPastMeetings(bool show);
     void onCurrentDateChanged();
+    // The load in progress is over (applied, or dropped unrun): a load asked for meanwhile starts.
+    void finishUpdating();
 
     QSharedPointer<SafeConnection<ConferenceInfoList, CoreModel>> mCoreModelConnection;
     QSharedPointer<SafeConnection<ConferenceInfoList, SettingsModel>> mSettingsModelConnection;

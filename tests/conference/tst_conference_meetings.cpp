@@ -7,6 +7,7 @@
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
+#include "common/LiveObjects.hpp"
 #include "common/SipCoreThread.hpp"
 #include "conference/ConferenceCore.hpp"
 #include "conference/ConferenceIcs.hpp"
@@ -68,6 +69,7 @@ class TestConferenceMeetings : public QObject {
     std::shared_ptr<talvio::Account> mAccount;
     QTimer mStepper;
     bool mFocusRuns = true;
+    bool mSipStopped = false; // by the last test
     QSharedPointer<ConferenceInfoList> mList;
 
     template <class F> void runOnSipThread(F function) { mSip.run(function); }
@@ -153,8 +155,10 @@ private Q_SLOTS:
     void cleanupTestCase() {
         mList = nullptr;
         mStepper.stop();
-        runOnSipThread([&]() { mAccount.reset(); });
-        QVERIFY(mSip.stop());
+        if (!mSipStopped) {
+            runOnSipThread([&]() { mAccount.reset(); });
+            QVERIFY(mSip.stop());
+        }
         if (mB) mFocus->answerWhile([this] { mFocus->step(); }, [this] { mB->stop(); });
         mB.reset();
         mFocus.reset();
@@ -931,6 +935,41 @@ private Q_SLOTS:
         });
         QCOMPARE(outcomes.size(), 1);
         QCOMPARE(outcomes.first(), QStringList{bobAddress()});
+    }
+
+    // The SIP-core thread ends (it ends here, so this test comes last) while records and the list still exist: the
+    // steps they post from now on are dropped unrun. The snapshot a save or an undo made for its step goes all the
+    // same, and the list does not stay loading for good: a later load is still asked for and ends.
+    void stepsDroppedWithTheSipCoreThread() {
+        QSharedPointer<ConferenceInfoCore> stored;
+        runOnSipThread([&]() {
+            auto info = talvio::Factory::get()->createConferenceInfo();
+            info->setOrganizer(talvio::Address::parse(identity().toStdString()));
+            info->setSubject("Kept");
+            stored = ConferenceInfoCore::create(info);
+            mAccount.reset();
+        });
+        QVERIFY(stored && stored->getHaveModel());
+        auto fresh = ConferenceInfoCore::create(nullptr);
+        // The model stays, its thread ends.
+        const auto model = CoreModel::getInstance();
+        QVERIFY(mSip.stop());
+        mSipStopped = true;
+
+        livetest::LiveObjects live;
+        QVERIFY(live.installed());
+        QSignalSpy updating(mList.get(), &ConferenceInfoList::isUpdatingChanged);
+        stored->save();
+        stored->undo();
+        fresh->save();
+        Q_EMIT mList->lUpdate();
+        QTRY_COMPARE(live.count("ConferenceInfoCore"), 0);
+        // Each load that started has ended (the ends of the core announced meanwhile ask for loads of their own);
+        // one more asked for now starts and ends too.
+        QTRY_VERIFY(updating.count() >= 2 && updating.count() % 2 == 0);
+        const int changes = int(updating.count());
+        Q_EMIT mList->lUpdate();
+        QTRY_COMPARE(updating.count(), changes + 2);
     }
 };
 
