@@ -456,7 +456,30 @@ void CliModel::CliCommand::queueFromUrl(const QString &text, CliModel *model) co
 // Queue.
 // -----------------------------------------------------------------------------
 
+void CliModel::followCoreStop() {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel || mFollowedCoreModel == coreModel.get()) return;
+    disconnect(mCoreStopConnection);
+    mFollowedCoreModel = coreModel.get();
+    // A queued or waiting command runs only in the core start it waited for: once the core stops, it is no longer
+    // what the user asked of the core that comes next.
+    mCoreStopConnection = connect(
+            coreModel.get(), &CoreModel::globalStateChanged, this,
+            [this](const std::shared_ptr<talvio::Core> &, talvio::GlobalState state, const std::string &) {
+                if (state != talvio::GlobalState::Shutdown) return;
+                const qsizetype dropped = commandQueue.size() + mWaitingCommands.size();
+                if (dropped == 0) return;
+                qInfo().noquote() << log().arg("The SIP core stops: %1 command(s) waiting for it dropped").arg(dropped);
+                commandQueue.clear();
+                for (const auto &connection : std::as_const(mWaitingCommands))
+                    disconnect(connection);
+                mWaitingCommands.clear();
+            },
+            Qt::DirectConnection);
+}
+
 void CliModel::enqueueCommand(QueuedCommand command) {
+    followCoreStop();
     if (command.expiry.isForever()) command.expiry = QDeadlineTimer(sQueuedCommandLifetimeMs);
     int index = 0;
     while (index < commandQueue.size() && commandQueue[index].priority > command.priority)
@@ -532,6 +555,7 @@ bool CliModel::waitForCore(Function handler, const QHash<QString, QString> &args
         qWarning().noquote() << log().arg("There is no SIP core: the command is dropped.");
         return true;
     }
+    followCoreStop();
     const CommandSource source = mCurrentSource;
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(

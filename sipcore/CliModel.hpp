@@ -123,6 +123,10 @@ private:
     static inline int sQueuedCommandLifetimeMs = 5 * 60 * 1000;
     CommandSource mCurrentSource = CommandSource::Forwarded;
     QList<QMetaObject::Connection> mWaitingCommands;
+    // Drops the queue and the waiting commands when the SIP core stops (from the first command on).
+    void followCoreStop();
+    QMetaObject::Connection mCoreStopConnection;
+    const QObject *mFollowedCoreModel = nullptr;
 
     DECLARE_ABSTRACT_OBJECT
 };

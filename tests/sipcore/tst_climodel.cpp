@@ -256,6 +256,48 @@ private Q_SLOTS:
         QCOMPARE(mCli->getWaitingCommandCount(), 0);
     }
 
+    // The core restarts (as the program restarts it) while commands are queued: they are dropped with the core
+    // that they were asked of, and run in no later start; one asked while the core is stopped waits for the next
+    // start and runs then.
+    void commandsGoWithTheCoreThatStops() {
+        bool started = false;
+        runOnSipThread([&]() {
+            auto core = mCoreModel->getCore();
+            started = (core && core->getGlobalState() == talvio::GlobalState::On) || mCoreModel->start();
+        });
+        QVERIFY(started);
+        QSignalSpy showSpy(mCli.get(), &CliModel::showMainWindow);
+        QSignalSpy fetchSpy(mCoreModel.get(), &CoreModel::requestFetchConfig);
+        runOnSipThread([this]() {
+            mCli->clearQueue();
+            mCli->enqueueCommand({CliModel::commands["show"], 0, mCli.get(), {}});
+            mCli->enqueueCommand({CliModel::commands["fetch-config"],
+                                  5,
+                                  mCli.get(),
+                                  {{"fetch-config", "https://prov.example/old"}}});
+        });
+        QCOMPARE(mCli->getCommandQueue().size(), 2);
+        started = false;
+        runOnSipThread([&]() {
+            mCoreModel->getCore()->stop();
+            mCli->executeCommand("fetch-config=https://prov.example/new.xml", CliModel::CommandSource::Forwarded);
+        });
+        QCOMPARE(mCli->getWaitingCommandCount(), 1);
+        runOnSipThread([&]() {
+            started = mCoreModel->start();
+            mCli->processQueuedCommand();
+        });
+        QVERIFY(started);
+        QTRY_COMPARE(fetchSpy.count(), 1);
+        QCOMPARE(fetchSpy.at(0).at(0).toString(), QString("https://prov.example/new.xml"));
+        QCOMPARE(mCli->getWaitingCommandCount(), 0);
+        QVERIFY(mCli->getCommandQueue().isEmpty());
+        runOnSipThread([]() {});
+        QCoreApplication::processEvents();
+        QCOMPARE(showSpy.count(), 0);
+        QCOMPARE(fetchSpy.count(), 1);
+    }
+
     // Higher priorities run first; among equal priorities the newest runs first.
     void queueOrder() {
         runOnSipThread([this]() {
