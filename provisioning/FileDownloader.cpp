@@ -15,6 +15,22 @@
 
 DEFINE_ABSTRACT_OBJECT(FileDownloader)
 
+namespace {
+// A download address as the log shows it: a provisioned address may carry a token in its query or a user and
+// password, which stay out of the log file (also where the network error's text repeats the address).
+QString forLog(const QUrl &url) {
+    return url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+}
+QString errorForLog(const QUrl &url, QString error) {
+    for (const QUrl::ComponentFormattingOptions format : {QUrl::PrettyDecoded, QUrl::FullyEncoded}) {
+        error.replace(url.toString(format), forLog(url));
+        for (const QString &secret : {url.query(format), url.userInfo(format)})
+            if (!secret.isEmpty()) error.replace(secret, QStringLiteral("..."));
+    }
+    return error;
+}
+} // namespace
+
 FileDownloader::FileDownloader(QObject *parent) : QObject(parent) {
     mManager = new BoundedNetworkAccessManager(this);
     mManager->setMaxReplyBytes(256LL * 1024 * 1024);
@@ -149,7 +165,7 @@ void FileDownloader::onReplyData() {
 
 void FileDownloader::onStallCheck() {
     if (mReadBytes == mBytesAtLastCheck) {
-        qWarning().noquote() << log().arg("Download of %1 failed: timeout.").arg(mUrl.toString());
+        qWarning().noquote() << log().arg("Download of %1 failed: timeout.").arg(forLog(mUrl));
         if (mReply) mReply->abort();
         return;
     }
@@ -158,7 +174,8 @@ void FileDownloader::onStallCheck() {
 
 void FileDownloader::onReplyError(int code) {
     if (code != QNetworkReply::OperationCanceledError && mReply)
-        qWarning().noquote() << log().arg("Download of %1 failed: %2").arg(mUrl.toString(), mReply->errorString());
+        qWarning().noquote()
+                << log().arg("Download of %1 failed: %2").arg(forLog(mUrl), errorForLog(mUrl, mReply->errorString()));
     mFile.close();
     mFile.remove();
     finishDownload();
@@ -178,7 +195,7 @@ void FileDownloader::onReplyFinished() {
         return;
     }
     onReplyData();
-    qInfo().noquote() << log().arg("Download of %1 finished to %2").arg(mUrl.toString(), mFile.fileName());
+    qInfo().noquote() << log().arg("Download of %1 finished to %2").arg(forLog(mUrl), mFile.fileName());
     mFile.close();
     finishDownload();
     const QString computed = Utils::getFileChecksum(mFile.fileName());

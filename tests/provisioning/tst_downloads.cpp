@@ -155,6 +155,37 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
     }
 
+    // A provisioned address may carry a token in its query and a user's password: neither reaches the log, whether the
+    // download ends well or the server refuses it (the network error's text repeats the address).
+    void addressLoggedWithoutSecrets_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("finished") << "/codec.dll.bz2" << true;
+        QTest::newRow("not found") << "/missing.bin" << false;
+    }
+    void addressLoggedWithoutSecrets() {
+        QFETCH(QString, path);
+        QFETCH(bool, succeeds);
+        const QString folder =
+                mDir.filePath(QStringLiteral("logged-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QVERIFY(QDir().mkpath(folder));
+        QUrl url(mServer.base() + path + "?token=q-s3cret-41&v=2");
+        url.setUserName("codec-user");
+        url.setPassword("pw-s3cret-42");
+        FileDownloader downloader;
+        downloader.setUrl(url);
+        downloader.setDownloadFolder(folder);
+        coretest::MessageLog::install();
+        const QString fetched = fetch(downloader);
+        coretest::MessageLog::uninstall();
+        const QStringList log = coretest::MessageLog::take();
+        QCOMPARE(fetched.isEmpty(), !succeeds);
+        const QString shown = mServer.base() + path;
+        QVERIFY2(coretest::MessageLog::contains(log, shown), qPrintable(log.join('\n')));
+        for (const QString &secret : {"q-s3cret-41", "pw-s3cret-42", "codec-user"})
+            QVERIFY2(!coretest::MessageLog::contains(log, secret), qPrintable(log.join('\n')));
+    }
+
     // A transfer that receives nothing is aborted after the stall check's 5 s.
     void stalled() {
         const QString folder = mDir.filePath("stalled");
