@@ -432,12 +432,13 @@ void AccountManager::onCreationSuccess(const std::shared_ptr<const talvio::Accou
                     Utils::toCoreString(username), "", Utils::toCoreString(password), "", "", address->getDomain());
             core->addAuthInfo(authInfo);
             if (!unlinkedAddresses().contains(mCreatedSipAddress)) unlinkedAddresses().append(mCreatedSipAddress);
+            // The user's e-mail address or phone number stays out of the log: only the step is logged.
             if (type == Email) {
-                qInfo().noquote() << "[AccountManager] creation succeed, email verification" << registerAddress;
+                qInfo().noquote() << "[AccountManager] creation succeed, email verification";
                 mServicesModel->sendEmailLinkingCodeByEmail(ToolModel::interpretUrl(mCreatedSipAddress),
                                                             Utils::toCoreString(registerAddress));
             } else {
-                qInfo().noquote() << "[AccountManager] creation succeed, sms verification" << registerAddress;
+                qInfo().noquote() << "[AccountManager] creation succeed, sms verification";
                 mServicesModel->sendPhoneNumberLinkingCodeBySms(address, Utils::toCoreString(registerAddress));
             }
             break;

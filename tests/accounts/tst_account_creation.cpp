@@ -248,6 +248,9 @@ private slots:
         QVERIFY(!log.contains("ct-SECRET-41"));
         QVERIFY(!log.contains("rq-77"));
         QVERIFY(!log.contains("pa55-W0rd!"));
+        // The step is logged, not the user's address.
+        QVERIFY(log.contains("[AccountManager] creation succeed, email verification"));
+        QVERIFY2(!log.contains("newbie@example.org"), qPrintable(log));
     }
 
     // A token remembered from an earlier attempt: announced at once, no browser, straight to the creation; SMS code.
@@ -267,6 +270,10 @@ private slots:
         QCOMPARE(mServer.count(RequestTokens), 0);
         QCOMPARE(mServer.seen.first().json().value("account_creation_token").toString(), QString("ct-kept"));
         QCOMPARE(mServer.seen.last().json().value("phone").toString(), QString("+33612345678"));
+        QMutexLocker lock(&gCreationLogMutex);
+        const QString log = gCreationLog.join('\n');
+        QVERIFY(log.contains("[AccountManager] creation succeed, sms verification"));
+        QVERIFY2(!log.contains("+33612345678") && !log.contains("33612345678"), qPrintable(log));
     }
 
     // Refusals: the outcome signals for each failing step.
