@@ -34,11 +34,40 @@ DEFINE_ABSTRACT_OBJECT(AccountManager)
 namespace {
 std::atomic<int> gTokenPollIntervalMs{AccountManager::TokenPollIntervalMs};
 
-// The addresses of the accounts created in this run whose linking has not succeeded yet: their credential is in the
-// SIP core (and its configuration) for the linking requests only. SIP-core thread.
-QStringList &unlinkedAddresses() {
-    static QStringList addresses;
+// The addresses of the accounts created whose linking has not succeeded yet: their credential is in the SIP core
+// (and its configuration) for the linking requests only. They are kept in the configuration beside the credential,
+// so that the start after a run that was killed before the linking still knows which credential to remove.
+// SIP-core thread.
+constexpr char UnlinkedSection[] = "assistant";
+constexpr char UnlinkedKey[] = "unlinked_created_accounts";
+
+std::shared_ptr<talvio::Config> coreConfig() {
+    auto model = CoreModel::getInstance();
+    auto core = model ? model->getCore() : nullptr;
+    return core ? core->getConfig() : nullptr;
+}
+
+QStringList unlinkedAddresses() {
+    QStringList addresses;
+    if (auto config = coreConfig())
+        for (const std::string &address : config->getStringList(UnlinkedSection, UnlinkedKey, {}))
+            addresses << Utils::fromCoreString(address);
     return addresses;
+}
+
+// Written to the file at once, with the credentials the core holds then.
+void setUnlinkedAddresses(const QStringList &addresses) {
+    auto config = coreConfig();
+    if (!config) return;
+    if (addresses.isEmpty()) {
+        config->cleanEntry(UnlinkedSection, UnlinkedKey);
+    } else {
+        std::list<std::string> list;
+        for (const QString &address : addresses)
+            list.push_back(Utils::toCoreString(address));
+        config->setStringList(UnlinkedSection, UnlinkedKey, list);
+    }
+    if (config->sync() != 0) qWarning().noquote() << "[AccountManager] the configuration could not be saved";
 }
 } // namespace
 
@@ -431,7 +460,10 @@ void AccountManager::onCreationSuccess(const std::shared_ptr<const talvio::Accou
             auto authInfo = talvio::Factory::get()->createAuthInfo(
                     Utils::toCoreString(username), "", Utils::toCoreString(password), "", "", address->getDomain());
             core->addAuthInfo(authInfo);
-            if (!unlinkedAddresses().contains(mCreatedSipAddress)) unlinkedAddresses().append(mCreatedSipAddress);
+            if (QStringList unlinked = unlinkedAddresses(); !unlinked.contains(mCreatedSipAddress)) {
+                unlinked.append(mCreatedSipAddress);
+                setUnlinkedAddresses(unlinked);
+            }
             // The user's e-mail address or phone number stays out of the log: only the step is logged.
             if (type == Email) {
                 qInfo().noquote() << "[AccountManager] creation succeed, email verification";
@@ -522,12 +554,14 @@ void AccountManager::forgetCreatedAccountCredential(const std::shared_ptr<talvio
     // the sign-in that follows, with its own.
     auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
     if (!address) return;
-    unlinkedAddresses().removeIf([&address](const QString &unlinked) {
-        auto other = ToolModel::interpretUrl(unlinked);
-        return !other || (other->getUsername() == address->getUsername() && other->getDomain() == address->getDomain());
-    });
     if (!core) return;
     if (auto info = core->findAuthInfo("", address->getUsername(), address->getDomain())) core->removeAuthInfo(info);
+    QStringList unlinked = unlinkedAddresses();
+    unlinked.removeIf([&address](const QString &entry) {
+        auto other = ToolModel::interpretUrl(entry);
+        return !other || (other->getUsername() == address->getUsername() && other->getDomain() == address->getDomain());
+    });
+    setUnlinkedAddresses(unlinked);
 }
 
 void AccountManager::forgetUnlinkedAccount(const QString &sipAddress) {
@@ -537,7 +571,7 @@ void AccountManager::forgetUnlinkedAccount(const QString &sipAddress) {
 }
 
 void AccountManager::forgetUnlinkedAccounts() {
-    for (const QString &address : QStringList(unlinkedAddresses()))
+    for (const QString &address : unlinkedAddresses())
         forgetUnlinkedAccount(address);
 }
 

@@ -63,9 +63,9 @@ public:
     // Links the register address (e-mail or phone number) with the new account using the code it received.
     void linkNewAccountUsingCode(const QString &code, AccountManager::RegisterType registerType,
                                  const QString &sipAddress);
-    // The credential that an account creation of this run added to the SIP core serves its linking only: it goes
-    // when the user leaves the code page (for the account at that address) or quits before the linking succeeded
-    // (for every one). Any other credential is left as it is. SIP-core thread.
+    // The credential that an account creation added to the SIP core serves its linking only: it goes when the user
+    // leaves the code page (for the account at that address), or quits before the linking succeeded, and at the next
+    // start after a run that ended before it (for every one). Any other credential is left as it is. SIP-core thread.
     static void forgetUnlinkedAccount(const QString &sipAddress);
     static void forgetUnlinkedAccounts();
 

@@ -442,6 +442,8 @@ void App::initCore() {
                     DownloadablePayloadTypeCore::installPendingUpdates();
                     qInfo().noquote() << log().arg("Starting Core");
                     coreModel->start();
+                    // A new account left unlinked by a run that was killed keeps no credential.
+                    AccountManager::forgetUnlinkedAccounts();
                     // The LDAP bind passwords live in the secret store: the directories get theirs from it.
                     LdapModel::keepPasswordsInSecretStore();
                     if (!settings) {

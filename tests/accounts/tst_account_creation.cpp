@@ -446,6 +446,41 @@ private slots:
         QVERIFY(core()->findAuthInfo("", "newbie", "sip.test"));
     }
 
+    // A run killed between the creation and the linking leaves the new account's credential in the configuration file:
+    // the next start removes it, and only it.
+    void unlinkedCredentialGoesAtNextStart() {
+        mServer.answer(Accounts, 201, "{\"sip_address\":\"sip:orphan@sip.test\"}");
+        mServer.answer(EmailCode, 200, "{}");
+        core()->addAuthInfo(talvio::Factory::get()->createAuthInfo("keeper", "", "pw-keep", "", "", "sip.test"));
+        {
+            AccountManager manager;
+            Spies spies(&manager);
+            manager.registerNewAccount("orphan", "pw-orphan", AccountManager::Email, "o@example.org", "ct-kept");
+            QTRY_COMPARE(spies.created.count(), 1);
+        }
+        QVERIFY(core()->findAuthInfo("", "orphan", "sip.test"));
+        // The file as the kill leaves it, saved meanwhile (as any change of a setting saves it); this run then ends as
+        // the program's stop ends it.
+        QCOMPARE(core()->getConfig()->sync(), 0);
+        const QString file = mDir.filePath("talviorc"), killed = mDir.filePath("killed-run-rc");
+        QFile::remove(killed);
+        QVERIFY(QFile::copy(file, killed));
+        AccountManager::forgetUnlinkedAccounts();
+        mModel->stop();
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::copy(killed, file));
+        QVERIFY(mModel->start());
+        QTRY_COMPARE(core()->getGlobalState(), talvio::GlobalState::On);
+        QVERIFY(core()->findAuthInfo("", "orphan", "sip.test"));
+        // What the program's start does.
+        AccountManager::forgetUnlinkedAccounts();
+        QVERIFY(!core()->findAuthInfo("", "orphan", "sip.test"));
+        QVERIFY(core()->findAuthInfo("", "keeper", "sip.test"));
+        // Gone from the file too.
+        QVERIFY(talvio::Factory::get()->createConfig(file.toStdString())->dump().find("pw-orphan") ==
+                std::string::npos);
+    }
+
     // The services model: only the latest request reports; an error handler may start the next request; a model
     // destroyed while its request runs reports nothing.
     void servicesModelCurrentRequest() {
