@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -159,9 +160,23 @@ bool isTrustedHttpsUrl(const QUrl &url, const QStringList &allowedHosts) {
 }
 
 void keepSettingsPrivate(QSettings &settings) {
+    // The file is the user's alone before the personal data goes into it, as the settings writer keeps the permissions
+    // of the file it replaces: a new one is created so, and one that another part of the program made (or an older
+    // version left) readable by others is restricted first.
+    const QString path = settings.fileName();
+    constexpr QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, userOnly))
+            qWarning().noquote() << "[CRM] the settings file cannot be created:" << file.errorString();
+    } else if (QFile::permissions(path) & others) {
+        QFile::setPermissions(path, userOnly);
+    }
     settings.sync();
-    if (QFileInfo::exists(settings.fileName()))
-        QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void forgetOldCallActivities(QSettings &settings, const QString &group, const QDateTime &now) {

@@ -10,6 +10,8 @@
 #include "tests/crm/CrmTestSupport.hpp"
 
 #include <QTcpSocket>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 class TstCrmFacade : public QObject {
     Q_OBJECT
@@ -116,6 +118,62 @@ private Q_SLOTS:
         settings.endGroup();
         settings.remove(group);
         settings.remove(group + QStringLiteral("Stored"));
+    }
+
+    // The settings file never holds the calls' personal data while others may read it: a new file is the user's alone
+    // from its creation, and one that another part of the program left readable by others is restricted before the
+    // data goes in. Every change of the file's name in its folder is followed: its permissions never change once the
+    // data has been written.
+    void settingsFileUserOnlyBeforeTheFirstWrite_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("left readable by another part") << true;
+    }
+    void settingsFileUserOnlyBeforeTheFirstWrite() {
+        QFETCH(bool, existing);
+        QSettings settings;
+        const QString path = settings.fileName();
+        settings.clear();
+        settings.sync();
+        QVERIFY(QFile::remove(path));
+        if (existing) {
+            QSettings other;
+            other.setValue(QStringLiteral("MainWindow/geometry"), QStringLiteral("0,0,800,600"));
+            other.sync();
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                    IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB) >= 0);
+        crm::rememberPhoneName(settings, QStringLiteral("CRM/phoneNames"), QStringLiteral("441632960009"),
+                               QStringLiteral("Fay Private"));
+        // The events on the file's name, in their order.
+        QStringList events;
+        alignas(inotify_event) char buffer[8192];
+        ssize_t got;
+        while ((got = ::read(watch, buffer, sizeof buffer)) > 0)
+            for (char *at = buffer; at < buffer + got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                if (event->len && QFile::decodeName(event->name) == QFileInfo(path).fileName())
+                    events << (event->mask & IN_ATTRIB ? QStringLiteral("permissions") : QStringLiteral("content"));
+                at += sizeof(inotify_event) + event->len;
+            }
+        ::close(watch);
+        QVERIFY2(events.contains(QStringLiteral("content")), qPrintable(events.join(' ')));
+        QVERIFY2(events.lastIndexOf(QStringLiteral("permissions")) < events.indexOf(QStringLiteral("content")) ||
+                         !events.contains(QStringLiteral("permissions")),
+                 qPrintable(events.join(' ')));
+        QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                                  QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        QCOMPARE(QSettings().value(QStringLiteral("CRM/phoneNames/441632960009")).toString(),
+                 QStringLiteral("Fay Private"));
+        settings.remove(QStringLiteral("CRM/phoneNames"));
+        settings.remove(QStringLiteral("CRM/phoneNamesStored"));
+        settings.setValue(QStringLiteral("CRM/provider"), QStringLiteral("zoho"));
+        settings.sync();
     }
 
     // Every request of a connector goes over https, whatever its address's source: a request to any other address is
