@@ -286,14 +286,12 @@ void DownloadablePayloadTypeCore::loadForCall() {
 
 void DownloadablePayloadTypeCore::registerCodecChecksums(
         const QList<QSharedPointer<DownloadablePayloadTypeCore>> &codecs) {
-    const QString folder = getCodecsFolder();
-    for (const auto &codec : codecs) {
-        const QString library = folder + codec->mInstallName;
-        // A pending update is put in place only if it is the library that was checked when it was downloaded.
-        const bool pending = QFileInfo::exists(library + PendingSuffix);
-        const QString digest = readText(pending ? library + PendingSuffix + DigestSuffix : library + DigestSuffix);
-        ToolModel::setExpectedCodecChecksum(codec->mInstallName, digest.trimmed());
-    }
+    // A pending update is put in place only if it is the library that the archive of the provisioned digest holds
+    // (the archive of the update replaced the one before it once it was checked). A digest file beside the library is
+    // no proof: whoever can write the folder can write it too.
+    for (const auto &codec : codecs)
+        ToolModel::setExpectedCodecChecksum(codec->mInstallName,
+                                            ToolModel::getCodecLibraryChecksum(codec->mInstallName, codec->mChecksum));
 }
 
 void DownloadablePayloadTypeCore::installPendingUpdates(
@@ -315,8 +313,9 @@ void DownloadablePayloadTypeCore::installPendingUpdates(
                 QFile::remove(pendingVersionFile);
             }
         }
-        // What is loaded is the installed library, as recorded.
-        ToolModel::setExpectedCodecChecksum(codec->mInstallName, readText(library + DigestSuffix).trimmed());
+        // What a codec file must be: the library of the provisioned archive, from which it is loaded.
+        ToolModel::setExpectedCodecChecksum(codec->mInstallName,
+                                            ToolModel::getCodecLibraryChecksum(codec->mInstallName, codec->mChecksum));
     }
 }
 

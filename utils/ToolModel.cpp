@@ -62,37 +62,51 @@ void warnOnce(const QString &text) {
     qWarning().noquote() << classLog().arg(text);
 }
 
-// Loads the library from the archive in the folder that the provisioned digest names (see loadDownloadedCodec).
-bool loadCodecArchive(const QString &folder, const QString &libraryFileName, const QString &archiveSha256) {
+// The library that the folder's archive "<library>.bz2" holds, unpacked into memory, when that archive's SHA-256 is
+// the provisioned one; otherwise nothing, and the reason in error.
+QByteArray unpackCheckedCodecArchive(const QString &folder, const QString &libraryFileName,
+                                     const QString &archiveSha256, QString &error) {
     const QString archivePath = QDir(folder).filePath(libraryFileName + QStringLiteral(".bz2"));
-    // Nothing was ever downloaded: nothing to say.
-    if (!QFileInfo::exists(archivePath) && !QFileInfo::exists(QDir(folder).filePath(libraryFileName))) return false;
     if (archiveSha256.isEmpty()) {
-        warnOnce(QStringLiteral("No SHA-256 is provisioned for `%1`: it is not loaded.").arg(libraryFileName));
-        return false;
+        error = QStringLiteral("No SHA-256 is provisioned for `%1`").arg(libraryFileName);
+        return {};
     }
     QFile archiveFile(archivePath);
     if (!archiveFile.open(QIODevice::ReadOnly) || archiveFile.size() > bzip2::MaxUnpackedBytes) {
-        warnOnce(QStringLiteral("`%1` cannot be read: it is not loaded.").arg(archivePath));
-        return false;
+        error = QStringLiteral("`%1` cannot be read").arg(archivePath);
+        return {};
     }
     const QByteArray archive = archiveFile.read(bzip2::MaxUnpackedBytes + 1);
     if (archive.size() > bzip2::MaxUnpackedBytes ||
         QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()) !=
                 archiveSha256.toLower()) {
-        warnOnce(QStringLiteral("`%1` is not the archive the provisioning names: it is not loaded.").arg(archivePath));
-        return false;
+        error = QStringLiteral("`%1` is not the archive the provisioning names").arg(archivePath);
+        return {};
     }
     QByteArray library;
     QBuffer input;
     input.setData(archive);
     input.open(QIODevice::ReadOnly);
-    const QString error = bzip2::decompress(input, [&library](const char *data, qint64 size) {
+    const QString unpackError = bzip2::decompress(input, [&library](const char *data, qint64 size) {
         library.append(data, size);
         return true;
     });
+    if (!unpackError.isEmpty()) {
+        error = QStringLiteral("`%1` cannot be decompressed (%2)").arg(archivePath, unpackError);
+        return {};
+    }
+    return library;
+}
+
+// Loads the library from the archive in the folder that the provisioned digest names (see loadDownloadedCodec).
+bool loadCodecArchive(const QString &folder, const QString &libraryFileName, const QString &archiveSha256) {
+    const QString archivePath = QDir(folder).filePath(libraryFileName + QStringLiteral(".bz2"));
+    // Nothing was ever downloaded: nothing to say.
+    if (!QFileInfo::exists(archivePath) && !QFileInfo::exists(QDir(folder).filePath(libraryFileName))) return false;
+    QString error;
+    const QByteArray library = unpackCheckedCodecArchive(folder, libraryFileName, archiveSha256, error);
     if (!error.isEmpty()) {
-        warnOnce(QStringLiteral("`%1` cannot be decompressed (%2): it is not loaded.").arg(archivePath, error));
+        warnOnce(error + QStringLiteral(": it is not loaded."));
         return false;
     }
     // Loaded from memory: a file descriptor of this process alone, sealed against any change.
@@ -279,6 +293,13 @@ QStringList ToolModel::getLoadedCodecs() {
     auto &registry = codecRegistry();
     QMutexLocker locker(&registry.mutex);
     return registry.loaded;
+}
+
+QString ToolModel::getCodecLibraryChecksum(const QString &libraryFileName, const QString &archiveSha256) {
+    QString error;
+    const QByteArray library = unpackCheckedCodecArchive(getCodecsDirPath(), libraryFileName, archiveSha256, error);
+    if (!error.isEmpty()) return {};
+    return QString::fromLatin1(QCryptographicHash::hash(library, QCryptographicHash::Sha256).toHex());
 }
 
 QString ToolModel::computeFileChecksum(const QString &filePath) {

@@ -134,6 +134,9 @@ public:
     // loaded; a second call for a library being loaded meanwhile returns false at once.
     static bool loadDownloadedCodec(const QString &libraryFileName, const QString &archiveSha256);
 
+    // The SHA-256 of the library that the codec folder's archive "<library>.bz2" holds, when that archive's SHA-256 is
+    // the provisioned one (archiveSha256); empty otherwise. What a codec file must be, whatever lies beside it.
+    static QString getCodecLibraryChecksum(const QString &libraryFileName, const QString &archiveSha256);
     // Expected SHA-256 (64 hexadecimal digits, any case) of a downloadable codec library, by file name
     // ("libopenh264.so"). The codec download registers the checksum it verified; an empty value forgets it.
     static void setExpectedCodecChecksum(const QString &libraryFileName, const QString &sha256);

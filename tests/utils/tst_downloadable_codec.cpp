@@ -213,8 +213,40 @@ private Q_SLOTS:
         DownloadablePayloadTypeCore::installPendingUpdates({codec});
         QCOMPARE(readFile(mFolder + "libtest.so"), QByteArray("old library"));
         QCOMPARE(readFile(mFolder + "H264.txt"), QByteArray("http://old.example/lib.so.bz2"));
-        QCOMPARE(ToolModel::getExpectedCodecChecksum("libtest.so"), sha256("old library"));
+        // A codec file must be the library of the provisioned archive, the one it is loaded from.
+        QCOMPARE(ToolModel::getExpectedCodecChecksum("libtest.so"), sha256(mLibrary));
         QVERIFY(codec->shouldDownloadUpdate());
+    }
+
+    // The digest file beside a pending update proves nothing (whoever can write the folder can write it too): an
+    // update replaced together with its digest file is not put in place, nor is any update while the archive beside
+    // it is not the provisioned one.
+    void updateCheckedOnlyAgainstTheProvisionedDigest_data() {
+        QTest::addColumn<QByteArray>("update");
+        QTest::addColumn<bool>("provisionedArchive");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("planted with its digest file") << QByteArray("planted library") << true << false;
+        QTest::newRow("the archive's library") << mLibrary << true << true;
+        QTest::newRow("archive replaced") << mLibrary << false << false;
+    }
+    void updateCheckedOnlyAgainstTheProvisionedDigest() {
+        QFETCH(QByteArray, update);
+        QFETCH(bool, provisionedArchive);
+        QFETCH(bool, installed);
+        writeFile(mFolder + "libtest.so", "old library");
+        writeFile(mFolder + "H264.txt", "http://old.example/lib.so.bz2");
+        auto codec = makeCodec(sha256(mArchive));
+        QSignalSpy loaded(codec.get(), &DownloadablePayloadTypeCore::loaded);
+        codec->downloadAndExtract(true);
+        QTRY_COMPARE(loaded.count(), 1);
+        writeFile(mFolder + "libtest.so.in", update);
+        writeFile(mFolder + "libtest.so.in.sha256", sha256(update).toUtf8());
+        if (!provisionedArchive) writeFile(mFolder + "libtest.so.bz2", compressed(update + "x"));
+
+        DownloadablePayloadTypeCore::registerCodecChecksums({codec});
+        ToolModel::updateCodecs();
+        DownloadablePayloadTypeCore::installPendingUpdates({codec});
+        QCOMPARE(readFile(mFolder + "libtest.so"), installed ? update : QByteArray("old library"));
     }
 
     // Nothing unverified is decompressed: a wrong digest, no pinned digest, a server error.
