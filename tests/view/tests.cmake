@@ -15,6 +15,7 @@ target_compile_definitions(tst_qml PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}")
 brevane_add_test(tst_controls_window
   SOURCES ${TEST_DIR}/tst_controls_window.cpp
   LIBS brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_bridge brevane_data)
+target_compile_definitions(tst_controls_window PRIVATE BREVANE_CONTROLS_DIR="${TEST_DIR}/Test")
 # Once more on a virtual X server with OpenGL, where the effects run their shaders.
 find_program(BREVANE_XVFB_RUN xvfb-run)
 add_test(NAME tst_controls_window_opengl

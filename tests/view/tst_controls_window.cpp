@@ -9,8 +9,9 @@
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
-// The controls test window: every control of the module, loaded with the program's
-// registrations; any warning of a document fails the test. With BREVANE_CONTROLS_SNAPSHOT
+// The controls test window (a developer window of the tests, not of the program's module):
+// every control of the module, loaded with the program's registrations; any warning of a
+// document fails the test. With BREVANE_CONTROLS_SNAPSHOT
 // set to a file name, the rendered window is saved there to be looked at.
 class ControlsWindowTest : public QObject {
     Q_OBJECT
@@ -21,7 +22,7 @@ private Q_SLOTS:
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         QQmlApplicationEngine engine;
         ViewTestSupport::prepareEngine(&engine);
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Test/ItemsTest.qml")));
+        engine.load(QUrl::fromLocalFile(QStringLiteral(BREVANE_CONTROLS_DIR "/ItemsTest.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
         QVERIFY(window);
@@ -42,7 +43,8 @@ private Q_SLOTS:
     void randomRectangleColours() {
         QQmlEngine engine;
         ViewTestSupport::prepareEngine(&engine);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Test/RectangleTest.qml")));
+        QQmlComponent component(&engine,
+                                QUrl::fromLocalFile(QStringLiteral(BREVANE_CONTROLS_DIR "/RectangleTest.qml")));
         std::unique_ptr<QObject> first(component.create());
         QVERIFY2(first, qPrintable(component.errorString()));
         QCOMPARE(first->property("opacity").toDouble(), 0.2);

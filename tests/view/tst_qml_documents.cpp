@@ -54,7 +54,8 @@ private Q_SLOTS:
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            if (path.contains(QStringLiteral("/Prototype/")) || path.endsWith(QStringLiteral("Prototype.qml")))
+            if (path.contains(QStringLiteral("/Prototype/")) || path.endsWith(QStringLiteral("Prototype.qml")) ||
+                path.contains(QStringLiteral("/view/Test/")))
                 found << path;
         }
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));

@@ -4,6 +4,7 @@ import QtQuick.Controls.Basic as Control
 import Talvio
 import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "../Test"
 
 // Developer snippet: the current calls, the sign-in form or the account list,
 // a square in the colour of the registration, a call by user name on the test
