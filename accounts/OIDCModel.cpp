@@ -2,8 +2,10 @@
 
 #include "accounts/IdTokenSignature.hpp"
 #include "accounts/OAuthHttpServerReplyHandler.hpp"
+#include "accounts/OpenIdReplies.hpp"
 #include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/BoundedNetworkAccessManager.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/auth_info.hh"
@@ -18,8 +20,6 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QHash>
-#include <QHostAddress>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
@@ -35,8 +35,8 @@ namespace {
 constexpr const char *TranslationContext = "OIDCModel";
 constexpr const char *DiscoveryPath = "/.well-known/openid-configuration";
 constexpr const char *DefaultScope = "offline_access";
-// Token and discovery answers larger than this are not read.
-constexpr qint64 MaxReplySize = 1024 * 1024;
+// Each request to the provider ends by then (seconds, "[app] oidc_request_timeout"), whatever the sign-in's own time.
+constexpr int DefaultRequestTimeoutSeconds = 30;
 
 const QHash<QString, QString> &oidcEnglishTexts() {
     static const QHash<QString, QString> texts = {
@@ -74,18 +74,6 @@ QString text(const char *key) {
     return oidcEnglishTexts().value(QString::fromLatin1(key), translated);
 }
 
-// Endpoints are reached over https only; plain http is accepted for a provider on this machine.
-bool isAllowedEndpoint(const QUrl &url) {
-    if (!url.isValid() || url.host().isEmpty()) return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https")) return true;
-    if (scheme != QLatin1String("http")) return false;
-    const QString host = url.host().toLower();
-    if (host == QLatin1String("localhost")) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 QByteArray base64Url(const QByteArray &bytes) {
     return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
@@ -105,47 +93,6 @@ QByteArray formEncode(const QList<QPair<QString, QString>> &items) {
         body += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
     }
     return body;
-}
-
-qint64 toSeconds(const QJsonValue &value) {
-    if (value.isDouble()) return qint64(value.toDouble());
-    if (value.isString()) return value.toString().toLongLong();
-    return 0;
-}
-
-// Seconds of clock difference allowed between this machine and the provider.
-constexpr qint64 ClockSkewSeconds = 60;
-
-bool audienceContains(const QJsonValue &audience, const QString &clientId) {
-    if (audience.isString()) return audience.toString() == clientId;
-    if (audience.isArray())
-        for (const QJsonValue &entry : audience.toArray())
-            if (entry.isString() && entry.toString() == clientId) return true;
-    return false;
-}
-
-// Why the claims of a token received from the token endpoint cannot tell who signed in; empty when they can. The
-// token must come from the provider's issuer, be meant for this client and still be valid. An ID token is meant for
-// the client when its audience names it (and its authorized party, when given, is the client); an access token may
-// name the client as its authorized party or client id instead, its audience being the resource server.
-QString claimsProblem(const QJsonObject &claims, const QString &issuer, const QString &clientId, bool idToken,
-                      qint64 now) {
-    if (claims.isEmpty()) return QStringLiteral("not a JSON Web Token");
-    if (issuer.isEmpty() || claims.value("iss").toString() != issuer)
-        return QStringLiteral("issuer is not the provider");
-    const QJsonValue expiry = claims.value("exp");
-    if (!expiry.isDouble()) return QStringLiteral("no expiry time");
-    if (expiry.toDouble() + ClockSkewSeconds <= double(now)) return QStringLiteral("expired");
-    const QJsonValue notBefore = claims.value("nbf");
-    if (notBefore.isDouble() && notBefore.toDouble() > double(now + ClockSkewSeconds))
-        return QStringLiteral("not valid yet");
-    const QJsonValue party = claims.value("azp");
-    if (party.isString() && party.toString() != clientId) return QStringLiteral("issued to another client");
-    const bool forClient =
-            audienceContains(claims.value("aud"), clientId) ||
-            (!idToken && (party.toString() == clientId || claims.value("client_id").toString() == clientId));
-    if (!forClient) return QStringLiteral("audience is not this client");
-    return QString();
 }
 
 QString errorName(int error) {
@@ -188,7 +135,14 @@ OIDCModel::OIDCModel(const std::shared_ptr<talvio::AuthInfo> &authInfo, QObject 
 
     mAuthorizationServer = QUrl(authInfo ? Utils::fromCoreString(authInfo->getAuthorizationServer()) : QString());
     mFlow.authorizationUrl = mAuthorizationServer;
-    mFlow.networkAccessManager = new QNetworkAccessManager(this);
+    // The provider is named by a SIP server's challenge: each of its replies is cut off once it passes the bound,
+    // while it arrives, and each request has its own time-out.
+    auto network = new BoundedNetworkAccessManager(this);
+    network->setMaxReplyBytes(openid::MaxReplyBytes);
+    const int timeoutSeconds = config ? config->getInt("app", "oidc_request_timeout", DefaultRequestTimeoutSeconds)
+                                      : DefaultRequestTimeoutSeconds;
+    network->setRequestTimeoutMs(qBound(1, timeoutSeconds, TimeoutMs / 1000) * 1000);
+    mFlow.networkAccessManager = network;
 
     const QUrlQuery serverQuery(mAuthorizationServer);
     QString clientId =
@@ -248,7 +202,7 @@ OIDCModel::~OIDCModel() {
 void OIDCModel::startDiscovery() {
     QUrl url = mAuthorizationServer;
     url.setPath(url.path() + DiscoveryPath);
-    if (!isAllowedEndpoint(url)) {
+    if (!openid::isAllowedEndpoint(url)) {
         qWarning().noquote() << log().arg("Authorization server is not an https address: " +
                                           url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
         QTimer::singleShot(0, this, [this]() {
@@ -275,38 +229,29 @@ void OIDCModel::onOpenIdConfigurationReceived() {
     if (!reply) return;
     reply->deleteLater();
     if (mDone) return;
-    const QByteArray body = reply->bytesAvailable() > MaxReplySize ? QByteArray() : reply->readAll();
-    qDebug().noquote() << log().arg("Reply :" + QString::fromUtf8(body));
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (reply->error() != QNetworkReply::NoError || document.isNull())
+    QByteArray body;
+    if (!readReply(reply, body))
         return failDiscovery("Reply is empty", QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_empty_reply_error"));
-
-    const QVariantMap map = document.object().toVariantMap();
-    if (!map.contains("authorization_endpoint"))
-        return failDiscovery("No authorization endpoint found in OpenID configuration",
-                             QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_no_auth_found_in_config_error"));
-    const QUrl authorizationUrl(map.value("authorization_endpoint").toString());
-    if (!map.contains("token_endpoint"))
-        return failDiscovery("No token endpoint found in OpenID configuration",
-                             QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_no_token_found_in_config_error"));
-    const QUrl tokenUrl(map.value("token_endpoint").toString());
-    // The endpoints come from the provider named in a server's challenge: the page opened in the browser and the
-    // address that receives the code and the client secret must be secure ones.
-    if (!isAllowedEndpoint(authorizationUrl) || !isAllowedEndpoint(tokenUrl))
-        return failDiscovery("OpenID configuration names an endpoint that is not https",
-                             QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_insecure_endpoint_error"));
-    mFlow.authorizationUrl = authorizationUrl;
-    mFlow.tokenUrl = tokenUrl;
-    const QUrl keysUrl(map.value("jwks_uri").toString());
-    if (isAllowedEndpoint(keysUrl)) mFlow.keysUrl = keysUrl;
-    // The issuer the tokens must name: the document's, else the server's own address (what discovery was asked of).
-    mFlow.issuer = map.value("issuer").toString();
+    qDebug().noquote() << log().arg("Reply :" + QString::fromUtf8(body));
+    const openid::Discovery discovery = openid::readDiscovery(body, mAuthorizationServer);
+    if (!discovery.problem.isEmpty()) return failDiscovery(discovery.problem, discovery.errorKey);
+    mFlow.authorizationUrl = discovery.authorizationUrl;
+    mFlow.tokenUrl = discovery.tokenUrl;
+    mFlow.keysUrl = discovery.keysUrl;
+    // The issuer the tokens must name. A provider whose document names another issuer than the address asked is not
+    // the one its tokens would prove: none of them is taken for who signed in, and no ID token is handed over.
+    mFlow.issuer = discovery.issuer;
     if (mFlow.issuer.isEmpty())
-        mFlow.issuer =
-                mAuthorizationServer.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash)
-                        .toString();
-    if (mAuthInfo) mAuthInfo->setTokenEndpointUri(Utils::toCoreString(tokenUrl.toString()));
+        qWarning().noquote() << log().arg("The provider's document names another issuer than its address (" +
+                                          discovery.documentIssuer + "): its tokens are not taken as proof");
+    if (mAuthInfo) mAuthInfo->setTokenEndpointUri(Utils::toCoreString(discovery.tokenUrl.toString()));
     grant();
+}
+
+bool OIDCModel::readReply(QNetworkReply *reply, QByteArray &body) {
+    // A reply aborted once it passed the bound or its time ends with an error, and what it held is not used.
+    body = reply->read(openid::MaxReplyBytes + 1);
+    return reply->error() == QNetworkReply::NoError && body.size() <= openid::MaxReplyBytes;
 }
 
 // -----------------------------------------------------------------------------
@@ -413,24 +358,24 @@ void OIDCModel::onTokenReply(QNetworkReply *reply) {
     reply->deleteLater();
     if (mDone) return;
     const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->bytesAvailable() > MaxReplySize ? QByteArray() : reply->readAll();
-    const QJsonObject object = QJsonDocument::fromJson(body).object();
-    if (httpStatus == 0 && reply->error() != QNetworkReply::NoError)
-        return onFlowRequestFailed(int(QAbstractOAuth::Error::NetworkError));
+    QByteArray body;
+    const bool whole = readReply(reply, body);
+    if (httpStatus == 0) return onFlowRequestFailed(int(QAbstractOAuth::Error::NetworkError));
     if (httpStatus < 200 || httpStatus >= 300) {
         // The error code only: descriptions may repeat what was sent.
         qWarning().noquote() << log().arg(
-                QStringLiteral("Token endpoint answered %1 %2").arg(httpStatus).arg(object.value("error").toString()));
+                QStringLiteral("Token endpoint answered %1 %2").arg(httpStatus).arg(openid::tokenError(body)));
         return onFlowRequestFailed(int(QAbstractOAuth::Error::ServerError));
     }
-    const QString accessToken = object.value("access_token").toString();
-    if (accessToken.isEmpty()) return onFlowRequestFailed(int(QAbstractOAuth::Error::OAuthTokenNotFoundError));
-    mFlow.token = accessToken;
-    mFlow.idToken = object.value("id_token").toString();
-    mFlow.refreshToken = object.value("refresh_token").toString();
-    const qint64 expiresIn = toSeconds(object.value("expires_in"));
-    mFlow.expirationAt = expiresIn > 0 ? QDateTime::currentDateTimeUtc().addSecs(expiresIn) : QDateTime();
-    mFlow.refreshExpiresIn = toSeconds(object.value("refresh_expires_in"));
+    // An answer cut off (too large, or too late) is no answer.
+    if (!whole) return onFlowRequestFailed(int(QAbstractOAuth::Error::NetworkError));
+    const openid::Tokens tokens = openid::readTokens(body);
+    if (tokens.accessToken.isEmpty()) return onFlowRequestFailed(int(QAbstractOAuth::Error::OAuthTokenNotFoundError));
+    mFlow.token = tokens.accessToken;
+    mFlow.idToken = tokens.idToken;
+    mFlow.refreshToken = tokens.refreshToken;
+    mFlow.expirationAt = tokens.expiresIn > 0 ? QDateTime::currentDateTimeUtc().addSecs(tokens.expiresIn) : QDateTime();
+    mFlow.refreshExpiresIn = tokens.refreshExpiresIn;
     verifyIdToken();
 }
 
@@ -449,11 +394,10 @@ void OIDCModel::verifyIdToken() {
     connect(reply, &QNetworkReply::finished, this, [this, reply]() {
         reply->deleteLater();
         if (mDone) return;
-        const QByteArray body = reply->bytesAvailable() > MaxReplySize ? QByteArray() : reply->readAll();
-        const QString problem =
-                reply->error() != QNetworkReply::NoError
-                        ? QStringLiteral("the provider's keys could not be read")
-                        : idTokenSignatureProblem(mFlow.idToken.toLatin1(), QJsonDocument::fromJson(body).object());
+        QByteArray body;
+        const QString problem = !readReply(reply, body)
+                                        ? QStringLiteral("the provider's keys could not be read")
+                                        : idTokenSignatureProblem(mFlow.idToken.toLatin1(), openid::readKeySet(body));
         mFlow.idTokenVerified = problem.isEmpty();
         if (!mFlow.idTokenVerified) qWarning().noquote() << log().arg("ID token not taken: " + problem);
         onFlowStatusChanged(FlowStatus::Granted);
@@ -530,9 +474,15 @@ QString OIDCModel::selectBearerToken() const {
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;
     const bool useIdToken = core && core->getConfig() && core->getConfig()->getBool("app", "oidc_use_id_token", false);
-    // An ID token that is not the provider's is no bearer: nothing is handed over then.
-    if (useIdToken && !mFlow.idToken.isEmpty()) return mFlow.idTokenVerified ? mFlow.idToken : QString();
-    return mFlow.token;
+    if (!useIdToken || mFlow.idToken.isEmpty()) return mFlow.token;
+    // An ID token is a bearer only when it is the provider's (its signature), of the discovered issuer, meant for this
+    // client and valid now: nothing is handed over otherwise.
+    if (!mFlow.idTokenVerified) return QString();
+    const QString problem = openid::claimsProblem(openid::jwtClaims(mFlow.idToken), mFlow.issuer,
+                                                  mFlow.clientIdentifier, true, QDateTime::currentSecsSinceEpoch());
+    if (problem.isEmpty()) return mFlow.idToken;
+    qWarning().noquote() << log().arg("ID token not handed over: " + problem);
+    return QString();
 }
 
 QString OIDCModel::usernameFromTokens(const QString &bearer) const {
@@ -546,11 +496,11 @@ QString OIDCModel::usernameFromTokens(const QString &bearer) const {
         tokens.append({mFlow.idToken, true});
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     for (const auto &[token, idToken] : tokens) {
-        const QJsonObject claims = Utils::decodeJwtPayload(token);
+        const QJsonObject claims = openid::jwtClaims(token);
         QString username = claims.value("preferred_username").toString();
         if (username.isEmpty()) username = claims.value("username").toString();
         if (username.isEmpty()) continue;
-        const QString problem = claimsProblem(claims, mFlow.issuer, mFlow.clientIdentifier, idToken, now);
+        const QString problem = openid::claimsProblem(claims, mFlow.issuer, mFlow.clientIdentifier, idToken, now);
         if (problem.isEmpty()) return username;
         qWarning().noquote() << log().arg(
                 QStringLiteral("User name of the %1 not taken: %2")

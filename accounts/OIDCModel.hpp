@@ -27,7 +27,9 @@ class OAuthHttpServerReplyHandler;
 
 // One OpenID Connect sign-in, on the SIP-core thread: discovery document, authorization-code flow in the system
 // browser with a loopback redirect (PKCE S256; a redirect without this sign-in's state is ignored), tokens handed to
-// the SIP core's auth info, the user name taken from a token of the provider's issuer meant for this client. The
+// the SIP core's auth info, the user name taken from a token of the provider's issuer meant for this client. Each
+// reply of the provider is bounded while it arrives and each request has its own time-out (openid::MaxReplyBytes,
+// "[app] oidc_request_timeout" seconds, 30 by default). The
 // object deletes itself after finished. Its timer, failure and end are those of OpenIdSignIn, which the core model
 // reads.
 class OIDCModel : public OpenIdSignIn, public AbstractObject {
@@ -74,6 +76,8 @@ private:
     void onAuthorizationCallback(const QVariantMap &data);
     void requestAccessToken(const QString &code);
     void onTokenReply(QNetworkReply *reply);
+    // The reply's body, up to the bound; false when the reply failed or was cut off.
+    static bool readReply(QNetworkReply *reply, QByteArray &body);
     // Checks the ID token's signature against the provider's keys, then grants.
     void verifyIdToken();
     void onAuthenticationRequested(QNetworkReply *reply, QAuthenticator *authenticator);

@@ -208,8 +208,6 @@ public:
     Q_INVOKABLE static QString getEphemeralFormatedTime(int selectedTime);
     // Debug builds only: a release build logs a warning and does nothing.
     Q_INVOKABLE static void forceCrash();
-    // Unverified token claims, for display only: never use them to grant anything.
-    static QJsonObject decodeJwtPayload(const QString &token);
     static bool isEmojiCodepoint(char32_t code);
 
     DECLARE_ABSTRACT_OBJECT

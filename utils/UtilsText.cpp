@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QDebug>
-#include <QJsonDocument>
 #include <QStringList>
 #include <QStringView>
 #include <csignal>
@@ -93,16 +92,4 @@ void Utils::forceCrash() {
     qInfo().noquote() << QStringLiteral("throwing segmentation fault for debug");
     std::raise(SIGSEGV);
 #endif
-}
-
-QJsonObject Utils::decodeJwtPayload(const QString &token) {
-    // The signature is not checked: the claims may be shown to the user, never trusted.
-    const QStringList pieces = token.split(QLatin1Char('.'));
-    if (pieces.size() < 2) return QJsonObject();
-    QByteArray payload = pieces.at(1).toLatin1();
-    payload.replace('-', '+').replace('_', '/');
-    while (payload.size() % 4 != 0)
-        payload.append('=');
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromBase64(payload));
-    return document.isObject() ? document.object() : QJsonObject();
 }

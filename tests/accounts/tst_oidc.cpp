@@ -4,6 +4,7 @@
 // that calls the loopback server with a state of its own.
 
 #include "accounts/OIDCModel.hpp"
+#include "accounts/OpenIdReplies.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -20,6 +21,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -178,6 +180,13 @@ public:
     bool includeRefreshLifetime = true;
     bool includeIdToken = true;
     bool discoveryIssuer = true;
+    // The issuer the discovery document names, when not the provider's own address.
+    QString documentIssuer;
+    // Paths answered with a body that never ends (a megabyte every 5 ms, up to 64 MiB, the connection left open), and
+    // paths never answered; the bytes of such bodies sent so far.
+    QSet<QString> flooded;
+    QSet<QString> stalled;
+    qint64 floodedBytes = 0;
     // How the ID token is signed (ProviderKeys::token), and whether discovery names the provider's keys.
     QString idTokenAlgorithm = QStringLiteral("RS256");
     bool publishKeys = true;
@@ -237,6 +246,18 @@ private:
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 
+    void flood(QTcpSocket *socket) {
+        socket->write("HTTP/1.1 200 X\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[");
+        auto timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [this, socket, timer]() {
+            if (socket->state() != QAbstractSocket::ConnectedState || floodedBytes >= 64LL << 20) return timer->stop();
+            const QByteArray piece(1 << 20, ' ');
+            socket->write(piece);
+            floodedBytes += piece.size();
+        });
+        timer->start(5);
+    }
+
     void send(QTcpSocket *socket, int status, const QByteArray &body, const QByteArray &extraHeaders = {}) {
         socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\n" +
                       extraHeaders + "Content-Length: " + QByteArray::number(body.size()) +
@@ -246,12 +267,14 @@ private:
 
     void answer(QTcpSocket *socket, const HttpRequest &request) {
         const QString path = request.url.path();
+        if (stalled.contains(path)) return;
+        if (flooded.contains(path)) return flood(socket);
         if (path.endsWith("/.well-known/openid-configuration")) {
             QByteArray body = discoveryBody;
             if (body.isEmpty()) {
                 QJsonObject doc{{"authorization_endpoint", base() + "/realm/auth"},
                                 {"token_endpoint", base() + "/realm/token"}};
-                if (discoveryIssuer) doc["issuer"] = base() + "/realm";
+                if (discoveryIssuer) doc["issuer"] = documentIssuer.isEmpty() ? base() + "/realm" : documentIssuer;
                 if (publishKeys) doc["jwks_uri"] = base() + "/realm/keys";
                 body = QJsonDocument(doc).toJson(QJsonDocument::Compact);
             }
@@ -477,6 +500,7 @@ private Q_SLOTS:
         core()->getConfig()->setInt("app", "oidc_redirect_uri_port", 0);
         core()->getConfig()->setBool("app", "oidc_use_id_token", false);
         core()->getConfig()->setString("app", "oidc_client_id", "brevane-test");
+        core()->getConfig()->cleanEntry("app", "oidc_request_timeout");
     }
 
     // The whole road: discovery with the server's query kept, browser opened with PKCE S256 and a state, the code
@@ -703,17 +727,6 @@ private Q_SLOTS:
         QTest::newRow("ID token handed over")
                 << Adjust([](QJsonObject &a, QJsonObject &) { a["iss"] = "https://evil.example/realm"; }) << true
                 << true << true << "id-user";
-        QTest::newRow("ID token for another audience, by its authorized party")
-                << Adjust([](QJsonObject &a, QJsonObject &i) {
-                       a = QJsonObject();
-                       i["aud"] = "other-client";
-                       i["azp"] = "brevane-test";
-                   })
-                << true << true << true << "bob";
-        QTest::newRow("expired ID token") << Adjust([past](QJsonObject &a, QJsonObject &i) {
-            a = QJsonObject();
-            i["exp"] = past;
-        }) << true << true << true << "bob";
     }
     void usernameOnlyFromCheckedToken() {
         using Adjust = ClaimsAdjust;
@@ -732,6 +745,133 @@ private Q_SLOTS:
         QCOMPARE(run.bearerAdded, 1);
         QVERIFY(info->getAccessToken());
         QCOMPARE(QString::fromStdString(info->getUsername()), username);
+    }
+
+    // The ID token goes to the SIP core as the bearer only when its claims hold: its issuer is the discovered one
+    // (itself the address discovery was asked of), its audience holds the client, and it is valid now, with a minute
+    // of clock difference allowed. Otherwise the sign-in is refused, and nothing is handed over.
+    void idTokenHandedOverOnlyWhenItsClaimsHold_data() {
+        using Adjust = ClaimsAdjust;
+        QTest::addColumn<Adjust>("adjust");
+        QTest::addColumn<QString>("documentIssuer");
+        QTest::addColumn<bool>("handedOver");
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QString evil = QStringLiteral("https://evil.example/realm");
+        QTest::newRow("valid") << Adjust() << QString() << true;
+        QTest::newRow("expired") << Adjust([now](QJsonObject &, QJsonObject &i) { i["exp"] = now - 3600; }) << QString()
+                                 << false;
+        QTest::newRow("expired within the clock skew")
+                << Adjust([now](QJsonObject &, QJsonObject &i) { i["exp"] = now - 20; }) << QString() << true;
+        QTest::newRow("no expiry") << Adjust([](QJsonObject &, QJsonObject &i) { i.remove("exp"); }) << QString()
+                                   << false;
+        QTest::newRow("not valid yet") << Adjust([now](QJsonObject &, QJsonObject &i) { i["nbf"] = now + 3600; })
+                                       << QString() << false;
+        QTest::newRow("valid from within the clock skew")
+                << Adjust([now](QJsonObject &, QJsonObject &i) { i["nbf"] = now + 20; }) << QString() << true;
+        QTest::newRow("another audience, by its authorized party") << Adjust([](QJsonObject &, QJsonObject &i) {
+            i["aud"] = "other-client";
+            i["azp"] = "brevane-test";
+        }) << QString() << false;
+        QTest::newRow("another client as authorized party")
+                << Adjust([](QJsonObject &, QJsonObject &i) { i["azp"] = "other-client"; }) << QString() << false;
+        QTest::newRow("another issuer") << Adjust([evil](QJsonObject &, QJsonObject &i) { i["iss"] = evil; })
+                                        << QString() << false;
+        QTest::newRow("a document naming another issuer than its address")
+                << Adjust([evil](QJsonObject &, QJsonObject &i) { i["iss"] = evil; }) << evil << false;
+    }
+    void idTokenHandedOverOnlyWhenItsClaimsHold() {
+        using Adjust = ClaimsAdjust;
+        QFETCH(Adjust, adjust);
+        QFETCH(QString, documentIssuer);
+        QFETCH(bool, handedOver);
+        core()->getConfig()->setBool("app", "oidc_use_id_token", true);
+        mProvider->adjustClaims = adjust;
+        mProvider->documentIssuer = documentIssuer;
+        auto info = makeAuthInfo(mProvider->base() + "/realm");
+        Run run = signIn(info);
+        if (handedOver) {
+            QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(", ")));
+            QCOMPARE(run.bearerAdded, 1);
+            QVERIFY(info->getAccessToken());
+            QVERIFY(QByteArray::fromStdString(info->getAccessToken()->getToken()) != mProvider->issuedAccessToken);
+            QCOMPARE(QString::fromStdString(info->getUsername()), QStringLiteral("id-user"));
+        } else {
+            QCOMPARE(run.errors, QStringList{"The provider's ID token could not be verified: the sign-in is refused"});
+            QCOMPARE(run.bearerAdded, 0);
+            QVERIFY(!info->getAccessToken());
+        }
+    }
+
+    // The provider's replies are bounded while they arrive, and each request has its own time-out: a body that never
+    // ends is cut off at the bound (long before it is whole), a request never answered ends after its time-out, and
+    // the sign-in fails at once either way, not at the end of its two minutes.
+    void repliesBoundedAndTimed_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("flood");
+        QTest::addColumn<QString>("error");
+        const QString unverified =
+                QStringLiteral("The provider's ID token could not be verified: the sign-in is refused");
+        for (const bool flood : {true, false}) {
+            const char *how = flood ? "endless" : "unanswered";
+            QTest::addRow("%s discovery", how)
+                    << "/realm/.well-known/openid-configuration" << flood << "OIDC reply is empty !";
+            QTest::addRow("%s token reply", how) << "/realm/token" << flood << "Network error";
+            QTest::addRow("%s key set", how) << "/realm/keys" << flood << unverified;
+        }
+    }
+    void repliesBoundedAndTimed() {
+        QFETCH(QString, path);
+        QFETCH(bool, flood);
+        QFETCH(QString, error);
+        core()->getConfig()->setBool("app", "oidc_use_id_token", true);
+        core()->getConfig()->setInt("app", "oidc_request_timeout", 1);
+        (flood ? mProvider->flooded : mProvider->stalled).insert(path);
+        auto info = makeAuthInfo(mProvider->base() + "/realm");
+        QElapsedTimer timer;
+        timer.start();
+        Run run = signIn(info, 20000);
+        QVERIFY2(run.deleted, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(run.errors, QStringList{error});
+        QCOMPARE(run.bearerAdded, 0);
+        QVERIFY(!info->getAccessToken());
+        QCOMPARE(mProvider->countPath(path), 1);
+        if (flood) QVERIFY2(mProvider->floodedBytes < 32LL << 20, qPrintable(QString::number(mProvider->floodedBytes)));
+    }
+
+    // The provider's endpoints are reached over https, or over plain http on this machine only.
+    void allowedEndpoints_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https") << "https://idp.example/realm" << true;
+        QTest::newRow("http") << "http://idp.example/realm" << false;
+        QTest::newRow("http, localhost") << "http://localhost:8080/realm" << true;
+        QTest::newRow("http, 127.0.0.1") << "http://127.0.0.1/realm" << true;
+        QTest::newRow("http, 127.4.5.6") << "http://127.4.5.6/realm" << true;
+        QTest::newRow("http, ::1") << "http://[::1]:80/realm" << true;
+        QTest::newRow("http, mapped loopback") << "http://[::ffff:127.0.0.1]/realm" << true;
+        QTest::newRow("http, private address") << "http://10.0.0.1/realm" << false;
+        QTest::newRow("http, a name beginning with 127") << "http://127.0.0.1.evil.example/realm" << false;
+        QTest::newRow("http, 128.0.0.1") << "http://128.0.0.1/realm" << false;
+        QTest::newRow("no host") << "https:///realm" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+    }
+    void allowedEndpoints() {
+        QFETCH(QString, url);
+        QFETCH(bool, allowed);
+        QCOMPARE(openid::isAllowedEndpoint(QUrl(url)), allowed);
+    }
+
+    // The claims of a JSON Web Token as they are read (base64url without padding), and what is not one.
+    void jwtClaims() {
+        const QByteArray claims = R"({"preferred_username":"bob","n":"ÿÿ>?"})";
+        const QByteArray payload = claims.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        QVERIFY(payload.contains('-') || payload.contains('_'));
+        const QJsonObject object = openid::jwtClaims(QStringLiteral("h.%1.sig").arg(QString::fromLatin1(payload)));
+        QCOMPARE(object.value("preferred_username").toString(), QStringLiteral("bob"));
+        QVERIFY(openid::jwtClaims("onlyonepiece").isEmpty());
+        QVERIFY(openid::jwtClaims("a.bm90IGpzb24.c").isEmpty()); // "not json"
+        QVERIFY(openid::jwtClaims(QStringLiteral("a.%1.c").arg(QString::fromLatin1("[1]").toLatin1().toBase64()))
+                        .isEmpty());
     }
 
     // The ID token is handed over as a bearer, and its claims read, only when its signature is one of the keys the

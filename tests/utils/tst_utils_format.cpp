@@ -405,19 +405,6 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(Utils::getEphemeralFormatedTime(seconds), text);
     }
-
-    void decodeJwtPayload() {
-        const QByteArray claims = R"({"preferred_username":"bob","n":"ÿÿ>?"})";
-        const QByteArray payload = claims.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-        QVERIFY(payload.contains('-') || payload.contains('_'));
-        const QJsonObject object =
-                Utils::decodeJwtPayload(QStringLiteral("h.%1.sig").arg(QString::fromLatin1(payload)));
-        QCOMPARE(object.value("preferred_username").toString(), QStringLiteral("bob"));
-        QVERIFY(Utils::decodeJwtPayload("onlyonepiece").isEmpty());
-        QVERIFY(Utils::decodeJwtPayload("a.bm90IGpzb24.c").isEmpty()); // "not json"
-        QVERIFY(Utils::decodeJwtPayload(QStringLiteral("a.%1.c").arg(QString::fromLatin1("[1]").toLatin1().toBase64()))
-                        .isEmpty());
-    }
 };
 
 QTEST_GUILESS_MAIN(TestUtilsFormat)
