@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QJSEngine>
+#include <QLocale>
 #include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -43,6 +44,10 @@ TimeZoneList::TimeZoneList(QObject *parent) : ListProxy(parent) {
             model->moveToThread(target);
             models.append(model);
         }
+        // Zones without a territory are left out, but UTC itself is listed: a computer set to UTC finds its zone.
+        auto utc = QSharedPointer<TimeZoneModel>::create(QTimeZone::utc());
+        utc->moveToThread(target);
+        models.append(utc);
         std::sort(models.begin(), models.end(), [](const auto &a, const auto &b) { return before(*a, *b); });
         qDebug().noquote() << prefix.arg(
                 QStringLiteral("Sorting %1 TZ : %2ms").arg(models.size()).arg(timer.elapsed()));
@@ -58,14 +63,35 @@ TimeZoneList::TimeZoneList(QObject *parent) : ListProxy(parent) {
 
 TimeZoneList::~TimeZoneList() { Thread::mustBeInMainThread(QStringLiteral("~") + getClassName()); }
 
+namespace {
+bool withoutTerritory(const TimeZoneModel &model) { return model.getTimeZone().territory() == QLocale::AnyTerritory; }
+
+// The same offsets from UTC as the other zone, now and half a year from now (one of them in summer time, where the
+// zones have one).
+bool sameOffsets(const QTimeZone &zone, const QTimeZone &other, const QDateTime &now) {
+    const QDateTime later = now.addDays(182);
+    return zone.standardTimeOffset(now) == other.standardTimeOffset(now) &&
+           zone.offsetFromUtc(now) == other.offsetFromUtc(now) &&
+           zone.offsetFromUtc(later) == other.offsetFromUtc(later);
+}
+} // namespace
+
 bool TimeZoneList::before(const TimeZoneModel &left, const TimeZoneModel &right) {
     const int l = left.getStandardHours(), r = right.getStandardHours();
     if (l != r) return l < r;
+    // UTC heads the zones of its hour.
+    if (withoutTerritory(left) != withoutTerritory(right)) return withoutTerritory(left);
     return left.getCountryName() < right.getCountryName();
 }
 
 QString TimeZoneList::label(const TimeZoneModel &model) {
     const int hours = model.getStandardHours();
+    // The one zone without a territory in the list is UTC, named as such.
+    if (withoutTerritory(model))
+        return QStringLiteral("(GMT%1%2%3:00) UTC ")
+                .arg(hours >= 0 ? QStringLiteral("+") : QStringLiteral("-"))
+                .arg(std::abs(hours) < 10 ? QStringLiteral("0") : QString())
+                .arg(std::abs(hours));
     const QString comment = model.getTimeZone().comment();
     return QStringLiteral("(GMT%1%2%3:00) %4 %5")
             .arg(hours >= 0 ? QStringLiteral("+") : QStringLiteral("-"))
@@ -90,12 +116,18 @@ int TimeZoneList::get(const QTimeZone &zone) const {
     for (int i = 0; i < rows.size(); ++i)
         if (rows[i] && rows[i]->getTimeZone() == zone) return i;
     const QDateTime now = QDateTime::currentDateTime();
+    auto sameTerritory = [&](const QTimeZone &other) {
+        return zone.territory() == QLocale::AnyTerritory || zone.territory() == other.territory();
+    };
+    // A zone of the same territory that keeps the same time all year (Etc/UTC finds UTC, and a zone without summer
+    // time is not given one that has it), else one of the same standard offset.
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i] && sameTerritory(rows[i]->getTimeZone()) && sameOffsets(zone, rows[i]->getTimeZone(), now))
+            return i;
     for (int i = 0; i < rows.size(); ++i) {
         if (!rows[i]) continue;
         const QTimeZone other = rows[i]->getTimeZone();
-        if ((zone.territory() == QLocale::AnyTerritory || zone.territory() == other.territory()) &&
-            zone.standardTimeOffset(now) == other.standardTimeOffset(now))
-            return i;
+        if (sameTerritory(other) && zone.standardTimeOffset(now) == other.standardTimeOffset(now)) return i;
     }
     return 0;
 }

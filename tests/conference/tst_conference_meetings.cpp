@@ -784,6 +784,39 @@ private Q_SLOTS:
         QTest::qWait(300);
     }
 
+    // The computer's zone as the meeting form finds it: UTC under either name is the UTC row; a zone without a
+    // territory finds one that keeps its time all year (not one with summer time); a listed zone is its own row.
+    void systemZoneRow_data() {
+        QTest::addColumn<QByteArray>("system");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("UTC") << QByteArray("UTC") << QStringLiteral("(GMT+00:00) UTC ");
+        QTest::newRow("Etc/UTC") << QByteArray("Etc/UTC") << QStringLiteral("(GMT+00:00) UTC ");
+        QTest::newRow("Etc/GMT") << QByteArray("Etc/GMT") << QStringLiteral("(GMT+00:00) UTC ");
+        QTest::newRow("Etc/GMT-2") << QByteArray("Etc/GMT-2") << QString();
+        QTest::newRow("Europe/London") << QByteArray("Europe/London") << QStringLiteral("(GMT+00:00) United Kingdom ");
+    }
+    void systemZoneRow() {
+        QFETCH(QByteArray, system);
+        QFETCH(QString, label);
+        qputenv("TZ", system);
+        tzset();
+        auto restore = qScopeGuard([]() {
+            qputenv("TZ", "Europe/Berlin");
+            tzset();
+        });
+        QCOMPARE(QTimeZone::systemTimeZone().id(), system);
+        TimeZoneProxy proxy;
+        QTRY_VERIFY(proxy.getCount() > 100);
+        const int row = proxy.getIndex();
+        QVERIFY(row >= 0);
+        auto *model = proxy.data(proxy.index(row, 0), 1).value<TimeZoneModel *>();
+        QVERIFY(model);
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const QDateTime &when : {now, now.addDays(182)})
+            QCOMPARE(model->getTimeZone().offsetFromUtc(when), QTimeZone(system).offsetFromUtc(when));
+        if (!label.isEmpty()) QCOMPARE(proxy.data(proxy.index(row, 0), 0).toString(), label);
+    }
+
     // The invitation file, read back by the SIP core's iCalendar reader: subject, times, organizer and a
     // description with commas, semicolons and line ends; lines end in CR LF and are folded at 75 octets; nothing
     // the texts carry starts a property of its own.

@@ -178,6 +178,21 @@ TestCase {
         compare(gui.core.duration, 60)
     }
 
+    // A computer whose zone has no row of its own (a zone without a territory): the box shows a zone that keeps the
+    // same time all year, without a warning, and the meeting keeps the computer's zone.
+    function test_zoneWithoutRow() {
+        meetingsTest.setSystemZone("Etc/GMT-2")
+        var gui = meeting(tomorrowAt(9, 0), tomorrowAt(10, 0))
+        meetingsTest.setSystemZone("Europe/Berlin")
+        var item = form(gui, true)
+        var box = part(item, "timeZoneCbox")
+        tryVerify(function () { return box.visible && box.count > 0 && box.currentIndex >= 0 })
+        var shown = box.model.data(box.model.index(box.currentIndex, 0), Qt.DisplayRole + 1)
+        compare(shown.offsetFromUtc, 7200)
+        compare(shown.standardTimeOffset, 7200)
+        compare(gui.core.timeZoneModel.offsetFromUtc, 7200)
+    }
+
     // The hint is the field's text, never the meeting's subject; what the user types is.
     function test_titleHint() {
         var gui = meeting(tomorrowAt(9, 0), tomorrowAt(10, 0))

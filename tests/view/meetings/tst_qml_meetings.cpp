@@ -133,6 +133,11 @@ public Q_SLOTS:
 
 public:
     Q_INVOKABLE void setMainWindow(QQuickWindow *window) { mContext.mWindow = window; }
+    // This computer's zone, as the program reads it (new meetings take it).
+    Q_INVOKABLE void setSystemZone(const QString &id) {
+        qputenv("TZ", id.toUtf8());
+        tzset();
+    }
     Q_INVOKABLE void setCallsWindow(QQuickWindow *window) { mContext.mCallsWindow = window; }
     Q_INVOKABLE QString bobAddress() const { return mRegistrar.aor(QStringLiteral("bob")); }
     // Whether new meetings are end-to-end encrypted (a setting; their invitations cannot be sent by this SIP core).

@@ -249,6 +249,10 @@ FocusScope {
                     onCurrentIndexChanged: {
                         if (currentIndex < 0 || !mainItem.conferenceInfoGui)
                             return
+                        // The row that the meeting's own zone shows as (the zone itself, or the nearest when it has no
+                        // row) leaves the meeting's zone as it is.
+                        if (currentIndex === timeZoneProxy.getIndex(mainItem.conferenceInfoGui.core.timeZoneModel))
+                            return
                         var zone = timeZoneProxy.data(timeZoneProxy.index(currentIndex, 0), Qt.DisplayRole + 1)
                         if (zone)
                             mainItem.conferenceInfoGui.core.timeZoneModel = zone
