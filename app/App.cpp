@@ -1388,7 +1388,20 @@ void App::setAutoStart(bool enabled) {
     else
         settings.remove(AutoStartValueName);
 #else
-    platform::Autostart(AutoStartValueName).setEnabled(enabled, QCoreApplication::applicationFilePath());
+    platform::Autostart autostart(AutoStartValueName);
+    const QString program = QCoreApplication::applicationFilePath();
+    if (enabled && platform::Autostart::isInBuildFolder(program)) {
+        // A build's program moves or goes with the next build: the session is not told to start it, and an entry
+        // that an earlier run of this program wrote goes.
+        qInfo().noquote() << log().arg("No autostart entry for a program run from its build folder: %1").arg(program);
+        if (!autostart.removeIfStarts(program))
+            qWarning().noquote() << log().arg("The autostart entry %1 could not be removed").arg(autostart.entryPath());
+        return;
+    }
+    if (!autostart.setEnabled(enabled, program))
+        qWarning().noquote() << log().arg(enabled ? "The autostart entry %1 could not be written"
+                                                  : "The autostart entry %1 could not be removed")
+                                        .arg(autostart.entryPath());
 #endif
 }
 

@@ -89,6 +89,27 @@ bool Autostart::setEnabled(bool enabled, const QString &program, const QStringLi
     return file.commit();
 }
 
+bool Autostart::removeIfStarts(const QString &program, const QStringList &arguments) {
+    const QString path = entryPath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return true;
+    const QByteArray exec = "Exec=" + escapeKeyFileValue(execCommandLine(program, arguments)).toUtf8();
+    bool starts = false;
+    while (!file.atEnd())
+        if (file.readLine().trimmed() == exec) starts = true;
+    file.close();
+    return !starts || QFile::remove(path);
+}
+
+bool Autostart::isInBuildFolder(const QString &program) {
+    QDir dir = QFileInfo(program).absoluteDir();
+    for (int level = 0; level < 2; ++level) {
+        if (dir.exists(QStringLiteral("CMakeCache.txt"))) return true;
+        if (!dir.cdUp()) break;
+    }
+    return false;
+}
+
 bool Autostart::isEnabled() const {
     QFile file(entryPath());
     if (!file.open(QIODevice::ReadOnly)) return false;

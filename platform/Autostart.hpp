@@ -18,6 +18,13 @@ public:
                     const QStringList &arguments = QStringList{QStringLiteral("--minimized")});
     // Whether an entry is there and not hidden.
     bool isEnabled() const;
+    // Removes the entry when it starts `program` with `arguments` (an entry of another program stays). Returns false
+    // when it could not be removed.
+    bool removeIfStarts(const QString &program,
+                        const QStringList &arguments = QStringList{QStringLiteral("--minimized")});
+    // Whether the program file lies in a CMake build folder (a CMakeCache.txt in its folder or the one above): such
+    // a program moves or goes with the next build, and the session must not start it.
+    static bool isInBuildFolder(const QString &program);
 
     QString entryPath() const;
     // The user's configuration directory: $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.

@@ -147,19 +147,24 @@ private Q_SLOTS:
         QTRY_VERIFY(window()->isVisible());
     }
 
-    // Start with the session: saved on, the session's autostart entry starts this program minimised; saved off, the
-    // entry goes.
+    // Start with the session, for a program run from its build folder (as this test is): saved on, no entry is
+    // written, and one that an earlier run of this program wrote goes, while another program's stays; saved off,
+    // the entry goes.
     void autostartFollowsTheSavedSetting() {
+        QVERIFY(platform::Autostart::isInBuildFolder(QCoreApplication::applicationFilePath()));
         auto settings = app()->getSettings();
-        const platform::Autostart entry;
-        settings->setProperty("autoStart", true);
-        settings->save();
-        QTRY_VERIFY(entry.isEnabled());
-        QFile file(entry.entryPath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll());
-        QVERIFY2(text.contains(QCoreApplication::applicationFilePath()) && text.contains(QStringLiteral("--minimized")),
-                 qPrintable(text));
+        platform::Autostart entry;
+        const QString installed = QStringLiteral("/usr/bin/BrevanePBX");
+        for (const QString &program : {QCoreApplication::applicationFilePath(), installed}) {
+            settings->setProperty("autoStart", false);
+            settings->save();
+            QTRY_VERIFY(!QFileInfo::exists(entry.entryPath()));
+            QVERIFY(entry.setEnabled(true, program));
+            settings->setProperty("autoStart", true);
+            settings->save();
+            // The save applies the setting before it returns.
+            QCOMPARE(entry.isEnabled(), program == installed);
+        }
         settings->setProperty("autoStart", false);
         settings->save();
         QTRY_VERIFY(!QFileInfo::exists(entry.entryPath()));

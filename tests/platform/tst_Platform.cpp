@@ -134,6 +134,31 @@ private Q_SLOTS:
         QVERIFY(autostart.setEnabled(false, program));
     }
 
+    // A program in a CMake build folder (its cache in the program's folder or the one above) is told apart from an
+    // installed one; only the entry that starts the given program is removed for it.
+    void autostartOfBuildFolders() {
+        QTemporaryDir build;
+        QVERIFY(build.isValid());
+        QVERIFY(QDir(build.path()).mkpath("bin") && QDir(build.path()).mkpath("tests/deep"));
+        QFile cache(build.filePath("CMakeCache.txt"));
+        QVERIFY(cache.open(QIODevice::WriteOnly));
+        cache.close();
+        QVERIFY(platform::Autostart::isInBuildFolder(build.filePath("bin/BrevanePBX")));
+        QVERIFY(platform::Autostart::isInBuildFolder(build.filePath("BrevanePBX")));
+        QVERIFY(!platform::Autostart::isInBuildFolder(build.filePath("tests/deep/BrevanePBX")));
+        QVERIFY(!platform::Autostart::isInBuildFolder(m_config.filePath("bin/BrevanePBX")));
+
+        platform::Autostart autostart;
+        const QString installed = "/opt/brevane/bin/BrevanePBX", built = build.filePath("bin/BrevanePBX");
+        QVERIFY(autostart.setEnabled(true, installed));
+        QVERIFY(autostart.removeIfStarts(built));
+        QVERIFY(autostart.isEnabled());
+        QVERIFY(autostart.setEnabled(true, built));
+        QVERIFY(autostart.removeIfStarts(built));
+        QVERIFY(!QFile::exists(autostart.entryPath()));
+        QVERIFY(autostart.removeIfStarts(built));
+    }
+
     void autostartFollowsConfigHome() {
         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", "relative/dir");
