@@ -29,6 +29,16 @@
 DEFINE_ABSTRACT_OBJECT(ChatCore)
 
 namespace {
+// Whether this is the first conversation to hear that the message of the entry was sent (SIP-core thread, where the
+// room tells every listener of it in one go). A missing entry is told by each, as a fault.
+bool firstToTellSent(const std::shared_ptr<const talvio::EventLog> &event) {
+    static std::weak_ptr<const talvio::EventLog> lastTold;
+    if (!event) return true;
+    if (lastTold.lock() == event) return false;
+    lastTold = event;
+    return true;
+}
+
 QString chatUriOf(const std::shared_ptr<const talvio::Address> &address) {
     return address ? Utils::fromCoreString(address->asStringUriOnly()) : QString();
 }
@@ -397,6 +407,8 @@ void ChatCore::connectEvents() {
                     return;
                 }
                 if (chatRoom != mChatModel->getMonitor()) return;
+                // Every conversation of the room hears of the message (the list's, a call's): the first one tells.
+                if (!firstToTellSent(event)) return;
                 qInfo().noquote() << log().arg("Chat message sent in chatroom") << this << mChatModel->getTitle();
                 auto coreModel = CoreModel::getInstance();
                 if (event && coreModel)

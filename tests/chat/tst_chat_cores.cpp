@@ -15,7 +15,9 @@
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
+#include <QMutex>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTranslator>
 #include <sqlite3.h>
@@ -420,6 +422,47 @@ private Q_SLOTS:
         QCOMPARE(sqlite3_open(mFixture.mDir.filePath("alice.db").toUtf8().constData(), &db), SQLITE_OK);
         QCOMPARE(sqlite3_exec(db, "DROP TRIGGER keep_messages;", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
+    }
+
+    // Two conversations of one room (the list's and a call's, say): a message sent is told once, in the log and to the
+    // program (the conversations list follows that telling).
+    void sentMessageToldOnce() {
+        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
+        auto first = chatFor(room), second = chatFor(room);
+        QVERIFY(first && second);
+        QMutex mutex;
+        QStringList told;
+        auto connection = QObject::connect(
+                CoreModel::getInstance().get(), &CoreModel::messageSent, CoreModel::getInstance().get(),
+                [&](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::ChatRoom> &,
+                    const std::shared_ptr<const talvio::EventLog> &event) {
+                    auto message = event ? event->getChatMessage() : nullptr;
+                    QMutexLocker locker(&mutex);
+                    told << (message ? QString::fromStdString(message->getUtf8Text()) : QString());
+                },
+                Qt::DirectConnection);
+        static std::atomic<int> logged{0};
+        logged = 0;
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (text.contains(QLatin1String("Chat message sent in chatroom"))) ++logged;
+            if (previous) previous(type, context, text);
+        });
+        auto restore = qScopeGuard([&]() {
+            qInstallMessageHandler(previous);
+            QObject::disconnect(connection);
+        });
+        auto lastTold = [&]() {
+            QMutexLocker locker(&mutex);
+            return told.isEmpty() ? QString() : told.last();
+        };
+        Q_EMIT first->lSendTextMessage(QStringLiteral("once"));
+        QTRY_COMPARE(lastTold(), QStringLiteral("once"));
+        Q_EMIT second->lSendTextMessage(QStringLiteral("twice"));
+        QTRY_COMPARE(lastTold(), QStringLiteral("twice"));
+        QMutexLocker locker(&mutex);
+        QCOMPARE(told, (QStringList{QStringLiteral("once"), QStringLiteral("twice")}));
+        QCOMPARE(logged.load(), 2);
     }
 
     // The list of the default account's conversations: a room of one of the PBX's alias domains whose user has a
