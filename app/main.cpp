@@ -15,10 +15,9 @@
 #include <unistd.h>
 #endif
 
+#ifdef Q_OS_WIN
 #include "notifications/DesktopNotificationManagerCompat.hpp"
 #include <QUuid>
-
-#ifdef Q_OS_WIN
 #include <objbase.h>
 #endif
 
@@ -27,9 +26,11 @@
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
 namespace {
+#ifdef Q_OS_WIN
 // The toast identity and the COM class of the toast activator.
 const std::wstring AppUserModelId = L"Brevane PBX";
 const QUuid ActivatorClassId(QStringLiteral("{FC946101-E4AB-4EA4-BC2E-C7F4D72B89AC}"));
+#endif
 
 #ifdef Q_OS_UNIX
 // SIGTERM and SIGINT end the GUI loop the way the tray's "Quit" does, so the
@@ -70,11 +71,13 @@ int main(int argc, char *argv[]) {
     qInfo() << "ApartmentType BEFORE CoInitializeEx:" << int(apartmentType);
     HRESULT comResult = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     qInfo() << "CoInitializeEx STA result:" << Qt::hex << comResult;
-#endif
+    // The toast notifications of Windows need the program registered; the freedesktop notification service takes
+    // the program's name with every notification.
     if (auto result =
                 DesktopNotificationManagerCompat::RegisterAumidAndComServer(AppUserModelId, ActivatorClassId, nullptr);
         result < 0)
         qWarning() << "RegisterAumidAndComServer failed:" << Qt::hex << result;
+#endif
 
     qDebug().noquote() << "[Main] Setting ShareOpenGLContexts";
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
@@ -108,8 +111,10 @@ int main(int argc, char *argv[]) {
     qDebug().noquote() << "[Main] Creating application";
     auto app = App::create(argc, argv);
 
+#ifdef Q_OS_WIN
     if (auto result = DesktopNotificationManagerCompat::RegisterActivator(); result < 0)
         qWarning() << "RegisterActivator failed:" << Qt::hex << result;
+#endif
 
     if (app->isSecondary()) {
         qDebug().noquote() << "[Main] Sending command from secondary application";

@@ -221,14 +221,12 @@ bool CrashReporter::run() {
         mAttachments.append(Paths::getCrashpadAttachmentsDirPath());
         mAttachmentsFolderAdded = true;
     }
-    qInfo() << "[CrashReporter] Start handler, handler path =" << mHandlerPath << "| database path =" << mDatabasePath
-            << "| metrics path =" << mMetricsPath << "| url =" << mUrl;
+    // A crash writes its own log in the crash folder from the signal handler; nothing is uploaded.
     if (!installSignalHandlers()) {
-        qWarning() << "[CrashReporter] Failed to start Crashpad handler. Crashes will not be logged.";
+        qWarning() << "[CrashReporter] The crash handlers could not be installed. Crashes will not be logged.";
         return false;
     }
-    qInfo() << "[CrashReporter] Started Crashpad handler. Database at" << mDatabasePath;
-    qInfo() << "[CrashReporter] Crashes upload url :" << mUrl;
+    qInfo() << "[CrashReporter] Crash logs go to" << mDatabasePath;
     return true;
 }
 
