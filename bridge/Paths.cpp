@@ -9,6 +9,8 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+
 namespace {
 QString localDataPath() { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
 
@@ -107,8 +109,11 @@ QDir getAppPackageDir() {
     }
     if (!dir.exists(QStringLiteral("lib")) && !dir.exists(QStringLiteral("lib64"))) {
         dir.cdUp();
+        // A CMake build folder holds its programs' data too (share/): a program run from there is in place.
+        static std::atomic<bool> warned{false};
         if (!dir.exists(QStringLiteral("lib")) && !dir.exists(QStringLiteral("lib64")) &&
-            !dir.exists(QStringLiteral("plugins")))
+            !dir.exists(QStringLiteral("plugins")) && !dir.exists(QStringLiteral("CMakeCache.txt")) &&
+            !warned.exchange(true))
             qWarning() << "The application's location is not correct: You have to put your 'bin/' folder next to "
                           "'lib/' or 'plugins/' folder.";
     }
@@ -128,6 +133,11 @@ static QString packageDataRelativePath() {
 }
 
 QString getPackageDataDirPath() { return QDir::toNativeSeparators(packageDataRelativePath()); }
+
+QString getPackageTopDirPath() {
+    return QDir::toNativeSeparators(
+            QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(packageDataRelativePath())));
+}
 
 QString getPackagePluginsDirPath() {
     QDir dir = getAppPackageDir();

@@ -39,7 +39,9 @@ bool isDifferentPathToSameFile(const QString &a, const QString &b);
 
 // Names used by the SIP-core side for the same locations.
 inline QString getAppConfigDirPath(bool writable = true) { return getConfigDirPath(writable); }
-inline QString getPackageTopDirPath() { return getPackageDataDirPath(); }
+// The package's shared-data folder as an absolute path: the SIP core opens its sounds from it whatever the
+// working folder.
+QString getPackageTopDirPath();
 inline QString getPackageMsPluginsDirPath() { return getPackagePluginsDirPath(); }
 // True when the texts are equal or name the same file.
 bool isSameFilePath(const QString &a, const QString &b);

@@ -109,11 +109,16 @@ QString catalogueText(const char *id, const char *english) {
     return translated == QLatin1String(id) ? QString::fromUtf8(english) : translated;
 }
 
-// The chat sound, once, through a player of the output device; the player is kept until the next sound.
+// The chat sound, once, through a player of the output device; the player is kept until the next sound. A sound
+// that cannot be played is said in the log (the player says why).
 void playChatSound(const std::shared_ptr<talvio::Core> &core, const std::string &path,
                    std::shared_ptr<talvio::Player> &keep) {
     auto player = core->createLocalPlayer("", "", nullptr);
-    if (player && player->open(path) == 0) player->start();
+    if (player && player->open(path) == 0 && player->start() == 0)
+        qInfo().noquote() << QStringLiteral("[Notifier]: Chat sound %1").arg(Utils::fromCoreString(path));
+    else
+        qWarning().noquote()
+                << QStringLiteral("[Notifier]: The chat sound %1 cannot be played").arg(Utils::fromCoreString(path));
     keep = player; // playback stops with the player
 }
 

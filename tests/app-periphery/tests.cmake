@@ -41,6 +41,11 @@ target_compile_definitions(${TEST_TARGET} PRIVATE
   HELPER_FIXTURES_DIR="${TEST_DIR}/fixtures/helpers"
   LUPDATE_TOOL="$<TARGET_FILE:Qt6::lupdate>")
 
+# The chat sound and the ringtones are installed in the SIP core's sound folder.
+add_test(NAME tst_sounds_installed
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/sounds-install
+          -P ${TEST_DIR}/CheckSoundInstall.cmake)
+
 # The emoji set's licences, the drawings' attribution and the resource library are installed with the program.
 add_test(NAME tst_emoji_licences_installed
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/emoji-install

@@ -1,6 +1,8 @@
 #include "AppProcess.hpp"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 // The command line of the program as a user meets it: help and version texts, errors,
@@ -129,15 +131,28 @@ private Q_SLOTS:
 
     // A normal start creates the core, shows the main window, and a termination request
     // ends the GUI loop and runs the orderly shutdown.
+    // Started from another folder than its own, the program finds its sounds (the SIP core's resource folder, in
+    // the build folder as in an installation), and its log names nothing of Windows and nothing wrong with where it
+    // was started from.
     void startAndStop() {
         AppSandbox sandbox;
         QScopedPointer<QProcess> process(sandbox.process({}));
+        process->setWorkingDirectory(sandbox.path("home"));
         process->start();
         QVERIFY(process->waitForStarted());
         QByteArray output;
         QVERIFY2(waitForText(process.get(), output, "Openning window", 30000), output.constData());
         QVERIFY(output.contains("[App]: Starting Core"));
         QVERIFY(output.contains("[Main] Running application"));
+        const QRegularExpression resources(QStringLiteral("Set `TopResources` factory path: `([^`]*)`"));
+        const auto found = resources.match(QString::fromUtf8(output));
+        QVERIFY2(found.hasMatch(), output.constData());
+        const QDir top(found.captured(1));
+        QVERIFY2(top.isAbsolute(), qPrintable(top.path()));
+        for (const char *sound : {"sounds/talvio/incoming_chat.wav", "sounds/talvio/rings/classic.wav"})
+            QVERIFY2(QFileInfo(top.filePath(QLatin1String(sound))).size() > 1000, sound);
+        for (const char *foreign : {"CLSID", "AUMID", ".exe", "location is not correct"})
+            QVERIFY2(!output.contains(foreign), foreign);
         process->terminate();
         QVERIFY(process->waitForFinished(30000));
         output += process->readAll();

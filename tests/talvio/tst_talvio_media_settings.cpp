@@ -132,6 +132,14 @@ void TalvioMediaSettingsTest::ringerDevice() {
     QCOMPARE(marked, 1);
     null->setUseForRinging(false);
     QVERIFY(!null->getUseForRinging());
+    // Unset, the ring tone is the one of the factory's ring folder, and none without a resource folder.
+    auto factory = talvio::Factory::get();
+    const std::string resources = factory->getTopResourcesDir();
+    factory->setTopResourcesDir("/opt/brevane/share");
+    QCOMPARE(core->getRing(), std::string("/opt/brevane/share/sounds/talvio/rings/classic.wav"));
+    factory->setTopResourcesDir("");
+    QCOMPARE(core->getRing(), std::string());
+    factory->setTopResourcesDir(resources);
     core->setRing("/usr/share/sounds/ring.wav");
     QCOMPARE(core->getRing(), std::string("/usr/share/sounds/ring.wav"));
 }

@@ -372,7 +372,8 @@ public:
     /// Sets the device used by calls (matched as above); onAudioDeviceChanged when it changes.
     void setInputAudioDevice(const std::shared_ptr<AudioDevice> &device);
     void setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device);
-    /// Ring tone file ("[sound] local_ring").
+    /// Ring tone file ("[sound] local_ring"; unset, "classic.wav" of the factory's ring folder, or nothing while
+    /// the factory has no resource folder).
     void setRing(const std::string &path);
     std::string getRing() const;
 

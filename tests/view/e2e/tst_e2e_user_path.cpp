@@ -17,6 +17,7 @@
 #include "common/KamailioRegistrar.hpp"
 #include "common/LoopbackHttpServer.hpp"
 #include "common/PeerCore.hpp"
+#include "settings/SettingsCore.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "talvio/TestFocus.hpp"
 
@@ -24,6 +25,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -59,12 +62,24 @@ private:
     bool mStarted = false;
 };
 
-// The warnings logged while the test runs; each still reaches the handler that was there before.
+// The warnings logged while the test runs, and what the program said of its chat sound (from any thread); each
+// still reaches the handler that was there before.
 QStringList gWarnings;
+QStringList gChatSounds;
+QMutex gChatSoundsMutex;
 QtMessageHandler gPreviousHandler = nullptr;
 void recordWarning(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     if (type == QtWarningMsg || type == QtCriticalMsg) gWarnings << message;
+    if (message.contains(QLatin1String("[Notifier]: Chat sound ")) ||
+        message.contains(QLatin1String("[Notifier]: The chat sound "))) {
+        QMutexLocker locker(&gChatSoundsMutex);
+        gChatSounds << message;
+    }
     if (gPreviousHandler) gPreviousHandler(type, context, message);
+}
+QString chatSounds() {
+    QMutexLocker locker(&gChatSoundsMutex);
+    return gChatSounds.join(QLatin1Char('\n'));
 }
 
 // The configuration document: one account of the user at the registrar, with its password and its conference server.
@@ -218,6 +233,29 @@ private Q_SLOTS:
             tabBar->setProperty("currentIndex", startTab);
             QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("callPage")));
         }
+    }
+
+    // The calls settings show the ringtone that ships with the program, found from the program's place.
+    void ringtoneShipped() {
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        auto tabBar = item(window, "mainTabBar");
+        QVERIFY(tabBar);
+        const QVariant startTab = tabBar->property("currentIndex");
+        auto actions = tabBar->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
+        QVERIFY(actions && !actions->childItems().isEmpty());
+        auto settingsButton = actions->childItems().first();
+        QVERIFY(settled(settingsButton));
+        click(window, settingsButton);
+        auto name = item(window, "ringtoneName", 10000);
+        QVERIFY(name);
+        QTRY_VERIFY(name->isVisible());
+        QCOMPARE(name->property("text").toString(), QStringLiteral("classic.wav"));
+        const QString path = app()->getSettings()->property("ringtonePath").toString();
+        QVERIFY2(QFileInfo(path).isAbsolute() && QFileInfo(path).size() > 1000, qPrintable(path));
+        snap(window, "settings-calls-ringtone");
+        tabBar->setProperty("currentIndex", startTab);
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("ringtoneName")));
     }
 
     // Dials the text from the main layout's dialler as the user does; the call that then rings at the peer.
@@ -517,6 +555,9 @@ private Q_SLOTS:
         fileMessage->addFileContent(talvio::Factory::get()->createContentFromFile(source.toStdString()));
         fileMessage->send();
         QTRY_COMPARE(historyRows(history).size(), 3);
+        // The messages that came rang the chat sound, whose file was there.
+        QTRY_VERIFY(chatSounds().contains(QStringLiteral("[Notifier]: Chat sound ")));
+        QVERIFY2(!chatSounds().contains(QStringLiteral("cannot be played")), qPrintable(chatSounds()));
 
         // In order, oldest first: the user's text, the peer's text, the peer's file.
         auto rows = historyRows(history);

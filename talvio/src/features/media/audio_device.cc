@@ -4,6 +4,7 @@
 #include "features/media/media_private.hh"
 #include "media/pulse_audio.hh"
 #include "talvio/config.hh"
+#include "talvio/factory.hh"
 #include "talvio/logging.hh"
 
 #include <alsa/asoundlib.h>
@@ -256,6 +257,12 @@ void Core::setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
 }
 
 void Core::setRing(const std::string &path) { d->config->setString("sound", "local_ring", path); }
-std::string Core::getRing() const { return d->config->getString("sound", "local_ring", ""); }
+std::string Core::getRing() const {
+    // Unset, the ring tone is the one shipped in the ring folder of the factory's resources (none without them).
+    const std::string resources = Factory::get()->getTopResourcesDir();
+    return d->config->getString("sound", "local_ring",
+                                resources.empty() ? std::string()
+                                                  : Factory::get()->getRingResourcesDir() + "/classic.wav");
+}
 
 } // namespace talvio
