@@ -11,6 +11,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 #include <sqlite3.h>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
@@ -34,14 +35,21 @@ constexpr Log Logs[] = {
         {"sip:carla@127.0.0.1", false, 0, 180, 3600} // Carla
 };
 
+// The account sip:many@127.0.0.1 has that many calls with Dave, a minute apart: more than a page of details.
+constexpr int ManyCalls = 30;
+
 bool writeLogs(const QString &path) {
     sqlite3 *db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) return false;
     bool ok = true;
     const auto now = QDateTime::currentSecsSinceEpoch();
     int id = 0;
-    for (const auto &log : Logs) {
-        const QByteArray me = "sip:me@127.0.0.1";
+    std::vector<std::pair<QByteArray, Log>> logs;
+    for (const auto &log : Logs)
+        logs.emplace_back("sip:me@127.0.0.1", log);
+    for (int i = 0; i < ManyCalls; ++i)
+        logs.emplace_back("sip:many@127.0.0.1", Log{"sip:dave@127.0.0.1", i % 2 == 0, 0, 10 + i, 30});
+    for (const auto &[me, log] : logs) {
         const QByteArray from = log.outgoing ? me : QByteArray(log.remote);
         const QByteArray to = log.outgoing ? QByteArray(log.remote) : me;
         const QByteArray sql = QStringLiteral("INSERT INTO call_logs(call_id, direction, status, from_addr, to_addr, "
@@ -80,6 +88,10 @@ public Q_SLOTS:
             auto account = core->createAccount(params);
             core->addAccount(account);
             core->setDefaultAccount(account);
+            auto many = core->createAccountParams();
+            many->setIdentityAddress(core->createAddress("sip:many@127.0.0.1"));
+            many->enableRegister(false);
+            core->addAccount(core->createAccount(many));
         });
     }
     void qmlEngineAvailable(QQmlEngine *engine) {
@@ -94,12 +106,23 @@ public Q_SLOTS:
     }
 
 public:
-    // The remote addresses of the logs that the SIP core holds for the account, newest first.
+    // Makes the account of that identity the default one (its history is the calls tab's).
+    Q_INVOKABLE void setDefaultAccount(const QString &identity) {
+        mSip.run([&]() {
+            auto core = mSip.core();
+            for (const auto &account : core->getAccountList())
+                if (account->getParams()->getIdentityAddress()->asStringUriOnly() == identity.toStdString())
+                    core->setDefaultAccount(account);
+        });
+    }
+    // The remote addresses of the logs that the SIP core holds for the account sip:me@127.0.0.1, newest first.
     Q_INVOKABLE QStringList storedLogs() {
         QStringList remotes;
         mSip.run([&]() {
             for (const auto &log : mSip.core()->getCallLogs())
-                if (auto remote = log->getRemoteAddress()) remotes << QString::fromStdString(remote->asStringUriOnly());
+                if (auto remote = log->getRemoteAddress();
+                    remote && log->getLocalAddress() && log->getLocalAddress()->asStringUriOnly() == "sip:me@127.0.0.1")
+                    remotes << QString::fromStdString(remote->asStringUriOnly());
         });
         return remotes;
     }

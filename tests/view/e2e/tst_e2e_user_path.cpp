@@ -69,7 +69,9 @@ QStringList gChatSounds;
 QMutex gChatSoundsMutex;
 QtMessageHandler gPreviousHandler = nullptr;
 void recordWarning(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type == QtWarningMsg || type == QtCriticalMsg) gWarnings << message;
+    // The engine tells of an item whose making was cut short by its context going as information.
+    if (type == QtWarningMsg || type == QtCriticalMsg || message.contains(QLatin1String("destroyed during incubation")))
+        gWarnings << message;
     if (message.contains(QLatin1String("[Notifier]: Chat sound ")) ||
         message.contains(QLatin1String("[Notifier]: The chat sound "))) {
         QMutexLocker locker(&gChatSoundsMutex);
@@ -672,6 +674,25 @@ private Q_SLOTS:
             return std::any_of(children.begin(), children.end(), showsGroup);
         };
         QTRY_VERIFY(showsGroup(item(window, "currentChatItem")));
+    }
+
+    // A restart of the SIP core while the main page shows (what an applied provisioning does): the page goes with the
+    // core and comes back once it runs again, with the account registered.
+    void coreRestartWithTheMainPage() {
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        QCOMPARE(pageName(window), QStringLiteral("mainPage"));
+        QSignalSpy started(app(), &App::coreStartedChanged);
+        app()->restartCore();
+        QTRY_VERIFY(!started.isEmpty() && !app()->getCoreStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(app()->getCoreStarted(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(pageName(window), QStringLiteral("mainPage"), 30000);
+        auto avatarItem = withProperty(item(window, "accountButton"), "_dotSource");
+        QVERIFY(avatarItem);
+        QTRY_VERIFY(avatarItem->property("account").value<QObject *>());
+        auto accountCore = avatarItem->property("account").value<QObject *>()->property("core").value<QObject *>();
+        QVERIFY(accountCore);
+        QTRY_COMPARE(accountCore->property("registrationState").toInt(), int(TalvioEnums::RegistrationState::Ok));
     }
 
     // Neither the documents nor the type registration warned on the way, the restart of the core included.

@@ -131,7 +131,8 @@ Control.TabBar {
             visible: modelData.visible === undefined || modelData.visible === null ? true : modelData.visible
             text: modelData.accessibilityLabel !== undefined ? modelData.accessibilityLabel : ""
 
-            onVisibleChanged: mainItem.updateVisibleCount()
+            // A button hidden as the bar is taken down (a restart of the SIP core) no longer has its bar.
+            onVisibleChanged: if (mainItem) mainItem.updateVisibleCount()
             onClicked: mainItem.setCurrentIndex(index)
 
             Binding {

@@ -57,6 +57,9 @@ Loader {
                                             && account.core.registrationState === TalvioEnums.RegistrationState.Progress)
 
     asynchronous: true
+    // A picture still being made when its row goes (a search narrowed while typing) is dropped first: its making
+    // would otherwise end in an error once the row's context is gone.
+    Component.onDestruction: active = false
     sourceComponent: Item {
         anchors.fill: parent
 

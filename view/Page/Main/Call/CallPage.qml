@@ -733,7 +733,13 @@ AbstractMainPage {
                     id: detailControl
                     width: parent.width
                     visible: detailListView.count > 0
-                    height: Math.min(parent.height, detailListView.contentHeight) + topPadding + bottomPadding
+                    // As tall as the rows, up to the panel. Set once the list has settled: the rows the list makes
+                    // depend on its height, so a height set at once would feed back into itself.
+                    Binding on height {
+                        value: Math.min(detailControl.parent.height, detailListView.contentHeight)
+                               + detailControl.topPadding + detailControl.bottomPadding
+                        delayed: true
+                    }
                     background: Rectangle {
                         anchors.fill: parent
                         color: DefaultStyle.grey_0
