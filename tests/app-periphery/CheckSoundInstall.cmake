@@ -1,6 +1,8 @@
 # Runs the install rules of the data folder into PREFIX and checks that the sounds are installed where the program
 # looks for them: the SIP core's sound folder share/sounds/talvio (the chat sound) and its rings/ (the ringtones),
-# each a WAV file. The installed copy is removed again.
+# each a WAV file. The installed copy, in a folder of this run under PREFIX, is removed again.
+string(RANDOM LENGTH 12 run)
+set(PREFIX "${PREFIX}/${run}")
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -DCMAKE_INSTALL_PREFIX=${PREFIX} -P "${BUILD_DIR}/data/cmake_install.cmake"
                 RESULT_VARIABLE result OUTPUT_QUIET)
