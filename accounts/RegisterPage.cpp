@@ -52,29 +52,34 @@ void RegisterPage::registerNewAccount(const QString &username, const QString &pa
 
         request->manager = new AccountManager();
         AccountManager *manager = request->manager;
+        // GUI thread: the request has ended, it is no longer the one under way.
+        auto ended = [page, request]() {
+            request->release();
+            if (page->mPending == request) page->mPending.reset();
+        };
         connect(manager, &AccountManager::newAccountCreationSucceed, page,
-                [page, request, withEmail, address](const QString &sipAddress, AccountManager::RegisterType,
-                                                    const QString &) {
+                [page, request, ended, withEmail, address](const QString &sipAddress, AccountManager::RegisterType,
+                                                           const QString &) {
                     if (request->cancelled) return;
                     Q_EMIT page->newAccountCreationSucceed(withEmail, address, sipAddress);
-                    request->release();
+                    ended();
                 });
-        connect(manager, &AccountManager::registerNewAccountFailed, page, [page, request](const QString &error) {
+        connect(manager, &AccountManager::registerNewAccountFailed, page, [page, request, ended](const QString &error) {
             if (request->cancelled) return;
             page->clearToken();
             Q_EMIT page->registerNewAccountFailed(error);
-            request->release();
+            ended();
         });
         connect(manager, &AccountManager::errorInField, page,
-                [page, request](const QString &field, const QString &error) {
+                [page, request, ended](const QString &field, const QString &error) {
                     if (request->cancelled) return;
                     Q_EMIT page->errorInField(field, error);
-                    request->release();
+                    ended();
                 });
-        connect(manager, &AccountManager::phoneNumberValidationNotAvailable, page, [page, request]() {
+        connect(manager, &AccountManager::phoneNumberValidationNotAvailable, page, [page, request, ended]() {
             if (request->cancelled) return;
             Q_EMIT page->phoneNumberValidationNotAvailable();
-            request->release();
+            ended();
         });
         connect(manager, &AccountManager::tokenConversionSucceed, page,
                 [page, request, address](const QString &convertedToken) {

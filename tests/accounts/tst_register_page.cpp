@@ -170,6 +170,33 @@ private Q_SLOTS:
         QCOMPARE(failed.count(), 0);
     }
 
+    // A request that has ended (created, refused, or refused for its fields) is no longer under way: leaving the
+    // page afterwards gives nothing up.
+    void endedRequestIsNotGivenUp_data() {
+        QTest::addColumn<int>("ending"); // 0: created, 1: refused, 2: a field refused
+        QTest::newRow("created") << 0;
+        QTest::newRow("refused") << 1;
+        QTest::newRow("a field refused") << 2;
+    }
+    void endedRequestIsNotGivenUp() {
+        QFETCH(int, ending);
+        RegisterPage page;
+        QSignalSpy created(&page, &RegisterPage::newAccountCreationSucceed);
+        QSignalSpy failed(&page, &RegisterPage::registerNewAccountFailed);
+        QSignalSpy fields(&page, &RegisterPage::errorInField);
+        answerCreation();
+        if (ending == 1) mService->answers[Accounts] = {{500, "{\"message\":\"service down\"}"}};
+        if (ending == 2) mService->answers[Accounts] = {{422, "{\"errors\":{\"username\":[\"taken\"]}}"}};
+        page.registerNewAccount("newuser", "secret-pw", "ended@mail.example");
+        QTRY_COMPARE(created.count() + failed.count() + fields.count(), 1);
+        coretest::MessageLog::install();
+        coretest::MessageLog::take();
+        page.cancelRegistration();
+        const QStringList log = coretest::MessageLog::take();
+        coretest::MessageLog::uninstall();
+        QVERIFY2(!coretest::MessageLog::contains(log, "Account creation request given up"), qPrintable(log.join('\n')));
+    }
+
     // By phone: the number formatted by the dial plan of the calling code; a service that cannot send text
     // messages says so.
     void creationByPhone() {
