@@ -63,6 +63,8 @@ AccountModel::AccountModel(const std::shared_ptr<talvio::Account> &account)
                 &AccountModel::refreshUnreadNotifications);
         connect(coreModel.get(), &CoreModel::accountRemoved, this,
                 [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &account) {
+                    // Whatever model it had, a removed account's message-waiting record goes now.
+                    removeUserData(account);
                     if (account != mMonitor || !toRemove || !mMonitor ||
                         mMonitor->getState() != talvio::RegistrationState::None)
                         return;
@@ -185,6 +187,7 @@ void AccountModel::setUserData(const std::shared_ptr<talvio::Account> &account,
 }
 void AccountModel::removeUserData(const std::shared_ptr<talvio::Account> &account) {
     if (account) mUserData.erase(account);
+    std::erase_if(mUserData, [](const auto &entry) { return entry.first.expired(); });
 }
 
 // ---- parameters ----------------------------------------------------------------------------------------------

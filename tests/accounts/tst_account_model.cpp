@@ -398,10 +398,14 @@ private Q_SLOTS:
             model->onMessageWaitingIndicationChanged(account, mwi);
             QCOMPARE(model->getVoicemailCount(), 2);
         }
+        const std::weak_ptr<AccountUserData> record = AccountModel::getUserData(account);
+        QVERIFY(!record.expired());
         std::weak_ptr<talvio::Account> gone = account;
         core()->removeAccount(account);
         account.reset();
         QTRY_VERIFY(gone.expired());
+        // The record went with the account's removal, before any further write.
+        QVERIFY(record.expired());
         // The next write forgets the entry of the account that went.
         mAccountModel->onMessageWaitingIndicationChanged(mAccount, mwi);
         QCOMPARE(mAccountModel->getVoicemailCount(), 2);
