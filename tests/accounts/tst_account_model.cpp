@@ -2,10 +2,12 @@
 // into the account's parameters and announces it only then; an unreadable address is refused with its text; the
 // transport survives the registrar write that follows it; removal, message waiting and presence.
 
+#include "accounts/AccountCore.hpp"
 #include "accounts/AccountList.hpp"
 #include "accounts/AccountModel.hpp"
 #include "bridge/Paths.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/KamailioRegistrar.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -101,28 +103,50 @@ private Q_SLOTS:
     }
 
     // A presence the user chose is published again by a new list only when the SIP core does not hold it: rebuilding
-    // the list (every account change does) sends nothing more.
+    // the list (every account change does) sends nothing more. The PUBLISH requests are counted at a registrar.
     void rebuiltListPublishesNoHeldPresence() {
-        auto p = params()->clone();
+        kamailio::Registrar registrar;
+        registrar.authenticateEvents = true; // a log line for each PUBLISH accepted
+        QString error;
+        QVERIFY2(registrar.start(error), qPrintable(error));
+        auto account = registrar.addAccount(core(), QStringLiteral("dana"));
+        QVERIFY(account);
+        auto p = account->getParams()->clone();
         p->enablePublish(true);
-        QCOMPARE(mAccount->setParams(p), 0);
+        QCOMPARE(account->setParams(p), 0);
+        QTRY_COMPARE(account->getState(), talvio::RegistrationState::Ok);
+        const auto publishes = [&registrar]() { return int(registrar.log().count("accepted PUBLISH of dana")); };
         auto list = AccountList::create();
-        QTRY_COMPARE(list->rowCount(), 1);
-        auto first = list->itemsAs<AccountCore>().first();
+        QTRY_COMPARE(list->rowCount(), 2);
+        const auto coreOf = [&list, &account]() -> QSharedPointer<AccountCore> {
+            for (const auto &each : list->itemsAs<AccountCore>())
+                if (each && each->getAccount() == account) return each;
+            return nullptr;
+        };
+        auto first = coreOf();
+        QVERIFY(first);
+        const int before = publishes();
         coretest::MessageLog::install();
         emit first->lSetPresence(TalvioEnums::Presence::DoNotDisturb, true, false);
-        QTRY_VERIFY(mAccountModel->getPresence() == TalvioEnums::Presence::DoNotDisturb);
         QTRY_VERIFY(first->getExplicitPresence() == TalvioEnums::Presence::DoNotDisturb);
+        QTRY_COMPARE(publishes(), before + 1);
         coretest::MessageLog::take();
         emit list->lUpdate(false);
-        QTRY_VERIFY(list->itemsAs<AccountCore>().first() != first);
+        QTRY_VERIFY(coreOf() && coreOf() != first);
         QCoreApplication::processEvents();
         const QStringList log = coretest::MessageLog::take();
         coretest::MessageLog::uninstall();
         QVERIFY2(!coretest::MessageLog::contains(log, "presence set request"), qPrintable(log.join('\n')));
-        QVERIFY(list->itemsAs<AccountCore>().first()->getExplicitPresence() == TalvioEnums::Presence::DoNotDisturb);
-        emit list->itemsAs<AccountCore>().first()->lSetPresence(TalvioEnums::Presence::Online, false, true);
-        QTRY_VERIFY(mAccountModel->getPresence() == TalvioEnums::Presence::Online);
+        QVERIFY(coreOf()->getExplicitPresence() == TalvioEnums::Presence::DoNotDisturb);
+        // Nothing reaches the registrar over a span in which a publish would long have arrived; then the user's own
+        // change does, alone.
+        QTest::qWait(1500);
+        QCOMPARE(publishes(), before + 1);
+        emit coreOf()->lSetPresence(TalvioEnums::Presence::Online, false, true);
+        QTRY_COMPARE(publishes(), before + 2);
+        QTest::qWait(500);
+        QCOMPARE(publishes(), before + 2);
+        core()->removeAccount(account);
     }
 
     void setters_data() {
