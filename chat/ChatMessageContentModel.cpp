@@ -233,15 +233,29 @@ bool replaceWithCopy(const QString &source, const QString &target) {
     if (from.error() != QFileDevice::NoError) to.cancelWriting();
     return to.commit();
 }
+
+// The file a target names: a "file:" URL (what a file dialog gives) as its local path, a plain path as it is; empty
+// for a URL of any other kind, which names no file here.
+QString targetFileOf(const QString &target) {
+    const QUrl url(target);
+    if (url.isLocalFile()) return url.toLocalFile();
+    if (url.scheme().size() > 1) return QString();
+    return target;
+}
 } // namespace
 
 bool ChatMessageContentModel::saveAs(const QString &path) {
+    const QString target = targetFileOf(path);
+    if (target.isEmpty()) {
+        qWarning().noquote() << log().arg("Not a file to save to: %1").arg(path);
+        Q_EMIT fileSavedChanged(false);
+        return false;
+    }
     QString source = mContent ? Utils::fromCoreString(mContent->exportPlainFile()) : QString();
     const bool exported = !source.isEmpty();
     if (!exported && mContent) source = Utils::fromCoreString(mContent->getFilePath());
     bool saved = false;
     if (!source.isEmpty()) {
-        const QString target = QUrl::fromPercentEncoding(path.toUtf8());
         saved = replaceWithCopy(source, target);
         if (exported) QFile::remove(source);
         if (saved) {

@@ -215,10 +215,10 @@ private Q_SLOTS:
         QVERIFY(!ChatMessageContentModel::isExecutableFile(makeFile("photo.png")));
     }
 
-    // A copy of the file goes to the chosen path (percent-encoded, as a file dialog gives it), replacing a file
-    // there, and is shown; a program's copy shows its folder; a content without a file saves nothing, and a copy that
-    // fails (the content's file is gone) leaves the file already at the path as it was. Removing a downloaded copy
-    // deletes it; an empty path deletes nothing.
+    // A copy of the file goes to the chosen file (a "file:" URL as a file dialog gives it, or a plain path taken as
+    // it is), replacing a file there, and is shown; a program's copy shows its folder; a content without a file
+    // saves nothing, a URL of another kind names no file, and a copy that fails (the content's file is gone) leaves
+    // the file already at the path as it was. Removing a downloaded copy deletes it; an empty path deletes nothing.
     void saveAsAndRemove() {
         UrlRecorder opened;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
@@ -242,7 +242,10 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("the user's own file");
         }
+        // A plain path is no URL: its "%20" is part of the file's name.
+        const QString literal = mFixture.mDir.filePath("100%20sure.txt");
         QList<bool> results, reported;
+        const auto url = [](const QString &file) { return QUrl::fromLocalFile(file).toString(); };
         mFixture.onSip([&]() {
             auto make = [](const QString &path) {
                 auto content = std::make_shared<talvio::Content>();
@@ -252,16 +255,18 @@ private Q_SLOTS:
                 content->setFilePath(path.toStdString());
                 return content;
             };
-            for (const auto &[from, to] : {std::pair{source, target}, std::pair{program, programCopy},
-                                           std::pair{QString(), mFixture.mDir.filePath("nothing.txt")},
-                                           std::pair{mFixture.mDir.filePath("gone.txt"), kept}}) {
+            for (const auto &[from, to] :
+                 {std::pair{source, url(target)}, std::pair{program, programCopy}, std::pair{source, literal},
+                  std::pair{QString(), url(mFixture.mDir.filePath("nothing.txt"))},
+                  std::pair{source, QStringLiteral("https://127.0.0.1/elsewhere.txt")},
+                  std::pair{mFixture.mDir.filePath("gone.txt"), url(kept)}}) {
                 ChatMessageContentModel model(make(from));
                 QObject::connect(&model, &ChatMessageContentModel::fileSavedChanged,
                                  [&reported](bool success) { reported << success; });
-                results << model.saveAs(QString::fromUtf8(QUrl::toPercentEncoding(to, "/")));
+                results << model.saveAs(to);
             }
         });
-        QCOMPARE(results, (QList<bool>{true, true, false, false}));
+        QCOMPARE(results, (QList<bool>{true, true, true, false, false, false}));
         QCOMPARE(reported, results);
         QFile saved(target);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -273,7 +278,12 @@ private Q_SLOTS:
                  QStringList{"kept.txt"});
         QVERIFY(QFileInfo::exists(source));
         QVERIFY(!QFileInfo::exists(mFixture.mDir.filePath("nothing.txt")));
-        QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(target), QUrl::fromLocalFile(mFixture.mDir.path())}));
+        QFile literalCopy(literal);
+        QVERIFY(literalCopy.open(QIODevice::ReadOnly));
+        QCOMPARE(literalCopy.readAll(), QByteArray("payload"));
+        QVERIFY(!QFileInfo::exists(mFixture.mDir.filePath("100 sure.txt")));
+        QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(target), QUrl::fromLocalFile(mFixture.mDir.path()),
+                                           QUrl::fromLocalFile(literal)}));
         mFixture.onSip([&]() {
             ChatMessageContentModel model(nullptr);
             model.removeDownloadedFile(target);
@@ -302,7 +312,7 @@ private Q_SLOTS:
         QSignalSpy saved(file.get(), &ChatMessageContentCore::fileSaved);
         QCOMPARE(file->lSaveAs(QString()), false);
         const QString copy = mFixture.mDir.filePath("my minutes.txt");
-        QCOMPARE(file->lSaveAs(QString::fromUtf8(QUrl::toPercentEncoding(copy, "/"))), true);
+        QCOMPARE(file->lSaveAs(QUrl::fromLocalFile(copy).toString()), true);
         QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 5000);
         QCOMPARE(saved.at(0).at(0).toBool(), true);
         QFile written(copy);
