@@ -185,9 +185,11 @@ void DownloadablePayloadTypeCore::downloadAndExtract(bool isUpdate) {
                     qWarning().noquote() << log().arg("Unable to write codec version in: `%1`.").arg(versionFilePath);
                     extractor->remove();
                     QFile::remove(library + DigestSuffix);
-                } else if (!replaceFile(extractor->getFile(),
-                                        extractor->getExtractFolder() + "/" + installName + ArchiveSuffix)) {
-                    // The checked archive is what the library is loaded from, whenever the codec is needed.
+                } else if (!replaceFile(extractor->getFile(), extractor->getExtractFolder() + "/" + installName +
+                                                                      ArchiveSuffix +
+                                                                      (isUpdate ? PendingSuffix : QString()))) {
+                    // The checked archive is what the library is loaded from, whenever the codec is needed; an
+                    // update's waits beside the one in use, and takes its place with the library.
                     qWarning().noquote() << log().arg("Unable to keep the codec's archive beside it.");
                     extractor->remove();
                     QFile::remove(library + DigestSuffix);
@@ -307,11 +309,16 @@ void DownloadablePayloadTypeCore::installPendingUpdates(
             if (!digest.isEmpty() && ToolModel::computeFileChecksum(library) == digest) {
                 replaceFile(pendingDigestFile, library + DigestSuffix);
                 replaceFile(pendingVersionFile, folder + codec->mMimeType + ".txt");
+                replaceFile(library + ArchiveSuffix + PendingSuffix, library + ArchiveSuffix);
                 qInfo().noquote() << codec->log().arg("Codec `%1` updated.").arg(codec->mMimeType);
             } else {
                 QFile::remove(pendingDigestFile);
                 QFile::remove(pendingVersionFile);
+                QFile::remove(library + ArchiveSuffix + PendingSuffix);
             }
+        } else if (QFileInfo::exists(library + PendingSuffix)) {
+            // The update was not put in place: its archive does not take the place of the one in use.
+            QFile::remove(library + ArchiveSuffix + PendingSuffix);
         }
         // What a codec file must be: the library of the provisioned archive, from which it is loaded.
         ToolModel::setExpectedCodecChecksum(codec->mInstallName,

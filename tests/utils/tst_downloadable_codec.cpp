@@ -165,9 +165,11 @@ private Q_SLOTS:
         QCOMPARE(readFile(mFolder + "libtest.so"), mLibrary);
     }
 
-    // An update goes beside the library in use as "<library>.in".
+    // An update goes beside the library in use as "<library>.in", its archive as "<library>.bz2.in": the archive a
+    // call loads the codec from stays the one of the library in use until the update is in place.
     void updateLeavesTheLibraryInUse() {
         writeFile(mFolder + "libtest.so", "old library");
+        writeFile(mFolder + "libtest.so.bz2", "old archive");
         writeFile(mFolder + "H264.txt", "http://old.example/lib.so.bz2");
         auto codec = makeCodec(sha256(mArchive));
         QVERIFY(codec->shouldDownloadUpdate());
@@ -182,8 +184,10 @@ private Q_SLOTS:
         // The release in use is still the old one until the update is in place.
         QCOMPARE(readFile(mFolder + "H264.txt"), QByteArray("http://old.example/lib.so.bz2"));
         QCOMPARE(QString::fromUtf8(readFile(mFolder + "H264.txt.in")), codec->getDownloadUrl());
+        QCOMPARE(readFile(mFolder + "libtest.so.bz2"), QByteArray("old archive"));
+        QCOMPARE(readFile(mFolder + "libtest.so.bz2.in"), mArchive);
 
-        // The next start puts it in place and records its release.
+        // The next start puts it in place, with its archive, and records its release.
         DownloadablePayloadTypeCore::registerCodecChecksums({codec});
         ToolModel::updateCodecs();
         DownloadablePayloadTypeCore::installPendingUpdates({codec});
@@ -191,15 +195,18 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(mFolder + "libtest.so.in"));
         QCOMPARE(QString::fromUtf8(readFile(mFolder + "H264.txt")), codec->getDownloadUrl());
         QVERIFY(!QFileInfo::exists(mFolder + "H264.txt.in"));
+        QCOMPARE(readFile(mFolder + "libtest.so.bz2"), mArchive);
+        QVERIFY(!QFileInfo::exists(mFolder + "libtest.so.bz2.in"));
         QCOMPARE(QString::fromUtf8(readFile(mFolder + "libtest.so.sha256")), sha256(mLibrary));
         QCOMPARE(ToolModel::getExpectedCodecChecksum("libtest.so"), sha256(mLibrary));
         QVERIFY(!codec->shouldDownloadUpdate());
     }
 
-    // An update changed after its download is not put in place: the library in use stays, and so does its release,
-    // so the update is downloaded again.
+    // An update changed after its download is not put in place: the library in use stays, and so do its archive and
+    // its release, so the update is downloaded again.
     void alteredUpdateIsNotInstalled() {
         writeFile(mFolder + "libtest.so", "old library");
+        writeFile(mFolder + "libtest.so.bz2", "old archive");
         writeFile(mFolder + "libtest.so.sha256", sha256("old library").toUtf8());
         writeFile(mFolder + "H264.txt", "http://old.example/lib.so.bz2");
         auto codec = makeCodec(sha256(mArchive));
@@ -212,6 +219,8 @@ private Q_SLOTS:
         ToolModel::updateCodecs();
         DownloadablePayloadTypeCore::installPendingUpdates({codec});
         QCOMPARE(readFile(mFolder + "libtest.so"), QByteArray("old library"));
+        QCOMPARE(readFile(mFolder + "libtest.so.bz2"), QByteArray("old archive"));
+        QVERIFY(!QFileInfo::exists(mFolder + "libtest.so.bz2.in"));
         QCOMPARE(readFile(mFolder + "H264.txt"), QByteArray("http://old.example/lib.so.bz2"));
         // A codec file must be the library of the provisioned archive, the one it is loaded from.
         QCOMPARE(ToolModel::getExpectedCodecChecksum("libtest.so"), sha256(mLibrary));
