@@ -21,11 +21,15 @@ void DownloadablePayloadTypeModel::loadLibrary(const QString &filePath, const QS
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     qInfo().noquote() << log().arg(QStringLiteral("Loading library: %1").arg(filePath));
     // The library as its checked archive holds it, once per process (see ToolModel::loadDownloadedCodec).
-    const bool success = ToolModel::loadDownloadedCodec(QFileInfo(filePath).fileName(), archiveSha256);
+    const QString name = QFileInfo(filePath).fileName();
+    const bool already = ToolModel::getLoadedCodecs().contains(name);
+    const bool success = ToolModel::loadDownloadedCodec(name, archiveSha256);
     if (success) {
         qInfo().noquote() << log().arg(QStringLiteral("Successfully loaded library: %1").arg(filePath));
+        // The SIP core takes up its media plug-ins again only when one was loaded now.
         auto coreModel = CoreModel::getInstance();
-        if (auto core = coreModel ? coreModel->getCore() : nullptr) core->reloadMsPlugins("");
+        auto core = coreModel ? coreModel->getCore() : nullptr;
+        if (core && !already) core->reloadMsPlugins("");
     } else {
         qWarning().noquote() << log().arg(QStringLiteral("Failed loading library: %1").arg(filePath));
     }

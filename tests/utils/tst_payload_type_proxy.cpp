@@ -3,6 +3,7 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/SipCoreThread.hpp"
 #include "media/DownloadablePayloadTypeCore.hpp"
+#include "media/DownloadablePayloadTypeModel.hpp"
 #include "media/PayloadTypeCore.hpp"
 #include "media/PayloadTypeGui.hpp"
 #include "media/PayloadTypeList.hpp"
@@ -12,15 +13,26 @@
 
 #include "talvio/config.hh"
 #include "talvio/core.hh"
+#include "talvio/logging.hh"
 #include "talvio/payload_type.hh"
 
 #include <QCryptographicHash>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <bzlib.h>
 #include <list>
 #include <memory>
+
+// Counts the SIP core's reloads of its media plug-ins, by the line each one logs.
+struct ReloadCounter : talvio::LoggingServiceListener {
+    void onLogMessageWritten(const std::shared_ptr<talvio::LoggingService> &, const std::string &, talvio::LogLevel,
+                             const std::string &message) override {
+        if (message.find("media plug-ins to load") != std::string::npos) ++count;
+    }
+    std::atomic<int> count{0};
+};
 
 class TestPayloadTypeProxy : public QObject {
     Q_OBJECT
@@ -256,6 +268,33 @@ private Q_SLOTS:
         mSip.run([&]() { now = DownloadablePayloadTypeCore::loadCodecsMissingFrom(video({})); });
         QCOMPARE(now, QStringList());
         QCOMPARE(loaded(), 1);
+
+        // The download's model loads a library and has the SIP core take up its media plug-ins again, but only when
+        // the library was loaded now: asked again (each call that needs the codec asks), it changes nothing.
+        const QString fresh = QStringLiteral("libfresh") + name.mid(name.lastIndexOf(QLatin1Char('.')));
+        {
+            QFile out(QDir(codecs.path()).filePath(fresh + ".bz2"));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(archive), archive.size());
+        }
+        const QString digest =
+                QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex());
+        auto reloads = std::make_shared<ReloadCounter>();
+        talvio::LoggingService::get()->addListener(reloads);
+        const unsigned mask = talvio::LoggingService::get()->getLogLevelMask();
+        talvio::LoggingService::get()->setLogLevelMask(mask | unsigned(talvio::LogLevel::Message));
+        QList<bool> results;
+        mSip.run([&]() {
+            DownloadablePayloadTypeModel model;
+            QObject::connect(&model, &DownloadablePayloadTypeModel::loaded, [&results](bool ok) { results << ok; });
+            for (int i = 0; i < 3; ++i)
+                model.loadLibrary(QDir(codecs.path()).filePath(fresh), digest);
+        });
+        talvio::LoggingService::get()->setLogLevelMask(mask);
+        talvio::LoggingService::get()->removeListener(reloads);
+        QCOMPARE(results, (QList<bool>{true, true, true}));
+        QCOMPARE(ToolModel::getLoadedCodecs().count(fresh), 1);
+        QCOMPARE(reloads->count.load(), 1);
 
         mSip.run([&]() {
             mSip.core()->getConfig()->setString(DownloadablePayloadTypeCore::SettingsSection, "h264_download_sha256",
