@@ -536,11 +536,41 @@ QString PbxVoicemailModel::cacheFilePath(const QString &tenant, const QString &m
             .filePath(QStringLiteral("voicemail/brevane-voicemail-%1.wav").arg(QString::fromLatin1(digest.left(20))));
 }
 
+namespace {
+// What tells a message from another that the PBX gave the same id later.
+QString messageFingerprint(const PbxVoicemailModel::VoicemailMessage &message) {
+    return QStringList{message.messageId, message.received.toString(Qt::ISODateWithMs), message.callerNumber,
+                       message.callerName, message.durationText}
+            .join(QLatin1Char('\n'));
+}
+
+// Whether the file still holds audio (the cache is the user's, but a file may have been cut or replaced).
+bool holdsAudio(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && PbxApi::looksLikeAudio(file.read(512));
+}
+} // namespace
+
 void PbxVoicemailModel::requestPlayback(int row) {
     if (!mAvailable || row < 0 || row >= mRows.size()) return;
     const QString messageId = mRows.at(row).messageId;
     // clearPlayback also gives up a download still under way: the message chosen last is the one that plays.
     clearPlayback();
+    // A message heard before plays from its cache file, when that file is still the one written for it.
+    const QString cached = cacheFilePath(mTenant, mMailbox, messageId);
+    const auto written = mCachedAudio.constFind(cached);
+    if (written != mCachedAudio.cend() && *written == messageFingerprint(mRows.at(row)) && holdsAudio(cached)) {
+        // Heard now: the cache keeps it among the last ones.
+        QFile touched(cached);
+        if (touched.open(QIODevice::ReadWrite))
+            touched.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+        mPlaybackFilePath = cached;
+        mPlaybackSource = cached;
+        emit playbackSourceChanged();
+        markRead(messageId);
+        return;
+    }
+    mCachedAudio.remove(cached);
     QNetworkRequest request(buildRequestUrl(QStringLiteral("message"), messageId));
     request.setRawHeader("Accept", "audio/*, application/octet-stream");
     QNetworkReply *reply = mConnection->get(request);
@@ -567,7 +597,8 @@ void PbxVoicemailModel::handlePlaybackReply(QNetworkReply *reply, const QString 
         emit playbackError(tr("The voicemail audio could not be downloaded from the PBX."));
         return;
     }
-    if (indexOfMessage(messageId) < 0) {
+    const int row = indexOfMessage(messageId);
+    if (row < 0) {
         setPlaybackLoading(false);
         return;
     }
@@ -587,6 +618,7 @@ void PbxVoicemailModel::handlePlaybackReply(QNetworkReply *reply, const QString 
         emit playbackError(tr("The voicemail audio could not be prepared for playback."));
         return;
     }
+    mCachedAudio.insert(mPlaybackFilePath, messageFingerprint(mRows.at(row)));
     pruneAudioCache(mPlaybackFilePath);
     mPlaybackSource = mPlaybackFilePath;
     emit playbackSourceChanged();

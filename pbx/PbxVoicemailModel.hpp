@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -140,6 +141,9 @@ private:
     QString mErrorMessage;
     QString mPlaybackSource;
     QString mPlaybackFilePath;
+    // The cache files this model wrote, each with the message it holds (its id, time, caller and length): a file is
+    // played again only for that message, since the PBX may give a message's id to another later.
+    QHash<QString, QString> mCachedAudio;
     int mUnreadCount = 0;
     bool mAvailable = false;
     bool mLoading = false;

@@ -206,6 +206,56 @@ private slots:
         QCOMPARE(errors.count(), 0);
     }
 
+    // A message heard again plays from its cache file, without a download; a cache file that no longer holds
+    // audio, or a message that the PBX gave the id of another since, is downloaded again.
+    void heardMessagePlaysFromTheCache() {
+        PbxVoicemailModel model;
+        start(model);
+        mEnv.pbx.setAnswer("voicemail:message:5", Answer{200, "audio/wav", Wav});
+        mEnv.pbx.setAnswer("voicemail:message:6", Answer{200, "audio/wav", Wav});
+        mEnv.pbx.setAnswer("voicemail:markread:5", Answer{200, "text/plain", "OK"});
+        const QString five = PbxVoicemailModel::cacheFilePath("acme", "201", "5");
+        auto play = [&](const char *id) {
+            model.requestPlayback(rowOf(model, id));
+            return QTest::qWaitFor([&]() { return !model.getPlaybackSource().isEmpty(); },
+                                   brevane::test::WaitCeilingMs);
+        };
+        auto downloads = [&](const char *id) {
+            return int(mEnv.pbx.requests("voicemail:message:" + QByteArray(id)).size());
+        };
+        QVERIFY(play("5"));
+        QVERIFY(play("6"));
+        QCOMPARE(downloads("5"), 1);
+        QVERIFY(play("5"));
+        QCOMPARE(model.getPlaybackSource(), five);
+        QVERIFY(!model.isPlaybackLoading());
+        QCOMPARE(downloads("5"), 1);
+
+        // The file cut to an error page: downloaded again.
+        {
+            QFile cut(five);
+            QVERIFY(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            cut.write("<html>gone</html>");
+        }
+        QVERIFY(play("6"));
+        QVERIFY(play("5"));
+        QCOMPARE(downloads("5"), 2);
+        QFile audio(five);
+        QVERIFY(audio.open(QIODevice::ReadOnly));
+        QCOMPARE(audio.readAll(), Wav);
+
+        // The PBX lists another message under the same id: its audio is not the one kept.
+        mEnv.pbx.setJson("voicemail:messages",
+                         R"({"data":[{"msgid":"5","callerid":"\u0022Dora\u0022 <1009>","origtime":"1709650000"}]})");
+        model.onCoreStartedChanged(true);
+        QTRY_VERIFY(!model.isLoading());
+        QTRY_COMPARE(model.data(model.index(0), PbxVoicemailModel::CallerNumberRole).toString(),
+                     QStringLiteral("1009"));
+        model.requestPlayback(0);
+        QTRY_COMPARE(downloads("5"), 3);
+        QTRY_COMPARE(model.getPlaybackSource(), five);
+    }
+
     // The audio cache keeps the messages heard last, not every message ever played.
     void audioCacheBounded() {
         QByteArray list = "{\"data\":[";
