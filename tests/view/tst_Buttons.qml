@@ -112,12 +112,28 @@ TestCase {
         compare(stack.implicitWidth, 0)
         button.text = "Text"
         tryVerify(function () { return stack.implicitWidth > 0 })
-        // A text button measures its label with one hidden copy of it (and keeps its tooltip): no further
-        // measuring objects per button.
+        // A text button measures its label by the label itself: it holds its elision tooltip and no hidden
+        // measuring copy.
         var label = stack.currentItem
-        compare(label.data.length, 2)
+        compare(label.data.length, 1)
         verify(label.naturalHeight > 0)
         compare(stack.implicitHeight, label.naturalHeight)
+        // Held narrower than its text, the label still knows the width of its whole text, and its tooltip shows
+        // that text while hovered.
+        button.text = "Add a contact to the list"
+        tryVerify(function () { return button.width === button.implicitWidth })
+        label = stack.currentItem
+        var whole = label.naturalWidth
+        button.width = button.implicitWidth / 2
+        tryVerify(function () { return label.width < whole })
+        compare(label.naturalWidth, whole)
+        var elision = label.data[0]
+        verify(!elision.visible)
+        mouseMove(button, 5, 5)
+        tryCompare(elision, "visible", true)
+        compare(elision.text, "Add a contact to the list")
+        mouseMove(testCase, 590, 390)
+        tryCompare(elision, "visible", false)
     }
 
     Component { id: mediumComponent; MediumButton {} }

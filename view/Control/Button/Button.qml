@@ -87,15 +87,17 @@ Control.Button {
         id: buttonText
 
         // The width the whole text takes on one line in its own font, in whole
-        // pixels (the advance alone can leave out the last glyph's overhang,
-        // which then wraps away), measured apart from this text's own width.
-        // Measured once, by the one hidden copy: the height of its single line too.
-        readonly property real naturalWidth: Math.ceil(naturalText.implicitWidth)
-        readonly property real naturalHeight: naturalText.implicitHeight
+        // pixels (the advance alone can leave out the last glyph's overhang):
+        // the label's implicit size, and the height of its single line. One
+        // line, never wrapped: a wrapped label's implicit width moves with its
+        // width, and the row that lays it out by that width would loop. A text
+        // too long is elided at the right.
+        readonly property real naturalWidth: Math.ceil(implicitWidth)
+        readonly property real naturalHeight: implicitHeight
 
         horizontalAlignment: mainItem.textHAlignment
         verticalAlignment: Text.AlignVCenter
-        wrapMode: Text.WrapAnywhere
+        wrapMode: Text.NoWrap
         maximumLineCount: 1
         text: mainItem.text
         textFormat: mainItem.textFormat
@@ -108,13 +110,6 @@ Control.Button {
         font.underline: mainItem.underline
         font.bold: mainItem.boldOnHover
 
-        Text {
-            id: naturalText
-            visible: false
-            text: buttonText.text
-            textFormat: buttonText.textFormat
-            font: buttonText.font
-        }
         ToolTip {
             parent: mainItem
             text: mainItem.text
