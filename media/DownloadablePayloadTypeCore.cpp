@@ -186,8 +186,8 @@ void DownloadablePayloadTypeCore::downloadAndExtract(bool isUpdate) {
                     extractor->remove();
                     QFile::remove(library + DigestSuffix);
                 } else if (!replaceFile(extractor->getFile(), extractor->getExtractFolder() + "/" + installName +
-                                                                      ArchiveSuffix +
-                                                                      (isUpdate ? PendingSuffix : QString()))) {
+                                                                      (isUpdate ? PendingSuffix : QString()) +
+                                                                      ArchiveSuffix)) {
                     // The checked archive is what the library is loaded from, whenever the codec is needed; an
                     // update's waits beside the one in use, and takes its place with the library.
                     qWarning().noquote() << log().arg("Unable to keep the codec's archive beside it.");
@@ -289,11 +289,16 @@ void DownloadablePayloadTypeCore::loadForCall() {
 void DownloadablePayloadTypeCore::registerCodecChecksums(
         const QList<QSharedPointer<DownloadablePayloadTypeCore>> &codecs) {
     // A pending update is put in place only if it is the library that the archive of the provisioned digest holds
-    // (the archive of the update replaced the one before it once it was checked). A digest file beside the library is
-    // no proof: whoever can write the folder can write it too.
-    for (const auto &codec : codecs)
-        ToolModel::setExpectedCodecChecksum(codec->mInstallName,
-                                            ToolModel::getCodecLibraryChecksum(codec->mInstallName, codec->mChecksum));
+    // (the update's archive, "<library>.in.bz2", waits beside it). A digest file beside the library is no proof:
+    // whoever can write the folder can write it too.
+    const QString folder = getCodecsFolder();
+    for (const auto &codec : codecs) {
+        const bool pending = QFileInfo::exists(folder + codec->mInstallName + PendingSuffix);
+        ToolModel::setExpectedCodecChecksum(
+                codec->mInstallName,
+                ToolModel::getCodecLibraryChecksum(codec->mInstallName + (pending ? PendingSuffix : QString()),
+                                                   codec->mChecksum));
+    }
 }
 
 void DownloadablePayloadTypeCore::installPendingUpdates(
@@ -309,16 +314,16 @@ void DownloadablePayloadTypeCore::installPendingUpdates(
             if (!digest.isEmpty() && ToolModel::computeFileChecksum(library) == digest) {
                 replaceFile(pendingDigestFile, library + DigestSuffix);
                 replaceFile(pendingVersionFile, folder + codec->mMimeType + ".txt");
-                replaceFile(library + ArchiveSuffix + PendingSuffix, library + ArchiveSuffix);
+                replaceFile(library + PendingSuffix + ArchiveSuffix, library + ArchiveSuffix);
                 qInfo().noquote() << codec->log().arg("Codec `%1` updated.").arg(codec->mMimeType);
             } else {
                 QFile::remove(pendingDigestFile);
                 QFile::remove(pendingVersionFile);
-                QFile::remove(library + ArchiveSuffix + PendingSuffix);
+                QFile::remove(library + PendingSuffix + ArchiveSuffix);
             }
         } else if (QFileInfo::exists(library + PendingSuffix)) {
             // The update was not put in place: its archive does not take the place of the one in use.
-            QFile::remove(library + ArchiveSuffix + PendingSuffix);
+            QFile::remove(library + PendingSuffix + ArchiveSuffix);
         }
         // What a codec file must be: the library of the provisioned archive, from which it is loaded.
         ToolModel::setExpectedCodecChecksum(codec->mInstallName,

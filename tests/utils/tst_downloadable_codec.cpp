@@ -165,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(mFolder + "libtest.so"), mLibrary);
     }
 
-    // An update goes beside the library in use as "<library>.in", its archive as "<library>.bz2.in": the archive a
+    // An update goes beside the library in use as "<library>.in", its archive as "<library>.in.bz2": the archive a
     // call loads the codec from stays the one of the library in use until the update is in place.
     void updateLeavesTheLibraryInUse() {
         writeFile(mFolder + "libtest.so", "old library");
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(mFolder + "H264.txt"), QByteArray("http://old.example/lib.so.bz2"));
         QCOMPARE(QString::fromUtf8(readFile(mFolder + "H264.txt.in")), codec->getDownloadUrl());
         QCOMPARE(readFile(mFolder + "libtest.so.bz2"), QByteArray("old archive"));
-        QCOMPARE(readFile(mFolder + "libtest.so.bz2.in"), mArchive);
+        QCOMPARE(readFile(mFolder + "libtest.so.in.bz2"), mArchive);
 
         // The next start puts it in place, with its archive, and records its release.
         DownloadablePayloadTypeCore::registerCodecChecksums({codec});
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(readFile(mFolder + "H264.txt")), codec->getDownloadUrl());
         QVERIFY(!QFileInfo::exists(mFolder + "H264.txt.in"));
         QCOMPARE(readFile(mFolder + "libtest.so.bz2"), mArchive);
-        QVERIFY(!QFileInfo::exists(mFolder + "libtest.so.bz2.in"));
+        QVERIFY(!QFileInfo::exists(mFolder + "libtest.so.in.bz2"));
         QCOMPARE(QString::fromUtf8(readFile(mFolder + "libtest.so.sha256")), sha256(mLibrary));
         QCOMPARE(ToolModel::getExpectedCodecChecksum("libtest.so"), sha256(mLibrary));
         QVERIFY(!codec->shouldDownloadUpdate());
@@ -220,10 +220,11 @@ private Q_SLOTS:
         DownloadablePayloadTypeCore::installPendingUpdates({codec});
         QCOMPARE(readFile(mFolder + "libtest.so"), QByteArray("old library"));
         QCOMPARE(readFile(mFolder + "libtest.so.bz2"), QByteArray("old archive"));
-        QVERIFY(!QFileInfo::exists(mFolder + "libtest.so.bz2.in"));
+        QVERIFY(!QFileInfo::exists(mFolder + "libtest.so.in.bz2"));
         QCOMPARE(readFile(mFolder + "H264.txt"), QByteArray("http://old.example/lib.so.bz2"));
-        // A codec file must be the library of the provisioned archive, the one it is loaded from.
-        QCOMPARE(ToolModel::getExpectedCodecChecksum("libtest.so"), sha256(mLibrary));
+        // A codec file must be the library of the provisioned archive, the one it is loaded from: the folder holds
+        // none now, so nothing is loaded until the update comes again.
+        QCOMPARE(ToolModel::getExpectedCodecChecksum("libtest.so"), QString());
         QVERIFY(codec->shouldDownloadUpdate());
     }
 
@@ -250,7 +251,7 @@ private Q_SLOTS:
         QTRY_COMPARE(loaded.count(), 1);
         writeFile(mFolder + "libtest.so.in", update);
         writeFile(mFolder + "libtest.so.in.sha256", sha256(update).toUtf8());
-        if (!provisionedArchive) writeFile(mFolder + "libtest.so.bz2", compressed(update + "x"));
+        if (!provisionedArchive) writeFile(mFolder + "libtest.so.in.bz2", compressed(update + "x"));
 
         DownloadablePayloadTypeCore::registerCodecChecksums({codec});
         ToolModel::updateCodecs();
