@@ -417,6 +417,9 @@ const QSet<QString> &followedByHand() {
             // Elapsed-time units and day names: tables of marked ids.
             QStringLiteral("utils/UtilsFormat.cpp: unit.id"),
             QStringLiteral("utils/UtilsFormat.cpp: dayNames[day - 1]"),
+            // The OpenID discovery reader's refusals: accounts/OpenIdReplies.cpp marks each with
+            // QT_TRANSLATE_NOOP("OIDCModel", ...).
+            QStringLiteral("accounts/OIDCModel.cpp: discovery.errorKey"),
     };
     return listed;
 }
