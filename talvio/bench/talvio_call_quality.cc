@@ -1,0 +1,1014 @@
+// Call quality of the SIP core beside baresip (run by hand as root, not a test): two agents of each product in a call
+// through a sound server and a network path this program makes, a known signal each way, the sound received compared
+// with the sound sent frame by frame.
+//
+// The path: two network namespaces, tcq<pid>a (198.18.0.1) and tcq<pid>b (198.18.0.2), joined by a vde hub and a
+// vde wirefilter (delay and jitter both ways); nftables drops a share of the RTP each side sends (SIP is spared) and
+// counts the packets. The sound: a PulseAudio server of this program's own with four null sinks, micA, micB (what each
+// agent hears, through the sources micA_in, micB_in) and spkA, spkB (what each agent plays). The agents reach them by
+// ALSA devices (the pulse plug-in: the same for both products), or the SIP core by its own PulseAudio driver. This
+// program plays the signals into micA and micB and records spkA and spkB and the sinks' own monitors (the reference
+// of the time each signal went in).
+//
+// The signals, at 48 kHz:
+// - A to B, multi-tone: each 20 ms frame holds 3 of 8 steady tones (430 to 3,090 Hz, 380 Hz apart; 1 ms ramps where a
+//   tone starts or stops). A received frame is close when its 3 tones are within 6 dB of the level sent and the 5
+//   others at least 15 dB below it (each frame's middle 15 ms, Hann window). Figures: the share of frames close, the
+//   90th percentile of the tones' level deviation, the 10th percentile of how far below the absent tones stay, and the
+//   longest run of frames not close.
+// - B to A, speech (espeak-ng): the log-spectral distance of each 20 ms frame where speech is (18 bands, 100 to
+//   3,800 Hz, so that narrowband codecs are judged on their own band), its mean in dB.
+// The received sound is aligned with the sent one by cross-correlation, block by block (0.5 s), so that a jitter
+// buffer that grows or shrinks is followed; mouth-to-ear is the median delay of the blocks less the delay of the
+// sink's own monitor. Packets per second are counted while the microphones are silent (the 3 s before the signals)
+// and while the signals play.
+//
+//   talvio_call_quality [--cpus 6-9] [--seconds 15] [--codecs opus,PCMU] [--conditions 0,5,15,jitter]
+//                       [--products talvio,talvio-pulse,baresip] [--before OTHER_BUILD/talvio_call_quality]
+//                       [--keep]
+// --before runs the agents of another build of this program as the product "before" (a change measured side by
+// side with what it changes, in one run). Every process of the run is pinned to the CPUs of --cpus.
+#include "media/audio_file.hh"
+#include "media/pulse_audio.hh"
+#include "media/resampler.hh"
+#include "talvio/talvio.hh"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <numeric>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int Rate = 48000;
+constexpr int FrameSamples = Rate / 50;
+constexpr int ToneCount = 8;
+constexpr double ToneLow = 430.0, ToneStep = 380.0;
+constexpr double ToneAmplitude = 0.14; // of full scale, each tone
+constexpr double LeadSeconds = 3.0;    // silent microphones before the signals
+constexpr double TailSeconds = 1.5;
+constexpr const char *AddressA = "198.18.0.1";
+constexpr const char *AddressB = "198.18.0.2";
+
+double toneFrequency(int k) { return ToneLow + ToneStep * k; }
+
+std::string gDir;
+bool gKeep = false, gVerbose = false;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Processes
+
+struct Child {
+    pid_t pid = -1;
+    int in = -1;
+    int out = -1;
+    std::string buffer;
+};
+
+Child spawn(const std::vector<std::string> &arguments, const std::string &logFile, bool pipeOut) {
+    int toChild[2], fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return {};
+    Child child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        dup2(toChild[0], 0);
+        const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        dup2(pipeOut ? fromChild[1] : log, 1);
+        dup2(log, 2);
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        std::vector<char *> argv;
+        for (const auto &a : arguments)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    child.in = toChild[1];
+    child.out = fromChild[0];
+    return child;
+}
+
+// The next line of the child's output that holds the text, within the time; "" when none.
+std::string waitLine(Child &child, const std::string &text, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        size_t end;
+        while ((end = child.buffer.find('\n')) != std::string::npos) {
+            std::string line = child.buffer.substr(0, end);
+            child.buffer.erase(0, end + 1);
+            if (line.find(text) != std::string::npos) return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return {};
+        pollfd p{child.out, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        char data[4096];
+        const ssize_t n = ::read(child.out, data, sizeof data);
+        if (n <= 0) return {};
+        child.buffer.append(data, static_cast<size_t>(n));
+    }
+}
+
+void finish(Child &child, bool terminate) {
+    if (child.pid <= 0) return;
+    if (child.in >= 0) ::close(child.in);
+    child.in = -1;
+    if (terminate) kill(child.pid, SIGTERM);
+    for (int i = 0; i < 100 && child.pid > 0; ++i) {
+        if (waitpid(child.pid, nullptr, WNOHANG) == child.pid) child.pid = -1;
+        if (child.pid > 0) usleep(50000);
+    }
+    if (child.pid > 0) {
+        kill(child.pid, SIGKILL);
+        waitpid(child.pid, nullptr, 0);
+        child.pid = -1;
+    }
+    if (child.out >= 0) ::close(child.out);
+    child.out = -1;
+}
+
+// Runs a command and gives its output; the exit status in status.
+std::string run(const std::string &command, int *status = nullptr) {
+    std::string out;
+    FILE *pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return out;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe))
+        out += line;
+    const int rc = ::pclose(pipe);
+    if (status) *status = rc;
+    return out;
+}
+
+bool must(const std::string &command) {
+    int status = 0;
+    const std::string out = run(command, &status);
+    if (status != 0) std::fprintf(stderr, "failed: %s\n%s", command.c_str(), out.c_str());
+    return status == 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The path: namespaces, the hub and the wire filter, the losses.
+
+struct Network {
+    std::string a, b, tapA, tapB;
+    std::string pidFile;
+    Child filter;
+    bool made = false;
+
+    bool make() {
+        const std::string tag = std::to_string(getpid());
+        a = "tcq" + tag + "a";
+        b = "tcq" + tag + "b";
+        tapA = "tq" + tag + "a";
+        tapB = "tq" + tag + "b";
+        pidFile = gDir + "/hub.pid";
+        if (!must("ip netns add " + a) || !must("ip netns add " + b)) return false;
+        made = true;
+        if (!must("ip netns exec " + a + " ip link set lo up") || !must("ip netns exec " + b + " ip link set lo up"))
+            return false;
+        if (!must("ip netns exec " + a + " vde_switch --daemon --hub --tap " + tapA + " --sock " + gDir +
+                  "/hub --pidfile " + pidFile + " </dev/null >>" + gDir + "/hub.txt"))
+            return false;
+        if (!must("ip netns exec " + a + " ip addr add " + AddressA + "/24 dev " + tapA) ||
+            !must("ip netns exec " + a + " ip link set " + tapA + " up"))
+            return false;
+        return true;
+    }
+
+    // The wire filter, started again for each condition (its tap goes with it): delay and jitter in ms, both ways.
+    bool setDelay(int delayMs, int jitterMs) {
+        finish(filter, true);
+        std::vector<std::string> command = {"ip", "netns", "exec", b, "wirefilter", "-v", gDir + "/hub:tap://" + tapB};
+        if (delayMs > 0) {
+            command.push_back("-d");
+            command.push_back(std::to_string(delayMs) + (jitterMs > 0 ? "+" + std::to_string(jitterMs) : ""));
+        }
+        filter = spawn(command, gDir + "/wirefilter.txt", false);
+        for (int i = 0; i < 100; ++i) {
+            int status = 0;
+            run("ip netns exec " + b + " ip link show " + tapB, &status);
+            if (status == 0) break;
+            usleep(50000);
+        }
+        return must("ip netns exec " + b + " ip addr add " + AddressB + "/24 dev " + tapB) &&
+               must("ip netns exec " + b + " ip link set " + tapB + " up");
+    }
+
+    // Drops the share (per thousand) of the UDP each side sends, SIP's port 5060 spared; counts what is sent.
+    bool setLoss(int perThousand) {
+        for (const auto &ns : {a, b}) {
+            run("ip netns exec " + ns + " nft delete table inet tcq");
+            const std::string rtp = "udp sport != 5060 udp dport != 5060";
+            const std::string rules = "table inet tcq {\n chain out {\n  type filter hook output priority 0;\n  " +
+                                      rtp + " counter\n  " + rtp + " numgen random mod 1000 < " +
+                                      std::to_string(perThousand) + " drop\n }\n}";
+            std::ofstream(gDir + "/rules.nft") << rules << "\n";
+            if (!must("ip netns exec " + ns + " nft -f " + gDir + "/rules.nft")) return false;
+        }
+        return true;
+    }
+
+    // UDP packets (RTP and RTCP) sent so far by the side's namespace.
+    long sent(const std::string &ns) {
+        const std::string text = run("ip netns exec " + ns + " nft list chain inet tcq out");
+        const auto at = text.find("packets ");
+        return at == std::string::npos ? -1 : std::atol(text.c_str() + at + 8);
+    }
+
+    void remove() {
+        finish(filter, true);
+        std::ifstream pid(pidFile);
+        long hub = 0;
+        if (pid >> hub && hub > 0) kill(static_cast<pid_t>(hub), SIGTERM);
+        if (made) {
+            run("ip netns delete " + a);
+            run("ip netns delete " + b);
+        }
+        made = false;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// The sound server
+
+struct SoundServer {
+    Child server;
+    std::string socket;
+
+    bool start() {
+        const std::string folder = gDir + "/pulse";
+        mkdir(folder.c_str(), 0700);
+        socket = folder + "/native";
+        setenv("HOME", gDir.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        std::vector<std::string> command = {"pulseaudio",
+                                            "-n",
+                                            "--daemonize=no",
+                                            "--exit-idle-time=-1",
+                                            "--disable-shm=true",
+                                            "--use-pid-file=false",
+                                            "--system=false",
+                                            "-L",
+                                            "module-native-protocol-unix auth-anonymous=1 socket=" + socket};
+        for (const char *side : {"A", "B"}) {
+            for (const char *sink : {"mic", "spk"}) {
+                command.push_back("-L");
+                command.push_back(std::string("module-null-sink rate=48000 channels=1 sink_name=") + sink + side);
+            }
+            command.push_back("-L");
+            command.push_back(std::string("module-remap-source source_name=mic") + side + "_in master=mic" + side +
+                              ".monitor");
+        }
+        server = spawn(command, gDir + "/pulse.txt", false);
+        for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i)
+            usleep(50000);
+        if (access(socket.c_str(), F_OK) != 0) return false;
+        setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+        // The ALSA devices of both products: the pulse plug-in on the same sinks and sources.
+        std::ofstream asound(gDir + "/.asoundrc");
+        for (const char *side : {"A", "B"})
+            asound << "pcm.benchmic" << side << " { type pulse device \"mic" << side << "_in\" hint { show on "
+                   << "description \"bench microphone " << side << "\" } }\n"
+                   << "pcm.benchspk" << side << " { type pulse device \"spk" << side << "\" hint { show on "
+                   << "description \"bench speaker " << side << "\" } }\n";
+        return static_cast<bool>(asound);
+    }
+    void stop() { finish(server, true); }
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// The SIP core's agent: one core in its namespace, its devices by the beginning of their identifiers; the caller
+// calls once, both print RUNNING when the call's streams run and STOPPED when their input closes.
+
+struct AgentListener : talvio::CoreListener {
+    std::shared_ptr<talvio::Call> call;
+    bool running = false;
+    void onCallStateChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &c,
+                            talvio::Call::State state, const std::string &) override {
+        if (state == talvio::Call::State::IncomingReceived) {
+            call = c;
+            c->acceptWithParams(core->createCallParams(c));
+        }
+        if (state == talvio::Call::State::StreamsRunning && !running) {
+            running = true;
+            std::printf("RUNNING\n");
+            std::fflush(stdout);
+        }
+    }
+};
+
+int runAgent(const std::string &address, const std::string &codec, const std::string &capture,
+             const std::string &playback, const std::string &target, const std::string &dir) {
+    mkdir(dir.c_str(), 0700);
+    talvio::Factory::get()->setDataDir(dir);
+    {
+        std::ofstream rc(dir + "/rc");
+        rc << "[sip]\nbind_address=" << address << "\nsip_port=5060\nsip_tcp_port=0\n[storage]\nuri=" << dir
+           << "/db\n";
+    }
+    auto core = talvio::Factory::get()->createCore(dir + "/rc", "", nullptr);
+    auto listener = std::make_shared<AgentListener>();
+    core->addListener(listener);
+    if (core->start() != 0) return 1;
+    bool haveCapture = false, havePlayback = false;
+    for (const auto &d : core->getExtendedAudioDevices()) {
+        if (!haveCapture && d->getId().rfind(capture, 0) == 0 &&
+            d->hasCapability(talvio::AudioDevice::Capabilities::CapabilityRecord)) {
+            core->setInputAudioDevice(d);
+            haveCapture = true;
+        }
+        if (!havePlayback && d->getId().rfind(playback, 0) == 0 &&
+            d->hasCapability(talvio::AudioDevice::Capabilities::CapabilityPlay)) {
+            core->setOutputAudioDevice(d);
+            havePlayback = true;
+        }
+    }
+    if (!haveCapture || !havePlayback) {
+        std::fprintf(stderr, "agent: no device %s or %s\n", capture.c_str(), playback.c_str());
+        return 3;
+    }
+    for (const auto &pt : core->getAudioPayloadTypes())
+        pt->enable(pt->getMimeType() == codec || pt->getMimeType() == "telephone-event");
+    for (const auto &pt : core->getVideoPayloadTypes())
+        pt->enable(false);
+    if (!target.empty()) listener->call = core->inviteAddressWithParams(talvio::Address::parse(target),
+                                                                        core->createCallParams(nullptr));
+    std::printf("READY\n");
+    std::fflush(stdout);
+    for (;;) {
+        pollfd p[2] = {{0, POLLIN, 0}, {core->getWakeupFd(), POLLIN, 0}};
+        ::poll(p, 2, 20);
+        if (p[0].revents & (POLLIN | POLLHUP)) break;
+        core->iterate();
+    }
+    if (listener->call) {
+        const auto stats = listener->call->getAudioStats();
+        if (stats)
+            std::fprintf(stderr, "agent: jitter buffer %.0f ms, late %lu\n", stats->getJitterBufferSizeMs(),
+                         static_cast<unsigned long>(stats->getLatePacketsCumulativeNumber()));
+    }
+    core->terminateAllCalls();
+    core->stop();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Signals
+
+struct Signals {
+    std::vector<int16_t> tones;              // the multi-tone signal
+    std::vector<std::array<bool, 8>> onsets; // its tones, frame by frame
+    std::vector<int16_t> speech;
+};
+
+Signals makeSignals(double seconds) {
+    Signals s;
+    const int frames = static_cast<int>(seconds * 50);
+    std::mt19937 random(58);
+    s.onsets.resize(static_cast<size_t>(frames));
+    for (auto &frame : s.onsets) {
+        frame.fill(false);
+        std::array<int, ToneCount> order;
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        for (int k = 0; k < 3; ++k)
+            frame[static_cast<size_t>(order[static_cast<size_t>(k)])] = true;
+    }
+    s.tones.assign(static_cast<size_t>(frames) * FrameSamples, 0);
+    const int ramp = Rate / 1000;
+    for (int k = 0; k < ToneCount; ++k) {
+        const double w = 2 * M_PI * toneFrequency(k) / Rate;
+        for (int f = 0; f < frames; ++f) {
+            if (!s.onsets[static_cast<size_t>(f)][static_cast<size_t>(k)]) continue;
+            const bool before = f > 0 && s.onsets[static_cast<size_t>(f - 1)][static_cast<size_t>(k)];
+            const bool after = f + 1 < frames && s.onsets[static_cast<size_t>(f + 1)][static_cast<size_t>(k)];
+            for (int i = 0; i < FrameSamples; ++i) {
+                double gain = 1.0;
+                if (!before && i < ramp) gain = 0.5 - 0.5 * std::cos(M_PI * i / ramp);
+                if (!after && i >= FrameSamples - ramp) gain = 0.5 - 0.5 * std::cos(M_PI * (FrameSamples - i) / ramp);
+                const long n = static_cast<long>(f) * FrameSamples + i;
+                s.tones[static_cast<size_t>(n)] += static_cast<int16_t>(
+                        std::lround(32767.0 * ToneAmplitude * gain * std::sin(w * static_cast<double>(n))));
+            }
+        }
+    }
+    // Speech: espeak-ng's voice, at 48 kHz, as long as the tones, at about -20 dBFS.
+    const std::string text = "The quick brown fox jumps over the lazy dog. A call is good when the voice that comes "
+                             "out sounds like the voice that went in. Please leave a message after the tone, and "
+                             "we will call you back as soon as we can. Seven, eight, nine, zero.";
+    const std::string wav = gDir + "/speech.wav";
+    talvio::PcmData data;
+    std::string error;
+    if (!must("espeak-ng -w " + wav + " \"" + text + "\"") || !talvio::readSoundFile(wav, data, error)) {
+        std::fprintf(stderr, "no speech: %s\n", error.c_str());
+        return s;
+    }
+    std::vector<int16_t> mono(static_cast<size_t>(data.frames()));
+    for (long i = 0; i < data.frames(); ++i)
+        mono[static_cast<size_t>(i)] = data.samples[static_cast<size_t>(i * data.channels)];
+    talvio::Resampler resampler;
+    resampler.setRates(data.rate, Rate);
+    std::vector<int16_t> speech;
+    resampler.process(mono.data(), mono.size(), speech);
+    double peak = 1;
+    for (auto v : speech)
+        peak = std::max(peak, std::abs(static_cast<double>(v)));
+    while (s.speech.size() < s.tones.size())
+        for (auto v : speech)
+            s.speech.push_back(static_cast<int16_t>(std::lround(v * 0.5 * 32767.0 / peak)));
+    s.speech.resize(s.tones.size());
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Measures
+
+// Decimated to 8 kHz by averaging (enough for finding the delay).
+std::vector<float> decimate(const std::vector<int16_t> &in, size_t from, size_t count) {
+    std::vector<float> out;
+    out.reserve(count / 6 + 1);
+    for (size_t i = from; i + 6 <= from + count && i + 6 <= in.size(); i += 6) {
+        float sum = 0;
+        for (size_t j = 0; j < 6; ++j)
+            sum += in[i + j];
+        out.push_back(sum / 6);
+    }
+    return out;
+}
+
+// The lag (in 8 kHz samples, from lagLow to lagHigh) at which y matches x best, and the normalised correlation.
+std::pair<long, double> bestLag(const std::vector<float> &x, const std::vector<float> &y, long xAt, long count,
+                                long lagLow, long lagHigh) {
+    double xx = 0;
+    for (long i = 0; i < count; ++i)
+        xx += static_cast<double>(x[static_cast<size_t>(xAt + i)]) * x[static_cast<size_t>(xAt + i)];
+    long best = lagLow;
+    double bestScore = -2;
+    for (long lag = lagLow; lag <= lagHigh; ++lag) {
+        const long yAt = xAt + lag;
+        if (yAt < 0 || yAt + count > static_cast<long>(y.size())) continue;
+        double xy = 0, yy = 0;
+        const float *px = x.data() + xAt, *py = y.data() + yAt;
+        for (long i = 0; i < count; ++i) {
+            xy += static_cast<double>(px[i]) * py[i];
+            yy += static_cast<double>(py[i]) * py[i];
+        }
+        const double score = xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0;
+        if (score > bestScore) {
+            bestScore = score;
+            best = lag;
+        }
+    }
+    return {best, bestScore};
+}
+
+// The delay of each 0.5 s block of the sent signal (placed at sentAt in a timeline of the recording), in 48 kHz
+// samples; blocks without a clear match keep the delay of the block before.
+std::vector<long> blockDelays(const std::vector<int16_t> &sent, const std::vector<int16_t> &recorded, long sentAt) {
+    std::vector<int16_t> placed(static_cast<size_t>(sentAt), 0);
+    placed.insert(placed.end(), sent.begin(), sent.end());
+    const auto x = decimate(placed, 0, placed.size());
+    const auto y = decimate(recorded, 0, recorded.size());
+    const long block = 4000;
+    const long first = sentAt / 6;
+    // The whole delay first, over the first 4 s, within 1.5 s.
+    const long span = std::min<long>(32000, static_cast<long>(x.size()) - first);
+    auto [whole, score] = bestLag(x, y, first, span, 0, 12000);
+    std::vector<long> out;
+    long last = whole;
+    for (long at = first; at + block <= static_cast<long>(x.size()); at += block) {
+        auto [lag, blockScore] = bestLag(x, y, at, block, std::max(0L, last - 800), last + 800);
+        if (blockScore > 0.3) last = lag;
+        out.push_back(last * 6);
+    }
+    (void)score;
+    return out;
+}
+
+// Amplitude of a frequency over a Hann-windowed span (Goertzel), relative to full scale for a sine.
+double toneLevel(const int16_t *samples, int count, double frequency) {
+    const double w = 2 * M_PI * frequency / Rate;
+    const double c = 2 * std::cos(w);
+    double s1 = 0, s2 = 0, windowSum = 0;
+    for (int i = 0; i < count; ++i) {
+        const double h = 0.5 - 0.5 * std::cos(2 * M_PI * (i + 0.5) / count);
+        windowSum += h;
+        const double s0 = samples[i] / 32768.0 * h + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
+    return 2 * std::sqrt(std::max(0.0, power)) / windowSum;
+}
+
+double dB(double amplitude) { return 20 * std::log10(std::max(amplitude, 1e-9)); }
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) return NAN;
+    std::sort(values.begin(), values.end());
+    const size_t rank = static_cast<size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::min(values.size() - 1, rank > 0 ? rank - 1 : 0)];
+}
+
+struct ToneFigures {
+    double closePercent = NAN, deviationP90 = NAN, leakageP10 = NAN, longestGapMs = NAN;
+};
+
+ToneFigures judgeTones(const Signals &signals, const std::vector<int16_t> &recorded, long sentAt,
+                       const std::vector<long> &delays) {
+    ToneFigures out;
+    const int frames = static_cast<int>(signals.onsets.size());
+    const int from = FrameSamples / 8, count = FrameSamples * 3 / 4; // the middle 15 ms
+    std::vector<double> deviations, leakages;
+    int close = 0, run = 0, longest = 0, judged = 0;
+    for (int f = 0; f < frames; ++f) {
+        const size_t blockIndex = std::min(delays.size() - 1, static_cast<size_t>(f / 25));
+        const long at = sentAt + static_cast<long>(f) * FrameSamples + from + delays[blockIndex];
+        if (at < 0 || at + count > static_cast<long>(recorded.size())) continue;
+        ++judged;
+        bool ok = true;
+        double sentLevel = 0;
+        for (int k = 0; k < ToneCount; ++k)
+            if (signals.onsets[static_cast<size_t>(f)][static_cast<size_t>(k)])
+                sentLevel = std::max(sentLevel, dB(toneLevel(signals.tones.data() + static_cast<long>(f) *
+                                                                                        FrameSamples + from,
+                                                             count, toneFrequency(k))));
+        for (int k = 0; k < ToneCount; ++k) {
+            const double level = dB(toneLevel(recorded.data() + at, count, toneFrequency(k)));
+            if (signals.onsets[static_cast<size_t>(f)][static_cast<size_t>(k)]) {
+                const double sent = dB(toneLevel(signals.tones.data() + static_cast<long>(f) * FrameSamples + from,
+                                                 count, toneFrequency(k)));
+                const double deviation = std::abs(level - sent);
+                deviations.push_back(deviation);
+                ok = ok && deviation <= 6.0;
+            } else {
+                const double below = sentLevel - level;
+                leakages.push_back(below);
+                ok = ok && below >= 15.0;
+            }
+        }
+        if (ok) {
+            ++close;
+            run = 0;
+        } else {
+            longest = std::max(longest, ++run);
+        }
+    }
+    if (judged == 0) return out;
+    out.closePercent = 100.0 * close / judged;
+    out.deviationP90 = percentile(deviations, 0.9);
+    out.leakageP10 = percentile(leakages, 0.1);
+    out.longestGapMs = longest * 20.0;
+    return out;
+}
+
+// Band powers of a 20 ms frame (18 bands from 100 to 3,800 Hz, spaced evenly on a logarithmic scale).
+std::array<double, 18> bandPowers(const int16_t *samples) {
+    std::array<double, 18> bands{};
+    const double low = 100, high = 3800;
+    for (int bin = 2; bin <= 76; ++bin) { // 50 Hz bins
+        const double frequency = bin * 50.0;
+        double re = 0, im = 0;
+        for (int i = 0; i < FrameSamples; ++i) {
+            const double h = 0.5 - 0.5 * std::cos(2 * M_PI * (i + 0.5) / FrameSamples);
+            const double v = samples[i] * h;
+            re += v * std::cos(2 * M_PI * bin * i / FrameSamples);
+            im -= v * std::sin(2 * M_PI * bin * i / FrameSamples);
+        }
+        const int band = std::clamp(
+                static_cast<int>(std::log(frequency / low) / std::log(high / low) * 18.0), 0, 17);
+        bands[static_cast<size_t>(band)] += re * re + im * im;
+    }
+    return bands;
+}
+
+// The mean log-spectral distance in dB over the frames where speech is (within 35 dB of the loudest frame).
+double judgeSpeech(const std::vector<int16_t> &sent, const std::vector<int16_t> &recorded, long sentAt,
+                   const std::vector<long> &delays) {
+    const int frames = static_cast<int>(sent.size() / FrameSamples);
+    std::vector<std::array<double, 18>> sentBands(static_cast<size_t>(frames));
+    std::vector<double> energy(static_cast<size_t>(frames));
+    double loudest = 0, loudestBand = 0;
+    for (int f = 0; f < frames; ++f) {
+        sentBands[static_cast<size_t>(f)] = bandPowers(sent.data() + static_cast<long>(f) * FrameSamples);
+        for (double p : sentBands[static_cast<size_t>(f)]) {
+            energy[static_cast<size_t>(f)] += p;
+            loudestBand = std::max(loudestBand, p);
+        }
+        loudest = std::max(loudest, energy[static_cast<size_t>(f)]);
+    }
+    const double floor = loudestBand * 1e-5; // 50 dB below the loudest band
+    double sum = 0;
+    int counted = 0;
+    for (int f = 0; f < frames; ++f) {
+        if (energy[static_cast<size_t>(f)] < loudest * std::pow(10.0, -3.5)) continue;
+        const size_t blockIndex = std::min(delays.size() - 1, static_cast<size_t>(f / 25));
+        const long at = sentAt + static_cast<long>(f) * FrameSamples + delays[blockIndex];
+        if (at < 0 || at + FrameSamples > static_cast<long>(recorded.size())) continue;
+        const auto got = bandPowers(recorded.data() + at);
+        double squares = 0;
+        for (size_t b = 0; b < 18; ++b) {
+            const double d = 10 * std::log10((got[b] + floor) / (sentBands[static_cast<size_t>(f)][b] + floor));
+            squares += d * d;
+        }
+        sum += std::sqrt(squares / 18);
+        ++counted;
+    }
+    return counted > 0 ? sum / counted : NAN;
+}
+
+double median(std::vector<long> values) {
+    if (values.empty()) return NAN;
+    std::sort(values.begin(), values.end());
+    return static_cast<double>(values[values.size() / 2]);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// One call
+
+struct Product {
+    std::string name;
+    std::string program; // this program (or another build of it) for the SIP core; empty for baresip
+    bool pulse = false;  // the SIP core's own PulseAudio driver instead of ALSA
+};
+
+struct Condition {
+    std::string name;
+    int lossPerThousand = 0, delayMs = 0, jitterMs = 0;
+};
+
+struct CallFigures {
+    bool ok = false;
+    ToneFigures tones;
+    double speechDistance = NAN;
+    double mouthToEarMs = NAN;
+    double silentPps = NAN, soundPps = NAN; // packets a second one side sent (A)
+};
+
+// A recording of a sink's monitor, from the moment the run starts, for the seconds given.
+struct Recording {
+    std::string source;
+    std::vector<int16_t> samples;
+    Clock::time_point started;
+    std::string error;
+};
+
+void record(Recording &r, std::atomic<bool> &go, long frames) {
+    auto stream = talvio::openPulseStream(r.source, false, Rate, 1, false, r.error);
+    if (!stream) return;
+    r.samples.resize(static_cast<size_t>(frames));
+    auto drain = [&] {
+        while (stream->read(r.samples.data(), FrameSamples) > 0) {
+        }
+    };
+    while (!go) {
+        drain();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    // What the stream queued while it waited goes: the recording starts now.
+    drain();
+    r.started = Clock::now();
+    long done = 0;
+    while (done < frames) {
+        const long n = stream->read(r.samples.data() + done, std::min<long>(FrameSamples, frames - done));
+        if (n < 0) break;
+        if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        done += n;
+    }
+    r.samples.resize(static_cast<size_t>(done));
+}
+
+void play(const std::string &sink, const std::vector<int16_t> &samples, std::atomic<bool> &go,
+          Clock::time_point &started, std::string &error) {
+    auto stream = talvio::openPulseStream(sink, true, Rate, 1, true, error);
+    if (!stream) return;
+    while (!go)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    started = Clock::now();
+    for (size_t at = 0; at < samples.size(); at += FrameSamples) {
+        const long n = static_cast<long>(std::min<size_t>(FrameSamples, samples.size() - at));
+        if (stream->write(samples.data() + at, n) <= 0) break;
+    }
+}
+
+std::vector<std::string> baresipAgent(const std::string &dir, const std::string &address, const std::string &side,
+                                      const std::string &codec, const std::string &target) {
+    mkdir(dir.c_str(), 0700);
+    std::ofstream config(dir + "/config");
+    config << "poll_method epoll\nsip_listen " << address << ":5060\n"
+           << "audio_player alsa,benchspk" << side << "\naudio_source alsa,benchmic" << side << "\n"
+           << "module_path /usr/lib/baresip/modules\n"
+           << "module g711.so\nmodule opus.so\nmodule alsa.so\nmodule_app account.so\nmodule_app menu.so\n";
+    std::ofstream accounts(dir + "/accounts");
+    accounts << "<sip:bench@" << address << ">;regint=0;answermode=auto;audio_codecs="
+             << (codec == "opus" ? "opus/48000/2" : "PCMU") << "\n";
+    std::vector<std::string> command = {"baresip", "-f", dir};
+    if (!target.empty()) {
+        command.push_back("-e");
+        command.push_back("/dial " + target);
+    }
+    return command;
+}
+
+CallFigures runCall(const Product &product, const std::string &codec, const Signals &signals, Network &net,
+                    int index) {
+    CallFigures out;
+    const std::string tag = std::to_string(index);
+    const std::string target = std::string("sip:bench@") + AddressB + ":5060";
+    std::vector<std::string> callee, caller;
+    const bool ours = !product.program.empty();
+    if (ours) {
+        const std::string mic = product.pulse ? "PulseAudio: mic" : "ALSA: benchmic";
+        const std::string spk = product.pulse ? "PulseAudio: spk" : "ALSA: benchspk";
+        callee = {"ip",    "netns",       "exec",      net.b, product.program, "--agent", AddressB, codec,
+                  mic + "B", spk + "B", "",         gDir + "/agent-b" + tag};
+        caller = {"ip",    "netns",       "exec",      net.a,  product.program, "--agent",
+                  AddressA, codec,        mic + "A", spk + "A", target,       gDir + "/agent-a" + tag};
+    } else {
+        auto b = baresipAgent(gDir + "/baresip-b" + tag, AddressB, "B", codec, "");
+        auto a = baresipAgent(gDir + "/baresip-a" + tag, AddressA, "A", codec, target);
+        callee = {"ip", "netns", "exec", net.b};
+        callee.insert(callee.end(), b.begin(), b.end());
+        caller = {"ip", "netns", "exec", net.a};
+        caller.insert(caller.end(), a.begin(), a.end());
+    }
+    const std::string log = gDir + "/call" + tag + ".txt";
+    Child b = spawn(callee, log, true);
+    if (ours && waitLine(b, "READY", 15000).empty()) {
+        finish(b, true);
+        std::fprintf(stderr, "the callee did not start (see %s)\n", log.c_str());
+        return out;
+    }
+    if (!ours) usleep(500000);
+    Child a = spawn(caller, log, true);
+    const bool running = !waitLine(a, ours ? "RUNNING" : "established", 15000).empty();
+    if (!running) {
+        std::fprintf(stderr, "no call (see %s)\n", log.c_str());
+        finish(a, !ours);
+        finish(b, !ours);
+        return out;
+    }
+    usleep(300000);
+    // The signals, after the silent lead; the recordings from the start of the lead to the end of the tail.
+    const long lead = static_cast<long>(LeadSeconds * Rate);
+    const long total = lead + static_cast<long>(signals.tones.size()) + static_cast<long>(TailSeconds * Rate);
+    std::vector<int16_t> toA(static_cast<size_t>(lead), 0), toB(static_cast<size_t>(lead), 0);
+    toA.insert(toA.end(), signals.tones.begin(), signals.tones.end());
+    toB.insert(toB.end(), signals.speech.begin(), signals.speech.end());
+    std::atomic<bool> go{false};
+    Recording heardB{"spkB.monitor"}, heardA{"spkA.monitor"}, wentA{"micA.monitor"}, wentB{"micB.monitor"};
+    Clock::time_point playedA, playedB;
+    std::string errorA, errorB;
+    std::vector<std::thread> threads;
+    for (Recording *r : {&heardB, &heardA, &wentA, &wentB})
+        threads.emplace_back([r, &go, total] { record(*r, go, total); });
+    threads.emplace_back([&] { play("micA", toA, go, playedA, errorA); });
+    threads.emplace_back([&] { play("micB", toB, go, playedB, errorB); });
+    usleep(500000);
+    const long sentBefore = net.sent(net.a);
+    go = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(LeadSeconds * 1000) - 500));
+    const long sentSilent = net.sent(net.a);
+    const auto silentSpan = LeadSeconds - 0.5;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const long soundFrom = net.sent(net.a);
+    const auto soundStart = Clock::now();
+    for (auto &t : threads)
+        t.join();
+    const long soundTo = net.sent(net.a);
+    const double soundSpan = std::chrono::duration<double>(Clock::now() - soundStart).count();
+    finish(a, !ours);
+    finish(b, !ours);
+    for (const Recording *r : {&heardB, &heardA, &wentA, &wentB})
+        if (!r->error.empty() || r->samples.size() < static_cast<size_t>(total / 2)) {
+            std::fprintf(stderr, "recording %s failed: %s\n", r->source.c_str(), r->error.c_str());
+            return out;
+        }
+    out.ok = true;
+    out.silentPps = (sentSilent - sentBefore) / silentSpan;
+    out.soundPps = (soundTo - soundFrom) / std::max(0.1, soundSpan);
+    // Each recording on the time line of its own start: the sink's monitor tells when each signal went in.
+    auto shift = [](const Recording &r, const Recording &reference) {
+        return static_cast<long>(std::chrono::duration<double>(r.started - reference.started).count() * Rate);
+    };
+    const auto toneDelays = blockDelays(signals.tones, heardB.samples, lead);
+    const auto toneReference = blockDelays(signals.tones, wentA.samples, lead);
+    const auto speechDelays = blockDelays(signals.speech, heardA.samples, lead);
+    if (toneDelays.empty() || speechDelays.empty() || toneReference.empty()) return out;
+    if (gKeep)
+        for (const Recording *r : {&heardB, &heardA, &wentA, &wentB}) {
+            talvio::SoundFileWriter writer;
+            if (writer.open(gDir + "/call" + tag + "-" + r->source + ".wav", talvio::SoundFileWriter::Format::Wav,
+                            Rate, 1))
+                writer.write(r->samples.data(), static_cast<long>(r->samples.size()));
+        }
+    if (gVerbose) {
+        std::fprintf(stderr, "call %d: delays of the tones' blocks (ms):", index);
+        for (long d : toneDelays)
+            std::fprintf(stderr, " %ld", d * 1000 / Rate);
+        std::fprintf(stderr, "\ncall %d: delays of the speech's blocks (ms):", index);
+        for (long d : speechDelays)
+            std::fprintf(stderr, " %ld", d * 1000 / Rate);
+        std::fprintf(stderr, "\n");
+    }
+    out.tones = judgeTones(signals, heardB.samples, lead, toneDelays);
+    out.speechDistance = judgeSpeech(signals.speech, heardA.samples, lead, speechDelays);
+    out.mouthToEarMs =
+            (median(toneDelays) + shift(heardB, wentA) - median(toneReference)) * 1000.0 / Rate;
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+std::vector<std::string> split(const std::string &text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string item; std::getline(in, item, ',');)
+        if (!item.empty()) out.push_back(item);
+    return out;
+}
+
+bool pinTo(const std::string &cpus) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const auto &part : split(cpus)) {
+        const auto dash = part.find('-');
+        const int from = std::atoi(part.c_str());
+        const int to = dash == std::string::npos ? from : std::atoi(part.c_str() + dash + 1);
+        for (int c = from; c <= to; ++c)
+            CPU_SET(c, &set);
+    }
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+std::string figure(double v, const char *format) {
+    if (std::isnan(v)) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+void printRow(const std::string &product, const std::string &codec, const std::string &condition,
+              const CallFigures &f) {
+    std::printf("%-13s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s\n", product.c_str(), codec.c_str(),
+                condition.c_str(), figure(f.tones.closePercent, "%.1f").c_str(),
+                figure(f.tones.deviationP90, "%.1f").c_str(), figure(f.tones.leakageP10, "%.1f").c_str(),
+                figure(f.tones.longestGapMs, "%.0f").c_str(), figure(f.speechDistance, "%.2f").c_str(),
+                figure(f.mouthToEarMs, "%.0f").c_str(), figure(f.silentPps, "%.0f").c_str(),
+                figure(f.soundPps, "%.0f").c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    signal(SIGPIPE, SIG_IGN);
+    if (argc >= 8 && std::string(argv[1]) == "--agent")
+        return runAgent(argv[2], argv[3], argv[4], argv[5], argv[6], argv[7]);
+    std::string cpus = "6-9", before;
+    double seconds = 15;
+    std::vector<std::string> codecs = {"opus", "PCMU"}, conditionNames = {"0", "5", "15", "jitter"},
+                             productNames = {"talvio", "talvio-pulse", "baresip"};
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool value = i + 1 < argc;
+        if (a == "--cpus" && value)
+            cpus = argv[++i];
+        else if (a == "--seconds" && value)
+            seconds = std::atof(argv[++i]);
+        else if (a == "--codecs" && value)
+            codecs = split(argv[++i]);
+        else if (a == "--conditions" && value)
+            conditionNames = split(argv[++i]);
+        else if (a == "--products" && value)
+            productNames = split(argv[++i]);
+        else if (a == "--before" && value)
+            before = argv[++i];
+        else if (a == "--keep")
+            gKeep = true;
+        else if (a == "--verbose")
+            gVerbose = true;
+        else {
+            std::fprintf(stderr,
+                         "usage: %s [--cpus 6-9] [--seconds 15] [--codecs opus,PCMU] [--conditions 0,5,15,jitter]\n"
+                         "          [--products talvio,talvio-pulse,baresip] [--before OTHER_BUILD_PROGRAM] "
+                         "[--keep]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    if (geteuid() != 0) {
+        std::fprintf(stderr, "talvio_call_quality makes network namespaces: run it as root\n");
+        return 2;
+    }
+    for (const char *tool : {"pulseaudio", "vde_switch", "wirefilter", "nft", "espeak-ng", "baresip"})
+        if (run(std::string("command -v ") + tool).empty()) {
+            std::fprintf(stderr, "%s is not installed (scripts/setup installs it)\n", tool);
+            return 2;
+        }
+    if (!pinTo(cpus)) {
+        std::fprintf(stderr, "cannot pin to CPUs %s\n", cpus.c_str());
+        return 2;
+    }
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
+    char dir[] = "/tmp/talvio-quality-XXXXXX";
+    if (!mkdtemp(dir)) return 1;
+    gDir = dir;
+    chmod(gDir.c_str(), 0755);
+    std::vector<Product> products;
+    for (const auto &name : productNames) {
+        if (name == "talvio") products.push_back({name, self, false});
+        if (name == "talvio-pulse") products.push_back({name, self, true});
+        if (name == "baresip") products.push_back({name, "", false});
+    }
+    if (!before.empty()) products.insert(products.begin(), {"before", before, false});
+    std::vector<Condition> conditions;
+    for (const auto &name : conditionNames) {
+        if (name == "jitter")
+            conditions.push_back({"40+-20", 0, 40, 20});
+        else
+            conditions.push_back({name + "%", std::atoi(name.c_str()) * 10, 0, 0});
+    }
+    const Signals signals = makeSignals(seconds);
+    if (signals.speech.empty()) return 1;
+    SoundServer sound;
+    Network net;
+    int rc = 0;
+    if (!sound.start()) {
+        std::fprintf(stderr, "the sound server does not start (see %s/pulse.txt)\n", gDir.c_str());
+        rc = 1;
+    } else if (!net.make()) {
+        rc = 1;
+    } else {
+        std::printf("Call quality: %d s of each signal per call, pinned to CPUs %s; work folder %s\n",
+                    static_cast<int>(seconds), cpus.c_str(), gDir.c_str());
+        std::printf("tones A to B: close %%, level deviation p90 dB, leakage p10 dB below, longest run not close ms; "
+                    "speech B to A: spectral distance dB; mouth to ear ms; A's packets a second silent / sound\n");
+        std::printf("%-13s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s\n", "product", "codec", "path", "close",
+                    "dev90", "leak10", "gap", "speech", "delay", "silent", "sound");
+        std::map<std::string, CallFigures> results;
+        int index = 0;
+        for (const auto &condition : conditions) {
+            if (!net.setDelay(condition.delayMs, condition.jitterMs) || !net.setLoss(condition.lossPerThousand)) {
+                rc = 1;
+                break;
+            }
+            for (const auto &codec : codecs)
+                for (const auto &product : products) {
+                    const CallFigures f = runCall(product, codec, signals, net, ++index);
+                    if (!f.ok) rc = 1;
+                    results[product.name + "/" + codec + "/" + condition.name] = f;
+                    printRow(product.name, codec, condition.name, f);
+                }
+        }
+        // The SIP core's figures over baresip's, row by row.
+        std::printf("ratios to baresip (close, speech distance, mouth to ear):\n");
+        for (const auto &condition : conditions)
+            for (const auto &codec : codecs)
+                for (const auto &product : products) {
+                    if (product.name == "baresip") continue;
+                    const auto it = results.find("baresip/" + codec + "/" + condition.name);
+                    const auto mine = results.find(product.name + "/" + codec + "/" + condition.name);
+                    if (it == results.end() || mine == results.end()) continue;
+                    const auto &p = it->second;
+                    const auto &m = mine->second;
+                    std::printf("%-13s %-5s %-7s %6sx %6sx %6sx\n", product.name.c_str(), codec.c_str(),
+                                condition.name.c_str(),
+                                figure(m.tones.closePercent / p.tones.closePercent, "%.2f").c_str(),
+                                figure(m.speechDistance / p.speechDistance, "%.2f").c_str(),
+                                figure(m.mouthToEarMs / p.mouthToEarMs, "%.2f").c_str());
+                }
+    }
+    net.remove();
+    sound.stop();
+    if (!gKeep) run("rm -rf '" + gDir + "'");
+    return rc;
+}
