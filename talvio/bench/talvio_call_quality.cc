@@ -31,6 +31,8 @@
 #include "media/audio_file.hh"
 #include "media/pulse_audio.hh"
 #include "media/resampler.hh"
+#include "media/sound_stream.hh"
+#include "multitone.hh"
 #include "talvio/talvio.hh"
 
 #include <fcntl.h>
@@ -63,17 +65,14 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int Rate = 48000;
-constexpr int FrameSamples = Rate / 50;
-constexpr int ToneCount = 8;
-constexpr double ToneLow = 430.0, ToneStep = 380.0;
-constexpr double ToneAmplitude = 0.14; // of full scale, each tone
-constexpr double LeadSeconds = 3.0;    // silent microphones before the signals
+constexpr int Rate = multitone::Rate;
+constexpr int FrameSamples = multitone::FrameSamples;
+constexpr double LeadSeconds = 3.0; // silent microphones before the signals
 constexpr double TailSeconds = 1.5;
 constexpr const char *AddressA = "198.18.0.1";
 constexpr const char *AddressB = "198.18.0.2";
-
-double toneFrequency(int k) { return ToneLow + ToneStep * k; }
+constexpr const char *MacA = "02:00:c6:12:00:01";
+constexpr const char *MacB = "02:00:c6:12:00:02";
 
 std::string gDir;
 bool gKeep = false, gVerbose = false;
@@ -196,10 +195,11 @@ struct Network {
         if (!must("ip netns exec " + a + " vde_switch --daemon --hub --tap " + tapA + " --sock " + gDir +
                   "/hub --pidfile " + pidFile + " </dev/null >>" + gDir + "/hub.txt"))
             return false;
-        if (!must("ip netns exec " + a + " ip addr add " + AddressA + "/24 dev " + tapA) ||
-            !must("ip netns exec " + a + " ip link set " + tapA + " up"))
-            return false;
-        return true;
+        // Fixed hardware addresses and neighbours: the wire filter's tap is made again for each condition.
+        return must("ip netns exec " + a + " ip link set " + tapA + " address " + MacA) &&
+               must("ip netns exec " + a + " ip addr add " + AddressA + "/24 dev " + tapA) &&
+               must("ip netns exec " + a + " ip link set " + tapA + " up") &&
+               must("ip netns exec " + a + " ip neigh replace " + AddressB + " lladdr " + MacB + " dev " + tapA);
     }
 
     // The wire filter, started again for each condition (its tap goes with it): delay and jitter in ms, both ways.
@@ -217,8 +217,10 @@ struct Network {
             if (status == 0) break;
             usleep(50000);
         }
-        return must("ip netns exec " + b + " ip addr add " + AddressB + "/24 dev " + tapB) &&
-               must("ip netns exec " + b + " ip link set " + tapB + " up");
+        return must("ip netns exec " + b + " ip link set " + tapB + " address " + MacB) &&
+               must("ip netns exec " + b + " ip addr add " + AddressB + "/24 dev " + tapB) &&
+               must("ip netns exec " + b + " ip link set " + tapB + " up") &&
+               must("ip netns exec " + b + " ip neigh replace " + AddressA + " lladdr " + MacA + " dev " + tapB);
     }
 
     // Drops the share (per thousand) of the UDP each side sends, SIP's port 5060 spared; counts what is sent.
@@ -261,6 +263,8 @@ struct Network {
 struct SoundServer {
     Child server;
     std::string socket;
+    std::vector<std::thread> keepers;
+    std::atomic<bool> stopping{false};
 
     bool start() {
         const std::string folder = gDir + "/pulse";
@@ -298,9 +302,28 @@ struct SoundServer {
                    << "description \"bench microphone " << side << "\" } }\n"
                    << "pcm.benchspk" << side << " { type pulse device \"spk" << side << "\" hint { show on "
                    << "description \"bench speaker " << side << "\" } }\n";
-        return static_cast<bool>(asound);
+        if (!asound) return false;
+        // A null sink renders as far ahead as its streams allow, 2 s when nothing plays to it: its monitor would
+        // then show sound early, in bursts, and a microphone opened on it would hear nothing for its first second or
+        // two. Silence is played to every sink from the start, which holds them at a low latency (a sound card's).
+        for (const char *sink : {"micA", "micB", "spkA", "spkB"})
+            keepers.emplace_back([this, sink] {
+                std::string error;
+                auto stream = talvio::openPulseStream(sink, true, Rate, 1, true, error);
+                std::vector<int16_t> silence(FrameSamples, 0);
+                while (stream && !stopping && stream->write(silence.data(), FrameSamples) > 0) {
+                }
+            });
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        return true;
     }
-    void stop() { finish(server, true); }
+    void stop() {
+        stopping = true;
+        for (auto &keeper : keepers)
+            keeper.join();
+        keepers.clear();
+        finish(server, true);
+    }
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -330,8 +353,7 @@ int runAgent(const std::string &address, const std::string &codec, const std::st
     talvio::Factory::get()->setDataDir(dir);
     {
         std::ofstream rc(dir + "/rc");
-        rc << "[sip]\nbind_address=" << address << "\nsip_port=5060\nsip_tcp_port=0\n[storage]\nuri=" << dir
-           << "/db\n";
+        rc << "[sip]\nbind_address=" << address << "\nsip_port=5060\nsip_tcp_port=0\n[storage]\nuri=" << dir << "/db\n";
     }
     auto core = talvio::Factory::get()->createCore(dir + "/rc", "", nullptr);
     auto listener = std::make_shared<AgentListener>();
@@ -358,8 +380,8 @@ int runAgent(const std::string &address, const std::string &codec, const std::st
         pt->enable(pt->getMimeType() == codec || pt->getMimeType() == "telephone-event");
     for (const auto &pt : core->getVideoPayloadTypes())
         pt->enable(false);
-    if (!target.empty()) listener->call = core->inviteAddressWithParams(talvio::Address::parse(target),
-                                                                        core->createCallParams(nullptr));
+    if (!target.empty())
+        listener->call = core->inviteAddressWithParams(talvio::Address::parse(target), core->createCallParams(nullptr));
     std::printf("READY\n");
     std::fflush(stdout);
     for (;;) {
@@ -383,42 +405,13 @@ int runAgent(const std::string &address, const std::string &codec, const std::st
 // Signals
 
 struct Signals {
-    std::vector<int16_t> tones;              // the multi-tone signal
-    std::vector<std::array<bool, 8>> onsets; // its tones, frame by frame
+    multitone::Signal tones;
     std::vector<int16_t> speech;
 };
 
 Signals makeSignals(double seconds) {
     Signals s;
-    const int frames = static_cast<int>(seconds * 50);
-    std::mt19937 random(58);
-    s.onsets.resize(static_cast<size_t>(frames));
-    for (auto &frame : s.onsets) {
-        frame.fill(false);
-        std::array<int, ToneCount> order;
-        std::iota(order.begin(), order.end(), 0);
-        std::shuffle(order.begin(), order.end(), random);
-        for (int k = 0; k < 3; ++k)
-            frame[static_cast<size_t>(order[static_cast<size_t>(k)])] = true;
-    }
-    s.tones.assign(static_cast<size_t>(frames) * FrameSamples, 0);
-    const int ramp = Rate / 1000;
-    for (int k = 0; k < ToneCount; ++k) {
-        const double w = 2 * M_PI * toneFrequency(k) / Rate;
-        for (int f = 0; f < frames; ++f) {
-            if (!s.onsets[static_cast<size_t>(f)][static_cast<size_t>(k)]) continue;
-            const bool before = f > 0 && s.onsets[static_cast<size_t>(f - 1)][static_cast<size_t>(k)];
-            const bool after = f + 1 < frames && s.onsets[static_cast<size_t>(f + 1)][static_cast<size_t>(k)];
-            for (int i = 0; i < FrameSamples; ++i) {
-                double gain = 1.0;
-                if (!before && i < ramp) gain = 0.5 - 0.5 * std::cos(M_PI * i / ramp);
-                if (!after && i >= FrameSamples - ramp) gain = 0.5 - 0.5 * std::cos(M_PI * (FrameSamples - i) / ramp);
-                const long n = static_cast<long>(f) * FrameSamples + i;
-                s.tones[static_cast<size_t>(n)] += static_cast<int16_t>(
-                        std::lround(32767.0 * ToneAmplitude * gain * std::sin(w * static_cast<double>(n))));
-            }
-        }
-    }
+    s.tones = multitone::make(static_cast<int>(seconds * 50));
     // Speech: espeak-ng's voice, at 48 kHz, as long as the tones, at about -20 dBFS.
     const std::string text = "The quick brown fox jumps over the lazy dog. A call is good when the voice that comes "
                              "out sounds like the voice that went in. Please leave a message after the tone, and "
@@ -440,10 +433,10 @@ Signals makeSignals(double seconds) {
     double peak = 1;
     for (auto v : speech)
         peak = std::max(peak, std::abs(static_cast<double>(v)));
-    while (s.speech.size() < s.tones.size())
+    while (s.speech.size() < s.tones.samples.size())
         for (auto v : speech)
             s.speech.push_back(static_cast<int16_t>(std::lround(v * 0.5 * 32767.0 / peak)));
-    s.speech.resize(s.tones.size());
+    s.speech.resize(s.tones.samples.size());
     return s;
 }
 
@@ -498,13 +491,14 @@ std::vector<long> blockDelays(const std::vector<int16_t> &sent, const std::vecto
     const auto y = decimate(recorded, 0, recorded.size());
     const long block = 4000;
     const long first = sentAt / 6;
-    // The whole delay first, over the first 4 s, within 1.5 s.
+    // The whole delay first, over the first 4 s, from -0.2 s (a sink's monitor shows what it plays a little
+    // early) to 1.5 s.
     const long span = std::min<long>(32000, static_cast<long>(x.size()) - first);
-    auto [whole, score] = bestLag(x, y, first, span, 0, 12000);
+    auto [whole, score] = bestLag(x, y, first, span, -1600, 12000);
     std::vector<long> out;
     long last = whole;
     for (long at = first; at + block <= static_cast<long>(x.size()); at += block) {
-        auto [lag, blockScore] = bestLag(x, y, at, block, std::max(0L, last - 800), last + 800);
+        auto [lag, blockScore] = bestLag(x, y, at, block, last - 800, last + 800);
         if (blockScore > 0.3) last = lag;
         out.push_back(last * 6);
     }
@@ -512,81 +506,13 @@ std::vector<long> blockDelays(const std::vector<int16_t> &sent, const std::vecto
     return out;
 }
 
-// Amplitude of a frequency over a Hann-windowed span (Goertzel), relative to full scale for a sine.
-double toneLevel(const int16_t *samples, int count, double frequency) {
-    const double w = 2 * M_PI * frequency / Rate;
-    const double c = 2 * std::cos(w);
-    double s1 = 0, s2 = 0, windowSum = 0;
-    for (int i = 0; i < count; ++i) {
-        const double h = 0.5 - 0.5 * std::cos(2 * M_PI * (i + 0.5) / count);
-        windowSum += h;
-        const double s0 = samples[i] / 32768.0 * h + c * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
-    return 2 * std::sqrt(std::max(0.0, power)) / windowSum;
-}
-
-double dB(double amplitude) { return 20 * std::log10(std::max(amplitude, 1e-9)); }
-
-double percentile(std::vector<double> values, double share) {
-    if (values.empty()) return NAN;
-    std::sort(values.begin(), values.end());
-    const size_t rank = static_cast<size_t>(std::ceil(share * static_cast<double>(values.size())));
-    return values[std::min(values.size() - 1, rank > 0 ? rank - 1 : 0)];
-}
-
-struct ToneFigures {
-    double closePercent = NAN, deviationP90 = NAN, leakageP10 = NAN, longestGapMs = NAN;
-};
-
-ToneFigures judgeTones(const Signals &signals, const std::vector<int16_t> &recorded, long sentAt,
-                       const std::vector<long> &delays) {
-    ToneFigures out;
-    const int frames = static_cast<int>(signals.onsets.size());
-    const int from = FrameSamples / 8, count = FrameSamples * 3 / 4; // the middle 15 ms
-    std::vector<double> deviations, leakages;
-    int close = 0, run = 0, longest = 0, judged = 0;
-    for (int f = 0; f < frames; ++f) {
-        const size_t blockIndex = std::min(delays.size() - 1, static_cast<size_t>(f / 25));
-        const long at = sentAt + static_cast<long>(f) * FrameSamples + from + delays[blockIndex];
-        if (at < 0 || at + count > static_cast<long>(recorded.size())) continue;
-        ++judged;
-        bool ok = true;
-        double sentLevel = 0;
-        for (int k = 0; k < ToneCount; ++k)
-            if (signals.onsets[static_cast<size_t>(f)][static_cast<size_t>(k)])
-                sentLevel = std::max(sentLevel, dB(toneLevel(signals.tones.data() + static_cast<long>(f) *
-                                                                                        FrameSamples + from,
-                                                             count, toneFrequency(k))));
-        for (int k = 0; k < ToneCount; ++k) {
-            const double level = dB(toneLevel(recorded.data() + at, count, toneFrequency(k)));
-            if (signals.onsets[static_cast<size_t>(f)][static_cast<size_t>(k)]) {
-                const double sent = dB(toneLevel(signals.tones.data() + static_cast<long>(f) * FrameSamples + from,
-                                                 count, toneFrequency(k)));
-                const double deviation = std::abs(level - sent);
-                deviations.push_back(deviation);
-                ok = ok && deviation <= 6.0;
-            } else {
-                const double below = sentLevel - level;
-                leakages.push_back(below);
-                ok = ok && below >= 15.0;
-            }
-        }
-        if (ok) {
-            ++close;
-            run = 0;
-        } else {
-            longest = std::max(longest, ++run);
-        }
-    }
-    if (judged == 0) return out;
-    out.closePercent = 100.0 * close / judged;
-    out.deviationP90 = percentile(deviations, 0.9);
-    out.leakageP10 = percentile(leakages, 0.1);
-    out.longestGapMs = longest * 20.0;
-    return out;
+multitone::Figures judgeTones(const Signals &signals, const std::vector<int16_t> &recorded, long sentAt,
+                              const std::vector<long> &delays) {
+    const int frames = static_cast<int>(signals.tones.tones.size());
+    return multitone::judge(signals.tones, recorded, 0, frames, [&](int f) {
+        const size_t block = std::min(delays.size() - 1, static_cast<size_t>(f / 25));
+        return sentAt + static_cast<long>(f) * FrameSamples + delays[block];
+    });
 }
 
 // Band powers of a 20 ms frame (18 bands from 100 to 3,800 Hz, spaced evenly on a logarithmic scale).
@@ -602,8 +528,7 @@ std::array<double, 18> bandPowers(const int16_t *samples) {
             re += v * std::cos(2 * M_PI * bin * i / FrameSamples);
             im -= v * std::sin(2 * M_PI * bin * i / FrameSamples);
         }
-        const int band = std::clamp(
-                static_cast<int>(std::log(frequency / low) / std::log(high / low) * 18.0), 0, 17);
+        const int band = std::clamp(static_cast<int>(std::log(frequency / low) / std::log(high / low) * 18.0), 0, 17);
         bands[static_cast<size_t>(band)] += re * re + im * im;
     }
     return bands;
@@ -666,7 +591,7 @@ struct Condition {
 
 struct CallFigures {
     bool ok = false;
-    ToneFigures tones;
+    multitone::Figures tones;
     double speechDistance = NAN;
     double mouthToEarMs = NAN;
     double silentPps = NAN, soundPps = NAN; // packets a second one side sent (A)
@@ -727,8 +652,8 @@ std::vector<std::string> baresipAgent(const std::string &dir, const std::string 
            << "module_path /usr/lib/baresip/modules\n"
            << "module g711.so\nmodule opus.so\nmodule alsa.so\nmodule_app account.so\nmodule_app menu.so\n";
     std::ofstream accounts(dir + "/accounts");
-    accounts << "<sip:bench@" << address << ">;regint=0;answermode=auto;audio_codecs="
-             << (codec == "opus" ? "opus/48000/2" : "PCMU") << "\n";
+    accounts << "<sip:bench@" << address
+             << ">;regint=0;answermode=auto;audio_codecs=" << (codec == "opus" ? "opus/48000/2" : "PCMU") << "\n";
     std::vector<std::string> command = {"baresip", "-f", dir};
     if (!target.empty()) {
         command.push_back("-e");
@@ -737,8 +662,7 @@ std::vector<std::string> baresipAgent(const std::string &dir, const std::string 
     return command;
 }
 
-CallFigures runCall(const Product &product, const std::string &codec, const Signals &signals, Network &net,
-                    int index) {
+CallFigures runCall(const Product &product, const std::string &codec, const Signals &signals, Network &net, int index) {
     CallFigures out;
     const std::string tag = std::to_string(index);
     const std::string target = std::string("sip:bench@") + AddressB + ":5060";
@@ -747,10 +671,10 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
     if (ours) {
         const std::string mic = product.pulse ? "PulseAudio: mic" : "ALSA: benchmic";
         const std::string spk = product.pulse ? "PulseAudio: spk" : "ALSA: benchspk";
-        callee = {"ip",    "netns",       "exec",      net.b, product.program, "--agent", AddressB, codec,
-                  mic + "B", spk + "B", "",         gDir + "/agent-b" + tag};
-        caller = {"ip",    "netns",       "exec",      net.a,  product.program, "--agent",
-                  AddressA, codec,        mic + "A", spk + "A", target,       gDir + "/agent-a" + tag};
+        callee = {"ip",  "netns",   "exec",    net.b, product.program,        "--agent", AddressB,
+                  codec, mic + "B", spk + "B", "",    gDir + "/agent-b" + tag};
+        caller = {"ip",     "netns", "exec",    net.a,     product.program, "--agent",
+                  AddressA, codec,   mic + "A", spk + "A", target,          gDir + "/agent-a" + tag};
     } else {
         auto b = baresipAgent(gDir + "/baresip-b" + tag, AddressB, "B", codec, "");
         auto a = baresipAgent(gDir + "/baresip-a" + tag, AddressA, "A", codec, target);
@@ -778,9 +702,9 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
     usleep(300000);
     // The signals, after the silent lead; the recordings from the start of the lead to the end of the tail.
     const long lead = static_cast<long>(LeadSeconds * Rate);
-    const long total = lead + static_cast<long>(signals.tones.size()) + static_cast<long>(TailSeconds * Rate);
+    const long total = lead + static_cast<long>(signals.tones.samples.size()) + static_cast<long>(TailSeconds * Rate);
     std::vector<int16_t> toA(static_cast<size_t>(lead), 0), toB(static_cast<size_t>(lead), 0);
-    toA.insert(toA.end(), signals.tones.begin(), signals.tones.end());
+    toA.insert(toA.end(), signals.tones.samples.begin(), signals.tones.samples.end());
     toB.insert(toB.end(), signals.speech.begin(), signals.speech.end());
     std::atomic<bool> go{false};
     Recording heardB{"spkB.monitor"}, heardA{"spkA.monitor"}, wentA{"micA.monitor"}, wentB{"micB.monitor"};
@@ -818,30 +742,30 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
     auto shift = [](const Recording &r, const Recording &reference) {
         return static_cast<long>(std::chrono::duration<double>(r.started - reference.started).count() * Rate);
     };
-    const auto toneDelays = blockDelays(signals.tones, heardB.samples, lead);
-    const auto toneReference = blockDelays(signals.tones, wentA.samples, lead);
+    const auto toneDelays = blockDelays(signals.tones.samples, heardB.samples, lead);
+    const auto toneReference = blockDelays(signals.tones.samples, wentA.samples, lead);
     const auto speechDelays = blockDelays(signals.speech, heardA.samples, lead);
     if (toneDelays.empty() || speechDelays.empty() || toneReference.empty()) return out;
     if (gKeep)
         for (const Recording *r : {&heardB, &heardA, &wentA, &wentB}) {
             talvio::SoundFileWriter writer;
-            if (writer.open(gDir + "/call" + tag + "-" + r->source + ".wav", talvio::SoundFileWriter::Format::Wav,
-                            Rate, 1))
+            if (writer.open(gDir + "/call" + tag + "-" + r->source + ".wav", talvio::SoundFileWriter::Format::Wav, Rate,
+                            1))
                 writer.write(r->samples.data(), static_cast<long>(r->samples.size()));
         }
     if (gVerbose) {
         std::fprintf(stderr, "call %d: delays of the tones' blocks (ms):", index);
         for (long d : toneDelays)
             std::fprintf(stderr, " %ld", d * 1000 / Rate);
-        std::fprintf(stderr, "\ncall %d: delays of the speech's blocks (ms):", index);
+        std::fprintf(stderr, "\ncall %d: reference %ld ms, recordings apart %ld ms; speech's blocks (ms):", index,
+                     static_cast<long>(median(toneReference)) * 1000 / Rate, shift(heardB, wentA) * 1000 / Rate);
         for (long d : speechDelays)
             std::fprintf(stderr, " %ld", d * 1000 / Rate);
         std::fprintf(stderr, "\n");
     }
     out.tones = judgeTones(signals, heardB.samples, lead, toneDelays);
     out.speechDistance = judgeSpeech(signals.speech, heardA.samples, lead, speechDelays);
-    out.mouthToEarMs =
-            (median(toneDelays) + shift(heardB, wentA) - median(toneReference)) * 1000.0 / Rate;
+    out.mouthToEarMs = (median(toneDelays) + shift(heardB, wentA) - median(toneReference)) * 1000.0 / Rate;
     return out;
 }
 
@@ -877,12 +801,11 @@ std::string figure(double v, const char *format) {
 
 void printRow(const std::string &product, const std::string &codec, const std::string &condition,
               const CallFigures &f) {
-    std::printf("%-13s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s\n", product.c_str(), codec.c_str(),
-                condition.c_str(), figure(f.tones.closePercent, "%.1f").c_str(),
-                figure(f.tones.deviationP90, "%.1f").c_str(), figure(f.tones.leakageP10, "%.1f").c_str(),
-                figure(f.tones.longestGapMs, "%.0f").c_str(), figure(f.speechDistance, "%.2f").c_str(),
-                figure(f.mouthToEarMs, "%.0f").c_str(), figure(f.silentPps, "%.0f").c_str(),
-                figure(f.soundPps, "%.0f").c_str());
+    std::printf("%-13s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s\n", product.c_str(), codec.c_str(), condition.c_str(),
+                figure(f.tones.closePercent, "%.1f").c_str(), figure(f.tones.deviationP90, "%.1f").c_str(),
+                figure(f.tones.leakageP10, "%.1f").c_str(), figure(f.tones.longestGapMs, "%.0f").c_str(),
+                figure(f.speechDistance, "%.2f").c_str(), figure(f.mouthToEarMs, "%.0f").c_str(),
+                figure(f.silentPps, "%.0f").c_str(), figure(f.soundPps, "%.0f").c_str());
     std::fflush(stdout);
 }
 
@@ -972,8 +895,8 @@ int main(int argc, char **argv) {
                     static_cast<int>(seconds), cpus.c_str(), gDir.c_str());
         std::printf("tones A to B: close %%, level deviation p90 dB, leakage p10 dB below, longest run not close ms; "
                     "speech B to A: spectral distance dB; mouth to ear ms; A's packets a second silent / sound\n");
-        std::printf("%-13s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s\n", "product", "codec", "path", "close",
-                    "dev90", "leak10", "gap", "speech", "delay", "silent", "sound");
+        std::printf("%-13s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s\n", "product", "codec", "path", "close", "dev90",
+                    "leak10", "gap", "speech", "delay", "silent", "sound");
         std::map<std::string, CallFigures> results;
         int index = 0;
         for (const auto &condition : conditions) {
