@@ -1,5 +1,7 @@
 // The audio stream between two sessions on 127.0.0.1 through a relay of the test that drops and reorders packets,
 // hostile streams (malformed packets, a flood from another source), and the RTP/RTCP readers.
+#include "../../talvio/bench/multitone.hh"
+#include "media/audio_codec.hh"
 #include "media/audio_session.hh"
 #include "media/echo_canceller.hh"
 #include "media/jitter_buffer.hh"
@@ -115,6 +117,9 @@ private slots:
     void malformedPackets();
     void rtcpReportRoundTrip();
     void echoCancellerRemovesEcho();
+    void echoCancellerLeavesSteadyTones();
+    void opusKeepsAMultiToneSignal_data();
+    void opusKeepsAMultiToneSignal();
 
 private:
     QTemporaryDir mDir;
@@ -361,6 +366,87 @@ void TalvioRtpTest::echoCancellerRemovesEcho() {
     const int frames = Rate * 2 / Frame;
     QVERIFY2(before / frames - after / frames > 15,
              qPrintable(QStringLiteral("%1 dB -> %2 dB").arg(before / frames).arg(after / frames)));
+}
+
+// Where the signal begins in what came out (the codec's or filter's delay), by cross-correlation.
+long delayOf(const multitone::Signal &signal, const std::vector<int16_t> &out) {
+    long best = 0;
+    double bestScore = -1;
+    for (long lag = 0; lag < multitone::FrameSamples; ++lag) {
+        double score = 0;
+        for (size_t i = multitone::Rate / 10; i < multitone::Rate / 2 && i + lag < out.size(); ++i)
+            score += static_cast<double>(signal.samples[i]) * out[i + lag];
+        if (score > bestScore) {
+            bestScore = score;
+            best = lag;
+        }
+    }
+    return best;
+}
+
+QString describe(const multitone::Figures &f) {
+    return QStringLiteral("%1 % close, level deviation p90 %2 dB, leakage p10 %3 dB, longest gap %4 ms")
+            .arg(f.closePercent, 0, 'f', 1)
+            .arg(f.deviationP90, 0, 'f', 1)
+            .arg(f.leakageP10, 0, 'f', 1)
+            .arg(f.longestGapMs);
+}
+
+void TalvioRtpTest::echoCancellerLeavesSteadyTones() {
+    // Nothing is played: the microphone's steady tones go through as they are, not taken for noise.
+    const auto signal = multitone::make(250);
+    EchoCanceller canceller(multitone::Rate, multitone::FrameSamples);
+    std::vector<int16_t> out = signal.samples;
+    for (size_t at = 0; at + multitone::FrameSamples <= out.size(); at += multitone::FrameSamples)
+        canceller.process(out.data() + at, nullptr);
+    const long delay = delayOf(signal, out);
+    const auto figures =
+            multitone::judge(signal, out, 1, 249, [&](int f) { return f * multitone::FrameSamples + delay; });
+    QVERIFY2(figures.closePercent >= 95, qPrintable(describe(figures)));
+}
+
+void TalvioRtpTest::opusKeepsAMultiToneSignal_data() {
+    QTest::addColumn<double>("lossPercent"); // packets lost on the way, and the share the peer reports
+    QTest::addColumn<double>("leastClose");
+    QTest::newRow("no loss") << 0.0 << 97.0;
+    QTest::newRow("15 % lost") << 15.0 << 85.0;
+}
+
+void TalvioRtpTest::opusKeepsAMultiToneSignal() {
+    // Encoded, lost at random, decoded or concealed (from the next packet's copy where there is one), as a stream
+    // does; judged frame by frame as the call-quality benchmark judges it.
+    QFETCH(double, lossPercent);
+    QFETCH(double, leastClose);
+    constexpr int Frames = 250;
+    const auto signal = multitone::make(Frames);
+    auto codec = createAudioCodec("opus", 48000);
+    QVERIFY(codec);
+    codec->setPathLoss(static_cast<float>(lossPercent));
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> chance(0, 100);
+    std::vector<std::vector<uint8_t>> payloads(Frames);
+    std::vector<bool> lost(Frames);
+    for (int f = 0; f < Frames; ++f) {
+        uint8_t payload[1500];
+        const size_t size = codec->encode(signal.samples.data() + f * multitone::FrameSamples, payload, sizeof payload);
+        QVERIFY(size > 0);
+        payloads[f].assign(payload, payload + size);
+        lost[f] = f > 0 && chance(random) < lossPercent;
+    }
+    std::vector<int16_t> out;
+    for (int f = 0; f < Frames; ++f) {
+        int16_t decoded[5760];
+        const bool haveNext = f + 1 < Frames && !lost[f + 1];
+        const int n = lost[f] ? codec->conceal(haveNext ? payloads[f + 1].data() : nullptr,
+                                               haveNext ? payloads[f + 1].size() : 0, decoded, 5760)
+                              : codec->decode(payloads[f].data(), payloads[f].size(), decoded, 5760);
+        QVERIFY(n > 0);
+        out.insert(out.end(), decoded, decoded + n);
+    }
+    const long delay = delayOf(signal, out);
+    const auto figures =
+            multitone::judge(signal, out, 1, Frames - 1, [&](int f) { return f * multitone::FrameSamples + delay; });
+    QVERIFY2(figures.closePercent >= leastClose, qPrintable(describe(figures)));
 }
 
 QTEST_GUILESS_MAIN(TalvioRtpTest)

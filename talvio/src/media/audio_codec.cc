@@ -6,6 +6,7 @@
 #include <spandsp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -169,9 +170,18 @@ private:
     gsm mDecoder;
 };
 
-// Opus (RFC 7587): mono at 48 kHz both ways, in-band forward error correction when the peer asks for it.
+// Opus (RFC 7587): mono at 48 kHz both ways. The settings were chosen by measuring a steady multi-tone signal and
+// speech through a call (talvio/bench/talvio_call_quality): complexity 10, 48 kbit/s (or the peer's
+// maxaveragebitrate). In-band forward error correction (when the peer does not refuse it) is added only while the peer
+// reports losses, and for no more than 2 % expected loss: the error correction moves the encoder to its speech layer
+// and takes bits from every frame, which at 0 % loss cost a third of the frames their fidelity (67 % close instead of
+// 100 % at 32 kbit/s with 10 % expected); a small share keeps the lost frames' copies at a fraction of that cost
+// (92 % close at 15 % random loss against 78 % without them).
 class OpusCodec : public AudioCodec {
 public:
+    static constexpr int Bitrate = 48000;
+    static constexpr float MostExpectedLoss = 2.0f;
+
     OpusCodec() {
         int err = 0;
         mEncoder = opus_encoder_create(48000, 1, OPUS_APPLICATION_VOIP, &err);
@@ -179,10 +189,10 @@ public:
         mDecoder = opus_decoder_create(48000, 1, &err);
         if (err != OPUS_OK) mDecoder = nullptr;
         if (mEncoder) {
-            opus_encoder_ctl(mEncoder, OPUS_SET_BITRATE(32000));
-            opus_encoder_ctl(mEncoder, OPUS_SET_COMPLEXITY(5));
+            opus_encoder_ctl(mEncoder, OPUS_SET_BITRATE(Bitrate));
+            opus_encoder_ctl(mEncoder, OPUS_SET_COMPLEXITY(10));
             opus_encoder_ctl(mEncoder, OPUS_SET_INBAND_FEC(1));
-            opus_encoder_ctl(mEncoder, OPUS_SET_PACKET_LOSS_PERC(10));
+            opus_encoder_ctl(mEncoder, OPUS_SET_PACKET_LOSS_PERC(0));
         }
     }
     ~OpusCodec() override {
@@ -221,7 +231,8 @@ public:
             const long value = std::strtol(text.c_str(), &end, 10);
             if (text.empty() || *end) continue;
             if (name == "useinbandfec") {
-                opus_encoder_ctl(mEncoder, OPUS_SET_INBAND_FEC(value == 1 ? 1 : 0));
+                mFecAllowed = value == 1;
+                opus_encoder_ctl(mEncoder, OPUS_SET_INBAND_FEC(mFecAllowed ? 1 : 0));
             } else if (name == "maxaveragebitrate" && value >= 6000 && value <= 510000) {
                 opus_encoder_ctl(mEncoder, OPUS_SET_BITRATE(static_cast<opus_int32>(value)));
             } else if (name == "maxplaybackrate" && value > 0) {
@@ -235,6 +246,13 @@ public:
                 opus_encoder_ctl(mEncoder, OPUS_SET_VBR(value == 1 ? 0 : 1));
             }
         }
+    }
+
+    void setPathLoss(float percent) override {
+        if (!mEncoder) return;
+        const int expected =
+                percent > 0.0f && mFecAllowed ? static_cast<int>(std::ceil(std::min(percent, MostExpectedLoss))) : 0;
+        opus_encoder_ctl(mEncoder, OPUS_SET_PACKET_LOSS_PERC(expected));
     }
 
 private:
@@ -256,6 +274,7 @@ private:
     }
     OpusEncoder *mEncoder = nullptr;
     OpusDecoder *mDecoder = nullptr;
+    bool mFecAllowed = true;
 };
 
 struct CodecEntry {

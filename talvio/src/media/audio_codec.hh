@@ -32,6 +32,9 @@ public:
     virtual int conceal(const uint8_t *next, size_t nextSize, int16_t *out, int capacity);
     /// Applies the peer's format parameters (fmtp) to what is sent.
     virtual void setPeerParameters(const std::string &) {}
+    /// The share of what we send that the peer reports lost (its RTCP receiver reports), in percent: a codec with
+    /// forward error correction adds it while the path loses packets.
+    virtual void setPathLoss(float) {}
 
 protected:
     int16_t mLast[960] = {}; // the last frame decoded, faded for concealment

@@ -595,6 +595,7 @@ void AudioSession::run() {
         for (const auto &block : info.blocks) {
             if (block.ssrc != s.ssrc) continue;
             s.stats.senderLossRate = block.fractionLost * 100.0f / 256.0f;
+            if (s.codec) s.codec->setPathLoss(s.stats.senderLossRate);
             if (s.codec) s.stats.peerJitterMs = block.jitter * 1000.0f / static_cast<float>(s.codec->clockRate());
             if (block.lastSenderReport != 0) {
                 const uint32_t rtt = ntpMiddle(ntpNow()) - block.lastSenderReport - block.delaySinceLastSenderReport;

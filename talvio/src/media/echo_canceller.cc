@@ -12,8 +12,11 @@ EchoCanceller::EchoCanceller(int rate, int frameSamples, int tailMs) : mFrame(fr
     mEcho = speex_echo_state_init(frameSamples, rate * tailMs / 1000);
     speex_echo_ctl(mEcho, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
     mPreprocess = speex_preprocess_state_init(frameSamples, rate);
-    int on = 1;
-    speex_preprocess_ctl(mPreprocess, SPEEX_PREPROCESS_SET_DENOISE, &on);
+    // The preprocessor only takes out what is left of the echo. Its noise suppression stays off: it takes steady
+    // sounds for noise, so that tones, music and the steady parts of a voice came out weakened or cut (a multi-tone
+    // signal through a call was 70 % faithful with it, 99 % without).
+    int off = 0;
+    speex_preprocess_ctl(mPreprocess, SPEEX_PREPROCESS_SET_DENOISE, &off);
     speex_preprocess_ctl(mPreprocess, SPEEX_PREPROCESS_SET_ECHO_STATE, mEcho);
 }
 

@@ -7,8 +7,9 @@ struct SpeexPreprocessState_;
 
 namespace talvio {
 
-/// Echo cancelling and noise suppression of captured sound (speexdsp): each captured frame is cleaned of what the
-/// loudspeaker played (the reference frame) and of steady noise. Mono frames of a fixed size at one rate.
+/// Echo cancelling of captured sound (speexdsp): each captured frame is cleaned of what the loudspeaker played (the
+/// reference frame), the echo's remains suppressed; steady sound is left alone (no noise suppression). Mono frames of
+/// a fixed size at one rate.
 class EchoCanceller {
 public:
     /// tailMs: the longest echo it removes.
