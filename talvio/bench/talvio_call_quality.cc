@@ -21,13 +21,16 @@
 // The received sound is aligned with the sent one by cross-correlation, block by block (0.5 s), so that a jitter
 // buffer that grows or shrinks is followed; mouth-to-ear is the median delay of the blocks less the delay of the
 // sink's own monitor. Packets per second are counted while the microphones are silent (the 3 s before the signals)
-// and while the signals play.
+// and while the signals play, with the bandwidth (IP) while they play.
 //
 //   talvio_call_quality [--cpus 6-9] [--seconds 15] [--codecs opus,PCMU] [--conditions 0,5,15,jitter]
-//                       [--products talvio,talvio-pulse,baresip] [--before OTHER_BUILD/talvio_call_quality]
-//                       [--keep]
-// --before runs the agents of another build of this program as the product "before" (a change measured side by
-// side with what it changes, in one run). Every process of the run is pinned to the CPUs of --cpus.
+//                       [--products talvio,talvio-pulse,talvio-no-ec,baresip]
+//                       [--before OTHER_BUILD/talvio_call_quality] [--keep] [--verbose]
+// Each product runs with its shipped settings: the SIP core by ALSA devices (talvio), by its PulseAudio driver
+// (talvio-pulse), or by ALSA with its echo cancelling off (talvio-no-ec: baresip ships without one); baresip by ALSA.
+// --before runs the agents of another build of this program as the product "before" (a change measured side by side
+// with what it changes, in one run). Every process of the run is pinned to the CPUs of --cpus. --keep leaves the
+// work folder (the recordings, the agents' output); --verbose prints each call's block delays and speech figures.
 #include "media/audio_file.hh"
 #include "media/pulse_audio.hh"
 #include "media/resampler.hh"
@@ -237,11 +240,12 @@ struct Network {
         return true;
     }
 
-    // UDP packets (RTP and RTCP) sent so far by the side's namespace.
-    long sent(const std::string &ns) {
+    // UDP packets (RTP and RTCP) and their bytes (IP headers included) sent so far by the side's namespace.
+    std::pair<long, long> sent(const std::string &ns) {
         const std::string text = run("ip netns exec " + ns + " nft list chain inet tcq out");
-        const auto at = text.find("packets ");
-        return at == std::string::npos ? -1 : std::atol(text.c_str() + at + 8);
+        const auto at = text.find("packets "), bytes = text.find("bytes ");
+        if (at == std::string::npos || bytes == std::string::npos) return {-1, -1};
+        return {std::atol(text.c_str() + at + 8), std::atol(text.c_str() + bytes + 6)};
     }
 
     void remove() {
@@ -348,7 +352,7 @@ struct AgentListener : talvio::CoreListener {
 };
 
 int runAgent(const std::string &address, const std::string &codec, const std::string &capture,
-             const std::string &playback, const std::string &target, const std::string &dir) {
+             const std::string &playback, const std::string &target, const std::string &dir, bool echoCancelling) {
     mkdir(dir.c_str(), 0700);
     talvio::Factory::get()->setDataDir(dir);
     {
@@ -359,6 +363,7 @@ int runAgent(const std::string &address, const std::string &codec, const std::st
     auto listener = std::make_shared<AgentListener>();
     core->addListener(listener);
     if (core->start() != 0) return 1;
+    if (!echoCancelling) core->enableEchoCancellation(false);
     bool haveCapture = false, havePlayback = false;
     for (const auto &d : core->getExtendedAudioDevices()) {
         if (!haveCapture && d->getId().rfind(capture, 0) == 0 &&
@@ -552,6 +557,7 @@ double judgeSpeech(const std::vector<int16_t> &sent, const std::vector<int16_t> 
     const double floor = loudestBand * 1e-5; // 50 dB below the loudest band
     double sum = 0;
     int counted = 0;
+    std::vector<double> distances;
     for (int f = 0; f < frames; ++f) {
         if (energy[static_cast<size_t>(f)] < loudest * std::pow(10.0, -3.5)) continue;
         const size_t blockIndex = std::min(delays.size() - 1, static_cast<size_t>(f / 25));
@@ -564,8 +570,13 @@ double judgeSpeech(const std::vector<int16_t> &sent, const std::vector<int16_t> 
             squares += d * d;
         }
         sum += std::sqrt(squares / 18);
+        distances.push_back(std::sqrt(squares / 18));
         ++counted;
     }
+    if (gVerbose)
+        std::fprintf(stderr, "speech: %d frames, distance median %.2f, p90 %.2f, p99 %.2f dB\n", counted,
+                     multitone::percentile(distances, 0.5), multitone::percentile(distances, 0.9),
+                     multitone::percentile(distances, 0.99));
     return counted > 0 ? sum / counted : NAN;
 }
 
@@ -582,6 +593,7 @@ struct Product {
     std::string name;
     std::string program; // this program (or another build of it) for the SIP core; empty for baresip
     bool pulse = false;  // the SIP core's own PulseAudio driver instead of ALSA
+    bool echoCancelling = true;
 };
 
 struct Condition {
@@ -595,6 +607,7 @@ struct CallFigures {
     double speechDistance = NAN;
     double mouthToEarMs = NAN;
     double silentPps = NAN, soundPps = NAN; // packets a second one side sent (A)
+    double kbps = NAN;                      // what A sent while sound played, IP headers included
 };
 
 // A recording of a sink's monitor, from the moment the run starts, for the seconds given.
@@ -669,12 +682,13 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
     std::vector<std::string> callee, caller;
     const bool ours = !product.program.empty();
     if (ours) {
+        const std::string echo = product.echoCancelling ? "echo-cancelling" : "no-echo-cancelling";
         const std::string mic = product.pulse ? "PulseAudio: mic" : "ALSA: benchmic";
         const std::string spk = product.pulse ? "PulseAudio: spk" : "ALSA: benchspk";
-        callee = {"ip",  "netns",   "exec",    net.b, product.program,        "--agent", AddressB,
-                  codec, mic + "B", spk + "B", "",    gDir + "/agent-b" + tag};
-        caller = {"ip",     "netns", "exec",    net.a,     product.program, "--agent",
-                  AddressA, codec,   mic + "A", spk + "A", target,          gDir + "/agent-a" + tag};
+        callee = {"ip",  "netns",   "exec",    net.b, product.program,         "--agent", AddressB,
+                  codec, mic + "B", spk + "B", "",    gDir + "/agent-b" + tag, echo};
+        caller = {"ip",  "netns",   "exec",    net.a,  product.program,         "--agent", AddressA,
+                  codec, mic + "A", spk + "A", target, gDir + "/agent-a" + tag, echo};
     } else {
         auto b = baresipAgent(gDir + "/baresip-b" + tag, AddressB, "B", codec, "");
         auto a = baresipAgent(gDir + "/baresip-a" + tag, AddressA, "A", codec, target);
@@ -716,17 +730,17 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
     threads.emplace_back([&] { play("micA", toA, go, playedA, errorA); });
     threads.emplace_back([&] { play("micB", toB, go, playedB, errorB); });
     usleep(500000);
-    const long sentBefore = net.sent(net.a);
+    const long sentBefore = net.sent(net.a).first;
     go = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(LeadSeconds * 1000) - 500));
-    const long sentSilent = net.sent(net.a);
+    const long sentSilent = net.sent(net.a).first;
     const auto silentSpan = LeadSeconds - 0.5;
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const long soundFrom = net.sent(net.a);
+    const auto soundFrom = net.sent(net.a);
     const auto soundStart = Clock::now();
     for (auto &t : threads)
         t.join();
-    const long soundTo = net.sent(net.a);
+    const auto soundTo = net.sent(net.a);
     const double soundSpan = std::chrono::duration<double>(Clock::now() - soundStart).count();
     finish(a, !ours);
     finish(b, !ours);
@@ -737,7 +751,8 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
         }
     out.ok = true;
     out.silentPps = (sentSilent - sentBefore) / silentSpan;
-    out.soundPps = (soundTo - soundFrom) / std::max(0.1, soundSpan);
+    out.soundPps = (soundTo.first - soundFrom.first) / std::max(0.1, soundSpan);
+    out.kbps = (soundTo.second - soundFrom.second) * 8.0 / 1000.0 / std::max(0.1, soundSpan);
     // Each recording on the time line of its own start: the sink's monitor tells when each signal went in.
     auto shift = [](const Recording &r, const Recording &reference) {
         return static_cast<long>(std::chrono::duration<double>(r.started - reference.started).count() * Rate);
@@ -801,11 +816,12 @@ std::string figure(double v, const char *format) {
 
 void printRow(const std::string &product, const std::string &codec, const std::string &condition,
               const CallFigures &f) {
-    std::printf("%-13s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s\n", product.c_str(), codec.c_str(), condition.c_str(),
-                figure(f.tones.closePercent, "%.1f").c_str(), figure(f.tones.deviationP90, "%.1f").c_str(),
-                figure(f.tones.leakageP10, "%.1f").c_str(), figure(f.tones.longestGapMs, "%.0f").c_str(),
-                figure(f.speechDistance, "%.2f").c_str(), figure(f.mouthToEarMs, "%.0f").c_str(),
-                figure(f.silentPps, "%.0f").c_str(), figure(f.soundPps, "%.0f").c_str());
+    std::printf("%-13s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s\n", product.c_str(), codec.c_str(),
+                condition.c_str(), figure(f.tones.closePercent, "%.1f").c_str(),
+                figure(f.tones.deviationP90, "%.1f").c_str(), figure(f.tones.leakageP10, "%.1f").c_str(),
+                figure(f.tones.longestGapMs, "%.0f").c_str(), figure(f.speechDistance, "%.2f").c_str(),
+                figure(f.mouthToEarMs, "%.0f").c_str(), figure(f.silentPps, "%.0f").c_str(),
+                figure(f.soundPps, "%.0f").c_str(), figure(f.kbps, "%.0f").c_str());
     std::fflush(stdout);
 }
 
@@ -814,7 +830,8 @@ void printRow(const std::string &product, const std::string &codec, const std::s
 int main(int argc, char **argv) {
     signal(SIGPIPE, SIG_IGN);
     if (argc >= 8 && std::string(argv[1]) == "--agent")
-        return runAgent(argv[2], argv[3], argv[4], argv[5], argv[6], argv[7]);
+        return runAgent(argv[2], argv[3], argv[4], argv[5], argv[6], argv[7],
+                        argc < 9 || std::string(argv[8]) != "no-echo-cancelling");
     std::string cpus = "6-9", before;
     double seconds = 15;
     std::vector<std::string> codecs = {"opus", "PCMU"}, conditionNames = {"0", "5", "15", "jitter"},
@@ -839,11 +856,12 @@ int main(int argc, char **argv) {
         else if (a == "--verbose")
             gVerbose = true;
         else {
-            std::fprintf(stderr,
-                         "usage: %s [--cpus 6-9] [--seconds 15] [--codecs opus,PCMU] [--conditions 0,5,15,jitter]\n"
-                         "          [--products talvio,talvio-pulse,baresip] [--before OTHER_BUILD_PROGRAM] "
-                         "[--keep]\n",
-                         argv[0]);
+            std::fprintf(
+                    stderr,
+                    "usage: %s [--cpus 6-9] [--seconds 15] [--codecs opus,PCMU] [--conditions 0,5,15,jitter]\n"
+                    "          [--products talvio,talvio-pulse,talvio-no-ec,baresip] [--before OTHER_BUILD_PROGRAM] "
+                    "[--keep] [--verbose]\n",
+                    argv[0]);
             return 2;
         }
     }
@@ -869,6 +887,7 @@ int main(int argc, char **argv) {
     std::vector<Product> products;
     for (const auto &name : productNames) {
         if (name == "talvio") products.push_back({name, self, false});
+        if (name == "talvio-no-ec") products.push_back({name, self, false, false});
         if (name == "talvio-pulse") products.push_back({name, self, true});
         if (name == "baresip") products.push_back({name, "", false});
     }
@@ -894,7 +913,8 @@ int main(int argc, char **argv) {
         std::printf("Call quality: %d s of each signal per call, pinned to CPUs %s; work folder %s\n",
                     static_cast<int>(seconds), cpus.c_str(), gDir.c_str());
         std::printf("tones A to B: close %%, level deviation p90 dB, leakage p10 dB below, longest run not close ms; "
-                    "speech B to A: spectral distance dB; mouth to ear ms; A's packets a second silent / sound\n");
+                    "speech B to A: spectral distance dB; mouth to ear ms; A's packets a second silent / sound, and "
+                    "kbit/s (IP) with sound\n");
         std::printf("%-13s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s\n", "product", "codec", "path", "close", "dev90",
                     "leak10", "gap", "speech", "delay", "silent", "sound");
         std::map<std::string, CallFigures> results;

@@ -171,20 +171,22 @@ private:
 };
 
 // Opus (RFC 7587): mono at 48 kHz both ways. The settings were chosen by measuring a steady multi-tone signal and
-// speech through a call (talvio/bench/talvio_call_quality): complexity 10, 48 kbit/s (or the peer's
-// maxaveragebitrate). In-band forward error correction (when the peer does not refuse it) is added only while the peer
-// reports losses, and for no more than 2 % expected loss: the error correction moves the encoder to its speech layer
-// and takes bits from every frame, which at 0 % loss cost a third of the frames their fidelity (67 % close instead of
-// 100 % at 32 kbit/s with 10 % expected); a small share keeps the lost frames' copies at a fraction of that cost
-// (92 % close at 15 % random loss against 78 % without them).
+// speech through calls (talvio/bench/talvio_call_quality): the general audio application at complexity 10 and
+// 80 kbit/s (or the peer's maxaveragebitrate), where speech keeps its spectrum as closely as baresip's does (a mean
+// log-spectral distance of 0.5 dB; 0.9 dB at 48 kbit/s, 1.4 dB at 32 kbit/s). In-band forward error correction (when
+// the peer does not refuse it) is added only while the peer reports losses, and for no more than 2 % expected loss:
+// the error correction moves the encoder to its speech layer and takes bits from every frame, which at 32 kbit/s with
+// 10 % expected loss cost a third of the frames of a multi-tone signal their fidelity at no loss at all (67 % close
+// instead of 100 %) and left runs of 160 ms not close; a small share keeps the copies of lost frames at a fraction of
+// that cost (97 % close at 15 % random loss, 79 % without them).
 class OpusCodec : public AudioCodec {
 public:
-    static constexpr int Bitrate = 48000;
+    static constexpr int Bitrate = 80000;
     static constexpr float MostExpectedLoss = 2.0f;
 
     OpusCodec() {
         int err = 0;
-        mEncoder = opus_encoder_create(48000, 1, OPUS_APPLICATION_VOIP, &err);
+        mEncoder = opus_encoder_create(48000, 1, OPUS_APPLICATION_AUDIO, &err);
         if (err != OPUS_OK) mEncoder = nullptr;
         mDecoder = opus_decoder_create(48000, 1, &err);
         if (err != OPUS_OK) mDecoder = nullptr;
