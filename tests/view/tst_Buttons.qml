@@ -3,6 +3,7 @@ import QtTest
 import BrevaneTest
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+import "qrc:/qt/qml/Talvio/view/Style/contrast.js" as Contrast
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // Button family: colours from style records, content choice, focus ring,
@@ -47,9 +48,11 @@ TestCase {
 
     function test_style_records_data() {
         return [
-            { tag: "secondary", style: ButtonStyle.secondary, color: DefaultStyle.grey_0, hoveredText: Qt.darker(colour(DefaultStyle.main1_500_main), 1.05), pressedText: DefaultStyle.grey_0 },
+            // Pressed, the panel's grey would not be read on the accent: it is lifted until it is.
+            { tag: "secondary", style: ButtonStyle.secondary, color: DefaultStyle.grey_0, hoveredText: Qt.darker(colour(DefaultStyle.main1_500_main), 1.05), pressedText: Contrast.readable(DefaultStyle.grey_0, DefaultStyle.main1_500_main) },
             { tag: "noBackground", style: ButtonStyle.noBackground, color: "#00000000", hoveredText: DefaultStyle.main2_700, pressedText: DefaultStyle.main2_800 },
-            { tag: "checkable", style: ButtonStyle.checkable, color: DefaultStyle.grey_500, hoveredText: Qt.darker(colour(DefaultStyle.grey_0), 1.05), pressedText: DefaultStyle.grey_0 }
+            // Its normal text is lifted to be read on its grey, so the hovered one is given as it was meant.
+            { tag: "checkable", style: ButtonStyle.checkable, color: DefaultStyle.grey_500, hoveredText: DefaultStyle.grey_0, pressedText: DefaultStyle.grey_0 }
         ]
     }
     function test_style_records(data) {

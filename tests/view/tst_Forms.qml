@@ -3,6 +3,7 @@ import QtTest
 import BrevaneTest
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/contrast.js" as Contrast
 
 // Form item layout, text field, password dialog and ZRTP verification dialog.
 TestCase {
@@ -120,7 +121,7 @@ TestCase {
         compare(field.rightPadding, Utils.getSizeWithScreenRatio(15))
     }
 
-    // The eye button: 20 by 20, coloured by its style (the accent colour while the text shows), reached with Right
+    // The eye button: 20 by 20, coloured by its style (the accent colour, readable on the panel, while the text shows), reached with Right
     // from the end of the text and left with Left; Right inside the text moves the cursor.
     function test_text_field_eye_button_and_keys() {
         var field = createTemporaryObject(textFieldComponent, testCase, { hidden: true })
@@ -129,7 +130,7 @@ TestCase {
         compare(eye.height, Utils.getSizeWithScreenRatio(20))
         compare(field.rightPadding, Utils.getSizeWithScreenRatio(20) + Utils.getSizeWithScreenRatio(20))
         compare(Qt.color(eye.contentImageColor), Qt.color(DefaultStyle.main2_600))
-        compare(Qt.color(eye.checkedImageColor), Qt.color(DefaultStyle.main1_500_main))
+        compare(Qt.color(eye.checkedImageColor), Qt.color(Contrast.readable(DefaultStyle.main1_500_main, DefaultStyle.grey_0, Contrast.largeRatio)))
         field.forceActiveFocus()
         keyClick(Qt.Key_A)
         keyClick(Qt.Key_B)

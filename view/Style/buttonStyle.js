@@ -1,6 +1,7 @@
 .pragma library
 .import QtQuick 2.15 as QtQuick
 .import Talvio 1.0 as Talvio
+.import "qrc:/qt/qml/Talvio/view/Style/contrast.js" as Contrast
 
 // Colour sets of the buttons per interaction state, read once from the palette.
 // A "LightBorder" record is a copy of its base with its own focus border.
@@ -385,3 +386,37 @@ var hoveredBackgroundBis = {
         "pressed": Talvio.DefaultStyle.main2_100
     }
 }
+
+// Every record's texts (4.5 to 1) and icons (3 to 1) are readable on the record's background in each state: a colour
+// that is not is brought toward white or black (its hue kept). A transparent background shows the panels the buttons
+// sit on (grey_0). A state without colours of its own is judged with the normal ones and keeps the buttons' own
+// fallback when that is readable.
+function readableRecord(record) {
+    if (!record.color || !record.color.normal)
+        return
+    var states = ["normal", "hovered", "pressed"]
+    if (record.color.checked)
+        states.push("checked")
+    var parts = [["text", Contrast.textRatio], ["image", Contrast.largeRatio]]
+    for (var j = 0; j < parts.length; ++j) {
+        var set = record[parts[j][0]]
+        if (!set || !set.normal)
+            continue
+        var given = Object.assign({}, set)
+        for (var i = 0; i < states.length; ++i) {
+            var state = states[i]
+            var background = record.color[state] || record.color.normal
+            if (Contrast.alpha(background) === 0)
+                background = Talvio.DefaultStyle.grey_0
+            if (given[state] || state === "normal") {
+                set[state] = Contrast.readable(given[state], background, parts[j][1])
+                continue
+            }
+            // What the buttons show without a colour of the state: the normal one a little darker.
+            var fallback = Contrast.darker(set.normal, state === "hovered" ? 1.05 : 1.1)
+            if (Contrast.ratio(fallback, background) < parts[j][1])
+                set[state] = Contrast.readable(given.normal, background, parts[j][1])
+        }
+    }
+}
+[main, mainLightBorder, secondary, player, tertiary, grey, phoneRed, phoneRedLightBorder, phoneGreen, phoneGreenLightBorder, checkable, noBackgroundLight, noBackground, noBackgroundLightBorder, noBackgroundRed, noBackgroundOrange, popupButton, hoveredBackground, hoveredBackgroundRed, numericPad, toast, securityToast, securityToastError, whiteSelected, hoveredBackgroundBis].forEach(readableRecord)

@@ -141,7 +141,6 @@ Control.ApplicationWindow {
             dialog.secondButtonText = secondButtonText
         if (content !== undefined && content !== null)
             dialog.content = [content]
-        dialog.titleColor = DefaultStyle.main1_500_main
         dialog.open()
         return dialog
     }

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import UtilsCpp
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/contrast.js" as Contrast
 
 // One entry of the presence menu: the icon and label of one presence value in
 // its colours. A click makes the value the account's presence, as chosen by the
@@ -36,7 +37,9 @@ IconLabelButton {
     contentImageColor: undefined
     hoveredImageColor: undefined
     pressedImageColor: undefined
-    textColor: UtilsCpp.getPresenceColor(presence)
+    // The presence colours are made for the light background of the hovered entry; on the menu's dark panel the
+    // same hue, lightened to be read.
+    textColor: Contrast.readable(UtilsCpp.getPresenceColor(presence).toString(), DefaultStyle.grey_0)
     hoveredTextColor: UtilsCpp.getPresenceColor(presence)
     pressedTextColor: UtilsCpp.getPresenceColor(presence)
     color: "#00000000"

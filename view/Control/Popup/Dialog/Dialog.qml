@@ -5,6 +5,7 @@ import CustomControls 1.0
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+import "qrc:/qt/qml/Talvio/view/Style/contrast.js" as Contrast
 
 // The modal question box: optional title, message, details, custom content and
 // two default buttons answering accepted() or rejected().
@@ -12,7 +13,8 @@ Popup {
     id: mainItem
 
     property string title
-    property var titleColor: DefaultStyle.main1_500_main
+    // The accent, made readable on the dialog's background when it is too dark for it.
+    property var titleColor: Contrast.readable(DefaultStyle.main1_500_main, DefaultStyle.grey_0)
     property string text
     property string details
     property bool firstButtonAccept: true
@@ -147,9 +149,6 @@ Popup {
                     visible: buttonsLayout.children.length === 2
                     text: mainItem.firstButtonText
                     style: mainItem.firstButtonAccept ? ButtonStyle.main : ButtonStyle.secondary
-                    textColor: mainItem.firstButtonAccept ? "#FFFFFF" : "#161616"
-                    hoveredTextColor: mainItem.firstButtonAccept ? "#FFFFFF" : "#161616"
-                    pressedTextColor: "#FFFFFF"
                     focus: !mainItem.firstButtonAccept
                     focusPolicy: Qt.StrongFocus
                     activeFocusOnTab: true
@@ -172,9 +171,6 @@ Popup {
                     visible: buttonsLayout.children.length === 2
                     text: mainItem.secondButtonText
                     style: mainItem.firstButtonAccept ? ButtonStyle.secondary : ButtonStyle.main
-                    textColor: mainItem.firstButtonAccept ? "#161616" : "#FFFFFF"
-                    hoveredTextColor: mainItem.firstButtonAccept ? "#161616" : "#FFFFFF"
-                    pressedTextColor: "#FFFFFF"
                     focus: !mainItem.secondButtonAccept
                     focusPolicy: Qt.StrongFocus
                     activeFocusOnTab: true
