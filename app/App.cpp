@@ -931,11 +931,20 @@ void App::connectCoreState(CoreModel *coreModel) {
             coreModel, &CoreModel::configuringStatus, this,
             [this](const std::shared_ptr<talvio::Core> &, talvio::ConfiguringState status, const std::string &message) {
                 Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
-                if (mIsRestarting && status == talvio::ConfiguringState::Failed) {
+                auto model = CoreModel::getInstance();
+                // A refused plain-http address has a question of its own (below).
+                const bool plainHttp = model && model->getConfiguringReport().plainHttpAddress;
+                if (mIsRestarting && status == talvio::ConfiguringState::Failed && !plainHttp) {
                     QString text = Utils::fromCoreString(message);
                     mCoreModelConnection->invokeToCore([this, text]() { showProvisioningFailure(text); });
                 }
                 setIsRestarting(false);
+            },
+            Qt::DirectConnection);
+    connect(
+            coreModel, &CoreModel::provisioningAddressRefused, this,
+            [this](QString address) {
+                mCoreModelConnection->invokeToCore([this, address]() { askForSecureProvisioning(address); });
             },
             Qt::DirectConnection);
     connect(
@@ -1272,7 +1281,7 @@ void App::checkProvisioningResult() {
     if (!model) return;
     // Status and message of one report, read together (another report may come in between two readings).
     const auto report = model->getConfiguringReport();
-    if (!report.reported) return;
+    if (!report.reported || report.plainHttpAddress) return;
     switch (report.status) {
         case talvio::ConfiguringState::Failed: {
             const QString reason = report.message;
@@ -1310,6 +1319,20 @@ void App::showProvisioningFailure(const QString &reason) {
         show();
     else
         connect(this, &App::mainWindowChanged, this, show, Qt::SingleShotConnection);
+}
+
+// The stored provisioning address is plain http, which the SIP core did not fetch: the main window says so and asks
+// for an https link (once it exists).
+void App::askForSecureProvisioning(const QString &address) {
+    Thread::mustBeInMainThread(sFunctionName);
+    auto ask = [this, address]() {
+        if (mMainWindow)
+            QMetaObject::invokeMethod(mMainWindow, "askForSecureProvisioningLink", Q_ARG(QVariant, QVariant(address)));
+    };
+    if (mMainWindow)
+        ask();
+    else
+        connect(this, &App::mainWindowChanged, this, ask, Qt::SingleShotConnection);
 }
 
 // -----------------------------------------------------------------------------

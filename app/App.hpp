@@ -266,6 +266,7 @@ private:
     void onMainWindowCreated(QObject *object, const QUrl &url);
     void checkProvisioningResult();
     void showProvisioningFailure(const QString &reason);
+    void askForSecureProvisioning(const QString &address);
     void confirmFetchConfig(const QString &path);
     void onFetchConfig(const QString &path, bool askForConfirmation);
     void showFetchConfigFailure(const QString &message);

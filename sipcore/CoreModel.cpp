@@ -553,6 +553,7 @@ void CoreModel::recordConfiguringStatus(talvio::ConfiguringState status) {
     mConfiguring.reported = true;
     mConfiguring.status = status;
     mConfiguring.message.clear();
+    mConfiguring.plainHttpAddress = false;
 }
 
 // -----------------------------------------------------------------------------
@@ -619,11 +620,18 @@ void CoreModel::onCallLogUpdated(const std::shared_ptr<talvio::Core> &core,
 
 void CoreModel::onConfiguringStatus(const std::shared_ptr<talvio::Core> &core, talvio::ConfiguringState status,
                                     const std::string &message) {
+    // A stored address of plain http (an older version took such links; a file may have been written by hand) is
+    // never fetched: the SIP core refuses it and starts on its configuration as it is.
+    const QString stored = core ? BaseUtils::fromCoreString(core->getProvisioningUri()) : QString();
+    const QUrl address(stored);
+    const bool plainHttp =
+            status == talvio::ConfiguringState::Failed && address.scheme().toLower() == QLatin1String("http");
     {
         QMutexLocker locker(&mConfiguringMutex);
         mConfiguring.reported = true;
         mConfiguring.status = status;
         mConfiguring.message = BaseUtils::fromCoreString(message);
+        mConfiguring.plainHttpAddress = plainHttp;
     }
     if (status == talvio::ConfiguringState::Successful) mProvisioningRetriedUri.clear();
     if (status == talvio::ConfiguringState::Successful || status == talvio::ConfiguringState::Failed) {
@@ -632,6 +640,12 @@ void CoreModel::onConfiguringStatus(const std::shared_ptr<talvio::Core> &core, t
         mProvisioningHost.clear();
     }
     Q_EMIT configuringStatus(core, status, message);
+    if (plainHttp) {
+        qWarning().noquote()
+                << log().arg("The provisioning address is plain http: not fetched, an https one is asked for")
+                << address.host();
+        Q_EMIT provisioningAddressRefused(stored);
+    }
 }
 
 void CoreModel::onCallCreated(const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Call> &call) {

@@ -55,6 +55,8 @@ public:
         bool reported = false;
         talvio::ConfiguringState status = talvio::ConfiguringState::Skipped;
         QString message;
+        // The failure is the refusal of a stored plain-http address (provisioningAddressRefused tells it).
+        bool plainHttpAddress = false;
     };
 
     CoreModel(const QString &configPath, QThread *parent);
@@ -269,6 +271,9 @@ Q_SIGNALS:
     void unreadNotificationsChanged();
     void requestFetchConfig(QString path, bool askForConfirmation);
     void fetchConfigFailed(QString message);
+    // The core did not fetch its stored provisioning address, which is plain http (anyone on the way could write the
+    // document): it goes on with the configuration it has, and the user is to give an https link. The stored address.
+    void provisioningAddressRefused(QString address);
     void requestRestart();
     void magicSearchResultReceived(QString filter);
     void messageReadInChatRoom(const std::shared_ptr<talvio::ChatRoom> &chatRoom);

@@ -567,6 +567,33 @@
     </message>
 </context>
 <context>
+    <name>SecureProvisioningDialog</name>
+    <message>
+        <source>provisioning_plain_http_title</source>
+        <translation>Sicherer Einrichtungslink erforderlich</translation>
+    </message>
+    <message>
+        <source>provisioning_plain_http_message</source>
+        <translation>Ihr Einrichtungslink ist eine unverschlüsselte http-Adresse: Jeder im Netzwerk könnte die Einstellungen ändern, die er liefert. Er wurde nicht verwendet, und Ihre aktuellen Einstellungen bleiben erhalten. Bitte geben Sie den https-Link Ihrer Einrichtung ein:</translation>
+    </message>
+    <message>
+        <source>provisioning_plain_http_later</source>
+        <translation>Später</translation>
+    </message>
+    <message>
+        <source>settings_advanced_remote_provisioning_url</source>
+        <translation>Link zur Fernkonfiguration</translation>
+    </message>
+    <message>
+        <source>assistant_login_remote_provisioning_invalid_url</source>
+        <translation>Der Einrichtungslink muss eine https-Adresse sein.</translation>
+    </message>
+    <message>
+        <source>validate</source>
+        <translation>Bestätigen</translation>
+    </message>
+</context>
+<context>
     <name>LoginPage</name>
     <message>
         <source>assistant_account_login</source>

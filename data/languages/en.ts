@@ -567,6 +567,33 @@
     </message>
 </context>
 <context>
+    <name>SecureProvisioningDialog</name>
+    <message>
+        <source>provisioning_plain_http_title</source>
+        <translation>Secure provisioning link needed</translation>
+    </message>
+    <message>
+        <source>provisioning_plain_http_message</source>
+        <translation>Your provisioning link is a plain http address: anyone on the network could change the settings it sends. It was not used, and your current settings are kept. Please enter the https link of your provisioning:</translation>
+    </message>
+    <message>
+        <source>provisioning_plain_http_later</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>settings_advanced_remote_provisioning_url</source>
+        <translation>Remote provisioning link</translation>
+    </message>
+    <message>
+        <source>assistant_login_remote_provisioning_invalid_url</source>
+        <translation>The setup link must be an https address.</translation>
+    </message>
+    <message>
+        <source>validate</source>
+        <translation>Confirm</translation>
+    </message>
+</context>
+<context>
     <name>LoginPage</name>
     <message>
         <source>assistant_account_login</source>

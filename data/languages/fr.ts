@@ -567,6 +567,33 @@
     </message>
 </context>
 <context>
+    <name>SecureProvisioningDialog</name>
+    <message>
+        <source>provisioning_plain_http_title</source>
+        <translation>Lien de configuration sécurisé requis</translation>
+    </message>
+    <message>
+        <source>provisioning_plain_http_message</source>
+        <translation>Votre lien de configuration est une adresse http non chiffrée : n’importe qui sur le réseau pourrait modifier les paramètres qu’il envoie. Il n’a pas été utilisé, et vos paramètres actuels sont conservés. Veuillez saisir le lien https de votre configuration :</translation>
+    </message>
+    <message>
+        <source>provisioning_plain_http_later</source>
+        <translation>Plus tard</translation>
+    </message>
+    <message>
+        <source>settings_advanced_remote_provisioning_url</source>
+        <translation>Lien de configuration à distance</translation>
+    </message>
+    <message>
+        <source>assistant_login_remote_provisioning_invalid_url</source>
+        <translation>Le lien de configuration doit être une adresse https.</translation>
+    </message>
+    <message>
+        <source>validate</source>
+        <translation>Confirmer</translation>
+    </message>
+</context>
+<context>
     <name>LoginPage</name>
     <message>
         <source>assistant_account_login</source>

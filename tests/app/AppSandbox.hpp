@@ -31,10 +31,11 @@ public:
         app = App::create(mArgc, mArgv);
     }
 
-    // Starts the SIP core with a configuration that listens on 127.0.0.1 only, as the program starts it.
-    void startCore() {
+    // Starts the SIP core with a configuration that listens on 127.0.0.1 only (and holds the lines given), as the
+    // program starts it.
+    void startCore(const QByteArray &more = {}) {
         QFile config(Paths::getConfigFilePath());
-        if (!config.open(QIODevice::WriteOnly) || config.write(coretest::LoopbackSip) < 0)
+        if (!config.open(QIODevice::WriteOnly) || config.write(coretest::LoopbackSip + more) < 0)
             qFatal("The SIP configuration cannot be written");
         config.close();
         app->setSelf(app);

@@ -1,10 +1,12 @@
 // A remote configuration that the SIP core refuses, asked for on the command line as `--fetch-config` does: the
 // application object of this process restarts the core with it, and the main window tells why the configuration
 // was not applied. The documents are files: one with a document type declaration, one cut short and one over
-// 4 MiB.
+// 4 MiB. And a stored plain-http provisioning address at the start: nothing is fetched, and the main window asks for
+// an https link.
 #include "AppSandbox.hpp"
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
+#include "common/LoopbackHttpServer.hpp"
 #include "sipcore/CoreModel.hpp"
 
 #include "talvio/talvio.hh"
@@ -18,10 +20,24 @@
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
+// The plain-http provisioning server of the address stored before the start: it counts what reaches it.
+struct PlainServer {
+    loopback::TcpServer server;
+    std::atomic<int> connections{0};
+    PlainServer() {
+        server.start([this](int connection) {
+            ++connections;
+            ::close(connection);
+        });
+    }
+    QByteArray address() const { return "http://127.0.0.1:" + QByteArray::number(server.port()) + "/p.xml?device=7"; }
+};
+
 class ProvisioningFailureTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir mDir;
+    PlainServer &mPlain;
 
     static App *app() { return App::getInstance(); }
 
@@ -35,11 +51,50 @@ class ProvisioningFailureTest : public QObject {
         return texts;
     }
 
+public:
+    explicit ProvisioningFailureTest(PlainServer &plain) : mPlain(plain) {}
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
         QTRY_VERIFY_WITH_TIMEOUT(app()->getMainWindow(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(app()->getCoreStarted(), 30000);
+    }
+
+    // The configuration held a plain-http provisioning address at the start: the SIP core fetched nothing and started
+    // on its configuration, address included, and the main window says why and asks for the https link, offering
+    // the same address over https. "Later" leaves everything as it is. With BREVANE_PROVISIONING_SNAPSHOT set to a
+    // file name, the window is saved there with the question.
+    void plainHttpAddressAsksForAnHttpsLink() {
+        auto window = app()->getMainWindow();
+        QTRY_VERIFY(window->property("secureProvisioningDialog").value<QObject *>());
+        auto dialog = window->property("secureProvisioningDialog").value<QObject *>();
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(dialog->property("address").toString(), QString::fromLatin1(mPlain.address()));
+        QVERIFY(dialog->property("text").toString().contains(QStringLiteral("plain http")));
+        auto field = dialog->findChild<QObject *>(QStringLiteral("secureProvisioningLink"));
+        QVERIFY(field);
+        QCOMPARE(field->property("text").toString(),
+                 QString::fromLatin1(mPlain.address()).replace(QStringLiteral("http:"), QStringLiteral("https:")));
+        QCOMPARE(mPlain.connections.load(), 0);
+        auto model = CoreModel::getInstance();
+        QString stored;
+        QMetaObject::invokeMethod(
+                model.get(), [&]() { stored = QString::fromStdString(model->getCore()->getProvisioningUri()); },
+                Qt::BlockingQueuedConnection);
+        QCOMPARE(stored, QString::fromLatin1(mPlain.address()));
+        // Not the failure popup of a refused document: the question says it all.
+        QVERIFY(popups().isEmpty());
+        const QString snapshot = qEnvironmentVariable("BREVANE_PROVISIONING_SNAPSHOT");
+        if (!snapshot.isEmpty()) {
+            QTest::qWait(500);
+            QVERIFY(qobject_cast<QQuickWindow *>(window)->grabWindow().save(snapshot));
+        }
+        auto later = dialog->findChild<QObject *>(QStringLiteral("secureProvisioningLater"));
+        QVERIFY(later);
+        QVERIFY(QMetaObject::invokeMethod(later, "clicked"));
+        QTRY_VERIFY(!window->property("secureProvisioningDialog").value<QObject *>());
+        QCOMPARE(mPlain.connections.load(), 0);
     }
 
     void refusedDocumentIsShown_data() {
@@ -94,8 +149,9 @@ private Q_SLOTS:
 // that listens on 127.0.0.1 only.
 int main(int argc, char *argv[]) {
     apptest::AppSandbox sandbox(argc, argv, "tst_app_provisioning");
-    sandbox.startCore();
-    ProvisioningFailureTest test;
+    PlainServer plain;
+    sandbox.startCore("[misc]\nconfig-uri=" + plain.address() + "\n");
+    ProvisioningFailureTest test(plain);
     return sandbox.run(test, argc, argv);
 }
 

@@ -23,8 +23,8 @@ const std::vector<QByteArray> &signedTokens() {
             const char *alg, *kid;
             int signatureBytes;
         };
-        const Kind kinds[] = {{"RS256", "r1", 256}, {"RS512", "r1", 256}, {"PS256", "r1", 256},
-                              {"ES256", "e1", 64},  {"ES384", "e2", 96},  {"ES512", "e3", 132},
+        const Kind kinds[] = {{"RS256", "r1", 256}, {"RS512", "r1", 256},   {"PS256", "r1", 256},
+                              {"ES256", "e1", 64},  {"ES384", "e2", 96},    {"ES512", "e3", 132},
                               {"EdDSA", "d1", 64},  {"RS256", nullptr, 256}};
         const QByteArray claims = base64Url(R"({"iss":"https://idp.example/realm","aud":"c","exp":1767229200})");
         std::vector<QByteArray> made;

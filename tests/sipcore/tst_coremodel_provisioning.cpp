@@ -43,6 +43,11 @@ class TestCoreModelProvisioning : public QObject {
                 [&]() { value = QString::fromStdString(mModel->getCore()->getConfig()->getString(section, key, "")); });
         return value;
     }
+    talvio::GlobalState runOnSipThreadState() {
+        talvio::GlobalState state = talvio::GlobalState::Off;
+        runOnSipThread([&]() { state = mModel->getCore()->getGlobalState(); });
+        return state;
+    }
     // Starts the core again on a provisioning address, as the program's next start would.
     void startOn(const QString &address) {
         runOnSipThread([&]() {
@@ -127,6 +132,30 @@ private Q_SLOTS:
         QCOMPARE(mServer.requests("/refused.xml").size(), fetched);
         QCOMPARE(mRestarts, restarts + 1);
         QCOMPARE(configured.size(), 2);
+    }
+
+    // A plain-http address in the configuration (an older version stored such links, or the file was written by hand)
+    // is not fetched when the core starts: no request reaches the server, the configuration stays as it was (the
+    // address too), and the model says which address was refused, for the user to be asked for an https one.
+    void plainHttpAddressIsNotFetched() {
+        pbxtest::FakePbx plain;
+        QVERIFY(plain.start(mDir.filePath("plain"), false));
+        plain.setAnswer("/cfg.xml", pbxtest::Answer{200, "application/xml", document("from plain http")});
+        const QString address = plain.base() + "/cfg.xml?device=desk-7";
+        QSignalSpy configured(mModel.get(), &CoreModel::configuringStatus);
+        QSignalSpy refused(mModel.get(), &CoreModel::provisioningAddressRefused);
+        const QString mark = configValue("ui", "provisioned_mark");
+        startOn(address);
+        QTRY_VERIFY_WITH_TIMEOUT(!configured.isEmpty(), 20000);
+        QCOMPARE(configured.last().at(1).value<talvio::ConfiguringState>(), talvio::ConfiguringState::Failed);
+        QTRY_COMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().at(0).toString(), address);
+        QVERIFY(mModel->getConfiguringReport().plainHttpAddress);
+        QVERIFY(plain.requests().isEmpty());
+        QCOMPARE(configValue("ui", "provisioned_mark"), mark);
+        QCOMPARE(configValue("misc", "config-uri"), address);
+        QTRY_COMPARE(runOnSipThreadState(), talvio::GlobalState::On);
+        plain.stop();
     }
 };
 

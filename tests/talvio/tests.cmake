@@ -2,7 +2,8 @@ brevane_add_test(talvio_config SOURCES ${TEST_DIR}/tst_talvio_config.cpp LIBS ta
 brevane_add_test(talvio_address SOURCES ${TEST_DIR}/tst_talvio_address.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_core SOURCES ${TEST_DIR}/tst_talvio_core.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_logging SOURCES ${TEST_DIR}/tst_talvio_logging.cpp LIBS talvio TIMEOUT 30)
-brevane_add_test(talvio_provisioning SOURCES ${TEST_DIR}/tst_talvio_provisioning.cpp LIBS talvio TIMEOUT 120)
+brevane_add_test(talvio_provisioning SOURCES ${TEST_DIR}/tst_talvio_provisioning.cpp LIBS talvio Qt6::Network OpenSSL::SSL
+                 TIMEOUT 120)
 brevane_add_test(talvio_media_settings SOURCES ${TEST_DIR}/tst_talvio_media_settings.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_registration SOURCES ${TEST_DIR}/tst_talvio_registration.cpp LIBS talvio TIMEOUT 90)
 brevane_add_test(talvio_documents SOURCES ${TEST_DIR}/tst_talvio_documents.cpp LIBS talvio TIMEOUT 30)

@@ -183,7 +183,7 @@ void TalvioCoreTest::portInUseFailsToStart() {
 void TalvioCoreTest::provisioningNotAvailableIsReportedAsFailure() {
     const QString path = mDir.filePath("talviorc-prov");
     auto core = Factory::get()->createCore(path.toStdString(), factoryPath(), nullptr);
-    QCOMPARE(core->setProvisioningUri("http://127.0.0.1:9/config.xml"), 0);
+    QCOMPARE(core->setProvisioningUri("https://127.0.0.1:9/config.xml"), 0);
     core->getConfig()->setString("app", "kept", "yes");
     auto recorder = std::make_shared<StateRecorder>();
     core->addListener(recorder);

@@ -1,4 +1,4 @@
-#include "common/LoopbackHttpServer.hpp"
+#include "common/FakePbx.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -42,66 +42,55 @@ QByteArray largeDocument(int sections) {
     return out + "</config>\n";
 }
 
-// A small HTTP/1.0 server on 127.0.0.1 answering by path; every request's header block is recorded.
+// The provisioning server over HTTPS on 127.0.0.1 (the cores trust its authority as their root CA), answering by path;
+// every request's header block is recorded. Or, made plain, the same over plain HTTP.
 class HttpServer {
 public:
-    HttpServer() {
-        mServer.start([this](int c) { serve(c); });
+    bool start(const QString &folder, bool tls = true) {
+        QDir().mkpath(folder);
+        if (!mServer.start(folder, tls)) return false;
+        const auto xml = [](int status, const QByteArray &body, const QByteArray &headers = {}) {
+            pbxtest::Answer answer{status, "application/xml", body};
+            answer.headers = headers;
+            return answer;
+        };
+        mServer.setAnswer("/good.xml", xml(200, GoodDocument));
+        mServer.setAnswer("/large.xml", xml(200, largeDocument(40000)));
+        mServer.setAnswer("/eighth.xml", xml(200, largeDocument(5000)));
+        mServer.setAnswer("/malformed.xml", // unterminated
+                          xml(200, "<config><section name=\"app\"><entry name=\"kept\">x</entry></section>"));
+        mServer.setAnswer("/doctype.xml",
+                          xml(200, "<!DOCTYPE config [<!ENTITY e \"boom\">]><config><section name=\"app\">"
+                                   "<entry name=\"kept\" overwrite=\"true\">&e;</entry></section></config>"));
+        // Challenged, then answered (the test checks the credential it was answered with).
+        mServer.setAnswers(
+                "/digest.xml",
+                {xml(401, "who are you", "WWW-Authenticate: Digest realm=\"PBX\", nonce=\"5f2a\", qop=\"auth\"\r\n"),
+                 xml(200, GoodDocument)});
+        mServer.setAnswer("/protected.xml", xml(401, "who are you", "WWW-Authenticate: Basic realm=\"PBX\"\r\n"));
+        // Never answers while the test runs.
+        pbxtest::Answer slow = xml(200, GoodDocument);
+        slow.delayMs = 3600000;
+        mServer.setAnswer("/slow.xml", slow);
+        return true;
     }
-    ~HttpServer() { mServer.stop(); }
-    int port() const { return mServer.port(); }
-    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path); }
-    QStringList requests() {
-        std::lock_guard lock(mMutex);
-        return mRequests;
+    QString url(const QString &path) const { return mServer.base() + path; }
+    // The path answers with a move to the address.
+    void moveTo(const QByteArray &path, const QString &address) {
+        pbxtest::Answer moved{302, "text/plain", {}};
+        moved.headers = "Location: " + address.toUtf8() + "\r\n";
+        mServer.setAnswer(path, moved);
+    }
+    // The request line and the header lines of every request, in order.
+    QStringList requests() const {
+        QStringList seen;
+        for (const auto &request : mServer.requests())
+            seen << QString::fromLatin1(request.head + "\r\n\r\n");
+        return seen;
     }
 
 private:
-    void serve(int c) {
-        const loopback::HttpRequest request = loopback::readHttpRequest(c, 2000);
-        {
-            std::lock_guard lock(mMutex);
-            mRequests << QString::fromLatin1(request.raw);
-        }
-        const QByteArray &path = request.path;
-        QByteArray status = "200 OK";
-        QByteArray body;
-        if (path == "/good.xml") {
-            body = GoodDocument;
-        } else if (path == "/large.xml") {
-            body = largeDocument(40000);
-        } else if (path == "/eighth.xml") {
-            body = largeDocument(5000);
-        } else if (path == "/malformed.xml") {
-            body = "<config><section name=\"app\"><entry name=\"kept\">x</entry></section>"; // unterminated
-        } else if (path == "/doctype.xml") {
-            body = "<!DOCTYPE config [<!ENTITY e \"boom\">]><config><section name=\"app\">"
-                   "<entry name=\"kept\" overwrite=\"true\">&e;</entry></section></config>";
-        } else if (path == "/digest.xml") {
-            if (request.raw.contains("\r\nAuthorization: Digest username=\"user\", realm=\"PBX\"")) {
-                body = GoodDocument;
-            } else {
-                status = "401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"PBX\", nonce=\"5f2a\", qop=\"auth\"";
-                body = "who are you";
-            }
-        } else if (path == "/protected.xml") {
-            status = "401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"PBX\"";
-            body = "who are you";
-        } else if (path == "/slow.xml") {
-            while (!mServer.stopping()) // never answers while the test runs
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            ::close(c);
-            return;
-        } else {
-            status = "404 Not Found";
-            body = "not here";
-        }
-        loopback::sendHttpResponse(c, "HTTP/1.0", status, {}, "application/xml", body);
-    }
-
-    loopback::TcpServer mServer;
-    std::mutex mMutex;
-    QStringList mRequests;
+    pbxtest::FakePbx mServer;
 };
 
 struct EventRecorder : CoreListener {
@@ -140,6 +129,8 @@ private slots:
     void fileUrl();
     void authenticationChallenge();
     void digestCredentialsUsed();
+    void plainHttpNeverFetched_data();
+    void plainHttpNeverFetched();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name) {
@@ -148,15 +139,30 @@ private:
         core->getConfig()->setString("app", "kept", "yes");
         core->getConfig()->setString("app", "emptied", "full");
         core->getConfig()->setString("sip", "guess_hostname", "0");
+        core->setRootCa(mDir.filePath("tls/pbx-ca.pem").toStdString());
         return core;
+    }
+    // Starts the core and iterates it until its start is over.
+    static void startAndWait(const std::shared_ptr<Core> &core) {
+        QCOMPARE(core->start(), 0);
+        QElapsedTimer timer;
+        timer.start();
+        while (core->getGlobalState() != GlobalState::On && timer.elapsed() < 10000) {
+            core->iterate();
+            QThread::msleep(5);
+        }
+        core->iterate();
     }
     QTemporaryDir mDir;
     HttpServer mServer;
+    HttpServer mPlainServer;
 };
 
 void TalvioProvisioningTest::initTestCase() {
     QVERIFY(mDir.isValid());
-    QVERIFY(mServer.port() > 0);
+    QVERIFY(mServer.start(mDir.filePath("tls")));
+    QVERIFY(mPlainServer.start(mDir.filePath("plain"), false));
+    mServer.moveTo("/moved-to-plain.xml", mPlainServer.url("/good.xml"));
     Factory::get()->setDataDir(mDir.filePath("data").toStdString());
     QFile factory(mDir.filePath("talviorc-factory"));
     QVERIFY(factory.open(QIODevice::WriteOnly));
@@ -412,8 +418,8 @@ void TalvioProvisioningTest::fileUrl() {
     core->stop();
 }
 
-// A server asking for credentials: the core asks its listeners for them before reporting the failure, and with
-// credentials for that host it still never sends a password in clear over plain http (Basic needs https).
+// A server asking for credentials: the core asks its listeners for them before reporting the failure; with
+// credentials for that host it answers the challenge with them (the server here refuses them all the same).
 void TalvioProvisioningTest::authenticationChallenge() {
     for (const bool withCredentials : {false, true}) {
         auto core = makeCore(withCredentials ? "talviorc-auth-known" : "talviorc-auth");
@@ -424,19 +430,15 @@ void TalvioProvisioningTest::authenticationChallenge() {
         auto recorder = std::make_shared<EventRecorder>();
         core->addListener(recorder);
         const int requestsBefore = int(mServer.requests().size());
-        QCOMPARE(core->start(), 0);
-        QElapsedTimer timer;
-        timer.start();
-        while (core->getGlobalState() != GlobalState::On && timer.elapsed() < 5000) {
-            core->iterate();
-            QThread::msleep(5);
-        }
-        core->iterate();
+        startAndWait(core);
         QCOMPARE(recorder->events, (std::vector<std::string>{"auth 3 PBX 127.0.0.1", "configuring 1"}));
         QCOMPARE(core->getConfig()->dump(), before);
         const QStringList requests = mServer.requests().mid(requestsBefore);
-        QCOMPARE(int(requests.size()), 1);
+        QCOMPARE(int(requests.size()), withCredentials ? 2 : 1);
         QVERIFY2(!requests.first().contains("Authorization:"), qPrintable(requests.first()));
+        if (withCredentials)
+            QVERIFY2(requests.last().contains("\r\nAuthorization: Basic dXNlcjpzZWNyZXQ=\r\n"),
+                     qPrintable(requests.last()));
         core->stop();
     }
 }
@@ -461,7 +463,54 @@ void TalvioProvisioningTest::digestCredentialsUsed() {
     QCOMPARE(core->getConfig()->getString("app", "untouched", ""), std::string("from document"));
     const QStringList requests = mServer.requests().mid(requestsBefore);
     QCOMPARE(int(requests.size()), 2); // challenged, then answered
+    QVERIFY2(requests.last().contains("\r\nAuthorization: Digest username=\"user\", realm=\"PBX\""),
+             qPrintable(requests.last()));
     QVERIFY(!requests.last().contains("secret"));
+    core->stop();
+}
+
+// A document can change every setting: it never comes over plain http, where anyone on the way could write it. An
+// http address that the configuration holds (stored by an older version, or written by hand) is not fetched when the
+// core starts: no request leaves, the failure says why, and the core starts on its configuration as it was, the
+// address included (the user is asked for an https one). Nor does an https document that moves to plain http.
+void TalvioProvisioningTest::plainHttpNeverFetched_data() {
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("stored http address") << false;
+    QTest::newRow("https document moved to http") << true;
+}
+
+void TalvioProvisioningTest::plainHttpNeverFetched() {
+    QFETCH(bool, moved);
+    const QString address = moved ? mServer.url("/moved-to-plain.xml") : mPlainServer.url("/good.xml");
+    {
+        // The file as an older version left it.
+        auto stored = makeCore(QStringLiteral("talviorc-plain-%1").arg(moved));
+        QCOMPARE(stored->setProvisioningUri(address.toStdString()), 0);
+        QCOMPARE(stored->getConfig()->sync(), 0);
+    }
+    auto core = makeCore(QStringLiteral("talviorc-plain-%1").arg(moved));
+    const std::string before = core->getConfig()->dump();
+    auto recorder = std::make_shared<EventRecorder>();
+    core->addListener(recorder);
+    std::string message;
+    struct Message : CoreListener {
+        std::string *text;
+        explicit Message(std::string *t) : text(t) {}
+        void onConfiguringStatus(const std::shared_ptr<Core> &, ConfiguringState, const std::string &m) override {
+            *text = m;
+        }
+    };
+    auto messages = std::make_shared<Message>(&message);
+    core->addListener(messages);
+    const int plainRequests = int(mPlainServer.requests().size());
+    startAndWait(core);
+    QCOMPARE(recorder->configuring, std::vector<ConfiguringState>{ConfiguringState::Failed});
+    QCOMPARE(core->getGlobalState(), GlobalState::On);
+    QVERIFY2(message.find(moved ? "Provisioning failed" : "plain http") != std::string::npos, message.c_str());
+    QCOMPARE(int(mPlainServer.requests().size()), plainRequests);
+    QCOMPARE(core->getConfig()->dump(), before);
+    QCOMPARE(QString::fromStdString(core->getProvisioningUri()), address);
+    QCOMPARE(core->getConfig()->getString("app", "kept", ""), std::string("yes"));
     core->stop();
 }
 

@@ -346,7 +346,8 @@ public:
 
     // --- remote provisioning ------------------------------------------------------------------------------
     /// Sets the provisioning address used at the next start ("" clears it). Returns 0, or -1 for a text that is
-    /// not an http, https or file URL.
+    /// not an http, https or file URL. Only an https or file address is fetched: a plain http one is kept but never
+    /// fetched, and the start reports the configuring as failed.
     int setProvisioningUri(const std::string &uri);
     std::string getProvisioningUri() const;
     void addProvisioningHeader(const std::string &name, const std::string &value);

@@ -274,6 +274,42 @@ TestCase {
         tryCompare(dialog, "opened", false)
     }
 
+    // The question of a stored plain-http provisioning address: the address is offered over
+    // https; a link that is not https is refused with the reason and the dialog stays; an https
+    // link goes on to the configuration download and the dialog closes; "Later" only closes.
+    Component { id: secureProvisioningComponent; SecureProvisioningDialog {} }
+    function test_secureProvisioningDialog() {
+        var background = createTemporaryObject(backgroundComponent, testCase)
+        var dialog = createTemporaryObject(secureProvisioningComponent, background,
+                                           { address: "http://pbx.example.invalid/p.xml?device=7" })
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        var field = findChild(dialog, "secureProvisioningLink")
+        var refusal = findChild(dialog, "secureProvisioningRefusal")
+        compare(field.text, "https://pbx.example.invalid/p.xml?device=7")
+        verify(!refusal.visible)
+        snap(background, "secure-provisioning-dialog")
+
+        field.text = "http://pbx.example.invalid/p.xml"
+        mouseClick(findChild(dialog, "secureProvisioningValidate"))
+        verify(dialog.opened)
+        verify(refusal.visible)
+        compare(refusal.text, "The setup link must be an https address.")
+        snap(background, "secure-provisioning-dialog-refused")
+
+        field.text = "  https://pbx.example.invalid/secure.xml "
+        ignoreWarning(/no message channel to fetch a configuration/)
+        mouseClick(findChild(dialog, "secureProvisioningValidate"))
+        tryCompare(dialog, "opened", false)
+
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        verify(!refusal.visible)
+        mouseClick(findChild(dialog, "secureProvisioningLater"))
+        tryCompare(dialog, "opened", false)
+    }
+    Component { id: backgroundComponent; Rectangle { anchors.fill: parent; color: DefaultStyle.grey_0 } }
+
     // ---- SIP login page -------------------------------------------------------------------
 
     function sipForm(page) {

@@ -80,32 +80,38 @@ std::string Provisioning::hostOf(const std::string &uri) {
     return host;
 }
 
+bool Provisioning::isPlainHttp(const std::string &uri) { return startsWithLowerCase(uri, "http://"); }
+
 Provisioning::Result Provisioning::fetch(const Request &request, const std::atomic<bool> &cancelled) {
     Result result;
     const std::string &uri = request.uri;
     const bool https = startsWithLowerCase(uri, "https://");
     const bool file = startsWithLowerCase(uri, "file://");
-    if (!https && !file && !startsWithLowerCase(uri, "http://")) {
-        result.error = "only http, https and file addresses are fetched";
+    if (isPlainHttp(uri)) {
+        result.error = "the address is plain http; only an https address is fetched";
+        return result;
+    }
+    if (!https && !file) {
+        result.error = "only https and file addresses are fetched";
         return result;
     }
     Challenge challenge;
     http::Options options;
     options.url = uri;
-    options.protocols = "http,https,file";
-    // A server may move the document, but never to a local file, and an https document never to plain http.
+    options.protocols = "https,file";
+    // A server may move the document, but only to another https address: never to plain http or a local file.
     options.maxRedirects = 5;
-    options.redirectProtocols = https ? "https" : "http,https";
+    options.redirectProtocols = "https";
     for (const auto &[name, value] : request.headers)
         options.headers.push_back(name + ": " + value);
     options.connectTimeout = 10;
     options.timeout = 30;
     options.userAgent = "talvio-provisioning";
-    if (!request.username.empty() && !file) {
-        // Only answered when the server asks; a password never goes in clear over plain http.
+    if (!request.username.empty() && https) {
+        // Only answered when the server asks.
         options.username = request.username;
         options.password = &request.password;
-        options.httpAuth = https ? (CURLAUTH_BASIC | CURLAUTH_DIGEST) : CURLAUTH_DIGEST;
+        options.httpAuth = CURLAUTH_BASIC | CURLAUTH_DIGEST;
     }
     options.rootCa = request.rootCa;
     options.maxBodyBytes = MaxDocumentBytes;

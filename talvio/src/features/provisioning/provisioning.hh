@@ -14,10 +14,12 @@ namespace talvio {
 
 class Config;
 
-/// One remote-provisioning run: the document at an http, https or file URL is fetched on a worker thread (the
-/// thread that iterates the core never waits for the network), then, on the iterating thread, applied to the
-/// configuration. A document that cannot be fetched (network error, HTTP status other than 200, over 4 MiB) or that
-/// is not a well-formed configuration document changes nothing.
+/// One remote-provisioning run: the document at an https or file URL is fetched on a worker thread (the thread that
+/// iterates the core never waits for the network), then, on the iterating thread, applied to the configuration. A
+/// document can change any setting, so it never comes over plain http, where anyone on the way could write it: an
+/// http address (stored by an older version, or written by hand) is not fetched. A document that cannot be fetched
+/// (refused address, network error, HTTP status other than 200, over 4 MiB) or that is not a well-formed
+/// configuration document changes nothing.
 class Provisioning {
 public:
     static constexpr size_t MaxDocumentBytes = 4194304;
@@ -26,8 +28,7 @@ public:
         std::string uri;
         std::vector<std::pair<std::string, std::string>> headers;
         std::string rootCa;
-        /// Credentials answering an HTTP authentication challenge of the server (empty: none). Basic
-        /// authentication is only answered over https; over http only digest is.
+        /// Credentials answering an HTTP authentication challenge of the server (empty: none).
         std::string username;
         std::string password;
         /// Called on the worker once the fetch is over.
@@ -56,11 +57,13 @@ public:
     /// configuring state (Successful or Failed) and a message for the listeners.
     ConfiguringState apply(Config &config, std::string &message);
 
-    /// Fetches now on the calling thread (used by the worker). Only http, https and file URLs are fetched;
-    /// redirections stay on http(s) (https only to https).
+    /// Fetches now on the calling thread (used by the worker). Only https and file URLs are fetched; redirections
+    /// stay on https.
     static Result fetch(const Request &request, const std::atomic<bool> &cancelled);
     /// Lower-case host of an http(s) URL ("" when there is none).
     static std::string hostOf(const std::string &uri);
+    /// Whether the address is a plain http one, which is never fetched.
+    static bool isPlainHttp(const std::string &uri);
 
 private:
     Request mRequest;

@@ -194,6 +194,39 @@ AbstractWindow {
         }
         _openAuthenticationDialog(next.identity, next.domain, next.callback)
     }
+    // The stored provisioning address is plain http, which the SIP core does not
+    // fetch: the window says so and asks for an https link (the dialog is made
+    // the first time; a second request while it shows only updates its address).
+    property var secureProvisioningDialog: null
+    property Component _secureProvisioningComponent: null
+    function askForSecureProvisioningLink(address) {
+        if (secureProvisioningDialog) {
+            secureProvisioningDialog.address = address
+            return
+        }
+        if (!_secureProvisioningComponent)
+            _secureProvisioningComponent = Qt.createComponent(
+                        Qt.resolvedUrl("../../../Control/Popup/Dialog/SecureProvisioningDialog.qml"),
+                        Component.PreferSynchronous)
+        if (_secureProvisioningComponent.status !== Component.Ready) {
+            console.error("The provisioning link dialog cannot be made: " + _secureProvisioningComponent.errorString())
+            return
+        }
+        var dialog = _secureProvisioningComponent.createObject(mainWindow.contentItem, {
+            objectName: "secureProvisioningDialog",
+            address: address
+        })
+        dialog.closed.connect(function () {
+            if (!mainWindow)
+                return
+            if (mainWindow.secureProvisioningDialog === dialog)
+                mainWindow.secureProvisioningDialog = null
+            dialog.destroy()
+        })
+        secureProvisioningDialog = dialog
+        dialog.open()
+    }
+
     Component.onDestruction: {
         for (var i = 0; i < _pendingAuthentications.length; ++i)
             if (_pendingAuthentications[i].callback)
