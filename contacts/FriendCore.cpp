@@ -319,8 +319,9 @@ std::shared_ptr<FriendCore> makeSnapshot(const FriendCore &core) {
 void FriendCore::removeAddress(int index) {
     if (index < 0 || index >= mAddressList.size()) return;
     const QString address = mAddressList[index].toMap().value("address").toString();
-    if (!address.isEmpty() && uriOf(address) == uriOf(mDefaultFullAddress)) mDefaultFullAddress.clear();
-    if (!address.isEmpty() && uriOf(address) == uriOf(mDefaultAddress)) mDefaultAddress.clear();
+    // The bindings that show the default (the avatar, the call buttons) learn that it went.
+    if (!address.isEmpty() && uriOf(address) == uriOf(mDefaultFullAddress)) setDefaultFullAddress(QString());
+    if (!address.isEmpty() && uriOf(address) == uriOf(mDefaultAddress)) setDefaultAddress(QString());
     mAddressList.removeAt(index);
     if (index < mAddressEditIds.size()) mAddressEditIds.removeAt(index);
     Q_EMIT addressChanged();

@@ -447,7 +447,7 @@ private Q_SLOTS:
     }
 
     // Removing the address that is the default (held in its full form, with the display name) clears the default
-    // at once.
+    // at once, and says so.
     void removedDefaultAddress() {
         QSharedPointer<FriendCore> core;
         runOnSipThread([&]() {
@@ -466,9 +466,14 @@ private Q_SLOTS:
         for (int i = 0; i < core->getAddresses().size(); ++i)
             if (core->getAddresses()[i].toMap().value("address").toString() == "sip:gil@example.org") row = i;
         QVERIFY(row >= 0);
+        QSignalSpy defaultChanged(core.get(), &FriendCore::defaultAddressChanged);
+        QSignalSpy fullDefaultChanged(core.get(), &FriendCore::defaultFullAddressChanged);
         core->removeAddress(row);
         QCOMPARE(core->getDefaultFullAddress(), QString());
         QCOMPARE(core->getDefaultAddress(), QString());
+        // Told, so that what shows the default (the avatar, the call buttons) no longer shows it.
+        QCOMPARE(defaultChanged.count(), 1);
+        QCOMPARE(fullDefaultChanged.count(), 1);
     }
 
     // An address the SIP core cannot read is refused and changes nothing.
