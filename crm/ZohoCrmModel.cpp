@@ -90,8 +90,14 @@ QStringList ZohoCrmModel::apiHosts() {
 }
 
 QString ZohoCrmModel::crmWebHostForApiDomain(const QString &apiDomain) {
-    // The region is the API host's top-level domain (".in" inside a longer name, as in "inventory", is no India).
     const QString host = QUrl(apiDomain.trimmed(), QUrl::TolerantMode).host(QUrl::FullyDecoded).toLower();
+    // Each API region of the connector has its record pages at "crm." and the region's accounts host (the two lists
+    // go region by region in the same order).
+    const QStringList api = apiHosts(), accounts = accountsHosts();
+    for (qsizetype i = 0; i < api.size() && i < accounts.size(); ++i)
+        if (host == api.at(i) || host.endsWith(QLatin1Char('.') + api.at(i)))
+            return QStringLiteral("https://crm.") + accounts.at(i);
+    // Another host: the region is its top-level domain (".in" inside a longer name, as in "inventory", is no India).
     if (host.endsWith(QLatin1String(".com.au"))) return QStringLiteral("https://crm.zoho.com.au");
     if (host.endsWith(QLatin1String(".in"))) return QStringLiteral("https://crm.zoho.in");
     if (host.endsWith(QLatin1String(".uk"))) return QStringLiteral("https://crm.zoho.uk");

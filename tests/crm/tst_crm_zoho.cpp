@@ -422,6 +422,16 @@ private Q_SLOTS:
                                    << "https://crm.zoho.com.au";
         QTest::newRow("UK") << "https://www.zohoapis.uk"
                             << "https://crm.zoho.uk";
+        QTest::newRow("Japan") << "https://www.zohoapis.jp"
+                               << "https://crm.zoho.jp";
+        QTest::newRow("Saudi Arabia") << "https://www.zohoapis.sa"
+                                      << "https://crm.zoho.sa";
+        QTest::newRow("Canada") << "https://www.zohoapis.ca"
+                                << "https://crm.zohocloud.ca";
+        QTest::newRow("China") << "https://www.zohoapis.com.cn"
+                               << "https://crm.zoho.com.cn";
+        QTest::newRow("region host itself") << "https://zohoapis.jp"
+                                            << "https://crm.zoho.jp";
         QTest::newRow(".in inside a US name") << "https://crm.inventory.zohoapis.com"
                                               << "https://crm.zoho.com";
         QTest::newRow(".uk inside an EU name") << "https://eu.uk-gateway.zohoapis.eu"
