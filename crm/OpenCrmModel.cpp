@@ -176,18 +176,19 @@ bool OpenCrmModel::configure(const QString &systemUrl, const QString &apiKey, co
                     .toJson(QJsonDocument::Compact));
     const quint64 generation = mSessionGeneration;
     storeSecret(blob, [this, save, generation](bool stored) {
+        if (generation != mSessionGeneration) {
+            // Another configuration or a sign-out came meanwhile: these values are not applied, and what the store
+            // holds now (a sign-out deletes the entry) is read again rather than taken from this answer.
+            refreshCredentialsState();
+            emit configurationSaved(false);
+            return;
+        }
         if (!stored) {
             setErrorText(tr("The desktop's secret store could not keep the OpenCRM API credentials."));
             emit configurationSaved(false);
             return;
         }
         mCredentialsConfigured = true;
-        if (generation != mSessionGeneration) {
-            // Another configuration or a sign-out came meanwhile: these values are not applied.
-            emit configurationChanged();
-            emit configurationSaved(false);
-            return;
-        }
         save();
     });
     return true;

@@ -109,6 +109,23 @@ private Q_SLOTS:
         QTRY_VERIFY(mSecrets.lookUp(QStringLiteral("Brevane/OpenCRM/apiCredentials")).isEmpty());
     }
 
+    // Signed out before the secret store has kept new credentials: once it answers, nothing shows as stored, no
+    // error is told, and the store holds nothing.
+    void signedOutBeforeTheStoreAnswers() {
+        OpenCrmModel open;
+        QSignalSpy saved(&open, &OpenCrmModel::configurationSaved);
+        QVERIFY(open.configure(mOpenCrm.base(), QStringLiteral("the-key"), QStringLiteral("p@ss key"),
+                               QStringLiteral("7")));
+        open.disconnectAccount();
+        QTRY_COMPARE(saved.count(), 1);
+        QCOMPARE(saved.first().first().toBool(), false);
+        QVERIFY(!open.isCredentialsConfigured());
+        QCOMPARE(open.getErrorText(), QString());
+        QTRY_VERIFY(mSecrets.lookUp(QStringLiteral("Brevane/OpenCRM/apiCredentials")).isEmpty());
+        QVERIFY(!open.isCredentialsConfigured());
+        QVERIFY(!open.isConnected());
+    }
+
     // Look-up in contacts, leads and companies: a short number is not taken for a longer one; the search page opens
     // for the match. The dialler collects the entries of all three. A finished call becomes an activity that starts
     // when the call started.
