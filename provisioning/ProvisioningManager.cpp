@@ -229,9 +229,9 @@ void ProvisioningManager::tryApplyPending() {
             Qt::QueuedConnection);
 }
 
-bool ProvisioningManager::rollBack(const std::shared_ptr<talvio::Core> &core,
-                                   const std::shared_ptr<talvio::Config> &config, const QString &backupPath,
-                                   const std::string &dump) {
+ProvisioningManager::RollBack ProvisioningManager::rollBack(const std::shared_ptr<talvio::Core> &core,
+                                                            const std::shared_ptr<talvio::Config> &config,
+                                                            const QString &backupPath, const std::string &dump) {
     core->stop();
     // Sections and keys that the document added go too.
     for (const std::string &section : config->getSectionsNamesList())
@@ -243,8 +243,9 @@ bool ProvisioningManager::rollBack(const std::shared_ptr<talvio::Core> &core,
         config->loadFromString(dump);
     }
     core->setProvisioningUri("");
-    core->start();
-    return restored;
+    const bool started = core->start() == 0;
+    if (!started) qWarning().noquote() << "[ProvisioningManager] The SIP core did not start with the previous settings";
+    return {restored, started};
 }
 
 void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manager, const QByteArray &document,
@@ -292,8 +293,9 @@ void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manag
     core->setProvisioningUri("");
     coreModel->recordConfiguringStatus(talvio::ConfiguringState::Successful);
     const int result = loaded != 0 ? -1 : core->start();
-    bool restored = true;
-    if (result != 0) restored = rollBack(core, config, backupPath, current);
+    RollBack back{true, true};
+    if (result != 0) back = rollBack(core, config, backupPath, current);
+    const bool restored = back.backupRead;
     core->setProvisioningUri(result == 0 ? uri : previousUri);
     if (restored)
         config->sync();
@@ -302,7 +304,7 @@ void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manag
     if (AppContext *app = AppContext::get())
         if (auto settings = app->getSettings()) settings->reloadFromModel();
     core->startHidDevicesDetection();
-    report(Outcome::Applied, document, documentUrl, result);
+    report(back.started ? Outcome::Applied : Outcome::NotRestarted, document, documentUrl, result);
 }
 
 void ProvisioningManager::onApplyOutcome(Outcome outcome, const QByteArray &document, const QString &documentUrl,
@@ -332,6 +334,11 @@ void ProvisioningManager::onApplyOutcome(Outcome outcome, const QByteArray &docu
             return;
         case Outcome::BackupFailed:
             finishWithStatus(tr("Could not back up settings. Current settings retained."));
+            return;
+        case Outcome::NotRestarted:
+            // The previous settings are back in the configuration, but the SIP core did not start with them.
+            rememberFailure(tr("Could not start the new configuration, nor the previous settings. The SIP core is "
+                               "stopped."));
             return;
         case Outcome::Applied:
             if (result != 0) {

@@ -64,15 +64,19 @@ public:
     // live configuration emptied, the backup read back, the core started again. When the backup cannot be read, the
     // running core gets the dump text it was made from, the file is kept and nothing is written to the configuration
     // file, which still holds the previous settings (written when the core stopped before the change). Whether the
-    // backup was read.
-    static bool rollBack(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Config> &config,
-                         const QString &backupPath, const std::string &dump);
+    // backup was read, and whether the core started again with the previous settings.
+    struct RollBack {
+        bool backupRead = false;
+        bool started = false;
+    };
+    static RollBack rollBack(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Config> &config,
+                             const QString &backupPath, const std::string &dump);
 
 signals:
     void changed();
 
 protected:
-    enum class Outcome { Deferred, Rejected, AlreadyInForce, BackupFailed, Applied };
+    enum class Outcome { Deferred, Rejected, AlreadyInForce, BackupFailed, Applied, NotRestarted };
 
     void loadConfiguration();
     void sendRequest(const QUrl &url, bool forced, const QByteArray &authorization);

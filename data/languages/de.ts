@@ -7634,6 +7634,10 @@ Ablauf: %1</translation>
         <source>Configuration applied. SIP registration is reconnecting.</source>
         <translation>Konfiguration angewendet. Die SIP-Registrierung wird neu verbunden.</translation>
     </message>
+    <message>
+        <source>Could not start the new configuration, nor the previous settings. The SIP core is stopped.</source>
+        <translation>Die neue Konfiguration konnte nicht gestartet werden, die vorherigen Einstellungen ebenfalls nicht. Der SIP-Kern ist angehalten.</translation>
+    </message>
 </context>
 <context>
     <name>LdapSettingsLayout</name>

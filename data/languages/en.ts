@@ -7634,6 +7634,10 @@ Expiration : %1</translation>
         <source>Configuration applied. SIP registration is reconnecting.</source>
         <translation>Configuration applied. SIP registration is reconnecting.</translation>
     </message>
+    <message>
+        <source>Could not start the new configuration, nor the previous settings. The SIP core is stopped.</source>
+        <translation>Could not start the new configuration, nor the previous settings. The SIP core is stopped.</translation>
+    </message>
 </context>
 <context>
     <name>LdapSettingsLayout</name>

@@ -6330,6 +6330,10 @@ Expiration : %1</translation>
         <source>Configuration applied. SIP registration is reconnecting.</source>
         <translation>Configuration appliquée. L&apos;enregistrement SIP se reconnecte.</translation>
     </message>
+    <message>
+        <source>Could not start the new configuration, nor the previous settings. The SIP core is stopped.</source>
+        <translation>Impossible de démarrer la nouvelle configuration, ni les paramètres précédents. Le cœur SIP est arrêté.</translation>
+    </message>
 </context>
 <context>
     <name>PbxCallHistoryModel</name>

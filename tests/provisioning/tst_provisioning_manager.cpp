@@ -32,6 +32,8 @@ const QString Invalid = QStringLiteral("Enter a valid HTTPS provisioning URL.");
 const QString Failed =
         QStringLiteral("Configuration download failed or returned invalid XML. Current settings retained.");
 const QString Restored = QStringLiteral("Could not start the new configuration. Previous settings restored.");
+const QString NotRestarted =
+        QStringLiteral("Could not start the new configuration, nor the previous settings. The SIP core is stopped.");
 const QString NotApplied = QStringLiteral("Configuration could not be applied. Current settings retained.");
 const QString Waiting = QStringLiteral("Downloaded. Waiting for calls to finish before applying.");
 } // namespace
@@ -290,7 +292,7 @@ private Q_SLOTS:
     // A backup that cannot be read back: the running core gets the previous settings from the dump, the settings
     // file is not written.
     void rollBackWithoutBackup() {
-        bool restored = true;
+        ProvisioningManager::RollBack back{true, false};
         QByteArray before;
         mSip.run([&]() {
             auto core = mSip.core();
@@ -302,9 +304,10 @@ private Q_SLOTS:
             QFile saved(mDir.filePath("talviorc"));
             if (saved.open(QIODevice::ReadOnly)) before = saved.readAll();
             config->setString("provtest", "transient", "x");
-            restored = ProvisioningManager::rollBack(core, config, mDir.filePath("missing-backup"), dump);
+            back = ProvisioningManager::rollBack(core, config, mDir.filePath("missing-backup"), dump);
         });
-        QVERIFY(!restored);
+        QVERIFY(!back.backupRead);
+        QVERIFY(back.started);
         QCOMPARE(config("provtest", "transient"), QStringLiteral("-"));
         QCOMPARE(config("provtest", "later"), QStringLiteral("yes"));
         QVERIFY(coreOn());
@@ -312,6 +315,29 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!before.isEmpty());
         QCOMPARE(file.readAll(), before);
+    }
+
+    // Neither the document nor the previous settings start (the settings in force name an address of no interface
+    // here, written by hand since the core started): the status says that the SIP core is stopped, not that the
+    // previous settings were restored.
+    void previousSettingsDoNotStartEither() {
+        const std::string bindAddress = config("sip", "bind_address").toStdString();
+        mSip.run([&]() { mSip.core()->getConfig()->setString("sip", "bind_address", "192.0.2.1"); });
+        mServer.on("GET /unstartable.xml",
+                   [](const crmtest::Request &) { return xml(document(entry("provtest", "unstartable", "yes"))); });
+        const QString status = run(address("/unstartable.xml"));
+        const bool wasOn = coreOn();
+        // Back as found.
+        bool started = false;
+        mSip.run([&]() {
+            mSip.core()->getConfig()->setString("sip", "bind_address", bindAddress);
+            started = mSip.core()->start() == 0;
+        });
+        QVERIFY(started);
+        QTRY_VERIFY(coreOn());
+        QCOMPARE(status, NotRestarted);
+        QVERIFY(!wasOn);
+        QCOMPARE(config("provtest", "unstartable"), QStringLiteral("-"));
     }
 };
 
