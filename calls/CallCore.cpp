@@ -35,6 +35,7 @@
 #include <QJSEngine>
 #include <QQuickWindow>
 #include <cmath>
+#include <utility>
 
 DEFINE_ABSTRACT_OBJECT(CallCore)
 
@@ -194,10 +195,12 @@ CallCore::~CallCore() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
     // The functions connected to the models read this object's members on the SIP-core thread: they end first.
     if (mCallModelConnection) mCallModelConnection->cut();
-    if (mRemoteMagicSearchConnection) mRemoteMagicSearchConnection->cut();
+    for (const auto &remote : mRemoteSearches)
+        remote.connection->cut();
     // Each model holds itself through its registration until it unregisters, on its own thread.
     if (mCallModel) emit mCallModel->removeListener();
-    if (mRemoteMagicSearchModel) emit mRemoteMagicSearchModel->removeListener();
+    for (const auto &remote : mRemoteSearches)
+        emit remote.model->removeListener();
 }
 
 void CallCore::setSelf(QSharedPointer<CallCore> me) {
@@ -553,19 +556,39 @@ void CallCore::findRemoteFriend(QSharedPointer<CallCore> me) {
     Thread::mustBeInTalvioThread(sFunctionName);
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;
-    if (!core || mRemoteMagicSearchModel) return;
-    auto search = core->createMagicSearch();
+    if (!core || !mRemoteSearches.empty()) return;
+    auto settings = SettingsModel::getInstance();
+    const bool ldapUsername = settings && settings->getUsernameOnlyForLdapLookupsInCalls();
+    const bool cardDavUsername = settings && settings->getUsernameOnlyForCardDAVLookupsInCalls();
+    const int ldap = int(TalvioEnums::MagicSearchSource::LdapServers);
+    const int cardDav = int(TalvioEnums::MagicSearchSource::RemoteCardDAV);
+    // Both directories are asked in every case; each setting chooses whether its own directory is asked for the user
+    // name alone: one search when they agree, one per directory when they differ.
+    if (ldapUsername == cardDavUsername) {
+        startRemoteSearch(me, ldap | cardDav, ldapUsername ? mRemoteUsername : mRemoteAddress);
+    } else {
+        startRemoteSearch(me, ldap, ldapUsername ? mRemoteUsername : mRemoteAddress);
+        startRemoteSearch(me, cardDav, cardDavUsername ? mRemoteUsername : mRemoteAddress);
+    }
+}
+
+void CallCore::startRemoteSearch(QSharedPointer<CallCore> me, int sources, const QString &filter) {
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    auto search = core ? core->createMagicSearch() : nullptr;
     if (!search) return;
     search->setLimitedSearch(true);
-    mRemoteMagicSearchModel = coreModel->createMagicSearchModel(search);
-    mRemoteMagicSearchModel->setListener(
-            std::shared_ptr<talvio::MagicSearchListener>(mRemoteMagicSearchModel, mRemoteMagicSearchModel.get()));
-    mRemoteMagicSearchConnection = SafeConnection<CallCore, MagicSearchModel>::create(me, mRemoteMagicSearchModel);
-    auto connection = mRemoteMagicSearchConnection;
+    RemoteSearch remote;
+    remote.model = coreModel->createMagicSearchModel(search);
+    remote.model->setListener(std::shared_ptr<talvio::MagicSearchListener>(remote.model, remote.model.get()));
+    remote.connection = SafeConnection<CallCore, MagicSearchModel>::create(me, remote.model);
+    mRemoteSearches.push_back(remote);
+    // The handler reaches its connection weakly: the connection holds the handler.
+    QWeakPointer<SafeConnection<CallCore, MagicSearchModel>> weak = remote.connection;
     const QString remoteAddress = mRemoteAddress;
-    connection->makeConnectToModel(
+    remote.connection->makeConnectToModel(
             &MagicSearchModel::searchResultsReceived,
-            [this, remoteAddress](const std::list<std::shared_ptr<talvio::SearchResult>> &results) {
+            [this, remoteAddress, weak](const std::list<std::shared_ptr<talvio::SearchResult>> &results) {
                 Thread::mustBeInTalvioThread(sFunctionName);
                 std::shared_ptr<talvio::Friend> found = ToolModel::findFriendByAddress(remoteAddress);
                 auto first = results.empty() ? nullptr : results.front();
@@ -577,20 +600,16 @@ void CallCore::findRemoteFriend(QSharedPointer<CallCore> me) {
                 else if (address)
                     name = Utils::fromCoreString(address->getDisplayName());
                 if (name.isEmpty() && address) name = Utils::fromCoreString(address->getUsername());
-                if (name.isEmpty()) return;
-                mRemoteMagicSearchConnection->invokeToCore([this, name]() {
+                auto connection = weak.toStrongRef();
+                if (name.isEmpty() || !connection) return;
+                connection->invokeToCore([this, name]() {
                     Thread::mustBeInMainThread(sFunctionName);
+                    // The first directory that names the caller names it; another one's answer changes nothing.
+                    if (std::exchange(mRemoteNamed, true)) return;
                     setRemoteName(name);
                 });
             });
-    auto settings = SettingsModel::getInstance();
-    const bool ldapUsername = settings && settings->getUsernameOnlyForLdapLookupsInCalls();
-    const bool cardDavUsername = settings && settings->getUsernameOnlyForCardDAVLookupsInCalls();
-    // Both directories are asked in every case; the settings only choose whether the user name alone is sought.
-    const int sources =
-            int(TalvioEnums::MagicSearchSource::LdapServers) | int(TalvioEnums::MagicSearchSource::RemoteCardDAV);
-    mRemoteMagicSearchModel->search((ldapUsername || cardDavUsername) ? mRemoteUsername : mRemoteAddress, sources,
-                                    TalvioEnums::MagicSearchAggregation::Friend, -1);
+    remote.model->search(filter, sources, TalvioEnums::MagicSearchAggregation::Friend, -1);
 }
 
 void CallCore::setStatus(TalvioEnums::CallStatus status) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CallModel;
 class VideoSourceDescriptorCore;
@@ -219,6 +220,7 @@ public:
 
     // Looks the remote party's name up once in the remote contact directories (SIP-core thread).
     void findRemoteFriend(QSharedPointer<CallCore> me);
+    void startRemoteSearch(QSharedPointer<CallCore> me, int sources, const QString &filter);
 
 signals:
     void isStartedChanged();
@@ -338,9 +340,14 @@ private:
     ZrtpStats mZrtpStats;
     AudioStats mAudioStats;
     VideoStats mVideoStats;
-    std::shared_ptr<MagicSearchModel> mRemoteMagicSearchModel;
     bool mShouldFindRemoteFriend = false;
-    QSharedPointer<SafeConnection<CallCore, MagicSearchModel>> mRemoteMagicSearchConnection;
+    // The directory searches for the remote party's name (one, or one per directory), and whether one named it.
+    struct RemoteSearch {
+        std::shared_ptr<MagicSearchModel> model;
+        QSharedPointer<SafeConnection<CallCore, MagicSearchModel>> connection;
+    };
+    std::vector<RemoteSearch> mRemoteSearches;
+    bool mRemoteNamed = false;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -152,30 +152,29 @@ private Q_SLOTS:
     }
 
     // Nobody of that user name: the call keeps its name. A user name that would be a filter of its own ("*" and
-    // brackets) is sought as those characters, so it finds nobody either. With the user-name-only setting off the
-    // filter is the whole address, which the directory's filter matches nobody with: a caller the directory knows
-    // keeps its name too.
+    // brackets) is sought as those characters, so it finds nobody either. With the LDAP user-name-only setting off
+    // the filter is the whole address, which the directory's filter matches nobody with: a caller the directory knows
+    // keeps its name too, also while the CardDAV books are asked for the user name alone.
     void callersTheDirectoryDoesNotName_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<bool>("usernameOnly");
-        QTest::newRow("unknown") << "frank" << true;
-        QTest::newRow("star") << "*" << true;
-        QTest::newRow("filter of its own") << "*)(uid=*" << true;
-        QTest::newRow("known, setting off") << "eve" << false;
+        QTest::addColumn<bool>("cardDavUsernameOnly");
+        QTest::newRow("unknown") << "frank" << true << false;
+        QTest::newRow("star") << "*" << true << false;
+        QTest::newRow("filter of its own") << "*)(uid=*" << true << false;
+        QTest::newRow("known, setting off") << "eve" << false << false;
+        QTest::newRow("known, only the books by user name") << "eve" << false << true;
     }
     void callersTheDirectoryDoesNotName() {
         QFETCH(QString, user);
         QFETCH(bool, usernameOnly);
-        bool set = false;
-        auto setUsernameOnly = [&](bool on) {
-            mSip.run([&]() {
-                auto settings = SettingsModel::getInstance();
-                if (settings) settings->setUsernameOnlyForLdapLookupsInCalls(on);
-                set = settings && settings->getUsernameOnlyForLdapLookupsInCalls() == on;
-            });
-        };
-        setUsernameOnly(usernameOnly);
-        QVERIFY(set);
+        QFETCH(bool, cardDavUsernameOnly);
+        // Also after a failed check: the next row's call is the only one.
+        auto restore = qScopeGuard([&]() {
+            hangUp();
+            useUsernameOnly(true, false);
+        });
+        QVERIFY(useUsernameOnly(usernameOnly, cardDavUsernameOnly));
         auto call = callAs(QStringLiteral("Caller X"), user);
         QVERIFY(call);
         auto core = coreOf(call);
@@ -184,21 +183,23 @@ private Q_SLOTS:
         QTest::qWait(2000);
         QCOMPARE(renamed.count(), 0);
         QCOMPARE(core->getRemoteName(), QStringLiteral("Caller X"));
-        hangUp();
-        setUsernameOnly(true);
     }
 
     // A caller found in the CardDAV address book alone (no LDAP directory): its contact there has another address
     // with the caller's user name. With the CardDAV user-name-only setting, the user name finds it and names the call;
-    // without it the whole address is sought, which names nobody, and the call keeps the name it gives.
+    // without it the whole address is sought, which names nobody, and the call keeps the name it gives, also while
+    // the LDAP directories are asked for the user name alone.
     void callerNamedByTheCardDavBook_data() {
         QTest::addColumn<bool>("usernameOnly");
+        QTest::addColumn<bool>("ldapUsernameOnly");
         QTest::addColumn<QString>("name");
-        QTest::newRow("user name only") << true << "Robert Book";
-        QTest::newRow("setting off") << false << "Caller R";
+        QTest::newRow("user name only") << true << false << "Robert Book";
+        QTest::newRow("setting off") << false << false << "Caller R";
+        QTest::newRow("setting off, LDAP by user name") << false << true << "Caller R";
     }
     void callerNamedByTheCardDavBook() {
         QFETCH(bool, usernameOnly);
+        QFETCH(bool, ldapUsernameOnly);
         QFETCH(QString, name);
         // The book, once: radicale with Robert's card, synchronised into a CardDAV list of the SIP core.
         auto &book = mBook;
@@ -234,13 +235,14 @@ private Q_SLOTS:
                 mSip.core()->removeRemoteContactDirectory(directory);
         });
         auto restore = qScopeGuard([&]() {
+            hangUp();
             mSip.run([&]() {
                 for (const auto &directory : directories)
                     mSip.core()->addRemoteContactDirectory(directory);
             });
             useUsernameOnly(true, false);
         });
-        QVERIFY(useUsernameOnly(false, usernameOnly));
+        QVERIFY(useUsernameOnly(ldapUsernameOnly, usernameOnly));
         auto call = callAs(QStringLiteral("Caller R"), QStringLiteral("rob"));
         QVERIFY(call);
         auto core = coreOf(call);
@@ -255,7 +257,6 @@ private Q_SLOTS:
             QCOMPARE(renamed.count(), 0);
             QCOMPARE(core->getRemoteName(), name);
         }
-        hangUp();
     }
 };
 
