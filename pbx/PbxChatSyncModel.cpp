@@ -10,6 +10,7 @@
 #include "talvio/chat.h"
 #include "talvio/chat_message.hh"
 #include "talvio/chat_room.hh"
+#include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/event_log.hh"
 
@@ -32,6 +33,12 @@ namespace {
 constexpr int EntriesPerStep = 20;
 // Application data of an imported message: "pbx-sms:" and the PBX's row id.
 const QString TagPrefix = QStringLiteral("pbx-sms:");
+// The first import of an account brings its whole SMS history: of the received messages, only those of the last day
+// count as new to the user; the older ones are stored as read. Later imports bring what arrived since, all new.
+constexpr qint64 RecentSeconds = 24 * 3600;
+// The accounts whose history has been imported once, in the SIP core's configuration: "extension@domain" entries.
+constexpr char ImportedSection[] = "pbx_chat_sync";
+constexpr char ImportedKey[] = "imported_accounts";
 
 QString memberText(const QJsonObject &object, const char *key) {
     return object.value(QLatin1String(key)).toVariant().toString().trimmed();
@@ -72,6 +79,7 @@ struct ImportRun {
     std::shared_ptr<PbxChatSyncModel::ImportJob> job;
     qsizetype next = 0;
     int count = 0;
+    bool firstImport = false;
     std::map<std::string, RoomIndex> rooms; // by the peer's address
 };
 
@@ -230,6 +238,22 @@ bool runMayStart(const PbxChatSyncModel::ImportJob &job, const std::shared_ptr<t
     return PbxApi::stripTenantSuffix(Utils::fromCoreString(identity->getUsername()), job.tenant) == job.extension;
 }
 
+QString importedAccount(const PbxChatSyncModel::ImportJob &job) {
+    return job.extension + QLatin1Char('@') + job.sipDomain.toLower();
+}
+
+QStringList importedAccounts(const std::shared_ptr<talvio::Core> &core) {
+    return Utils::fromCoreString(core->getConfig()->getString(ImportedSection, ImportedKey, ""))
+            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+void rememberImport(const std::shared_ptr<talvio::Core> &core, const PbxChatSyncModel::ImportJob &job) {
+    QStringList accounts = importedAccounts(core);
+    if (accounts.contains(importedAccount(job))) return;
+    accounts.append(importedAccount(job));
+    core->getConfig()->setString(ImportedSection, ImportedKey, Utils::toCoreString(accounts.join(QLatin1Char(' '))));
+}
+
 // Stores one entry unless its room holds it already; true when a message was stored.
 bool importEntry(ImportRun &run, const std::shared_ptr<talvio::Core> &core, const PbxChatSyncModel::Entry &entry) {
     const auto &job = *run.job;
@@ -252,10 +276,12 @@ bool importEntry(ImportRun &run, const std::shared_ptr<talvio::Core> &core, cons
     const time_t time = date.isValid() ? time_t(date.toSecsSinceEpoch()) : time_t(QDateTime::currentSecsSinceEpoch());
     if (index.holds(tag, entry.body, time)) return false;
     // A received SMS is new to the user until read in the conversation (its unread count shows it); a sent one is
-    // not.
+    // not, nor one of the old history that the account's first import brings.
+    const bool old = run.firstImport && qint64(time) < QDateTime::currentSecsSinceEpoch() - RecentSeconds;
+    const bool read = !incoming || old;
     talvio_chat_message_t *message = talvio_chat_room_create_message_2(
             talvio::toC(index.room), entry.body.toUtf8().constData(), nullptr,
-            int(talvio::ChatMessage::State::Delivered), time, incoming ? 0 : 1, incoming ? 1 : 0);
+            int(talvio::ChatMessage::State::Delivered), time, read ? 1 : 0, incoming ? 1 : 0);
     if (!message) return false;
     talvio_chat_message_set_appdata(message, tag.toUtf8().constData());
     talvio_chat_message_set_to_be_stored(message, 1);
@@ -280,6 +306,7 @@ void stepRun(std::shared_ptr<ImportRun> run) {
         finishRun(run, false);
         return;
     }
+    if (run->next == 0) run->firstImport = !importedAccounts(core).contains(importedAccount(*run->job));
     const auto &entries = run->job->entries;
     for (int done = 0; done < EntriesPerStep && run->next < entries.size(); ++done, ++run->next) {
         if (!run->job->alive->load()) {
@@ -302,6 +329,8 @@ void finishRun(const std::shared_ptr<ImportRun> &run, bool report) {
     else
         queue.erase(std::remove(queue.begin(), queue.end(), run), queue.end());
     if (report) {
+        if (auto coreModel = CoreModel::getInstance())
+            if (auto core = coreModel->getCore()) rememberImport(core, *run->job);
         const auto job = run->job;
         const int count = run->count;
         QMetaObject::invokeMethod(QCoreApplication::instance(), [job, count]() {

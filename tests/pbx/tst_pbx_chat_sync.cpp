@@ -54,6 +54,15 @@ class TestPbxChatSync : public QObject {
         return all;
     }
 
+    int unreadWith(const std::string &peer) {
+        int unread = -1;
+        mEnv.sip.run([&]() {
+            for (const auto &room : mEnv.sip.core()->getChatRooms())
+                if (room->getPeerAddress()->asStringUriOnly() == peer) unread = room->getUnreadMessagesCount();
+        });
+        return unread;
+    }
+
     int syncOnce(PbxChatSyncModel &model) {
         QSignalSpy finished(&model, &PbxChatSyncModel::syncFinished);
         model.refresh();
@@ -100,18 +109,15 @@ private slots:
         QCOMPARE(stored[3].appdata, QStringLiteral("pbx-sms:9"));
         QCOMPARE(stored[3].peer, QStringLiteral("sip:07700900777@127.0.0.1"));
         QVERIFY(qAbs(stored[3].time - QDateTime::currentSecsSinceEpoch()) < 60); // no date: the import's time
-        // Received SMS are new to the user (the conversation counts them unread); sent ones are not.
+        // The account's first import brings its history: sent SMS and received ones older than a day are read, a
+        // received one of today (the undated one, stored at the import's time) is new to the user (the conversation
+        // counts it unread).
         for (const Stored &message : stored) {
             QCOMPARE(message.state, int(talvio::ChatMessage::State::Delivered));
-            QCOMPARE(message.read, message.outgoing);
+            QCOMPARE(message.read, message.appdata != QStringLiteral("pbx-sms:9"));
         }
-        int unread = 0;
-        mEnv.sip.run([&]() {
-            for (const auto &room : mEnv.sip.core()->getChatRooms())
-                if (room->getPeerAddress()->asStringUriOnly() == "sip:+447700900123@127.0.0.1")
-                    unread = room->getUnreadMessagesCount();
-        });
-        QCOMPARE(unread, 2);
+        QCOMPARE(unreadWith("sip:+447700900123@127.0.0.1"), 0);
+        QCOMPARE(unreadWith("sip:07700900777@127.0.0.1"), 1);
 
         // The second sync, and a third by a new model (another run of the program), store nothing.
         QCOMPARE(syncOnce(model), 0);
@@ -125,11 +131,13 @@ private slots:
         }
         QCOMPARE(storedMessages().size(), 4);
 
-        // A new row of the same text a second later is a new message.
+        // A new row of the same text a second later is a new message, and, after the first import, one the user
+        // has not read, whatever its date.
         mEnv.pbx.setJson("sms", R"([{"sm_id":10,"sm_date":"2024-03-05 09:02:01","sm_from":"+447700900123",
                                      "sm_to":"201","sm_body":"Calling now"}])");
         QCOMPARE(syncOnce(model), 1);
         QCOMPARE(storedMessages().size(), 5);
+        QCOMPARE(unreadWith("sip:+447700900123@127.0.0.1"), 1);
     }
 
     // The PBX's failures leave the chat history as it is.
