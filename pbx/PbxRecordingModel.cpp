@@ -23,6 +23,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace PbxRecording {
 namespace {
@@ -40,11 +43,13 @@ QString valueText(const QJsonObject &object, const char *key) {
     return object.value(QLatin1String(key)).toVariant().toString().trimmed();
 }
 
+// A number, or a text that reads as one ("12.5" as 12.5), truncated towards zero; 0 for anything else.
 int valueInteger(const QJsonObject &object, const char *key) {
     const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isDouble()) return int(value.toDouble());
-    if (value.isString()) return value.toString().trimmed().toInt();
-    return 0;
+    bool ok = value.isDouble();
+    const double number = ok ? value.toDouble() : value.toString().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(number)) return 0;
+    return int(std::clamp(number, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 QString sha256Hex(const QString &text) {

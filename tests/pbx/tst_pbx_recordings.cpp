@@ -20,7 +20,7 @@ namespace {
 const QByteArray RecordingCdrs = R"([
  {"src":"201","dst":"07700900123","firstdst":"","uniqueid":"r1","clid":"Me","start":"2024-03-05 14:07:00","billsec":65},
  {"realsrc":"+447700900456","src":"","dst":"201-ACME","uniqueid":"r2","clid":"\u0022Carla\u0022 <+447700900456>",
-  "start":"2024-03-06 10:00:00","billsec":"3725"},
+  "start":"2024-03-06 10:00:00","billsec":"3725.9"},
  {"src":"555","dst":"600","wherelanded":"201","uniqueid":"r3","start":"2024-03-04 08:00:00","billsec":-4},
  {"src":"555","dst":"600","uniqueid":"r4","start":"2024-03-04 08:00:00"},
  {"src":"201","dst":"300","uniqueid":"r5","start":"2024-03-07 09:00:00"},
@@ -93,6 +93,7 @@ private slots:
         QCOMPARE(column(model, R::DirectionTextRole), (QStringList{"Incoming", "Outgoing", "Incoming"}));
         QCOMPARE(column(model, R::StartTextRole),
                  (QStringList{"Wed 6 Mar, 10:00", "Tue 5 Mar, 14:07", "Mon 4 Mar, 08:00"}));
+        // r2's duration comes as a decimal text, read as the number it is and truncated as a number is.
         QCOMPARE(column(model, R::DurationTextRole), (QStringList{"1:02:05", "1:05", "0:00"}));
         QCOMPARE(model.getErrorMessage(), QString());
 
