@@ -346,7 +346,10 @@ void ChatCore::connectRoomState() {
                     mChatModelConnection->invokeToCore([this, title, peer]() {
                         setTitle(title);
                         setAvatarUri(title);
-                        if (!peer.isEmpty()) mPeerAddress = peer;
+                        if (!peer.isEmpty() && peer != mPeerAddress) {
+                            mPeerAddress = peer;
+                            Q_EMIT peerAddressChanged();
+                        }
                         Q_EMIT conferenceJoined();
                     });
                 }

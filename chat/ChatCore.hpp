@@ -35,7 +35,8 @@ class ChatCore : public QObject, public AbstractObject {
     Q_PROPERTY(QString title READ getTitle WRITE setTitle NOTIFY titleChanged)
     // A group made here gets its final identifier once the conference server gives the room its address.
     Q_PROPERTY(QString identifier READ getIdentifier NOTIFY identifierChanged)
-    Q_PROPERTY(QString peerAddress READ getPeerAddress CONSTANT)
+    // A server-backed one-to-one room learns its peer once its conference is joined.
+    Q_PROPERTY(QString peerAddress READ getPeerAddress NOTIFY peerAddressChanged)
     // Known once the room exists: a group made here gets it from the conference server.
     Q_PROPERTY(QString chatRoomAddress READ getChatRoomAddress NOTIFY chatRoomAddressChanged)
     Q_PROPERTY(QString avatarUri READ getAvatarUri WRITE setAvatarUri NOTIFY avatarUriChanged)
@@ -149,6 +150,7 @@ Q_SIGNALS:
     void meAdminChanged();
     void participantsChanged();
     void chatRoomAddressChanged();
+    void peerAddressChanged();
     void identifierChanged();
     void fileListChanged();
     void isSecuredChanged();

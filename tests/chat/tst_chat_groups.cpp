@@ -313,6 +313,38 @@ private Q_SLOTS:
         mSip.run([&]() { chat.reset(); });
     }
 
+    // A one-to-one room of the conference server, made by a peer: once the program has joined it, the conversation
+    // is titled after the peer, its avatar follows the title, and its peer address is the peer's.
+    void serverBackedOneToOne() {
+        auto list = ChatList::create();
+        auto bob = mEnv.peer("bob");
+        auto params = bob->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->enableGroup(false);
+        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Server);
+        auto bobRoom = bob->createChatRoom(params, {talvio::Address::parse(mAlice.toStdString())});
+        QVERIFY(bobRoom);
+        QSharedPointer<ChatCore> chat;
+        QTRY_VERIFY([&]() {
+            for (const auto &item : list->itemsAs<ChatCore>())
+                if (item && !item->isGroupChat() && !item->isBasic()) chat = item;
+            return !chat.isNull();
+        }());
+        QSignalSpy peerChanged(chat.get(), &ChatCore::peerAddressChanged);
+        const QString before = chat->getPeerAddress();
+        QTRY_COMPARE(chat->getState(), TalvioEnums::ChatRoomState::Created);
+        QTRY_COMPARE(chat->getPeerAddress(), aor("bob"));
+        // A peer address that the joining brings is told (QML bindings show it), once; one known before is not.
+        QCOMPARE(peerChanged.count(), before == aor("bob") ? 0 : 1);
+        const QMetaObject *meta = chat->metaObject();
+        QVERIFY(meta->property(meta->indexOfProperty("peerAddress")).hasNotifySignal());
+        QCOMPARE(chat->getTitle(), QStringLiteral("bob"));
+        QCOMPARE(chat->getAvatarUri(), chat->getTitle());
+        QTRY_COMPARE(addressesOf(chat), (QSet<QString>{aor("bob"), mAlice}));
+        list.reset();
+        mSip.run([&]() { chat.reset(); });
+    }
+
     // Without a conference server the group is refused at once (and the page says so), not left waiting.
     void refusedWithoutConferenceServer() {
         std::shared_ptr<talvio::ChatRoom> room;
