@@ -243,6 +243,11 @@ void ChatModel::setMuted(bool muted) {
 }
 
 void ChatModel::setEphemeralLifetime(int seconds) {
+    if (seconds < 0) {
+        // No lifetime: it would wrap into a huge one.
+        qWarning().noquote() << log().arg("Ephemeral lifetime %1 refused, the room's own is kept").arg(seconds);
+        return;
+    }
     if (!mMonitor) return;
     if (seconds != 0) {
         auto settings = SettingsModel::getInstance();

@@ -289,11 +289,17 @@ private Q_SLOTS:
         QTRY_COMPARE(chat->getTitle(), QStringLiteral("olga"));
     }
 
-    // A configured not-read lifetime below -1 is no lifetime: turning ephemeral messages on keeps the room's own
-    // (it would wrap into a lifetime of a hundred years).
-    void ephemeralNotReadLifetimeBelowMinusOne() {
+    // A negative lifetime is no lifetime (it would wrap into one of years): asked for, it changes nothing; a
+    // configured not-read lifetime below -1 is none either: turning ephemeral messages on keeps the room's own.
+    void negativeEphemeralLifetimes() {
         auto room = mFixture.aliceRoomTo(QStringLiteral("sip:ivy@127.0.0.1"));
         auto chat = chatFor(room);
+        Q_EMIT chat->lSetEphemeralLifetime(-5);
+        bool enabled = true;
+        // The request has been carried out on the SIP-core thread once a later one has.
+        mFixture.onSip([&]() { enabled = room->ephemeralEnabled(); });
+        QVERIFY(!enabled);
+        QVERIFY(!chat->isEphemeralEnabled());
         long own = -1;
         mFixture.onSip([&]() {
             own = room->getEphemeralNotReadLifetime();
