@@ -85,6 +85,61 @@ QByteArray fold(const QString &line) {
     return out;
 }
 
+namespace {
+QString offsetText(int offset) {
+    return QStringLiteral("%1%2%3")
+            .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+            .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
+            .arg(std::abs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
+}
+
+// One observance of a VTIMEZONE: the offset from UTC in force from an instant on. Its onset is written in the local
+// time of the offset before it, as RFC 5545 has it.
+void observance(QStringList &lines, const QDateTime &atUtc, int offsetFrom, int offsetTo, bool daylight,
+                const QString &name) {
+    const QString kind = daylight ? QStringLiteral("DAYLIGHT") : QStringLiteral("STANDARD");
+    lines << QStringLiteral("BEGIN:") + kind
+          << QStringLiteral("DTSTART:") +
+                     atUtc.addSecs(offsetFrom).toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss"))
+          << QStringLiteral("TZOFFSETFROM:") + offsetText(offsetFrom)
+          << QStringLiteral("TZOFFSETTO:") + offsetText(offsetTo);
+    const QString cleaned = cleanUri(name);
+    if (!cleaned.isEmpty()) lines << QStringLiteral("TZNAME:") + escapeText(cleaned);
+    lines << QStringLiteral("END:") + kind;
+}
+
+// The zone's offsets around the meeting: the observance in force at its start and every change of offset from then
+// to the end of the year after its end, so that a calendar that reads the times by this block (rather than by the
+// zone's name) finds the right offset for the start, for an end after a change, and for a while after. A zone
+// without changes has one observance.
+void timeZoneBlock(QStringList &lines, const QTimeZone &zone, const QString &zoneId, const QDateTime &start,
+                   const QDateTime &end) {
+    lines << QStringLiteral("BEGIN:VTIMEZONE") << QStringLiteral("TZID:") + zoneId;
+    const QDateTime from = start.toUTC();
+    const QDateTime last = end.isValid() && end > start ? end.toUTC() : from;
+    const QDateTime until(QDate(last.date().year() + 2, 1, 1), QTime(0, 0), Qt::UTC);
+    const QTimeZone::OffsetData inForce =
+            zone.hasTransitions() ? zone.previousTransition(from.addSecs(1)) : QTimeZone::OffsetData();
+    const QTimeZone::OffsetDataList changes =
+            zone.hasTransitions() ? zone.transitions(from.addSecs(1), until) : QTimeZone::OffsetDataList();
+    if (!inForce.atUtc.isValid() && changes.isEmpty()) {
+        const int offset = zone.offsetFromUtc(start);
+        observance(lines, QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC).addSecs(-offset), offset, offset, false,
+                   zone.abbreviation(start));
+    } else {
+        QTimeZone::OffsetDataList all;
+        if (inForce.atUtc.isValid()) all << inForce;
+        all << changes;
+        for (const auto &change : all) {
+            const int before = zone.offsetFromUtc(change.atUtc.addSecs(-1));
+            observance(lines, change.atUtc, before, change.offsetFromUtc, change.daylightTimeOffset != 0,
+                       change.abbreviation);
+        }
+    }
+    lines << QStringLiteral("END:VTIMEZONE");
+}
+} // namespace
+
 QByteArray build(const Meeting &meeting, const QDateTime &now) {
     const QString uri = cleanUri(meeting.uri);
     const QString organizer = cleanUri(meeting.organizerAddress);
@@ -96,8 +151,8 @@ QByteArray build(const Meeting &meeting, const QDateTime &now) {
         uid.remove(QStringLiteral("sip:"));
         uid.replace(QLatin1Char('@'), QStringLiteral("-at-"));
     }
-    // The times in the meeting's zone, which the VTIMEZONE gives by its offset at the start (a calendar that knows
-    // the zone by its name takes its own rules); in UTC without a zone.
+    // The times in the meeting's zone, which the VTIMEZONE gives by its offsets around the meeting (a calendar that
+    // knows the zone by its name takes its own rules); in UTC without a zone.
     const QTimeZone zone = meeting.timeZone.isEmpty() ? QTimeZone() : QTimeZone(meeting.timeZone.toUtf8());
     const bool zoned = zone.isValid() && meeting.start.isValid() && zone.id() != QByteArrayLiteral("UTC");
     const QString zoneId = zoned ? cleanUri(QString::fromUtf8(zone.id())) : QString();
@@ -112,17 +167,7 @@ QByteArray build(const Meeting &meeting, const QDateTime &now) {
     lines << QStringLiteral("BEGIN:VCALENDAR") << QStringLiteral("VERSION:2.0")
           << QStringLiteral("PRODID:-//Ostrevel//EN")
           << (meeting.cancelled ? QStringLiteral("METHOD:CANCEL") : QStringLiteral("METHOD:REQUEST"));
-    if (zoned) {
-        const int offset = zone.offsetFromUtc(meeting.start);
-        const QString text = QStringLiteral("%1%2%3")
-                                     .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                                     .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
-                                     .arg(std::abs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
-        lines << QStringLiteral("BEGIN:VTIMEZONE") << QStringLiteral("TZID:") + zoneId
-              << QStringLiteral("BEGIN:STANDARD") << QStringLiteral("DTSTART:19700101T000000")
-              << QStringLiteral("TZOFFSETFROM:") + text << QStringLiteral("TZOFFSETTO:") + text
-              << QStringLiteral("END:STANDARD") << QStringLiteral("END:VTIMEZONE");
-    }
+    if (zoned) timeZoneBlock(lines, zone, zoneId, meeting.start, meeting.end);
     lines << QStringLiteral("BEGIN:VEVENT") << QStringLiteral("UID:") + uid
           << QStringLiteral("DTSTAMP:") + formatDateTime(now);
     if (meeting.start.isValid()) lines << timeLine(QStringLiteral("DTSTART"), meeting.start);

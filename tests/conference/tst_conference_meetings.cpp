@@ -817,6 +817,49 @@ private Q_SLOTS:
         if (!label.isEmpty()) QCOMPARE(proxy.data(proxy.index(row, 0), 0).toString(), label);
     }
 
+    // A meeting across the end of daylight saving time, in a zone a calendar reads from the file's own VTIMEZONE
+    // (its name is none the calendar knows): the block gives the zone's offsets around the meeting, so the end
+    // after the change is read at its true instant, and so is a time of the year after.
+    void icsZoneAcrossAChangeOfOffset() {
+        ConferenceIcs::Meeting meeting;
+        meeting.uri = QStringLiteral("sip:conf-43@127.0.0.1:5070");
+        meeting.organizerAddress = identity();
+        meeting.subject = QStringLiteral("Night shift");
+        const QTimeZone zone("America/New_York");
+        meeting.start = QDateTime(QDate(2026, 11, 1), QTime(0, 30), zone); // 04:30 UTC, summer time
+        meeting.end = QDateTime(QDate(2026, 11, 1), QTime(2, 30), zone);   // 07:30 UTC, standard time
+        meeting.timeZone = QStringLiteral("America/New_York");
+        QCOMPARE(meeting.start.secsTo(meeting.end), 3 * 3600);
+        QByteArray text = ConferenceIcs::build(meeting);
+        QVERIFY2(text.contains("BEGIN:STANDARD\r\nDTSTART:20261101T020000\r\nTZOFFSETFROM:-0400\r\n"
+                               "TZOFFSETTO:-0500\r\n"),
+                 text.constData());
+        text.replace("America/New_York", "Test/Unlisted");
+        auto content = std::make_shared<talvio::Content>();
+        content->setType("text");
+        content->setSubtype("calendar");
+        content->setUtf8Text(text.toStdString());
+        auto info = talvio::Factory::get()->createConferenceInfoFromIcalendarContent(content);
+        QVERIFY(info);
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(info->getDateTime(), Qt::UTC), meeting.start.toUTC());
+        QCOMPARE(info->getDuration(), 180u);
+
+        // A later use of the zone as the block defines it (an event of the next winter read with this block): read
+        // with the winter offset, not the one of the meeting's start.
+        ConferenceIcs::Meeting later = meeting;
+        later.start = QDateTime(QDate(2027, 1, 15), QTime(9, 0), zone);
+        later.end = later.start.addSecs(3600);
+        const QByteArray blockEnd = "END:VTIMEZONE\r\n";
+        const QByteArray event = ConferenceIcs::build(later);
+        QByteArray laterText =
+                text.left(text.indexOf(blockEnd) + blockEnd.size()) + event.mid(event.indexOf("BEGIN:VEVENT"));
+        laterText.replace("America/New_York", "Test/Unlisted");
+        content->setUtf8Text(laterText.toStdString());
+        auto laterInfo = talvio::Factory::get()->createConferenceInfoFromIcalendarContent(content);
+        QVERIFY(laterInfo);
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(laterInfo->getDateTime(), Qt::UTC), later.start.toUTC());
+    }
+
     // The invitation file, read back by the SIP core's iCalendar reader: subject, times, organizer and a
     // description with commas, semicolons and line ends; lines end in CR LF and are folded at 75 octets; nothing
     // the texts carry starts a property of its own.
