@@ -28,6 +28,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <utility>
+
 DEFINE_ABSTRACT_OBJECT(ConferenceInfoCore)
 
 namespace {
@@ -201,7 +203,13 @@ void ConferenceInfoCore::setSelf(QSharedPointer<ConferenceInfoCore> me) {
                         qInfo().noquote() << log().arg(
                                 QStringLiteral("invitations not sent to %1").arg(addresses.join(QStringLiteral(", "))));
                     mFailedInvitations = addresses;
+                    mInvitationsReported = true;
                     Q_EMIT invitationsSent();
+                    const auto outcomes = std::exchange(mPendingOutcomes, {});
+                    for (const Outcome &outcome : outcomes)
+                        tellOutcome(outcome);
+                    // The record is deleted later when this was its last holder.
+                    mOutcomeHold.reset();
                 });
             });
     connection->makeConnectToModel(&ConferenceInfoModel::creationCancelled, [this](bool serverCancelled) {
@@ -507,8 +515,30 @@ bool ConferenceInfoCore::isAllDayConf() const {
 }
 
 // Saving.
+void ConferenceInfoCore::reportOutcome(const QString &successTitle, const QString &successText,
+                                       const QString &failureTitle, const QString &failureText) {
+    const Outcome outcome{successTitle, successText, failureTitle, failureText};
+    if (!mInviteEnabled || mParticipants.isEmpty() || mInvitationsReported) {
+        tellOutcome(outcome);
+        return;
+    }
+    mPendingOutcomes.append(outcome);
+    if (!mOutcomeHold) mOutcomeHold = mSelf.toStrongRef();
+}
+
+void ConferenceInfoCore::tellOutcome(const Outcome &outcome) {
+    const bool invited = !mInviteEnabled || mParticipants.isEmpty() || mFailedInvitations.isEmpty();
+    if (invited)
+        Utils::showInformationPopup(outcome.successTitle, outcome.successText, true);
+    else
+        Utils::showInformationPopup(outcome.failureTitle,
+                                    outcome.failureText.arg(mFailedInvitations.join(QStringLiteral(", "))), false);
+}
+
 void ConferenceInfoCore::save() {
     Thread::mustBeInMainThread(getClassName() + QStringLiteral("::save()"));
+    // A new sending of invitations: their outcome is not known yet.
+    mInvitationsReported = false;
     // The posted steps own the snapshot: it goes once none holds it, run or dropped unrun.
     const QSharedPointer<ConferenceInfoCore> snapshot(new ConferenceInfoCore(*this), &QObject::deleteLater);
     if (mConferenceInfoModel && mConfInfoModelConnection) {

@@ -125,6 +125,12 @@ public:
     Q_INVOKABLE void undo();
     Q_INVOKABLE bool isAllDayConf() const;
     Q_INVOKABLE void exportConferenceToICS() const;
+    // Tells the user how the booking or update that has become Ready ended: at once without invitations to send,
+    // else once they are sent, with the success's title and text, or the failure's, its %1 the addresses that could
+    // not be invited. Each booking's outcome is told, and the record stays until then, whatever becomes of the page
+    // that asked.
+    Q_INVOKABLE void reportOutcome(const QString &successTitle, const QString &successText, const QString &failureTitle,
+                                   const QString &failureText);
 
     void reset(const ConferenceInfoCore &other);
     // The zone itself: the times stay the same instants.
@@ -197,6 +203,15 @@ private:
     bool mSaving = false;
     bool mCancelPending = false;
     QStringList mFailedInvitations;
+    // The invitations of the last save have been reported; the outcome waiting to be told, and the record held for
+    // it meanwhile.
+    bool mInvitationsReported = false;
+    struct Outcome {
+        QString successTitle, successText, failureTitle, failureText;
+    };
+    QList<Outcome> mPendingOutcomes;
+    QSharedPointer<ConferenceInfoCore> mOutcomeHold;
+    void tellOutcome(const Outcome &outcome);
 
     DECLARE_ABSTRACT_OBJECT
 };

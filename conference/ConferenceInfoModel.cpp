@@ -255,7 +255,10 @@ void ConferenceInfoModel::reportUnsentInvitations() {
         if (!address || (organizer && address->weakEqual(organizer))) continue;
         failed.push_back(address->clone());
     }
-    Q_EMIT invitationsSent(failed);
+    // Told after the booking's Ready, as the SIP core tells its own outcome: whoever waits for the outcome starts
+    // waiting on Ready.
+    QMetaObject::invokeMethod(
+            this, [this, failed]() { Q_EMIT invitationsSent(failed); }, Qt::QueuedConnection);
 }
 
 void ConferenceInfoModel::sendInvitations() {

@@ -989,6 +989,7 @@ private Q_SLOTS:
             });
         });
         QList<QStringList> outcomes;
+        bool toldWithinReady = false;
         runOnSipThread([&]() {
             auto core = mSip.core();
             auto info = talvio::Factory::get()->createConferenceInfo();
@@ -1008,9 +1009,17 @@ private Q_SLOTS:
             mSip.model()->stop();
             // The scheduler reports the booking ready.
             Q_EMIT scheduler->stateChanged(talvio::ConferenceScheduler::State::Ready);
+            toldWithinReady = !outcomes.isEmpty();
         });
-        QCOMPARE(outcomes.size(), 1);
-        QCOMPARE(outcomes.first(), QStringList{bobAddress()});
+        // The outcome comes after the Ready, not within it; the list is read on the thread that writes it.
+        QVERIFY(!toldWithinReady);
+        const auto told = [&]() {
+            QList<QStringList> copy;
+            runOnSipThread([&]() { copy = outcomes; });
+            return copy;
+        };
+        QTRY_COMPARE(told().size(), 1);
+        QCOMPARE(told().first(), QStringList{bobAddress()});
     }
 
     // The SIP-core thread ends (it ends here, so this test comes last) while records and the list still exist: the

@@ -576,6 +576,22 @@ TestCase {
         meetingsTest.setEndToEndMeetings(false)
     }
 
+    // Two meetings booked one after the other while the first one's invitation is still on its way (Bob's SIP core
+    // reads nothing meanwhile), and the page gone before either is delivered: each booking's outcome is told.
+    function test_g_eachBookingToldAfterThePageWent() {
+        var page = pageComponent.createObject(testCase)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 })
+        meetingsTest.setBobAnswers(false)
+        createMeeting(page, "First of two")
+        createMeeting(page, "Second of two")
+        compare(mainWindow.informationCount("New meeting", "Meeting successfully created"), 0)
+        page.destroy()
+        wait(0)
+        meetingsTest.setBobAnswers(true)
+        tryVerify(function () { return mainWindow.informationCount("New meeting", "Meeting successfully created") === 2 })
+        compare(mainWindow.informations.length, 2)
+    }
+
     // An edition left while its update runs: the progress popup (which has no Cancel) goes with it, and the outcome is
     // still told once the server answers.
     function test_h_editionLeftWhileUpdating() {

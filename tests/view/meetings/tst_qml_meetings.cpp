@@ -81,7 +81,7 @@ public Q_SLOTS:
         mBobAccount = mRegistrar.addAccount(mBob, QStringLiteral("bob"));
         connect(&mStepper, &QTimer::timeout, this, [this]() {
             if (mFocusAnswers) mFocus->step();
-            mBob->iterate();
+            if (mBobAnswers) mBob->iterate();
         });
         mStepper.start(5);
 
@@ -149,6 +149,8 @@ public:
     }
     // While false, the conference server does not answer: a booking stays in allocation.
     Q_INVOKABLE void setFocusAnswers(bool answers) { mFocusAnswers = answers; }
+    // While false, Bob's SIP core reads nothing: an invitation to him stays on its way (sent again until he does).
+    Q_INVOKABLE void setBobAnswers(bool answers) { mBobAnswers = answers; }
     // The subjects of the meetings that Bob's account keeps, with " (cancelled)" after a cancelled one.
     Q_INVOKABLE QStringList bobMeetings() const {
         QStringList subjects;
@@ -266,6 +268,7 @@ private:
     std::shared_ptr<talvio::Friend> mBobContact;
     QTimer mStepper;
     bool mFocusAnswers = true;
+    bool mBobAnswers = true;
     MeetingsContext mContext;
 };
 

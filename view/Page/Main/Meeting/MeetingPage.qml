@@ -14,11 +14,6 @@ AbstractMainPage {
     property ConferenceInfoGui selectedConference: null
     property bool listHasNoItem: false
     property int _loadingPopup: -1
-    // A meeting booked or updated whose invitations are on their way: the outcome is told once they are sent (the
-    // handle keeps the meeting's record alive meanwhile), with the title and text of a success.
-    property ConferenceInfoGui _invitingMeeting: null
-    property string _invitedTitle: ""
-    property string _invitedText: ""
     // An update sent from an edition that was left: its outcome is still told.
     property ConferenceInfoGui _updatingMeeting: null
     // A meeting being cancelled before its deletion: the deletion waits for the server's answer.
@@ -133,30 +128,13 @@ AbstractMainPage {
         }
     }
     // Tells the user how a booking or an update ended: at once without invitations to send, else once they are sent
-    // (naming the addresses that could not be invited).
+    // (naming the addresses that could not be invited). The meeting's record tells it, so that each booking's outcome
+    // is told, also after the page has gone.
     function _reportBooked(meeting, title, text) {
-        var core = meeting ? meeting.core : null
-        if (core && core.inviteEnabled && core.participantCount > 0) {
-            mainItem._invitedTitle = title
-            mainItem._invitedText = text
-            mainItem._invitingMeeting = meeting
-        } else {
-            UtilsCpp.showInformationPopup(title, text, true)
-        }
-    }
-    Connections {
-        target: mainItem._invitingMeeting ? mainItem._invitingMeeting.core : null
-        function onInvitationsSent() {
-            var failed = mainItem._invitingMeeting.core.failedInvitations
-            mainItem._invitingMeeting = null
-            if (failed.length === 0)
-                UtilsCpp.showInformationPopup(mainItem._invitedTitle, mainItem._invitedText, true)
-            else
-                //: "The meeting was saved, but the invitations to %1 could not be sent"
-                UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
-                                              qsTr("meeting_info_invitations_failed_toast").arg(failed.join(", ")),
-                                              false)
-        }
+        if (meeting && meeting.core)
+            //: "The meeting was saved, but the invitations to %1 could not be sent"
+            meeting.core.reportOutcome(title, text, qsTr("information_popup_error_title"),
+                                       qsTr("meeting_info_invitations_failed_toast"))
     }
     Connections {
         target: mainItem._updatingMeeting ? mainItem._updatingMeeting.core : null
