@@ -3909,6 +3909,10 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
         <source>conference_participant_devices_title</source>
         <translation>Geräte</translation>
     </message>
+    <message>
+        <source>call_transfer_target_ringing_toast</source>
+        <translation>Das Vermittlungsziel klingelt</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>

@@ -3291,6 +3291,10 @@ Install it now, or defer it until %3?</translation>
         <source>conference_participant_devices_title</source>
         <translation>Devices</translation>
     </message>
+    <message>
+        <source>call_transfer_target_ringing_toast</source>
+        <translation>The transfer target is ringing</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>

@@ -3913,6 +3913,10 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
         <source>conference_participant_devices_title</source>
         <translation>Appareils</translation>
     </message>
+    <message>
+        <source>call_transfer_target_ringing_toast</source>
+        <translation>Le destinataire du transfert sonne</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>

@@ -867,18 +867,57 @@ TestCase {
         releaseWindow(window)
     }
 
-    // Activated while its call control bar shows, the window has the keyboard on End call.
+    // Runs the functions that the window left for later (Qt.callLater), then returns.
+    function settle() {
+        var settled = false
+        Qt.callLater(function () { settled = true })
+        tryVerify(function () { return settled })
+    }
+    // Activated while its call control bar shows, the window has the keyboard on End call the first time. Coming
+    // back later, the keyboard stays where it was inside the window (Space typed in the call's chat then does not end
+    // the call); only when nothing inside held it does End call take it again.
     function test_endCallHasTheFocus() {
         var window = createWindow()
-        connectedVideoCall(window)
-        // Another window is active first: then the calls window is.
+        var call = connectedVideoCall(window)
+        var requests = recordRequests(call)
         var other = Qt.createQmlObject('import QtQuick; Window { width: 100; height: 100 }', testCase)
-        other.show()
-        other.requestActivate()
-        tryCompare(window, "active", false)
-        window.requestActivate()
-        tryCompare(window, "active", true)
-        tryCompare(window, "activeFocusItem", item(window, "endCallButton"))
+        var away = function () {
+            other.show()
+            other.requestActivate()
+            tryCompare(window, "active", false)
+        }
+        var back = function () {
+            window.requestActivate()
+            tryCompare(window, "active", true)
+            settle()
+        }
+        away()
+        back()
+        var end = item(window, "endCallButton")
+        compare(window.activeFocusItem, end)
+
+        window.chatObj = { "value": realCores.chat("sip:alice@127.0.0.1") }
+        clickWhenSettled(item(window, "chatPanelButton"))
+        var field = null
+        tryVerify(function () {
+            var view = findChild(window, "callChatView")
+            field = view ? findChild(view, "sendingTextArea") : null
+            return field !== null && field.visible
+        })
+        field.forceActiveFocus()
+        away()
+        back()
+        compare(window.activeFocusItem, field)
+        keyClick(Qt.Key_Space)
+        compare(requests.indexOf("lTerminate"), -1)
+        compare(call.core.state, TalvioEnums.CallState.StreamsRunning)
+
+        // Nothing inside holds the keyboard: a click on no control gives it to the window's content.
+        findChild(window, "backgroundMouseArea").clicked(null)
+        verify(window.activeFocusItem !== field)
+        away()
+        back()
+        compare(window.activeFocusItem, end)
         other.destroy()
         releaseWindow(window)
     }
@@ -1091,6 +1130,46 @@ TestCase {
         last.forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Tab)
         compare(window.activeFocusItem, window.firstButtonInBottomTab)
+        releaseWindow(window)
+    }
+
+    // The transfer's wait can be given up with its Cancel, and gives way to a notice once the target rings: the
+    // window is usable meanwhile, and the outcome is still told.
+    function test_transferWaitCancelAndRinging() {
+        var window = createWindow()
+        var call = connectedCall()
+        window.call = call
+        var popups = window.popupList.length
+        realCores.setCall(call, { "transferState": TalvioEnums.CallState.OutgoingInit })
+        tryCompare(window.loadingPopup, "opened", true)
+        compare(window.loadingPopup.text, "Transfer in progress, please wait")
+        var cancel = findChild(window.loadingPopup.contentItem, "loadingCancelButton")
+        tryVerify(function () { return cancel.visible && cancel.width > 0 })
+        mouseClick(cancel)
+        tryCompare(window.loadingPopup, "visible", false)
+        compare(window.transferLoading, null)
+        // The outcome after a Cancel: told all the same.
+        realCores.setCall(call, { "transferState": TalvioEnums.CallState.Error })
+        tryVerify(function () {
+            return window.popupList.some(popup => popup.description === "Transfer failed")
+        })
+
+        // Another transfer: the target rings, the wait closes, and the ringing is told once.
+        realCores.setCall(call, { "transferState": TalvioEnums.CallState.OutgoingInit })
+        tryCompare(window.loadingPopup, "opened", true)
+        var before = window.popupList.length
+        // Tried, not ringing yet: still the wait.
+        realCores.setCall(call, { "transferState": TalvioEnums.CallState.OutgoingProgress })
+        verify(window.loadingPopup.opened)
+        realCores.setCall(call, { "transferState": TalvioEnums.CallState.OutgoingRinging })
+        tryCompare(window.loadingPopup, "visible", false)
+        realCores.setCall(call, { "transferState": TalvioEnums.CallState.OutgoingEarlyMedia })
+        var ringing = window.popupList.slice(before).filter(
+                    popup => popup.description === "The transfer target is ringing")
+        compare(ringing.length, 1)
+        compare(ringing[0].title, "Transfer")
+        compare(window.transferLoading, null)
+        realCores.setCall(call, { "transferState": TalvioEnums.CallState.Error })
         releaseWindow(window)
     }
 

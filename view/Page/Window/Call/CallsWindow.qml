@@ -42,8 +42,12 @@ AbstractWindow {
     readonly property bool audioOnlyCall: !isConference && !cameraEnabled && !remoteVideoEnabled
     property int callState: callCore && callCore.state !== undefined ? callCore.state : TalvioEnums.CallState.Idle
     property var transferState: callCore && callCore.transferState !== undefined ? callCore.transferState : null
-    // The loading popup's entry of the transfer in progress, if any.
+    // The loading popup's entry of the transfer in progress, if any: its Cancel stops the waiting (the transfer goes
+    // on, and its outcome is still told); once the target rings the wait gives way to a notice.
     property var transferLoading: null
+    property bool _transferRingingTold: false
+    // The keyboard focus has been put on End call since the window or its call last changed.
+    property bool _endCallFocused: false
     // An attended transfer asked from the transfer panel's list of calls is carried out by the other call, whose
     // party is asked to take this call over: its states are that call's, which the window follows until it ends.
     property var attendedTransferCore: null
@@ -325,10 +329,12 @@ AbstractWindow {
             callTerminatedByUser = false
         }
         chatObj = null
+        _endCallFocused = false
         // The transfer under way was the other call's: its wait ends here.
         if (transferLoading !== null)
             closeLoadingPopup(transferLoading)
         transferLoading = null
+        _transferRingingTold = false
         attendedTransferCore = null
         zrtpValidation.close()
         zrtpValidationToast.hide()
@@ -386,13 +392,27 @@ AbstractWindow {
             return
         console.debug("Transfer state:", state)
         if (state === TalvioEnums.CallState.OutgoingInit) {
+            _transferRingingTold = false
             if (transferLoading === null)
-                transferLoading = showLoadingPopup(qsTr("call_transfer_in_progress_toast"))
+                transferLoading = showLoadingPopup(qsTr("call_transfer_in_progress_toast"), true, function () {
+                    mainWindow.transferLoading = null
+                })
+        } else if (state === TalvioEnums.CallState.OutgoingRinging || state === TalvioEnums.CallState.OutgoingEarlyMedia) {
+            // The target rings: the window is usable again while it does, and the outcome comes as a notice.
+            if (transferLoading !== null)
+                closeLoadingPopup(transferLoading)
+            transferLoading = null
+            if (!_transferRingingTold) {
+                _transferRingingTold = true
+                //: "The transfer target is ringing"
+                showInformationPopup(qsTr("Transfer"), qsTr("call_transfer_target_ringing_toast"), true)
+            }
         } else if (state === TalvioEnums.CallState.Error || state === TalvioEnums.CallState.End
                    || state === TalvioEnums.CallState.Released || state === TalvioEnums.CallState.Connected) {
             if (transferLoading !== null)
                 closeLoadingPopup(transferLoading)
             transferLoading = null
+            _transferRingingTold = false
             if (state === TalvioEnums.CallState.Error) {
                 UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("call_transfer_failed_toast"), false, mainWindow)
             } else if (state === TalvioEnums.CallState.Connected) {
@@ -406,11 +426,27 @@ AbstractWindow {
         }
     }
     onAudioOnlyCallChanged: Qt.callLater(resizeForCallMode)
-    // Activated while its call control bar shows, the window puts the keyboard on End call.
+    // Activated while its call control bar shows, the window puts the keyboard on End call the first time (since it
+    // showed or took its call); later, only when nothing inside it holds the keyboard, so that a key typed after
+    // coming back (Space in the chat's text) never ends the call.
     onActiveChanged: if (active) Qt.callLater(focusEndCall)
+    // Whether a control or a text field of the window holds the keyboard (not a mere container such as the window's
+    // content after a click on no control).
+    function _keyboardHeldInside() {
+        var item = activeFocusItem
+        if (!item || item === contentItem)
+            return false
+        return item.activeFocusOnTab || item.cursorPosition !== undefined
+                || (item.focusPolicy !== undefined && item.focusPolicy !== Qt.NoFocus)
+    }
     function focusEndCall() {
-        if (active && bottomButtonsLayout.visible && bottomButtonsLayout.endCallButton.visible && bottomButtonsLayout.endCallButton.enabled)
-            bottomButtonsLayout.endCallButton.forceActiveFocus()
+        if (!active || !bottomButtonsLayout.visible || !bottomButtonsLayout.endCallButton.visible
+                || !bottomButtonsLayout.endCallButton.enabled)
+            return
+        if (_endCallFocused && _keyboardHeldInside())
+            return
+        bottomButtonsLayout.endCallButton.forceActiveFocus()
+        _endCallFocused = true
     }
     onClosing: close => {
         DesktopToolsCpp.screenSaverStatus = true
@@ -426,8 +462,10 @@ AbstractWindow {
     }
     // A window shown without a call shows the list's current one.
     onVisibleChanged: {
-        if (!visible)
+        if (!visible) {
+            _endCallFocused = false
             return
+        }
         shownOnce = true
         if (!call) {
             followCurrentCall()
