@@ -9,6 +9,7 @@
 #include "talvio/core.hh"
 
 #include <QMetaObject>
+#include <QSemaphore>
 #include <QString>
 #include <QTest>
 #include <QThread>
@@ -30,8 +31,25 @@ public:
         return started;
     }
 
+    // Holds the thread, as a busy SIP core would: what is posted to it waits until the hold is released (stop
+    // releases it too).
+    void hold(bool on) {
+        if (on == (mHold != nullptr)) return;
+        if (on) {
+            mHold = std::make_shared<QSemaphore>();
+            auto gate = mHold;
+            QMetaObject::invokeMethod(
+                    mModel.get(), [gate]() { gate->acquire(); }, Qt::QueuedConnection);
+        } else {
+            mHold->release();
+            mHold.reset();
+        }
+    }
+    bool held() const { return mHold != nullptr; }
+
     // Stops the core, then the thread.
     bool stop() {
+        hold(false);
         if (mModel) run([this]() { mModel->stop(); });
         mModel.reset();
         mThread.quit();
@@ -65,6 +83,7 @@ public:
 private:
     QThread mThread;
     std::shared_ptr<CoreModel> mModel;
+    std::shared_ptr<QSemaphore> mHold;
 };
 
 } // namespace coretest

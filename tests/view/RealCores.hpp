@@ -57,7 +57,6 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -329,18 +328,7 @@ public:
 
     // Holds the SIP-core thread, as a busy SIP core would: what the cores ask of it waits until the hold is
     // released (also by endCalls, settle and sync, which wait for that thread themselves).
-    Q_INVOKABLE void holdCoreThread(bool hold) {
-        if (hold == (mHold != nullptr)) return;
-        if (hold) {
-            mHold = std::make_shared<QSemaphore>();
-            auto gate = mHold;
-            QMetaObject::invokeMethod(
-                    mSip.model().get(), [gate]() { gate->acquire(); }, Qt::QueuedConnection);
-        } else {
-            mHold->release();
-            mHold.reset();
-        }
-    }
+    Q_INVOKABLE void holdCoreThread(bool hold) { mSip.hold(hold); }
 
     // Ends every call of the core and of the peer, and waits until the core has none left.
     Q_INVOKABLE void endCalls() {
@@ -1120,7 +1108,6 @@ private:
     std::shared_ptr<talvio::Account> mRegisteredAccount, mPeerAccount, mDefaultBeforeRegistrar;
     int mCorePort = 0;
     int mCallCount = 0;
-    std::shared_ptr<QSemaphore> mHold;
     bool isWrapped(const std::shared_ptr<talvio::Call> &call) const {
         for (const auto &wrapped : mCalls)
             if (wrapped == call) return true;

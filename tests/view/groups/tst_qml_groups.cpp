@@ -38,6 +38,22 @@ public:
         return new ChatGui(core);
     }
     Q_INVOKABLE QString aor(const QString &user) const { return mEnv.aor(user); }
+    // Holds the program's SIP-core thread, as a busy SIP core would: what the pages ask of it waits meanwhile.
+    Q_INVOKABLE void holdCoreThread(bool hold) { mEnv.mSip.hold(hold); }
+    // The program's rooms of that subject that are neither deleted nor being deleted.
+    Q_INVOKABLE int liveRooms(const QString &subject) {
+        int count = 0;
+        mEnv.mSip.run([&]() {
+            for (const auto &room : mEnv.mSip.core()->getChatRooms()) {
+                const auto state = room->getState();
+                if (QString::fromStdString(room->getSubject()) == subject &&
+                    state != talvio::ChatRoom::State::Deleted && state != talvio::ChatRoom::State::TerminationPending &&
+                    state != talvio::ChatRoom::State::Terminated)
+                    ++count;
+            }
+        });
+        return count;
+    }
     // What the peer's room of the conversation says, "" (or false) while it has none.
     Q_INVOKABLE bool peerHasRoom(const QString &peer, const QString &at) const {
         auto room = mEnv.roomAt(peer, at);

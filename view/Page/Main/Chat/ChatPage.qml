@@ -98,12 +98,50 @@ AbstractMainPage {
         if (window)
             //: "Chat creation pending…"
             form.loadingOperation = window.showLoadingPopup(qsTr("chat_creation_in_progress"), true, function () {
-                if (form.groupChat && form.groupChat.core)
-                    form.groupChat.core.lDelete()
+                form.loadingOperation = -1
+                mainItem._abandonCreation(form)
             })
         form.groupChatObj = UtilsCpp.createGroupChat(form.groupName.text,
                                                      form.addParticipantsLayout.selectedParticipants)
         return true
+    }
+
+    // The group creations given up (Cancel on the wait), before or after their conversation came back: each
+    // conversation is deleted once the SIP core has made its room (a room still being made cannot be deleted yet),
+    // and never opened. Each is held here until then.
+    property var _abandonedCreations: []
+    function _abandonCreation(form) {
+        var pending = form.groupChatObj
+        form.groupChatObj = null
+        if (!pending)
+            return
+        _abandonedCreations = _abandonedCreations.concat([pending])
+        var done = function () {
+            mainItem._abandonedCreations = mainItem._abandonedCreations.filter(other => other !== pending)
+        }
+        var deleteWhenMade = function () {
+            var chat = pending.value
+            if (!chat || !chat.core) {
+                done()
+                return
+            }
+            var core = chat.core
+            var tryDelete = function () {
+                if (core.state === TalvioEnums.ChatRoomState.Instantiated
+                        || core.state === TalvioEnums.ChatRoomState.CreationPending)
+                    return
+                core.chatRoomStateChanged.disconnect(tryDelete)
+                if (core.state === TalvioEnums.ChatRoomState.Created)
+                    core.lDelete()
+                done()
+            }
+            core.chatRoomStateChanged.connect(tryDelete)
+            tryDelete()
+        }
+        if (pending.value === undefined || pending.value === null)
+            pending.valueChanged.connect(deleteWhenMade)
+        else
+            deleteWhenMade()
     }
 
     Component.onCompleted: {
