@@ -203,6 +203,7 @@ template <class M> void SettingsCore::readRows(M *model, bool withLive) {
     mCardDAVMinCharForResearch = model->getCardDAVMinCharResearch();
     mEmojiFont = model->getEmojiFont();
     mTextMessageFont = model->getTextMessageFont();
+    mIsInCall = model->getIsInCall();
     mCheckForUpdateAvailable = SettingsModel::isCheckForUpdateAvailable();
     mAutoCheckForUpdateOnStart = model->getAutoCheckForUpdateOnStart();
 }
@@ -222,6 +223,11 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
                     if (!c) return;
                     c->invokeToCore([c, state]() { c->getCoreObject()->setEchoCancellerCalibrationState(state); });
                 });
+        mSettingsModelConnection->makeConnectToModel(&SettingsModel::isInCallChanged, [weak](bool inCall) {
+            auto c = weak.toStrongRef();
+            if (!c) return;
+            c->invokeToCore([c, inCall]() { c->getCoreObject()->setIsInCall(inCall); });
+        });
     }
 
     // Log upload results and the default account's domain come from the SIP core's model.
@@ -606,6 +612,12 @@ SC_FORWARD(accessCallSettings, )
 SC_FORWARD(closeCallSettings, )
 SC_FORWARD(cleanLogs, const)
 #undef SC_FORWARD
+
+void SettingsCore::setIsInCall(bool inCall) {
+    if (mIsInCall == inCall) return;
+    mIsInCall = inCall;
+    Q_EMIT isInCallChanged();
+}
 
 void SettingsCore::setEchoCancellerCalibrationState(int state) {
     if (mEchoCancellerCalibrationState == state) return;

@@ -67,6 +67,8 @@ class SettingsCore : public QObject, public AbstractObject {
     // progress, 1 done with the delay in echoCancellationCalibration, 2 failed, 3 done without echo).
     Q_PROPERTY(int echoCancellerCalibrationState READ getEchoCancellerCalibrationState NOTIFY
                        echoCancellerCalibrationStateChanged)
+    // A call is up: the echo canceller calibration is not offered meanwhile.
+    Q_PROPERTY(bool isInCall READ getIsInCall NOTIFY isInCallChanged)
 
 public:
     // Creates the live instance on the calling thread (the SIP-core thread at start-up), inside a QSharedPointer
@@ -142,6 +144,8 @@ public:
     bool getIsSaved() const { return mIsSaved; }
     int getEchoCancellerCalibrationState() const { return mEchoCancellerCalibrationState; }
     void setEchoCancellerCalibrationState(int state);
+    bool getIsInCall() const { return mIsInCall; }
+    void setIsInCall(bool inCall);
     void setIsSaved(bool saved);
     int getCardDAVMinCharForResearch() const { return mCardDAVMinCharForResearch; }
     void setCardDAVMinCharForResearch(int min);
@@ -231,6 +235,7 @@ Q_SIGNALS:
     void ringtoneChanged();
     void isSavedChanged(bool saved);
     void echoCancellerCalibrationStateChanged();
+    void isInCallChanged();
     void lEnableDnd(bool value);
     void cardDAVMinCharForResearchChanged(int min);
     void logsFolderChanged(QString folder);
@@ -348,6 +353,7 @@ private:
     QString mRingtoneFolder;
     bool mIsSaved = true;
     int mEchoCancellerCalibrationState = -1;
+    bool mIsInCall = false;
     quint64 mEditCount = 0;
     // Echo of an immediate request: set on the SIP-core thread just before the model applies the request; the
     // echo-aware setter that receives the model's answer consumes it instead of marking the settings unsaved. The

@@ -116,9 +116,13 @@ void SettingsModel::connectToCoreModel() {
             [this](const std::shared_ptr<talvio::Core> &, talvio::EcCalibratorStatus status, int delayMs) {
                 onEcCalibrationResult(status, delayMs);
             });
-    connect(coreModel.get(), &CoreModel::firstCallStarted, this, [this]() { deleteCaptureGraph(); });
+    connect(coreModel.get(), &CoreModel::firstCallStarted, this, [this]() {
+        deleteCaptureGraph();
+        Q_EMIT isInCallChanged(true);
+    });
     connect(coreModel.get(), &CoreModel::lastCallEnded, this, [this]() {
         if (mCaptureGraphUsers > 0 && !mCalibrating) createCaptureGraph();
+        Q_EMIT isInCallChanged(false);
     });
     connect(coreModel.get(), &CoreModel::audioDevicesListUpdated, this, [this](const std::shared_ptr<talvio::Core> &) {
         qInfo().noquote() << log().arg(QStringLiteral("audio device list updated"));

@@ -300,7 +300,8 @@ public:
     void setEchoCancellationEnabled(bool enabled);
     int getEchoCancellationCalibration() const;
     // Starts the SIP core's calibration; its stages come back as echoCancellerCalibrationStateChanged, a delay found
-    // as echoCancellationCalibrationChanged.
+    // as echoCancellationCalibrationChanged. Refused (told as failed) while a call is up: the calibration's beeps
+    // would go to the devices the call uses.
     void startEchoCancellerCalibration();
     void onEcCalibrationResult(talvio::EcCalibratorStatus status, int delayMs);
     bool getCallToneIndicationsEnabled() const;
@@ -421,6 +422,8 @@ Q_SIGNALS:
     void echoCancellationCalibrationChanged(int delayMs);
     // The stages of a calibration: talvio::EcCalibratorStatus values (in progress, done, failed, done without echo).
     void echoCancellerCalibrationStateChanged(int state);
+    // A first call started (true), or the last one ended (false).
+    void isInCallChanged(bool inCall);
 
 private:
     std::string getEntryFullName(const std::string &section, const std::string &name) const;

@@ -232,6 +232,11 @@ void SettingsModel::startEchoCancellerCalibration() {
         Q_EMIT echoCancellerCalibrationStateChanged(int(talvio::EcCalibratorStatus::Failed));
         return;
     }
+    if (getIsInCall()) {
+        qInfo().noquote() << log().arg(QStringLiteral("Echo canceller calibration refused: a call is up"));
+        Q_EMIT echoCancellerCalibrationStateChanged(int(talvio::EcCalibratorStatus::Failed));
+        return;
+    }
     // The microphone test plays what it captures: it would play the calibration's beeps again and again, and the
     // measure would find no echo. It stops while the calibration runs and comes back with its outcome.
     if (mCaptureGraph) {

@@ -6983,6 +6983,10 @@ Ablauf: %1</translation>
         <source>settings_calls_echo_canceller_calibration_failed</source>
         <translation>Die Kalibrierung ist fehlgeschlagen: Die Audiogeräte konnten nicht verwendet werden</translation>
     </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_in_call</source>
+        <translation>Die Kalibrierung ist während eines Anrufs nicht möglich</translation>
+    </message>
 </context>
 <context>
     <name>MeetingsSettingsLayout</name>

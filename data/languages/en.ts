@@ -6983,6 +6983,10 @@ Expiration : %1</translation>
         <source>settings_calls_echo_canceller_calibration_failed</source>
         <translation>The calibration failed: the sound devices could not be used</translation>
     </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_in_call</source>
+        <translation>The calibration is not available during a call</translation>
+    </message>
 </context>
 <context>
     <name>MeetingsSettingsLayout</name>

@@ -6824,6 +6824,10 @@ Expiration : %1</translation>
         <source>settings_calls_echo_canceller_calibration_failed</source>
         <translation>La calibration a échoué : les périphériques audio n’ont pas pu être utilisés</translation>
     </message>
+    <message>
+        <source>settings_calls_echo_canceller_calibration_in_call</source>
+        <translation>La calibration n’est pas disponible pendant un appel</translation>
+    </message>
 </context>
 <context>
     <name>MeetingsSettingsLayout</name>

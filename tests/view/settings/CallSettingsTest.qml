@@ -23,6 +23,8 @@ TestCase {
         AppCpp.coreStarted = false
         AppCpp.blfPresence = null
         settingsTest.stopPbxPresence()
+        // Also after a test that stopped half-way: no call is left for the next one.
+        realCores.endCalls()
     }
 
     Component {
@@ -120,6 +122,42 @@ TestCase {
         compare(SettingsCpp.echoCancellationCalibration, measured)
 
         settingsTest.restoreSound()
+        if (!wasEcho) {
+            SettingsCpp.undo()
+            tryCompare(SettingsCpp, "echoCancellationEnabled", false)
+        }
+    }
+
+    // While a call is up the calibration is not offered (its beeps would go to the devices the call uses): the button
+    // is disabled and says why, and a request that comes all the same is refused; once the call ends, it is offered
+    // again.
+    function test_calibrationNotDuringACall() {
+        var stack = createTemporaryObject(stackComponent, testCase)
+        var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/CallSettingsLayout.qml",
+                              {"titleText": "Calls", "container": stack}, Control.StackView.Immediate)
+        waitForRendering(page)
+        var wasEcho = SettingsCpp.echoCancellationEnabled
+        if (!wasEcho)
+            SettingsCpp.echoCancellationEnabled = true
+        var button = findChild(page, "echoCalibrationButton")
+        var status = findChild(page, "echoCalibrationStatus")
+        tryCompare(button, "visible", true)
+        verify(button.enabled)
+        var call = realCores.incomingCall()
+        verify(call !== null, "no call rang")
+        tryCompare(SettingsCpp, "isInCall", true)
+        compare(button.enabled, false)
+        compare(status.text, "The calibration is not available during a call")
+        var stages = []
+        var spy = function () { stages.push(SettingsCpp.echoCancellerCalibrationState) }
+        SettingsCpp.echoCancellerCalibrationStateChanged.connect(spy)
+        SettingsCpp.startEchoCancellerCalibration()
+        tryVerify(function () { return stages.length > 0 })
+        SettingsCpp.echoCancellerCalibrationStateChanged.disconnect(spy)
+        compare(stages, [2])
+        realCores.endCalls()
+        tryCompare(SettingsCpp, "isInCall", false)
+        tryCompare(button, "enabled", true)
         if (!wasEcho) {
             SettingsCpp.undo()
             tryCompare(SettingsCpp, "echoCancellationEnabled", false)

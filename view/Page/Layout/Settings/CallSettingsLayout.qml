@@ -168,6 +168,10 @@ AbstractSettingsLayout {
                     color: SettingsCpp.echoCancellerCalibrationState === 2 ? DefaultStyle.danger_500_main
                                                                           : DefaultStyle.main2_600
                     text: {
+                        // While a call is up the calibration is not offered: its beeps would go to the call's devices.
+                        if (SettingsCpp.isInCall && SettingsCpp.echoCancellerCalibrationState !== 0)
+                            //: "The calibration is not available during a call"
+                            return qsTr("settings_calls_echo_canceller_calibration_in_call")
                         switch (SettingsCpp.echoCancellerCalibrationState) {
                         case 0:
                             return qsTr("settings_calls_echo_canceller_calibrating")
@@ -190,7 +194,7 @@ AbstractSettingsLayout {
                     objectName: "echoCalibrationButton"
                     style: ButtonStyle.tertiary
                     text: qsTr("settings_calls_echo_canceller_calibrate")
-                    enabled: SettingsCpp.echoCancellerCalibrationState !== 0
+                    enabled: SettingsCpp.echoCancellerCalibrationState !== 0 && !SettingsCpp.isInCall
                     onClicked: SettingsCpp.startEchoCancellerCalibration()
                 }
             }
