@@ -773,6 +773,7 @@ void SettingsCore::undo() {
             core->reset(*snapshot);
             // The values shown are again those the model holds.
             core->setIsSaved(true);
+            Q_EMIT core->undone();
         });
     });
 }

@@ -248,6 +248,8 @@ Q_SIGNALS:
     // End of a save: success when the model took every value; otherwise the names of the refused settings (the
     // other values are written and the settings stay unsaved).
     void saveFinished(bool success, QStringList refusedSettings);
+    // An undo has put back the values the model holds.
+    void undone();
 
 private:
     using ModelConnection = SafeConnection<SettingsCore, SettingsModel>;

@@ -2,8 +2,10 @@ import QtQuick
 import QtTest
 import BrevaneTest
 import Talvio
+import "qrc:/qt/qml/Talvio/view/Page/Layout/Settings/codecEdits.js" as CodecEdits
 
-// Setting rows: a combo box and a switch tied to a property of a settings object.
+// Setting rows: a combo box and a switch tied to a property of a settings object; the codec switches that wait for
+// the settings' save or undo.
 TestCase {
     id: testCase
     name: "SettingRows"
@@ -77,5 +79,52 @@ TestCase {
         verify(account.core.iceEnabled)
         row.enabled = false
         verify(!row.children[1].enabled)
+    }
+
+    // The codec switches changed on the advanced page wait for the settings' Save or undo, told apart by their own
+    // signals: a save that ends a turn after the settings show as saved saves them, an undo drops them, a failed
+    // save keeps them waiting. (A small object with the settings' signals stands for the settings, whose save cannot
+    // be made to end later at will; the test of the settings pages runs the real one.)
+    Component {
+        id: settingsStandIn
+        QtObject {
+            signal isSavedChanged(bool saved)
+            signal saveFinished(bool success, var refusedSettings)
+            signal undone
+        }
+    }
+    Component {
+        id: codecStandIn
+        QtObject {
+            id: codec
+            property var calls: []
+            property QtObject core: QtObject {
+                function save() { codec.calls = codec.calls.concat(["save"]) }
+                function undo() { codec.calls = codec.calls.concat(["undo"]) }
+            }
+        }
+    }
+    function test_codecEditsFollowSaveAndUndo() {
+        var settings = createTemporaryObject(settingsStandIn, testCase)
+        var saved = createTemporaryObject(codecStandIn, testCase)
+        CodecEdits.track(settings, saved)
+        settings.isSavedChanged(true)
+        var turned = false
+        Qt.callLater(function () { turned = true })
+        tryVerify(function () { return turned })
+        settings.saveFinished(true, [])
+        compare(saved.calls, ["save"])
+        compare(CodecEdits.count(), 0)
+
+        var undone = createTemporaryObject(codecStandIn, testCase)
+        CodecEdits.track(settings, undone)
+        settings.saveFinished(false, ["videoCodec"])
+        compare(undone.calls, [])
+        compare(CodecEdits.count(), 1)
+        settings.isSavedChanged(true)
+        settings.undone()
+        compare(undone.calls, ["undo"])
+        compare(CodecEdits.count(), 0)
+        compare(saved.calls, ["save"])
     }
 }

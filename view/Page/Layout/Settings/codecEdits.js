@@ -2,12 +2,11 @@
 
 // The codec switches that the user changed and that wait for the settings' Save. They
 // outlive the page that changed them: whichever page's Save ends well hands them to the
-// SIP core; an undo of the settings drops them and shows the stored states again.
+// SIP core; an undo of the settings drops them and shows the stored states again. A save
+// and an undo each say so with a signal of their own, whenever they end.
 
 var pending = []
 var settingsObject = null
-var undoCheckQueued = false
-var saveSeen = false
 
 function track(settings, codecGui) {
     if (!codecGui || !codecGui.core)
@@ -17,15 +16,18 @@ function track(settings, codecGui) {
     if (settingsObject !== settings) {
         settingsObject = settings
         settings.saveFinished.connect(onSaveFinished)
-        settings.isSavedChanged.connect(onSavedChanged)
+        settings.undone.connect(onUndone)
     }
 }
 
 function onSaveFinished(success) {
-    saveSeen = true
-    if (!success)
-        return
-    takePending("save")
+    if (success)
+        takePending("save")
+}
+
+// An undo: the switches show again what the SIP core holds.
+function onUndone() {
+    takePending("undo")
 }
 
 // Each pending codec, once, has its core saved or undone.
@@ -35,21 +37,6 @@ function takePending(operation) {
     for (var i = 0; i < codecs.length; ++i)
         if (codecs[i] && codecs[i].core)
             codecs[i].core[operation]()
-}
-
-// A save ends saved and then reports its end at once; an undo ends saved without a report.
-function onSavedChanged(saved) {
-    if (!saved || undoCheckQueued)
-        return
-    undoCheckQueued = true
-    saveSeen = false
-    Qt.callLater(function () {
-        undoCheckQueued = false
-        if (saveSeen)
-            return
-        // An undo: the switches show again what the SIP core holds.
-        takePending("undo")
-    })
 }
 
 function count() {
