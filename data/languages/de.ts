@@ -6610,6 +6610,18 @@ Ablauf: %1</translation>
         <source>info_popup_error_title</source>
         <translation>Fehler</translation>
     </message>
+    <message>
+        <source>copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>chat_room_address_copied_message</source>
+        <translation>Die Adresse der Unterhaltung wurde in die Zwischenablage kopiert</translation>
+    </message>
+    <message>
+        <source>chat_room_address_copy_error_message</source>
+        <translation>Die Adresse der Unterhaltung konnte nicht in die Zwischenablage kopiert werden</translation>
+    </message>
 </context>
 <context>
     <name>EphemeralSettings</name>
@@ -7327,6 +7339,18 @@ Ablauf: %1</translation>
         <source>information_popup_email_sharing_failed</source>
         <translation>Das Teilen per E-Mail ist fehlgeschlagen. Bitte senden Sie den Link %1 direkt an %2.</translation>
     </message>
+    <message>
+        <source>copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>settings_debug_logs_link_copied_message</source>
+        <translation>Der Link zu den Protokollen wurde in die Zwischenablage kopiert</translation>
+    </message>
+    <message>
+        <source>settings_debug_logs_link_copy_error_message</source>
+        <translation>Der Link zu den Protokollen konnte nicht in die Zwischenablage kopiert werden</translation>
+    </message>
 </context>
 <context>
     <name>CrmSettingsLayout</name>
@@ -7791,6 +7815,22 @@ Ablauf: %1</translation>
     <message>
         <source>group_infos_manage_participants_title</source>
         <translation>Teilnehmer verwalten</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>group_infos_sip_address_copied_message</source>
+        <translation>Die SIP-Adresse wurde in die Zwischenablage kopiert</translation>
+    </message>
+    <message>
+        <source>group_infos_sip_address_copy_error_message</source>
+        <translation>Die SIP-Adresse konnte nicht in die Zwischenablage kopiert werden</translation>
     </message>
 </context>
 <context>

@@ -6610,6 +6610,18 @@ Expiration : %1</translation>
         <source>info_popup_error_title</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>chat_room_address_copied_message</source>
+        <translation>The conversation's address has been copied to the clipboard</translation>
+    </message>
+    <message>
+        <source>chat_room_address_copy_error_message</source>
+        <translation>The conversation's address could not be copied to the clipboard</translation>
+    </message>
 </context>
 <context>
     <name>EphemeralSettings</name>
@@ -7327,6 +7339,18 @@ Expiration : %1</translation>
         <source>information_popup_email_sharing_failed</source>
         <translation>Email sharing failed. Please send the %1 link directly to %2.</translation>
     </message>
+    <message>
+        <source>copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>settings_debug_logs_link_copied_message</source>
+        <translation>The link to the logs has been copied to the clipboard</translation>
+    </message>
+    <message>
+        <source>settings_debug_logs_link_copy_error_message</source>
+        <translation>The link to the logs could not be copied to the clipboard</translation>
+    </message>
 </context>
 <context>
     <name>CrmSettingsLayout</name>
@@ -7791,6 +7815,22 @@ Expiration : %1</translation>
     <message>
         <source>group_infos_manage_participants_title</source>
         <translation>Manage participants</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>group_infos_sip_address_copied_message</source>
+        <translation>The SIP address has been copied to the clipboard</translation>
+    </message>
+    <message>
+        <source>group_infos_sip_address_copy_error_message</source>
+        <translation>The SIP address could not be copied to the clipboard</translation>
     </message>
 </context>
 <context>

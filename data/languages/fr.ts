@@ -7184,6 +7184,18 @@ Expiration : %1</translation>
         <source>Log settings cannot be changed in this version.</source>
         <translation>Les paramètres de journalisation ne peuvent pas être modifiés dans cette version.</translation>
     </message>
+    <message>
+        <source>copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>settings_debug_logs_link_copied_message</source>
+        <translation>Le lien vers les journaux a été copié dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>settings_debug_logs_link_copy_error_message</source>
+        <translation>Le lien vers les journaux n'a pas pu être copié dans le presse-papiers</translation>
+    </message>
 </context>
 <context>
     <name>CrmSettingsLayout</name>
@@ -7626,6 +7638,18 @@ Expiration : %1</translation>
         <source>info_popup_error_title</source>
         <translation>Erreur</translation>
     </message>
+    <message>
+        <source>copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>chat_room_address_copied_message</source>
+        <translation>L'adresse de la conversation a été copiée dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>chat_room_address_copy_error_message</source>
+        <translation>L'adresse de la conversation n'a pas pu être copiée dans le presse-papiers</translation>
+    </message>
 </context>
 <context>
     <name>EphemeralSettings</name>
@@ -7835,6 +7859,22 @@ Expiration : %1</translation>
     <message>
         <source>group_infos_manage_participants_title</source>
         <translation>Gérer les participants</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>group_infos_sip_address_copied_message</source>
+        <translation>L'adresse SIP a été copiée dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>group_infos_sip_address_copy_error_message</source>
+        <translation>L'adresse SIP n'a pas pu être copiée dans le presse-papiers</translation>
     </message>
 </context>
 <context>

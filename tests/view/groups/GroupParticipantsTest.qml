@@ -188,9 +188,13 @@ TestCase {
         var copy = findChild(debugButton.popup.contentItem, "copyChatRoomAddressButton")
         tryVerify(function () { return copy.width > 0 })
         verify(UtilsCpp.copyToClipboard("something else"))
+        popupsBefore = window.popupList.slice()
         mouseClick(copy)
         tryVerify(function () { return !debugButton.popup.opened })
         compare(UtilsCpp.getClipboardText(), at)
+        tryVerify(function () {
+            return popupShownSince(window, popupsBefore, "The conversation's address has been copied to the clipboard")
+        })
         var panel = participantsOf(infos)
         compare(panel.title, "Participants (3)")
         verify(panel.isGroupEditable)
@@ -202,6 +206,13 @@ TestCase {
         var bob = rowOf(panel, groups.aor("bob"))
         verify(!findChild(bob, "participantAdminLabel").visible)
         snapshot(window.view, "group-information")
+        // A participant's address is copied from its menu, and the copy is told.
+        popupsBefore = window.popupList.slice()
+        clickMenuEntry(bob, "participantCopyButton")
+        compare(UtilsCpp.getClipboardText(), groups.aor("bob"))
+        tryVerify(function () {
+            return popupShownSince(window, popupsBefore, "The SIP address has been copied to the clipboard")
+        })
 
         // Bob is given the administrator right: his room says so, and the panel, made anew, shows him as one.
         clickMenuEntry(bob, "participantAdminButton")

@@ -335,6 +335,18 @@ TestCase {
         mouseClick(findChild(dialog, "shareByClipboardButton"))
         tryCompare(dialog, "opened", false)
         compare(settingsTest.clipboardText(), url)
+        // The copy is told.
+        compare(mainWindow.informations.length, 1)
+        compare(mainWindow.informationCount("Copied", "The link to the logs has been copied to the clipboard"), 1)
+        verify(mainWindow.informations[0].isSuccess)
+        // A link the clipboard did not take (nothing to copy): the failure is told, not a copy.
+        item.logsUrl = ""
+        item.shareByClipboard()
+        compare(mainWindow.informationCount("An error has occurred.",
+                                            "The link to the logs could not be copied to the clipboard"), 1)
+        verify(!mainWindow.informations[1].isSuccess)
+        item.logsUrl = url
+        mainWindow.informations = []
 
         mouseClick(share)
         tryCompare(dialog, "opened", true)

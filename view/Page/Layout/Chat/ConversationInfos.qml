@@ -150,8 +150,14 @@ ColumnLayout {
                     //: "Copy"
                     Accessible.name: qsTr("chat_room_address_copy_accessible_name")
                     onClicked: {
-                        UtilsCpp.copyToClipboard(chatroomaddress.text)
                         debugButton.close()
+                        if (UtilsCpp.copyToClipboard(chatroomaddress.text))
+                            //: "Copied" / "The conversation's address has been copied to the clipboard"
+                            UtilsCpp.showInformationPopup(qsTr("copied"), qsTr("chat_room_address_copied_message"), true)
+                        else
+                            //: "The conversation's address could not be copied to the clipboard"
+                            UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"),
+                                                          qsTr("chat_room_address_copy_error_message"), false)
                     }
                 }
             }

@@ -184,7 +184,15 @@ ColumnLayout {
                                     icon.source: AppIcons.copy
                                     onClicked: {
                                         detailOptions.close()
-                                        UtilsCpp.copyToClipboard(participantRow.sipAddress)
+                                        if (UtilsCpp.copyToClipboard(participantRow.sipAddress))
+                                            //: "Copied" / "The SIP address has been copied to the clipboard"
+                                            UtilsCpp.showInformationPopup(qsTr("copied"),
+                                                                          qsTr("group_infos_sip_address_copied_message"), true)
+                                        else
+                                            //: "Error" / "The SIP address could not be copied to the clipboard"
+                                            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                                                          qsTr("group_infos_sip_address_copy_error_message"),
+                                                                          false)
                                     }
                                 }
                                 Rectangle {

@@ -33,7 +33,13 @@ AbstractSettingsLayout {
     }
     function shareByClipboard() {
         shareLogs.close()
-        UtilsCpp.copyToClipboard(logsUrl)
+        if (UtilsCpp.copyToClipboard(logsUrl))
+            //: "Copied" / "The link to the logs has been copied to the clipboard"
+            UtilsCpp.showInformationPopup(qsTr("copied"), qsTr("settings_debug_logs_link_copied_message"), true)
+        else
+            //: "The link to the logs could not be copied to the clipboard"
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                          qsTr("settings_debug_logs_link_copy_error_message"), false)
     }
     function uploadLogs() {
         var window = UtilsCpp.getMainWindow()
