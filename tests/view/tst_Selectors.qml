@@ -111,8 +111,19 @@ TestCase {
         // A pick ends the preselection.
         selector.currentIndex = 3
         var picked = selector.text
+        var pickedFlag = findChild(selector.contentItem, "countryFlag").text
         selector.defaultCallingCode = "1"
         compare(selector.text, picked)
+        // Other rows under the same index (the list filtered): the country shown is the one now at that index.
+        selector.model.filterText = "an"
+        verify(selector.model.count > 3)
+        compare(selector.currentIndex, 3)
+        var now = selector.model.getAt(3)
+        verify(now.flag !== pickedFlag)
+        compare(selector.text, now.countryCallingCode)
+        compare(findChild(selector.contentItem, "countryCode").text, "+" + now.countryCallingCode)
+        compare(findChild(selector.contentItem, "countryFlag").text, now.flag)
+        selector.model.filterText = ""
     }
 
     function test_phone_number_proxy() {

@@ -20,11 +20,19 @@ Control.ComboBox {
     // Set by the phone-number input for the filled look.
     property string errorMessage
     property bool numberFieldFocus: false
-    readonly property var _current: currentIndex >= 0 ? model.getAt(currentIndex) : null
+    // The row at currentIndex, read again whenever the rows change under the same index (a filter, a reset).
+    property int _rowsRevision: 0
+    readonly property var _current: _rowsRevision >= 0 && currentIndex >= 0 ? model.getAt(currentIndex) : null
     property string text: _current ? _current.countryCallingCode : ""
 
     model: PhoneNumberProxy {
         id: phoneNumberModel
+        onModelReset: mainItem._rowsRevision++
+        onRowsInserted: mainItem._rowsRevision++
+        onRowsRemoved: mainItem._rowsRevision++
+        onRowsMoved: mainItem._rowsRevision++
+        onLayoutChanged: mainItem._rowsRevision++
+        onDataChanged: mainItem._rowsRevision++
     }
     currentIndex: phoneNumberModel.count === 0
                   ? -1 : Math.max(0, phoneNumberModel.findIndexByCountryCallingCode(defaultCallingCode))
