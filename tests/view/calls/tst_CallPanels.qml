@@ -245,12 +245,16 @@ TestCase {
         verify(!date.visible)
     }
 
-    // The frame's content scrolls beyond its height, the loader keeping clear of the bar; the close button hides it.
+    // The frame's content scrolls beyond its height, the loader keeping clear of the bar; the close button, in
+    // either header (the title's, or the back / validate one of adding participants), hides it.
     function test_sidePanelFrame_data() {
-        return [{ tag: "short content", height: 100, bar: false }, { tag: "tall content", height: 2000, bar: true }]
+        return [{ tag: "short content", height: 100, bar: false, header: 0 },
+                { tag: "tall content", height: 2000, bar: true, header: 0 },
+                { tag: "adding participants", height: 100, bar: false, header: 1 }]
     }
     function test_sidePanelFrame(data) {
         var frame = createTemporaryObject(sidePanelComponent, testCase, { "headerTitleText": "Statistics" })
+        frame.headerStack.currentIndex = data.header
         frame.contentLoader.sourceComponent = blockComponent
         frame.contentLoader.item.wanted = data.height
         var bar = findChild(frame, "panelScrollBar")
@@ -260,6 +264,13 @@ TestCase {
         compare(frame.contentItemHeight, Math.trunc(frame.contentItemHeight))
         var close = findChild(frame, "closePanelButton")
         compare(close.Accessible.name, "Close Statistics panel")
+        verify(close.visible)
+        // Inside the frame, beside (not over) the header's row.
+        var box = close.mapToItem(frame, 0, 0, close.width, close.height)
+        verify(close.width > 0 && box.x >= 0 && box.x + box.width <= frame.width, "close button at " + box.x)
+        var row = frame.headerStack.children[data.header]
+        var rowBox = row.mapToItem(frame, 0, 0, row.width, row.height)
+        verify(rowBox.x + rowBox.width <= box.x, "the header's row reaches " + (rowBox.x + rowBox.width))
         mouseClick(close)
         compare(frame.visible, false)
     }

@@ -55,14 +55,15 @@ Control.Control {
                 height: parent.radius
                 color: parent.color
             }
-            // Centred in the header; a host may make it taller than the header's least height.
+            // Centred in the header; a host may make it taller than the header's least height. The close button stands
+            // beside it, at the header's right end, whichever row shows.
             StackLayout {
                 id: headerStack
                 anchors.left: parent.left
-                anchors.right: parent.right
+                anchors.right: closeButton.visible ? closeButton.left : parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.leftMargin: mainItem.leftPadding
-                anchors.rightMargin: Utils.getSizeWithScreenRatio(10)
+                anchors.rightMargin: closeButton.visible ? Utils.getSizeWithScreenRatio(5) : Utils.getSizeWithScreenRatio(10)
                 currentIndex: 0
                 RowLayout {
                     spacing: Utils.getSizeWithScreenRatio(10)
@@ -78,17 +79,6 @@ Control.Control {
                     }
                     RowLayout {
                         id: customButtonRow
-                    }
-                    RoundButton {
-                        id: closeButton
-                        objectName: "closePanelButton"
-                        Layout.alignment: Qt.AlignVCenter
-                        visible: mainItem.closeButtonVisible
-                        style: ButtonStyle.noBackground
-                        icon.source: AppIcons.closeX
-                        Accessible.name: qsTr("close_name_panel_accessible_button").arg(mainItem.headerTitleText)
-                        KeyNavigation.tab: mainItem.firstContentFocusableItem
-                        onClicked: mainItem.visible = false
                     }
                 }
                 RowLayout {
@@ -116,7 +106,7 @@ Control.Control {
                             text: mainItem.headerSubtitleText
                             color: DefaultStyle.main2_500_main
                             font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                            font.weight: Utils.getSizeWithScreenRatio(300)
+                            font.weight: 300
                         }
                     }
                     SmallButton {
@@ -125,6 +115,19 @@ Control.Control {
                         onClicked: mainItem.validateRequested()
                     }
                 }
+            }
+            RoundButton {
+                id: closeButton
+                objectName: "closePanelButton"
+                anchors.right: parent.right
+                anchors.rightMargin: Utils.getSizeWithScreenRatio(5)
+                anchors.verticalCenter: headerStack.verticalCenter
+                visible: mainItem.closeButtonVisible
+                style: ButtonStyle.noBackground
+                icon.source: AppIcons.closeX
+                Accessible.name: qsTr("close_name_panel_accessible_button").arg(mainItem.headerTitleText)
+                KeyNavigation.tab: mainItem.firstContentFocusableItem
+                onClicked: mainItem.visible = false
             }
         }
         Control.ScrollView {
