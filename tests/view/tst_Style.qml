@@ -71,6 +71,41 @@ TestCase {
         DefaultStyle.dp = saved
     }
 
+    // Text weights are the design's, whatever the screen's ratio: a narrow screen does not make light text lighter
+    // or bold text lighter than bold.
+    Component {
+        id: digitComponent
+        DigitInput {}
+    }
+    Component {
+        id: progressComponent
+        ProgressBar {
+            width: 200
+            height: 20
+            value: 0.5
+        }
+    }
+    function test_weights_do_not_follow_dp() {
+        var saved = DefaultStyle.dp
+        DefaultStyle.dp = 0.5
+        var digit = createTemporaryObject(digitComponent, null)
+        compare(digit.font.weight, 300)
+        var bar = createTemporaryObject(progressComponent, null)
+        var texts = []
+        var queue = [bar]
+        while (queue.length > 0) {
+            var next = queue.shift()
+            if (next.text === "50%" && next.font !== undefined)
+                texts.push(next)
+            for (var j = 0; j < next.children.length; ++j)
+                queue.push(next.children[j])
+        }
+        verify(texts.length > 0)
+        for (var i = 0; i < texts.length; ++i)
+            compare(texts[i].font.weight, 700)
+        DefaultStyle.dp = saved
+    }
+
     function test_icons() {
         compare(AppIcons.phone, "image://internal/phone.svg")
         compare(AppIcons.avatar, "image://internal/randomAvatar.png")

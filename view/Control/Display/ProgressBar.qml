@@ -23,7 +23,7 @@ Control.ProgressBar {
         id: textSize
         text: mainItem.innerText
         font.pixelSize: Utils.getSizeWithScreenRatio(10)
-        font.weight: Utils.getSizeWithScreenRatio(700)
+        font.weight: 700
         font.bold: true
     }
 
@@ -56,7 +56,7 @@ Control.ProgressBar {
             color: mainItem.innerTextColor
             maximumLineCount: 1
             font.pixelSize: Utils.getSizeWithScreenRatio(10)
-            font.weight: Utils.getSizeWithScreenRatio(700)
+            font.weight: 700
         }
     }
 }

@@ -139,7 +139,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         font {
                             pixelSize: Utils.getSizeWithScreenRatio(20)
-                            weight: Utils.getSizeWithScreenRatio(500)
+                            weight: 500
                         }
                     }
                 }
@@ -163,7 +163,7 @@ Item {
                     text: qsTr("conference_participant_paused_text")
                     font {
                         pixelSize: Utils.getSizeWithScreenRatio(20)
-                        weight: Utils.getSizeWithScreenRatio(500)
+                        weight: 500
                     }
                 }
             }
@@ -183,7 +183,7 @@ Item {
                     text: mainItem.displayName
                     font {
                         pixelSize: Utils.getSizeWithScreenRatio(22)
-                        weight: Utils.getSizeWithScreenRatio(300)
+                        weight: 300
                         capitalization: Font.Capitalize
                     }
                 }
@@ -195,7 +195,7 @@ Item {
                     text: SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(_text) : _text
                     font {
                         pixelSize: Utils.getSizeWithScreenRatio(14)
-                        weight: Utils.getSizeWithScreenRatio(300)
+                        weight: 300
                     }
                 }
             }
@@ -280,7 +280,7 @@ Item {
             text: SettingsCpp.hideSipAddresses && _isAddress ? UtilsCpp.getUsername(_text) : _text
             font {
                 pixelSize: Utils.getSizeWithScreenRatio(14)
-                weight: Utils.getSizeWithScreenRatio(500)
+                weight: 500
             }
         }
     }

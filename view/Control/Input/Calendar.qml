@@ -113,7 +113,7 @@ ListView {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                        font.weight: Utils.getSizeWithScreenRatio(300)
+                        font.weight: 300
                     }
                 }
                 Calendars.MonthGrid {
@@ -183,7 +183,7 @@ ListView {
                             anchors.centerIn: parent
                             text: UtilsCpp.toDateDayString(focusDay.cellDate)
                             font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                            font.weight: Utils.getSizeWithScreenRatio(300)
+                            font.weight: 300
                             color: focusDay.isSelectedDay ? DefaultStyle.grey_0
                                                           : UtilsCpp.isCurrentDay(focusDay.cellDate) ? DefaultStyle.main1_500_main
                                                                                                      : UtilsCpp.dateIsInMonth(focusDay.cellDate, page.month + 1, page.year)

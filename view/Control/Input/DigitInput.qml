@@ -26,7 +26,7 @@ Control.TextField {
     cursorDelegate: Item {}
     font.family: DefaultStyle.defaultFont
     font.pixelSize: inputSize / 2 | 0
-    font.weight: Utils.getSizeWithScreenRatio(300)
+    font.weight: 300
 
     background: Item {
         anchors.fill: parent

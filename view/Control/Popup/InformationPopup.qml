@@ -105,7 +105,7 @@ Popup {
                 wrapMode: Text.WordWrap
                 color: DefaultStyle.main2_500_main
                 font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                font.weight: Utils.getSizeWithScreenRatio(300)
+                font.weight: 300
                 onLinkActivated: link => mainItem.openLink(link)
             }
         }

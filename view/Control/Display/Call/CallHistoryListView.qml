@@ -239,7 +239,7 @@ ListView {
                     Text {
                         text: historyRow.dateText
                         font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                        font.weight: Utils.getSizeWithScreenRatio(300)
+                        font.weight: 300
                     }
                 }
                 Item {

@@ -96,7 +96,7 @@ ListView {
                 text: (callInformationItem.isPaused ? qsTr("paused_call_or_meeting") : qsTr("ongoing_call_or_meeting"))
                       .arg(callInformationItem.isConference ? qsTr("meeting") : qsTr("call"))
                 font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                font.weight: Utils.getSizeWithScreenRatio(300)
+                font.weight: 300
             }
         }
         Item {

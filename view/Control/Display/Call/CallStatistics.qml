@@ -45,7 +45,7 @@ ColumnLayout {
                         Layout.alignment: Qt.AlignHCenter
                         text: section.lines[index] ?? ""
                         font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                        font.weight: Utils.getSizeWithScreenRatio(500)
+                        font.weight: 500
                     }
                 }
             }

@@ -153,7 +153,7 @@ Control.Control {
                     fontSizeMode: Text.Fit
                     minimumPixelSize: 5
                     font.pixelSize: Utils.getSizeWithScreenRatio(11)
-                    font.weight: Utils.getSizeWithScreenRatio(700)
+                    font.weight: 700
                     text: !mainItem.core ? "" : mainItem.core.unreadNotifications >= 100
                                                 ? "99+" : String(mainItem.core.unreadNotifications)
                 }

@@ -87,7 +87,7 @@ FocusScope {
             textFormat: Text.PlainText
             color: DefaultStyle.main2_400
             font.pixelSize: Utils.getSizeWithScreenRatio(20)
-            font.weight: Utils.getSizeWithScreenRatio(500)
+            font.weight: 500
             font.capitalization: Font.AllUppercase
         }
         Rectangle {
@@ -144,7 +144,7 @@ FocusScope {
                     maximumLineCount: 1
                     elide: Text.ElideRight
                     font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                    font.weight: Utils.getSizeWithScreenRatio(300)
+                    font.weight: 300
                 }
             }
             Item {

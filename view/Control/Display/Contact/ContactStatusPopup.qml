@@ -72,7 +72,7 @@ PopupButton {
                 visible: !!presenceAndRegistrationItem.core
                 wrapMode: Text.NoWrap
                 font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                font.weight: Utils.getSizeWithScreenRatio(300)
+                font.weight: 300
                 color: !presenceAndRegistrationItem.core ? "transparent"
                        : presenceBar.isRegistered ? presenceAndRegistrationItem.core.presenceColor
                                                   : presenceAndRegistrationItem.core.registrationColor

@@ -174,7 +174,7 @@ ListView {
         height: Utils.getSizeWithScreenRatio(29) + topPadding + bottomPadding
         wrapMode: Text.NoWrap
         font.pixelSize: Utils.getSizeWithScreenRatio(20)
-        font.weight: Utils.getSizeWithScreenRatio(800)
+        font.weight: 800
         font.capitalization: Font.Capitalize
     }
 
@@ -297,7 +297,7 @@ ListView {
                             color: dayNum.isCurrentDay ? ButtonStyle.main.text.normal : DefaultStyle.main2_500_main
                             wrapMode: Text.NoWrap
                             font.pixelSize: Utils.getSizeWithScreenRatio(20)
-                            font.weight: Utils.getSizeWithScreenRatio(800)
+                            font.weight: 800
                         }
                     }
                     Item {

@@ -119,7 +119,7 @@ ListView {
                         text: qsTr("meeting_participant_is_admin_label")
                         color: DefaultStyle.main2_400
                         font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                        font.weight: Utils.getSizeWithScreenRatio(300)
+                        font.weight: 300
                     }
                     Switch {
                         objectName: "participantAdminSwitch"

@@ -99,7 +99,7 @@ ListView {
         height: Utils.getSizeWithScreenRatio(29) + topPadding + bottomPadding
         wrapMode: Text.NoWrap
         font.pixelSize: Utils.getSizeWithScreenRatio(20)
-        font.weight: Utils.getSizeWithScreenRatio(800)
+        font.weight: 800
         font.capitalization: Font.Capitalize
     }
 
@@ -190,7 +190,7 @@ ListView {
                         color: dayNum.isCurrentDay ? DefaultStyle.grey_0 : DefaultStyle.main2_500_main
                         wrapMode: Text.NoWrap
                         font.pixelSize: Utils.getSizeWithScreenRatio(20)
-                        font.weight: Utils.getSizeWithScreenRatio(800)
+                        font.weight: 800
                     }
                 }
                 Item {

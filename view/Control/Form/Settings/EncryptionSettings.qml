@@ -46,7 +46,7 @@ ColumnLayout {
                     //: "Media encryption : %1%2"
                     text: qsTr("call_stats_media_encryption").arg(mainItem.core ? mainItem.core.encryptionString : "").arg("")
                     font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                    font.weight: Utils.getSizeWithScreenRatio(500)
+                    font.weight: 500
                 }
                 ColumnLayout {
                     objectName: "zrtpAlgorithms"
@@ -62,7 +62,7 @@ ColumnLayout {
                             Layout.alignment: Qt.AlignHCenter
                             text: modelData.label.arg(mainItem.zrtpField(modelData.field))
                             font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                            font.weight: Utils.getSizeWithScreenRatio(500)
+                            font.weight: 500
                         }
                     }
                 }

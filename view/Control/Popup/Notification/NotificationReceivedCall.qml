@@ -110,7 +110,7 @@ Notification {
                             color: DefaultStyle.grey_0
                             font {
                                 pixelSize: Utils.getSizeWithScreenRatio(14)
-                                weight: Utils.getSizeWithScreenRatio(500)
+                                weight: 500
                             }
                         }
                     }

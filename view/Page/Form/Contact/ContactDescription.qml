@@ -42,7 +42,7 @@ ColumnLayout {
         text: mainItem.bottomText
         color: DefaultStyle.main2_400
         font.pixelSize: Utils.getSizeWithScreenRatio(12)
-        font.weight: Utils.getSizeWithScreenRatio(300)
+        font.weight: 300
         wrapMode: Text.WrapAnywhere
         maximumLineCount: 1
         verticalAlignment: topTextItem.visible ? Text.AlignTop : Text.AlignVCenter

@@ -69,7 +69,7 @@ FocusScope {
                     maximumLineCount: 1
                     color: DefaultStyle.grey_1000
                     font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                    font.weight: Utils.getSizeWithScreenRatio(300)
+                    font.weight: 300
                     //: "%n selected participant(s)"
                     text: qsTr("add_participant_selected_count", "", mainItem.selectedParticipantsCount)
                           .arg(mainItem.selectedParticipantsCount)

@@ -815,7 +815,7 @@ AbstractMainPage {
                     color: callRow.entry && callRow.entry.status === TalvioEnums.CallStatus.Missed
                            ? DefaultStyle.danger_500_main : DefaultStyle.main2_500_main
                     font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                    font.weight: Utils.getSizeWithScreenRatio(300)
+                    font.weight: 300
                 }
             }
             Item {
@@ -826,7 +826,7 @@ AbstractMainPage {
                 objectName: "durationText"
                 text: callRow.entry ? UtilsCpp.formatElapsedTime(callRow.entry.duration, false) : ""
                 font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                font.weight: Utils.getSizeWithScreenRatio(300)
+                font.weight: 300
             }
         }
     }

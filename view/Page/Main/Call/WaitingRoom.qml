@@ -124,7 +124,7 @@ RowLayout {
                         text: qsTr("meeting_waiting_room_title")
                         color: DefaultStyle.grey_0
                         font.pixelSize: Utils.getSizeWithScreenRatio(30)
-                        font.weight: Utils.getSizeWithScreenRatio(300)
+                        font.weight: 300
                     }
                     Text {
                         objectName: "waitingRoomSubject"
@@ -132,7 +132,7 @@ RowLayout {
                         text: mainItem.subject
                         color: DefaultStyle.grey_0
                         font.pixelSize: Utils.getSizeWithScreenRatio(30)
-                        font.weight: Utils.getSizeWithScreenRatio(300)
+                        font.weight: 300
                     }
                     Text {
                         objectName: "waitingRoomDate"
@@ -175,7 +175,7 @@ RowLayout {
                         text: qsTr("meeting_waiting_room_joining_title")
                         color: DefaultStyle.grey_0
                         font.pixelSize: Utils.getSizeWithScreenRatio(30)
-                        font.weight: Utils.getSizeWithScreenRatio(300)
+                        font.weight: 300
                     }
                     Text {
                         Layout.fillWidth: true

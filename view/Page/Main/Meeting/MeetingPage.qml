@@ -801,7 +801,7 @@ AbstractMainPage {
                         color: DefaultStyle.main2_500_main
                         maximumLineCount: 1
                         font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                        font.weight: Utils.getSizeWithScreenRatio(300)
+                        font.weight: 300
                     }
                 }
                 AddParticipantsForm {
@@ -1137,7 +1137,7 @@ AbstractMainPage {
                                     text: qsTr("meeting_info_organizer_label")
                                     color: DefaultStyle.main2_400
                                     font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                                    font.weight: Utils.getSizeWithScreenRatio(300)
+                                    font.weight: 300
                                 }
                             }
                         }
