@@ -128,7 +128,16 @@ TestCase {
         compare(table.count, 0)
         compare(findChild(page, "stateText").visible, true)
         compare(findChild(page, "stateText").text, "No calls match these filters")
-        compare(findChild(page, "exportButton").enabled, false)
+        // It looks so: dimmed, and the pointer over it changes nothing.
+        var exportButton = findChild(page, "exportButton")
+        compare(exportButton.enabled, false)
+        compare(exportButton.opacity, 0.45)
+        compare(findChild(page, "refreshButton").opacity, findChild(page, "refreshButton").enabled ? 1 : 0.45)
+        var idle = exportButton.background.color
+        mouseMove(exportButton, exportButton.width / 2, exportButton.height / 2)
+        compare(exportButton.background.color, idle)
         search.text = ""
+        tryCompare(exportButton, "enabled", true)
+        compare(exportButton.opacity, 1)
     }
 }

@@ -293,6 +293,8 @@ FocusScope {
                         Layout.preferredHeight: Utils.getSizeWithScreenRatio(42)
                         text: qsTr("Export CSV")
                         enabled: !!mainItem.reporting && mainItem.reporting.available && mainItem.reporting.totalCalls > 0
+                        // Disabled, it looks it: dimmed, without the hover colour.
+                        opacity: enabled ? 1 : 0.45
                         contentItem: Text {
                             text: exportButton.text
                             color: "#FFFFFF"
@@ -301,7 +303,7 @@ FocusScope {
                             verticalAlignment: Text.AlignVCenter
                         }
                         background: Rectangle {
-                            color: exportButton.hovered ? "#56A7E2" : "#4896D2"
+                            color: exportButton.hovered && exportButton.enabled ? "#56A7E2" : "#4896D2"
                             radius: 8
                         }
                         onClicked: mainItem.reporting.exportCsv()
@@ -312,6 +314,7 @@ FocusScope {
                         Layout.preferredWidth: Utils.getSizeWithScreenRatio(44)
                         Layout.preferredHeight: Layout.preferredWidth
                         enabled: !!mainItem.reporting && mainItem.reporting.available && !mainItem.reporting.loading
+                        opacity: enabled ? 1 : 0.45
                         contentItem: EffectImage {
                             imageSource: AppIcons.reloadArrow
                             colorizationColor: "#FFFFFF"
@@ -319,7 +322,7 @@ FocusScope {
                             imageHeight: 22
                         }
                         background: Rectangle {
-                            color: refreshButton.hovered ? "#505358" : "#424447"
+                            color: refreshButton.hovered && refreshButton.enabled ? "#505358" : "#424447"
                             border.color: "#55585C"
                             radius: 8
                         }

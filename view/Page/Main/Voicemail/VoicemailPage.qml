@@ -339,6 +339,8 @@ FocusScope {
                         Layout.preferredWidth: Utils.getSizeWithScreenRatio(210)
                         Layout.preferredHeight: Utils.getSizeWithScreenRatio(44)
                         enabled: mainItem.dialAddress.length > 0
+                        // Disabled, it looks it: dimmed, without the hover colour.
+                        opacity: enabled ? 1 : 0.45
                         text: qsTr("Call voicemail service")
                         Accessible.name: text
                         contentItem: Text {
@@ -350,7 +352,7 @@ FocusScope {
                             font.weight: Font.DemiBold
                         }
                         background: Rectangle {
-                            color: callButton.hovered ? "#505358" : "#424447"
+                            color: callButton.hovered && callButton.enabled ? "#505358" : "#424447"
                             border.width: 1
                             border.color: "#66696E"
                             radius: Utils.getSizeWithScreenRatio(8)
