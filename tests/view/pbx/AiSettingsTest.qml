@@ -26,6 +26,47 @@ TestCase {
         }
     }
 
+    // At any width the settings allow, at the screen ratio of a laptop's screen, each switch's wrapped description
+    // stays within its row, and the rows, the notice and the disclaimer follow one another without overlapping.
+    function test_nothingOverlaps_data() {
+        return [{tag: "narrow", width: 380}, {tag: "settings page", width: 520}, {tag: "wide", width: 1300}]
+    }
+    function test_nothingOverlaps(data) {
+        var ratio = DefaultStyle.dp
+        DefaultStyle.dp = 0.98
+        var stack = createTemporaryObject(stackComponent, testCase, {width: data.width})
+        var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/AiSettingsLayout.qml",
+                              {"titleText": "AI", "container": stack}, Control.StackView.Immediate)
+        waitForRendering(page)
+        var rows = [findChild(page, "transcriptsSwitch"), findChild(page, "summariesSwitch"),
+                    findChild(page, "aiUnavailableNotice"), findChild(page, "aiDisclaimer")]
+        var column = rows[0].parent
+        tryVerify(function () {
+            for (var i = 0; i < 2; ++i) {
+                var texts = rows[i].children[0].children
+                for (var j = 0; j < texts.length; ++j) {
+                    var text = texts[j]
+                    if (!text.visible || text.contentHeight === undefined)
+                        continue
+                    var bottom = text.mapToItem(rows[i], 0, Math.max(text.height, text.contentHeight)).y
+                    if (text.height + 0.5 < text.contentHeight || bottom > rows[i].height + 0.5)
+                        return false
+                }
+            }
+            var previous = null
+            for (var k = 0; k < rows.length; ++k) {
+                if (!rows[k].visible)
+                    continue
+                var top = rows[k].mapToItem(column, 0, 0).y
+                if (previous !== null && top + 0.5 < previous)
+                    return false
+                previous = top + rows[k].height
+            }
+            return true
+        }, 3000, "the rows overlap at " + data.width)
+        DefaultStyle.dp = ratio
+    }
+
     function test_switchesFollowTheModel() {
         var stack = createTemporaryObject(stackComponent, testCase)
         var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/AiSettingsLayout.qml",

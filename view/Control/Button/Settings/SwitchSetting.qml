@@ -21,23 +21,27 @@ RowLayout {
 
     spacing: Utils.getSizeWithScreenRatio(20)
 
-    ColumnLayout {
+    // The texts wrap at the width the row leaves beside the switch, and the row is as tall as the lines they make (a
+    // positioner measures them after the wrapping; a layout would take their one-line height).
+    Column {
+        Layout.fillWidth: true
         Layout.minimumHeight: Utils.getSizeWithScreenRatio(32)
+        Layout.preferredHeight: implicitHeight
         spacing: Utils.getSizeWithScreenRatio(4)
         Text {
+            width: parent.width
             text: mainItem.titleText
             font: Typography.p2l
             wrapMode: Text.WordWrap
             color: DefaultStyle.main2_600
-            Layout.fillWidth: true
         }
         Text {
+            width: parent.width
             text: mainItem.subTitleText
             font: Typography.p1
             wrapMode: Text.WordWrap
             visible: mainItem.subTitleText.length > 0
             color: DefaultStyle.main2_600
-            Layout.fillWidth: true
         }
     }
 
