@@ -5,6 +5,7 @@
 #include "bridge/Thread.hpp"
 #include "contacts/LdapModel.hpp"
 #include "settings/SettingsCore.hpp"
+#include "utils/Utils.hpp"
 
 #include <QCoreApplication>
 #include <QJSEngine>
@@ -32,6 +33,7 @@ LdapCore::Values LdapCore::readModel(const LdapModel &m) {
     v.password = m.getPassword();
     v.authMethod = m.getAuthMethod();
     v.tls = m.getTls();
+    v.passwordWithoutTls = m.getPasswordWithoutTls();
     v.certMode = m.getServerCertificatesVerificationMode();
     v.baseObject = m.getBaseObject();
     v.filter = m.getFilter();
@@ -81,6 +83,11 @@ void LdapCore::setSelf(QSharedPointer<LdapCore> me) {
     LDAP_LINK(Password, QString, password)
     LDAP_LINK(AuthMethod, talvio::Ldap::AuthMethod, authMethod)
     LDAP_LINK(Tls, bool, tls)
+    LDAP_LINK(PasswordWithoutTls, bool, passwordWithoutTls)
+    // Whether the password would go in clear follows the values it depends on.
+    for (auto changed : {&LdapCore::serverUrlChanged, &LdapCore::bindDnChanged, &LdapCore::passwordChanged,
+                         &LdapCore::authMethodChanged, &LdapCore::tlsChanged})
+        connect(this, changed, this, &LdapCore::passwordInClearChanged);
     mLdapModelConnection->makeConnectToCore(&LdapCore::setServerCertificatesVerificationMode,
                                             [this](talvio::Ldap::CertVerificationMode value) {
                                                 mLdapModelConnection->invokeToModel([this, value]() {
@@ -135,6 +142,15 @@ void LdapCore::setSelf(QSharedPointer<LdapCore> me) {
     });
 }
 
+bool LdapCore::isPasswordInClear() const {
+    talvio::LdapParams params;
+    params.setAuthMethod(mValues.authMethod);
+    params.setBindDn(Utils::toCoreString(mValues.bindDn));
+    params.setPassword(Utils::toCoreString(mValues.password));
+    params.enableTls(mValues.tls);
+    return talvio::ldapPasswordWouldGoInClear(Utils::toCoreString(mValues.serverUrl), params);
+}
+
 void LdapCore::setEnabled(bool enabled) {
     if (mEnabled == enabled) return;
     mEnabled = enabled;
@@ -154,6 +170,7 @@ void LdapCore::writeValuesIntoModel(LdapModel &m, const Values &v) {
     m.setPassword(v.password);
     m.setAuthMethod(v.authMethod);
     m.setTls(v.tls);
+    m.setPasswordWithoutTls(v.passwordWithoutTls);
     m.setServerCertificatesVerificationMode(v.certMode);
     m.setBaseObject(v.baseObject);
     m.setFilter(v.filter);

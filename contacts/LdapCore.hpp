@@ -12,7 +12,7 @@
 
 class LdapModel;
 
-// The GUI-thread side of one LDAP directory of the SIP core. Its sixteen directory values are written through: a
+// The GUI-thread side of one LDAP directory of the SIP core. Its seventeen directory values are written through: a
 // write from QML only asks the model, and the property changes when the model reports the new value back. The
 // on/off switch (enabled) is edited here and committed by save; undo brings back every value of the last save.
 // The bind password is write-only for QML: it reads as an empty text.
@@ -25,6 +25,11 @@ class LdapCore : public QObject, public AbstractObject {
     Q_PROPERTY(QString password READ getPasswordForQml WRITE setPassword NOTIFY passwordChanged)
     Q_PROPERTY(talvio::Ldap::AuthMethod authMethod READ getAuthMethod WRITE setAuthMethod NOTIFY authMethodChanged)
     Q_PROPERTY(bool tls READ getTls WRITE setTls NOTIFY tlsChanged)
+    Q_PROPERTY(bool passwordWithoutTls READ getPasswordWithoutTls WRITE setPasswordWithoutTls NOTIFY
+                       passwordWithoutTlsChanged)
+    // Whether the values as they are would send the bind password without TLS (which the page then says, and which
+    // needs passwordWithoutTls).
+    Q_PROPERTY(bool passwordInClear READ isPasswordInClear NOTIFY passwordInClearChanged)
     Q_PROPERTY(talvio::Ldap::CertVerificationMode serverCertificatesVerificationMode READ
                        getServerCertificatesVerificationMode WRITE setServerCertificatesVerificationMode NOTIFY
                                serverCertificatesVerificationModeChanged)
@@ -57,6 +62,8 @@ public:
     QString getPasswordForQml() const { return QString(); }
     talvio::Ldap::AuthMethod getAuthMethod() const { return mValues.authMethod; }
     bool getTls() const { return mValues.tls; }
+    bool getPasswordWithoutTls() const { return mValues.passwordWithoutTls; }
+    bool isPasswordInClear() const;
     talvio::Ldap::CertVerificationMode getServerCertificatesVerificationMode() const { return mValues.certMode; }
     QString getBaseObject() const { return mValues.baseObject; }
     QString getFilter() const { return mValues.filter; }
@@ -89,6 +96,9 @@ Q_SIGNALS:
     void authMethodChanged();
     void setTls(bool data);
     void tlsChanged();
+    void setPasswordWithoutTls(bool data);
+    void passwordWithoutTlsChanged();
+    void passwordInClearChanged();
     void setServerCertificatesVerificationMode(talvio::Ldap::CertVerificationMode data);
     void serverCertificatesVerificationModeChanged();
     void setBaseObject(QString data);
@@ -124,6 +134,7 @@ private:
         QString serverUrl, bindDn, password;
         talvio::Ldap::AuthMethod authMethod = talvio::Ldap::AuthMethod::Anonymous;
         bool tls = false;
+        bool passwordWithoutTls = false;
         talvio::Ldap::CertVerificationMode certMode = talvio::Ldap::CertVerificationMode::Default;
         QString baseObject, filter;
         int limit = 0, timeout = 0, delay = 0, minCharacters = 0;

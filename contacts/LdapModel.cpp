@@ -169,6 +169,8 @@ LDAP_SETTER(Password, QString, Utils::fromCoreString(mParams->getPassword()),
 LDAP_SETTER(AuthMethod, talvio::Ldap::AuthMethod, mParams->getAuthMethod(), mParams->setAuthMethod(value),
             authMethodChanged)
 LDAP_SETTER(Tls, bool, mParams->tlsEnabled(), mParams->enableTls(value), tlsChanged)
+LDAP_SETTER(PasswordWithoutTls, bool, mParams->passwordWithoutTlsAllowed(), mParams->allowPasswordWithoutTls(value),
+            passwordWithoutTlsChanged)
 LDAP_SETTER(ServerCertificatesVerificationMode, talvio::Ldap::CertVerificationMode,
             mParams->getServerCertificatesVerificationMode(), mParams->setServerCertificatesVerificationMode(value),
             serverCertificatesVerificationModeChanged)

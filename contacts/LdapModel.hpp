@@ -39,6 +39,10 @@ public:
     void setAuthMethod(const talvio::Ldap::AuthMethod &authMethod);
     bool getTls() const;
     void setTls(const bool &tls);
+    // The user's confirmation that the bind password may go without TLS (ldap:// with StartTLS off): without it
+    // the SIP core sends nothing to such a server.
+    bool getPasswordWithoutTls() const;
+    void setPasswordWithoutTls(const bool &allowed);
     talvio::Ldap::CertVerificationMode getServerCertificatesVerificationMode() const;
     void setServerCertificatesVerificationMode(const talvio::Ldap::CertVerificationMode &mode);
     QString getBaseObject() const;
@@ -78,6 +82,7 @@ Q_SIGNALS:
     void passwordChanged(QString password);
     void authMethodChanged(talvio::Ldap::AuthMethod authMethod);
     void tlsChanged(bool tls);
+    void passwordWithoutTlsChanged(bool passwordWithoutTls);
     void serverCertificatesVerificationModeChanged(talvio::Ldap::CertVerificationMode mode);
     void baseObjectChanged(QString baseObject);
     void filterChanged(QString filter);

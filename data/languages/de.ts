@@ -7674,6 +7674,18 @@ Ablauf: %1</translation>
 <context>
     <name>LdapSettingsLayout</name>
     <message>
+        <source>settings_contacts_ldap_password_in_clear_warning</source>
+        <translation>Ohne TLS geht das Anmeldepasswort unverschlüsselt über das Netzwerk: Jeder auf dem Weg kann es lesen. Schalten Sie „TLS verwenden“ ein oder nutzen Sie eine ldaps://-Adresse. Das Verzeichnis wird mit diesem Passwort nur durchsucht, wenn Sie es unten bestätigen.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_password_without_tls_title</source>
+        <translation>Passwort unverschlüsselt senden</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_password_without_tls_subtitle</source>
+        <translation>Nur für einen Server, den Sie über ein vertrauenswürdiges Netzwerk erreichen</translation>
+    </message>
+    <message>
         <source>settings_contacts_ldap_title</source>
         <translation>LDAP-Server</translation>
     </message>

@@ -7674,6 +7674,18 @@ Expiration : %1</translation>
 <context>
     <name>LdapSettingsLayout</name>
     <message>
+        <source>settings_contacts_ldap_password_in_clear_warning</source>
+        <translation>Without TLS, the bind password goes over the network unencrypted: anyone on the way can read it. Turn on "Use TLS", or use an ldaps:// address. The directory is not searched with this password unless you confirm below.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_password_without_tls_title</source>
+        <translation>Send the password without encryption</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_password_without_tls_subtitle</source>
+        <translation>Only for a server you reach over a network you trust</translation>
+    </message>
+    <message>
         <source>settings_contacts_ldap_title</source>
         <translation>LDAP servers</translation>
     </message>

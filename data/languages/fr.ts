@@ -7718,6 +7718,18 @@ Expiration : %1</translation>
 <context>
     <name>LdapSettingsLayout</name>
     <message>
+        <source>settings_contacts_ldap_password_in_clear_warning</source>
+        <translation>Sans TLS, le mot de passe de connexion circule en clair sur le réseau : n’importe qui sur le chemin peut le lire. Activez « Utiliser TLS », ou utilisez une adresse ldaps://. L’annuaire n’est pas interrogé avec ce mot de passe sans votre confirmation ci-dessous.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_password_without_tls_title</source>
+        <translation>Envoyer le mot de passe sans chiffrement</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_password_without_tls_subtitle</source>
+        <translation>Uniquement pour un serveur joint par un réseau de confiance</translation>
+    </message>
+    <message>
         <source>settings_contacts_ldap_title</source>
         <translation>Serveurs LDAP</translation>
     </message>

@@ -135,6 +135,7 @@ private Q_SLOTS:
         QTest::newRow("delay") << "delay" << QVariant(900) << "delay";
         QTest::newRow("minimum characters") << "minCharacters" << QVariant(4) << "min_chars";
         QTest::newRow("TLS") << "tls" << QVariant(true) << "use_tls";
+        QTest::newRow("password without TLS") << "passwordWithoutTls" << QVariant(true) << "password_without_tls";
         QTest::newRow("switch") << "enabled" << QVariant(false) << "enabled";
     }
     void debugSwitchCommitsItselfOnly() {

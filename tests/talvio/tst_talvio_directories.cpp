@@ -1,7 +1,9 @@
 // Directories of the SIP core against real servers on 127.0.0.1: LDAP searches through slapd (with a small
 // directory loaded by the test), CardDAV synchronisation with the test's CardDAV server, and the contact search
 // merging local friends, LDAP and CardDAV.
+#include "common/LoopbackHttpServer.hpp"
 #include "common/TestCertificates.hpp"
+#include "common/WarningRecorder.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
@@ -117,6 +119,8 @@ private slots:
     void ldapLimitAndBind();
     void ldapTls_data();
     void ldapTls();
+    void ldapPasswordInClearOnlyConfirmed_data();
+    void ldapPasswordInClearOnlyConfirmed();
     void directoriesKeptInConfiguration();
     void filePasswordsStayWithTheirDirectories();
     void carddavSync();
@@ -131,7 +135,9 @@ private:
         if (core->start() != 0) qWarning("the core did not start");
         return core;
     }
-    std::shared_ptr<RemoteContactDirectory> addLdap(const std::shared_ptr<Core> &core) {
+    // The directory of the test's slapd, changed by adjust before it is added.
+    std::shared_ptr<RemoteContactDirectory> addLdap(const std::shared_ptr<Core> &core,
+                                                    const std::function<void(RemoteContactDirectory &)> &adjust = {}) {
         auto params = core->createLdapParams();
         params->setBaseObject("ou=people,dc=brevane,dc=test");
         params->setFilter("(|(cn=*%s*)(sn=*%s*))");
@@ -141,11 +147,14 @@ private:
         params->enableTls(false);
         params->setBindDn("cn=admin,dc=brevane,dc=test");
         params->setPassword("secret");
+        // The test's own server, on this machine: sending the password in clear is confirmed.
+        params->allowPasswordWithoutTls(true);
         auto dir = core->createLdapRemoteContactDirectory(params);
         dir->setServerUrl(mLdapUrl.toStdString());
         dir->setDelay(0);
         dir->setTimeout(5);
         dir->setLimit(50);
+        if (adjust) adjust(*dir);
         core->addRemoteContactDirectory(dir);
         return dir;
     }
@@ -353,6 +362,54 @@ void TalvioDirectoriesTest::ldapTls() {
     const auto results = search(core, "alice", static_cast<int>(MagicSearch::Source::LdapServers));
     QCOMPARE(names(results), found ? QStringList{"Alice Martin"} : QStringList{});
     core->removeRemoteContactDirectory(dir);
+}
+
+// A simple bind whose password would cross the connection without TLS is refused before anything is sent, unless
+// the user confirmed it: the server sees no connection. A bind without a password, StartTLS or the confirmation
+// reach it. The confirmation is kept with the directory.
+void TalvioDirectoriesTest::ldapPasswordInClearOnlyConfirmed_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("password in clear") << "secret" << false << false << false;
+    QTest::newRow("password in clear, confirmed") << "secret" << false << true << true;
+    QTest::newRow("no password") << "" << false << false << true;
+    QTest::newRow("StartTLS") << "secret" << true << false << true;
+}
+
+void TalvioDirectoriesTest::ldapPasswordInClearOnlyConfirmed() {
+    QFETCH(QString, password);
+    QFETCH(bool, tls);
+    QFETCH(bool, confirmed);
+    QFETCH(bool, sent);
+    std::atomic<int> connections{0};
+    loopback::TcpServer server;
+    server.start([&connections](int connection) {
+        ++connections;
+        ::close(connection);
+    });
+    auto recorder = std::make_shared<talviotest::WarningRecorder>();
+    LoggingService::get()->addListener(recorder);
+    auto core = newCore(QStringLiteral("ldap-clear-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+    auto dir = addLdap(core, [&](RemoteContactDirectory &d) {
+        d.setServerUrl("ldap://127.0.0.1:" + std::to_string(server.port()));
+        d.getLdapRemoteContactDirectory()->setPassword(password.toStdString());
+        d.getLdapRemoteContactDirectory()->enableTls(tls);
+        d.getLdapRemoteContactDirectory()->allowPasswordWithoutTls(confirmed);
+    });
+    QCOMPARE(ldapPasswordWouldGoInClear(dir->getServerUrl(), *dir->getLdapRemoteContactDirectory()),
+             !password.isEmpty() && !tls);
+    QVERIFY(search(core, "alice", static_cast<int>(MagicSearch::Source::LdapServers)).empty());
+    LoggingService::get()->removeListener(recorder);
+    QCOMPARE(connections.load() > 0, sent);
+    QCOMPARE(recorder->contains("the bind password would be sent without TLS"), !sent);
+    // Kept with the directory, and read back so.
+    core->getConfig()->sync();
+    auto reread = Factory::get()->createConfig(core->getConfig()->getPath());
+    QCOMPARE(reread->getBool("ldap_0", "password_without_tls", false), confirmed);
+    core->stop();
+    server.stop();
 }
 
 void TalvioDirectoriesTest::directoriesKeptInConfiguration() {

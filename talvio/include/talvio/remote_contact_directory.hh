@@ -34,6 +34,10 @@ public:
     /// StartTLS on an ldap:// server (an ldaps:// server always speaks TLS).
     void enableTls(bool enable) { mTls = enable; }
     bool tlsEnabled() const { return mTls; }
+    /// A simple bind whose password would cross a connection without TLS (ldap:// with StartTLS off) is refused,
+    /// before anything is sent, unless the user confirmed it here (see ldapPasswordWouldGoInClear).
+    void allowPasswordWithoutTls(bool allow) { mPasswordWithoutTls = allow; }
+    bool passwordWithoutTlsAllowed() const { return mPasswordWithoutTls; }
     void setServerCertificatesVerificationMode(Ldap::CertVerificationMode mode) { mVerification = mode; }
     Ldap::CertVerificationMode getServerCertificatesVerificationMode() const { return mVerification; }
     void setBaseObject(const std::string &base) { mBaseObject = base; }
@@ -58,6 +62,7 @@ private:
     std::string mPassword;
     Ldap::AuthMethod mAuthMethod = Ldap::AuthMethod::Simple;
     bool mTls = true;
+    bool mPasswordWithoutTls = false;
     Ldap::CertVerificationMode mVerification = Ldap::CertVerificationMode::Default;
     std::string mBaseObject = "dc=example,dc=com";
     std::string mFilter = "(sn=*%s*)";
@@ -66,6 +71,11 @@ private:
     std::string mSipDomain;
     Ldap::DebugLevel mDebugLevel = Ldap::DebugLevel::Off;
 };
+
+/// Whether a search of the server with these parameters would send the bind password in clear: a simple bind with a
+/// bind DN and a password, to an ldap:// address with StartTLS off. Such a search needs the user's confirmation
+/// (LdapParams::allowPasswordWithoutTls).
+bool ldapPasswordWouldGoInClear(const std::string &serverUrl, const LdapParams &params);
 
 /// A directory that MagicSearch queries over the network (source LdapServers). Made by
 /// Core::createLdapRemoteContactDirectory; searched once added with Core::addRemoteContactDirectory.

@@ -28,8 +28,10 @@ TestCase {
         settingsTest.setMainWindow(null)
         mainWindow.destroy()
     }
+    // A bind password goes to the desktop's secret store, which this runner does not start: the store and the
+    // directory's model say so (the password serves the run), and nothing else may warn.
     function init() {
-        failOnWarning(/.*/)
+        failOnWarning(/^(?!\[SecretStore\] |\[LdapModel\] The LDAP bind password could not be kept).*/)
         mainWindow.clear()
     }
 
@@ -226,5 +228,68 @@ TestCase {
         tryCompare(stack, "depth", 1)
         tryVerify(function () { return settingsTest.ldapDirectories().length === 0 })
         tryCompare(rows, "count", 0)
+    }
+    // A bind password that would go without TLS: the page says why and asks for a
+    // confirmation; until it is given, the directory is not searched with it (nothing is
+    // sent); confirmed and saved, it is. With StartTLS on, nothing is asked.
+    function test_passwordInClearNeedsConfirmation() {
+        var stack = createTemporaryObject(stackComponent, testCase)
+        var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/ContactsSettingsLayout.qml",
+                              {"titleText": "Contacts", "container": stack}, Control.StackView.Immediate)
+        waitForRendering(page)
+        var editor = pushEditor(stack, findChild(page, "addLdapButton"))
+        tryVerify(function () { return !!editor.ldapGui.core })
+        var core = editor.ldapGui.core
+        var warning = findChild(editor, "ldapPasswordInClearWarning")
+        var confirm = findChild(editor, "ldapPasswordWithoutTlsSwitch")
+        typeInto(editor, "ldapServerUrlField", server)
+        typeInto(editor, "ldapBaseObjectField", "dc=ldap,dc=test")
+        typeInto(editor, "ldapFilterField", "(cn=*%s*)")
+        typeInto(editor, "ldapNameAttributeField", "cn")
+        typeInto(editor, "ldapSipAttributeField", "mail")
+        typeInto(editor, "ldapSipDomainField", "pbx.test")
+        typeInto(editor, "ldapDelayField", "0")
+        typeInto(editor, "ldapBindDnField", "uid=reader,dc=ldap,dc=test")
+        typeInto(editor, "ldapPasswordField", "reader-secret")
+        tryCompare(core, "bindDn", "uid=reader,dc=ldap,dc=test")
+        // StartTLS, the default: nothing to confirm.
+        compare(core.tls, true)
+        compare(warning.visible, false)
+        compare(confirm.visible, false)
+        var tls = findChild(editor, "ldapTlsSwitch")
+        mouseClick(tls, tls.width - 20, tls.height / 2)
+        tryCompare(core, "tls", false)
+        tryCompare(warning, "visible", true)
+        compare(confirm.visible, true)
+        compare(confirm.checked, false)
+        verify(warning.text.indexOf("anyone on the way can read it") >= 0, warning.text)
+        if (snapshotDir.length > 0) {
+            wait(300)
+            grabImage(editor).save(snapshotDir + "/ldap-password-in-clear.png")
+        }
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        tryCompare(core, "saved", true)
+        compare(settingsTest.searchLdap("martin"), [])
+
+        // Confirmed: searched with the password.
+        mouseClick(confirm, confirm.width - 20, confirm.height / 2)
+        tryCompare(core, "passwordWithoutTls", true)
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        tryCompare(core, "saved", true)
+        compare(settingsTest.searchLdap("martin"), ["Alice Martin"])
+
+        // Kept with the directory: its editor opens with the confirmation given.
+        mouseClick(findChild(editor, "settingsBackButton"))
+        tryCompare(stack, "depth", 1)
+        tryCompare(stack, "busy", false)
+        var rows = findChild(page, "ldapRows")
+        tryCompare(rows, "count", 1)
+        editor = pushEditor(stack, findChild(rows.itemAt(0), "editLdapButton"))
+        tryVerify(function () { return !!editor.ldapGui.core })
+        tryCompare(findChild(editor, "ldapPasswordWithoutTlsSwitch"), "checked", true)
+        mouseClick(findChild(editor, "deleteLdapButton"))
+        mainWindow.answerLast(true)
+        tryCompare(stack, "depth", 1)
+        tryVerify(function () { return settingsTest.ldapDirectories().length === 0 })
     }
 }

@@ -321,13 +321,15 @@ public:
         });
         return lists;
     }
-    // Starts slapd on 127.0.0.1 with the person "Alice Martin" (mail alice@pbx.test) under "dc=ldap,dc=test"; its
-    // URL, or an empty text.
+    // Starts slapd on 127.0.0.1 with the person "Alice Martin" (mail alice@pbx.test) under "dc=ldap,dc=test", and a
+    // reader who may bind ("uid=reader,dc=ldap,dc=test", password "reader-secret"); its URL, or an empty text.
     Q_INVOKABLE QString startLdapServer() {
         static const char *entries =
                 "dn: dc=ldap,dc=test\nobjectClass: dcObject\nobjectClass: organization\no: Test\n"
                 "dc: ldap\n\ndn: uid=alice,dc=ldap,dc=test\nobjectClass: inetOrgPerson\nuid: alice\n"
-                "cn: Alice Martin\nsn: Martin\nmail: alice@pbx.test\n";
+                "cn: Alice Martin\nsn: Martin\nmail: alice@pbx.test\n\n"
+                "dn: uid=reader,dc=ldap,dc=test\nobjectClass: inetOrgPerson\nuid: reader\ncn: Reader\nsn: Reader\n"
+                "userPassword: reader-secret\n";
         return mSlapd.start(mDir.filePath("slapd"), entries, QStringLiteral("uid=alice,dc=ldap,dc=test"));
     }
     // The names that the contact search finds for the text in the LDAP directories, as the contact pages ask.

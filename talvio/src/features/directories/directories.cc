@@ -48,6 +48,7 @@ void DirectoryStore::load(Config &config) {
         params->setAuthMethod(static_cast<Ldap::AuthMethod>(
                 config.getInt(s, "auth_method", static_cast<int>(params->getAuthMethod()))));
         params->enableTls(config.getBool(s, "use_tls", params->tlsEnabled()));
+        params->allowPasswordWithoutTls(config.getBool(s, "password_without_tls", false));
         params->setServerCertificatesVerificationMode(static_cast<Ldap::CertVerificationMode>(config.getInt(
                 s, "verify_server_certificates", static_cast<int>(params->getServerCertificatesVerificationMode()))));
         params->setBaseObject(config.getString(s, "base_object", params->getBaseObject()));
@@ -102,6 +103,10 @@ void DirectoryStore::save(Config &config) {
             config.cleanEntry(s, "password");
         config.setInt(s, "auth_method", static_cast<int>(p.getAuthMethod()));
         config.setBool(s, "use_tls", p.tlsEnabled());
+        if (p.passwordWithoutTlsAllowed())
+            config.setBool(s, "password_without_tls", true);
+        else
+            config.cleanEntry(s, "password_without_tls");
         config.setInt(s, "verify_server_certificates", static_cast<int>(p.getServerCertificatesVerificationMode()));
         config.setString(s, "base_object", p.getBaseObject());
         config.setString(s, "filter", p.getFilter());

@@ -102,6 +102,11 @@ std::string ldapFilterFor(const std::string &filterTemplate, const std::string &
     return out;
 }
 
+bool ldapPasswordWouldGoInClear(const std::string &serverUrl, const LdapParams &params) {
+    return params.getAuthMethod() == Ldap::AuthMethod::Simple && !params.getBindDn().empty() &&
+           !params.getPassword().empty() && startsWith(serverUrl, "ldap://") && !params.tlsEnabled();
+}
+
 DirectoryQuery queryLdap(const LdapSettings &settings, const std::string &text) {
     DirectoryQuery result;
     const LdapParams &p = settings.params;
@@ -109,6 +114,12 @@ DirectoryQuery queryLdap(const LdapSettings &settings, const std::string &text) 
     const bool ldaps = startsWith(settings.serverUrl, "ldaps://");
     if (!ldaps && !startsWith(settings.serverUrl, "ldap://")) {
         result.error = "not an ldap:// or ldaps:// address";
+        return result;
+    }
+    // Anyone on the way could read a password sent without TLS: nothing is sent unless the user confirmed it.
+    if (ldapPasswordWouldGoInClear(settings.serverUrl, p) && !p.passwordWithoutTlsAllowed()) {
+        result.error = "the bind password would be sent without TLS: turn StartTLS on, use ldaps://, or confirm "
+                       "sending it in clear";
         return result;
     }
     Connection c;

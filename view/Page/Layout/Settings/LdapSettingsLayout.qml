@@ -8,6 +8,8 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 // The editor of one LDAP directory of the contact search. Each value goes to the
 // directory's editable copy as it is typed; Save re-creates the directory in the SIP
 // core from them, and says so once the SIP core has done it (or that it has not).
+// StartTLS is on for a new directory; a bind password that would go without TLS is
+// sent only once the user confirms it here.
 AbstractSettingsLayout {
     id: mainItem
 
@@ -129,6 +131,26 @@ AbstractSettingsLayout {
                 objectName: "ldapTlsSwitch"
                 titleText: qsTr("settings_contacts_ldap_use_tls_title")
                 propertyName: "tls"
+            }
+            // A bind password that would go without TLS: the page says why that is
+            // dangerous, and the directory is searched with it only once the user
+            // confirms it.
+            Text {
+                id: ldapPasswordInClearWarning
+                objectName: "ldapPasswordInClearWarning"
+                Layout.fillWidth: true
+                visible: !!mainItem.ldapGui && !!mainItem.ldapGui.core && mainItem.ldapGui.core.passwordInClear
+                text: qsTr("settings_contacts_ldap_password_in_clear_warning")
+                font: Typography.p1
+                color: DefaultStyle.danger_500_main
+                wrapMode: Text.WordWrap
+            }
+            LdapSwitch {
+                objectName: "ldapPasswordWithoutTlsSwitch"
+                visible: ldapPasswordInClearWarning.visible
+                titleText: qsTr("settings_contacts_ldap_password_without_tls_title")
+                subTitleText: qsTr("settings_contacts_ldap_password_without_tls_subtitle")
+                propertyName: "passwordWithoutTls"
             }
             LdapField {
                 objectName: "ldapBaseObjectField"
