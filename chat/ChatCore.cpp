@@ -410,7 +410,9 @@ void ChatCore::connectEvents() {
                     return;
                 }
                 if (chatRoom != mChatModel->getMonitor()) return;
-                // Every conversation of the room hears of the message (the list's, a call's): the first one tells.
+                // Every conversation of the room takes the message's time (the list's row shows it)...
+                mChatModelConnection->invokeToCore([this]() { Q_EMIT lUpdateLastUpdatedTime(); });
+                // ... and hears of the message (the list's, a call's): the first one tells.
                 if (!firstToTellSent(event)) return;
                 qInfo().noquote() << log().arg("Chat message sent in chatroom") << this << mChatModel->getTitle();
                 auto coreModel = CoreModel::getInstance();
@@ -482,7 +484,12 @@ void ChatCore::sendAndInsert(const std::shared_ptr<talvio::ChatMessage> &chatMes
         return;
     }
     auto entry = EventLogCore::create(eventLog, mChatModel->getMonitor());
-    mChatModelConnection->invokeToCore([this, entry]() { Q_EMIT eventsInserted({entry}); });
+    // The conversation's time is its last message's: this one now.
+    const QDateTime updated = mChatModel->getLastUpdateTime();
+    mChatModelConnection->invokeToCore([this, entry, updated]() {
+        Q_EMIT eventsInserted({entry});
+        setLastUpdatedTime(updated);
+    });
 }
 
 // Composing, ours and the peer's.

@@ -471,6 +471,20 @@ private Q_SLOTS:
         QCOMPARE(logged.load(), 2);
     }
 
+    // A message sent moves the time of every conversation of its room (the list's row shows it) to the message's.
+    void sentMessageMovesTheTime() {
+        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
+        auto writer = chatFor(room), row = chatFor(room);
+        QVERIFY(writer && row);
+        const QDateTime before = row->getLastUpdatedTime();
+        // The times are whole seconds: the message is sent once the clock is past the conversation's time.
+        QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > before.toSecsSinceEpoch());
+        Q_EMIT writer->lSendTextMessage(QStringLiteral("what time is it"));
+        QTRY_VERIFY(writer->getLastUpdatedTime() > before);
+        QTRY_VERIFY(row->getLastUpdatedTime() > before);
+        QCOMPARE(row->getLastUpdatedTime(), writer->getLastUpdatedTime());
+    }
+
     // The list of the default account's conversations: a room of one of the PBX's alias domains whose user has a
     // room on the account's own domain is not listed; other domains are. A message sent in a new room adds it and
     // announces it.
