@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QResource>
@@ -10,6 +11,9 @@
 #include "app/Constants.hpp"
 
 namespace {
+// The family of the colour emoji font of the program's resources.
+const QString EmojiFamily = QStringLiteral("Noto Color Emoji");
+
 bool isVariantFolder(const QString &path) {
     static const QStringList variants = {QStringLiteral("+linux"), QStringLiteral("+mac"), QStringLiteral("+windows"),
                                          QStringLiteral("+custom"), QStringLiteral("+5.9")};
@@ -93,5 +97,10 @@ QStringList DefaultTranslatorCore::initFonts() {
     }
     families.removeDuplicates();
     qInfo().noquote() << QStringLiteral("Font families loaded:\n\t") + families.join(QStringLiteral("\n\t"));
+    // A character that the text fonts lack is looked for in the colour emoji font before the system's fonts, whose
+    // first match is often a font of black-and-white symbols.
+    if (families.contains(EmojiFamily))
+        for (const QString &family : families)
+            if (family != EmojiFamily) QFont::insertSubstitution(family, EmojiFamily);
     return families;
 }

@@ -26,6 +26,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QImage>
 #include <QMutex>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -597,8 +599,53 @@ private Q_SLOTS:
         QVERIFY(peerText);
         QTRY_COMPARE(int(peerText->getReactions().size()), 1);
         QCOMPARE(QString::fromStdString(peerText->getReactions().front()->getBody()), heart);
-        snap(window, "conversation-history");
         server.stop();
+
+        // An emoji picked in the composer's picker and sent: drawn in colour, large (alone in its message), its bubble
+        // no taller than its line.
+        auto pickerButton = item(window, "emojiPickerButton");
+        QVERIFY(pickerButton);
+        QVERIFY(settled(pickerButton));
+        click(window, pickerButton);
+        auto pickerPopup = pickerButton->property("popup").value<QObject *>();
+        QVERIFY(pickerPopup);
+        QTRY_VERIFY(pickerPopup->property("opened").toBool());
+        QQuickItem *cell = nullptr;
+        QTRY_VERIFY((cell = visibleItem(pickerPopup->property("contentItem").value<QQuickItem *>(),
+                                        QStringLiteral("emojiCell"))) != nullptr);
+        QVERIFY(settled(cell));
+        click(window, cell);
+        QTRY_VERIFY(!composer->property("text").toString().isEmpty());
+        const QString picked = composer->property("text").toString();
+        click(window, composer);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(historyRows(history).size(), 4);
+        auto emojiText = visibleItem(historyRows(history).last(), QStringLiteral("messageText"));
+        QVERIFY(emojiText);
+        QCOMPARE(rowText(historyRows(history).last(), "messageText"), picked);
+        snap(window, "conversation-history");
+        QVERIFY(emojiText->property("isOnlyEmojis").toBool());
+        const qreal pixelSize = emojiText->property("font").value<QFont>().pixelSize();
+        QVERIFY2(emojiText->height() < 1.6 * pixelSize, qPrintable(QString::number(emojiText->height())));
+        QTRY_VERIFY2(colouredPixels(window, emojiText) > 50,
+                     qPrintable(QString::number(colouredPixels(window, emojiText))));
+    }
+
+    // The pixels of the item, as the window shows it, that are of a colour (not white, grey or black).
+    static int colouredPixels(QQuickWindow *window, QQuickItem *item) {
+        const QImage image = window->grabWindow();
+        const qreal ratio = image.devicePixelRatio();
+        const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        int coloured = 0;
+        for (int y = int(area.top() * ratio); y < int(area.bottom() * ratio); ++y)
+            for (int x = int(area.left() * ratio); x < int(area.right() * ratio); ++x) {
+                if (!image.rect().contains(x, y)) continue;
+                const QColor pixel = image.pixelColor(x, y);
+                const int high = std::max({pixel.red(), pixel.green(), pixel.blue()});
+                const int low = std::min({pixel.red(), pixel.green(), pixel.blue()});
+                if (high - low > 80) ++coloured;
+            }
+        return coloured;
     }
 
     // The descriptions of the information popups the window shows.

@@ -42,6 +42,9 @@ TextEdit {
     }
 
     color: DefaultStyle.main2_700
+    // The program's text family, behind which the program puts its colour emoji (the system's default family would
+    // draw its own black-and-white symbols).
+    font.family: Typography.p1.family
     font.pixelSize: contentGui && isOnlyEmojis ? Typography.emoji.pixelSize : Typography.p1.pixelSize
     font.weight: Typography.p1.weight
     visible: !!contentCore && contentCore.isText
