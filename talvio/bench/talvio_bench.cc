@@ -22,6 +22,7 @@
 //   talvio_bench [--seconds N] [--calls 1,10,50] [--no-baresip] [--video]
 //   talvio_bench --setup-runs R [--setup-calls N]
 //   talvio_bench --idle-agent <registrar> <folder>
+#include "child_process.hh"
 #include "media/audio_file.hh"
 #include "media/video_image.hh"
 #include "talvio/talvio.hh"
@@ -220,81 +221,10 @@ int runIdleAgent(const std::string &registrar, const std::string &dir) {
 // ---------------------------------------------------------------------------------------------------------------
 // Processes
 
-struct Child {
-    pid_t pid = -1;
-    int in = -1;  // its standard input (closed to stop an agent)
-    int out = -1; // its standard output
-    std::string buffer;
-};
-
-Child spawn(const std::vector<std::string> &arguments, const std::string &outputFile = {}) {
-    int toChild[2], fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return {};
-    Child child;
-    child.pid = fork();
-    if (child.pid == 0) {
-        dup2(toChild[0], 0);
-        if (outputFile.empty()) {
-            dup2(fromChild[1], 1);
-        } else {
-            const int fd = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(fd, 1);
-            dup2(fd, 2);
-        }
-        ::close(toChild[1]);
-        ::close(fromChild[0]);
-        std::vector<char *> argv;
-        for (const auto &a : arguments)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    child.in = toChild[1];
-    child.out = fromChild[0];
-    return child;
-}
-
-// The next line the child prints that starts with the prefix, within the time; "" when none.
-std::string waitLine(Child &child, const std::string &prefix, int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        size_t end;
-        while ((end = child.buffer.find('\n')) != std::string::npos) {
-            std::string line = child.buffer.substr(0, end);
-            child.buffer.erase(0, end + 1);
-            if (line.rfind(prefix, 0) == 0) return line;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return {};
-        pollfd p{child.out, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-        char text[4096];
-        const ssize_t n = ::read(child.out, text, sizeof text);
-        if (n <= 0) return {};
-        child.buffer.append(text, static_cast<size_t>(n));
-    }
-}
-
-void finish(Child &child, bool terminate) {
-    if (child.pid <= 0) return;
-    if (child.in >= 0) ::close(child.in);
-    if (terminate) kill(child.pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(child.pid, nullptr, WNOHANG) == child.pid) {
-            child.pid = -1;
-            break;
-        }
-        usleep(50000);
-    }
-    if (child.pid > 0) {
-        kill(child.pid, SIGKILL);
-        waitpid(child.pid, nullptr, 0);
-    }
-    if (child.out >= 0) ::close(child.out);
-}
+using bench::Child;
+using bench::finish;
+using bench::spawn;
+using bench::waitLine;
 
 // CPU time (user + system) of the process in seconds.
 double cpuSeconds(pid_t pid) {
@@ -488,8 +418,8 @@ Figures runBaresip(const std::string &codec, int calls, int seconds) {
     const std::string callerDir = gWorkDir + "/baresip-caller-" + codec + n;
     writeBaresipConfig(calleeDir, calleePort, 0, codec);
     writeBaresipConfig(callerDir, callerPort, ctrlPort, codec);
-    Child callee = spawn({"baresip", "-f", calleeDir}, calleeDir + "/output.txt");
-    Child caller = spawn({"baresip", "-f", callerDir}, callerDir + "/output.txt");
+    Child callee = spawn({"baresip", "-f", calleeDir}, calleeDir + "/output.txt", false);
+    Child caller = spawn({"baresip", "-f", callerDir}, callerDir + "/output.txt", false);
     const int control = connectTcp(ctrlPort);
     if (control < 0) {
         finish(caller, true);

@@ -31,6 +31,7 @@
 // --before runs the agents of another build of this program as the product "before" (a change measured side by side
 // with what it changes, in one run). Every process of the run is pinned to the CPUs of --cpus. --keep leaves the
 // work folder (the recordings, the agents' output); --verbose prints each call's block delays and speech figures.
+#include "child_process.hh"
 #include "media/audio_file.hh"
 #include "media/pulse_audio.hh"
 #include "media/resampler.hh"
@@ -83,77 +84,10 @@ bool gKeep = false, gVerbose = false;
 // ---------------------------------------------------------------------------------------------------------------
 // Processes
 
-struct Child {
-    pid_t pid = -1;
-    int in = -1;
-    int out = -1;
-    std::string buffer;
-};
-
-Child spawn(const std::vector<std::string> &arguments, const std::string &logFile, bool pipeOut) {
-    int toChild[2], fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return {};
-    Child child;
-    child.pid = fork();
-    if (child.pid == 0) {
-        dup2(toChild[0], 0);
-        const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        dup2(pipeOut ? fromChild[1] : log, 1);
-        dup2(log, 2);
-        ::close(toChild[1]);
-        ::close(fromChild[0]);
-        std::vector<char *> argv;
-        for (const auto &a : arguments)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    child.in = toChild[1];
-    child.out = fromChild[0];
-    return child;
-}
-
-// The next line of the child's output that holds the text, within the time; "" when none.
-std::string waitLine(Child &child, const std::string &text, int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        size_t end;
-        while ((end = child.buffer.find('\n')) != std::string::npos) {
-            std::string line = child.buffer.substr(0, end);
-            child.buffer.erase(0, end + 1);
-            if (line.find(text) != std::string::npos) return line;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return {};
-        pollfd p{child.out, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-        char data[4096];
-        const ssize_t n = ::read(child.out, data, sizeof data);
-        if (n <= 0) return {};
-        child.buffer.append(data, static_cast<size_t>(n));
-    }
-}
-
-void finish(Child &child, bool terminate) {
-    if (child.pid <= 0) return;
-    if (child.in >= 0) ::close(child.in);
-    child.in = -1;
-    if (terminate) kill(child.pid, SIGTERM);
-    for (int i = 0; i < 100 && child.pid > 0; ++i) {
-        if (waitpid(child.pid, nullptr, WNOHANG) == child.pid) child.pid = -1;
-        if (child.pid > 0) usleep(50000);
-    }
-    if (child.pid > 0) {
-        kill(child.pid, SIGKILL);
-        waitpid(child.pid, nullptr, 0);
-        child.pid = -1;
-    }
-    if (child.out >= 0) ::close(child.out);
-    child.out = -1;
-}
+using bench::Child;
+using bench::finish;
+using bench::spawn;
+using bench::waitLine;
 
 // Runs a command and gives its output; the exit status in status.
 std::string run(const std::string &command, int *status = nullptr) {
@@ -706,7 +640,7 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
     }
     if (!ours) usleep(500000);
     Child a = spawn(caller, log, true);
-    const bool running = !waitLine(a, ours ? "RUNNING" : "established", 15000).empty();
+    const bool running = !waitLine(a, ours ? "RUNNING" : "established", 15000, !ours).empty();
     if (!running) {
         std::fprintf(stderr, "no call (see %s)\n", log.c_str());
         finish(a, !ours);

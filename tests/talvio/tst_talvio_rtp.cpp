@@ -11,6 +11,7 @@
 
 #include <QtTest>
 #include <atomic>
+#include <map>
 #include <optional>
 #include <poll.h>
 #include <random>
@@ -112,6 +113,7 @@ private slots:
     void lossAndReorderingThroughRelay_data();
     void lossAndReorderingThroughRelay();
     void jitterBufferPutsReorderedPacketsInPlace();
+    void jitterBufferFollowsThePathsDelay();
     void hostileStreamsRefused();
     void malformedPackets_data();
     void malformedPackets();
@@ -240,6 +242,34 @@ void TalvioRtpTest::jitterBufferPutsReorderedPacketsInPlace() {
     QCOMPARE(played, expected);
     QCOMPARE(lost, played.back() / 10 - played.front() / 10);
     QVERIFY(dropped >= lost);
+}
+
+void TalvioRtpTest::jitterBufferFollowsThePathsDelay() {
+    // One packet sent and one taken every 20 ms. The path carries the first 2 s without jitter, then delays each
+    // packet by 0 to 100 ms for 20 s (more than the 60 ms the buffer starts with), then none for 20 s again.
+    JitterBuffer buffer;
+    const uint8_t payload[1] = {0};
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> delay(0, 5); // in 20 ms ticks
+    std::multimap<int, int> arrivals;               // tick of arrival, packet
+    constexpr int Jitter = 100, Smooth = 1100, End = 2100;
+    for (int packet = 0; packet < End; ++packet)
+        arrivals.emplace(packet + (packet >= Jitter && packet < Smooth ? delay(random) : 0), packet);
+    int lostInJitter = 0, lostAfter = 0;
+    for (int tick = 0; tick < End; ++tick) {
+        for (auto it = arrivals.begin(); it != arrivals.end() && it->first <= tick; it = arrivals.erase(it))
+            buffer.put(static_cast<uint16_t>(it->second), static_cast<uint32_t>(it->second * 960), payload,
+                       sizeof payload);
+        JitterBuffer::Packet packet;
+        if (buffer.take(packet, nullptr) != JitterBuffer::Result::Lost) continue;
+        if (tick >= Jitter + 500 && tick < Smooth) ++lostInJitter; // once it had 10 s to follow
+        if (tick >= Smooth + 500) ++lostAfter;
+    }
+    QVERIFY2(lostInJitter <= 5, qPrintable(QStringLiteral("%1 of 500 frames lost to jitter").arg(lostInJitter)));
+    QCOMPARE(lostAfter, 0);
+    // The delay it no longer needs is given back.
+    QCOMPARE(buffer.target(), 3);
+    QVERIFY2(buffer.depth() <= 4, qPrintable(QString::number(buffer.depth())));
 }
 
 void TalvioRtpTest::hostileStreamsRefused() {

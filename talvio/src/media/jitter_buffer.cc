@@ -1,5 +1,7 @@
 #include "media/jitter_buffer.hh"
 
+#include <algorithm>
+
 namespace talvio {
 
 int64_t JitterBuffer::extend(uint16_t sequence) {
@@ -24,7 +26,13 @@ void JitterBuffer::put(uint16_t sequence, uint32_t timestamp, const uint8_t *pay
     const int64_t highest = mHighest;
     const int64_t number = extend(sequence);
     if (mStarted && number < mNext) {
-        ++mLate; // its turn has passed
+        // Its turn has passed: the path needs more delay than the buffer holds.
+        ++mLate;
+        mWindowLate = true;
+        if (mTarget < mMax / 2) {
+            ++mTarget;
+            ++mStretch;
+        }
         return;
     }
     if (mPackets.count(number)) return; // a duplicate
@@ -65,6 +73,12 @@ JitterBuffer::Result JitterBuffer::take(Packet &out, const Packet **next) {
         return Result::Lost;
     }
     mEmptyTakes = 0;
+    followDelay();
+    if (mStretch > 0) {
+        // One frame more before the next packet: the delay grows by a packet.
+        --mStretch;
+        return Result::Lost;
+    }
     auto first = mPackets.begin();
     if (first->first == mNext) {
         out = std::move(first->second);
@@ -78,11 +92,35 @@ JitterBuffer::Result JitterBuffer::take(Packet &out, const Packet **next) {
     return Result::Lost;
 }
 
+// Over each 5 s, the fewest packets waiting at a take: when that never fell below the target plus one and nothing came
+// late, a packet of delay was never needed, and the oldest packet is skipped (the target eases back toward where it
+// started).
+void JitterBuffer::followDelay() {
+    mWindowLow = std::min(mWindowLow, static_cast<int>(mPackets.size()));
+    if (++mWindowTakes < 250) return;
+    if (!mWindowLate) {
+        if (mTarget > mLeast) --mTarget;
+        if (mWindowLow > mTarget && mPackets.size() > 1) {
+            mPackets.erase(mPackets.begin());
+            mNext = mPackets.begin()->first;
+            ++mDropped;
+        }
+    }
+    mWindowTakes = 0;
+    mWindowLow = 1000;
+    mWindowLate = false;
+}
+
 void JitterBuffer::reset() {
     mPackets.clear();
     mStarted = false;
     mHaveFirst = false;
     mEmptyTakes = 0;
+    mTarget = mLeast;
+    mStretch = 0;
+    mWindowTakes = 0;
+    mWindowLow = 1000;
+    mWindowLate = false;
 }
 
 } // namespace talvio

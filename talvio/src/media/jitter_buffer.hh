@@ -10,7 +10,9 @@ namespace talvio {
 /// Orders the audio packets of one source by sequence number and gives them out one at a time, at the pace of the
 /// playback device: a packet that is missing when its turn comes is reported lost (for concealment), a packet that
 /// comes after its turn is dropped, and a buffer that grows beyond what the network's jitter needs (the peer's clock
-/// runs faster than ours) drops its oldest packets. Used from one thread.
+/// runs faster than ours) drops its oldest packets. The delay it holds follows the path: each packet that comes too
+/// late adds one packet of delay (one frame concealed more, up to packetsMax / 2), and a delay that was never needed
+/// for 5 s gives one back (a packet skipped). Used from one thread.
 class JitterBuffer {
 public:
     struct Packet {
@@ -21,7 +23,8 @@ public:
     enum class Result { Packet, Lost, Empty };
 
     /// packetsTarget: packets held before playing starts (the delay that absorbs jitter).
-    explicit JitterBuffer(int packetsTarget = 3, int packetsMax = 12) : mTarget(packetsTarget), mMax(packetsMax) {}
+    explicit JitterBuffer(int packetsTarget = 3, int packetsMax = 12)
+        : mTarget(packetsTarget), mLeast(packetsTarget), mMax(packetsMax) {}
 
     void put(uint16_t sequence, uint32_t timestamp, const uint8_t *payload, size_t size);
     /// The next packet in order (Packet), a gap where it should be (Lost: next holds the packet after the gap when
@@ -36,12 +39,20 @@ public:
     unsigned long reordered() const { return mReordered; }
     /// The delay the buffer holds now, in packets.
     int depth() const { return static_cast<int>(mPackets.size()); }
+    /// The delay it aims at, in packets.
+    int target() const { return mTarget; }
 
 private:
     int64_t extend(uint16_t sequence);
+    void followDelay();
 
     int mTarget;
+    int mLeast; // the target it starts with, and never goes below
     int mMax;
+    int mStretch = 0;      // frames to conceal before the next packet, to add delay
+    int mWindowTakes = 0;  // takes in the current 5 s
+    int mWindowLow = 1000; // the fewest packets held at a take in them
+    bool mWindowLate = false;
     bool mStarted = false;
     bool mHaveFirst = false;
     int64_t mHighest = 0;
