@@ -310,6 +310,19 @@ bool AccountManager::login(QString username, QString password, QString displayNa
     return true;
 }
 
+void AccountManager::giveUpLogin() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!mAccountModel) return;
+    auto model = std::exchange(mAccountModel, nullptr);
+    disconnect(model.get(), nullptr, this, nullptr);
+    auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
+    if (core && mAuthInfo) core->removeAuthInfo(mAuthInfo);
+    mAuthInfo.reset();
+    model->removeAccount();
+    restoreSnapshot();
+    qInfo().noquote() << log().arg("Sign-in given up: its account is removed");
+}
+
 void AccountManager::onRegistrationStateChanged(const std::shared_ptr<talvio::Account> &account,
                                                 talvio::RegistrationState state, const std::string &message) {
     QString text = Utils::fromCoreString(message);

@@ -51,6 +51,10 @@ public:
                talvio::TransportType transportType, QString *errorMessage = nullptr, QString registrarUri = QString(),
                QString outboundProxyAddress = QString(), QString connectionId = QString());
 
+    // Gives the sign-in under way up: its account and its credentials are removed, the configuration comes back as it
+    // was, and no further report of it comes. Nothing happens once the sign-in has ended.
+    void giveUpLogin();
+
     // Errors of the sign-in, translated when the catalogue has them.
     static QString errorText(const char *id);
 

@@ -62,11 +62,14 @@ void LoginPage::login(const QString &username, const QString &password, QString 
         setErrorMessage(connectionErrorText());
         return;
     }
+    // One sign-in at a time: a new one ends the one before, whose account would stay beside the new one's.
+    giveUpAttempt();
     const talvio::TransportType transport = TalvioEnums::toTalvio(transportType);
     LoginPage *page = this;
-    QMetaObject::invokeMethod(coreModel.get(), [page, username, password, displayName, domain, transport, registrarUri,
-                                                outboundProxyAddress, connectionId]() {
-        auto attempt = std::make_shared<Attempt>();
+    auto attempt = std::make_shared<Attempt>();
+    mAttempt = attempt;
+    QMetaObject::invokeMethod(coreModel.get(), [page, attempt, username, password, displayName, domain, transport,
+                                                registrarUri, outboundProxyAddress, connectionId]() {
         attempt->manager = new AccountManager();
         connect(attempt->manager, &AccountManager::registrationStateChanged, page,
                 [page, attempt](talvio::RegistrationState state, talvio::Reason reason, const QString &message) {
@@ -77,11 +80,32 @@ void LoginPage::login(const QString &username, const QString &password, QString 
                                     outboundProxyAddress, connectionId))
             return;
         // The refusal text reaches the page before the None report that follows it.
-        QMetaObject::invokeMethod(page, [page, error]() { page->setErrorMessage(error); });
+        QMetaObject::invokeMethod(page, [page, attempt, error]() {
+            if (!attempt->ended) page->setErrorMessage(error);
+        });
         Q_EMIT attempt->manager->registrationStateChanged(talvio::RegistrationState::None, talvio::Reason::None,
                                                           QString());
         attempt->release();
     });
+}
+
+bool LoginPage::giveUpAttempt() {
+    auto attempt = std::exchange(mAttempt, nullptr);
+    if (!attempt || attempt->ended) return false;
+    attempt->ended = true;
+    qInfo().noquote() << log().arg("Sign-in given up");
+    // After the attempt's own start on the SIP-core thread, which this post follows.
+    if (auto coreModel = CoreModel::getInstance())
+        QMetaObject::invokeMethod(coreModel.get(), [attempt]() {
+            if (attempt->manager && !attempt->released) attempt->manager->giveUpLogin();
+            attempt->release();
+        });
+    return true;
+}
+
+void LoginPage::giveUp() {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (giveUpAttempt()) setRegistrationState(talvio::RegistrationState::None);
 }
 
 void LoginPage::onReport(const std::shared_ptr<Attempt> &attempt, talvio::RegistrationState state,
@@ -97,11 +121,13 @@ void LoginPage::onReport(const std::shared_ptr<Attempt> &attempt, talvio::Regist
         case talvio::RegistrationState::Cleared:
             attempt->ended = true;
             attempt->release();
+            if (mAttempt == attempt) mAttempt.reset();
             break;
         case talvio::RegistrationState::Failed:
             setErrorMessage(message.isEmpty() ? connectionErrorText() : message);
             attempt->ended = true;
             attempt->release();
+            if (mAttempt == attempt) mAttempt.reset();
             break;
         default:
             break;

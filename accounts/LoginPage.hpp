@@ -24,12 +24,17 @@ public:
     explicit LoginPage(QObject *parent = nullptr);
     ~LoginPage() override;
 
-    // Starts a sign-in and returns at once; the outcome comes through the properties.
+    // Starts a sign-in and returns at once; the outcome comes through the properties. A sign-in still under way is
+    // given up first.
     Q_INVOKABLE void login(const QString &username, const QString &password, QString displayName = QString(),
                            QString domain = QString(),
                            TalvioEnums::TransportType transportType = TalvioEnums::TransportType::Tls,
                            QString registrarUri = QString(), QString outboundProxyAddress = QString(),
                            QString connectionId = QString());
+
+    // Gives the sign-in under way up (the form waited long enough for it): its account goes from the SIP core, its
+    // later reports change nothing, and the state is None again.
+    Q_INVOKABLE void giveUp();
 
     talvio::RegistrationState getRegistrationState() const;
     void setRegistrationState(talvio::RegistrationState state);
@@ -54,6 +59,11 @@ private:
     };
     void onReport(const std::shared_ptr<Attempt> &attempt, talvio::RegistrationState state, talvio::Reason reason,
                   const QString &message);
+    // Ends the attempt under way, if any, and removes what it added to the SIP core. True when there was one.
+    bool giveUpAttempt();
+
+    // The last attempt started (GUI thread).
+    std::shared_ptr<Attempt> mAttempt;
 
     talvio::RegistrationState mRegistrationState = talvio::RegistrationState::None;
     QString mErrorMessage;

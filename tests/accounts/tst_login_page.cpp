@@ -2,12 +2,14 @@
 // registers, a wrong password with the refusal text and the bad-identifiers flag, a form the account manager refuses.
 
 #include "common/CoreModelFixture.hpp"
+#include "common/HandWrittenSipPeer.hpp"
 #include "common/KamailioRegistrar.hpp"
 
 #include "accounts/LoginPage.hpp"
 #include "sipcore/CoreModel.hpp"
 
 #include "talvio/account.hh"
+#include "talvio/address.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 
@@ -15,6 +17,54 @@
 #include <QtTest>
 
 using kamailio::Registrar;
+
+// A registrar on 127.0.0.1 that answers when the test says: it keeps the REGISTER requests it receives and answers
+// the last one with the status given.
+class SlowRegistrar {
+public:
+    SlowRegistrar() : mSocket(handsip::boundUdpSocket(mPort)) {}
+    ~SlowRegistrar() {
+        if (mSocket >= 0) ::close(mSocket);
+    }
+    bool ready() const { return mSocket >= 0; }
+    int port() const { return mPort; }
+    // Whether a request came (without waiting).
+    bool receive() {
+        pollfd watched{mSocket, POLLIN, 0};
+        while (::poll(&watched, 1, 0) > 0) {
+            char buffer[8192];
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            const ssize_t size =
+                    ::recvfrom(mSocket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &length);
+            if (size <= 0) break;
+            const QByteArray message(buffer, int(size));
+            if (!message.startsWith("REGISTER ")) continue;
+            mLast = message;
+            mFrom = from;
+        }
+        return !mLast.isEmpty();
+    }
+    void answer(const QByteArray &status) {
+        QByteArray response = "SIP/2.0 " + status + "\r\n";
+        for (const QByteArray &line : mLast.split('\n')) {
+            const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
+            if (name == "via" || name == "from" || name == "call-id" || name == "cseq")
+                response += line.trimmed() + "\r\n";
+            else if (name == "to")
+                response += line.trimmed() + ";tag=slow\r\n";
+        }
+        response += "Content-Length: 0\r\n\r\n";
+        ::sendto(mSocket, response.constData(), size_t(response.size()), 0, reinterpret_cast<sockaddr *>(&mFrom),
+                 sizeof mFrom);
+    }
+
+private:
+    int mPort = 0;
+    int mSocket = -1;
+    QByteArray mLast;
+    sockaddr_in mFrom{};
+};
 
 class LoginPageTest : public QObject {
     Q_OBJECT
@@ -102,6 +152,46 @@ private Q_SLOTS:
             QCOMPARE(errors.last().at(0).toString(), error);
             QTRY_VERIFY(core()->getAccountList().empty());
         }
+    }
+
+    // A sign-in whose registrar has not answered yet is given up (the form waited long enough), or ended by a new
+    // one: its account goes from the SIP core at once, and its registrar's late refusal changes nothing on the page.
+    void attemptGivenUp_data() {
+        QTest::addColumn<bool>("byNewAttempt");
+        QTest::newRow("given up") << false;
+        QTest::newRow("a new attempt") << true;
+    }
+    void attemptGivenUp() {
+        QFETCH(bool, byNewAttempt);
+        SlowRegistrar slow;
+        QVERIFY(slow.ready());
+        LoginPage page;
+        page.login("dave", "pw", "", "127.0.0.1", TalvioEnums::TransportType::Udp,
+                   QStringLiteral("sip:127.0.0.1:%1;transport=udp").arg(slow.port()), "", "");
+        QTRY_VERIFY(slow.receive());
+        QCOMPARE(page.getRegistrationState(), talvio::RegistrationState::Progress);
+        QCOMPARE(core()->getAccountList().size(), size_t(1));
+        if (byNewAttempt) {
+            page.login("alice", Registrar::Password, "", "127.0.0.1", TalvioEnums::TransportType::Udp, registrarUri(),
+                       "", "");
+            QTRY_COMPARE(page.getRegistrationState(), talvio::RegistrationState::Ok);
+        } else {
+            page.giveUp();
+            QCOMPARE(page.getRegistrationState(), talvio::RegistrationState::None);
+        }
+        // Only the account of the attempt that counts is left.
+        QTRY_COMPARE(core()->getAccountList().size(), size_t(byNewAttempt ? 1 : 0));
+        if (byNewAttempt)
+            QCOMPARE(core()->getAccountList().front()->getParams()->getIdentityAddress()->getUsername(),
+                     std::string("alice"));
+        // The registrar of the first attempt refuses it now.
+        slow.answer("403 Forbidden");
+        QTest::qWait(1000);
+        QCOMPARE(page.getRegistrationState(),
+                 byNewAttempt ? talvio::RegistrationState::Ok : talvio::RegistrationState::None);
+        QCOMPARE(page.getErrorMessage(), QString());
+        QCOMPARE(page.getBadIds(), false);
+        QCOMPARE(core()->getAccountList().size(), size_t(byNewAttempt ? 1 : 0));
     }
 
     // A form the account manager refuses: its text at once, the state back to None, the flag false.

@@ -613,6 +613,21 @@ public:
         return service;
     }
 
+    // Removes the account of that identity address, whoever made it (a sign-in of a page, for instance); true when
+    // there was one.
+    Q_INVOKABLE bool removeAccountOf(const QString &address) {
+        bool removed = false;
+        mSip.run([&]() {
+            for (const auto &account : mSip.core()->getAccountList()) {
+                auto identity = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
+                if (!identity || QString::fromStdString(identity->asStringUriOnly()) != address) continue;
+                mSip.core()->removeAccount(account);
+                removed = true;
+            }
+        });
+        return removed;
+    }
+
     // Removes the accounts made by account().
     Q_INVOKABLE void removeAccounts() {
         mSip.run([this]() {

@@ -218,8 +218,16 @@ class TestLoginPage : public QObject {
     Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool badIds MEMBER mBadIds NOTIFY badIdsChanged)
     Q_PROPERTY(QVariantList testLogins MEMBER mLogins NOTIFY loginsChanged)
+    Q_PROPERTY(int testGiveUps MEMBER mGiveUps NOTIFY loginsChanged)
 public:
     using QObject::QObject;
+    // Like the service, giving up the sign-in under way brings the state back to None.
+    Q_INVOKABLE void giveUp() {
+        ++mGiveUps;
+        mRegistrationState = 0;
+        Q_EMIT registrationStateChanged();
+        Q_EMIT loginsChanged();
+    }
     // Like the service, a new sign-in first clears the last error.
     Q_INVOKABLE void login(const QString &username, const QString &password, const QString &displayName = QString(),
                            const QString &domain = QString(), int transportType = 2,
@@ -232,6 +240,7 @@ public:
     }
     Q_INVOKABLE void testReset() {
         mLogins.clear();
+        mGiveUps = 0;
         mRegistrationState = 0;
         mBadIds = false;
         mErrorMessage.clear();
@@ -253,6 +262,7 @@ private:
     QString mErrorMessage;
     bool mBadIds = false;
     QVariantList mLogins;
+    int mGiveUps = 0;
 };
 
 // Stands in for the application object: records the screen ratio handed to it.

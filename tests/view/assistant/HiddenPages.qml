@@ -85,6 +85,51 @@ TestCase {
         window.destroy()
     }
 
+    // With third-party SIP accounts off and more than remote provisioning on, the window opens the login page and
+    // its login form: typed into and sent with its button, a wrong password is refused under the form and the page
+    // stays; the right one registers at the registrar and the window opens the main page.
+    function test_loginFormThroughTheWindow() {
+        ConstantsCpp.thirdPartySipAccounts = false
+        var window = null
+        try {
+            verify(!ConstantsCpp.remoteProvisioningOnly)
+            window = openWindow()
+            tryCompare(window, "currentPageName", "loginPage")
+            var form = findChild(window.stackView.currentItem, "loginForm")
+            verify(form !== null)
+            tryVerify(function () { return form.visible && form.width > 0 })
+            var user = findChild(form, "usernameEdit")
+            var password = findChild(form, "passwordEdit")
+            var button = findChild(form, "connectionButton")
+            var errorText = findChild(form, "errorText")
+            snap(window.contentItem, "login-form")
+
+            user.text = "erin"
+            password.text = "not-the-password"
+            mouseClick(button)
+            tryCompare(LoginPageCpp, "registrationState", TalvioEnums.RegistrationState.Failed)
+            tryCompare(button, "enabled", true)
+            compare(errorText.text, "Username and password do not match")
+            verify(password.isError)
+            // The attempt's account came and went meanwhile: the page stayed, with what the user typed.
+            compare(window.currentPageName, "loginPage")
+            compare(findChild(window.stackView.currentItem, "loginForm"), form)
+            compare(user.text, "erin")
+
+            password.text = registrarPassword
+            mouseClick(button)
+            tryCompare(LoginPageCpp, "registrationState", TalvioEnums.RegistrationState.Ok)
+            tryCompare(window, "currentPageName", "mainPage")
+            compare(realCores.defaultAccountAddress(), "sip:erin@127.0.0.1")
+        } finally {
+            ConstantsCpp.thirdPartySipAccounts = true
+            if (window)
+                window.destroy()
+            realCores.removeAccountOf("sip:erin@127.0.0.1")
+            realCores.settle()
+        }
+    }
+
     readonly property string creationTokensPath: "/api/account_creation_tokens/using-account-creation-request-token"
 
     // Opens the selector's list and clicks its row; the calling code the row shows.

@@ -164,11 +164,14 @@ TestCase {
         tryCompare(button, "enabled", true, 3000)
         compare(findChild(form, "connectionButtonContent").currentIndex, 0)
         compare(findChild(form, "errorText").text, "The server did not answer. Please try again.")
-        // An outcome in time stops the wait.
+        // The sign-in waited for is given up.
+        compare(LoginPageCpp.testGiveUps, 1)
+        // An outcome in time stops the wait, and nothing is given up.
         button.trigger()
         LoginPageCpp.registrationState = TalvioEnums.RegistrationState.Failed
         verify(button.enabled)
         verify(!timeout.running)
+        compare(LoginPageCpp.testGiveUps, 1)
     }
 
     function test_formSignInError() {

@@ -21,19 +21,52 @@ Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 #undef QUICK_TEST_SOURCE_DIR
 #define QUICK_TEST_SOURCE_DIR BREVANE_QML_HIDDEN_FILE
 
-// The program's constants with the switches of the hidden pages turned the other way.
+// The program's constants with the switches of the hidden pages turned the other way; a test may set them back
+// (before it opens a window).
 class SwitchedConstants : public Constants {
     Q_OBJECT
-    Q_PROPERTY(bool publicTalvioAccountCreation MEMBER mTrue CONSTANT)
-    Q_PROPERTY(bool thirdPartySipAccounts MEMBER mTrue CONSTANT)
-    Q_PROPERTY(bool remoteProvisioningOnly MEMBER mFalse CONSTANT)
+    Q_PROPERTY(bool publicTalvioAccountCreation MEMBER mAccountCreation NOTIFY switched)
+    Q_PROPERTY(bool thirdPartySipAccounts MEMBER mThirdPartySipAccounts NOTIFY switched)
+    Q_PROPERTY(bool remoteProvisioningOnly MEMBER mRemoteProvisioningOnly NOTIFY switched)
 
 public:
     using Constants::Constants;
 
+Q_SIGNALS:
+    void switched();
+
 private:
-    bool mTrue = true;
-    bool mFalse = false;
+    bool mAccountCreation = true;
+    bool mThirdPartySipAccounts = true;
+    bool mRemoteProvisioningOnly = false;
+};
+
+// The program's sign-in service, with the registrar on 127.0.0.1 for the program's own SIP service: the login form
+// asks for a sign-in with a user name and a password alone, which goes to the program's SIP domain (a name and a TLS
+// proxy of the hosted service, which this machine does not reach); here it goes to the registrar instead, over UDP.
+// A sign-in that names its domain (the SIP login page) goes where it says. Everything else is the program's LoginPage.
+class RegistrarLoginPage : public LoginPage {
+    Q_OBJECT
+
+public:
+    RegistrarLoginPage(const QString &registrarUri, QObject *parent) : LoginPage(parent), mRegistrarUri(registrarUri) {}
+
+    Q_INVOKABLE void login(const QString &username, const QString &password, QString displayName = QString(),
+                           QString domain = QString(),
+                           TalvioEnums::TransportType transportType = TalvioEnums::TransportType::Tls,
+                           QString registrarUri = QString(), QString outboundProxyAddress = QString(),
+                           QString connectionId = QString()) {
+        if (domain.isEmpty()) {
+            domain = QStringLiteral("127.0.0.1");
+            transportType = TalvioEnums::TransportType::Udp;
+            registrarUri = mRegistrarUri;
+        }
+        LoginPage::login(username, password, displayName, domain, transportType, registrarUri, outboundProxyAddress,
+                         connectionId);
+    }
+
+private:
+    QString mRegistrarUri;
 };
 
 // The account-manager service as the QML test sees it (a stand-in on 127.0.0.1), and the browser that the creation
@@ -82,9 +115,11 @@ public Q_SLOTS:
                                        [](QQmlEngine *engine) -> QObject * { return new SwitchedConstants(engine); });
         ViewTestSupport::registerLoginStandIn();
         // The program's own sign-in service, registered after the stand-in: the later registration is the one used.
-        qmlRegisterSingletonType<LoginPage>(
-                "Talvio", 1, 0, "LoginPageCpp",
-                [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new LoginPage(engine); });
+        qmlRegisterSingletonType<RegistrarLoginPage>(
+                "Talvio", 1, 0, "LoginPageCpp", [this](QQmlEngine *engine, QJSEngine *) -> QObject * {
+                    return new RegistrarLoginPage(QStringLiteral("sip:127.0.0.1:%1;transport=udp").arg(mRegistrar.port),
+                                                  engine);
+                });
         // The program's own creation service, likewise.
         qmlRegisterSingletonType<RegisterPage>(
                 "Talvio", 1, 0, "RegisterPageCpp",

@@ -103,14 +103,15 @@ ColumnLayout {
                 busyTimeout.restart()
             }
 
-            // A sign-in that reports no outcome does not leave the form waiting for good: the button comes back and
-            // the form says so.
+            // A sign-in that reports no outcome does not leave the form waiting for good: it is given up (its account
+            // goes, its late outcome changes nothing), the button comes back and the form says so.
             Timer {
                 id: busyTimeout
                 objectName: "loginBusyTimeout"
                 interval: 60000
                 repeat: false
                 onTriggered: {
+                    LoginPageCpp.giveUp()
                     connectionButton.idle()
                     errorText.setText(qsTr("assistant_account_login_no_answer_error"))
                 }

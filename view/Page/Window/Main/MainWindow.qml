@@ -276,6 +276,14 @@ AbstractWindow {
         target: accountProxyLoader.item
         ignoreUnknownSignals: true
         function onHaveAccountChanged() {
+            // A sign-in page keeps its place while its own sign-in runs or has just been refused: the sign-in adds
+            // its account before it registers and removes it when refused, and the page, its fields and its error
+            // stay meanwhile. The window leaves it when the sign-in succeeds.
+            if ((mainWindow.currentPageName === "loginPage" || mainWindow.currentPageName === "sipLoginPage")
+                    && typeof LoginPageCpp !== "undefined" && LoginPageCpp
+                    && (LoginPageCpp.registrationState === TalvioEnums.RegistrationState.Progress
+                        || LoginPageCpp.registrationState === TalvioEnums.RegistrationState.Failed))
+                return
             mainWindow.initStackViewItem()
         }
         function onInitializedChanged() {
