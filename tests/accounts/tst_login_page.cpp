@@ -169,7 +169,7 @@ private Q_SLOTS:
         page.login("dave", "pw", "", "127.0.0.1", TalvioEnums::TransportType::Udp,
                    QStringLiteral("sip:127.0.0.1:%1;transport=udp").arg(slow.port()), "", "");
         QTRY_VERIFY(slow.receive());
-        QCOMPARE(page.getRegistrationState(), talvio::RegistrationState::Progress);
+        QTRY_COMPARE(page.getRegistrationState(), talvio::RegistrationState::Progress);
         QCOMPARE(core()->getAccountList().size(), size_t(1));
         if (byNewAttempt) {
             page.login("alice", Registrar::Password, "", "127.0.0.1", TalvioEnums::TransportType::Udp, registrarUri(),

@@ -276,13 +276,14 @@ AbstractWindow {
         target: accountProxyLoader.item
         ignoreUnknownSignals: true
         function onHaveAccountChanged() {
-            // A sign-in page keeps its place while its own sign-in runs or has just been refused: the sign-in adds
-            // its account before it registers and removes it when refused, and the page, its fields and its error
-            // stay meanwhile. The window leaves it when the sign-in succeeds.
-            if ((mainWindow.currentPageName === "loginPage" || mainWindow.currentPageName === "sipLoginPage")
-                    && typeof LoginPageCpp !== "undefined" && LoginPageCpp
-                    && (LoginPageCpp.registrationState === TalvioEnums.RegistrationState.Progress
-                        || LoginPageCpp.registrationState === TalvioEnums.RegistrationState.Failed))
+            // A sign-in page keeps its place, its fields and its error while its own sign-in adds an account before
+            // it registers (the window leaves it when the sign-in succeeds), and when the last account goes (a
+            // refused sign-in removes its own): it is the page to show then anyway.
+            const onSignInPage = mainWindow.currentPageName === "loginPage"
+                               || mainWindow.currentPageName === "sipLoginPage"
+            const signingIn = typeof LoginPageCpp !== "undefined" && !!LoginPageCpp
+                            && LoginPageCpp.registrationState === TalvioEnums.RegistrationState.Progress
+            if (onSignInPage && (signingIn || !accountProxyLoader.item.haveAccount))
                 return
             mainWindow.initStackViewItem()
         }
