@@ -117,9 +117,12 @@ void JupixCrmModel::connectAccount() {
 void JupixCrmModel::signInTimeout() {
     ++mAuthGeneration;
     setBusy(false);
+    // The replies cut off include a renewal in flight: the session it was renewing renews again.
+    const bool renewing = mRefreshing;
     crm::abortPendingReplies(&mNetwork, this);
     mRefreshing = false;
     setErrorText(tr("Jupix sign-in timed out. Click Connect to try again."));
+    if (renewing && mConnected) refreshAccessToken();
 }
 
 void JupixCrmModel::startSignIn() {

@@ -130,10 +130,13 @@ void ReapitCrmModel::onSignInTimeout() {
     ++mConfigGeneration;
     ++mSessionGeneration;
     setBusy(false);
+    // The replies cut off include a renewal in flight: the session it was renewing renews again.
+    const bool renewing = mRefreshing;
     crm::abortPendingReplies(&mNetwork, this);
     mRefreshing = false;
     endSearch();
     setErrorText(tr("Reapit sign-in timed out. Click Connect to try again."));
+    if (renewing && mConnected) refreshAccessToken();
 }
 
 void ReapitCrmModel::endSearch() {

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace {
 QString contactsRoute() {
@@ -113,6 +114,62 @@ private Q_SLOTS:
         QCOMPARE(restarted.getRefreshInterval(), 60000);
         QCOMPARE(mJupix.requestsTo(QStringLiteral("POST /broker")).last().form().queryItemValue("action"),
                  QStringLiteral("refresh"));
+    }
+
+    // A sign-in that the browser never completes ends after five minutes; a late redirect exchanges no code: the
+    // connector closes it without an answer.
+    void signInTimesOut() {
+        JupixCrmModel jupix;
+        mBrowser->opened.clear();
+        jupix.connectAccount();
+        QTRY_COMPARE(mBrowser->opened.size(), 1);
+        const QByteArray page = crmtest::Browser::get(mBrowser->opened.first()).second;
+        const QRegularExpression input(QStringLiteral("name='(redirect_uri|state)' value='([^']*)'"));
+        QMap<QString, QString> fields;
+        for (auto match = input.globalMatch(QString::fromUtf8(page)); match.hasNext();) {
+            const auto found = match.next();
+            fields[found.captured(1)] = found.captured(2);
+        }
+        QVERIFY(!fields.value(QStringLiteral("redirect_uri")).isEmpty());
+        auto *timer = jupix.findChild<QTimer *>(QStringLiteral("signInTimer"));
+        QVERIFY(timer);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 300000);
+        timer->start(0);
+        QTRY_COMPARE(jupix.getErrorText(), QStringLiteral("Jupix sign-in timed out. Click Connect to try again."));
+        QVERIFY(!jupix.isBusy());
+        mJupix.requests.clear();
+        const auto late = crmtest::Browser::get(QUrl(fields.value(QStringLiteral("redirect_uri")) +
+                                                     QStringLiteral("?code=j-code&state=") +
+                                                     fields.value(QStringLiteral("state"))));
+        QCOMPARE(late, (QPair<int, QByteArray>{0, QByteArray()}));
+        QVERIFY(mJupix.requestsTo(QStringLiteral("POST /broker")).isEmpty());
+        QVERIFY(!jupix.isConnected());
+    }
+
+    // A sign-in that times out while a renewal of the session is on its way (it cuts every reply off): the session
+    // renews again, and its renewal timer runs.
+    void signInTimeoutDuringARenewal() {
+        JupixCrmModel jupix;
+        QVERIFY(signIn(jupix));
+        mBrowser->opened.clear();
+        jupix.connectAccount(); // a new sign-in, left to time out
+        QTRY_VERIFY(!mBrowser->opened.isEmpty());
+        const QString route = QStringLiteral("POST /broker");
+        mJupix.hold(route);
+        const auto release = qScopeGuard([this, route]() { mJupix.release(route); });
+        const int renewals = int(mJupix.requestsTo(route).size());
+        jupix.findChild<QTimer *>(QStringLiteral("refreshTimer"))->start(0);
+        QTRY_COMPARE(mJupix.waitingCount(route), 1);
+        jupix.findChild<QTimer *>(QStringLiteral("signInTimer"))->start(0);
+        QTRY_COMPARE(jupix.getErrorText(), QStringLiteral("Jupix sign-in timed out. Click Connect to try again."));
+        mJupix.release(route);
+        QTRY_COMPARE(int(mJupix.requestsTo(route).size()), renewals + 2);
+        QCOMPARE(mJupix.requestsTo(route).last().form().queryItemValue("action"), QStringLiteral("refresh"));
+        QTRY_VERIFY(jupix.isRefreshScheduled());
+        QVERIFY(jupix.isConnected());
+        QVERIFY(!jupix.isBusy());
+        jupix.disconnectAccount();
     }
 
     // A renewal that ends while the user signs in again leaves the sign-in going: it ends with the browser's answer.

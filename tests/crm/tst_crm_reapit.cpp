@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QScopeGuard>
 
 class TstCrmReapit : public QObject {
     Q_OBJECT
@@ -136,6 +137,29 @@ private Q_SLOTS:
         QCOMPARE(late, (QPair<int, QByteArray>{0, QByteArray()}));
         QVERIFY(mReapit.requestsTo(QStringLiteral("POST /token")).isEmpty());
         QVERIFY(!reapit.isConnected());
+    }
+
+    // A sign-in that times out while a renewal of the session is on its way (it cuts every reply off): the session
+    // renews again, and its renewal timer runs.
+    void signInTimeoutDuringARenewal() {
+        ReapitCrmModel reapit;
+        QVERIFY(signIn(reapit));
+        mBrowser->opened.clear();
+        reapit.connectAccount(); // a new sign-in, left to time out
+        QTRY_VERIFY(!mBrowser->opened.isEmpty());
+        const QString route = QStringLiteral("POST /token");
+        mReapit.hold(route);
+        const auto release = qScopeGuard([this, route]() { mReapit.release(route); });
+        const int renewals = int(mReapit.requestsTo(route).size());
+        reapit.findChild<QTimer *>(QStringLiteral("refreshTimer"))->start(0);
+        QTRY_COMPARE(mReapit.waitingCount(route), 1);
+        reapit.findChild<QTimer *>(QStringLiteral("signInTimer"))->start(0);
+        QTRY_COMPARE(reapit.getErrorText(), QStringLiteral("Reapit sign-in timed out. Click Connect to try again."));
+        mReapit.release(route);
+        QTRY_COMPARE(int(mReapit.requestsTo(route).size()), renewals + 2);
+        QTRY_VERIFY(reapit.isRefreshScheduled());
+        QVERIFY(reapit.isConnected());
+        QVERIFY(!reapit.isBusy());
     }
 
     // A sign-in whose token reply brings no refresh token of its own fails, even with one of an earlier connection
