@@ -22,6 +22,11 @@ public:
 
     ~LoopbackSoundServer() { stop(); }
 
+    // Whether the run needs the server: the test command (scripts/test, what CI runs) sets
+    // BREVANE_TEST_REQUIRE_SOUND_SERVER=1, its machine having the packages of scripts/setup. A test that cannot start
+    // the server then fails (skipWithout) instead of skipping unseen.
+    static bool required() { return qEnvironmentVariableIntValue("BREVANE_TEST_REQUIRE_SOUND_SERVER") == 1; }
+
     // False, with the reason in error(), when no server could be started.
     bool start(const QString &folder) {
         const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
@@ -81,3 +86,11 @@ private:
 };
 
 } // namespace coretest
+
+// Skips the current test function for want of the sound server, or fails it when the run requires the server.
+#define BREVANE_SKIP_WITHOUT_SOUND_SERVER(reason)                                                                      \
+    do {                                                                                                               \
+        if (coretest::LoopbackSoundServer::required())                                                                 \
+            QFAIL(qPrintable(QStringLiteral("the test's sound server is required: %1").arg(reason)));                  \
+        QSKIP(qPrintable(reason));                                                                                     \
+    } while (false)

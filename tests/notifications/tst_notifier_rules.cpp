@@ -517,7 +517,7 @@ private Q_SLOTS:
     // do-not-disturb on it comes in silently (its notification is left to the settings object's own switch, which
     // this application does not have).
     void messagePlaysTheChatSound() {
-        if (!mSoundError.isEmpty()) QSKIP(qPrintable(mSoundError));
+        if (!mSoundError.isEmpty()) BREVANE_SKIP_WITHOUT_SOUND_SERVER(mSoundError);
         const QString tone = mDir.filePath("chat-tone.wav");
         QVERIFY(writeTone(tone, 3));
         // What earlier messages played (the default chat sound) is over first.

@@ -58,7 +58,7 @@ class TestEchoCalibration : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        if (!mSound.start(mDir.filePath("sound"))) QSKIP(qPrintable(mSound.error()));
+        if (!mSound.start(mDir.filePath("sound"))) BREVANE_SKIP_WITHOUT_SOUND_SERVER(mSound.error());
         QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         mSipThread.start();
         mCoreModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);

@@ -90,8 +90,12 @@ TestCase {
         return stages
     }
     function test_echoCalibration() {
-        if (!settingsTest.useLoopbackSound(true))
+        if (!settingsTest.useLoopbackSound(true)) {
+            // Required by the test command (CI): its machine has the server, so its absence is a fault there.
+            if (settingsTest.soundServerRequired())
+                fail("no sound server of the test, which this run requires")
             skip("no sound server of the test")
+        }
         var stack = createTemporaryObject(stackComponent, testCase)
         var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/CallSettingsLayout.qml",
                               {"titleText": "Calls", "container": stack}, Control.StackView.Immediate)
