@@ -27,6 +27,7 @@ private slots:
     void cleanupTestCase();
     void devicesListedAndHotPlugged();
     void callPlaysOnTheServer();
+    void silentSourceStillSends();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name, const QString &capture);
@@ -173,6 +174,44 @@ void TalvioPulseTest::callPlaysOnTheServer() {
     const size_t from = heard.size() - 8000;
     QCOMPARE(talvio_test::dominantFrequency(heard.data() + from, 8000, 16000), 1100.0);
     QVERIFY(talvio_test::levelOf(heard.data() + from, 8000) > -25);
+}
+
+void TalvioPulseTest::silentSourceStillSends() {
+    // A microphone on a sink that nothing plays to: the server gives a new recording of it nothing for its first
+    // second or more. The call still sends a packet each 20 ms from the start.
+    QVERIFY(pactl(
+            {QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=quiet")}));
+    QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                   QStringLiteral("master=quiet.monitor"), QStringLiteral("source_name=quietmic")}));
+    auto a = makeCore(QStringLiteral("quiet-a"), mDir.filePath("tone.wav"));
+    auto b = makeCore(QStringLiteral("quiet-b"), mDir.filePath("tone.wav"));
+    QVERIFY(a && b);
+    QVERIFY(iterateUntil({a}, [&] { return hasDevice(a, "PulseAudio: quietmic"); }));
+    for (const auto &d : a->getExtendedAudioDevices())
+        if (d->getId().rfind("PulseAudio: quietmic", 0) == 0) a->setInputAudioDevice(d);
+    QVERIFY(a->getInputAudioDevice() && a->getInputAudioDevice()->getDriverName() == "PulseAudio");
+    auto call = a->inviteAddressWithParams(
+            Address::parse(
+                    QStringLiteral("sip:b@127.0.0.1:%1").arg(b->getListeningPort(TransportType::Udp)).toStdString()),
+            a->createCallParams(nullptr));
+    QVERIFY(call && iterateUntil({a, b}, [&] { return b->getCallsNb() == 1; }));
+    b->getCalls().front()->accept();
+    QVERIFY(iterateUntil({a, b}, [&] { return call->getState() == Call::State::StreamsRunning; }));
+    const auto sentAt = [&] { return call->getAudioStats() ? call->getAudioStats()->getPacketsSent() : 0ull; };
+    const auto first = sentAt();
+    QElapsedTimer span;
+    span.start();
+    while (span.elapsed() < 1500) {
+        for (const auto &core : {a, b})
+            core->iterate();
+        QThread::msleep(10);
+    }
+    const double perSecond = (sentAt() - first) * 1000.0 / static_cast<double>(span.elapsed());
+    call->terminate();
+    iterateUntil({a, b}, [&] { return a->getCallsNb() == 0; });
+    a->stop();
+    b->stop();
+    QVERIFY2(perSecond >= 40, qPrintable(QStringLiteral("%1 packets a second").arg(perSecond)));
 }
 
 QTEST_GUILESS_MAIN(TalvioPulseTest)

@@ -79,6 +79,7 @@ struct AudioSession::Impl {
     StreamSettings current;
     std::unique_ptr<AudioCodec> codec;
     std::unique_ptr<SoundStream> capture, playback;
+    Clock::time_point captureGave{}; // when the capture device last gave sound (or was opened)
     std::string captureCard, playbackCard;
     Resampler captureResampler, playbackResampler;
     std::vector<int16_t> encodeFifo;   // at the codec's rate
@@ -289,6 +290,7 @@ void AudioSession::run() {
         const int rate = s.codec ? s.codec->sampleRate() : 8000;
         if (newCodec || next.captureCard != s.captureCard || !s.capture) {
             s.capture = openDevice(next.captureCard, SoundStream::Direction::Capture, rate);
+            s.captureGave = Clock::now();
             s.captureCard = next.captureCard;
         }
         if (newCodec || next.playbackCard != s.playbackCard || !s.playback) {
@@ -375,9 +377,15 @@ void AudioSession::run() {
                 const size_t at = s.encodeFifo.size();
                 s.captureResampler.process(mono.data(), mono.size(), s.encodeFifo);
                 applyGain(s.encodeFifo.data() + at, s.encodeFifo.size() - at, mMicGain, mMicMuted);
+                s.captureGave = Clock::now();
+            } else if (Clock::now() - s.captureGave > std::chrono::milliseconds(100) &&
+                       s.encodeFifo.size() < static_cast<size_t>(frame)) {
+                // A device that gives nothing (a sound server's source that has not started yet, or stalls) still
+                // keeps the clock: a frame of silence goes in its place at each frame's time, as from the Null
+                // device, so that the peer keeps hearing from us.
+                s.encodeFifo.resize(s.encodeFifo.size() + static_cast<size_t>(frame), 0);
             }
         }
-        // A capture device that gives nothing still keeps the clock (the Null device always gives).
         const bool sending = s.current.sending;
         uint8_t packet[SrtpContext::PacketCapacity];
         while (s.encodeFifo.size() >= static_cast<size_t>(frame)) {
