@@ -114,8 +114,7 @@ bool must(const std::string &command) {
 
 struct Network {
     std::string a, b, tapA, tapB;
-    std::string pidFile;
-    Child filter;
+    Child hub, filter;
     bool made = false;
 
     bool make() {
@@ -124,14 +123,14 @@ struct Network {
         b = "tcq" + tag + "b";
         tapA = "tq" + tag + "a";
         tapB = "tq" + tag + "b";
-        pidFile = gDir + "/hub.pid";
         if (!must("ip netns add " + a) || !must("ip netns add " + b)) return false;
         made = true;
         if (!must("ip netns exec " + a + " ip link set lo up") || !must("ip netns exec " + b + " ip link set lo up"))
             return false;
-        if (!must("ip netns exec " + a + " vde_switch --daemon --hub --tap " + tapA + " --sock " + gDir +
-                  "/hub --pidfile " + pidFile + " </dev/null >>" + gDir + "/hub.txt"))
-            return false;
+        // The hub runs as a child of ours (ended by its process id), its console on the pipe we hold.
+        hub = spawn({"ip", "netns", "exec", a, "vde_switch", "--hub", "--tap", tapA, "--sock", gDir + "/hub"},
+                    gDir + "/hub.txt", false);
+        if (!waitForLink(a, tapA)) return false;
         // Fixed hardware addresses and neighbours: the wire filter's tap is made again for each condition.
         return must("ip netns exec " + a + " ip link set " + tapA + " address " + MacA) &&
                must("ip netns exec " + a + " ip addr add " + AddressA + "/24 dev " + tapA) &&
@@ -148,13 +147,7 @@ struct Network {
             command.push_back(std::to_string(delayMs) + (jitterMs > 0 ? "+" + std::to_string(jitterMs) : ""));
         }
         filter = spawn(command, gDir + "/wirefilter.txt", false);
-        for (int i = 0; i < 100; ++i) {
-            int status = 0;
-            run("ip netns exec " + b + " ip link show " + tapB, &status);
-            if (status == 0) break;
-            usleep(50000);
-        }
-        return must("ip netns exec " + b + " ip link set " + tapB + " address " + MacB) &&
+        return waitForLink(b, tapB) && must("ip netns exec " + b + " ip link set " + tapB + " address " + MacB) &&
                must("ip netns exec " + b + " ip addr add " + AddressB + "/24 dev " + tapB) &&
                must("ip netns exec " + b + " ip link set " + tapB + " up") &&
                must("ip netns exec " + b + " ip neigh replace " + AddressA + " lladdr " + MacA + " dev " + tapB);
@@ -182,11 +175,21 @@ struct Network {
         return {std::atol(text.c_str() + at + 8), std::atol(text.c_str() + bytes + 6)};
     }
 
+    // Whether the tap device appeared in the namespace within 5 s.
+    bool waitForLink(const std::string &ns, const std::string &tap) {
+        for (int i = 0; i < 100; ++i) {
+            int status = 0;
+            run("ip netns exec " + ns + " ip link show " + tap, &status);
+            if (status == 0) return true;
+            usleep(50000);
+        }
+        std::fprintf(stderr, "no device %s in %s (see %s)\n", tap.c_str(), ns.c_str(), gDir.c_str());
+        return false;
+    }
+
     void remove() {
         finish(filter, true);
-        std::ifstream pid(pidFile);
-        long hub = 0;
-        if (pid >> hub && hub > 0) kill(static_cast<pid_t>(hub), SIGTERM);
+        finish(hub, true);
         if (made) {
             run("ip netns delete " + a);
             run("ip netns delete " + b);
