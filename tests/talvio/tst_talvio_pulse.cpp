@@ -33,6 +33,7 @@ private:
     std::shared_ptr<Core> makeCore(const QString &name, const QString &capture);
     bool hasDevice(const std::shared_ptr<Core> &core, const std::string &prefix) const;
     bool pactl(const QStringList &arguments);
+    std::shared_ptr<Call> callAndAnswer(const std::shared_ptr<Core> &a, const std::shared_ptr<Core> &b);
 
     QTemporaryDir mDir;
     QProcess mServer;
@@ -97,6 +98,17 @@ std::shared_ptr<Core> TalvioPulseTest::makeCore(const QString &name, const QStri
     return core->start() == 0 ? core : nullptr;
 }
 
+// a calls b, b answers: the call once its streams run, null when they do not.
+std::shared_ptr<Call> TalvioPulseTest::callAndAnswer(const std::shared_ptr<Core> &a, const std::shared_ptr<Core> &b) {
+    auto call = a->inviteAddressWithParams(
+            Address::parse(
+                    QStringLiteral("sip:b@127.0.0.1:%1").arg(b->getListeningPort(TransportType::Udp)).toStdString()),
+            a->createCallParams(nullptr));
+    if (!call || !iterateUntil({a, b}, [&] { return b->getCallsNb() == 1; })) return nullptr;
+    b->getCalls().front()->accept();
+    return iterateUntil({a, b}, [&] { return call->getState() == Call::State::StreamsRunning; }) ? call : nullptr;
+}
+
 bool TalvioPulseTest::hasDevice(const std::shared_ptr<Core> &core, const std::string &prefix) const {
     for (const auto &d : core->getExtendedAudioDevices())
         if (d->getId().rfind(prefix, 0) == 0) return true;
@@ -143,13 +155,8 @@ void TalvioPulseTest::callPlaysOnTheServer() {
     QVERIFY(a->getOutputAudioDevice() && a->getOutputAudioDevice()->getDriverName() == "PulseAudio");
     for (const auto &d : b->getExtendedAudioDevices())
         if (d->getDriverName() == "File") b->setInputAudioDevice(d);
-    auto call = a->inviteAddressWithParams(
-            Address::parse(
-                    QStringLiteral("sip:b@127.0.0.1:%1").arg(b->getListeningPort(TransportType::Udp)).toStdString()),
-            a->createCallParams(nullptr));
-    QVERIFY(call && iterateUntil({a, b}, [&] { return b->getCallsNb() == 1; }));
-    b->getCalls().front()->accept();
-    QVERIFY(iterateUntil({a, b}, [&] { return call->getState() == Call::State::StreamsRunning; }));
+    auto call = callAndAnswer(a, b);
+    QVERIFY(call);
     // What the sink plays, read back from its monitor while the call runs.
     std::string error;
     auto monitor = openPulseStream("speaker.monitor", false, 16000, 1, false, error);
@@ -190,13 +197,8 @@ void TalvioPulseTest::silentSourceStillSends() {
     for (const auto &d : a->getExtendedAudioDevices())
         if (d->getId().rfind("PulseAudio: quietmic", 0) == 0) a->setInputAudioDevice(d);
     QVERIFY(a->getInputAudioDevice() && a->getInputAudioDevice()->getDriverName() == "PulseAudio");
-    auto call = a->inviteAddressWithParams(
-            Address::parse(
-                    QStringLiteral("sip:b@127.0.0.1:%1").arg(b->getListeningPort(TransportType::Udp)).toStdString()),
-            a->createCallParams(nullptr));
-    QVERIFY(call && iterateUntil({a, b}, [&] { return b->getCallsNb() == 1; }));
-    b->getCalls().front()->accept();
-    QVERIFY(iterateUntil({a, b}, [&] { return call->getState() == Call::State::StreamsRunning; }));
+    auto call = callAndAnswer(a, b);
+    QVERIFY(call);
     const auto sentAt = [&] { return call->getAudioStats() ? call->getAudioStats()->getPacketsSent() : 0ull; };
     const auto first = sentAt();
     QElapsedTimer span;
