@@ -351,6 +351,39 @@ private Q_SLOTS:
         QCOMPARE(peerCall->getCallLog()->getErrorInfo(), std::string("603 Decline"));
     }
 
+    // A server's failure ends the outgoing call at once, and the user reads what went wrong: 503 and 500 as the service
+    // being unavailable, 504 as its time-out.
+    void serverFailuresShownAsErrorText_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("503") << 503 << "Service Unavailable"
+                             << "Unavailable service or network error";
+        QTest::newRow("500") << 500 << "Server Internal Error"
+                             << "Unavailable service or network error";
+        QTest::newRow("504") << 504 << "Server Time-out"
+                             << "Server timeout";
+    }
+    void serverFailuresShownAsErrorText() {
+        QFETCH(int, status);
+        QFETCH(QString, phrase);
+        QFETCH(QString, text);
+        std::shared_ptr<talvio::Call> call;
+        runOnSipThread([&]() {
+            call = mSip.core()->invite(QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerPort).toStdString());
+        });
+        QVERIFY(call);
+        auto core = makeCore(call);
+        QTRY_COMPARE(mPeer->getCallsNb(), 1);
+        QTRY_COMPARE(mPeer->getCalls().front()->getState(), talvio::Call::State::IncomingReceived);
+        auto failure = talvio::Factory::get()->createErrorInfo();
+        failure->set("SIP", talvio::Reason::Unknown, status, phrase.toStdString(), "");
+        QCOMPARE(mPeer->getCalls().front()->terminateWithErrorInfo(failure), 0);
+        QTRY_VERIFY(core->getState() == TalvioEnums::CallState::Error ||
+                    core->getState() == TalvioEnums::CallState::Released);
+        QTRY_COMPARE(core->getLastErrorMessage(), text);
+    }
+
     // The accept shortcut answers the first ringing call of the list, without video.
     void acceptShortcutFindsTheRingingCall() {
         auto peerCall = ring();

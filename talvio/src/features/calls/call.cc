@@ -189,10 +189,20 @@ int declineStatus(Reason reason) {
     }
 }
 
-// A cancelled request (487) and a success carry no reason; other statuses read as for any SIP failure.
+// A cancelled request (487) and a success carry no reason; other statuses read as for any SIP failure, and a
+// server's failure that has no reason of its own (500, 505, 513, 580) as the service being unavailable.
 Reason reasonOfStatus(int status) {
     if (status < 300 || status == 487) return Reason::None;
-    return reasonFromStatus(status);
+    const Reason reason = reasonFromStatus(status);
+    return reason == Reason::Unknown && status >= 500 && status < 600 ? Reason::IOError : reason;
+}
+
+// RFC 3261 14.1: how long a re-INVITE refused with 491 waits before it goes again, in steps of 10 ms: 2.1 to 4 s when
+// we chose the dialog's Call-ID (we placed the call), 0 to 2 s when the peer did.
+std::chrono::milliseconds glareWait(bool ownCallId) {
+    static std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> steps(ownCallId ? 210 : 0, ownCallId ? 400 : 200);
+    return std::chrono::milliseconds(steps(random) * 10);
 }
 
 // A session id for the o= line of a new call's descriptions (kept for the whole dialog).
@@ -388,9 +398,24 @@ void Call::Private::markRecording(SdpMedia &audio) {
 void Call::Private::announceRecording() {
     if (!nh || !connected || isEnded(state)) return;
     if (state != State::StreamsRunning && state != State::Paused && state != State::PausedByRemote) return;
+    sendReinvite();
+}
+
+void Call::Private::sendReinvite() {
+    offerRetryAt.reset();
     const std::string sdp = offerSdp(holding);
-    nua_invite(nh, NUTAG_AUTOACK(0), SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()),
-               TAG_END());
+    // The stack sends nothing again by itself (a 5xx with Retry-After): a refusal goes to the call at once.
+    nua_invite(nh, NUTAG_AUTOACK(0), NUTAG_MAX_RETRY_AFTER(0), SIPTAG_CONTENT_TYPE_STR("application/sdp"),
+               SIPTAG_PAYLOAD_STR(sdp.c_str()), TAG_END());
+}
+
+bool Call::Private::retryOffer() {
+    if (offerRetries >= MaxOfferRetries) return false;
+    ++offerRetries;
+    const auto wait = glareWait(dir == Dir::Outgoing);
+    offerRetryAt = std::chrono::steady_clock::now() + wait;
+    log::message("Call: our new offer met the peer's (491); sent again in " + std::to_string(wait.count()) + " ms");
+    return true;
 }
 
 void Call::Private::setState(State newState, const std::string &message) {
@@ -672,11 +697,8 @@ void Call::Private::updateRemoteParams() {
 }
 
 bool Call::Private::takeRemoteSdp(const sip_s *sip) {
-    if (!sip || !sip->sip_payload || !sip->sip_payload->pl_data || sip->sip_payload->pl_len == 0) return true;
-    if (sip->sip_content_type && sip->sip_content_type->c_type &&
-        strcasecmp(sip->sip_content_type->c_type, "application/sdp") != 0)
-        return true;
-    std::string text(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
+    std::string text;
+    if (callsSessionBody(sip, text) != CallBody::Sdp) return true;
     SessionDescription description;
     std::string reason;
     if (!parseSdp(text, description, reason)) {
@@ -768,7 +790,8 @@ void Call::Private::sendInvite(const std::string &authorization, bool proxy) {
     nua_handle_s *referHandle = from && !isEnded(from->getState()) ? from->priv()->nh : nullptr;
     su_home_t home[1] = {SU_HOME_INIT(home)};
     sip_event_t *event = referHandle && !referEvent.empty() ? sip_event_make(home, referEvent.c_str()) : nullptr;
-    nua_invite(nh, NUTAG_AUTOACK(0), TAG_IF(referHandle, NUTAG_NOTIFY_REFER(referHandle)),
+    // The stack sends nothing again by itself (a 5xx with Retry-After): the answer goes to the call at once.
+    nua_invite(nh, NUTAG_AUTOACK(0), NUTAG_MAX_RETRY_AFTER(0), TAG_IF(referHandle, NUTAG_NOTIFY_REFER(referHandle)),
                TAG_IF(event, NUTAG_REFER_EVENT(event)),
                TAG_IF(!inviteReplaces.empty(), SIPTAG_REPLACES_STR(inviteReplaces.c_str())),
                TAG_IF(!inviteReferredBy.empty(), SIPTAG_REFERRED_BY_STR(inviteReferredBy.c_str())),
@@ -889,6 +912,14 @@ void callsIterate(Core::Private &d) {
         for (char digit : p->rtp->takeReceivedDtmfs())
             p->dtmfReceived(digit);
         if (p->rtp->takeReportReceived()) p->reportStats();
+    }
+    // Re-INVITEs that met the peer's and whose wait is over go again.
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto &call : d.callRegistry->calls) {
+        auto *p = call->priv();
+        if (!p->offerRetryAt || now < *p->offerRetryAt) continue;
+        p->offerRetryAt.reset();
+        if (p->nh && p->connected && !isEnded(p->state)) p->sendReinvite();
     }
     // Ending a call for its encryption changes the list.
     const auto calls = d.callRegistry->calls;
@@ -1018,20 +1049,18 @@ int Call::terminateWithErrorInfo(const std::shared_ptr<const ErrorInfo> &errorIn
 int Call::pause() {
     if (d->state != State::StreamsRunning || !d->nh) return -1;
     d->holding = true;
+    d->offerRetries = 0;
     d->setState(State::Pausing, "Pausing");
-    const std::string sdp = d->offerSdp(true);
-    nua_invite(d->nh, NUTAG_AUTOACK(0), SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()),
-               TAG_END());
+    d->sendReinvite();
     return 0;
 }
 
 int Call::resume() {
     if (d->state != State::Paused || !d->nh) return -1;
     d->holding = false;
+    d->offerRetries = 0;
     d->setState(State::Resuming, "Resuming");
-    const std::string sdp = d->offerSdp(false);
-    nua_invite(d->nh, NUTAG_AUTOACK(0), SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()),
-               TAG_END());
+    d->sendReinvite();
     return 0;
 }
 
@@ -1251,8 +1280,13 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
                                                        : std::string();
     p->log = std::make_shared<CallLog>(sip->sip_call_id ? sip->sip_call_id->i_id : "", Call::Dir::Incoming,
                                        p->remote->clone(), p->local->clone(), std::time(nullptr));
-    if (sip->sip_payload && sip->sip_payload->pl_data)
-        p->remoteSdp.assign(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
+    if (callsSessionBody(sip, p->remoteSdp) == CallBody::Unsupported) {
+        // RFC 3261 8.2.3: refused with the types we take, before any call exists.
+        log::warning("Call: an incoming call is refused (415): its body is not a session description");
+        nua_respond(nh, SIP_415_UNSUPPORTED_MEDIA, SIPTAG_ACCEPT_STR("application/sdp"), TAG_END());
+        nua_handle_destroy(nh);
+        return;
+    }
     p->localIp = localIpTowards(*d.config, via, audioOverIpv6(p->remoteSdp));
     if (!p->remoteSdp.empty()) {
         std::string problem = offerProblem(*core, p->remoteSdp);
@@ -1351,6 +1385,8 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                 }
             }
             if (status >= 300 && p->connected && status != 481 && status != 408) {
+                // Our re-INVITE crossed the peer's: it goes again after a while, the call staying as it is.
+                if (status == 491 && p->retryOffer()) break;
                 p->updateRefused(status, phrase); // a refused re-INVITE: the call goes on as it was
                 break;
             }
@@ -1364,8 +1400,10 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                 }
                 // The stack ends the dialog by itself; nua_i_state terminated follows.
             } else if (p->state == Call::State::Pausing) {
+                p->offerRetries = 0;
                 p->setState(Call::State::Paused, "Paused");
             } else if (p->state == Call::State::Resuming || p->state == Call::State::Updating) {
+                p->offerRetries = 0;
                 p->setState(Call::State::StreamsRunning, "Streams running");
             }
             break;
@@ -1402,12 +1440,19 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                             break;
                         }
                         p->setState(Call::State::StreamsRunning, "Streams running");
+                    } else if (status >= 300) {
+                        // Our new offer was refused: the session stays as it was (the refusal was told, or the
+                        // offer goes again after the peer's).
+                        break;
                     } else {
                         p->startMedia();
                         // Our own new offer: its answer already moved the call on (the ACK goes a moment later, and
                         // a new request of the user may already run: it is not completed by this one's ACK).
                         if (std::exchange(p->ownOfferAcked, false)) break;
                         const std::string &direction = p->remoteDirection;
+                        // A new offer of the peer came while ours waited to go again: our answer to it carried
+                        // what ours was for (hold, resume, the new parameters), so ours need not go.
+                        p->offerRetryAt.reset();
                         if (p->state == Call::State::Pausing) {
                             p->setState(Call::State::Paused, "Paused");
                         } else if (p->state == Call::State::Resuming || p->state == Call::State::Updating ||

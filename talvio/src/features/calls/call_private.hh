@@ -50,6 +50,10 @@ struct CryptoLine {
     std::string suite;
     std::string key;
 };
+/// What the body of a request or answer is to a call: none, a session description (the body itself, or the SDP part of
+/// a multipart body, which goes to sdp), or something else, which a call does not take (refused with 415 and Accept).
+enum class CallBody { None, Sdp, Unsupported };
+CallBody callsSessionBody(const sip_s *sip, std::string &sdp);
 /// Whether a call in this state is over (ended, failed or released).
 bool callEnded(Call::State state);
 /// The text with what a quoted string cannot hold (double quote, backslash, control characters) made spaces.
@@ -345,8 +349,17 @@ public:
     /// A new offer of the peer (re-INVITE, or UPDATE when update): answered with ours when it can be used, refused
     /// (488) otherwise, the call going on with the streams it had.
     void answerPeerOffer(nua_handle_s *h, const sip_s *sip, bool update);
-    /// Our re-INVITE was refused: the call keeps its streams and state.
+    /// Our re-INVITE was refused: the call goes back to the state it had, the message saying what failed.
     void updateRefused(int status, const char *phrase);
+    /// Sends our next offer in a re-INVITE: the call's hold, resume, new parameters or recording mark.
+    void sendReinvite();
+    /// A re-INVITE of ours that met the peer's (both answered 491) goes again after a random wait (RFC 3261 14.1), at
+    /// most MaxOfferRetries times for one request of the user; retryOffer sets the wait, false once the tries are
+    /// spent. The core's iterate sends it when the wait is over.
+    static constexpr int MaxOfferRetries = 3;
+    int offerRetries = 0;
+    std::optional<std::chrono::steady_clock::time_point> offerRetryAt;
+    bool retryOffer();
 };
 
 // Hooks of the core (call.cc).

@@ -1,6 +1,7 @@
 // What changes a call after its INVITE: early media and new offers of either side (re-INVITE, UPDATE). Redirections
 // (3xx with a contact) are followed by the stack itself, a few times per call.
 #include "features/calls/call_private.hh"
+#include "features/chat/cpim.hh"
 #include "sip/sdp.hh"
 #include "talvio/address.hh"
 #include "talvio/call_params.hh"
@@ -19,15 +20,6 @@ namespace talvio {
 
 namespace {
 
-// The session description a message carries ("" without one).
-std::string sdpOf(const sip_s *sip) {
-    if (!sip || !sip->sip_payload || !sip->sip_payload->pl_data || sip->sip_payload->pl_len == 0) return {};
-    if (sip->sip_content_type && sip->sip_content_type->c_type &&
-        strcasecmp(sip->sip_content_type->c_type, "application/sdp") != 0)
-        return {};
-    return std::string(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
-}
-
 // The direction of the offer's audio line ("sendrecv" when unreadable).
 std::string audioDirection(const std::string &sdp) {
     SessionDescription description;
@@ -38,8 +30,37 @@ std::string audioDirection(const std::string &sdp) {
 
 } // namespace
 
+CallBody callsSessionBody(const sip_s *sip, std::string &sdp) {
+    sdp.clear();
+    if (!sip || !sip->sip_payload || !sip->sip_payload->pl_data || sip->sip_payload->pl_len == 0) return CallBody::None;
+    std::string body(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
+    const sip_content_type_t *type = sip->sip_content_type;
+    // A body without a type is read as a session description, which is what such a peer sends.
+    if (!type || !type->c_type || strcasecmp(type->c_type, "application/sdp") == 0) {
+        sdp = std::move(body);
+        return CallBody::Sdp;
+    }
+    if (strncasecmp(type->c_type, "multipart/", 10) == 0) {
+        std::string parameters;
+        for (int i = 0; type->c_params && type->c_params[i]; ++i)
+            parameters += std::string(i ? ";" : "") + type->c_params[i];
+        std::vector<BodyPart> parts;
+        if (readMultipart(parameters, body, parts))
+            for (auto &part : parts) {
+                std::string partType, partSubtype, partParameters;
+                splitContentType(part.contentType, partType, partSubtype, partParameters);
+                if (partType == "application" && partSubtype == "sdp") {
+                    sdp = std::move(part.body);
+                    return CallBody::Sdp;
+                }
+            }
+    }
+    return CallBody::Unsupported;
+}
+
 bool Call::Private::earlyMedia(int status, const sip_s *sip) {
-    if (dir != Dir::Outgoing || status <= 100 || sdpOf(sip).empty()) return false;
+    std::string sdp;
+    if (dir != Dir::Outgoing || status <= 100 || callsSessionBody(sip, sdp) != CallBody::Sdp) return false;
     if (!takeRemoteSdp(sip)) return false;
     if (!startMedia()) {
         log::warning("Call: the early media cannot be played: " + mediaProblem);
@@ -53,13 +74,16 @@ bool Call::Private::earlyMedia(int status, const sip_s *sip) {
 void Call::Private::answerPeerOffer(nua_handle_s *h, const sip_s *sip, bool update) {
     auto c = core.lock();
     if (!c || !cd) return;
-    const std::string offer = sdpOf(sip);
-    const bool hasBody = sip && sip->sip_payload && sip->sip_payload->pl_len > 0;
-    if (offer.empty()) {
-        if (hasBody) {
-            nua_respond(h, SIP_415_UNSUPPORTED_MEDIA, NUTAG_WITH_THIS(cd->nua), TAG_END());
-            return;
-        }
+    std::string offer;
+    const CallBody body = callsSessionBody(sip, offer);
+    if (body == CallBody::Unsupported) {
+        // RFC 3261 8.2.3: the types we take go with the refusal.
+        log::warning("Call: a new offer of the peer is refused (415): its body is not a session description");
+        nua_respond(h, SIP_415_UNSUPPORTED_MEDIA, SIPTAG_ACCEPT_STR("application/sdp"), NUTAG_WITH_THIS(cd->nua),
+                    TAG_END());
+        return;
+    }
+    if (body == CallBody::None) {
         // No offer: ours goes in the answer (and the peer's answer comes in the ACK).
         const std::string ours = update ? std::string() : offerSdp(holding);
         nua_respond(h, SIP_200_OK, NUTAG_WITH_THIS(cd->nua),
@@ -94,16 +118,18 @@ void Call::Private::answerPeerOffer(nua_handle_s *h, const sip_s *sip, bool upda
 }
 
 void Call::Private::updateRefused(int status, const char *phrase) {
-    log::warning("Call: our new offer is refused: " + std::to_string(status) +
-                 (phrase ? " " + std::string(phrase) : ""));
+    const std::string why = std::to_string(status) + (phrase && *phrase ? " " + std::string(phrase) : "");
+    log::warning("Call: our new offer is refused: " + why);
+    offerRetries = 0;
+    // The call goes back to where it was, and its state's message says what the user asked for failed.
     if (state == State::Pausing) {
         holding = false;
-        setState(State::StreamsRunning, "Streams running");
+        setState(State::StreamsRunning, "Hold failed: " + why);
     } else if (state == State::Resuming) {
         holding = true;
-        setState(State::Paused, "Paused");
+        setState(State::Paused, "Resume failed: " + why);
     } else if (state == State::Updating) {
-        setState(State::StreamsRunning, "Streams running");
+        setState(State::StreamsRunning, "Update failed: " + why);
     }
 }
 
@@ -113,10 +139,9 @@ int Call::update(const std::shared_ptr<const CallParams> &params) {
         return -1;
     }
     if (params) d->params = params->clone();
+    d->offerRetries = 0;
     d->setState(State::Updating, "Updating");
-    const std::string sdp = d->offerSdp(d->holding);
-    nua_invite(d->nh, NUTAG_AUTOACK(0), SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()),
-               TAG_END());
+    d->sendReinvite();
     return 0;
 }
 
