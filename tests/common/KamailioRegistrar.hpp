@@ -106,8 +106,8 @@ struct RegistrarConfig {
 
 // A kamailio configuration: digest authentication of REGISTER against the password (a wrong one answered 403),
 // bindings saved in memory, and every other request to a registered user relayed to its contact (404 when there is
-// none; 200 for requests to the registrar itself). One UDP worker: two may forward a call's 200 OK before its 180
-// Ringing, an order the SIP core does not acknowledge yet.
+// none; 200 for requests to the registrar itself). One UDP worker is all the tests need (the interop suite's proxy,
+// tst_talvio_sipp_interop, has several, which may deliver a call's 200 OK before its 180 Ringing).
 inline QString registrarConfig(const RegistrarConfig &c) {
     QString listen = QStringLiteral("listen=udp:127.0.0.1:%1\n").arg(c.udpPort);
     if (c.tcp) listen += QStringLiteral("listen=tcp:127.0.0.1:%1\n").arg(c.udpPort);

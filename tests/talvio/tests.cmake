@@ -32,6 +32,25 @@ brevane_add_test(talvio_baresip SOURCES ${TEST_DIR}/tst_talvio_baresip.cpp LIBS 
 brevane_add_test(talvio_pulse SOURCES ${TEST_DIR}/tst_talvio_pulse.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_transfers SOURCES ${TEST_DIR}/tst_talvio_transfers.cpp LIBS talvio TIMEOUT 120)
 brevane_add_test(talvio_sipp SOURCES ${TEST_DIR}/tst_talvio_sipp.cpp LIBS talvio TIMEOUT 150)
+# The interop suite: SIPp scenarios (written by the test) for the ways PBXes and carriers behave, directly and through a
+# kamailio proxy of several UDP workers. Its groups of rows (test functions) run as programs of their own, at once; the
+# one over TLS unwinds slowly for the leak checker's suppressions of the TLS library.
+brevane_add_test(talvio_sipp_interop SOURCES ${TEST_DIR}/tst_talvio_sipp_interop.cpp LIBS talvio PkgConfig::SOFIA
+                 TIMEOUT 120 ARGS answered)
+if(TARGET talvio_sipp_interop)
+  set(interop_program $<TARGET_FILE:talvio_sipp_interop>)
+else()
+  set(interop_program $<TARGET_FILE:${TEST_TARGET}> tst_talvio_sipp_interop)
+endif()
+get_test_property(talvio_sipp_interop ENVIRONMENT interop_environment)
+foreach(group tls outgoing incoming faults)
+  add_test(NAME talvio_sipp_interop_${group} COMMAND ${interop_program} ${group})
+  set(group_environment "${interop_environment}")
+  if(group STREQUAL "tls")
+    list(APPEND group_environment "${TALVIO_LSAN_SLOW_UNWIND}")
+  endif()
+  set_tests_properties(talvio_sipp_interop_${group} PROPERTIES TIMEOUT 120 ENVIRONMENT "${group_environment}")
+endforeach()
 brevane_add_test(talvio_encryption SOURCES ${TEST_DIR}/tst_talvio_encryption.cpp LIBS talvio PkgConfig::SOFIA OpenSSL::Crypto
                  TIMEOUT 240)
 # Chat rooms and conferences of a conference server: the focus of the tests (TestFocus.hpp) is written with the SIP
@@ -56,6 +75,7 @@ brevane_add_test(talvio_screen SOURCES ${TEST_DIR}/tst_talvio_screen.cpp LIBS ta
                  TIMEOUT 120)
 # The media tests reach the engine's own parts (files, sessions, packets) beside the library's interface.
 foreach(media_test talvio_calls talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers talvio_group_chat talvio_meetings
+                   talvio_sipp_interop
                    talvio_video talvio_video_loss talvio_screen talvio_baresip_video talvio_gst_h264
                    talvio_video_conference talvio_encryption)
   if(TARGET ${media_test})

@@ -3,6 +3,7 @@
 // REFERs while the core stops; and SIPp as the focus of a chat room, written by hand: its invitation taken and its
 // conference notification read.
 #include "common/KamailioRegistrar.hpp"
+#include "talvio/SippTestSupport.hpp"
 #include "talvio/call_params.hh"
 #include "talvio/call_stats.hh"
 #include "talvio/chat_room.hh"
@@ -17,80 +18,7 @@ using talvio_test::iterateUntil;
 
 namespace {
 
-constexpr const char *SippBinary = "/usr/bin/sipp";
 constexpr const char *Password = "pw-for-tests";
-
-// A proxy: REGISTER saved without a challenge; new INVITEs of alice (the core) challenged (407); requests to a
-// registered user relayed to its contact, every other one to its request URI; dialogs recorded through it.
-QString proxyConfig(int port) {
-    return QStringLiteral(R"(#!KAMAILIO
-debug=1
-log_stderror=yes
-children=2
-auto_aliases=no
-listen=udp:127.0.0.1:%1
-alias="127.0.0.1:%1"
-mpath="%2/"
-loadmodule "tm.so"
-loadmodule "sl.so"
-loadmodule "rr.so"
-loadmodule "pv.so"
-loadmodule "maxfwd.so"
-loadmodule "textops.so"
-loadmodule "siputils.so"
-loadmodule "xlog.so"
-loadmodule "sanity.so"
-loadmodule "usrloc.so"
-loadmodule "registrar.so"
-loadmodule "auth.so"
-modparam("usrloc", "db_mode", 0)
-request_route {
-    if (!mf_process_maxfwd_header("10")) { sl_send_reply("483", "Too Many Hops"); exit; }
-    if (!sanity_check("1511", "7")) { exit; }
-    if (has_totag() && loose_route()) { t_relay(); exit; }
-    if (is_method("ACK") && has_totag()) { if (t_check_trans()) { t_relay(); } exit; }
-    if (is_method("REGISTER")) { if (!save("location")) { sl_reply_error(); } exit; }
-    if (is_method("INVITE") && !has_totag() && $fU == "alice") {
-        pv_proxy_authenticate("$fd", "%3", "0");
-        if ($rc < 0) { xlog("L_NOTICE", "challenged INVITE of $fU\n"); proxy_challenge("$fd", "0"); exit; }
-        consume_credentials();
-    }
-    if (is_method("INVITE")) { record_route(); }
-    if (uri == myself) {
-        if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
-        if (!lookup("location")) { sl_send_reply("404", "Not Found"); exit; }
-    }
-    if (!t_relay()) { sl_reply_error(); }
-}
-)")
-            .arg(port)
-            .arg(QString::fromLatin1(kamailio::KamailioModules))
-            .arg(QString::fromLatin1(Password));
-}
-
-// A description of SIPp's media port with the payload types (0 PCMU, 8 PCMA), at the version.
-QString sippSdp(const QList<int> &payloads, int version) {
-    QString formats, maps;
-    for (int pt : payloads) {
-        formats += " " + QString::number(pt);
-        maps += QStringLiteral("a=rtpmap:%1 %2/8000\n").arg(pt).arg(pt == 0 ? "PCMU" : "PCMA");
-    }
-    return QStringLiteral("v=0\no=sipp 1 %1 IN IP[local_ip_type] [local_ip]\ns=-\nc=IN IP[media_ip_type] [media_ip]\n"
-                          "t=0 0\nm=audio [media_port] RTP/AVP%2\n%3")
-            .arg(version)
-            .arg(formats, maps);
-}
-
-// A message SIPp sends: its first line, the headers that name the call, and the description when there is one.
-QString sippSend(const QString &firstLine, const QString &callHeaders, const QString &sdp, bool retransmit) {
-    return QStringLiteral(
-                   "  <send%1><![CDATA[\n%2\n%3Contact: <sip:sipp@[local_ip]:[local_port];transport=[transport]>\n"
-                   "%4\n%5]]></send>\n")
-            .arg(retransmit ? QStringLiteral(" retrans=\"500\"") : QString(), firstLine, callHeaders,
-                 sdp.isEmpty() ? QStringLiteral("Content-Length: 0\n")
-                               : QStringLiteral("Content-Type: application/sdp\nContent-Length: [len]\n"),
-                 sdp);
-}
 
 // SIPp as the called party: 183 with a description (its RTP echoed back: early media), then 200, then the BYE.
 QString earlyMediaScenario() {
@@ -98,36 +26,36 @@ QString earlyMediaScenario() {
                                           "[last_Call-ID:]\n[last_CSeq:]\n[last_Record-Route:]\n");
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"early media\">\n"
                           "  <recv request=\"INVITE\" rrs=\"true\"/>\n") +
-           sippSend("SIP/2.0 183 Session Progress", answer, sippSdp({0}, 1), false) +
-           "  <pause milliseconds=\"1500\"/>\n" + sippSend("SIP/2.0 200 OK", answer, sippSdp({0}, 1), true) +
+           sipp::send("SIP/2.0 183 Session Progress", answer, sipp::sdp({0}, 1), false) +
+           "  <pause milliseconds=\"1500\"/>\n" + sipp::send("SIP/2.0 200 OK", answer, sipp::sdp({0}, 1), true) +
            "  <recv request=\"ACK\"/>\n  <recv request=\"BYE\" timeout=\"20000\"/>\n" +
-           sippSend("SIP/2.0 200 OK", "[last_Via:]\n[last_From:]\n[last_To:]\n[last_Call-ID:]\n[last_CSeq:]\n", {},
-                    false) +
+           sipp::send("SIP/2.0 200 OK", "[last_Via:]\n[last_From:]\n[last_To:]\n[last_Call-ID:]\n[last_CSeq:]\n", {},
+                      false) +
            "</scenario>\n";
 }
 
 // SIPp calls alice with PCMU and PCMA, then moves to PCMA alone with a re-INVITE, then hangs up.
 QString reinviteScenario() {
     auto inDialog = [](const QString &method, int cseq, const QString &sdp) {
-        return sippSend(method + " [next_url] SIP/2.0",
-                        QStringLiteral("Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]\n[routes]\n"
-                                       "From: <sip:sipp@[local_ip]:[local_port]>;tag=[pid]SIPpTag00[call_number]\n"
-                                       "[last_To:]\nCall-ID: [call_id]\nCSeq: %1 %2\nMax-Forwards: 70\n")
-                                .arg(cseq)
-                                .arg(method),
-                        sdp, method != "ACK");
+        return sipp::send(method + " [next_url] SIP/2.0",
+                          QStringLiteral("Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]\n[routes]\n"
+                                         "From: <sip:sipp@[local_ip]:[local_port]>;tag=[pid]SIPpTag00[call_number]\n"
+                                         "[last_To:]\nCall-ID: [call_id]\nCSeq: %1 %2\nMax-Forwards: 70\n")
+                                  .arg(cseq)
+                                  .arg(method),
+                          sdp, method != "ACK");
     };
-    const QString invite = sippSend(
+    const QString invite = sipp::send(
             "INVITE sip:alice@[remote_ip]:[remote_port] SIP/2.0",
             "Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]\n"
             "From: <sip:sipp@[local_ip]:[local_port]>;tag=[pid]SIPpTag00[call_number]\n"
             "To: <sip:alice@[remote_ip]:[remote_port]>\nCall-ID: [call_id]\nCSeq: 1 INVITE\nMax-Forwards: 70\n",
-            sippSdp({0, 8}, 1), true);
+            sipp::sdp({0, 8}, 1), true);
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"re-INVITE\">\n") +
            invite +
            "  <recv response=\"100\" optional=\"true\"/>\n  <recv response=\"180\" optional=\"true\"/>\n"
            "  <recv response=\"200\" rrs=\"true\" timeout=\"20000\"/>\n" +
-           inDialog("ACK", 1, {}) + "  <pause milliseconds=\"1000\"/>\n" + inDialog("INVITE", 2, sippSdp({8}, 2)) +
+           inDialog("ACK", 1, {}) + "  <pause milliseconds=\"1000\"/>\n" + inDialog("INVITE", 2, sipp::sdp({8}, 2)) +
            "  <recv response=\"100\" optional=\"true\"/>\n  <recv response=\"200\" timeout=\"10000\"/>\n" +
            inDialog("ACK", 2, {}) + "  <pause milliseconds=\"1000\"/>\n" + inDialog("BYE", 3, {}) +
            "  <recv response=\"200\" timeout=\"10000\"/>\n</scenario>\n";
@@ -234,47 +162,15 @@ Content-Length: [len]
 // SIPp run with the scenario against the proxy while the core is iterated; returns its exit code (-1: not run).
 int runSipp(const QString &scenarioPath, int proxyPort, int sippPort, int mediaPort, const std::shared_ptr<Core> &core,
             QString &output, const std::function<void()> &during = {}, const QString &outOfCall = {}) {
-    QProcess sipp;
-    sipp.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList arguments{QStringLiteral("127.0.0.1:%1").arg(proxyPort),
-                          "-sf",
-                          scenarioPath,
-                          "-i",
-                          "127.0.0.1",
-                          "-p",
-                          QString::number(sippPort),
-                          "-mp",
-                          QString::number(mediaPort),
-                          "-rtp_echo",
-                          "-m",
-                          "1",
-                          "-timeout",
-                          "30s",
-                          "-nostdin"};
-    if (!outOfCall.isEmpty()) arguments << "-oocsf" << outOfCall;
-    sipp.start(SippBinary, arguments);
-    if (!sipp.waitForStarted(5000)) return -1;
-    iterateUntil(
-            {core},
-            [&] {
-                if (during) during();
-                // No event loop runs here: the process's end is seen by asking.
-                return sipp.waitForFinished(0) || sipp.state() == QProcess::NotRunning;
-            },
-            30000);
-    sipp.waitForFinished(2000);
-    output = QString::fromUtf8(sipp.readAll().right(3000));
-    return sipp.exitStatus() == QProcess::NormalExit ? sipp.exitCode() : -1;
+    sipp::Options options;
+    options.remote = QStringLiteral("127.0.0.1:%1").arg(proxyPort);
+    options.port = sippPort;
+    options.mediaPort = mediaPort;
+    if (!outOfCall.isEmpty()) options.extra << "-oocsf" << outOfCall;
+    const sipp::Result result = sipp::run(scenarioPath, options, {core}, during, 30000);
+    output = result.output;
+    return result.code;
 }
-
-struct States : CoreListener {
-    std::vector<Call::State> states;
-    void onCallStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Call> &, Call::State state,
-                            const std::string &) override {
-        states.push_back(state);
-    }
-    bool saw(Call::State s) const { return std::find(states.begin(), states.end(), s) != states.end(); }
-};
 
 } // namespace
 
@@ -299,12 +195,12 @@ private:
     kamailio::KamailioProcess mProxy;
     int mProxyPort = 0;
     std::shared_ptr<Core> mCore;
-    std::shared_ptr<States> mStates;
+    std::shared_ptr<sipp::States> mStates;
     int mRun = 0;
 };
 
 void TalvioSippTest::initTestCase() {
-    if (!QFileInfo(SippBinary).isExecutable()) QFAIL("sipp is not installed (scripts/setup installs sip-tester)");
+    if (!QFileInfo(sipp::Binary).isExecutable()) QFAIL("sipp is not installed (scripts/setup installs sip-tester)");
     if (!QFileInfo(kamailio::KamailioBinary).isExecutable()) QFAIL("kamailio is not installed");
     QVERIFY(mDir.isValid());
     QVERIFY(!talvio_test::writeLoopbackFactory(mDir.path()).isEmpty());
@@ -312,7 +208,12 @@ void TalvioSippTest::initTestCase() {
     mProxyPort = reservation.port();
     reservation.release();
     QString error;
-    QVERIFY2(mProxy.start(mDir.path(), proxyConfig(mProxyPort), mProxyPort, error), qPrintable(error));
+    // New INVITEs of alice (the core) are challenged.
+    sipp::ProxyOptions proxy;
+    proxy.port = mProxyPort;
+    proxy.challengedUser = QStringLiteral("alice");
+    proxy.password = QString::fromLatin1(Password);
+    QVERIFY2(mProxy.start(mDir.path(), sipp::proxyConfig(proxy), mProxyPort, error), qPrintable(error));
 }
 
 void TalvioSippTest::init() {
@@ -323,7 +224,7 @@ void TalvioSippTest::init() {
     rc.close();
     mCore = Factory::get()->createCore(rc.fileName().toStdString(), mDir.filePath("factory").toStdString(), nullptr);
     mCore->setUserAgent("BrevanePBX", "sipp-tests");
-    mStates = std::make_shared<States>();
+    mStates = std::make_shared<sipp::States>();
     mCore->addListener(mStates);
     QCOMPARE(mCore->start(), 0);
     for (const auto &pt : mCore->getAudioPayloadTypes())
@@ -353,7 +254,7 @@ QString TalvioSippTest::writeScenario(const QString &name, const QString &text) 
 }
 
 void TalvioSippTest::earlyMediaThroughChallengingProxy() {
-    talvio_test::PortReservation sippPort, mediaPort;
+    talvio_test::PortReservation sippPort, mediaPort(3); // SIPp binds its media port and the one two above it
     const QString scenario = writeScenario("early.xml", earlyMediaScenario());
     std::shared_ptr<Call> call;
     bool earlyPackets = false;
@@ -384,7 +285,7 @@ void TalvioSippTest::earlyMediaThroughChallengingProxy() {
 }
 
 void TalvioSippTest::peerChangesCodec() {
-    talvio_test::PortReservation sippPort, mediaPort;
+    talvio_test::PortReservation sippPort, mediaPort(3); // SIPp binds its media port and the one two above it
     const QString scenario = writeScenario("reinvite.xml", reinviteScenario());
     std::shared_ptr<Call> call;
     QString firstCodec, lastCodec;
@@ -426,7 +327,7 @@ void TalvioSippTest::strangersRefused() {
     QFETCH(QString, method);
     QFETCH(QString, status);
     QFETCH(QString, extra);
-    talvio_test::PortReservation sippPort, mediaPort;
+    talvio_test::PortReservation sippPort, mediaPort(3); // SIPp binds its media port and the one two above it
     const QString scenario = writeScenario("stranger.xml", strangerScenario(method, status, extra));
     QString output;
     sippPort.release();
@@ -436,7 +337,7 @@ void TalvioSippTest::strangersRefused() {
 }
 
 void TalvioSippTest::chatRoomOfAnotherFocus() {
-    talvio_test::PortReservation sippPort, mediaPort;
+    talvio_test::PortReservation sippPort, mediaPort(3); // SIPp binds its media port and the one two above it
     const QString scenario = writeScenario("focus.xml", focusScenario());
     const QString subscriptions = writeScenario("focus-subscriptions.xml", outOfCallFocusScenario());
     QString output;
