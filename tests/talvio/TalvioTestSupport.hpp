@@ -135,16 +135,23 @@ inline QByteArray rawInvite(int port, int localPort, const QString &from, const 
 
 /// A port of 127.0.0.1 free for both UDP and TCP, held (both sockets stay bound) until release(), so that
 /// nobody else, another reservation included, takes it before the peer it is meant for binds it. With a count, the
-/// ports that follow it are held too (a peer that listens on several ports from the one it is given).
+/// ports that follow it are held too (a peer that listens on several ports from the one it is given). A peer that
+/// binds its ports a while after the release (a program the test starts) gets ports below the system's range for
+/// ports of its choosing (outsideSystemRange): a socket bound meanwhile to a port of the system's choice, by any
+/// process, never takes one of them.
 class PortReservation {
 public:
-    explicit PortReservation(int count = 1) : mCount(count) {
+    explicit PortReservation(int count = 1, bool outsideSystemRange = false) : mCount(count) {
+        const int systemLow = outsideSystemRange ? systemRangeStart() : 0;
         for (int attempt = 0; attempt < 50 && mPort == 0; ++attempt) {
             sockaddr_in a{};
             a.sin_family = AF_INET;
             a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (systemLow > 10000 + count)
+                a.sin_port = htons(
+                        static_cast<uint16_t>(10000 + QRandomGenerator::global()->bounded(systemLow - 10000 - count)));
             socklen_t len = sizeof a;
-            // The system's choice for the first port, then the ones that follow it.
+            // The first port (the system's choice, or the one drawn), then the ones that follow it.
             bool held = hold(a) && ::getsockname(mSockets.front(), reinterpret_cast<sockaddr *>(&a), &len) == 0 &&
                         ::bind(mSockets.back(), reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
             const int first = ntohs(a.sin_port);
@@ -188,6 +195,13 @@ public:
     }
 
 private:
+    // The first port of the system's range for ports of its choosing (0 when it cannot be read).
+    static int systemRangeStart() {
+        QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+        if (!range.open(QIODevice::ReadOnly)) return 0;
+        return QString::fromLatin1(range.readAll()).simplified().section(' ', 0, 0).toInt();
+    }
+
     // Binds a UDP socket to the address and makes the TCP socket for it (the last one).
     bool hold(const sockaddr_in &a) {
         mSockets.push_back(::socket(AF_INET, SOCK_DGRAM, 0));

@@ -1,7 +1,8 @@
 // Calls against SIPp scenarios through a kamailio proxy on 127.0.0.1: early media, a re-INVITE of the peer changing
 // the codec, an INVITE challenged by the proxy, a REFER from a stranger refused, a BYE for an unknown dialog, stray
 // REFERs while the core stops; and SIPp as the focus of a chat room, written by hand: its invitation taken and its
-// conference notification read.
+// conference notification read. SIPp's ports are held below the system's range for ports of its choosing until
+// SIPp starts (its media port with the two above it, where it echoes video).
 #include "common/KamailioRegistrar.hpp"
 #include "talvio/SippTestSupport.hpp"
 #include "talvio/call_params.hh"
@@ -254,7 +255,7 @@ QString TalvioSippTest::writeScenario(const QString &name, const QString &text) 
 }
 
 void TalvioSippTest::earlyMediaThroughChallengingProxy() {
-    talvio_test::PortReservation sippPort, mediaPort(3); // SIPp binds its media port and the one two above it
+    talvio_test::PortReservation sippPort(1, true), mediaPort(3, true);
     const QString scenario = writeScenario("early.xml", earlyMediaScenario());
     std::shared_ptr<Call> call;
     bool earlyPackets = false;
@@ -285,7 +286,7 @@ void TalvioSippTest::earlyMediaThroughChallengingProxy() {
 }
 
 void TalvioSippTest::peerChangesCodec() {
-    talvio_test::PortReservation sippPort, mediaPort(3); // SIPp binds its media port and the one two above it
+    talvio_test::PortReservation sippPort(1, true), mediaPort(3, true);
     const QString scenario = writeScenario("reinvite.xml", reinviteScenario());
     std::shared_ptr<Call> call;
     QString firstCodec, lastCodec;
@@ -327,7 +328,7 @@ void TalvioSippTest::strangersRefused() {
     QFETCH(QString, method);
     QFETCH(QString, status);
     QFETCH(QString, extra);
-    talvio_test::PortReservation sippPort, mediaPort(3); // SIPp binds its media port and the one two above it
+    talvio_test::PortReservation sippPort(1, true), mediaPort(3, true);
     const QString scenario = writeScenario("stranger.xml", strangerScenario(method, status, extra));
     QString output;
     sippPort.release();
@@ -337,7 +338,7 @@ void TalvioSippTest::strangersRefused() {
 }
 
 void TalvioSippTest::chatRoomOfAnotherFocus() {
-    talvio_test::PortReservation sippPort, mediaPort(3); // SIPp binds its media port and the one two above it
+    talvio_test::PortReservation sippPort(1, true), mediaPort(3, true);
     const QString scenario = writeScenario("focus.xml", focusScenario());
     const QString subscriptions = writeScenario("focus-subscriptions.xml", outOfCallFocusScenario());
     QString output;

@@ -255,7 +255,8 @@ struct Case {
     QString name;
     Transport transport = Transport::Udp;
     Path path = Path::Direct;
-    enum class Account { None, Proxy, SippRegistrar, SippMailbox } account = Account::None;
+    // Whether the core starts registered as alice at the proxy (rows whose account is at SIPp make it themselves).
+    bool proxyAccount = false;
     QString scenario;
     Step drive;
     Step check;
@@ -269,11 +270,20 @@ QString codecOf(const std::shared_ptr<Call> &call) {
     return pt ? QString::fromStdString(pt->getMimeType()) : QString();
 }
 
+// Whether the listener saw the states in this order (others between them).
 bool sawInOrder(const sipp::States &states, const std::vector<Call::State> &wanted) {
     size_t next = 0;
     for (auto s : states.states)
         if (next < wanted.size() && s == wanted[next]) ++next;
     return next == wanted.size();
+}
+
+// The states the listener saw, for a failure's message.
+QByteArray statesSeen(const sipp::States &states) {
+    QStringList seen;
+    for (auto s : states.states)
+        seen << QString::number(int(s));
+    return ("states seen: " + seen.join(' ')).toLatin1();
 }
 
 // ------------------------------------------------------------------------------------------------------------
@@ -286,7 +296,7 @@ Case overtakenRinging(const QString &name, Transport transport, Path path, bool 
     c.name = name;
     c.transport = transport;
     c.path = path;
-    c.account = path == Path::Proxy ? Case::Account::Proxy : Case::Account::None;
+    c.proxyAccount = path == Path::Proxy;
     // SIPp's answer goes once (a repeat would wait for its ACK), the 180 right behind it.
     c.scenario =
             sipp::receiveInvite() + send(Ok, answerHeaders(), sipp::sdp({0, 8}, 1), false) + ringing() +
@@ -303,10 +313,11 @@ Case overtakenRinging(const QString &name, Transport transport, Path path, bool 
     c.drive = [peerHangsUp](Run &run) {
         placeCall(run);
         const auto s = run.state();
-        // Until the answer, the core takes the stack's events only every 30 ms: the 180 that SIPp sends right behind
-        // its 200 reaches the stack before the core's ACK, as when a proxy's two workers deliver them in that order.
+        // Until the answer, the core takes the stack's events only every 100 ms: the 180 that SIPp sends right behind
+        // its 200 reaches the stack before the core's ACK, as when a proxy's two workers deliver them in that order
+        // (and SIPp, which fails on a message that comes between two of its sends, has sent both by then).
         if (s == Call::State::OutgoingInit || s == Call::State::OutgoingProgress || s == Call::State::OutgoingRinging)
-            QThread::msleep(30);
+            QThread::msleep(100);
         if (run.stage == 1 && s == Call::State::StreamsRunning) {
             run.call->pause();
             run.stage = 2;
@@ -323,9 +334,10 @@ Case overtakenRinging(const QString &name, Transport transport, Path path, bool 
     };
     c.check = [](Run &run) {
         QVERIFY(run.call);
-        QVERIFY(sawInOrder(*run.states, {Call::State::Connected, Call::State::StreamsRunning, Call::State::Pausing,
-                                         Call::State::Paused, Call::State::Resuming, Call::State::StreamsRunning,
-                                         Call::State::UpdatedByRemote, Call::State::StreamsRunning, Call::State::End}));
+        QVERIFY2(sawInOrder(*run.states, {Call::State::Connected, Call::State::StreamsRunning, Call::State::Pausing,
+                                          Call::State::Paused, Call::State::Resuming, Call::State::StreamsRunning,
+                                          Call::State::UpdatedByRemote, Call::State::StreamsRunning, Call::State::End}),
+                 statesSeen(*run.states).constData());
         QCOMPARE(run.stage, 4);
         QCOMPARE(codecOf(run.call), QStringLiteral("PCMU"));
         QVERIFY(iterateUntil({run.core}, [&] { return run.call->getState() == Call::State::Released; }));
@@ -373,8 +385,9 @@ Case earlyMediaChangedAnswer() {
     };
     c.check = [](Run &run) {
         // Early media is a state of its own only once the 183's description plays.
-        QVERIFY(sawInOrder(*run.states,
-                           {Call::State::OutgoingEarlyMedia, Call::State::Connected, Call::State::StreamsRunning}));
+        QVERIFY2(sawInOrder(*run.states,
+                            {Call::State::OutgoingEarlyMedia, Call::State::Connected, Call::State::StreamsRunning}),
+                 statesSeen(*run.states).constData());
         QCOMPARE(run.stage, 2);
     };
     return c;
@@ -499,14 +512,15 @@ Case twoChallenges() {
     return c;
 }
 
-// The core cancels while SIPp's 200 is on its way: SIPp answers the INVITE after the CANCEL came (it had sent its
-// 200 before it saw the CANCEL), then the CANCEL. The 200 is acknowledged and the call ended with a BYE.
+// The core cancels while SIPp's 200 is on its way: SIPp, which had answered the INVITE before the CANCEL came, answers
+// the CANCEL and then lets its 200 of the INVITE go (SIPp checks for messages between two sends: a message of the core
+// between them would fail it). The 200 is acknowledged and the call ended with a BYE.
 Case cancelCrossesAnswer() {
     Case c;
     c.name = "CANCEL crossing the 200";
     c.scenario = sipp::receiveInvite(keepRequest("invite")) + ringing() +
-                 receive(QStringLiteral("request=\"CANCEL\" timeout=\"5000\"")) +
-                 answerKept("invite", Ok, sipp::sdp({0}, 1), true) + reply(Ok) +
+                 receive(QStringLiteral("request=\"CANCEL\" timeout=\"5000\"")) + reply(Ok) +
+                 answerKept("invite", Ok, sipp::sdp({0}, 1), true) +
                  receive(QStringLiteral("request=\"ACK\" timeout=\"5000\"")) + awaitBye();
     c.drive = [](Run &run) {
         placeCall(run);
@@ -548,8 +562,9 @@ Case peerHoldsAndResumes() {
                  callerRequest("BYE", 4);
     c.drive = acceptIncoming;
     c.check = [](Run &run) {
-        QVERIFY(sawInOrder(*run.states, {Call::State::StreamsRunning, Call::State::PausedByRemote,
-                                         Call::State::StreamsRunning, Call::State::End}));
+        QVERIFY2(sawInOrder(*run.states, {Call::State::StreamsRunning, Call::State::PausedByRemote,
+                                          Call::State::StreamsRunning, Call::State::End}),
+                 statesSeen(*run.states).constData());
     };
     return c;
 }
@@ -743,7 +758,6 @@ Case challengedRegister(Transport transport) {
     Case c;
     c.name = "challenged REGISTER";
     c.transport = transport;
-    c.account = Case::Account::SippRegistrar;
     c.scenario = receive(QStringLiteral("request=\"REGISTER\" timeout=\"10000\"")) +
                  reply(QStringLiteral("SIP/2.0 401 Unauthorized"), true,
                        QStringLiteral(
@@ -774,7 +788,6 @@ Case challengedRegister(Transport transport) {
 Case messageWaitingSubscribed() {
     Case c;
     c.name = "message waiting in a subscription";
-    c.account = Case::Account::SippMailbox;
     c.scenario = receive(QStringLiteral("request=\"SUBSCRIBE\" rrs=\"true\" timeout=\"10000\""),
                          headerCheck("Event:", "message-summary") +
                                  headerCheck("Accept:", "application/simple-message-summary") +
@@ -859,7 +872,8 @@ Case glare(bool corePlaced) {
     c.check = [corePlaced](Run &run) {
         QCOMPARE(run.stage, 3);
         // Pausing straight to Paused: the hold was never given up meanwhile.
-        QVERIFY(sawInOrder(*run.states, {Call::State::Pausing, Call::State::Paused}));
+        QVERIFY2(sawInOrder(*run.states, {Call::State::Pausing, Call::State::Paused}),
+                 statesSeen(*run.states).constData());
         const auto &states = run.states->states;
         const auto pausing = std::find(states.begin(), states.end(), Call::State::Pausing);
         QCOMPARE(*(pausing + 1), Call::State::Paused);
@@ -899,7 +913,8 @@ Case glareGivesUp() {
         }
     };
     c.check = [](Run &run) {
-        QVERIFY(sawInOrder(*run.states, {Call::State::Pausing, Call::State::StreamsRunning, Call::State::End}));
+        QVERIFY2(sawInOrder(*run.states, {Call::State::Pausing, Call::State::StreamsRunning, Call::State::End}),
+                 statesSeen(*run.states).constData());
         QCOMPARE(run.states->messageOf(Call::State::StreamsRunning), std::string("Hold failed: 491 Request Pending"));
         QVERIFY(!run.states->saw(Call::State::Paused));
     };
@@ -968,7 +983,8 @@ Case byeDuringHold(bool refused) {
         }
     };
     c.check = [](Run &run) {
-        QVERIFY(sawInOrder(*run.states, {Call::State::Pausing, Call::State::End, Call::State::Released}));
+        QVERIFY2(sawInOrder(*run.states, {Call::State::Pausing, Call::State::End, Call::State::Released}),
+                 statesSeen(*run.states).constData());
         QCOMPARE(run.states->messageOf(Call::State::End), std::string("Call ended by remote"));
     };
     return c;
@@ -1065,6 +1081,9 @@ private slots:
 private:
     void rows(Group group);
     void runCase(Group group);
+    // The row with SIPp once (false when the core could not start), and its checks.
+    bool runOnce(const Case &c, Group group, int index, Run &run);
+    void checkRun(const Case &c, Run &run);
     QString writeFile(const QString &name, const QString &text);
     std::shared_ptr<Core> startCore(const Case &c, Run &run);
 
@@ -1145,7 +1164,7 @@ std::shared_ptr<Core> TalvioSippInteropTest::startCore(const Case &c, Run &run) 
     for (const auto &pt : core->getAudioPayloadTypes())
         pt->enable(pt->getMimeType() == "PCMU" || pt->getMimeType() == "PCMA" ||
                    pt->getMimeType() == "telephone-event");
-    if (c.account == Case::Account::Proxy) {
+    if (c.proxyAccount) {
         const QString transport = c.transport == Transport::Tls   ? QStringLiteral(";transport=tls")
                                   : c.transport == Transport::Tcp ? QStringLiteral(";transport=tcp")
                                                                   : QString();
@@ -1175,15 +1194,34 @@ void TalvioSippInteropTest::rows(Group group) {
 void TalvioSippInteropTest::runCase(Group group) {
     QFETCH(int, index);
     const Case c = cases(group)[size_t(index)];
-    Run run;
+    // A port of SIPp's taken by another process between its reservation and SIPp's start (SIPp stops at once,
+    // before any message): the row starts again, core and all, on other ports.
+    for (int attempt = 1;; ++attempt) {
+        auto run = std::make_unique<Run>();
+        if (!runOnce(c, group, index, *run)) return;
+        if (run->result.code == 0 || !run->result.output.contains(QStringLiteral("Unable to bind")) || attempt == 3) {
+            checkRun(c, *run);
+            return;
+        }
+        qInfo() << "a port of SIPp's was taken; the row starts again:" << run->result.output.left(200);
+        mCore->stop();
+        mCore.reset();
+    }
+}
+
+bool TalvioSippInteropTest::runOnce(const Case &c, Group group, int index, Run &run) {
     run.transport = c.transport;
     run.path = c.path;
     run.proxyPort = mProxyPort;
     mCore = startCore(c, run);
-    QVERIFY2(mCore, "the core could not start (or register at the proxy)");
+    if (!mCore) {
+        QTest::qFail("the core could not start (or register at the proxy)", __FILE__, __LINE__);
+        return false;
+    }
     run.core = mCore;
-    // SIPp binds its media port and the one two above it (where it echoes video).
-    talvio_test::PortReservation sippPort, mediaPort(3);
+    // SIPp binds its ports once it has started: ports the system hands out meanwhile are never among them. It binds
+    // its media port and the one two above it (where it echoes video).
+    talvio_test::PortReservation sippPort(1, true), mediaPort(3, true);
     run.sippPort = sippPort.port();
     run.mediaPort = mediaPort.port();
     const QString file = QStringLiteral("case%1-%2").arg(int(group)).arg(index);
@@ -1206,11 +1244,16 @@ void TalvioSippInteropTest::runCase(Group group) {
     mediaPort.release();
     run.clock.start();
     run.result = sipp::run(scenario, options, {mCore}, [&] { c.drive(run); });
+    return true;
+}
+
+void TalvioSippInteropTest::checkRun(const Case &c, Run &run) {
     QVERIFY2(run.result.code == 0, qPrintable(run.result.output));
     // The stack answers a request before the core hears of it: what SIPp's last message does to the call is seen
     // once the core has taken it (every row ends its calls).
     QVERIFY(iterateUntil(
-            {mCore}, [&] { return mCore->getCallsNb() == 0; }, 10000));
+            {mCore}, [&] { return mCore->getCallsNb() == 0 && (!run.call || run.states->saw(Call::State::Released)); },
+            10000));
     c.check(run);
     if (QTest::currentTestFailed()) return;
     // The core ends cleanly: every call released once it stops.
