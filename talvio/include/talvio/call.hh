@@ -13,16 +13,15 @@
 // engine is off: its parser loops on some malformed descriptions), with answers that keep the offer's payload numbers
 // and mirror its direction; an offer that cannot be read or used (bad `m=` line, no `c=`, no audio, unknown codecs
 // only) refused with 488 and the reason in a Warning header before any call exists; a body that is neither SDP nor a
-// multipart body holding SDP (an INVITE, re-INVITE or UPDATE) refused with 415 and `Accept: application/sdp` (RFC
-// 3261 8.2.3), no call made for it; an unusable answer ends the call (Error, `NotAcceptable`); the peer's description
-// is logged without key material; states OutgoingInit → OutgoingProgress → OutgoingRinging/OutgoingEarlyMedia →
-// Connected → StreamsRunning, a failure response → Error at once with the status line as the state's message and the
-// status's reason (a 5xx without one of its own, 500 for instance, `IOError`), the stack sending nothing again by itself
-// (no resend after a 5xx's Retry-After: trying again is the user's choice); the 2xx of the INVITE and each of its
-// repeats acknowledged, also when a provisional answer of the same request comes after it (the stack's patch, see
-// talvio/README.md);
-// incoming INVITE → IncomingReceived and 180 Ringing; `accept`/`acceptWithParams` (200 with the SDP answer),
-// `decline(Reason)` (603; Busy 486, TemporarilyUnavailable 480, NotFound 404, Forbidden 403, DoNotDisturb 600,
+// multipart body holding SDP (an INVITE, re-INVITE or UPDATE) refused with 415 and `Accept: application/sdp` (RFC 3261
+// 8.2.3), no call made for it; an unusable answer ends the call (Error, `NotAcceptable`); the peer's description is
+// logged without key material; states OutgoingInit → OutgoingProgress → OutgoingRinging/OutgoingEarlyMedia → Connected
+// → StreamsRunning, a failure response → Error at once with the status line as the state's message and the status's
+// reason (a 5xx without one of its own, 500 for instance, `IOError`), the stack sending nothing again by itself (no
+// resend after a 5xx's Retry-After: trying again is the user's choice); the 2xx of the INVITE and each of its repeats
+// acknowledged, also when a provisional answer of the same request comes after it (the stack's patch, see
+// talvio/README.md); incoming INVITE → IncomingReceived and 180 Ringing; `accept`/`acceptWithParams` (200 with the SDP
+// answer), `decline(Reason)` (603; Busy 486, TemporarilyUnavailable 480, NotFound 404, Forbidden 403, DoNotDisturb 600,
 // NotAcceptable 488, Gone 410), `terminate` (CANCEL before the answer, BYE after; a call ended while its answer or the
 // ACK of ours is still on the way gets its BYE as soon as the dialog stands, and never comes back from End), remote
 // BYE/CANCEL → End; then Released; `terminateWithErrorInfo` with an `ErrorInfo` (`Factory::createErrorInfo`,
@@ -90,17 +89,18 @@
 // the streams it had (back to StreamsRunning); hold and resume offers give their own states as before; `update(params)`
 // sends our new offer (Updating → StreamsRunning, also when the peer refuses it); a re-INVITE of ours that meets the
 // peer's (491 Request Pending) goes again after the random wait of RFC 3261 14.1 (2.1 to 4 s when the core placed the
-// call, up to 2 s otherwise), the call staying in its state (Pausing, Resuming, Updating), at most three times; a peer's
-// offer answered meanwhile carries what ours was for, and ours is dropped; a refused re-INVITE of ours (hold, resume,
-// update; 491 once the tries are spent) leaves the call running as it was, the state's message saying what failed
-// ("Hold failed: 491 Request Pending", "Resume failed: ...", "Update failed: ..."); a BYE of the peer while our
+// call, up to 2 s otherwise), the call staying in its state (Pausing, Resuming, Updating), at most three times; a
+// peer's offer answered meanwhile carries what ours was for, and ours is dropped; a refused re-INVITE of ours (hold,
+// resume, update; 491 once the tries are spent) leaves the call running as it was, the state's message saying what
+// failed ("Hold failed: 491 Request Pending", "Resume failed: ...", "Update failed: ..."); a BYE of the peer while our
 // re-INVITE waits ends the call, the request freed whether its answer comes or not; redirections (3xx with a contact)
-// are followed by the stack, a few per call, then the call fails. Tested with three cores (`tst_talvio_transfers`: blind and attended transfers with the
-// sound between the transferred party and the target checked, a transfer the target declines, an abandoned
-// consultation, strangers' REFER and Replaces refused, redirections, updates taken and refused) and with SIPp scenarios
-// through a kamailio proxy (`tst_talvio_sipp`: early media through a proxy that challenges the INVITE, a re-INVITE of
-// the peer changing PCMU to PCMA, a REFER from a stranger refused, a BYE for an unknown dialog answered 481), and the
-// interop suite of SIPp peers behaving as PBXes and carriers do (`tst_talvio_sipp_interop`, tests/talvio/README.md).
+// are followed by the stack, a few per call, then the call fails. Tested with three cores (`tst_talvio_transfers`:
+// blind and attended transfers with the sound between the transferred party and the target checked, a transfer the
+// target declines, an abandoned consultation, strangers' REFER and Replaces refused, redirections, updates taken and
+// refused) and with SIPp scenarios through a kamailio proxy (`tst_talvio_sipp`: early media through a proxy that
+// challenges the INVITE, a re-INVITE of the peer changing PCMU to PCMA, a REFER from a stranger refused, a BYE for an
+// unknown dialog answered 481), and the interop suite of SIPp peers behaving as PBXes and carriers do
+// (`tst_talvio_sipp_interop`, tests/talvio/README.md).
 //
 // Media encryption (`call_encryption.cc`; the engine's `media/zrtp_*.cc`, `media/dtls_srtp.cc`,
 // `media/key_exchange.hh`): `CallParams::setMediaEncryption` asks for a kind (new parameters from
