@@ -1378,4 +1378,48 @@ TestCase {
         crm.clearMatch()
         tryCompare(item(window, "partyName"), "text", "Bob Peer")
     }
+
+    // The captions of the control bar's buttons are on one line: the round buttons', "More"'s and the end-call and
+    // answer pills'.
+    function test_barCaptionsLevel_data() {
+        return [{tag: "connected video call", incoming: false}, {tag: "incoming video call", incoming: true}]
+    }
+    function test_barCaptionsLevel(data) {
+        var window = createWindow()
+        if (data.incoming) {
+            var call = incomingCall()
+            realCores.setCall(call, { "remoteVideoEnabled": true })
+            window.call = call
+        } else {
+            connectedVideoCall(window)
+        }
+        var bar = item(window, "bottomButtonsLayout")
+        tryCompare(bar, "visible", true)
+        var captions = {}
+        function collect(node) {
+            for (var i = 0; i < node.children.length; ++i) {
+                var child = node.children[i]
+                if (!child.visible)
+                    continue
+                if (child.text !== undefined && child.font !== undefined && child.contentHeight !== undefined
+                        && child.horizontalAlignment !== undefined && String(child.text).length > 0)
+                    captions[child.text] = child.mapToItem(bar, 0, 0).y
+                collect(child)
+            }
+        }
+        tryVerify(function () {
+            captions = {}
+            collect(bar)
+            var names = Object.keys(captions)
+            var expected = data.incoming ? ["Answer", "End call"] : ["End call", "More", "Hold"]
+            for (var n = 0; n < expected.length; ++n)
+                if (captions[expected[n]] === undefined)
+                    return false
+            for (var k = 1; k < names.length; ++k)
+                if (Math.abs(captions[names[k]] - captions[names[0]]) > 1)
+                    return false
+            return true
+        }, 5000, "the captions are on one line")
+        releaseWindow(window)
+    }
 }

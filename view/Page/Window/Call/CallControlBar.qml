@@ -100,6 +100,7 @@ RowLayout {
             wrapMode: Text.NoWrap
             color: bottomButtonsLayout.callsWindow.callForeground
             font.pixelSize: Utils.getSizeWithScreenRatio(12)
+            font.weight: Typography.p2.weight
         }
     }
 
@@ -152,8 +153,10 @@ RowLayout {
         }
     }
 
+    // The groups stand on one top line, so that the captions under their buttons line up (the pills are lower than
+    // the round buttons with their caption).
     RowLayout {
-        Layout.alignment: Qt.AlignVCenter
+        Layout.alignment: Qt.AlignTop
         spacing: Utils.getSizeWithScreenRatio(16)
         layoutDirection: Qt.LeftToRight
         PhoneButton {
@@ -188,7 +191,7 @@ RowLayout {
         objectName: "connectedCallButtons"
         property bool shown: false
         visible: shown
-        Layout.alignment: Qt.AlignVCenter
+        Layout.alignment: Qt.AlignTop
         spacing: Utils.getSizeWithScreenRatio(10)
         layoutDirection: Qt.LeftToRight
         CallActionButton {
@@ -337,7 +340,7 @@ RowLayout {
     RowLayout {
         id: controlCallButtons
         objectName: "controlCallButtons"
-        Layout.alignment: Qt.AlignVCenter
+        Layout.alignment: Qt.AlignTop
         spacing: Utils.getSizeWithScreenRatio(16)
         layoutDirection: Qt.LeftToRight
         CallActionButton {

@@ -40,6 +40,7 @@ PopupButton {
         text: qsTranslate("CallsWindow", "More")
         color: callsWindow.callForeground
         font.pixelSize: Utils.getSizeWithScreenRatio(12)
+        font.weight: Typography.p2.weight
     }
     // Opened just above the button; its own placement then keeps it inside the window.
     Connections {
