@@ -17,6 +17,7 @@ TestCase {
     }
     function cleanup() {
         realCores.endCalls()
+        realCores.actAsApplication(null)
     }
 
     Component { id: popupComponent; DesktopPopup { Rectangle { width: 120; height: 40 } } }
@@ -51,6 +52,9 @@ TestCase {
     }
 
     Component { id: callWindowComponent; NotificationReceivedCall {} }
+    Component { id: signalSpyComponent; SignalSpy {} }
+    Component { id: newContactComponent; FriendGui {} }
+    Component { id: hostWindowComponent; Window { width: 100; height: 100 } }
     Component { id: messageWindowComponent; NotificationReceivedMessage {} }
     // An item of the card's content, which the window's popup shows in its overlay.
     function part(window, name) {
@@ -131,20 +135,50 @@ TestCase {
         verify(window.visible)
     }
 
+    // The sender's picture is its contact's when its address is a contact's (the look-up by senderAddress), else the
+    // initials of the name given.
     function test_incoming_message_data() {
         return [
-            { tag: "one-to-one", group: false, sender: false },
-            { tag: "group", group: true, sender: true }
+            { tag: "one-to-one", group: false, sender: false, senderAddress: "", contact: "" },
+            { tag: "group", group: true, sender: true, senderAddress: "", contact: "" },
+            { tag: "known sender", group: true, sender: true, senderAddress: "sip:erin@127.0.0.1",
+              contact: "Erin Known" },
+            { tag: "unknown sender", group: true, sender: true, senderAddress: "sip:nobody@127.0.0.1", contact: "" }
         ]
     }
     function test_incoming_message(data) {
         var chat = realCores.chat("sip:erin@127.0.0.1")
         verify(chat !== null)
+        // The program's look-ups run while it is the application (its SIP core started).
+        realCores.actAsApplication(createTemporaryObject(hostWindowComponent, null))
+        var saved = null
+        if (data.contact.length > 0) {
+            // A contact of the address book, made as the contact editor makes one.
+            saved = createTemporaryObject(newContactComponent, testCase)
+            saved.core.givenName = data.contact.split(" ")[0]
+            saved.core.familyName = data.contact.split(" ")[1]
+            saved.core.appendAddress(data.senderAddress)
+            tryVerify(function () { return saved.core.addresses.length === 1 })
+            var stored = createTemporaryObject(signalSpyComponent, testCase,
+                                               { target: saved.core, signalName: "saved" })
+            saved.core.save()
+            tryCompare(stored, "count", 1)
+        }
         var window = createTemporaryObject(messageWindowComponent, null, { notificationData: {
             chat: chat, chatRoomName: "team room", avatarUri: "Team Room", remoteAddress: "Erin",
-            isGroupChat: data.group, message: "line\nline\nline\nline" } })
+            senderAddress: data.senderAddress, isGroupChat: data.group, message: "line\nline\nline\nline" } })
         window.show()
         tryVerify(function () { return part(window, "messageText") !== null })
+        var avatar = part(window, "senderAvatar")
+        if (data.contact.length > 0) {
+            tryVerify(function () { return avatar.contact !== null })
+            compare(avatar.contact.core.fullName, data.contact)
+        } else {
+            // The look-up, when there is one, has answered and found nobody.
+            realCores.settle()
+            compare(avatar.contact, null)
+            compare(avatar.displayNameVal, "Team Room")
+        }
         compare(window.width, Utils.getSizeWithScreenRatio(400) | 0)
         compare(part(window, "chatRoomNameText").text, "team room")
         compare(part(window, "chatRoomNameText").font.capitalization, Font.Capitalize)
@@ -156,6 +190,12 @@ TestCase {
         // Opening the conversation anywhere closes the window.
         chat.core.messageOpen()
         verify(!window.visible)
+        if (saved) {
+            var removed = createTemporaryObject(signalSpyComponent, testCase,
+                                                { target: saved.core, signalName: "removed" })
+            saved.core.remove()
+            tryCompare(removed, "count", 1)
+        }
     }
 
     function test_incoming_message_close_and_open() {

@@ -102,6 +102,7 @@ Notification {
             RowLayout {
                 spacing: Utils.getSizeWithScreenRatio(14)
                 Avatar {
+                    objectName: "senderAvatar"
                     property var contactObj: mainItem.senderAddress.length > 0 ? UtilsCpp.findFriendByAddress(mainItem.senderAddress)
                                                                                 : null
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(60)
