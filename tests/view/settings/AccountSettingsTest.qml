@@ -3,6 +3,8 @@ import QtQuick.Controls.Basic as Control
 import QtTest
 import BrevaneTest
 import Talvio
+import UtilsCpp
+import SettingsCpp
 
 // The two pages of the account menu over accounts registered at kamailio: the parameters checked as they are typed,
 // saved into the SIP account and sent in its next REGISTER; the unsaved-changes question on leaving the menu; the
@@ -261,5 +263,75 @@ TestCase {
         mouseClick(findChild(item, "removeAccountButton"))
         mainWindow.answerLast(true)
         tryCompare(removed, "count", 1)
+    }
+
+    // The account's devices, as the account manager lists them (a stand-in of the test: none runs here): a card each
+    // with a phone's icon for a mobile, its name and last connection; a removal asked first, carried out once
+    // confirmed, and its failure told.
+    function test_devicesSection() {
+        var account = registered("frank")
+        var identity = "sip:frank@127.0.0.1"
+        verify(settingsTest.serveDevices(identity, [
+            {"uuid": "uuid-a", "name": "Desk A", "userAgent": "Brevane/1.0 (Linux)", "updateTime": 1760000000},
+            {"uuid": "uuid-b", "name": "Phone B", "userAgent": "Brevane/1.0 (Android 14)", "updateTime": 1760086400},
+            {"uuid": "uuid-c", "name": "Tablet C", "userAgent": "Brevane/1.0 (iOS 17)", "updateTime": 1750000000}]))
+        var wasShown = SettingsCpp.showAccountDevices
+        SettingsCpp.showAccountDevices = true
+        var stack = createTemporaryObject(stackComponent, testCase)
+        var item = page(stack, "AccountSettingsGeneralLayout", account, "General")
+        // The cards now made (a Repeater's, in the items below the page).
+        var cards = function () {
+            var found = []
+            var queue = [item]
+            while (queue.length > 0) {
+                var next = queue.shift()
+                if (next.objectName === "deviceCard")
+                    found.push(next)
+                for (var i = 0; i < next.children.length; ++i)
+                    queue.push(next.children[i])
+            }
+            return found
+        }
+        var card = function (name) {
+            var all = cards()
+            for (var i = 0; i < all.length; ++i)
+                if (findChild(all[i], "deviceName").text === name)
+                    return all[i]
+            return null
+        }
+        tryVerify(function () { return card("Desk A") && card("Phone B") && card("Tablet C") })
+        tryVerify(function () { return card("Desk A").visible })
+        verify(!findChild(item, "devicesBusyIndicator").visible)
+        verify(!findChild(item, "noDeviceText").visible)
+        compare(findChild(card("Phone B"), "deviceIcon").imageSource, AppIcons.mobile)
+        compare(findChild(card("Tablet C"), "deviceIcon").imageSource, AppIcons.mobile)
+        compare(findChild(card("Desk A"), "deviceIcon").imageSource, AppIcons.desktop)
+        var phoneTime = new Date(1760086400 * 1000)
+        compare(findChild(card("Phone B"), "deviceLastDate").text, UtilsCpp.formatDate(phoneTime, false))
+        compare(findChild(card("Phone B"), "deviceLastTime").text, UtilsCpp.formatTime(phoneTime))
+        verify(findChild(card("Phone B"), "deviceLastTime").visible)
+        snap(item, "account-devices")
+
+        // Removal: asked first; a refusal keeps the device, a confirmation removes it at the account manager.
+        mouseClick(findChild(card("Phone B"), "deviceRemoveButton"))
+        compare(mainWindow.confirmations.length, 1)
+        compare(mainWindow.confirmations[0].text, "Delete Phone B?")
+        mainWindow.answerLast(false)
+        mouseClick(findChild(card("Phone B"), "deviceRemoveButton"))
+        mainWindow.answerLast(true)
+        tryVerify(function () { return card("Phone B") === null })
+        compare(settingsTest.servedDevices(identity), ["Desk A", "Tablet C"])
+
+        // A removal the account manager refuses is told, and the device stays.
+        verify(settingsTest.serveDevices(identity, [
+            {"uuid": "uuid-a", "name": "Desk A", "userAgent": "Brevane/1.0 (Linux)", "updateTime": 1760000000},
+            {"uuid": "uuid-c", "name": "Tablet C", "userAgent": "Brevane/1.0 (iOS 17)", "updateTime": 1750000000}],
+            {"status": 404, "body": "{\"message\":\"Device not found\"}"}))
+        mouseClick(findChild(card("Desk A"), "deviceRemoveButton"))
+        mainWindow.answerLast(true)
+        tryVerify(function () { return mainWindow.informationCount("Error", "Device not found") === 1 })
+        verify(!mainWindow.informations[mainWindow.informations.length - 1].isSuccess)
+        verify(card("Desk A") !== null)
+        SettingsCpp.showAccountDevices = wasShown
     }
 }

@@ -3,6 +3,7 @@
 // save pictures of the pages there.
 #include "../RealCores.hpp"
 #include "../ViewTestSupport.hpp"
+#include "accounts/FakeAccountManager.hpp"
 #include "bridge/AppAccess.hpp"
 #include "common/FakePbx.hpp"
 #include "common/KamailioRegistrar.hpp"
@@ -421,6 +422,33 @@ public:
         return list;
     }
 
+    // The account manager of the test (started once), holding these devices ("uuid", "name", "userAgent",
+    // "updateTime" in seconds) for the account of that SIP identity (sip:user@domain), its address given to the SIP
+    // core as the account manager's; a failure ("status", "body") armed for its removals, or none.
+    Q_INVOKABLE bool serveDevices(const QString &identity, const QVariantList &devices,
+                                  const QVariantMap &deleteFailure = {}) {
+        if (!mDevices.isListening() && !mDevices.listen()) return false;
+        QList<FakeAccountManager::Device> list;
+        for (const QVariant &entry : devices) {
+            const QVariantMap map = entry.toMap();
+            list.append({map.value("uuid").toString(), map.value("name").toString(), map.value("userAgent").toString(),
+                         map.value("updateTime").toLongLong()});
+        }
+        mDevices.devices[identity.toUtf8()] = list;
+        mDevices.deleteFailure = {deleteFailure.value("status").toInt(), deleteFailure.value("body").toByteArray()};
+        mCores.run([this]() {
+            mCores.core()->getConfig()->setString("account_creator", "url", mDevices.url().toStdString());
+        });
+        return true;
+    }
+    // The devices the account manager still holds for that identity, by name.
+    Q_INVOKABLE QStringList servedDevices(const QString &identity) const {
+        QStringList names;
+        for (const auto &device : mDevices.devices.value(identity.toUtf8()))
+            names << device.name;
+        return names;
+    }
+
     // A short WAV file in a folder of the test.
     Q_INVOKABLE QUrl soundFile(const QString &name) {
         QFile file(mDir.filePath(name));
@@ -446,6 +474,7 @@ private:
     QTimer mFeatureCodeTimer;
     pbxtest::FakePbx mLogServer;
     QList<QUrl> mMails;
+    FakeAccountManager mDevices;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml_settings, Setup)

@@ -331,6 +331,7 @@ AbstractSettingsLayout {
                     }
                     delegate: Rectangle {
                         id: deviceCard
+                        objectName: "deviceCard"
                         required property var modelData
                         readonly property var device: modelData && modelData.core ? modelData.core : modelData
                         readonly property string lastDate: device ? UtilsCpp.formatDate(device.lastUpdateTimestamp, false) : ""
@@ -346,6 +347,7 @@ AbstractSettingsLayout {
                                 Layout.fillWidth: true
                                 spacing: Utils.getSizeWithScreenRatio(5)
                                 EffectImage {
+                                    objectName: "deviceIcon"
                                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
                                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
                                     imageSource: deviceCard.device && /ios|android/.test(String(deviceCard.device.userAgent).toLowerCase())
@@ -353,6 +355,7 @@ AbstractSettingsLayout {
                                     colorizationColor: DefaultStyle.main2_600
                                 }
                                 Text {
+                                    objectName: "deviceName"
                                     text: deviceCard.device ? deviceCard.device.deviceName : ""
                                     font: Typography.p2
                                     color: DefaultStyle.main2_600
@@ -361,6 +364,7 @@ AbstractSettingsLayout {
                                     Layout.fillWidth: true
                                 }
                                 MediumButton {
+                                    objectName: "deviceRemoveButton"
                                     text: qsTr("manage_account_device_remove")
                                     icon.source: AppIcons.trashCan
                                     icon.width: Utils.getSizeWithScreenRatio(16)
@@ -392,6 +396,7 @@ AbstractSettingsLayout {
                                     colorizationColor: DefaultStyle.main2_600
                                 }
                                 Text {
+                                    objectName: "deviceLastDate"
                                     text: deviceCard.lastDate.length > 0 ? deviceCard.lastDate : qsTr("device_last_updated_time_no_info")
                                     font: Typography.p1
                                     color: DefaultStyle.main2_600
@@ -404,6 +409,7 @@ AbstractSettingsLayout {
                                     colorizationColor: DefaultStyle.main2_600
                                 }
                                 Text {
+                                    objectName: "deviceLastTime"
                                     visible: deviceCard.lastDate.length > 0
                                     text: deviceCard.device ? UtilsCpp.formatTime(deviceCard.device.lastUpdateTimestamp) : ""
                                     font: Typography.p1
