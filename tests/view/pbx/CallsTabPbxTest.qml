@@ -4,7 +4,8 @@ import BrevaneTest
 import Talvio
 
 // The calls tab while the PBX call history is available: the PBX's calls of the user's extension in place of the
-// local history, and the history's search filtering them through the model.
+// local history, the history's search filtering them through the model, the refresh in place of the local history's
+// options, a row that calls its number, the wait of a first load and the failure of one.
 TestCase {
     id: testCase
     name: "CallsTabPbx"
@@ -41,5 +42,79 @@ TestCase {
         compare(rows.itemAtIndex(0).number, "+442071234567")
         search.text = ""
         tryCompare(rows, "count", 3)
+    }
+
+    // The refresh stands in place of the local history's options while the PBX history is there, and asks the PBX
+    // again; a row calls its number.
+    function test_refreshOptionsAndCall() {
+        tryCompare(AppCpp.pbxCallHistory, "available", true)
+        var page = createTemporaryObject(pageComponent, testCase)
+        var refresh = findChild(page, "refreshButton")
+        var options = findChild(page, "removeHistory")
+        verify(refresh.visible)
+        verify(!options.visible)
+        var rows = findChild(page, "pbxHistoryList")
+        tryCompare(rows, "count", 3)
+        // The page asked once when it opened; the button waits for that answer.
+        tryCompare(AppCpp.pbxCallHistory, "loading", false)
+        tryCompare(refresh, "enabled", true)
+        var asked = pbxServer.requestCount("/openapi.php/simplecdrs")
+        mouseClick(refresh)
+        tryVerify(function () { return pbxServer.requestCount("/openapi.php/simplecdrs") === asked + 1 })
+        tryCompare(AppCpp.pbxCallHistory, "loading", false)
+        tryCompare(rows, "count", 3)
+
+        tryVerify(function () { return rows.itemAtIndex(2) !== null })
+        compare(rows.itemAtIndex(2).number, "07700900123")
+        var before = pbxServer.calledNumbers().length
+        mouseClick(findChild(rows.itemAtIndex(2), "pbxRowArea"))
+        tryVerify(function () { return pbxServer.calledNumbers().length === before + 1 })
+        compare(pbxServer.calledNumbers()[before], "07700900123")
+
+        // Without the PBX history: the local history and its options.
+        var history = AppCpp.pbxCallHistory
+        AppCpp.pbxCallHistory = null
+        verify(!refresh.visible)
+        verify(options.visible)
+        verify(!rows.visible)
+        verify(findChild(page, "historyListView").visible)
+        AppCpp.pbxCallHistory = history
+        verify(refresh.visible)
+        verify(!options.visible)
+    }
+
+    // A first load waits with a busy indicator and no empty-list text; a failed one says why, over "No call in
+    // history".
+    function test_firstLoadAndFailure() {
+        var history = AppCpp.pbxCallHistory
+        var page = createTemporaryObject(pageComponent, testCase)
+        var rows = findChild(page, "pbxHistoryList")
+        var busy = findChild(page, "pbxBusyIndicator")
+        var empty = findChild(page, "emptyListText")
+        var error = findChild(page, "pbxErrorText")
+
+        pbxServer.answerNextCallHistory(200, 3000)
+        var first = pbxServer.newCallHistory()
+        AppCpp.pbxCallHistory = first
+        tryVerify(function () { return first.available && first.loading })
+        compare(rows.count, 0)
+        verify(busy.visible)
+        verify(!empty.visible)
+        verify(!error.visible)
+        tryCompare(rows, "count", 3)
+        verify(!busy.visible)
+        verify(!empty.visible)
+
+        pbxServer.answerNextCallHistory(500, 0)
+        var failing = pbxServer.newCallHistory()
+        AppCpp.pbxCallHistory = failing
+        tryVerify(function () { return failing.available && failing.errorMessage.length > 0 && !failing.loading })
+        compare(rows.count, 0)
+        verify(!busy.visible)
+        verify(error.visible)
+        compare(error.text, "PBX call history is temporarily unavailable.")
+        verify(empty.visible)
+        compare(empty.text, "No call in history")
+        AppCpp.pbxCallHistory = history
     }
 }

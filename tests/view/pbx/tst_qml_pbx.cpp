@@ -2,6 +2,7 @@
 // which talk to the PBX of the test over HTTPS (tests/common/FakePbx.hpp) with the program's SIP core on its own
 // thread. With BREVANE_PBX_SNAPSHOT_DIR set, the tests save pictures of the pages there.
 #include "../ViewTestSupport.hpp"
+#include "common/KamailioRegistrar.hpp"
 #include "pbx/PbxCallHistoryModel.hpp"
 #include "pbx/PbxRecordingModel.hpp"
 #include "pbx/PbxReportingModel.hpp"
@@ -57,8 +58,9 @@ QByteArray recentDate(int minutesAgo) {
     return QDateTime::currentDateTime().addSecs(-60 * minutesAgo).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
 }
 
-// The PBX's data of the pages: a voicemail box, recordings, the tenant's call report and queue log.
-void script(pbxtest::FakePbx &pbx) {
+// The PBX's data of the pages: a voicemail box, recordings, the tenant's call report and queue log; the call report
+// returned.
+QByteArray script(pbxtest::FakePbx &pbx) {
     const QByteArray now = QByteArray::number(QDateTime::currentSecsSinceEpoch());
     pbx.setJson("voicemail:messages",
                 "[{\"msgid\":\"5\",\"callerid\":\"\\\"Alice Martin\\\" <+442071234567>\",\"origtime\":\"" + now +
@@ -89,29 +91,31 @@ void script(pbxtest::FakePbx &pbx) {
     pbx.setJson("/portal/ai-insights.php", R"({"result":{"transcript":"Carla asks for a quote for twelve handsets.",
                                             "summary":"Summary: quote for twelve handsets. Actions: send the quote."}})");
 
-    pbx.setJson("/openapi.php/simplecdrs",
-                "[{\"sc_uniqueid\":\"c1\",\"sc_start\":\"" + recentDate(10) +
-                        "\",\"sc_direction\":\"IN\",\"sc_calleridnum\":\"+442071234567\",\"sc_calleridname\":\"Alice "
-                        "Martin\",\"sc_dialednum\":\"201\",\"sc_whoanswered\":\"201\",\"sc_disposition\":\"ANSWERED\","
-                        "\"sc_duration\":130,\"sc_billsec\":120},"
-                        "{\"sc_uniqueid\":\"c2\",\"sc_start\":\"" +
-                        recentDate(40) +
-                        "\",\"sc_direction\":\"IN\",\"sc_calleridnum\":\"07700900999\",\"sc_calleridname\":\"=cmd()\","
-                        "\"sc_dialednum\":\"201\",\"sc_whoanswered\":\"\",\"sc_disposition\":\"NO ANSWER\","
-                        "\"sc_duration\":25,\"sc_billsec\":0},"
-                        "{\"sc_uniqueid\":\"c3\",\"sc_start\":\"" +
-                        recentDate(70) +
-                        "\",\"sc_direction\":\"OUT\",\"sc_calleridnum\":\"201\",\"sc_dialednum\":\"07700900123\","
-                        "\"sc_disposition\":\"ANSWERED\",\"sc_duration\":70,\"sc_billsec\":65},"
-                        "{\"sc_uniqueid\":\"c4\",\"sc_start\":\"" +
-                        recentDate(100) +
-                        "\",\"sc_direction\":\"LOCAL\",\"sc_calleridnum\":\"202\",\"sc_dialednum\":\"203\","
-                        "\"sc_whoanswered\":\"203\",\"sc_disposition\":\"ANSWERED\",\"sc_duration\":300,"
-                        "\"sc_billsec\":290}]");
+    const QByteArray calls =
+            "[{\"sc_uniqueid\":\"c1\",\"sc_start\":\"" + recentDate(10) +
+            "\",\"sc_direction\":\"IN\",\"sc_calleridnum\":\"+442071234567\",\"sc_calleridname\":\"Alice "
+            "Martin\",\"sc_dialednum\":\"201\",\"sc_whoanswered\":\"201\",\"sc_disposition\":\"ANSWERED\","
+            "\"sc_duration\":130,\"sc_billsec\":120},"
+            "{\"sc_uniqueid\":\"c2\",\"sc_start\":\"" +
+            recentDate(40) +
+            "\",\"sc_direction\":\"IN\",\"sc_calleridnum\":\"07700900999\",\"sc_calleridname\":\"=cmd()\","
+            "\"sc_dialednum\":\"201\",\"sc_whoanswered\":\"\",\"sc_disposition\":\"NO ANSWER\","
+            "\"sc_duration\":25,\"sc_billsec\":0},"
+            "{\"sc_uniqueid\":\"c3\",\"sc_start\":\"" +
+            recentDate(70) +
+            "\",\"sc_direction\":\"OUT\",\"sc_calleridnum\":\"201\",\"sc_dialednum\":\"07700900123\","
+            "\"sc_disposition\":\"ANSWERED\",\"sc_duration\":70,\"sc_billsec\":65},"
+            "{\"sc_uniqueid\":\"c4\",\"sc_start\":\"" +
+            recentDate(100) +
+            "\",\"sc_direction\":\"LOCAL\",\"sc_calleridnum\":\"202\",\"sc_dialednum\":\"203\","
+            "\"sc_whoanswered\":\"203\",\"sc_disposition\":\"ANSWERED\",\"sc_duration\":300,"
+            "\"sc_billsec\":290}]";
+    pbx.setJson("/openapi.php/simplecdrs", calls);
     pbx.setAnswer("queuelogs", Answer{200, "text/csv",
                                       "time,queue,caller,event,agent,wait,talk,x,callid\n" + recentDate(20) +
                                               ",sales,07700900555,CONNECT,201,12,200,,q1\n" + recentDate(50) +
                                               ",sales,07700900666,ABANDON,,45,0,,q2\n"});
+    return calls;
 }
 
 // Stands in for the meeting list, which the program does not build yet: rows of meeting objects with their month.
@@ -156,7 +160,14 @@ public Q_SLOTS:
         ViewTestSupport::registerAccountTypes();
         qmlRegisterType<MeetingRows>("PbxTest", 1, 0, "MeetingRows");
         if (!mEnv.start()) qFatal("The PBX of the test or the SIP core did not start");
-        script(mEnv.pbx);
+        mCallHistoryJson = script(mEnv.pbx);
+        // The user's extension registered at kamailio, so that the calls tab's calls are placed.
+        QString error;
+        if (!mRegistrar.start(error)) qFatal("kamailio: %s", qPrintable(error));
+        std::shared_ptr<talvio::Account> account;
+        mEnv.sip.run([&]() { account = mRegistrar.addAccount(mEnv.sip.core(), QStringLiteral("201-acme")); });
+        if (!account || !QTest::qWaitFor([&]() { return account->getState() == talvio::RegistrationState::Ok; }, 10000))
+            qFatal("The extension did not register");
         mEnv.setConfig("brevane_ai", "transcription_enabled", QStringLiteral("1"));
         mEnv.setConfig("brevane_ai", "summary_enabled", QStringLiteral("1"));
         mEnv.setConfig("brevane_ai", "insights_url", mEnv.pbx.base() + QStringLiteral("/portal"));
@@ -187,9 +198,35 @@ public Q_SLOTS:
         delete mRecordings;
         delete mReporting;
         mEnv.stop();
+        mRegistrar.stop();
     }
 
 public:
+    // A new call history of the PBX, as the program makes one when its SIP core starts: its first load starts now.
+    Q_INVOKABLE QObject *newCallHistory() {
+        auto model = new PbxCallHistoryModel(this);
+        model->onCoreStartedChanged(true);
+        return model;
+    }
+    // The next answer of the PBX to a call history request: the status, after that many milliseconds (the call
+    // history of the script when the status is 200).
+    Q_INVOKABLE void answerNextCallHistory(int status, int delayMs) {
+        const QByteArray route = "/openapi.php/simplecdrs";
+        // The last answer of a sequence stays: the script's, for every later request.
+        mEnv.pbx.setAnswers(route, {pbxtest::Answer{status, "application/json",
+                                                    status == 200 ? mCallHistoryJson : QByteArray("{}"), delayMs},
+                                    pbxtest::Answer{200, "application/json", mCallHistoryJson}});
+    }
+    // The numbers the SIP core has placed calls to (its outgoing call logs), the oldest first.
+    Q_INVOKABLE QStringList calledNumbers() {
+        QStringList numbers;
+        mEnv.sip.run([&]() {
+            for (const auto &log : mEnv.sip.core()->getCallLogs())
+                if (log->getDir() == talvio::Call::Dir::Outgoing && log->getToAddress())
+                    numbers.prepend(QString::fromStdString(log->getToAddress()->getUsername()));
+        });
+        return numbers;
+    }
     // How many requests of the route the PBX of the test received.
     Q_INVOKABLE int requestCount(const QString &route) const { return int(mEnv.pbx.requests(route.toUtf8()).size()); }
     // The export file's text.
@@ -200,6 +237,8 @@ public:
 
 private:
     pbxtest::Environment mEnv;
+    kamailio::Registrar mRegistrar;
+    QByteArray mCallHistoryJson;
     QPointer<PbxCallHistoryModel> mCallHistory;
     QPointer<PbxVoicemailModel> mVoicemails;
     QPointer<PbxRecordingModel> mRecordings;

@@ -373,6 +373,7 @@ AbstractMainPage {
                                 delegate: PbxHistoryRow {}
                             }
                             BusyIndicator {
+                                objectName: "pbxBusyIndicator"
                                 Layout.alignment: Qt.AlignHCenter
                                 visible: mainItem.pbxAvailable && mainItem.pbxLoading && pbxHistoryList.count === 0
                             }
@@ -456,6 +457,7 @@ AbstractMainPage {
         }
         MouseArea {
             id: rowMouse
+            objectName: "pbxRowArea"
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
