@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import BrevaneTest
 import Talvio
+import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The calls tab over the call logs of the default account (sip:me@127.0.0.1): two calls with Bob, one with
@@ -64,6 +65,101 @@ TestCase {
     }
     function count(list, address) {
         return list.filter(function (a) { return a === address }).length
+    }
+
+    // Stands for the main window: records the popups and the contact pages asked of it.
+    Component {
+        id: mainWindowComponent
+        Window {
+            property var informations: []
+            property var contactPages: []
+            width: 200
+            height: 100
+            function showInformationPopup(title, description, isSuccess) {
+                informations = informations.concat([{"title": title, "description": description}])
+            }
+            function displayContactPage(address) {
+                contactPages = contactPages.concat([address])
+            }
+        }
+    }
+    Component {
+        id: newContactComponent
+        FriendGui {}
+    }
+    Component {
+        id: signalSpyComponent
+        SignalSpy {}
+    }
+    function selectRemote(page, address) {
+        var list = historyList(page)
+        for (var i = 0; i < list.count; ++i)
+            if (list.model.getAt(i).core.remoteAddress === address)
+                list.currentIndex = i
+        tryVerify(function () {
+            return page.selectedRowHistoryGui && page.selectedRowHistoryGui.core.remoteAddress === address
+        })
+        waitForDetails(page)
+        var options = detailsPanel(page).detailOptions
+        tryVerify(function () {
+            return detailsPanel(page).objectName === "contactDetail" && findChild(options.popup.contentItem,
+                                                                                "addContactButton") !== null
+        })
+        return options
+    }
+
+    // The details' menu: the address copied (and told), a correspondent no contact knows added to the contacts
+    // with its name and address, a contact's page shown for one that is.
+    function test_detailsMenu() {
+        var window = createTemporaryObject(mainWindowComponent, null)
+        sipCore.actAsApplication(window)
+        var carla = createTemporaryObject(newContactComponent, testCase)
+        carla.core.givenName = "Carla"
+        carla.core.familyName = "Contact"
+        carla.core.appendAddress("sip:carla@127.0.0.1")
+        tryVerify(function () { return carla.core.addresses.length === 1 })
+        var saved = createTemporaryObject(signalSpyComponent, testCase, { target: carla.core, signalName: "saved" })
+        carla.core.save()
+        tryCompare(saved, "count", 1)
+        var page = createTemporaryObject(pageComponent, testCase)
+        tryCompare(historyList(page), "count", 5)
+
+        var options = selectRemote(page, "sip:bob@127.0.0.1")
+        openPopup(options)
+        var copy = findChild(options.popup.contentItem, "copySIPAddressButton")
+        tryVerify(function () { return copy.visible && copy.width > 0 })
+        verify(UtilsCpp.copyToClipboard("something else"))
+        mouseClick(copy)
+        compare(UtilsCpp.getClipboardText(), "sip:bob@127.0.0.1")
+        tryCompare(window.informations, "length", 1)
+        compare(window.informations[0].title, "SIP address copied")
+        compare(window.informations[0].description, "The address has been copied to the clipboard")
+
+        var asked = createTemporaryObject(signalSpyComponent, testCase,
+                                          { target: page, signalName: "createContactRequested" })
+        openPopup(options)
+        var add = findChild(options.popup.contentItem, "addContactButton")
+        tryCompare(add, "text", "Add to contacts")
+        tryVerify(function () { return add.visible && add.width > 0 })
+        mouseClick(add)
+        tryCompare(asked, "count", 1)
+        compare(asked.signalArguments[0][1], "sip:bob@127.0.0.1")
+        verify(String(asked.signalArguments[0][0]).length > 0)
+
+        options = selectRemote(page, "sip:carla@127.0.0.1")
+        var show = findChild(options.popup.contentItem, "addContactButton")
+        tryCompare(show, "text", "Show contact")
+        openPopup(options)
+        tryVerify(function () { return show.visible && show.width > 0 })
+        mouseClick(show)
+        tryCompare(window.contactPages, "length", 1)
+        compare(window.contactPages[0], "sip:carla@127.0.0.1")
+        compare(asked.count, 1)
+
+        var removed = createTemporaryObject(signalSpyComponent, testCase, { target: carla.core, signalName: "removed" })
+        carla.core.remove()
+        tryCompare(removed, "count", 1)
+        sipCore.actAsApplication(null)
     }
 
     // Listing, the details of one correspondent, deleting that correspondent's history, then all of it.

@@ -4,7 +4,8 @@ import BrevaneTest
 import Talvio
 import SettingsCpp
 
-// The new-call form and the list of current calls it shows for a transfer, without calls.
+// The new-call form and the list of current calls it shows for a transfer: without calls, and with calls of the SIP
+// core (a meeting's row, the transfer offered only to another party).
 TestCase {
     id: testCase
     name: "NewCallForm"
@@ -18,6 +19,8 @@ TestCase {
     }
     function cleanup() {
         SettingsCpp.disableMeetingsFeature = false
+        realCores.endCalls()
+        AppCpp.calls = null
     }
 
     Component {
@@ -79,5 +82,60 @@ TestCase {
     function test_transferStates(data) {
         var list = createTemporaryObject(callListComponent, testCase, { "isTransferList": true })
         compare(list.canTakeTransfer(data.state), data.can)
+    }
+
+    function connectedCall(user) {
+        var call = realCores.call(user)
+        verify(call !== null, "the call to " + user + " did not ring")
+        realCores.peerAnswers()
+        tryVerify(function () {
+            return call.core.state === TalvioEnums.CallState.StreamsRunning
+                    || call.core.state === TalvioEnums.CallState.Paused
+        })
+        return call
+    }
+    // The row of the list whose call goes to that party's address; null while none is made.
+    function rowOf(list, call) {
+        for (var i = 0; i < list.count; ++i) {
+            var row = list.itemAtIndex(i)
+            if (row && row.call && row.call.remoteAddress === call.core.remoteAddress)
+                return row
+        }
+        return null
+    }
+    // A call in a meeting is listed by the meeting's subject as an ongoing meeting. In the transfer list, a call to
+    // the current call's party offers no transfer (the call would go to the party it comes from); a call to another
+    // party that is up does.
+    function test_rowsOfTheCalls() {
+        AppCpp.calls = realCores.callList()
+        var meeting = connectedCall("carol")
+        meeting.core.lSetPaused(true)
+        tryCompare(meeting.core, "state", TalvioEnums.CallState.Paused)
+        verify(realCores.joinLocalConference(meeting, "Design review"))
+        tryVerify(function () { return meeting.core.conference !== null && meeting.core.isConference })
+        var list = createTemporaryObject(callListComponent, testCase)
+        var row = null
+        tryVerify(function () { row = rowOf(list, meeting); return row !== null })
+        tryCompare(findChild(row, "callName"), "text", "Design review")
+        tryCompare(findChild(row, "callStateText"), "text", "Ongoing Meeting")
+        realCores.endCalls()
+
+        var first = connectedCall("alice")
+        var other = connectedCall("dave")
+        var again = connectedCall("alice")
+        // The last call made is the current one: the list leaves it out, and lists the first call to the same
+        // party.
+        tryVerify(function () { return AppCpp.calls.currentCall && AppCpp.calls.count === 3 })
+        var transfers = createTemporaryObject(callListComponent, testCase, { "isTransferList": true })
+        compare(transfers.currentRemoteAddress, again.core.remoteAddress)
+        compare(first.core.remoteAddress, again.core.remoteAddress)
+        var firstRow = null, otherRow = null
+        tryVerify(function () {
+            firstRow = rowOf(transfers, first)
+            otherRow = rowOf(transfers, other)
+            return firstRow !== null && otherRow !== null && transfers.count === 2
+        })
+        verify(!findChild(firstRow, "transferButton").visible)
+        verify(findChild(otherRow, "transferButton").visible)
     }
 }

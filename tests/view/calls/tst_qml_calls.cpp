@@ -1,12 +1,17 @@
 // The calls tab over a SIP core on its own thread whose default account has call logs in its database: the history
 // lists them, "delete history with this user" removes exactly that user's calls and "delete history" the rest.
 #include "../ViewTestSupport.hpp"
+#include "bridge/AppAccess.hpp"
+#include "bridge/AppContext.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "common/SipCoreThread.hpp"
 
 #include "talvio/talvio.hh"
 
 #include <QDateTime>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
@@ -69,6 +74,14 @@ bool writeLogs(const QString &path) {
 }
 } // namespace
 
+// The application as the look-ups and popups see it while the test acts as one: the SIP core started, the window
+// given as the main window.
+class CallsContext : public EmptyAppContext {
+public:
+    QPointer<QQuickWindow> mWindow;
+    QQuickWindow *getMainWindow() const override { return mWindow; }
+};
+
 class Setup : public QObject {
     Q_OBJECT
 public Q_SLOTS:
@@ -102,10 +115,24 @@ public Q_SLOTS:
                                                   QString::fromLocal8Bit(qgetenv("BREVANE_CALLS_SNAPSHOT_DIR")));
     }
     void cleanupTestCase() {
+        actAsApplication(nullptr);
         if (!mSip.stop()) qWarning("The SIP core thread did not end");
     }
 
 public:
+    // The test acts as the application with the window as its main window; null ends it.
+    Q_INVOKABLE void actAsApplication(QQuickWindow *window) {
+        mContext.mWindow = window;
+        AppContext::install(window ? &mContext : nullptr);
+        if (!window) {
+            AppAccess::reset();
+            return;
+        }
+        AppAccess access;
+        QPointer<QQuickWindow> guarded(window);
+        access.mainWindow = [guarded]() { return guarded.data(); };
+        AppAccess::install(access);
+    }
     // Makes the account of that identity the default one (its history is the calls tab's).
     Q_INVOKABLE void setDefaultAccount(const QString &identity) {
         mSip.run([&]() {
@@ -128,6 +155,7 @@ public:
     }
 
 private:
+    CallsContext mContext;
     QTemporaryDir mDir;
     coretest::SipCoreThread mSip;
 };
