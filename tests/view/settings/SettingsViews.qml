@@ -15,4 +15,5 @@ Item {
     CrmSettingsTest {}
     ContactsSettingsTest {}
     LdapSettingsTest {}
+    CodecProposalTest {}
 }

@@ -19,6 +19,8 @@ Control.StackView {
     readonly property string checkingPage: Qt.resolvedUrl("MainWindowRegisterCheckingPage.qml")
     readonly property string securityModePage: Qt.resolvedUrl("MainWindowSecurityModePage.qml")
 
+    // The video codecs that can be downloaded (their list), proposed by proposeH264CodecsDownload.
+    readonly property alias downloadableCodecs: downloadableVideoPayloadTypeProxy
     function proposeH264CodecsDownload() {
         codecDownloader.model = downloadableVideoPayloadTypeProxy
     }
