@@ -204,10 +204,11 @@ private Q_SLOTS:
                                    "textMessageFont",
                                    "themeMainColor",
                                    "themeAboutPictureUrl",
-                                   "echoCancellerCalibrationState"};
-        QCOMPARE(names.size(), 80);
+                                   "echoCancellerCalibrationState",
+                                   "isInCall"};
+        QCOMPARE(names.size(), 81);
         const QMetaObject *meta = mCore->metaObject();
-        QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 80);
+        QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 81);
         for (const QString &name : names) {
             const int index = meta->indexOfProperty(name.toLatin1().constData());
             QVERIFY2(index >= 0, qPrintable(name));
