@@ -98,6 +98,14 @@ class TestConferenceMeetings : public QObject {
         });
         return found;
     }
+    // The meeting an invitation file holds, read by the SIP core's iCalendar reader; null when it reads none.
+    static std::shared_ptr<talvio::ConferenceInfo> readIcs(const QByteArray &text) {
+        auto content = std::make_shared<talvio::Content>();
+        content->setType("text");
+        content->setSubtype("calendar");
+        content->setUtf8Text(text.toStdString());
+        return talvio::Factory::get()->createConferenceInfoFromIcalendarContent(content);
+    }
     // A new meeting of Alice with Bob, tomorrow at 10:00 local time, 30 minutes.
     QSharedPointer<ConferenceInfoCore> newMeeting(const QString &subject) {
         auto record = ConferenceInfoCore::create(nullptr);
@@ -835,11 +843,7 @@ private Q_SLOTS:
                                "TZOFFSETTO:-0500\r\n"),
                  text.constData());
         text.replace("America/New_York", "Test/Unlisted");
-        auto content = std::make_shared<talvio::Content>();
-        content->setType("text");
-        content->setSubtype("calendar");
-        content->setUtf8Text(text.toStdString());
-        auto info = talvio::Factory::get()->createConferenceInfoFromIcalendarContent(content);
+        auto info = readIcs(text);
         QVERIFY(info);
         QCOMPARE(QDateTime::fromSecsSinceEpoch(info->getDateTime(), Qt::UTC), meeting.start.toUTC());
         QCOMPARE(info->getDuration(), 180u);
@@ -854,8 +858,7 @@ private Q_SLOTS:
         QByteArray laterText =
                 text.left(text.indexOf(blockEnd) + blockEnd.size()) + event.mid(event.indexOf("BEGIN:VEVENT"));
         laterText.replace("America/New_York", "Test/Unlisted");
-        content->setUtf8Text(laterText.toStdString());
-        auto laterInfo = talvio::Factory::get()->createConferenceInfoFromIcalendarContent(content);
+        auto laterInfo = readIcs(laterText);
         QVERIFY(laterInfo);
         QCOMPARE(QDateTime::fromSecsSinceEpoch(laterInfo->getDateTime(), Qt::UTC), later.start.toUTC());
     }
@@ -890,11 +893,7 @@ private Q_SLOTS:
             QCOMPARE(QString::fromUtf8(line).toUtf8(), line);
         }
 
-        auto content = std::make_shared<talvio::Content>();
-        content->setType("text");
-        content->setSubtype("calendar");
-        content->setUtf8Text(text.toStdString());
-        auto info = talvio::Factory::get()->createConferenceInfoFromIcalendarContent(content);
+        auto info = readIcs(text);
         QVERIFY(info);
         QCOMPARE(QString::fromStdString(info->getSubject()), meeting.subject);
         QCOMPARE(QString::fromStdString(info->getDescription()),
@@ -918,8 +917,7 @@ private Q_SLOTS:
         QVERIFY(zonedText.contains("TZOFFSETTO:-0400\r\n"));
         QVERIFY(zonedText.contains("UID:meeting-42@127.0.0.1\r\n"));
         QVERIFY(zonedText.contains("SEQUENCE:3\r\n"));
-        content->setUtf8Text(zonedText.toStdString());
-        auto zonedInfo = talvio::Factory::get()->createConferenceInfoFromIcalendarContent(content);
+        auto zonedInfo = readIcs(zonedText);
         QVERIFY(zonedInfo);
         QCOMPARE(QString::fromStdString(zonedInfo->getTimeZone()), QStringLiteral("America/New_York"));
         QCOMPARE(QDateTime::fromSecsSinceEpoch(zonedInfo->getDateTime(), Qt::UTC), meeting.start.toUTC());

@@ -7,9 +7,9 @@
 // peer core on 127.0.0.1 takes the calls placed to it and lets them ring. A test moves a core to the state it needs
 // through the setters that the core's model calls when the SIP core reports a change (setCall, setAccount).
 
+#include "ViewTestSupport.hpp"
 #include "accounts/AccountCore.hpp"
 #include "accounts/AccountGui.hpp"
-#include "bridge/AppAccess.hpp"
 #include "bridge/AppContext.hpp"
 #include "bridge/Paths.hpp"
 #include "calls/CallCore.hpp"
@@ -687,15 +687,7 @@ public:
     Q_INVOKABLE void actAsApplication(QQuickWindow *window) {
         mContext.mWindow = window;
         mContext.mChats = mChatLists.isEmpty() ? nullptr : mChatLists.first();
-        AppContext::install(window ? &mContext : nullptr);
-        if (!window) {
-            AppAccess::reset();
-            return;
-        }
-        AppAccess access;
-        QPointer<QQuickWindow> guarded(window);
-        access.mainWindow = [guarded]() { return guarded.data(); };
-        AppAccess::install(access);
+        ViewTestSupport::actAsApplication(&mContext, window);
     }
     // Puts a folder where the export of a meeting writes its calendar file (the export then fails), or removes it;
     // the meeting is named by each identity its export may take its file's name from (its UID, its address).

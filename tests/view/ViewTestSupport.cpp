@@ -2,6 +2,12 @@
 // type registrations instantiate many templates, which each test's own unit would compile again.
 #include "ViewTestSupport.hpp"
 
+#include "bridge/AppAccess.hpp"
+#include "bridge/AppContext.hpp"
+
+#include <QPointer>
+#include <QQuickWindow>
+
 namespace ViewTestSupport {
 
 // Before any engine exists. A runner that gives the documents the program's own settings object as SettingsCpp
@@ -94,6 +100,18 @@ void registerAccountTypes() {
     qmlRegisterUncreatableType<AccountCore>("Talvio", 1, 0, "AccountCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<AccountDeviceProxy>("Talvio", 1, 0, "AccountDeviceProxy");
     qmlRegisterType<AccountDeviceGui>("Talvio", 1, 0, "AccountDeviceGui");
+}
+
+void actAsApplication(AppContext *context, QQuickWindow *window) {
+    AppContext::install(window ? context : nullptr);
+    if (!window) {
+        AppAccess::reset();
+        return;
+    }
+    AppAccess access;
+    QPointer<QQuickWindow> guarded(window);
+    access.mainWindow = [guarded]() { return guarded.data(); };
+    AppAccess::install(access);
 }
 
 void prepareEngine(QQmlEngine *engine) {

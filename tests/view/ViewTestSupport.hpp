@@ -404,6 +404,9 @@ private:
     QHash<QString, QPointer<QObject>> mMade;
 };
 
+class AppContext;
+class QQuickWindow;
+
 namespace ViewTestSupport {
 
 // Before any engine exists. A runner that gives the documents the program's own settings object as SettingsCpp
@@ -423,5 +426,9 @@ const char *testQmlImportPath();
 
 // The image providers and context properties of the application's engine, and the project's QML test case.
 void prepareEngine(QQmlEngine *engine);
+
+// The test acts as the application, with that context (whose main window it has set to the window) and the window
+// as the main window; a null window ends it.
+void actAsApplication(AppContext *context, QQuickWindow *window);
 
 } // namespace ViewTestSupport

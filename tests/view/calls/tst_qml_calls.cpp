@@ -1,8 +1,6 @@
 // The calls tab over a SIP core on its own thread whose default account has call logs in its database: the history
 // lists them, "delete history with this user" removes exactly that user's calls and "delete history" the rest.
 #include "../ViewTestSupport.hpp"
-#include "bridge/AppAccess.hpp"
-#include "bridge/AppContext.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/EmptyAppContext.hpp"
 #include "common/SipCoreThread.hpp"
@@ -123,15 +121,7 @@ public:
     // The test acts as the application with the window as its main window; null ends it.
     Q_INVOKABLE void actAsApplication(QQuickWindow *window) {
         mContext.mWindow = window;
-        AppContext::install(window ? &mContext : nullptr);
-        if (!window) {
-            AppAccess::reset();
-            return;
-        }
-        AppAccess access;
-        QPointer<QQuickWindow> guarded(window);
-        access.mainWindow = [guarded]() { return guarded.data(); };
-        AppAccess::install(access);
+        ViewTestSupport::actAsApplication(&mContext, window);
     }
     // Makes the account of that identity the default one (its history is the calls tab's).
     Q_INVOKABLE void setDefaultAccount(const QString &identity) {

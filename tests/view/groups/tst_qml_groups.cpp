@@ -74,15 +74,7 @@ public:
     // The test acts as the application with the window as its main window; null ends it.
     Q_INVOKABLE void actAsApplication(QQuickWindow *window) {
         mContext.mWindow = window;
-        AppContext::install(window ? &mContext : nullptr);
-        if (!window) {
-            AppAccess::reset();
-            return;
-        }
-        AppAccess access;
-        QPointer<QQuickWindow> guarded(window);
-        access.mainWindow = [guarded]() { return guarded.data(); };
-        AppAccess::install(access);
+        ViewTestSupport::actAsApplication(&mContext, window);
     }
     Q_INVOKABLE QString snapshotFolder() const { return qEnvironmentVariable("BREVANE_GROUP_SNAPSHOT_DIR"); }
 
