@@ -48,6 +48,7 @@ const QString CallsWindowUrl = QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Wind
 // The user guide, made into HTML at build time, in the shared data folder beside the program's folder: bin/ of the
 // installed program and of the build folder (and tests/ of the build folder, whose programs find the same file).
 const QString UserGuideRelativePath = QStringLiteral("../share/doc/brevanepbx/user-guide/user-guide.html");
+const QString LicenceRelativePath = QStringLiteral("../share/doc/brevanepbx/GPL-3");
 const QString AutoStartValueName = QStringLiteral("BrevanePBX");
 // Bounded wait for the primary's acknowledgement of each forwarded command: long enough for a primary that is busy
 // (starting, or on a machine whose processors are all taken; 5 s was too short there and the command was lost), short
@@ -1439,14 +1440,44 @@ QString App::userGuidePath(const QString &programDir) {
 }
 
 bool App::openUserGuideAt(const QString &path) {
-    if (QFileInfo::exists(path)) return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    qWarning().noquote() << log().arg("User guide is not installed at %1").arg(path);
+    if (!QFileInfo::exists(path)) {
+        qWarning().noquote() << log().arg("User guide is not installed at %1").arg(path);
+        return false;
+    }
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
+    qWarning().noquote() << log().arg("No program of the desktop opened the user guide at %1").arg(path);
     return false;
 }
 
 bool App::openUserGuide() {
     Thread::mustBeInMainThread(sFunctionName);
     return openUserGuideAt(userGuidePath(QCoreApplication::applicationDirPath()));
+}
+
+QString App::userGuideFile() const {
+    const QString path = userGuidePath(QCoreApplication::applicationDirPath());
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+QString App::licencePath(const QString &programDir) {
+    return QDir::cleanPath(QDir(programDir).filePath(LicenceRelativePath));
+}
+
+QString App::licenceFile() const {
+    const QString path = licencePath(QCoreApplication::applicationDirPath());
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+bool App::openLicence() {
+    Thread::mustBeInMainThread(sFunctionName);
+    const QString path = licencePath(QCoreApplication::applicationDirPath());
+    if (!QFileInfo::exists(path)) {
+        qWarning().noquote() << log().arg("The licence text is not installed at %1").arg(path);
+        return false;
+    }
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
+    qWarning().noquote() << log().arg("No program of the desktop opened the licence text at %1").arg(path);
+    return false;
 }
 
 void App::refreshRemotePhonebook() {

@@ -215,11 +215,20 @@ public:
 
     Q_INVOKABLE void handleAppActivity();
     Q_INVOKABLE void checkForUpdate(bool requestedByUser = false);
-    // Opens the user guide (HTML) with the desktop's handler; false, with a warning, when it is not installed.
+    // Opens the user guide (HTML) with the desktop's handler; false, with a warning, when it is not installed or no
+    // program of the desktop opened it.
     Q_INVOKABLE bool openUserGuide();
+    // The user guide's file when it is there (in the build folder as in the installation), else "".
+    Q_INVOKABLE QString userGuideFile() const;
     // Where the guide lies for a program in that folder, and the opening of the guide at that path.
     static QString userGuidePath(const QString &programDir);
     bool openUserGuideAt(const QString &path);
+    // Opens the text of the GNU GPL version 3 shipped with the program; false, with a warning, when it is missing or
+    // no program of the desktop opened it.
+    Q_INVOKABLE bool openLicence();
+    // The licence text's file when it is there, else "".
+    Q_INVOKABLE QString licenceFile() const;
+    static QString licencePath(const QString &programDir);
     Q_INVOKABLE void refreshRemotePhonebook();
     Q_INVOKABLE void refreshRemotePhonebookView();
 

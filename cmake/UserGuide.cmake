@@ -33,3 +33,16 @@ add_custom_target(brevane_user_guide ALL DEPENDS "${guide_out}/user-guide.html" 
 add_dependencies(BrevanePBX brevane_user_guide)
 install(FILES "${guide_out}/user-guide.html" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brevanepbx/user-guide)
 install(FILES ${guide_image_outputs} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brevanepbx/user-guide/images)
+
+# The text of the GNU GPL version 3 (Debian's copy, of base-files), beside the guide: the help page's legal notice
+# opens it from the build folder as from the installation.
+set(BREVANE_GPL_TEXT "/usr/share/common-licenses/GPL-3" CACHE FILEPATH "The text of the GNU GPL version 3")
+if(NOT EXISTS "${BREVANE_GPL_TEXT}")
+  message(FATAL_ERROR "The GNU GPL version 3 text is not at ${BREVANE_GPL_TEXT} (Debian's base-files)")
+endif()
+set(gpl_out "${PROJECT_BINARY_DIR}/share/doc/brevanepbx/GPL-3")
+add_custom_command(OUTPUT "${gpl_out}" COMMAND ${CMAKE_COMMAND} -E copy "${BREVANE_GPL_TEXT}" "${gpl_out}"
+                   DEPENDS "${BREVANE_GPL_TEXT}" VERBATIM)
+add_custom_target(brevane_licence_text ALL DEPENDS "${gpl_out}")
+add_dependencies(BrevanePBX brevane_licence_text)
+install(FILES "${gpl_out}" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brevanepbx)

@@ -209,15 +209,19 @@ void Utils::useFetchConfig(const QString &configUrl) {
 }
 
 QString Utils::getEmojiLicenceText() {
+    // The licences, each under what it covers. The notice installed beside them (the drawings' attribution and the
+    // packages) is not repeated: the legal notice gives the attribution itself.
     QDir folder(QStringLiteral(":/data/emoji/licenses"));
-    QStringList names = folder.entryList(QDir::Files, QDir::Name);
-    // The notice says which licence covers what: it comes first.
-    std::stable_partition(names.begin(), names.end(),
-                          [](const QString &name) { return name.contains(QLatin1String("NOTICE")); });
+    const std::pair<QString, QString> licences[] = {
+            {QStringLiteral("emoji-drawings-LICENSE.txt"),
+             QCoreApplication::translate("Utils", "Licence of the emoji drawings:")},
+            {QStringLiteral("emoji-data-LICENSE.txt"),
+             QCoreApplication::translate("Utils", "Licence of the emoji data (names, keywords, groups):")}};
     QStringList texts;
-    for (const QString &name : names) {
+    for (const auto &[name, heading] : licences) {
         QFile file(folder.filePath(name));
-        if (file.open(QIODevice::ReadOnly)) texts << QString::fromUtf8(file.readAll()).trimmed();
+        if (file.open(QIODevice::ReadOnly))
+            texts << heading + QLatin1Char('\n') + QString::fromUtf8(file.readAll()).trimmed();
     }
     return texts.join(QStringLiteral("\n\n"));
 }

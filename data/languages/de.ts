@@ -1246,6 +1246,14 @@ Jetzt installieren oder bis %3 verschieben?</translation>
 <context>
     <name>Utils</name>
     <message>
+        <source>Licence of the emoji data (names, keywords, groups):</source>
+        <translation>Lizenz der Emoji-Daten (Namen, Schlüsselwörter, Gruppen):</translation>
+    </message>
+    <message>
+        <source>Licence of the emoji drawings:</source>
+        <translation>Lizenz der Emoji-Zeichnungen:</translation>
+    </message>
+    <message>
         <source>call_zrtp_token_verification_possible_characters</source>
         <translation>ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789</translation>
     </message>
@@ -4087,6 +4095,22 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
 </context>
 <context>
     <name>HelpPage</name>
+    <message>
+        <source>The licence text is not installed. It is published at %1.</source>
+        <translation>Der Lizenztext ist nicht installiert. Er ist unter %1 veröffentlicht.</translation>
+    </message>
+    <message>
+        <source>No program of your desktop could open the licence. It is the file %1.</source>
+        <translation>Kein Programm Ihres Desktops konnte die Lizenz öffnen. Es ist die Datei %1.</translation>
+    </message>
+    <message>
+        <source>Licence unavailable</source>
+        <translation>Lizenz nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>No program of your desktop could open the customer guide. It is the file %1.</source>
+        <translation>Kein Programm Ihres Desktops konnte das Kundenhandbuch öffnen. Es ist die Datei %1.</translation>
+    </message>
     <message>
         <source>help_legal_notice_emoji_attribution</source>
         <translation>Emoji-Grafiken: Twemoji, Copyright 2019 Twitter, Inc und weitere Mitwirkende, lizenziert unter CC-BY 4.0 (https://creativecommons.org/licenses/by/4.0/). Es folgen die Lizenzen des Emoji-Satzes.</translation>

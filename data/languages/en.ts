@@ -1640,6 +1640,14 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>Utils</name>
     <message>
+        <source>Licence of the emoji data (names, keywords, groups):</source>
+        <translation>Licence of the emoji data (names, keywords, groups):</translation>
+    </message>
+    <message>
+        <source>Licence of the emoji drawings:</source>
+        <translation>Licence of the emoji drawings:</translation>
+    </message>
+    <message>
         <source>call_zrtp_token_verification_possible_characters</source>
         <translation>ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789</translation>
     </message>
@@ -3784,6 +3792,22 @@ Install it now, or defer it until %3?</translation>
 </context>
 <context>
     <name>HelpPage</name>
+    <message>
+        <source>The licence text is not installed. It is published at %1.</source>
+        <translation>The licence text is not installed. It is published at %1.</translation>
+    </message>
+    <message>
+        <source>No program of your desktop could open the licence. It is the file %1.</source>
+        <translation>No program of your desktop could open the licence. It is the file %1.</translation>
+    </message>
+    <message>
+        <source>Licence unavailable</source>
+        <translation>Licence unavailable</translation>
+    </message>
+    <message>
+        <source>No program of your desktop could open the customer guide. It is the file %1.</source>
+        <translation>No program of your desktop could open the customer guide. It is the file %1.</translation>
+    </message>
     <message>
         <source>help_legal_notice_emoji_attribution</source>
         <translation>Emoji graphics: Twemoji, Copyright 2019 Twitter, Inc and other contributors, licensed under CC-BY 4.0 (https://creativecommons.org/licenses/by/4.0/). The licences of the emoji set follow.</translation>

@@ -1246,6 +1246,14 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
 <context>
     <name>Utils</name>
     <message>
+        <source>Licence of the emoji data (names, keywords, groups):</source>
+        <translation>Licence des données d&apos;emoji (noms, mots-clés, groupes) :</translation>
+    </message>
+    <message>
+        <source>Licence of the emoji drawings:</source>
+        <translation>Licence des dessins d&apos;emoji :</translation>
+    </message>
+    <message>
         <source>call_zrtp_token_verification_possible_characters</source>
         <translation>ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789</translation>
     </message>
@@ -4091,6 +4099,22 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
 </context>
 <context>
     <name>HelpPage</name>
+    <message>
+        <source>The licence text is not installed. It is published at %1.</source>
+        <translation>Le texte de la licence n&apos;est pas installé. Il est publié à l&apos;adresse %1.</translation>
+    </message>
+    <message>
+        <source>No program of your desktop could open the licence. It is the file %1.</source>
+        <translation>Aucun programme de votre bureau n&apos;a pu ouvrir la licence. Il s&apos;agit du fichier %1.</translation>
+    </message>
+    <message>
+        <source>Licence unavailable</source>
+        <translation>Licence indisponible</translation>
+    </message>
+    <message>
+        <source>No program of your desktop could open the customer guide. It is the file %1.</source>
+        <translation>Aucun programme de votre bureau n&apos;a pu ouvrir le guide client. Il s&apos;agit du fichier %1.</translation>
+    </message>
     <message>
         <source>help_legal_notice_emoji_attribution</source>
         <translation>Graphismes des émojis : Twemoji, Copyright 2019 Twitter, Inc et autres contributeurs, sous licence CC-BY 4.0 (https://creativecommons.org/licenses/by/4.0/). Les licences du jeu d&apos;émojis suivent.</translation>

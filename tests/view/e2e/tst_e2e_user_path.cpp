@@ -723,6 +723,46 @@ private Q_SLOTS:
         QTRY_VERIFY(showsGroup(item(window, "currentChatItem")));
     }
 
+    // The help page opens the user guide and the licence text that ship with the program, from the build folder as
+    // from the installation; where the desktop has no program to open them (this test's), it says where they are
+    // instead of asking for a reinstallation.
+    void helpOpensItsDocuments() {
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        auto tabBar = item(window, "mainTabBar");
+        QVERIFY(tabBar);
+        const QVariant startTab = tabBar->property("currentIndex");
+        auto actions = tabBar->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
+        QVERIFY(actions && actions->childItems().size() >= 2);
+        auto helpButton = actions->childItems().at(1);
+        QVERIFY(settled(helpButton));
+        click(window, helpButton);
+        const QString guide = app()->userGuideFile(), licence = app()->licenceFile();
+        QVERIFY2(QFileInfo(guide).size() > 1000 && QFileInfo(licence).size() > 1000,
+                 qPrintable(guide + QLatin1Char(' ') + licence));
+        auto manual = item(window, "userManualTile", 10000);
+        QVERIFY(manual);
+        QVERIFY(settled(manual));
+        click(window, manual);
+        QTRY_VERIFY2(informationTexts(window).join(QLatin1Char('|')).contains(guide),
+                     qPrintable(informationTexts(window).join(QLatin1Char('|'))));
+        click(window, item(window, "legalNoticeTile"));
+        auto dialog = window->findChild<QObject *>(QStringLiteral("legalNoticeDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        auto gpl =
+                visibleItem(dialog->property("contentItem").value<QQuickItem *>(), QStringLiteral("gplLicenceButton"));
+        if (!gpl) gpl = item(window, "gplLicenceButton");
+        QVERIFY(gpl);
+        QVERIFY(settled(gpl));
+        click(window, gpl);
+        QTRY_VERIFY2(informationTexts(window).join(QLatin1Char('|')).contains(licence),
+                     qPrintable(informationTexts(window).join(QLatin1Char('|'))));
+        QMetaObject::invokeMethod(dialog, "close");
+        tabBar->setProperty("currentIndex", startTab);
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("userManualTile")));
+    }
+
     // A restart of the SIP core while the main page shows (what an applied provisioning does): the page goes with the
     // core and comes back once it runs again, with the account registered.
     void coreRestartWithTheMainPage() {

@@ -39,6 +39,11 @@ TestCase {
         for (var i = 0; i < 2; ++i)
             findChild(page, "troubleshootingTile").clicked()
         compare(stack.depth, 1)
+        // The Qt logo keeps its colours (tinted, it was a white square); the symbols of the other rows are tinted.
+        var qtRow = null
+        tryVerify(function () { return (qtRow = findChild(stack.currentItem, "qtVersionRow")) !== null })
+        compare(qtRow.contentItem.children[0].useColor, false)
+        compare(findChild(stack.currentItem, "appVersionRow").contentItem.children[0].useColor, true)
         findChild(page, "legalNoticeTile").clicked()
         compare(stack.depth, 0)
         var dialog = findChild(page, "legalNoticeDialog")
@@ -48,10 +53,15 @@ TestCase {
         verify(attribution.visible)
         verify(attribution.text.indexOf("Twitter, Inc and other contributors, licensed under CC-BY 4.0") >= 0,
                attribution.text)
+        // The licences follow, each under what it covers, without the attribution again nor words meant for the
+        // files they are installed as.
         var licences = findChild(dialog.contentItem, "emojiLicenceText")
         verify(findChild(dialog.contentItem, "emojiLicenceView").visible)
-        verify(licences.text.startsWith("Emoji graphics: Twemoji"), licences.text)
+        verify(licences.text.startsWith("Licence of the emoji drawings:"), licences.text)
+        verify(licences.text.indexOf("Licence of the emoji data (names, keywords, groups):") > 0, licences.text)
         verify(licences.text.indexOf("MIT License") >= 0)
+        compare(licences.text.indexOf("Twitter, Inc and other contributors, licensed under CC-BY 4.0"), -1)
+        compare(licences.text.indexOf("beside this file"), -1)
         mouseClick(findChild(dialog.contentItem, "legalNoticeCloseButton"))
         tryVerify(() => !dialog.visible)
         compare(stack.depth, 0)

@@ -16,6 +16,8 @@ Control.Control {
     property bool shadowEnabled: mouseArea.containsMouse || activeFocus
     property bool arrowImageVisible: false
     property int titleLineCount: 1
+    // A picture drawn in its own colours (a logo) instead of tinted as the symbols are.
+    property bool iconColored: false
 
     signal clicked
 
@@ -46,7 +48,7 @@ Control.Control {
             Layout.preferredWidth: mainItem.iconSize
             Layout.preferredHeight: mainItem.iconSize
             imageSource: mainItem.iconSource
-            colorizationColor: DefaultStyle.main2_700
+            colorizationColor: mainItem.iconColored ? undefined : DefaultStyle.main2_700
         }
         ColumnLayout {
             Layout.leftMargin: Utils.getSizeWithScreenRatio(16)

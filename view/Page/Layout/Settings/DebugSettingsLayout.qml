@@ -126,10 +126,12 @@ AbstractSettingsLayout {
                 subTitle: AppCpp.sdkVersion || ""
             }
             HelpIconLabelButton {
+                objectName: "qtVersionRow"
                 Layout.fillWidth: true
                 enabled: false
                 iconSize: Utils.getSizeWithScreenRatio(24)
                 iconSource: AppIcons.qtLogo
+                iconColored: true
                 title: qsTr("settings_debug_qt_version_title")
                 subTitle: AppCpp.qtVersion || ""
             }

@@ -106,10 +106,15 @@ AbstractMainPage {
                 title: qsTr("User manual")
                 subTitle: qsTr("Open the complete customer guide")
                 onClicked: {
-                    if (!AppCpp.openUserGuide())
-                        UtilsCpp.showInformationPopup(qsTr("User manual unavailable"),
-                                                      qsTr("The customer guide could not be opened. Please reinstall the application or contact support."),
-                                                      false)
+                    if (AppCpp.openUserGuide())
+                        return
+                    // A guide that is there but that no program of the desktop opened is not to be reinstalled.
+                    var file = AppCpp.userGuideFile()
+                    UtilsCpp.showInformationPopup(qsTr("User manual unavailable"),
+                                                  file.length > 0
+                                                  ? qsTr("No program of your desktop could open the customer guide. It is the file %1.").arg(file)
+                                                  : qsTr("The customer guide could not be opened. Please reinstall the application or contact support."),
+                                                  false)
                 }
             }
             HelpIconLabelButton {
@@ -151,47 +156,55 @@ AbstractMainPage {
     Dialog {
         id: legalNoticeDialog
         objectName: "legalNoticeDialog"
+        // Centred in the window (the page is lower than the window by its header).
+        parent: mainItem.Window.window ? mainItem.Window.window.contentItem : mainItem
         width: Utils.getSizeWithScreenRatio(620)
         title: qsTr("Legal Notice")
         titleColor: "#FFFFFF"
         closePolicy: Control.Popup.CloseOnEscape
-        content: ColumnLayout {
+        // The notice and the licences scroll inside the dialog, which keeps within the window.
+        content: Control.ScrollView {
+            id: emojiLicenceView
+            objectName: "emojiLicenceView"
             Layout.preferredWidth: Utils.getSizeWithScreenRatio(540)
-            spacing: Utils.getSizeWithScreenRatio(14)
-            Repeater {
-                model: [qsTr("Copyright © 2026 Brevane Communications Ltd.\n\nBrevane PBX, including its branding, its user interface and the software developed by Brevane Communications, is the copyright of Brevane Communications Ltd."),
-                    qsTr("Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project's SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors."),
-                    qsTr("Brevane PBX includes software licensed under the GNU GPLv3, the GNU AGPLv3 and other open-source licences. Nothing in this copyright notice restricts the rights and obligations under those licences. The software is provided without warranty, to the extent permitted by law."),
-                    qsTr("Licence texts, attribution notices, and corresponding-source information must remain available with distributed copies.")]
-                delegate: Text {
-                    required property string modelData
+            Layout.preferredHeight: Math.min(legalColumn.implicitHeight,
+                                             Math.max(Utils.getSizeWithScreenRatio(160),
+                                                      (legalNoticeDialog.parent ? legalNoticeDialog.parent.height : 0)
+                                                      - Utils.getSizeWithScreenRatio(300)))
+            contentWidth: availableWidth
+            clip: true
+            ColumnLayout {
+                id: legalColumn
+                width: emojiLicenceView.availableWidth
+                spacing: Utils.getSizeWithScreenRatio(14)
+                Repeater {
+                    model: [qsTr("Copyright © 2026 Brevane Communications Ltd.\n\nBrevane PBX, including its branding, its user interface and the software developed by Brevane Communications, is the copyright of Brevane Communications Ltd."),
+                        qsTr("Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project's SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors."),
+                        qsTr("Brevane PBX includes software licensed under the GNU GPLv3, the GNU AGPLv3 and other open-source licences. Nothing in this copyright notice restricts the rights and obligations under those licences. The software is provided without warranty, to the extent permitted by law."),
+                        qsTr("Licence texts, attribution notices, and corresponding-source information must remain available with distributed copies.")]
+                    delegate: Text {
+                        required property string modelData
+                        Layout.fillWidth: true
+                        text: modelData
+                        color: DefaultStyle.main2_700
+                        font: Typography.p1
+                        wrapMode: Text.WordWrap
+                    }
+                }
+                // The emoji drawings' attribution, and the licences of the emoji catalogue shipped with the program.
+                Text {
+                    objectName: "emojiAttributionText"
                     Layout.fillWidth: true
-                    text: modelData
+                    text: qsTr("help_legal_notice_emoji_attribution")
                     color: DefaultStyle.main2_700
                     font: Typography.p1
                     wrapMode: Text.WordWrap
                 }
-            }
-            // The emoji drawings' attribution, and the licences of the emoji catalogue shipped with the program.
-            Text {
-                objectName: "emojiAttributionText"
-                Layout.fillWidth: true
-                text: qsTr("help_legal_notice_emoji_attribution")
-                color: DefaultStyle.main2_700
-                font: Typography.p1
-                wrapMode: Text.WordWrap
-            }
-            Control.ScrollView {
-                id: emojiLicenceView
-                objectName: "emojiLicenceView"
-                Layout.fillWidth: true
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(120)
-                visible: emojiLicenceText.text.length > 0
-                clip: true
                 Text {
                     id: emojiLicenceText
                     objectName: "emojiLicenceText"
-                    width: emojiLicenceView.availableWidth
+                    Layout.fillWidth: true
+                    visible: text.length > 0
                     text: UtilsCpp.getEmojiLicenceText()
                     color: DefaultStyle.main2_700
                     font: Typography.p3
@@ -211,7 +224,17 @@ AbstractMainPage {
                 textColor: "#FFFFFF"
                 hoveredTextColor: "#FFFFFF"
                 pressedTextColor: "#FFFFFF"
-                onClicked: Qt.openUrlExternally("https://www.gnu.org/licenses/gpl-3.0.html")
+                // The text shipped with the program, opened by the desktop; where it cannot be, the user is told.
+                onClicked: {
+                    if (AppCpp.openLicence())
+                        return
+                    var file = AppCpp.licenceFile()
+                    UtilsCpp.showInformationPopup(qsTr("Licence unavailable"),
+                                                  file.length > 0
+                                                  ? qsTr("No program of your desktop could open the licence. It is the file %1.").arg(file)
+                                                  : qsTr("The licence text is not installed. It is published at %1.").arg("https://www.gnu.org/licenses/gpl-3.0.html"),
+                                                  false)
+                }
             }
             MediumButton {
                 objectName: "legalNoticeCloseButton"
