@@ -387,6 +387,20 @@ std::shared_ptr<talvio::ChatRoom> ToolModel::lookupCurrentCallChat(const std::sh
                       << uriText(remote);
     auto core = call->getCore();
     auto room = core ? core->searchChatRoom(params, localAddress, nullptr, participants) : nullptr;
+    // The contact's conversation whatever the port of the address dialled (the registrar's, say): the same user at
+    // the same domain, in a one-to-one room of the same account.
+    if (!room && core && remote && params)
+        for (const auto &candidate : core->getChatRooms()) {
+            auto peer = candidate ? candidate->getPeerAddress() : nullptr;
+            if (!peer || candidate->getConferenceInfo() ||
+                !(candidate->hasCapability(int(talvio::ChatRoom::Capabilities::OneToOne)) ||
+                  candidate->hasCapability(int(talvio::ChatRoom::Capabilities::Basic))) ||
+                candidate->getAccount() != params->getAccount() || peer->getUsername() != remote->getUsername() ||
+                peer->getDomain() != remote->getDomain())
+                continue;
+            room = candidate;
+            break;
+        }
     qInfo().noquote() << (room ? "[ToolModel] Found existing chat" : "[ToolModel] Did not find existing chat");
     return room;
 }

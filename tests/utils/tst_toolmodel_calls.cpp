@@ -509,6 +509,33 @@ private Q_SLOTS:
         QCOMPARE(made->getPeerAddress()->getUsername(), std::string("bob"));
         hangUpAll();
     }
+
+    // A call to the contact at the registrar's address with its port finds the conversation held with the contact's
+    // address without it: one conversation per contact, whatever the port dialled. Another user's is not taken.
+    void chatOfTheCurrentCallWhateverThePort() {
+        // Dave (Bob's core under another number) has had no conversation yet but one with his address at no port.
+        auto dave = addAccount(mBob, "dave");
+        QVERIFY(dave);
+        QTRY_COMPARE(dave->getState(), RegistrationState::Ok);
+        std::shared_ptr<ChatRoom> held, other, found;
+        onSip([&]() {
+            other = ToolModel::createChat(Address::parse("sip:davey@127.0.0.1"));
+            held = ToolModel::createChat(Address::parse("sip:dave@127.0.0.1"));
+        });
+        QVERIFY(held && other);
+        bool created = false;
+        onSip([&]() { created = ToolModel::createCall(aor("dave")); });
+        QVERIFY(created);
+        QTRY_COMPARE(int(mCallee->incoming.size()), 1);
+        onSip([&]() {
+            auto call = mModel->getCore()->getCalls().front();
+            QCOMPARE(call->getRemoteAddress()->getPort(), mRegistrar.port);
+            found = ToolModel::lookupCurrentCallChat(call);
+        });
+        QCOMPARE(found, held);
+        hangUpAll();
+        mBob->removeAccount(dave);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestToolModelCalls)
