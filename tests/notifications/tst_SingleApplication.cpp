@@ -1,4 +1,5 @@
 // Single-instance guard across real processes: the test binary runs itself as primary and secondary instances.
+#include "common/RootOnly.hpp"
 #include "notifications/SingleApplication.hpp"
 #include "notifications/SingleApplicationPrivate.hpp"
 
@@ -199,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_tmp));
         QStringList planted;
         if (!runtimeFolder) {
-            if (::geteuid() != 0) QSKIP("only root can make a folder of another user");
+            BREVANE_REQUIRE_ROOT("only root can make a folder of another user");
             m_runtime.clear();
             const QString taken = m_tmp + "/runtime-" + SingleApplicationPrivate::currentUserName();
             QVERIFY(QDir().mkpath(taken));
