@@ -8,21 +8,29 @@
 
 namespace update {
 
-bool transfer(int fd, void *buffer, size_t count, Direction direction, int timeoutMs, long long deadline,
-              int cancelFd) {
+bool transfer(int fd, void *buffer, size_t count, Direction direction, int timeoutMs, long long deadline, int cancelFd,
+              int watchFd, const std::function<void()> &onWatch) {
     auto *bytes = static_cast<char *>(buffer);
     size_t done = 0;
+    // The wait without progress is counted from the last move (or the start), whatever the watched descriptor does.
+    long long waitingSince = monotonicMs();
     while (done < count) {
-        int waitMs = timeoutMs;
-        if (deadline > 0) {
-            const long long left = deadline - monotonicMs();
-            if (left <= 0) return false;
-            if (left < waitMs) waitMs = int(left);
-        }
-        pollfd ready[2] = {{fd, short(direction == Direction::Read ? POLLIN : POLLOUT), 0}, {cancelFd, POLLIN, 0}};
-        const int polled = ::poll(ready, cancelFd >= 0 ? 2 : 1, waitMs);
+        const long long now = monotonicMs();
+        long long waitMs = waitingSince + timeoutMs - now;
+        if (deadline > 0 && deadline - now < waitMs) waitMs = deadline - now;
+        if (waitMs <= 0) return false;
+        // A negative descriptor is left out by poll.
+        pollfd ready[3] = {{fd, short(direction == Direction::Read ? POLLIN : POLLOUT), 0},
+                           {cancelFd, POLLIN, 0},
+                           {onWatch ? watchFd : -1, POLLIN, 0}};
+        const int polled = ::poll(ready, 3, int(waitMs));
         if (polled < 0 && errno == EINTR) continue;
-        if (polled <= 0 || (cancelFd >= 0 && ready[1].revents)) return false;
+        if (polled <= 0 || ready[1].revents) return false;
+        // The transfer's own descriptor first: what it brings (its end, too) comes before those who ask meanwhile.
+        if (!ready[0].revents) {
+            if (ready[2].revents) onWatch();
+            continue;
+        }
         ssize_t moved;
         if (direction == Direction::Read) {
             moved = ::read(fd, bytes + done, count - done);
@@ -33,6 +41,7 @@ bool transfer(int fd, void *buffer, size_t count, Direction direction, int timeo
         if (moved < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (moved <= 0) return false;
         done += size_t(moved);
+        waitingSince = monotonicMs();
     }
     return true;
 }

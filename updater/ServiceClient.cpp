@@ -20,6 +20,12 @@ constexpr int ConnectRetryMs = 100;
 constexpr int WriteTimeoutMs = 60000;
 constexpr int ReplyTimeoutMs = 1800000;
 constexpr int AckTimeoutMs = 10000;
+// Told to wait while the service serves another request, the updater asks again every half second (its turn is kept
+// meanwhile), for ten minutes at most.
+constexpr int BusyRetryMs = 500;
+constexpr int BusyWaitMs = 600000;
+// A request cut short by the service: how long its answer may take to be read.
+constexpr int EarlyReplyMs = 1000;
 
 // The socket belongs to the update service when the process that listens on it is the socket file's owner and
 // nobody but that owner or root could have put the file there. The service runs as root, in a folder of root's.
@@ -75,13 +81,10 @@ int connectToService(const std::string &path, uint32_t &result) {
 }
 } // namespace
 
-bool sendPackageToService(const std::string &socketPath, int packageFd, uint64_t size, const std::string &digest,
-                          const std::vector<uint8_t> &signature, uint32_t &code, bool &handedOver) {
-    handedOver = false;
-    code = result::InvalidParameter;
-    if (digest.size() != 64 || size == 0 || size > MaxPackageSize || signature.empty() ||
-        signature.size() > MaxSignatureSize)
-        return false;
+namespace {
+// One exchange: true when a reply came (answer set), false with the code of the failure.
+bool exchange(const std::string &socketPath, int packageFd, uint64_t size, const std::string &digest,
+              const std::vector<uint8_t> &signature, uint32_t &code, bool &handedOver, uint32_t &answer) {
     const int fd = connectToService(socketPath, code);
     if (fd < 0) return false;
     if (!isServiceSocket(fd, socketPath)) {
@@ -104,17 +107,47 @@ bool sendPackageToService(const std::string &socketPath, int packageFd, uint64_t
         sent = got == ssize_t(count) && transfer(fd, piece.data(), count, Direction::Write, WriteTimeoutMs);
         offset += count;
     }
+    // A service that cut the request short (told to wait) has answered already.
     uint8_t reply[ReplySize];
-    std::optional<uint32_t> answer;
-    if (sent && transfer(fd, reply, sizeof reply, Direction::Read, ReplyTimeoutMs)) answer = decodeReply(reply);
-    if (!answer) {
+    std::optional<uint32_t> decoded;
+    if (transfer(fd, reply, sizeof reply, Direction::Read, sent ? ReplyTimeoutMs : EarlyReplyMs))
+        decoded = decodeReply(reply);
+    if (!decoded) {
         ::close(fd);
         code = result::InstallFailure;
         return false;
     }
-    code = *answer;
-    auto ack = encodeAck();
-    transfer(fd, ack.data(), ack.size(), Direction::Write, AckTimeoutMs);
+    answer = *decoded;
+    if (answer != result::ServiceBusy) {
+        auto ack = encodeAck();
+        transfer(fd, ack.data(), ack.size(), Direction::Write, AckTimeoutMs);
+    }
     ::close(fd);
     return true;
+}
+} // namespace
+
+bool sendPackageToService(const std::string &socketPath, int packageFd, uint64_t size, const std::string &digest,
+                          const std::vector<uint8_t> &signature, uint32_t &code, bool &handedOver) {
+    handedOver = false;
+    code = result::InvalidParameter;
+    if (digest.size() != 64 || size == 0 || size > MaxPackageSize || signature.empty() ||
+        signature.size() > MaxSignatureSize)
+        return false;
+    const long long start = monotonicMs();
+    for (;;) {
+        uint32_t answer = 0;
+        if (!exchange(socketPath, packageFd, size, digest, signature, code, handedOver, answer)) return false;
+        if (answer != result::ServiceBusy) {
+            code = answer;
+            return true;
+        }
+        // Nothing was taken: the service serves another request, and keeps this one's turn while it asks again.
+        handedOver = false;
+        if (monotonicMs() - start >= BusyWaitMs) {
+            code = result::ServiceRequestTimeout;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(BusyRetryMs));
+    }
 }

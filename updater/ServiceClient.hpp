@@ -10,6 +10,7 @@
 // service listened on the socket during those 10 s (absent or refusing), 1314 when the user may not connect to it (not
 // a member of the service's group), 5 when the socket's owner is not the service, an error number of connecting, or
 // 1603 once the request had begun. handedOver turns true just before the header is sent, from when the service may
-// have received part of the request. packageFd is read from its start.
+// have received part of the request. A service that serves another request tells it to wait: it asks again every
+// half second, for ten minutes at most (then 1053, nothing handed over). packageFd is read from its start.
 bool sendPackageToService(const std::string &socketPath, int packageFd, uint64_t size, const std::string &digest,
                           const std::vector<uint8_t> &signature, uint32_t &result, bool &handedOver);

@@ -13,6 +13,12 @@ bool parseMs(const std::string &text, int &value) {
     value = std::stoi(text);
     return value > 0;
 }
+
+bool parseRate(const std::string &text, long long &value) {
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::stoll(text);
+    return value > 0;
+}
 } // namespace
 
 bool ServiceConfig::load(const std::string &file) {
@@ -47,6 +53,12 @@ bool ServiceConfig::load(const std::string &file) {
             if (!parseMs(value, readTimeoutMs)) return false;
         } else if (name == "RequestLimitMs") {
             if (!parseMs(value, requestLimitMs)) return false;
+        } else if (name == "HeaderLimitMs") {
+            if (!parseMs(value, headerLimitMs)) return false;
+        } else if (name == "MinimumRate") {
+            if (!parseRate(value, minimumRate)) return false;
+        } else if (name == "RateGraceMs") {
+            if (!parseMs(value, rateGraceMs)) return false;
         } else if (name == "InstallerWaitMs") {
             if (!parseMs(value, installerWaitMs)) return false;
         } else {

@@ -22,10 +22,17 @@ struct ServiceConfig {
     std::string authorizationProgram = "/usr/bin/pkcheck";
     // Time-outs of the protocol, in ms: each read from a client (a wait without progress); everything a client sends
     // for its request (header, signature and package, or their drain), counted from its connection's acceptance; the
-    // bounded wait for the installer.
+    // header and the signature, counted from there too; the bounded wait for the installer.
     int readTimeoutMs = 60000;
     int requestLimitMs = 600000;
+    int headerLimitMs = 5000;
     int installerWaitMs = 120000;
+    // The lowest pace of a package (bytes per second), held from rateGraceMs after its first byte was due: by any
+    // moment, at least that much must have arrived, or the client is cut off. A package of the largest size allowed
+    // (1 GiB) thus holds the service two minutes and a quarter at most; the program's own comes at the pace of a
+    // local socket.
+    long long minimumRate = 8LL << 20;
+    int rateGraceMs = 2000;
 
     std::string stagingFolder() const { return dataFolder + "/staging"; }
     std::string logFile() const { return stagingFolder() + "/service.log"; }

@@ -34,6 +34,12 @@ namespace {
 constexpr int ReplyTimeoutMs = 10000;
 constexpr int DrainPieceTimeoutMs = 1000;
 constexpr int DrainLimitMs = 60000;
+// Connections that may wait to be accepted.
+constexpr int ListenBacklog = 16;
+// A user told to wait who has not asked again within this has given up (the updater asks every half second).
+constexpr int WaitingExpiryMs = 3000;
+// What a client told to wait has sent already is read and dropped, up to this, so that it reads the answer.
+constexpr size_t BusyDrainBytes = 65536;
 constexpr int ToolTimeoutMs = 60000;
 // How long polkit may take to say whether a client may update.
 constexpr int AuthorizationTimeoutMs = 10000;
@@ -197,7 +203,7 @@ bool UpdateService::openSocket(gid_t group, int &error) {
     error = errno;
     ::umask(mask);
     if (!bound || ::fchownat(AT_FDCWD, mConfig.socketPath.c_str(), uid_t(-1), group, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::chmod(mConfig.socketPath.c_str(), 0660) != 0 || ::listen(mListen, 1) != 0) {
+        ::chmod(mConfig.socketPath.c_str(), 0660) != 0 || ::listen(mListen, ListenBacklog) != 0) {
         if (bound) error = errno;
         return false;
     }
@@ -237,7 +243,10 @@ int UpdateService::run() {
         if (ready[0].revents & POLLIN) {
             const int client = ::accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (client >= 0) {
-                serveClient(client);
+                if (takesTurn(client))
+                    serveClient(client);
+                else
+                    answerBusy(client);
                 ::close(client);
             }
         }
@@ -259,7 +268,8 @@ int UpdateService::run() {
 void UpdateService::serveClient(int client) {
     // Everything the client sends for its request must have arrived by one deadline, counted from here: a client that
     // trickles its bytes holds the service (and everyone's updates) no longer than that, whatever the part it trickles.
-    const long long deadline = monotonicMs() + mConfig.requestLimitMs;
+    const long long accepted = monotonicMs();
+    const long long deadline = accepted + mConfig.requestLimitMs;
     // The peer is identified by the kernel. A client that may not update is answered at once, before it sends
     // anything, so that it cannot hold the service.
     ucred peer{};
@@ -272,17 +282,76 @@ void UpdateService::serveClient(int client) {
         const bool stopping = stopRequested();
         appendLogLine(stopping ? "update request not served: the service is stopping"
                                : "update request refused: the user may not install updates");
-        auto reply = encodeReply(stopping ? result::Cancelled : result::AccessDenied);
-        transfer(client, reply.data(), reply.size(), Direction::Write, ReplyTimeoutMs, monotonicMs() + ReplyTimeoutMs);
+        sendReply(client, stopping ? result::Cancelled : result::AccessDenied);
         return;
     }
-    const uint32_t code = handleUpdateRequest(client, deadline);
+    // The header and the signature are a few hundred bytes: they come at once, or the client loses its turn. The time
+    // counts from when its turn began, after polkit's answer.
+    const long long headerDeadline = std::min(deadline, monotonicMs() + mConfig.headerLimitMs);
+    const uint32_t code = handleUpdateRequest(client, deadline, headerDeadline);
+    // The reply is sent also after a stop request, when it can go at once. The client's acknowledgement is not waited
+    // for: the reply stays readable in its socket once sent, and the next client need not wait behind it.
+    sendReply(client, code);
+}
+
+bool UpdateService::sendReply(int client, uint32_t code) {
     auto reply = encodeReply(code);
-    // The reply is sent also after a stop request; the acknowledgement is not waited for then.
-    if (!transfer(client, reply.data(), reply.size(), Direction::Write, ReplyTimeoutMs, monotonicMs() + ReplyTimeoutMs))
-        return;
-    uint8_t ack[AckSize];
-    transfer(client, ack, sizeof ack, Direction::Read, ReplyTimeoutMs, monotonicMs() + ReplyTimeoutMs, mSignals);
+    if (stopRequested())
+        return ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT) == ssize_t(reply.size());
+    return transfer(client, reply.data(), reply.size(), Direction::Write, ReplyTimeoutMs,
+                    monotonicMs() + ReplyTimeoutMs, mSignals);
+}
+
+void UpdateService::rememberWaiting(uid_t uid) {
+    const long long now = monotonicMs();
+    for (auto &waiting : mWaiting)
+        if (waiting.uid == uid) {
+            waiting.lastAsked = now;
+            return;
+        }
+    mWaiting.push_back({uid, now});
+}
+
+bool UpdateService::takesTurn(int client) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    // A client that cannot be identified is served, and refused there.
+    if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) return true;
+    const long long now = monotonicMs();
+    std::erase_if(mWaiting, [now](const Waiting &waiting) { return now - waiting.lastAsked > WaitingExpiryMs; });
+    if (mWaiting.empty()) return true;
+    if (mWaiting.front().uid == peer.uid) {
+        mWaiting.pop_front();
+        return true;
+    }
+    rememberWaiting(peer.uid);
+    return false;
+}
+
+void UpdateService::tellWaitingClients() {
+    for (;;) {
+        const int client = ::accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0) return;
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0) rememberWaiting(peer.uid);
+        answerBusy(client);
+        ::close(client);
+    }
+}
+
+void UpdateService::answerBusy(int client) {
+    // Nothing of the request is taken: what has come of it is dropped, so that the client reads the answer, which
+    // goes at once or not at all.
+    uint8_t dropped[4096];
+    for (size_t read = 0; read < BusyDrainBytes;) {
+        const ssize_t got = ::recv(client, dropped, sizeof dropped, MSG_DONTWAIT);
+        if (got <= 0) break;
+        read += size_t(got);
+    }
+    auto reply = encodeReply(result::ServiceBusy);
+    [[maybe_unused]] const ssize_t sent = ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    appendLogLine("update request told to wait: another request is being served");
 }
 
 bool UpdateService::peerMayUpdate(const ucred &peer) const {
@@ -299,37 +368,31 @@ bool UpdateService::peerMayUpdate(const ucred &peer) const {
                        output, AuthorizationTimeoutMs, -1, mSignals) == 0;
 }
 
-uint32_t UpdateService::handleUpdateRequest(int client, long long deadline) {
+uint32_t UpdateService::handleUpdateRequest(int client, long long deadline, long long headerDeadline) {
     // Every read of the request keeps the request's deadline, and ends at once on a stop request; each also waits no
-    // longer than the read time-out without progress.
+    // longer than the read time-out without progress. Whoever asks meanwhile is told to wait.
+    const auto tellWaiting = [this]() { tellWaitingClients(); };
     uint8_t head[HeaderSize];
-    if (!transfer(client, head, sizeof head, Direction::Read, mConfig.readTimeoutMs, deadline, mSignals))
+    if (!transfer(client, head, sizeof head, Direction::Read, mConfig.readTimeoutMs, headerDeadline, mSignals, mListen,
+                  tellWaiting))
         return result::InvalidData;
     const RequestHeader header = decodeHeader(head);
     if (!isAcceptableHeader(header)) return result::InvalidData;
     std::vector<uint8_t> signature(header.signatureLength);
-    if (!transfer(client, signature.data(), signature.size(), Direction::Read, mConfig.readTimeoutMs, deadline,
-                  mSignals))
+    if (!transfer(client, signature.data(), signature.size(), Direction::Read, mConfig.readTimeoutMs, headerDeadline,
+                  mSignals, mListen, tellWaiting))
         return result::InvalidData;
 
-    std::vector<uint8_t> buffer(PieceSize, 0);
     if (mPending.pid >= 0) {
         uint32_t exitCode = 0;
         if (reapPending(0, exitCode, false)) {
             appendLogLine("deferred installer completed result=" + std::to_string(exitCode));
         } else {
-            // One installer at a time: the request is read to its end and refused (the drain ends by the request's
-            // deadline, and within its own limit).
-            uint64_t remaining = header.size;
-            const long long drainDeadline = std::min(deadline, monotonicMs() + DrainLimitMs);
-            while (remaining > 0) {
-                const size_t piece = size_t(std::min<uint64_t>(remaining, PieceSize));
-                if (!transfer(client, buffer.data(), piece, Direction::Read, DrainPieceTimeoutMs, drainDeadline,
-                              mSignals))
-                    break;
-                remaining -= piece;
-            }
-            if (remaining == 0)
+            // One installer at a time: the request is read to its end and refused (the drain keeps the lowest pace,
+            // ends by the request's deadline, and within its own limit).
+            const bool drained = receivePackage(client, header.size, -1,
+                                                std::min(deadline, monotonicMs() + DrainLimitMs), DrainPieceTimeoutMs);
+            if (drained)
                 appendLogLine("update rejected: previous installer is still running; no second installer started");
             return result::InstallAlreadyRunning;
         }
@@ -339,27 +402,36 @@ uint32_t UpdateService::handleUpdateRequest(int client, long long deadline) {
     const std::string staged = mConfig.stagingFolder() + "/update.deb";
     const int out = createStagedFile(staged);
     if (out < 0) return uint32_t(errno);
-    uint64_t remaining = header.size;
-    bool received = true;
-    while (remaining > 0) {
-        const size_t piece = size_t(std::min<uint64_t>(remaining, PieceSize));
-        if (stopRequested() ||
-            !transfer(client, buffer.data(), piece, Direction::Read, mConfig.readTimeoutMs, deadline, mSignals) ||
-            !writeAll(out, buffer.data(), piece)) {
-            received = false;
-            break;
-        }
-        remaining -= piece;
-    }
+    const bool received = receivePackage(client, header.size, out, deadline, mConfig.readTimeoutMs);
     const bool flushed = received && ::fsync(out) == 0;
     ::close(out);
     if (!flushed) {
+        if (!received) appendLogLine("update request cut off: the package did not come at the lowest pace");
         ::unlink(staged.c_str());
         return result::WriteFault;
     }
     // From here on the checks and the installer read this open file: what lies at the path no longer counts.
     const int readFd = ::open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     return checkAndInstall(readFd, staged, headerDigest(header).value_or(std::string()), signature, true);
+}
+
+bool UpdateService::receivePackage(int client, uint64_t size, int out, long long deadline, int pieceTimeoutMs) {
+    // By any moment from the grace on, the bytes due at the lowest pace must have come: each piece has the time by
+    // which the bytes up to its end are due, and a client that is idle or slow is cut off at once.
+    std::vector<uint8_t> buffer(PieceSize, 0);
+    const long long start = monotonicMs() + mConfig.rateGraceMs;
+    uint64_t received = 0;
+    while (received < size) {
+        const size_t piece = size_t(std::min<uint64_t>(size - received, PieceSize));
+        const long long due = start + (long long)((received + piece) * 1000 / uint64_t(mConfig.minimumRate));
+        if (stopRequested() ||
+            !transfer(client, buffer.data(), piece, Direction::Read, pieceTimeoutMs, std::min(deadline, due), mSignals,
+                      mListen, [this]() { tellWaitingClients(); }) ||
+            (out >= 0 && !writeAll(out, buffer.data(), piece)))
+            return false;
+        received += piece;
+    }
+    return true;
 }
 
 uint32_t UpdateService::installFile(const std::string &path, const std::string &digest, uint64_t size,
@@ -437,7 +509,7 @@ uint32_t UpdateService::checkAndInstall(int readFd, const std::string &stagedPat
             readFd = -1;
             // A stop request ends the bounded wait at once; the installer is never stopped, and the service waits
             // for its end before it ends itself.
-            if (!reapPending(bounded ? mConfig.installerWaitMs : -1, code, bounded)) {
+            if (!reapPending(bounded ? mConfig.installerWaitMs : -1, code, bounded, bounded)) {
                 appendLogLine(stopRequested()
                                       ? "stop requested while the installer runs; the service ends once it has ended"
                                       : "installer remains active after bounded wait; broker will reject competing "
@@ -528,7 +600,7 @@ bool UpdateService::isProgramRunning() const {
     return running;
 }
 
-bool UpdateService::reapPending(int waitMs, uint32_t &code, bool stoppable) {
+bool UpdateService::reapPending(int waitMs, uint32_t &code, bool stoppable, bool tellsWaiting) {
     if (mPending.pid < 0) {
         code = result::Success;
         return true;
@@ -540,10 +612,14 @@ bool UpdateService::reapPending(int waitMs, uint32_t &code, bool stoppable) {
         const long long left = waitMs < 0 ? -1 : deadline - monotonicMs();
         if (waitMs > 0 && left <= 0) break;
         // The process descriptor becomes readable as the installer ends; without one (a kernel before 5.3) the
-        // installer is looked at every 100 ms. A stop request ends a stoppable wait.
+        // installer is looked at every 100 ms. A stop request ends a stoppable wait. Whoever asks meanwhile, during a
+        // request, is told to wait.
         const int slice = mPending.pidfd >= 0 ? int(left) : int(left < 0 ? 100 : std::min<long long>(left, 100));
-        pollfd ready[2] = {{mPending.pidfd, POLLIN, 0}, {stoppable ? mSignals : -1, POLLIN, 0}};
-        ::poll(ready, 2, slice);
+        pollfd ready[3] = {{mPending.pidfd, POLLIN, 0},
+                           {stoppable ? mSignals : -1, POLLIN, 0},
+                           {tellsWaiting ? mListen : -1, POLLIN, 0}};
+        ::poll(ready, 3, slice);
+        if (ready[2].revents) tellWaitingClients();
         reaped = ::waitpid(mPending.pid, &status, WNOHANG);
     }
     if (reaped == 0) {

@@ -3,12 +3,16 @@
 #include "updateservice/ServiceConfig.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <vector>
 
-// The update service: serves the update socket one client at a time. Each request is received into the root-owned
+// The update service: serves the update socket one client at a time, and no client holds it long: the header and
+// signature must arrive within a few seconds of its turn, the package at a lowest pace (ServiceConfig). Whoever asks
+// meanwhile is told at once to ask again (ServiceBusy), and the users told so take their turns in the order they first
+// asked, before a client that was just served asks again. Each request is received into the root-owned
 // staging folder, opened again without following links and kept open until its installation has ended, checked
 // again (digest, the publisher's signature, the program's package, a newer version than the one installed, the
 // program not running) and installed with dpkg from that open file. The reply carries the result code.
@@ -45,8 +49,20 @@ private:
     bool openSocket(gid_t group, int &error);
     // Root, the service's own user, and whom polkit grants the update action.
     bool peerMayUpdate(const ucred &peer) const;
-    // The request of a client; what it sends must arrive by the deadline (a time of monotonicMs()).
-    uint32_t handleUpdateRequest(int client, long long deadline);
+    // The request of a client; what it sends must arrive by the deadline (a time of monotonicMs()), the header by
+    // headerDeadline, the package at the lowest pace.
+    uint32_t handleUpdateRequest(int client, long long deadline, long long headerDeadline);
+    // Reads `size` bytes of package into out (or drops them, out -1) at the lowest pace; false when they did not come.
+    bool receivePackage(int client, uint64_t size, int out, long long deadline, int pieceTimeoutMs);
+    // A reply; once a stop is asked it is sent only if it can go at once, and a stop ends any wait for it.
+    bool sendReply(int client, uint32_t code);
+    // Whether the connected client takes its turn now, or is to wait behind a user who asked before it (it is then
+    // remembered in the queue).
+    bool takesTurn(int client);
+    // The clients that asked while one is served: told at once to ask again, their users remembered in order.
+    void tellWaitingClients();
+    void answerBusy(int client);
+    void rememberWaiting(uid_t uid);
     // Installs the received file that the descriptor holds open: checks, the program's state, the installer.
     uint32_t checkAndInstall(int readFd, const std::string &stagedPath, const std::string &digestField,
                              const std::vector<uint8_t> &signature, bool bounded);
@@ -55,7 +71,7 @@ private:
     std::string installedVersion() const;
     // Waits up to waitMs (-1: without a bound) for the pending installer, and when stoppable no longer once a stop is
     // requested; true with its result once it has ended (its staged file is then removed), false while it runs.
-    bool reapPending(int waitMs, uint32_t &result, bool stoppable);
+    bool reapPending(int waitMs, uint32_t &result, bool stoppable, bool tellsWaiting = false);
     bool stopRequested();
 
     ServiceConfig mConfig;
@@ -63,4 +79,10 @@ private:
     int mSignals = -1;
     bool mStop = false;
     Pending mPending;
+    // The users told to wait, in the order they first asked, with when they last asked.
+    struct Waiting {
+        uid_t uid;
+        long long lastAsked;
+    };
+    std::deque<Waiting> mWaiting;
 };

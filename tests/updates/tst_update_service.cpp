@@ -2,11 +2,13 @@
 // staging folder and dpkg root in the test's folder, the updater handing it update packages built and signed by the
 // test. Only a newer package of the program, signed by the publisher and received whole, is ever installed.
 
+#include "common/RootOnly.hpp"
 #include "updates/UpdateTestSupport.hpp"
 
 #include "updatecommon/Installation.hpp"
 #include "updatecommon/Outcome.hpp"
 #include "updatecommon/Protocol.hpp"
+#include "updatecommon/Transfer.hpp"
 #include "updatecommon/TrustedPath.hpp"
 #include "updatecommon/UpdateLog.hpp"
 #include "updater/Launching.hpp"
@@ -608,11 +610,148 @@ private Q_SLOTS:
         QCOMPARE(staged(), QStringList());
     }
 
+    // With the service's own limits (no time-out of the test's), an idle or slow client loses the service within
+    // seconds: its header and signature are due within 5 s of its turn, its package at 8 MiB/s from 2 s on. A
+    // package above that pace is read whole (here refused for its digest, 23). The times are printed.
+    void slowOrIdleClientsLoseTheService_data() {
+        QTest::addColumn<int>("headerBytes"); // of the header and signature, sent at once
+        QTest::addColumn<int>("pieceBytes");  // then this much every 50 ms, until the answer
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("leastMs");
+        QTest::newRow("idle in its header") << 100 << 0 << 13 << 4500;
+        QTest::newRow("idle in its package") << -1 << 0 << 29 << 1500;
+        QTest::newRow("package below the lowest pace") << -1 << 32768 << 29 << 1500;
+        QTest::newRow("package above the lowest pace") << -1 << 1048576 << 23 << 0;
+    }
+    void slowOrIdleClientsLoseTheService() {
+        QFETCH(int, headerBytes);
+        QFETCH(int, pieceBytes);
+        QFETCH(int, expected);
+        QFETCH(int, leastMs);
+        Instance instance;
+        QVERIFY(startInstance(instance, QStringLiteral("paced-%1").arg(QTest::currentDataTag()).replace(' ', '-'), {}));
+        const QByteArray signature = QByteArray::fromBase64(mNewSignature);
+        // A package of 24 MiB: three seconds at the lowest pace, under one at the pace above it.
+        const quint64 size = 24 << 20;
+        const QByteArray request = header(size, QString(64, 'a'), int(signature.size())) + signature;
+        RawClient client(instance.socket);
+        QVERIFY(client.connected());
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(client.send(headerBytes < 0 ? request : request.left(headerBytes)));
+        qint64 answer = -1;
+        const QByteArray piece(qMax(pieceBytes, 1), 'x');
+        while (answer < 0 && timer.elapsed() < 30000) {
+            if (pieceBytes > 0 && !client.send(piece)) break; // cut off
+            answer = client.reply(50);
+        }
+        if (answer < 0) answer = client.reply(1000);
+        const qint64 held = timer.elapsed();
+        qInfo("%s: answered %lld after %lld ms", QTest::currentDataTag(), answer, held);
+        QCOMPARE(answer, qint64(expected));
+        QVERIFY2(held >= leastMs && held < leastMs + 10000, QByteArray::number(held).constData());
+        QVERIFY(!QFileInfo::exists(instance.stagedPath()));
+        // Served again at once.
+        RawClient next(instance.socket);
+        QVERIFY(next.send(header(0, QString(64, 'a'), 64)));
+        QCOMPARE(next.reply(5000), qint64(13));
+    }
+
+    // While a client holds the service, whoever asks is told at once to ask again (1061) instead of waiting in the
+    // socket's queue, and the updater does: it is served as soon as the holder has lost the service, its package
+    // installed. Then, with a client of another user: the users told to wait take their turns in the order they
+    // asked, before a client just served may come again; the service's turn is not won by asking first.
+    void othersAreToldToWait() {
+        Instance instance;
+        QVERIFY(startInstance(instance, "turns", {}));
+        const QByteArray signature = QByteArray::fromBase64(mNewSignature);
+        const QByteArray request = header(24 << 20, QString(64, 'a'), int(signature.size())) + signature;
+        // The holder: its header at once, then nothing (it loses the service 2 s later).
+        RawClient holder(instance.socket);
+        QVERIFY(holder.send(request));
+        QTRY_VERIFY(messages(instance.log())
+                            .contains(QStringLiteral("update request uid=%1 pid=%2").arg(::geteuid()).arg(::getpid())));
+        {
+            RawClient asking(instance.socket);
+            QElapsedTimer told;
+            told.start();
+            QVERIFY(asking.send(request));
+            QCOMPARE(asking.reply(5000), qint64(1061));
+            QVERIFY2(told.elapsed() < 1500, QByteArray::number(told.elapsed()).constData());
+        }
+        QElapsedTimer timer;
+        timer.start();
+        auto updater =
+                std::async(std::launch::async, [&]() { return sendTo(instance.socket, mNewPackage, mNewSignature); });
+        QCOMPARE(holder.reply(10000), qint64(29));
+        QCOMPARE(updater.get(), update::result::Success);
+        qInfo("the updater told to wait was served %lld ms after it asked", timer.elapsed());
+        QCOMPARE(updatetest::installedVersion(instance.root), NewVersion);
+        QVERIFY(messages(instance.log()).contains("update request told to wait: another request is being served"));
+
+        BREVANE_REQUIRE_ROOT("only root can connect as another user");
+        // Another user's client, whom polkit's stand-in grants the update action.
+        const QString check = path("turns/check");
+        QVERIFY(writeFile(check, "#!/bin/sh\nexit 0\n", Executable));
+        for (const QString &folder : {mFolder, path("turns"), path("turns/run")})
+            QVERIFY(QFile::setPermissions(folder, Executable));
+        instance.process->terminate();
+        QVERIFY(instance.process->waitForFinished(10000));
+        const uid_t nobody = 65534;
+        const gid_t group = 65534;
+        Instance shared;
+        QVERIFY(startInstance(shared, "turns-shared",
+                              QStringLiteral("AuthorizationProgram=%1\nSocketGroup=%2\n").arg(check).arg(group)));
+        for (const QString &folder : {path("turns-shared"), path("turns-shared/run")})
+            QVERIFY(QFile::setPermissions(folder, Executable));
+        const QByteArray socket = QFile::encodeName(shared.socket);
+        // Asks every 100 ms, as the updater does (every 500 ms), until served (a refused header, 13): the time it was
+        // served, 0 when it was answered otherwise or not at all within 20 s.
+        const auto askUntilServed = [&socket]() -> long long {
+            for (int i = 0; i < 200; ++i) {
+                const int fd = connectTo(socket);
+                if (fd < 0) return 0;
+                RawClient client(fd);
+                client.send(header(0, QString(64, 'a'), 64));
+                const qint64 answer = client.reply(10000);
+                if (answer == 13) return update::monotonicMs();
+                if (answer != 1061) return 0;
+                ::usleep(100000);
+            }
+            return 0;
+        };
+        RawClient first(shared.socket);
+        QVERIFY(first.send(request));
+        QTRY_VERIFY(messages(shared.log()).contains(QStringLiteral("update request uid=0 pid=%1").arg(::getpid())));
+        // While root's client holds the service, the other user asks first, then root's updater: told to wait, in
+        // that order; the other user is served first, whoever asks first once the holder is gone.
+        QVERIFY(QDir().mkpath(path("turns-shared/out")));
+        QVERIFY(QFile::setPermissions(path("turns-shared/out"), QFileDevice::Permissions(0x7777)));
+        const QString served = path("turns-shared/out/served");
+        auto other = std::async(std::launch::async, [&]() {
+            return asUser(nobody, group, [&]() {
+                const long long at = askUntilServed();
+                QFile file(served);
+                return at > 0 && file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(at)) > 0 ? 0 : 1;
+            });
+        });
+        QTRY_VERIFY(messages(shared.log())
+                            .contains(QStringLiteral("update request told to wait: another request is "
+                                                     "being served")));
+        auto root = std::async(std::launch::async, askUntilServed);
+        QCOMPARE(first.reply(10000), qint64(29));
+        QCOMPARE(other.get(), 0);
+        const long long rootServed = root.get();
+        QVERIFY(rootServed > 0);
+        QVERIFY2(readText(served).toLongLong() < rootServed, qPrintable(readText(served)));
+    }
+
     // A stop request ends a receipt at once, also in the middle of a piece that a client trickles: the client gets 29
     // and the service ends.
     void stopWhileReceiving() {
         Instance instance;
-        QVERIFY(startInstance(instance, "stopping", "ReadTimeoutMs=2000\nRequestLimitMs=60000\n"));
+        QVERIFY(startInstance(instance, "stopping",
+                              "ReadTimeoutMs=2000\nRequestLimitMs=60000\nMinimumRate=1\nRateGraceMs=60000\n"));
         const QByteArray signature = QByteArray::fromBase64(mNewSignature);
         RawClient client(instance.socket);
         QVERIFY(client.send(header(200000, updatetest::sha256(mNewPackage), int(signature.size())) + signature));
@@ -646,7 +785,7 @@ private Q_SLOTS:
     // refuses a process that is not the connecting user's (here one that connected under another identity than its
     // own now).
     void usersWhoMayNotUpdate() {
-        if (::geteuid() != 0) QSKIP("only root can connect as another user");
+        BREVANE_REQUIRE_ROOT("only root can connect as another user");
         Instance instance;
         const QString answer = path("authorization/answer");
         const QString arguments = path("authorization/arguments");
@@ -1259,13 +1398,13 @@ private Q_SLOTS:
         Impostor shared;
         QVERIFY(listenAt(path("impostor-shared/update.sock"), shared));
         check(path("impostor-shared/update.sock"), shared);
-        if (::geteuid() == 0) {
-            QVERIFY(QDir().mkpath(path("impostor-owner")));
-            Impostor owner;
-            QVERIFY(listenAt(path("impostor-owner/update.sock"), owner));
-            QCOMPARE(::chown(QFile::encodeName(path("impostor-owner/update.sock")).constData(), 65534, 65534), 0);
-            check(path("impostor-owner/update.sock"), owner);
-        }
+        if (QTest::currentTestFailed()) return;
+        BREVANE_REQUIRE_ROOT("only root can give a socket to another user");
+        QVERIFY(QDir().mkpath(path("impostor-owner")));
+        Impostor owner;
+        QVERIFY(listenAt(path("impostor-owner/update.sock"), owner));
+        QCOMPARE(::chown(QFile::encodeName(path("impostor-owner/update.sock")).constData(), 65534, 65534), 0);
+        check(path("impostor-owner/update.sock"), owner);
     }
 
     // Launch-user mode starts the installed softphone, a file of root's that nobody else can change, as the user who
@@ -1290,7 +1429,7 @@ private Q_SLOTS:
         if (::geteuid() != 0) {
             // The test's own file is not root's.
             QCOMPARE(launchIn(nullptr), 21);
-            return;
+            BREVANE_REQUIRE_ROOT("only root can start a program as another user");
         }
         for (const QString &folder : {mFolder, path("launch")})
             QVERIFY(QFile::setPermissions(folder, Executable));
