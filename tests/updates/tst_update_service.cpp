@@ -675,7 +675,8 @@ private Q_SLOTS:
             RawClient asking(instance.socket);
             QElapsedTimer told;
             told.start();
-            QVERIFY(asking.send(request));
+            // Answered as soon as it is accepted: its request may find the connection closed already.
+            asking.send(request);
             QCOMPARE(asking.reply(5000), qint64(1061));
             QVERIFY2(told.elapsed() < 1500, QByteArray::number(told.elapsed()).constData());
         }
