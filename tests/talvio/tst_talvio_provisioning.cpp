@@ -405,14 +405,7 @@ void TalvioProvisioningTest::fileUrl() {
     QCOMPARE(core->setProvisioningUri(QUrl::fromLocalFile(path).toString().toStdString()), 0);
     auto recorder = std::make_shared<EventRecorder>();
     core->addListener(recorder);
-    QCOMPARE(core->start(), 0);
-    QElapsedTimer timer;
-    timer.start();
-    while (core->getGlobalState() != GlobalState::On && timer.elapsed() < 5000) {
-        core->iterate();
-        QThread::msleep(5);
-    }
-    core->iterate();
+    startAndWait(core);
     QCOMPARE(recorder->configuring, std::vector<ConfiguringState>{ConfiguringState::Successful});
     QCOMPARE(core->getConfig()->getString("app", "untouched", ""), std::string("from document"));
     core->stop();
@@ -451,14 +444,7 @@ void TalvioProvisioningTest::digestCredentialsUsed() {
     auto recorder = std::make_shared<EventRecorder>();
     core->addListener(recorder);
     const int requestsBefore = int(mServer.requests().size());
-    QCOMPARE(core->start(), 0);
-    QElapsedTimer timer;
-    timer.start();
-    while (core->getGlobalState() != GlobalState::On && timer.elapsed() < 5000) {
-        core->iterate();
-        QThread::msleep(5);
-    }
-    core->iterate();
+    startAndWait(core);
     QCOMPARE(recorder->events, std::vector<std::string>{"configuring 0"});
     QCOMPARE(core->getConfig()->getString("app", "untouched", ""), std::string("from document"));
     const QStringList requests = mServer.requests().mid(requestsBefore);
