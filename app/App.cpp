@@ -1310,7 +1310,10 @@ void App::checkProvisioningResult() {
 // reachable" when it gave none, in the main window (once it exists).
 void App::showProvisioningFailure(const QString &reason) {
     Thread::mustBeInMainThread(sFunctionName);
-    const QString detail = reason.isEmpty() ? tr("configuration_error_detail") : reason;
+    // The SIP core's reasons start with its own "Provisioning failed: ", which the message says already.
+    QString detail = reason.isEmpty() ? tr("configuration_error_detail") : reason;
+    static const QString corePrefix = QStringLiteral("Provisioning failed: ");
+    if (detail.startsWith(corePrefix) && detail.size() > corePrefix.size()) detail = detail.mid(corePrefix.size());
     qWarning().noquote() << log().arg("Configuration failed (reason: %1)").arg(detail);
     auto show = [detail]() {
         Utils::showInformationPopup(tr("info_popup_error_title"),

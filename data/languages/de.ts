@@ -5,7 +5,7 @@
     <name>AccountDeviceList</name>
     <message>
         <source>manage_account_no_device_found_error_message</source>
-        <translation>Fehler beim Abrufen der Geräte : %1</translation>
+        <translation>Fehler beim Abrufen der Geräte: %1</translation>
     </message>
 </context>
 <context>
@@ -995,7 +995,7 @@
     </message>
     <message>
         <source>search_bar_accessible_name</source>
-        <translation>Suchleiste : %1</translation>
+        <translation>Suchleiste: %1</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@
     <name>AccountDeviceList</name>
     <message>
         <source>manage_account_no_device_found_error_message</source>
-        <translation>Erreur lors de la récupération des appareils : %1</translation>
+        <translation>Erreur lors de la récupération des appareils : %1</translation>
     </message>
 </context>
 <context>
@@ -16,7 +16,7 @@
     </message>
     <message>
         <source>assistant_account_login_address_configuration_error</source>
-        <translation>Impossible de configurer l&apos;adresse : `%1`.</translation>
+        <translation>Impossible de configurer l&apos;adresse : `%1`.</translation>
     </message>
     <message>
         <source>assistant_account_login_already_connected_error</source>
@@ -32,7 +32,7 @@
     </message>
     <message>
         <source>assistant_account_login_outbound_proxy_uri_error</source>
-        <translation>L&apos;URI du proxy sortant n&apos;est pas valide. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
+        <translation>L&apos;URI du proxy sortant n&apos;est pas valide. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
     </message>
     <message>
         <source>assistant_account_login_params_configuration_error</source>
@@ -44,7 +44,7 @@
     </message>
     <message>
         <source>assistant_account_login_registrar_uri_error</source>
-        <translation>L&apos;URI du registrar n&apos;est pas valide. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
+        <translation>L&apos;URI du registrar n&apos;est pas valide. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
     </message>
     <message>
         <source>assistant_create_account_address_error</source>
@@ -71,27 +71,27 @@
     <name>AccountModel</name>
     <message>
         <source>set_audio_conference_factory_address_failed_error_message</source>
-        <translation>Impossible de définir l&apos;adresse du serveur de réunions : impossible de créer une adresse à partir de %1</translation>
+        <translation>Impossible de définir l&apos;adresse du serveur de réunions : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_conference_factory_address_failed_error_message</source>
-        <translation>Impossible de définir l&apos;adresse du serveur de conversations : impossible de créer une adresse à partir de %1</translation>
+        <translation>Impossible de définir l&apos;adresse du serveur de conversations : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_mwi_server_address_failed_error_message</source>
-        <translation>Impossible de définir l&apos;adresse du serveur de messagerie vocale : impossible de créer une adresse à partir de %1</translation>
+        <translation>Impossible de définir l&apos;adresse du serveur de messagerie vocale : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_outbound_proxy_uri_failed_error_message</source>
-        <translation>Impossible de définir l&apos;URI du proxy sortant à partir de l&apos;adresse %1. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
+        <translation>Impossible de définir l&apos;URI du proxy sortant à partir de l&apos;adresse %1. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
     </message>
     <message>
         <source>set_server_address_failed_error_message</source>
-        <translation>Impossible de définir l&apos;adresse du serveur : impossible de créer une adresse à partir de %1</translation>
+        <translation>Impossible de définir l&apos;adresse du serveur : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_voicemail_address_failed_error_message</source>
-        <translation>Impossible de définir l&apos;adresse de la messagerie vocale : impossible de créer une adresse à partir de %1</translation>
+        <translation>Impossible de définir l&apos;adresse de la messagerie vocale : impossible de créer une adresse à partir de %1</translation>
     </message>
 </context>
 <context>
@@ -102,11 +102,11 @@
     </message>
     <message>
         <source>info_popup_configuration_failed_message</source>
-        <translation>Échec de la configuration à distance : %1</translation>
+        <translation>Échec de la configuration à distance : %1</translation>
     </message>
     <message>
         <source>remote_provisioning_dialog</source>
-        <translation>Voulez-vous télécharger et appliquer la configuration distante depuis cette adresse ?</translation>
+        <translation>Voulez-vous télécharger et appliquer la configuration distante depuis cette adresse ?</translation>
     </message>
     <message>
         <source>configuration_error_detail</source>
@@ -122,11 +122,11 @@
     </message>
     <message>
         <source>info_popup_new_version_download_label</source>
-        <translation>Téléchargez-la !</translation>
+        <translation>Téléchargez-la !</translation>
     </message>
     <message>
         <source>info_popup_new_version_available_title</source>
-        <translation>Nouvelle version disponible !</translation>
+        <translation>Nouvelle version disponible !</translation>
     </message>
     <message>
         <source>info_popup_new_version_available_message</source>
@@ -228,7 +228,7 @@
     </message>
     <message>
         <source>call_record_saved_in_file_message</source>
-        <translation>L&apos;enregistrement a été sauvegardé dans le fichier : %1</translation>
+        <translation>L&apos;enregistrement a été sauvegardé dans le fichier : %1</translation>
     </message>
     <message>
         <source>information_popup_error_title</source>
@@ -236,27 +236,27 @@
     </message>
     <message>
         <source>call_stats_codec_label</source>
-        <translation>Codec : %1 / %2 kHz</translation>
+        <translation>Codec : %1 / %2 kHz</translation>
     </message>
     <message>
         <source>call_stats_bandwidth_label</source>
-        <translation>Bande passante : %1 %2 kbits/s %3 %4 kbits/s</translation>
+        <translation>Bande passante : %1 %2 kbits/s %3 %4 kbits/s</translation>
     </message>
     <message>
         <source>call_stats_loss_rate_label</source>
-        <translation>Taux de perte : %1% %2%</translation>
+        <translation>Taux de perte : %1% %2%</translation>
     </message>
     <message>
         <source>call_stats_jitter_buffer_label</source>
-        <translation>Tampon de gigue : %1 ms</translation>
+        <translation>Tampon de gigue : %1 ms</translation>
     </message>
     <message>
         <source>call_stats_resolution_label</source>
-        <translation>Résolution vidéo : %1 %2 %3 %4</translation>
+        <translation>Résolution vidéo : %1 %2 %3 %4</translation>
     </message>
     <message>
         <source>call_stats_fps_label</source>
-        <translation>IPS : %1 %2 %3 %4</translation>
+        <translation>IPS : %1 %2 %3 %4</translation>
     </message>
     <message>
         <source>media_encryption_none</source>
@@ -287,7 +287,7 @@
     </message>
     <message>
         <source>info_popup_merge_calls_failed_message</source>
-        <translation>Échec de la fusion des appels !</translation>
+        <translation>Échec de la fusion des appels !</translation>
     </message>
     <message>
         <source>info_popup_merge_calls_partial_message</source>
@@ -382,7 +382,7 @@
     <name>CliModel</name>
     <message>
         <source>info_popup_cli_unsupported_scheme_message</source>
-        <translation>URI non valide : `%1` Schéma non pris en charge : `%2`.</translation>
+        <translation>URI non valide : `%1` Schéma non pris en charge : `%2`.</translation>
     </message>
     <message>
         <source>info_popup_error_title</source>
@@ -404,7 +404,7 @@
     </message>
     <message>
         <source>fetching_config_plain_http_error_message</source>
-        <translation>La configuration à distance demande une adresse https : un lien http est refusé.</translation>
+        <translation>La configuration à distance demande une adresse https : un lien http est refusé.</translation>
     </message>
 </context>
 <context>
@@ -534,14 +534,14 @@
     </message>
     <message>
         <source>The contact could not be saved: it has been deleted</source>
-        <translation>Le contact n&apos;a pas pu être enregistré : il a été supprimé</translation>
+        <translation>Le contact n&apos;a pas pu être enregistré : il a été supprimé</translation>
     </message>
 </context>
 <context>
     <name>CarddavModel</name>
     <message>
         <source>carddav_credentials_need_https_error</source>
-        <translation>Le nom d&apos;utilisateur et le mot de passe ne sont envoyés qu&apos;à une adresse https:// : changez l&apos;adresse ou laissez ces deux champs vides.</translation>
+        <translation>Le nom d&apos;utilisateur et le mot de passe ne sont envoyés qu&apos;à une adresse https:// : changez l&apos;adresse ou laissez ces deux champs vides.</translation>
     </message>
 </context>
 <context>
@@ -574,7 +574,7 @@
     </message>
     <message>
         <source>provisioning_plain_http_message</source>
-        <translation>Votre lien de configuration est une adresse http non chiffrée : n’importe qui sur le réseau pourrait modifier les paramètres qu’il envoie. Il n’a pas été utilisé, et vos paramètres actuels sont conservés. Veuillez saisir le lien https de votre configuration :</translation>
+        <translation>Votre lien de configuration est une adresse http non chiffrée : n’importe qui sur le réseau pourrait modifier les paramètres qu’il envoie. Il n’a pas été utilisé, et vos paramètres actuels sont conservés. Veuillez saisir le lien https de votre configuration :</translation>
     </message>
     <message>
         <source>provisioning_plain_http_later</source>
@@ -617,7 +617,7 @@
     </message>
     <message>
         <source>assistant_login_remote_provisioning_url</source>
-        <translation>Veuillez saisir le lien de configuration qui vous a été fourni :</translation>
+        <translation>Veuillez saisir le lien de configuration qui vous a été fourni :</translation>
     </message>
     <message>
         <source>assistant_login_third_party_sip_account_title</source>
@@ -625,7 +625,7 @@
     </message>
     <message>
         <source>assistant_no_account_yet</source>
-        <translation>Pas encore de compte ?</translation>
+        <translation>Pas encore de compte ?</translation>
     </message>
     <message>
         <source>cancel</source>
@@ -744,15 +744,15 @@
     </message>
     <message>
         <source>new_chat_room_message</source>
-        <translation>Nouveau message reçu !</translation>
+        <translation>Nouveau message reçu !</translation>
     </message>
     <message>
         <source>new_chat_room_messages</source>
-        <translation>Nouveaux messages reçus !</translation>
+        <translation>Nouveaux messages reçus !</translation>
     </message>
     <message>
         <source>new_file_message</source>
-        <translation>Fichier reçu !</translation>
+        <translation>Fichier reçu !</translation>
     </message>
     <message>
         <source>new_message_alert_accessible_name</source>
@@ -760,7 +760,7 @@
     </message>
     <message>
         <source>new_voice_message</source>
-        <translation>Message vocal reçu !</translation>
+        <translation>Message vocal reçu !</translation>
     </message>
 </context>
 <context>
@@ -786,7 +786,7 @@
     </message>
     <message>
         <source>oidc_authentication_empty_reply_error</source>
-        <translation>La réponse OIDC est vide !</translation>
+        <translation>La réponse OIDC est vide !</translation>
     </message>
     <message>
         <source>oidc_authentication_granted_message</source>
@@ -798,7 +798,7 @@
     </message>
     <message>
         <source>oidc_authentication_id_token_unverified_error</source>
-        <translation>Le jeton d&apos;identité du fournisseur n&apos;a pas pu être vérifié : la connexion est refusée</translation>
+        <translation>Le jeton d&apos;identité du fournisseur n&apos;a pas pu être vérifié : la connexion est refusée</translation>
     </message>
     <message>
         <source>oidc_authentication_network_error</source>
@@ -850,7 +850,7 @@
     </message>
     <message>
         <source>oidc_authentication_timeout_message</source>
-        <translation>Délai dépassé : non authentifié</translation>
+        <translation>Délai dépassé : non authentifié</translation>
     </message>
     <message>
         <source>oidc_authentication_token_not_found_error</source>
@@ -995,7 +995,7 @@
     </message>
     <message>
         <source>search_bar_accessible_name</source>
-        <translation>Barre de recherche : %1</translation>
+        <translation>Barre de recherche : %1</translation>
     </message>
 </context>
 <context>
@@ -1013,22 +1013,22 @@
     <name>SettingsModel</name>
     <message>
         <source>Cannot set Capture device. The ID cannot be matched with an existant device : %1</source>
-        <translation>Impossible de choisir le périphérique d&apos;enregistrement. L&apos;identifiant ne correspond à aucun périphérique existant : %1</translation>
+        <translation>Impossible de choisir le périphérique d&apos;enregistrement. L&apos;identifiant ne correspond à aucun périphérique existant : %1</translation>
     </message>
     <message>
         <source>Cannot set Playback device. The ID cannot be matched with an existant device : %1</source>
-        <translation>Impossible de choisir le périphérique de lecture. L&apos;identifiant ne correspond à aucun périphérique existant : %1</translation>
+        <translation>Impossible de choisir le périphérique de lecture. L&apos;identifiant ne correspond à aucun périphérique existant : %1</translation>
     </message>
     <message>
         <source>set_capture_device_error</source>
-        <translation>Impossible de choisir le périphérique d&apos;enregistrement. L&apos;identifiant ne correspond à aucun périphérique existant : %1</translation>
+        <translation>Impossible de choisir le périphérique d&apos;enregistrement. L&apos;identifiant ne correspond à aucun périphérique existant : %1</translation>
     </message>
 </context>
 <context>
     <name>SoundPlayerModel</name>
     <message>
         <source>Unable to open: `%1`</source>
-        <translation>Impossible d&apos;ouvrir : `%1`</translation>
+        <translation>Impossible d&apos;ouvrir : `%1`</translation>
     </message>
     <message>
         <source>Unable to pause</source>
@@ -1040,7 +1040,7 @@
     </message>
     <message>
         <source>sound_player_open_error</source>
-        <translation>Impossible d&apos;ouvrir : `%1`</translation>
+        <translation>Impossible d&apos;ouvrir : `%1`</translation>
     </message>
     <message>
         <source>sound_player_play_error</source>
@@ -1052,7 +1052,7 @@
     </message>
     <message>
         <source>sound_player_unavailable_error</source>
-        <translation>Aucun son ne peut être lu : le périphérique audio ne peut pas être utilisé.</translation>
+        <translation>Aucun son ne peut être lu : le périphérique audio ne peut pas être utilisé.</translation>
     </message>
 </context>
 <context>
@@ -1082,7 +1082,7 @@
     </message>
     <message>
         <source>call_error_uninterpretable_sip_address</source>
-        <translation>L&apos;adresse appelée n&apos;est pas une adresse SIP interprétable : %1</translation>
+        <translation>L&apos;adresse appelée n&apos;est pas une adresse SIP interprétable : %1</translation>
     </message>
     <message>
         <source>group_call_error_creation</source>
@@ -1133,7 +1133,7 @@
     </message>
     <message>
         <source>unread_notification_accessible_name</source>
-        <translation>Badge de notification %1 : %2 non lus</translation>
+        <translation>Badge de notification %1 : %2 non lus</translation>
     </message>
 </context>
 <context>
@@ -1208,7 +1208,7 @@ Install it now, or defer it until %3?</source>
 
 %2
 
-L&apos;installer maintenant ou la reporter jusqu&apos;au %3 ?</translation>
+L&apos;installer maintenant ou la reporter jusqu&apos;au %3 ?</translation>
     </message>
     <message>
         <source>You already have the latest version installed.</source>
@@ -1240,7 +1240,7 @@ Install it now, or defer it for up to one hour?</source>
 
 %2
 
-L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translation>
+L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translation>
     </message>
 </context>
 <context>
@@ -1417,15 +1417,15 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>info_popup_edited_message_error</source>
-        <translation>Le message modifié n&apos;a pas pu être envoyé : %1</translation>
+        <translation>Le message modifié n&apos;a pas pu être envoyé : %1</translation>
     </message>
     <message>
         <source>info_popup_forward_message_error</source>
-        <translation>Le message n&apos;a pas pu être transféré : %1</translation>
+        <translation>Le message n&apos;a pas pu être transféré : %1</translation>
     </message>
     <message>
         <source>info_popup_reply_message_error</source>
-        <translation>La réponse n&apos;a pas pu être envoyée : %1</translation>
+        <translation>La réponse n&apos;a pas pu être envoyée : %1</translation>
     </message>
     <message>
         <source>info_popup_send_edited_message_error_message</source>
@@ -1441,7 +1441,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>information_popup_chatroom_creation_error_message</source>
-        <translation>Impossible de créer la conversation privée avec %1 !</translation>
+        <translation>Impossible de créer la conversation privée avec %1 !</translation>
     </message>
     <message>
         <source>information_popup_group_call_not_created_message</source>
@@ -1449,7 +1449,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>info_popup_send_voice_message_error_message</source>
-        <translation>Le message vocal n&apos;a pas pu être envoyé : %1</translation>
+        <translation>Le message vocal n&apos;a pas pu être envoyé : %1</translation>
     </message>
     <message>
         <source>info_popup_send_voice_message_sending_error_message</source>
@@ -2363,7 +2363,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>download_codec</source>
-        <translation>Télécharger le codec %1 (%2) ?</translation>
+        <translation>Télécharger le codec %1 (%2) ?</translation>
     </message>
     <message>
         <source>information_popup_success_title</source>
@@ -2417,19 +2417,19 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_warning_message</source>
-        <translation>Pour garantir le chiffrement, nous devons authentifier à nouveau l&apos;appareil de votre contact. Échangez vos codes :</translation>
+        <translation>Pour garantir le chiffrement, nous devons authentifier à nouveau l&apos;appareil de votre contact. Échangez vos codes :</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_message</source>
-        <translation>Pour garantir le chiffrement, nous devons authentifier l&apos;appareil de votre contact. Veuillez échanger vos codes :</translation>
+        <translation>Pour garantir le chiffrement, nous devons authentifier l&apos;appareil de votre contact. Veuillez échanger vos codes :</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_local_code_label</source>
-        <translation>Votre code :</translation>
+        <translation>Votre code :</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_remote_code_label</source>
-        <translation>Code correspondant :</translation>
+        <translation>Code correspondant :</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_letters_do_not_match_text</source>
@@ -2437,7 +2437,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>call_dialog_zrtp_security_alert_message</source>
-        <translation>La confidentialité de votre appel peut être compromise !</translation>
+        <translation>La confidentialité de votre appel peut être compromise !</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_letters_do_not_match</source>
@@ -2616,7 +2616,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>call_forward_to_address_info</source>
-        <translation>Renvoyer les appels vers : </translation>
+        <translation>Renvoyer les appels vers : </translation>
     </message>
     <message>
         <source>call_forward_to_address_info_voicemail</source>
@@ -2676,7 +2676,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>history_dialog_delete_all_call_logs_title</source>
-        <translation>Supprimer l&apos;historique d&apos;appels ?</translation>
+        <translation>Supprimer l&apos;historique d&apos;appels ?</translation>
     </message>
     <message>
         <source>history_dialog_delete_call_logs_message</source>
@@ -2684,7 +2684,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>history_dialog_delete_call_logs_title</source>
-        <translation>Supprimer l&apos;historique d&apos;appels ?</translation>
+        <translation>Supprimer l&apos;historique d&apos;appels ?</translation>
     </message>
     <message>
         <source>history_list_empty_history</source>
@@ -2839,7 +2839,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>meeting_waiting_room_title</source>
-        <translation>Rejoindre :</translation>
+        <translation>Rejoindre :</translation>
     </message>
 </context>
 <context>
@@ -2868,31 +2868,31 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     <name>EncryptionSettings</name>
     <message>
         <source>call_stats_media_encryption</source>
-        <translation>Chiffrement des médias : %1%2</translation>
+        <translation>Chiffrement des médias : %1%2</translation>
     </message>
     <message>
         <source>call_stats_media_encryption_title</source>
-        <translation>Chiffrement :</translation>
+        <translation>Chiffrement :</translation>
     </message>
     <message>
         <source>call_stats_zrtp_auth_tag_algo</source>
-        <translation>Algorithme d&apos;authentification : %1</translation>
+        <translation>Algorithme d&apos;authentification : %1</translation>
     </message>
     <message>
         <source>call_stats_zrtp_cipher_algo</source>
-        <translation>Algorithme de chiffrement : %1</translation>
+        <translation>Algorithme de chiffrement : %1</translation>
     </message>
     <message>
         <source>call_stats_zrtp_hash_algo</source>
-        <translation>Algorithme de hachage : %1</translation>
+        <translation>Algorithme de hachage : %1</translation>
     </message>
     <message>
         <source>call_stats_zrtp_key_agreement_algo</source>
-        <translation>Algorithme d&apos;échange de clés : %1</translation>
+        <translation>Algorithme d&apos;échange de clés : %1</translation>
     </message>
     <message>
         <source>call_stats_zrtp_sas_algo</source>
-        <translation>Algorithme SAS : %1</translation>
+        <translation>Algorithme SAS : %1</translation>
     </message>
     <message>
         <source>call_zrtp_validation_button_label</source>
@@ -2903,11 +2903,11 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     <name>MultimediaSettings</name>
     <message>
         <source>choose_something_accessible_name</source>
-        <translation>Choisir : %1</translation>
+        <translation>Choisir : %1</translation>
     </message>
     <message>
         <source>device_volume_accessible_name</source>
-        <translation>Volume : %1</translation>
+        <translation>Volume : %1</translation>
     </message>
     <message>
         <source>multimedia_settings_camera_title</source>
@@ -2930,7 +2930,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     <name>SettingsMenuItem</name>
     <message>
         <source>setting_tab_accessible_name</source>
-        <translation>Paramètres : %1</translation>
+        <translation>Paramètres : %1</translation>
     </message>
 </context>
 <context>
@@ -2953,7 +2953,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>contact_editor_popup_abort_confirmation_message</source>
-        <translation>Vous avez des modifications non enregistrées. Si vous quittez cette page, elles seront perdues. Voulez-vous les enregistrer avant de continuer ?</translation>
+        <translation>Vous avez des modifications non enregistrées. Si vous quittez cette page, elles seront perdues. Voulez-vous les enregistrer avant de continuer ?</translation>
     </message>
     <message>
         <source>contact_editor_dialog_abort_confirmation_do_not_save</source>
@@ -3101,7 +3101,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>quit_app_question</source>
-        <translation>Quitter %1 ?</translation>
+        <translation>Quitter %1 ?</translation>
     </message>
     <message>
         <source>settings_title</source>
@@ -3213,7 +3213,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>contact_editor_popup_abort_confirmation_message</source>
-        <translation>Vous avez des modifications non enregistrées. Si vous quittez cette page, vos modifications seront perdues. Voulez-vous enregistrer vos modifications avant de continuer ?</translation>
+        <translation>Vous avez des modifications non enregistrées. Si vous quittez cette page, vos modifications seront perdues. Voulez-vous enregistrer vos modifications avant de continuer ?</translation>
     </message>
     <message>
         <source>contact_editor_popup_abort_confirmation_title</source>
@@ -3309,7 +3309,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     <name>SelectedChatView</name>
     <message>
         <source>chat_view_group_call_toast_message</source>
-        <translation>Démarrer un appel de groupe ?</translation>
+        <translation>Démarrer un appel de groupe ?</translation>
     </message>
     <message>
         <source>chat_view_history_unavailable</source>
@@ -3349,7 +3349,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>conversation_dialog_delete_chat_message_title</source>
-        <translation>Supprimer ce message ?</translation>
+        <translation>Supprimer ce message ?</translation>
     </message>
     <message>
         <source>conversation_dialog_delete_locally_label</source>
@@ -3451,7 +3451,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_no_account_yet</source>
-        <translation>Pas encore de compte ?</translation>
+        <translation>Pas encore de compte ?</translation>
     </message>
     <message>
         <source>assistant_third_party_sip_account_create_talvio_account</source>
@@ -3503,7 +3503,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>sip_address_domain_tooltip</source>
-        <translation>Domaine de l&apos;identité SIP (ex. : sip.example.org)</translation>
+        <translation>Domaine de l&apos;identité SIP (ex. : sip.example.org)</translation>
     </message>
     <message>
         <source>transport</source>
@@ -3530,7 +3530,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_forgotten_password</source>
-        <translation>Mot de passe oublié ?</translation>
+        <translation>Mot de passe oublié ?</translation>
     </message>
     <message>
         <source>mandatory_field_accessible_name</source>
@@ -3704,7 +3704,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>info_popup_merge_calls_failed_message</source>
-        <translation>Échec de la fusion des appels !</translation>
+        <translation>Échec de la fusion des appels !</translation>
     </message>
     <message>
         <source>information_popup_error_title</source>
@@ -3915,7 +3915,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>call_zrtp_check_failed_mark</source>
-        <translation>Échec de la vérification de sécurité : cet appel n&apos;est pas vérifié</translation>
+        <translation>Échec de la vérification de sécurité : cet appel n&apos;est pas vérifié</translation>
     </message>
     <message>
         <source>conference_participant_devices_title</source>
@@ -4020,7 +4020,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_already_have_an_account</source>
-        <translation>Vous avez déjà un compte ?</translation>
+        <translation>Vous avez déjà un compte ?</translation>
     </message>
     <message>
         <source>assistant_dialog_cgu_and_privacy_policy_message</source>
@@ -4117,7 +4117,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>help_legal_notice_emoji_attribution</source>
-        <translation>Graphismes des émojis : Twemoji, Copyright 2019 Twitter, Inc et autres contributeurs, sous licence CC-BY 4.0 (https://creativecommons.org/licenses/by/4.0/). Les licences du jeu d&apos;émojis suivent.</translation>
+        <translation>Graphismes des émojis : Twemoji, Copyright 2019 Twitter, Inc et autres contributeurs, sous licence CC-BY 4.0 (https://creativecommons.org/licenses/by/4.0/). Les licences du jeu d&apos;émojis suivent.</translation>
     </message>
     <message>
         <source>help_title</source>
@@ -4177,7 +4177,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project&apos;s SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
-        <translation>Brevane PBX intègre des logiciels open source : le projet de softphone de bureau open source sur lequel il repose, le SDK SIP de ce projet et d&apos;autres composants open source. Les droits d&apos;auteur sur ces composants restent la propriété de leurs auteurs et contributeurs.</translation>
+        <translation>Brevane PBX intègre des logiciels open source : le projet de softphone de bureau open source sur lequel il repose, le SDK SIP de ce projet et d&apos;autres composants open source. Les droits d&apos;auteur sur ces composants restent la propriété de leurs auteurs et contributeurs.</translation>
     </message>
     <message>
         <source>Brevane PBX includes software licensed under the GNU GPLv3, the GNU AGPLv3 and other open-source licences. Nothing in this copyright notice restricts the rights and obligations under those licences. The software is provided without warranty, to the extent permitted by law.</source>
@@ -4278,7 +4278,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>contact_dialog_delete_title</source>
-        <translation>Supprimer %1 ?</translation>
+        <translation>Supprimer %1 ?</translation>
     </message>
     <message>
         <source>contact_dialog_devices_trust_help_message</source>
@@ -4291,7 +4291,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>contact_dialog_devices_trust_popup_message</source>
         <translation>Pour augmenter le niveau de confiance, vous devez appeler les appareils de votre contact et valider un code.
-Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
+Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>contact_dialog_devices_trust_popup_title</source>
@@ -4299,7 +4299,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>contact_editor_dialog_cancel_change_message</source>
-        <translation>Les changements seront annulés. Souhaitez-vous continuer ?</translation>
+        <translation>Les changements seront annulés. Souhaitez-vous continuer ?</translation>
     </message>
     <message>
         <source>contact_list_empty</source>
@@ -4378,7 +4378,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>info_popup_chatroom_creation_failed</source>
-        <translation>La création de la conversation a échoué !</translation>
+        <translation>La création de la conversation a échoué !</translation>
     </message>
     <message>
         <source>group_chat_error_must_have_name</source>
@@ -4508,11 +4508,11 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>meeting_failed_to_edit_toast</source>
-        <translation>Échec de la mise à jour de la réunion !</translation>
+        <translation>Échec de la mise à jour de la réunion !</translation>
     </message>
     <message>
         <source>meeting_failed_to_schedule_toast</source>
-        <translation>Échec de la création de la réunion !</translation>
+        <translation>Échec de la création de la réunion !</translation>
     </message>
     <message>
         <source>meeting_info_created_toast</source>
@@ -4552,7 +4552,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>meeting_schedule_cancel_dialog_message</source>
-        <translation>Voulez-vous annuler et supprimer cette réunion ?</translation>
+        <translation>Voulez-vous annuler et supprimer cette réunion ?</translation>
     </message>
     <message>
         <source>meeting_schedule_cancel_in_progress</source>
@@ -4572,7 +4572,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>meeting_schedule_delete_dialog_message</source>
-        <translation>Voulez-vous supprimer cette réunion ?</translation>
+        <translation>Voulez-vous supprimer cette réunion ?</translation>
     </message>
     <message>
         <source>meeting_schedule_delete_only_action</source>
@@ -4584,7 +4584,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>meeting_schedule_discard_edition_message</source>
-        <translation>La réunion en cours de création ou de modification sera perdue. Souhaitez-vous continuer ?</translation>
+        <translation>La réunion en cours de création ou de modification sera perdue. Souhaitez-vous continuer ?</translation>
     </message>
     <message>
         <source>meeting_schedule_edit_in_progress</source>
@@ -4676,7 +4676,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>Call a colleague; the original caller stays on hold</source>
-        <translation>Appeler un collègue ; l&apos;appelant initial reste en attente</translation>
+        <translation>Appeler un collègue ; l&apos;appelant initial reste en attente</translation>
     </message>
     <message>
         <source>Add person to conference</source>
@@ -4718,11 +4718,11 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     <name>ParticipantProxy</name>
     <message>
         <source>This call is not a conference: nobody can be added to it.</source>
-        <translation>Cet appel n&apos;est pas une conférence : personne ne peut y être ajouté.</translation>
+        <translation>Cet appel n&apos;est pas une conférence : personne ne peut y être ajouté.</translation>
     </message>
     <message>
         <source>Not a SIP address: %1</source>
-        <translation>Pas une adresse SIP : %1</translation>
+        <translation>Pas une adresse SIP : %1</translation>
     </message>
     <message>
         <source>The conference could not invite new participants.</source>
@@ -5085,7 +5085,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     <name>TextArea</name>
     <message>
         <source>Call this address?</source>
-        <translation>Appeler cette adresse ?</translation>
+        <translation>Appeler cette adresse ?</translation>
     </message>
 </context>
 <context>
@@ -5104,7 +5104,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>%1 new</source>
-        <translation>Nouveaux : %1</translation>
+        <translation>Nouveaux : %1</translation>
     </message>
     <message>
         <source>Refresh voicemail</source>
@@ -5174,7 +5174,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>account_presence_note_refused_message</source>
-        <translation>Votre note de présence n&apos;a pas pu être publiée : la note enregistrée est de nouveau affichée.</translation>
+        <translation>Votre note de présence n&apos;a pas pu être publiée : la note enregistrée est de nouveau affichée.</translation>
     </message>
     <message>
         <source>drawer_menu_account_connection_status_connected</source>
@@ -5213,7 +5213,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     <name>CallModel</name>
     <message>
         <source>call_record_no_folder_message</source>
-        <translation>L&apos;appel ne peut pas être enregistré : aucun dossier d&apos;enregistrements n&apos;est disponible.</translation>
+        <translation>L&apos;appel ne peut pas être enregistré : aucun dossier d&apos;enregistrements n&apos;est disponible.</translation>
     </message>
     <message>
         <source>call_record_failed_message</source>
@@ -5237,7 +5237,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>call_error_forbidden_resource_toast</source>
-        <translation>403 : Ressource interdite</translation>
+        <translation>403 : Ressource interdite</translation>
     </message>
     <message>
         <source>call_error_user_declined_toast</source>
@@ -5277,7 +5277,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>call_screen_sharing_unavailable</source>
-        <translation>L&apos;écran ou la fenêtre ne peut pas être partagé : cette version n&apos;envoie pas de vidéo.</translation>
+        <translation>L&apos;écran ou la fenêtre ne peut pas être partagé : cette version n&apos;envoie pas de vidéo.</translation>
     </message>
 </context>
 <context>
@@ -5323,14 +5323,14 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>information_popup_voice_message_error_message</source>
-        <translation>Échec de la création du message vocal : erreur de l'enregistreur</translation>
+        <translation>Échec de la création du message vocal : erreur de l'enregistreur</translation>
     </message>
 </context>
 <context>
     <name>RecorderCore</name>
     <message>
         <source>recorder_unavailable_error</source>
-        <translation>Aucun message vocal ne peut être enregistré : aucun son ne peut être capté.</translation>
+        <translation>Aucun message vocal ne peut être enregistré : aucun son ne peut être capté.</translation>
     </message>
 </context>
 <context>
@@ -5392,7 +5392,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>contact_presence_custom_status_not_published_toast</source>
-        <translation>Ce compte ne publie pas sa présence : le statut personnalisé ne peut pas être défini.</translation>
+        <translation>Ce compte ne publie pas sa présence : le statut personnalisé ne peut pas être défini.</translation>
     </message>
 </context>
 <context>
@@ -5403,7 +5403,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>contact_presence_status_not_published_toast</source>
-        <translation>Ce compte ne publie pas sa présence : son statut ne peut pas être modifié.</translation>
+        <translation>Ce compte ne publie pas sa présence : son statut ne peut pas être modifié.</translation>
     </message>
 </context>
 <context>
@@ -5445,7 +5445,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>contact_editor_dialog_cancel_change_message</source>
-        <translation>Les changements seront annulés. Souhaitez-vous continuer ?</translation>
+        <translation>Les changements seront annulés. Souhaitez-vous continuer ?</translation>
     </message>
     <message>
         <source>contact_editor_mandatory_first_name_or_company_not_filled</source>
@@ -5525,7 +5525,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>contact_editor_existing_contact_message</source>
-        <translation>%1 a déjà l&apos;adresse %2. Remplacer ce contact par celui-ci ?</translation>
+        <translation>%1 a déjà l&apos;adresse %2. Remplacer ce contact par celui-ci ?</translation>
     </message>
 </context>
 <context>
@@ -5633,7 +5633,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>Jupix authorization was not completed: %1</source>
-        <translation>L&apos;autorisation Jupix n&apos;a pas abouti : %1</translation>
+        <translation>L&apos;autorisation Jupix n&apos;a pas abouti : %1</translation>
     </message>
     <message>
         <source>Jupix did not return an authorization code.</source>
@@ -5641,7 +5641,7 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>Jupix token exchange failed: %1</source>
-        <translation>L&apos;échange de jetons Jupix a échoué : %1</translation>
+        <translation>L&apos;échange de jetons Jupix a échoué : %1</translation>
     </message>
     <message>
         <source>The desktop&apos;s secret store could not keep the Jupix refresh token.</source>
@@ -5734,9 +5734,9 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <source>Agent: %1
 Telephone: %2
 Duration: %3 seconds</source>
-        <translation>Agent : %1
-Téléphone : %2
-Durée : %3 secondes</translation>
+        <translation>Agent : %1
+Téléphone : %2
+Durée : %3 secondes</translation>
     </message>
     <message>
         <source>OpenCRM could not create the call Activity (%1).</source>
@@ -5775,7 +5775,7 @@ Durée : %3 secondes</translation>
     </message>
     <message>
         <source>Reapit authorization was not completed: %1</source>
-        <translation>L&apos;autorisation Reapit n&apos;a pas abouti : %1</translation>
+        <translation>L&apos;autorisation Reapit n&apos;a pas abouti : %1</translation>
     </message>
     <message>
         <source>Reapit did not return an authorization code.</source>
@@ -5783,7 +5783,7 @@ Durée : %3 secondes</translation>
     </message>
     <message>
         <source>Reapit token exchange failed: %1</source>
-        <translation>L&apos;échange de jetons Reapit a échoué : %1</translation>
+        <translation>L&apos;échange de jetons Reapit a échoué : %1</translation>
     </message>
     <message>
         <source>The desktop&apos;s secret store could not keep the Reapit refresh token.</source>
@@ -5807,7 +5807,7 @@ Durée : %3 secondes</translation>
     </message>
     <message>
         <source>%1 call %2 %3. Agent: %4. Duration: %5 seconds.</source>
-        <translation>%1 %2 %3. Agent : %4. Durée : %5 secondes.</translation>
+        <translation>%1 %2 %3. Agent : %4. Durée : %5 secondes.</translation>
     </message>
     <message>
         <source>Incoming</source>
@@ -5831,7 +5831,7 @@ Durée : %3 secondes</translation>
     </message>
     <message>
         <source>Reapit could not create the call journal entry: %1</source>
-        <translation>Reapit n&apos;a pas pu créer l&apos;entrée de journal de l&apos;appel : %1</translation>
+        <translation>Reapit n&apos;a pas pu créer l&apos;entrée de journal de l&apos;appel : %1</translation>
     </message>
     <message>
         <source>The matching Reapit call activity could not be found for these AI insights.</source>
@@ -5918,7 +5918,7 @@ Transcription
     </message>
     <message>
         <source>%1 call %2 %3. Agent: %4. Duration: %5 seconds.</source>
-        <translation>%1 %2 %3. Agent : %4. Durée : %5 secondes.</translation>
+        <translation>%1 %2 %3. Agent : %4. Durée : %5 secondes.</translation>
     </message>
     <message>
         <source>Incoming</source>
@@ -6009,7 +6009,7 @@ Transcription
     </message>
     <message>
         <source>Zoho authorization was not completed: %1</source>
-        <translation>L&apos;autorisation Zoho n&apos;a pas abouti : %1</translation>
+        <translation>L&apos;autorisation Zoho n&apos;a pas abouti : %1</translation>
     </message>
     <message>
         <source>Zoho did not return an authorization code.</source>
@@ -6025,7 +6025,7 @@ Transcription
     </message>
     <message>
         <source>Zoho connection failed: %1</source>
-        <translation>La connexion Zoho a échoué : %1</translation>
+        <translation>La connexion Zoho a échoué : %1</translation>
     </message>
     <message>
         <source>Zoho returned an API domain that is not one of Zoho&apos;s secure addresses.</source>
@@ -6061,7 +6061,7 @@ Transcription
     </message>
     <message>
         <source>%1 call with %2. Answered by %3. Actual duration: %4 seconds.</source>
-        <translation>Appel %1 avec %2. Pris par %3. Durée réelle : %4 secondes.</translation>
+        <translation>Appel %1 avec %2. Pris par %3. Durée réelle : %4 secondes.</translation>
     </message>
     <message>
         <source>Zoho could not create the call activity. Reconnect Zoho CRM to grant call logging access.</source>
@@ -6096,15 +6096,15 @@ Transcription
     <name>ChatMessageContentModel</name>
     <message>
         <source>download_error_object_doesnt_exist</source>
-        <translation>Erreur interne : le message de ce contenu n&apos;existe plus !</translation>
+        <translation>Erreur interne : le message de ce contenu n&apos;existe plus !</translation>
     </message>
     <message>
         <source>download_file_server_error</source>
-        <translation>Erreur lors du téléchargement du contenu : %1</translation>
+        <translation>Erreur lors du téléchargement du contenu : %1</translation>
     </message>
     <message>
         <source>download_file_error_no_safe_file_path</source>
-        <translation>Impossible de créer un chemin de fichier sûr pour : %1</translation>
+        <translation>Impossible de créer un chemin de fichier sûr pour : %1</translation>
     </message>
     <message>
         <source>download_file_error_file_transfer_unavailable</source>
@@ -6112,7 +6112,7 @@ Transcription
     </message>
     <message>
         <source>download_file_error_null_name</source>
-        <translation>Le contenu n&apos;a pas de nom, impossible de le télécharger !</translation>
+        <translation>Le contenu n&apos;a pas de nom, impossible de le télécharger !</translation>
     </message>
     <message>
         <source>download_file_error_unable_to_download</source>
@@ -6135,7 +6135,7 @@ Transcription
     </message>
     <message>
         <source>popup_open_file_error_does_not_exist_message</source>
-        <translation>Impossible d&apos;ouvrir le fichier : chemin inconnu %1</translation>
+        <translation>Impossible d&apos;ouvrir le fichier : chemin inconnu %1</translation>
     </message>
 </context>
 <context>
@@ -6146,7 +6146,7 @@ Transcription
     </message>
     <message>
         <source>popup_error_path_does_not_exist_message</source>
-        <translation>Fichier introuvable : %1</translation>
+        <translation>Fichier introuvable : %1</translation>
     </message>
     <message>
         <source>popup_error_nb_files_not_found_message</source>
@@ -6168,7 +6168,7 @@ Transcription
     </message>
     <message>
         <source>popup_error_unsupported_file_message</source>
-        <translation>Impossible d&apos;obtenir un type MIME pris en charge pour : `%1`.</translation>
+        <translation>Impossible d&apos;obtenir un type MIME pris en charge pour : `%1`.</translation>
     </message>
     <message>
         <source>popup_error_unsupported_files_message</source>
@@ -6199,7 +6199,7 @@ Transcription
     </message>
     <message>
         <source>chat_history_deletion_failed</source>
-        <translation>L&apos;historique de cette conversation n&apos;a pas pu être supprimé : il est conservé tel quel.</translation>
+        <translation>L&apos;historique de cette conversation n&apos;a pas pu être supprimé : il est conservé tel quel.</translation>
     </message>
 </context>
 <context>
@@ -6245,7 +6245,7 @@ Transcription
     </message>
     <message>
         <source>conference_subject_changed_event</source>
-        <translation>Nouveau sujet : %1</translation>
+        <translation>Nouveau sujet : %1</translation>
     </message>
     <message>
         <source>conference_security_event</source>
@@ -6254,12 +6254,12 @@ Transcription
     <message>
         <source>conference_ephemeral_message_lifetime_changed_event</source>
         <translation>Messages éphémères mis à jour
-Expiration : %1</translation>
+Expiration : %1</translation>
     </message>
     <message>
         <source>conference_ephemeral_message_enabled_event</source>
         <translation>Messages éphémères activés
-Expiration : %1</translation>
+Expiration : %1</translation>
     </message>
     <message>
         <source>conference_ephemeral_message_disabled_event</source>
@@ -6699,7 +6699,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>manage_account_dialog_remove_account_title</source>
-        <translation>Se déconnecter du compte ?</translation>
+        <translation>Se déconnecter du compte ?</translation>
     </message>
     <message>
         <source>no_device_message</source>
@@ -6711,11 +6711,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>manage_account_device_remove_confirm_dialog</source>
-        <translation>Supprimer %1 ?</translation>
+        <translation>Supprimer %1 ?</translation>
     </message>
     <message>
         <source>manage_account_device_last_connection</source>
-        <translation>Dernière connexion :</translation>
+        <translation>Dernière connexion :</translation>
     </message>
     <message>
         <source>device_last_updated_time_no_info</source>
@@ -6754,7 +6754,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_calls_current_ringtone_filename</source>
-        <translation>Sonnerie actuelle :</translation>
+        <translation>Sonnerie actuelle :</translation>
     </message>
     <message>
         <source>choose_ringtone_file_accessible_name</source>
@@ -6798,11 +6798,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>Last DND ON</source>
-        <translation>Dernier DND : oui</translation>
+        <translation>Dernier DND : oui</translation>
     </message>
     <message>
         <source>Last DND OFF</source>
-        <translation>Dernier DND : non</translation>
+        <translation>Dernier DND : non</translation>
     </message>
     <message>
         <source>Sending DND request</source>
@@ -6822,11 +6822,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>Last known DND on. Click to request off</source>
-        <translation>Dernier état connu : DND activé. Cliquez pour demander la désactivation</translation>
+        <translation>Dernier état connu : DND activé. Cliquez pour demander la désactivation</translation>
     </message>
     <message>
         <source>Last known DND off. Click to request on</source>
-        <translation>Dernier état connu : DND désactivé. Cliquez pour demander l&apos;activation</translation>
+        <translation>Dernier état connu : DND désactivé. Cliquez pour demander l&apos;activation</translation>
     </message>
     <message>
         <source>settings_calls_echo_canceller_calibrate</source>
@@ -6838,7 +6838,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_calls_echo_canceller_calibration_delay</source>
-        <translation>Délai d’écho mesuré : %1 ms</translation>
+        <translation>Délai d’écho mesuré : %1 ms</translation>
     </message>
     <message>
         <source>settings_calls_echo_canceller_calibration_no_echo</source>
@@ -6846,7 +6846,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_calls_echo_canceller_calibration_failed</source>
-        <translation>La calibration a échoué : les périphériques audio n’ont pas pu être utilisés</translation>
+        <translation>La calibration a échoué : les périphériques audio n’ont pas pu être utilisés</translation>
     </message>
     <message>
         <source>settings_calls_echo_canceller_calibration_in_call</source>
@@ -6970,7 +6970,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_call_forward_destination_choose</source>
-        <translation>Transférer les appels vers :</translation>
+        <translation>Transférer les appels vers :</translation>
     </message>
     <message>
         <source>settings_call_forward_to_voicemail</source>
@@ -6982,7 +6982,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_call_forward_sipaddress_title</source>
-        <translation>Numéro / adresse SIP :</translation>
+        <translation>Numéro / adresse SIP :</translation>
     </message>
     <message>
         <source>settings_call_forward_sipaddress_placeholder</source>
@@ -7009,7 +7009,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>Available variables: {number} or $1 = remote number; {displayName} or $2 = remote display name. Values are safely URL encoded before the page is opened.</source>
-        <translation>Variables disponibles : {number} ou $1 = numéro distant ; {displayName} ou $2 = nom affiché distant. Les valeurs sont encodées de façon sûre dans l&apos;URL avant l&apos;ouverture de la page.</translation>
+        <translation>Variables disponibles : {number} ou $1 = numéro distant ; {displayName} ou $2 = nom affiché distant. Les valeurs sont encodées de façon sûre dans l&apos;URL avant l&apos;ouverture de la page.</translation>
     </message>
     <message>
         <source>Incoming call</source>
@@ -7158,11 +7158,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_debug_clean_logs_message</source>
-        <translation>Les traces de débogage vont être supprimées. Voulez-vous continuer ?</translation>
+        <translation>Les traces de débogage vont être supprimées. Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>settings_debug_share_logs_message</source>
-        <translation>Les traces de débogage ont été envoyées. Comment voulez-vous partager le lien ?</translation>
+        <translation>Les traces de débogage ont été envoyées. Comment voulez-vous partager le lien ?</translation>
     </message>
     <message>
         <source>settings_debug_clipboard</source>
@@ -7178,7 +7178,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_debug_share_logs_error</source>
-        <translation>L&apos;envoi des traces a échoué. Vous pouvez partager les fichiers de traces directement depuis ce dossier : %1</translation>
+        <translation>L&apos;envoi des traces a échoué. Vous pouvez partager les fichiers de traces directement depuis ce dossier : %1</translation>
     </message>
     <message>
         <source>debug_settings_trace</source>
@@ -7225,7 +7225,7 @@ Expiration : %1</translation>
     <name>CrmSettingsLayout</name>
     <message>
         <source>Switch to %1?</source>
-        <translation>Passer à %1 ?</translation>
+        <translation>Passer à %1 ?</translation>
     </message>
     <message>
         <source>%1 will be signed out and its stored sign-in deleted.</source>
@@ -7233,15 +7233,15 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>Reapit access is stored in the desktop&apos;s secret store. A Reapit client ID and journal entry type must be supplied by your service provider; no client secret is stored by Brevane.</source>
-        <translation>L&apos;accès Reapit est conservé dans le coffre de secrets du bureau. Un identifiant client Reapit et un type d&apos;entrée de journal doivent être fournis par votre fournisseur de services ; Brevane ne conserve aucun secret client.</translation>
+        <translation>L&apos;accès Reapit est conservé dans le coffre de secrets du bureau. Un identifiant client Reapit et un type d&apos;entrée de journal doivent être fournis par votre fournisseur de services ; Brevane ne conserve aucun secret client.</translation>
     </message>
     <message>
         <source>Salesforce access is stored in the desktop&apos;s secret store. Your service provider supplies the OAuth app client ID; no Salesforce password or client secret is stored by Brevane.</source>
-        <translation>L&apos;accès Salesforce est conservé dans le coffre de secrets du bureau. Votre fournisseur de services fournit l&apos;identifiant client de l&apos;application OAuth ; Brevane ne conserve ni mot de passe Salesforce ni secret client.</translation>
+        <translation>L&apos;accès Salesforce est conservé dans le coffre de secrets du bureau. Votre fournisseur de services fournit l&apos;identifiant client de l&apos;application OAuth ; Brevane ne conserve ni mot de passe Salesforce ni secret client.</translation>
     </message>
     <message>
         <source>Jupix access is stored in the desktop&apos;s secret store. Your service provider supplies the client ID and secure OAuth broker; no Jupix client secret is stored by Brevane.</source>
-        <translation>L&apos;accès Jupix est conservé dans le coffre de secrets du bureau. Votre fournisseur de services fournit l&apos;identifiant client et le courtier OAuth sécurisé ; Brevane ne conserve aucun secret client Jupix.</translation>
+        <translation>L&apos;accès Jupix est conservé dans le coffre de secrets du bureau. Votre fournisseur de services fournit l&apos;identifiant client et le courtier OAuth sécurisé ; Brevane ne conserve aucun secret client Jupix.</translation>
     </message>
     <message>
         <source>OpenCRM API credentials are stored in the desktop&apos;s secret store. The system URL and assigned user ID are non-secret settings. Incoming screen pops use OpenCRM&apos;s supported Unified Search page.</source>
@@ -7411,7 +7411,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_error_toast</source>
-        <translation>Une erreur est survenue, la configuration LDAP n&apos;a pas été enregistrée !</translation>
+        <translation>Une erreur est survenue, la configuration LDAP n&apos;a pas été enregistrée !</translation>
     </message>
 </context>
 <context>
@@ -7426,7 +7426,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_contacts_delete_carddav_server_title</source>
-        <translation>Supprimer le carnet d&apos;adresses CardDAV ?</translation>
+        <translation>Supprimer le carnet d&apos;adresses CardDAV ?</translation>
     </message>
     <message>
         <source>save</source>
@@ -7458,7 +7458,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_contacts_carddav_popup_synchronization_error_message</source>
-        <translation>Erreur de synchronisation : %1</translation>
+        <translation>Erreur de synchronisation : %1</translation>
     </message>
     <message>
         <source>sip_address_display_name</source>
@@ -7501,7 +7501,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>chat_message_draft_sending_text</source>
-        <translation>Brouillon : %1</translation>
+        <translation>Brouillon : %1</translation>
     </message>
     <message>
         <source>chat_unread_badge_type</source>
@@ -7525,11 +7525,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>chat_list_leave_chat_popup_title</source>
-        <translation>Quitter la conversation ?</translation>
+        <translation>Quitter la conversation ?</translation>
     </message>
     <message>
         <source>chat_list_leave_chat_popup_message</source>
-        <translation>Vous ne pourrez plus envoyer ni recevoir de messages dans cette conversation. Voulez-vous continuer ?</translation>
+        <translation>Vous ne pourrez plus envoyer ni recevoir de messages dans cette conversation. Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>chat_room_delete</source>
@@ -7537,11 +7537,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>chat_list_delete_chat_popup_title</source>
-        <translation>Supprimer la conversation ?</translation>
+        <translation>Supprimer la conversation ?</translation>
     </message>
     <message>
         <source>chat_list_delete_chat_popup_message</source>
-        <translation>Cette conversation et tous ses messages seront supprimés. Voulez-vous continuer ?</translation>
+        <translation>Cette conversation et tous ses messages seront supprimés. Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>focused_chat_accessible_label</source>
@@ -7549,7 +7549,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>unread_messages_accessible_label</source>
-        <translation> : %1 messages non lus</translation>
+        <translation> : %1 messages non lus</translation>
     </message>
 </context>
 <context>
@@ -7600,7 +7600,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>group_infos_ephemerals</source>
-        <translation>Messages éphémères : </translation>
+        <translation>Messages éphémères : </translation>
     </message>
     <message>
         <source>group_infos_enable_ephemerals</source>
@@ -7612,11 +7612,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>group_infos_leave_room_toast_title</source>
-        <translation>Quitter la conversation ?</translation>
+        <translation>Quitter la conversation ?</translation>
     </message>
     <message>
         <source>group_infos_leave_room_toast_message</source>
-        <translation>Tous les messages seront supprimés de la conversation. Voulez-vous continuer ?</translation>
+        <translation>Tous les messages seront supprimés de la conversation. Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>group_infos_delete_history</source>
@@ -7624,15 +7624,15 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>group_infos_delete_history_toast_title</source>
-        <translation>Supprimer l&apos;historique ?</translation>
+        <translation>Supprimer l&apos;historique ?</translation>
     </message>
     <message>
         <source>group_infos_delete_history_toast_message</source>
-        <translation>Tous les messages seront supprimés de la conversation. Voulez-vous continuer ?</translation>
+        <translation>Tous les messages seront supprimés de la conversation. Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>one_one_infos_ephemerals</source>
-        <translation>Messages éphémères : </translation>
+        <translation>Messages éphémères : </translation>
     </message>
     <message>
         <source>one_one_infos_enable_ephemerals</source>
@@ -7644,11 +7644,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>one_one_infos_delete_history_toast_title</source>
-        <translation>Supprimer l&apos;historique ?</translation>
+        <translation>Supprimer l&apos;historique ?</translation>
     </message>
     <message>
         <source>one_one_infos_delete_history_toast_message</source>
-        <translation>Tous les messages seront supprimés de la conversation. Voulez-vous continuer ?</translation>
+        <translation>Tous les messages seront supprimés de la conversation. Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>group_infos_subject_empty_error</source>
@@ -7699,7 +7699,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>custom</source>
-        <translation>Personnalisé : </translation>
+        <translation>Personnalisé : </translation>
     </message>
     <message>
         <source>title</source>
@@ -7743,7 +7743,7 @@ Expiration : %1</translation>
     <name>LdapSettingsLayout</name>
     <message>
         <source>settings_contacts_ldap_password_in_clear_warning</source>
-        <translation>Sans TLS, le mot de passe de connexion circule en clair sur le réseau : n’importe qui sur le chemin peut le lire. Activez « Utiliser TLS », ou utilisez une adresse ldaps://. L’annuaire n’est pas interrogé avec ce mot de passe sans votre confirmation ci-dessous.</translation>
+        <translation>Sans TLS, le mot de passe de connexion circule en clair sur le réseau : n’importe qui sur le chemin peut le lire. Activez « Utiliser TLS », ou utilisez une adresse ldaps://. L’annuaire n’est pas interrogé avec ce mot de passe sans votre confirmation ci-dessous.</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_password_without_tls_title</source>
@@ -7775,7 +7775,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_delete_confirmation_message</source>
-        <translation>Supprimer le serveur LDAP ?</translation>
+        <translation>Supprimer le serveur LDAP ?</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_success_toast</source>
@@ -7783,11 +7783,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_error_toast</source>
-        <translation>Une erreur est survenue, la configuration LDAP n&apos;a pas été enregistrée !</translation>
+        <translation>Une erreur est survenue, la configuration LDAP n&apos;a pas été enregistrée !</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_password_not_stored_toast</source>
-        <translation>Le mot de passe n&apos;a pas pu être conservé dans le trousseau du bureau : il ne sert que jusqu&apos;à la fermeture du programme.</translation>
+        <translation>Le mot de passe n&apos;a pas pu être conservé dans le trousseau du bureau : il ne sert que jusqu&apos;à la fermeture du programme.</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_server_url_title</source>
@@ -7886,7 +7886,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>group_infos_remove_participants_toast_title</source>
-        <translation>Retirer le participant ?</translation>
+        <translation>Retirer le participant ?</translation>
     </message>
     <message>
         <source>group_infos_remove_participants_toast_message</source>
@@ -7929,7 +7929,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>info_popup_manage_participant_error_message</source>
-        <translation>Erreur lors de la modification des participants !</translation>
+        <translation>Erreur lors de la modification des participants !</translation>
     </message>
     <message>
         <source>manage_participant_waiting_popup</source>
@@ -7937,7 +7937,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>info_popup_manage_participant_timeout_message</source>
-        <translation>Les participants n'ont pas pu être mis à jour : le serveur n'a pas répondu.</translation>
+        <translation>Les participants n'ont pas pu être mis à jour : le serveur n'a pas répondu.</translation>
     </message>
 </context>
 <context>
@@ -7987,7 +7987,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>contact_details_company_name</source>
-        <translation>Entreprise :</translation>
+        <translation>Entreprise :</translation>
     </message>
     <message>
         <source>contact_details_delete</source>
@@ -7999,7 +7999,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>contact_details_job_title</source>
-        <translation>Poste :</translation>
+        <translation>Poste :</translation>
     </message>
     <message>
         <source>contact_details_no_device_found</source>
@@ -8133,7 +8133,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>information_popup_invalid_participant_message</source>
-        <translation>Ces participants n’ont pas d’adresse SIP valide : %1</translation>
+        <translation>Ces participants n’ont pas d’adresse SIP valide : %1</translation>
     </message>
 </context>
 <context>
@@ -8207,7 +8207,7 @@ Expiration : %1</translation>
     <name>ChatMessagesListView</name>
     <message>
         <source>conversation_dialog_delete_chat_message_title</source>
-        <translation>Supprimer ce message ?</translation>
+        <translation>Supprimer ce message ?</translation>
     </message>
     <message>
         <source>conversation_dialog_delete_locally_label</source>
@@ -8244,12 +8244,12 @@ Seul votre correspondant peut les déchiffrer.</translation>
     </message>
     <message>
         <source>unencrypted_conversation_warning</source>
-        <translation>Cette conversation n&apos;est pas chiffrée !</translation>
+        <translation>Cette conversation n&apos;est pas chiffrée !</translation>
     </message>
     <message>
         <source>chat_message_list_not_encrypted_header_message</source>
         <translation>Les messages ne sont pas chiffrés de bout en bout, 
-ne partagez aucune information sensible !</translation>
+ne partagez aucune information sensible !</translation>
     </message>
     <message>
         <source>popup_info_find_message_title</source>

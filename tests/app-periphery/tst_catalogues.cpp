@@ -770,6 +770,40 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problemList(problems)));
     }
 
+    // Each language's punctuation by its own rules: in French a question or exclamation mark or a semicolon takes a
+    // narrow no-break space before it and a colon a no-break space (never a plain blank, which can leave the mark
+    // alone on the next line); in German none of them has a space before it.
+    void punctuationByLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("fr") << "fr";
+        QTest::newRow("de") << "de";
+    }
+    void punctuationByLanguage() {
+        QFETCH(QString, language);
+        const Catalogue catalogue = readCatalogue(cataloguePath(language));
+        QVERIFY2(catalogue.error.isEmpty(), qPrintable(catalogue.error));
+        const QString marks = QStringLiteral("?!;:");
+        const QChar narrow(0x202F), noBreak(0x00A0);
+        QStringList problems;
+        for (const Entry &entry : catalogue.entries)
+            for (const QString &text : entry.values)
+                for (qsizetype i = 1; i < text.size(); ++i) {
+                    if (!marks.contains(text[i])) continue;
+                    // Only a mark that ends a word: not the colon of an address, a time or a placeholder.
+                    const bool ends = i + 1 == text.size() || text[i + 1].isSpace() ||
+                                      QStringLiteral("\"')»").contains(text[i + 1]);
+                    if (!ends) continue;
+                    const QChar before = text[i - 1];
+                    const bool spaced = before == narrow || before == noBreak || before.isSpace();
+                    const bool right = language == QLatin1String("fr")
+                                               ? (text[i] == QLatin1Char(':') ? before == noBreak || before == narrow
+                                                                              : before == narrow || before == noBreak)
+                                               : !spaced;
+                    if (!right) problems << entry.key() + QStringLiteral(": \"%1\"").arg(text);
+                }
+        QVERIFY2(problems.isEmpty(), qPrintable(problemList(problems)));
+    }
+
     // The checks above catch what they should: a table of faulty texts against one English text.
     void catalogueChecksCatchFaults() {
         QCOMPARE(fixedParts(QStringLiteral("Call %1 <b>now</b> &Quit")), (QStringList{"%1", "&", "</b>", "<b>"}));
@@ -938,7 +972,7 @@ private slots:
                 {"de_DE", "CallModel", "call_error_user_busy_toast", "Der Teilnehmer ist besetzt"},
                 {"de_DE", "AccountCore", "drawer_menu_account_connection_status_connected", "Verbunden"},
                 {"de_DE", "CallList", "Conference call", "Telefonkonferenz"},
-                {"fr_FR", "CallCore", "call_stats_jitter_buffer_label", "Tampon de gigue : %1 ms"},
+                {"fr_FR", "CallCore", "call_stats_jitter_buffer_label", "Tampon de gigue\u00A0: %1 ms"},
                 {"fr_FR", "ToolModel", "conference_invitation", "Invitation à une réunion"},
                 {"fr_FR", "LoginPage", "assistant_login_remote_provisioning", "Configuration à distance"},
                 {"fr_FR", "CallPanelControls", "Hold", "Attente"},

@@ -104,15 +104,15 @@ private Q_SLOTS:
         QTest::newRow("document type declaration")
                 << head + "<!DOCTYPE config [<!ENTITY x \"y\">]>\n<config><section name=\"ui\"><entry name=\"a\">&x;"
                           "</entry></section></config>\n"
-                << QStringLiteral("Provisioning failed: the document is not a valid configuration");
+                << QStringLiteral("the document is not a valid configuration");
         QTest::newRow("cut short") << head + "<config><section name=\"ui\"><entry name=\"a\">1</en"
-                                   << QStringLiteral("Provisioning failed: the document is not a valid configuration");
+                                   << QStringLiteral("the document is not a valid configuration");
         QByteArray large = head + "<config><section name=\"ui\">";
         const QByteArray entry = "<entry name=\"k\">" + QByteArray(1000, 'v') + "</entry>";
         while (large.size() <= 4 * 1024 * 1024)
             large += entry;
         QTest::newRow("over 4 MiB") << large + "</section></config>\n"
-                                    << QStringLiteral("Provisioning failed: the document is larger than 4194304 bytes");
+                                    << QStringLiteral("the document is larger than 4194304 bytes");
     }
     void refusedDocumentIsShown() {
         QFETCH(QByteArray, document);
