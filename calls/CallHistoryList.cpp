@@ -81,7 +81,8 @@ void CallHistoryList::setSelf(QSharedPointer<CallHistoryList> me) {
                 [this](const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::CallLog> &callLog) {
                     auto local = callLog ? callLog->getLocalAddress() : nullptr;
                     auto identity = defaultIdentity(core);
-                    if (!local || !identity || !local->weakEqual(identity)) {
+                    // The account's own rule (talvio::Account::getCallLogs): whatever port the caller dialled.
+                    if (!local || !identity || !local->sameUserAndDomain(identity)) {
                         qInfo().noquote() << log().arg(QStringLiteral("call log does not refer to current account, "
                                                                       "return"));
                         return;

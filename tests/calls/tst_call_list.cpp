@@ -21,6 +21,7 @@
 #include "talvio/talvio.hh"
 
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -515,6 +516,39 @@ private Q_SLOTS:
         proxy.reload();
         QTest::qWait(200);
         QCOMPARE(proxy.getCount(), 0);
+    }
+
+    // The account's address carries no port, as a registrar's account often does, and the caller dials it with this
+    // core's port: the answered call is the account's, listed as it ends and again when the history is read anew.
+    void historyOfAnAddressDialledWithItsPort() {
+        useAccount(false);
+        std::shared_ptr<talvio::Account> account;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(core->createAddress("sip:alice@127.0.0.1"));
+            params->enableRegister(false);
+            account = core->createAccount(params);
+            core->addAccount(account);
+            core->setDefaultAccount(account);
+        });
+        auto removeAccount = qScopeGuard([&]() { mSip.run([&]() { mSip.core()->removeAccount(account); }); });
+        CallHistoryProxy proxy;
+        int logs = -1;
+        mSip.run([&]() { logs = int(account->getCallLogs().size()); });
+        QTRY_COMPARE(proxy.getCount(), logs);
+        auto peerCall = connectedCall();
+        QVERIFY(peerCall);
+        peerCall->terminate();
+        QTRY_COMPARE(coreCalls(), 0);
+        QTRY_COMPARE(proxy.getCount(), logs + 1);
+        std::unique_ptr<CallHistoryGui> newest(proxy.getAt(0).value<CallHistoryGui *>());
+        QVERIFY(newest);
+        QCOMPARE(int(newest->getCore()->getStatus()), int(TalvioEnums::CallStatus::Success));
+        mSip.run([&]() { logs = int(account->getCallLogs().size()); });
+        QCOMPARE(logs, proxy.getCount());
+        proxy.reload();
+        QTRY_COMPARE(proxy.getCount(), logs);
     }
 
     // Merging puts every call into one local group call of the default account.

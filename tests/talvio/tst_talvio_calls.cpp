@@ -597,16 +597,19 @@ void TalvioCallsTest::callLogsSurviveRestart() {
 }
 
 void TalvioCallsTest::callHistoryOfEachAccount() {
-    // B answers as bob and as carol (two accounts, no registrar); A calls each of them once, and carol once more.
+    // B answers as bob, as carol and as dave (accounts, no registrar); A calls each of them once, and carol once more.
+    // Dave's address has no port, as a registrar's account often has: A dials it with B's port, and the call is his.
     std::map<std::string, std::shared_ptr<Account>> accounts;
-    for (const std::string user : {"bob", "carol"}) {
+    for (const std::string user : {"bob", "carol", "dave"}) {
         auto params = mB->createAccountParams();
-        QCOMPARE(params->setIdentityAddress(addressOf(mB, QString::fromStdString(user))), 0);
+        auto identity = addressOf(mB, QString::fromStdString(user));
+        if (user == "dave") identity->setPort(0);
+        QCOMPARE(params->setIdentityAddress(identity), 0);
         params->enableRegister(false);
         accounts[user] = mB->createAccount(params);
         QCOMPARE(mB->addAccount(accounts[user]), 0);
     }
-    for (const char *user : {"bob", "carol", "carol"}) {
+    for (const char *user : {"bob", "carol", "carol", "dave"}) {
         auto call = mA->inviteAddressWithParams(addressOf(mB, user), mA->createCallParams(nullptr));
         QVERIFY(call);
         QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::OutgoingRinging; }));
@@ -616,8 +619,22 @@ void TalvioCallsTest::callHistoryOfEachAccount() {
     }
     const auto bob = accounts["bob"]->getCallLogs();
     const auto carol = accounts["carol"]->getCallLogs();
+    const auto dave = accounts["dave"]->getCallLogs();
     QCOMPARE(bob.size(), size_t(1));
     QCOMPARE(carol.size(), size_t(2));
+    QCOMPARE(dave.size(), size_t(1));
+    QCOMPARE(mB->getCallHistory(dave.front()->getRemoteAddress(), accounts["dave"]->getParams()->getIdentityAddress()),
+             dave);
+    // A hung up each call before it was answered: each account counts its own missed calls until it is reset.
+    std::map<std::string, int> missed;
+    for (const auto &[user, account] : accounts)
+        missed[user] = account->getMissedCallsCount();
+    QCOMPARE(missed, (std::map<std::string, int>{{"bob", 1}, {"carol", 2}, {"dave", 1}}));
+    QCOMPARE(mB->getMissedCallsCount(), 4);
+    accounts["carol"]->resetMissedCallsCount();
+    QCOMPARE(accounts["carol"]->getMissedCallsCount(), 0);
+    QCOMPARE(accounts["bob"]->getMissedCallsCount(), 1);
+    QCOMPARE(mB->getMissedCallsCount(), 2);
     QVERIFY(bob.front()->getLocalAddress()->weakEqual(addressOf(mB, "bob")));
     const auto caller = bob.front()->getRemoteAddress();
     struct Case {
@@ -632,15 +649,20 @@ void TalvioCallsTest::callHistoryOfEachAccount() {
     // Clearing carol's history leaves bob's, in memory and on disk.
     accounts["carol"]->clearCallLogs();
     QVERIFY(accounts["carol"]->getCallLogs().empty());
-    QCOMPARE(mB->getCallLogs(), bob);
+    QCOMPARE(mB->getCallLogs(), (std::list<std::shared_ptr<CallLog>>{dave.front(), bob.front()}));
     mB->stop();
     mB = makeCore(QStringLiteral("b%1").arg(mRun));
     QCOMPARE(mB->start(), 0);
-    QCOMPARE(mB->getCallLogs().size(), size_t(1));
+    QCOMPARE(mB->getCallLogs().size(), size_t(2));
     std::map<std::string, size_t> counts;
-    for (const auto &account : mB->getAccountList())
-        counts[account->getParams()->getIdentityAddress()->getUsername()] = account->getCallLogs().size();
-    QCOMPARE(counts, (std::map<std::string, size_t>{{"bob", 1}, {"carol", 0}}));
+    missed.clear();
+    for (const auto &account : mB->getAccountList()) {
+        const auto user = account->getParams()->getIdentityAddress()->getUsername();
+        counts[user] = account->getCallLogs().size();
+        missed[user] = account->getMissedCallsCount();
+    }
+    QCOMPARE(counts, (std::map<std::string, size_t>{{"bob", 1}, {"carol", 0}, {"dave", 1}}));
+    QCOMPARE(missed, (std::map<std::string, int>{{"bob", 1}, {"carol", 0}, {"dave", 1}}));
 }
 
 void TalvioCallsTest::conferenceLegsLogged() {

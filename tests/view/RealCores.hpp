@@ -229,6 +229,11 @@ public:
         return {};
     }
 
+    // The peer hangs up every call it placed or received (a call that rings here unanswered is then missed).
+    Q_INVOKABLE void peerHangsUp() {
+        if (mPeer.core()) mPeer.core()->terminateAllCalls();
+    }
+
     // The peer answers every call that rings there.
     Q_INVOKABLE void peerAnswers() {
         for (const auto &call : mPeer.core()->getCalls())

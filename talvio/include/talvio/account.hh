@@ -18,16 +18,18 @@
 // Failed for want of an answer or by a server error is tried again after `[sip] register_retry_delay` seconds (30);
 // un-REGISTER on removal, when registration is switched off and on `Core::stop` (stop waits up to 3 s for the answers),
 // state Cleared (with a reason when the registrar did not confirm); new parameters that change the binding register
-// again; `getContactAddress`; `getCallLogs` (the core's logs whose local address is the identity, `Address::weakEqual`)
-// and `clearCallLogs` (only those, in memory and in the database); `getConferenceInformationList` (the meetings kept
-// for the identity, by start) and `AccountListener::onConferenceInformationUpdated` when one of them is received,
-// changed or cancelled; listeners safe to add from any thread ; over TLS (server address or first route with
-// `transport=tls`, `sip_tls_port` on) tested against kamailio
+// again; `getContactAddress`; `getCallLogs` (the core's logs whose local address is the identity, whatever port the
+// caller dialled: `Address::sameUserAndDomain`) and `clearCallLogs` (only those, in memory and in the
+// database); `getMissedCallsCount` (its missed calls since `resetMissedCallsCount`, matched in the same way, kept in
+// `[missed_calls]`); `getConferenceInformationList` (the meetings kept for the identity, by start) and
+// `AccountListener::onConferenceInformationUpdated` when one of them is received, changed or cancelled; listeners safe
+// to add from any thread ; over TLS (server address or first route with `transport=tls`, `sip_tls_port` on) tested
+// against kamailio
 //
 // **Not there yet:** the stack matches a registrar's host only against DNS and URI names of its certificate (or its
 // CN): a certificate that names an IP address only as an IP entry is refused; an untrusted registrar certificate gives
 // Failed only at the transaction timeout (32 s); the Refreshing state is never reported (refreshes keep Ok);
-// ICE/STUN/TURN are stored, not used; the missed-call count is the core's, not the account's
+// ICE/STUN/TURN are stored, not used
 
 #include "talvio/enums.hh"
 #include "talvio/types.hh"
@@ -200,9 +202,12 @@ public:
     void addListener(const std::shared_ptr<AccountListener> &listener);
     void removeListener(const std::shared_ptr<AccountListener> &listener);
 
-    // Calls and chat come with their own parts: no history and no unread messages yet.
-    int getMissedCallsCount() const { return 0; }
-    void resetMissedCallsCount() {}
+    /// Incoming calls of the account missed since its last reset: the core's missed calls whose local address is the
+    /// account's (as getCallLogs matches it), kept in the configuration ("[missed_calls]", a key per account address).
+    /// 0 for an account of no core.
+    int getMissedCallsCount() const;
+    /// Back to 0; the core's count (Core::getMissedCallsCount) loses the account's calls too.
+    void resetMissedCallsCount();
     int getUnreadChatMessageCount() const;
     /// Chat rooms whose local address is the account's identity.
     std::list<std::shared_ptr<ChatRoom>> getChatRooms() const;
@@ -218,7 +223,8 @@ public:
     /// brackets; a leading "+" kept) or a user name, both at the host of the account's identity. Null for text that
     /// is none of these.
     std::shared_ptr<Address> normalizeSipUri(const std::string &username) const;
-    /// The core's call logs whose local address is the account's identity, newest first.
+    /// The core's call logs whose local address is the account's identity (user and domain, whatever the port),
+    /// newest first.
     std::list<std::shared_ptr<CallLog>> getCallLogs() const;
     /// Removes the account's call logs (getCallLogs) from the core and its database; other accounts' stay.
     void clearCallLogs();

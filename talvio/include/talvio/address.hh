@@ -4,8 +4,8 @@
 //
 // **Built:** own parser/printer for `sip:`/`sips:` with display name (quoted or token), user (with `%` escapes),
 // password, host name/IPv4/IPv6, port, URI parameters, headers and name-addr parameters; `asString`, `asStringUriOnly`,
-// `clean`, `clone`, `equal`, `weakEqual` (user, domain, port with the scheme's default), getters/setters (setters
-// refuse text that cannot stand in its part)
+// `clean`, `clone`, `equal`, `weakEqual` (user, domain, port with the scheme's default), `sameUserAndDomain` (the same
+// without the port), getters/setters (setters refuse text that cannot stand in its part)
 //
 // **Not there yet:** `tel:` URIs
 
@@ -40,6 +40,9 @@ public:
     bool equal(const std::shared_ptr<const Address> &other) const;
     /// Same user, domain (case-insensitive) and port.
     bool weakEqual(const std::shared_ptr<const Address> &other) const;
+    /// Same user and domain (case-insensitive), whatever the ports: one account's address however a caller wrote it
+    /// (with the registrar's port or without).
+    bool sameUserAndDomain(const std::shared_ptr<const Address> &other) const;
 
     std::string getScheme() const { return mSecure ? "sips" : "sip"; }
     bool getSecure() const { return mSecure; }

@@ -353,6 +353,10 @@ bool Address::weakEqual(const std::shared_ptr<const Address> &other) const {
     return mUsername == other->mUsername && lower(mDomain) == lower(other->mDomain) && port == otherPort;
 }
 
+bool Address::sameUserAndDomain(const std::shared_ptr<const Address> &other) const {
+    return other && mUsername == other->mUsername && lower(mDomain) == lower(other->mDomain);
+}
+
 void Address::setDisplayName(const std::string &displayName) {
     mDisplayName.clear();
     for (char c : displayName)

@@ -943,6 +943,40 @@ TestCase {
         compare(resets["sip:me@127.0.0.1"], 1)
     }
 
+    // Calls missed while another tab shows are counted on the calls tab's badge (the caller dialled this core's port,
+    // not the registrar's of the account's address), until the calls tab is shown.
+    function test_missedCallsBadge() {
+        realCores.setOwnAccount(false)
+        var peer = realCores.registeredPeer("caller")
+        try {
+            verify(peer.length > 0, "the accounts did not register")
+            var layout = createLayout()
+            tryVerify(() => layout.defaultAccount && layout.defaultAccount.core
+                      && layout.defaultAccount.core.registrationState === TalvioEnums.RegistrationState.Ok)
+            var bar = tabBar(layout)
+            bar.currentIndex = 1
+            var badge = findChild(bar, "tabBadge0")
+            verify(badge)
+            compare(badge.visible, false)
+            for (var missed = 1; missed <= 2; ++missed) {
+                verify(realCores.incomingCall("me") !== null, "the call did not ring")
+                realCores.peerHangsUp()
+                tryCompare(badge, "unread", missed)
+            }
+            verify(badge.visible)
+            if (snapshotDir.length > 0)
+                grabImage(bar).save(snapshotDir + "/missed-calls-badge.png")
+            bar.currentIndex = 0
+            tryCompare(badge, "visible", false)
+            compare(layout.defaultAccount.core.unreadCallNotifications, 0)
+        } finally {
+            realCores.endCalls()
+            realCores.dropRegistrar()
+            realCores.setOwnAccount(true)
+            realCores.settle()
+        }
+    }
+
     // The voicemail indicator sums every account; it hides without voicemail at all.
     function test_cumulatedVoicemail_data() {
         return [{

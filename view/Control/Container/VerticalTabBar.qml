@@ -223,6 +223,7 @@ Control.TabBar {
             }
 
             UnreadNotification {
+                objectName: "tabBadge" + tabButton.index
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.rightMargin: Utils.getSizeWithScreenRatio(15)

@@ -1,13 +1,16 @@
 #include "talvio/account.hh"
+#include "base/text.hh"
 #include "base/uri_user.hh"
 #include "core/core_private.hh"
 #include "features/accounts/registrations.hh"
 #include "talvio/address.hh"
+#include "talvio/call.hh"
 #include "talvio/config.hh"
 #include "talvio/logging.hh"
 #include "talvio/nat_policy.hh"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace talvio {
@@ -239,6 +242,62 @@ void writeAccountParams(Config &config, const std::string &section, const std::s
         if (policy->upnpEnabled()) protocols.push_back("upnp");
         config.setStringList(natSection, "protocols", protocols);
     }
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Missed calls of each account
+
+namespace {
+
+constexpr const char *MissedCallsSection = "missed_calls";
+
+// The key of an account's count: its user and its domain in lower case (the port does not count, as for its call
+// logs), every byte but letters, digits and ".-_+@" written %XX so that any user name makes a key.
+std::string missedCallsKey(const Address &identity) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string key;
+    for (const unsigned char c : identity.getUsername() + "@" + toLower(identity.getDomain())) {
+        if (std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == '+' || c == '@') {
+            key += char(c);
+        } else {
+            key += '%';
+            key += hex[c >> 4];
+            key += hex[c & 0xF];
+        }
+    }
+    return key;
+}
+
+} // namespace
+
+void countMissedCall(Core::Private &core, const CallLog &log) {
+    const auto local = log.getLocalAddress();
+    if (!local || !core.config) return;
+    core.ensureAccountsLoaded();
+    for (const auto &account : core.accounts) {
+        const auto identity = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
+        if (!identity || !local->sameUserAndDomain(identity)) continue;
+        const std::string key = missedCallsKey(*identity);
+        core.config->setInt(MissedCallsSection, key, core.config->getInt(MissedCallsSection, key, 0) + 1);
+    }
+}
+
+int Account::getMissedCallsCount() const {
+    auto core = getCore();
+    const auto identity = mParams ? mParams->getIdentityAddress() : nullptr;
+    if (!core || !identity) return 0;
+    return std::max(0, core->getConfig()->getInt(MissedCallsSection, missedCallsKey(*identity), 0));
+}
+
+// The core's count (Core::getMissedCallsCount) loses the calls that were the account's.
+void Account::resetMissedCallsCount() {
+    auto core = getCore();
+    const auto identity = mParams ? mParams->getIdentityAddress() : nullptr;
+    if (!core || !identity) return;
+    const int seen = getMissedCallsCount();
+    auto config = core->getConfig();
+    config->cleanEntry(MissedCallsSection, missedCallsKey(*identity));
+    if (seen > 0) config->setInt("misc", "missed_calls_count", std::max(0, core->getMissedCallsCount() - seen));
 }
 
 // ------------------------------------------------------------------------------------------------------------

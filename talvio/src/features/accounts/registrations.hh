@@ -42,4 +42,8 @@ struct Registrations {
     void requestAuthentication(const std::shared_ptr<Account> &account, const std::string &realm);
 };
 
+/// Counts a missed call for each account whose address it came to (user and domain, whatever the port, as
+/// Account::getCallLogs matches them): Account::getMissedCallsCount, kept in the configuration.
+void countMissedCall(Core::Private &core, const CallLog &log);
+
 } // namespace talvio

@@ -1,5 +1,6 @@
 #include "base/text.hh"
 #include "base/uri_user.hh"
+#include "features/accounts/registrations.hh"
 #include "features/calls/call_private.hh"
 #include "features/media/media_private.hh"
 #include "media/audio_codec.hh"
@@ -456,8 +457,10 @@ void Call::Private::finish() {
     auto &reg = registry(*cd);
     storeLog(*cd, log);
     if (std::find(reg.logs.begin(), reg.logs.end(), log) == reg.logs.end()) reg.logs.push_front(log);
-    if (log->getStatus() == Call::Status::Missed)
+    if (log->getStatus() == Call::Status::Missed) {
         cd->config->setInt("misc", "missed_calls_count", missedCount(*cd) + 1);
+        countMissedCall(*cd, *log);
+    }
     auto callLog = log;
     cd->notify([callLog](CoreListener &l, const std::shared_ptr<Core> &c) { l.onCallLogUpdated(c, callLog); });
     setState(State::Released, "Call released");
@@ -1700,7 +1703,7 @@ std::list<std::shared_ptr<CallLog>> Core::getCallHistory(const std::shared_ptr<c
     for (const auto &log : getCallLogs()) {
         const auto remote = log->getRemoteAddress();
         const auto own = log->getLocalAddress();
-        if (remote && own && remote->weakEqual(peer) && own->weakEqual(local)) out.push_back(log);
+        if (remote && own && remote->weakEqual(peer) && own->sameUserAndDomain(local)) out.push_back(log);
     }
     return out;
 }
@@ -1710,8 +1713,9 @@ std::list<std::shared_ptr<CallLog>> Account::getCallLogs() const {
     auto core = getCore();
     const auto identity = mParams ? mParams->getIdentityAddress() : nullptr;
     if (!core || !identity) return out;
+    // A caller may dial the account's address with the registrar's port or without it: the call is the account's.
     for (const auto &log : core->getCallLogs())
-        if (const auto local = log->getLocalAddress(); local && local->weakEqual(identity)) out.push_back(log);
+        if (const auto local = log->getLocalAddress(); local && local->sameUserAndDomain(identity)) out.push_back(log);
     return out;
 }
 
