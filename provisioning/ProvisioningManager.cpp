@@ -156,19 +156,32 @@ void ProvisioningManager::sendRequest(const QUrl &target, bool forced, const QBy
 }
 
 bool ProvisioningManager::isValidConfigurationDocument(const QByteArray &body) {
+    return configurationDocumentError(body).isEmpty();
+}
+
+// The SIP core's provisioning at its start (the sign-in's) refuses the same documents, for the same reasons.
+QString ProvisioningManager::configurationDocumentError(const QByteArray &body) {
     QXmlStreamReader reader(body);
     bool rootSeen = false;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference) return false;
+        if (token == QXmlStreamReader::DTD) return QStringLiteral("it has a document type declaration");
+        if (token == QXmlStreamReader::EntityReference)
+            return QStringLiteral("it refers to the entity %1").arg(reader.name().toString());
         if (token == QXmlStreamReader::StartElement && !rootSeen) {
             if (reader.name() != QLatin1String("config") ||
                 reader.namespaceUri() != QLatin1String(talvio::Config::XmlNamespace))
-                return false;
+                return QStringLiteral("its root is %1 in the namespace \"%2\", not config in \"%3\"")
+                        .arg(reader.name().toString(), reader.namespaceUri().toString(),
+                             QLatin1String(talvio::Config::XmlNamespace));
             rootSeen = true;
         }
     }
-    return rootSeen && !reader.hasError();
+    if (reader.hasError())
+        return QStringLiteral("it is not well-formed XML (line %1: %2)")
+                .arg(reader.lineNumber())
+                .arg(reader.errorString());
+    return rootSeen ? QString() : QStringLiteral("it has no root element");
 }
 
 void ProvisioningManager::onDownloadFinished(QNetworkReply *reply, bool forced) {
@@ -176,7 +189,13 @@ void ProvisioningManager::onDownloadFinished(QNetworkReply *reply, bool forced) 
     const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool failed = reply->error() != QNetworkReply::NoError || code != 200;
     reply->deleteLater();
+    // The address without its query, which may carry a token.
+    const QString source =
+            QUrl(pendingUrl).toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
     if (failed) {
+        qWarning().noquote() << "[ProvisioningManager] The configuration document from" << source
+                             << "was not downloaded:"
+                             << (code != 0 ? QStringLiteral("HTTP status %1").arg(code) : reply->errorString());
         if (code == 401 || code == 403)
             finishWithStatus(
                     tr("Configuration server rejected authentication (HTTP %1). Current settings retained.").arg(code));
@@ -184,7 +203,12 @@ void ProvisioningManager::onDownloadFinished(QNetworkReply *reply, bool forced) 
             finishWithStatus(tr("Configuration download failed or returned invalid XML. Current settings retained."));
         return;
     }
-    if (body.size() > MaxDocumentBytes || !isValidConfigurationDocument(body)) {
+    const QString refused = body.size() > MaxDocumentBytes
+                                    ? QStringLiteral("it is larger than %1 bytes").arg(MaxDocumentBytes)
+                                    : configurationDocumentError(body);
+    if (!refused.isEmpty()) {
+        qWarning().noquote() << "[ProvisioningManager] The configuration document from" << source
+                             << "was refused:" << refused;
         finishWithStatus(tr("Configuration download failed or returned invalid XML. Current settings retained."));
         return;
     }

@@ -55,8 +55,11 @@ public:
     void tryApplyPending();
 
     // A document of the SIP core's XML configuration format: well-formed, without a document type or an entity
-    // reference, its root "config" in the format's namespace.
+    // reference, its root "config" in the format's namespace (talvio::Config::XmlNamespace). The SIP core's own
+    // provisioning at its start takes the same documents.
     static bool isValidConfigurationDocument(const QByteArray &body);
+    // Why the body is no such document (for the log), or an empty text when it is one.
+    static QString configurationDocumentError(const QByteArray &body);
     // Whether the credential goes with a request to the address.
     static bool sendsCredentialTo(const QUrl &url, const QString &domain);
 

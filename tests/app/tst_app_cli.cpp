@@ -1,4 +1,5 @@
 #include "AppProcess.hpp"
+#include "talvio/config.hh"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -172,7 +173,9 @@ private Q_SLOTS:
         QFile file(config);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                   "<config><section name=\"ui\"><entry name=\"x\">1</entry></section></config>\n");
+                   "<config xmlns=\"" +
+                   QByteArray(talvio::Config::XmlNamespace) +
+                   "\"><section name=\"ui\"><entry name=\"x\">1</entry></section></config>\n");
         file.close();
         QScopedPointer<QProcess> process(sandbox.process({QStringLiteral("--fetch-config=") + config}));
         process->start();

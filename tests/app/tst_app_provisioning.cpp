@@ -1,8 +1,8 @@
 // A remote configuration that the SIP core refuses, asked for on the command line as `--fetch-config` does: the
 // application object of this process restarts the core with it, and the main window tells why the configuration
-// was not applied. The documents are files: one with a document type declaration, one cut short and one over
-// 4 MiB. And a stored plain-http provisioning address at the start: nothing is fetched, and the main window asks for
-// an https link.
+// was not applied. The documents are files: one with a document type declaration, one whose root is in no namespace
+// (the timed refresh refuses it too), one cut short and one over 4 MiB. And a stored plain-http provisioning address
+// at the start: nothing is fetched, and the main window asks for an https link.
 #include "AppSandbox.hpp"
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
@@ -104,6 +104,9 @@ private Q_SLOTS:
         QTest::newRow("document type declaration")
                 << head + "<!DOCTYPE config [<!ENTITY x \"y\">]>\n<config><section name=\"ui\"><entry name=\"a\">&x;"
                           "</entry></section></config>\n"
+                << QStringLiteral("the document is not a valid configuration");
+        QTest::newRow("no namespace")
+                << head + "<config><section name=\"ui\"><entry name=\"a\">1</entry></section></config>\n"
                 << QStringLiteral("the document is not a valid configuration");
         QTest::newRow("cut short") << head + "<config><section name=\"ui\"><entry name=\"a\">1</en"
                                    << QStringLiteral("the document is not a valid configuration");

@@ -1,4 +1,5 @@
 #include "AppProcess.hpp"
+#include "talvio/config.hh"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -132,7 +133,8 @@ private Q_SLOTS:
         const QString config = sandbox.path("home") + QStringLiteral("/provisioning.xml");
         QFile file(config);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config/>\n");
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config xmlns=\"" +
+                   QByteArray(talvio::Config::XmlNamespace) + "\"/>\n");
         file.close();
         int exitCode = -1;
         const QByteArray output = runSecondary(sandbox, {QStringLiteral("--fetch-config=") + config}, exitCode);

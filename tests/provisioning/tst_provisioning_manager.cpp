@@ -9,6 +9,7 @@
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QUdpSocket>
 #include <atomic>
@@ -84,6 +85,8 @@ private Q_SLOTS:
         QVERIFY2(mSecrets.start(mDir.filePath("secrets")), "a Secret Service of the test's own is needed");
         QVERIFY(mServer.start(mDir.path(), "provisioning"));
         QByteArray configuration = coretest::LoopbackSip;
+        // The SIP core's own provisioning at its start trusts the server too.
+        configuration += "root_ca=" + mDir.filePath("provisioning-ca.pem").toUtf8() + "\n";
         configuration += "[app]\nprovisioning_domain=127.0.0.1\n";
         QVERIFY(coretest::prepareFolder(mDir, configuration));
         QVERIFY(mSip.start(mDir.filePath("talviorc")));
@@ -338,6 +341,64 @@ private Q_SLOTS:
         QCOMPARE(status, NotRestarted);
         QVERIFY(!wasOn);
         QCOMPARE(config("provtest", "unstartable"), QStringLiteral("-"));
+    }
+
+    // The SIP core's provisioning at its start (as at the sign-in) and the refresh take the same documents and refuse
+    // the same ones: a configuration document whose root is config in the configuration namespace, with or without a
+    // prefix. The refresh logs why it refused one.
+    void oneRuleAtTheStartAndTheRefresh_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("accepted");
+        const QByteArray ns = talvio::Config::XmlNamespace;
+        const QByteArray entries = "<section name=\"provtest\"><entry name=\"rule\" overwrite=\"true\">taken</entry>"
+                                   "</section>";
+        QTest::newRow("namespace") << document(entries) << true;
+        QTest::newRow("prefixed namespace")
+                << "<c:config xmlns:c=\"" + ns +
+                           "\"><c:section name=\"provtest\"><c:entry name=\"rule\" overwrite=\"true\">taken</c:entry>"
+                           "</c:section></c:config>"
+                << true;
+        QTest::newRow("no namespace") << "<config>" + entries + "</config>" << false;
+        QTest::newRow("another namespace")
+                << "<config xmlns=\"urn:example:settings\">" + entries + "</config>" << false;
+    }
+    void oneRuleAtTheStartAndTheRefresh() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, accepted);
+        const QString path =
+                QStringLiteral("/rule-%1.xml").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+        mServer.on(QStringLiteral("GET ") + path, [body](const crmtest::Request &) { return xml(body); });
+        const QString url = address(path);
+        auto forget = [this]() { mSip.run([&]() { mSip.core()->getConfig()->cleanEntry("provtest", "rule"); }); };
+
+        forget();
+        coretest::MessageLog::install();
+        const QString status = run(url);
+        const QStringList log = coretest::MessageLog::take();
+        coretest::MessageLog::uninstall();
+        QCOMPARE(status, accepted ? Applied : Failed);
+        QCOMPARE(config("provtest", "rule"), accepted ? QStringLiteral("taken") : QStringLiteral("-"));
+        QCOMPARE(
+                coretest::MessageLog::contains(log, QStringLiteral("was refused: its root is config in the namespace")),
+                !accepted);
+
+        forget();
+        QSignalSpy configured(mSip.model().get(), &CoreModel::configuringStatus);
+        bool started = false;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            core->stop();
+            core->setProvisioningUri(url.toStdString());
+            core->getConfig()->sync();
+            started = mSip.model()->start();
+        });
+        QVERIFY(started);
+        QTRY_VERIFY(!configured.isEmpty());
+        QCOMPARE(configured.first().at(1).value<talvio::ConfiguringState>(),
+                 accepted ? talvio::ConfiguringState::Successful : talvio::ConfiguringState::Failed);
+        QCOMPARE(config("provtest", "rule"), accepted ? QStringLiteral("taken") : QStringLiteral("-"));
+        mSip.run([&]() { mSip.core()->setProvisioningUri(""); });
+        QTRY_VERIFY(coreOn());
     }
 };
 

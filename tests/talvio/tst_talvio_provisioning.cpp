@@ -57,6 +57,9 @@ public:
         mServer.setAnswer("/good.xml", xml(200, GoodDocument));
         mServer.setAnswer("/large.xml", xml(200, largeDocument(40000)));
         mServer.setAnswer("/eighth.xml", xml(200, largeDocument(5000)));
+        mServer.setAnswer("/no-namespace.xml",
+                          xml(200, "<config><section name=\"app\"><entry name=\"kept\" overwrite=\"true\">x</entry>"
+                                   "</section></config>"));
         mServer.setAnswer("/malformed.xml", // unterminated
                           xml(200, "<config><section name=\"app\"><entry name=\"kept\">x</entry></section>"));
         mServer.setAnswer("/doctype.xml",
@@ -255,6 +258,7 @@ void TalvioProvisioningTest::remote_data() {
     QTest::addColumn<bool>("success");
     QTest::newRow("good document") << "/good.xml" << true;
     QTest::newRow("HTTP 404") << "/missing.xml" << false;
+    QTest::newRow("no namespace") << "/no-namespace.xml" << false;
     QTest::newRow("malformed XML") << "/malformed.xml" << false;
     QTest::newRow("DTD with entity") << "/doctype.xml" << false;
 }

@@ -70,7 +70,8 @@ public:
     int readFile(const std::string &path);
     /// Merges text of the same format into the user layer.
     void loadFromString(const std::string &text);
-    /// Namespace of XML configuration documents. Documents are read whatever namespace their root has.
+    /// Namespace of XML configuration documents. The loaders below read a document whatever namespace its root has
+    /// (the program's own files); a remote-provisioning document must have its root in this namespace.
     static constexpr const char *XmlNamespace = "urn:talvio:xml:config";
     /// Merges an XML configuration document (root "config", "section" elements with a "name", holding "entry"
     /// elements with a "name", an optional "overwrite" and the value as text) from a file. An entry without

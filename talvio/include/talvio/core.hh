@@ -17,7 +17,8 @@
 // provisioning (with a provisioning URI, `start` enters Configuring and fetches the http/https/file URL with libcurl
 // and the configured headers on a worker thread; `iterate` applies the document, reports `onConfiguringStatus`
 // Successful or Failed and finishes the start; a failed fetch, a status other than 200, a document over 4 MiB or a
-// malformed document leaves the configuration untouched; redirections stay on http(s), an https document never moves to
+// malformed document (or one whose root is not `config` in `Config::XmlNamespace`, as the program's refresh requires)
+// leaves the configuration untouched; redirections stay on http(s), an https document never moves to
 // http; a 401 gives `onAuthenticationRequested` (realm of the challenge, domain = the URL's host, `AuthMethod::Basic`
 // or `HttpDigest`) before the failure report, and credentials the core holds for that host answer the next fetch's
 // challenge (digest over http, Basic only over https); `stop` cancels a fetch in flight; setting the URI does not fetch

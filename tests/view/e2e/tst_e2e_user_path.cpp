@@ -89,7 +89,7 @@ QString chatSounds() {
 // The configuration document: one account of the user at the registrar, with its password and its conference server.
 QByteArray accountDocument(const kamailio::Registrar &registrar, const QString &user,
                            const QString &conferenceFactory) {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n"
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config xmlns=\"urn:talvio:xml:config\">\n"
                           "<section name=\"proxy_0\">\n"
                           "<entry name=\"reg_identity\">%1</entry>\n"
                           "<entry name=\"reg_proxy\">&lt;sip:127.0.0.1:%2;transport=udp&gt;</entry>\n"

@@ -1,5 +1,6 @@
 #include "features/provisioning/provisioning.hh"
 #include "base/http_transfer.hh"
+#include "base/xml_config.hh"
 #include "core/core_private.hh"
 
 #include "talvio/config.hh"
@@ -146,11 +147,26 @@ Provisioning::Result Provisioning::fetch(const Request &request, const std::atom
     return result;
 }
 
+std::string Provisioning::documentError(const std::string &document) {
+    std::string error;
+    const auto root = xml::parse(document, error);
+    if (!root) return error;
+    if (root->name != "config" || root->ns != Config::XmlNamespace)
+        return "its root is not config in the namespace " + std::string(Config::XmlNamespace);
+    return {};
+}
+
 ConfiguringState Provisioning::apply(Config &config, std::string &message) {
     if (!mResult.ok) {
         message = "Provisioning failed: " + mResult.error;
         log::error("Provisioning from " + http::forLog(mRequest.uri) +
                    " failed, the configuration is kept: " + mResult.error);
+        return ConfiguringState::Failed;
+    }
+    if (const std::string refused = documentError(mResult.body); !refused.empty()) {
+        message = "Provisioning failed: the document is not a valid configuration";
+        log::error("Provisioning from " + http::forLog(mRequest.uri) + ": invalid document (" + refused +
+                   "), the configuration is kept");
         return ConfiguringState::Failed;
     }
     if (config.loadFromXmlString(mResult.body) != 0) {

@@ -19,7 +19,8 @@ class Config;
 /// document can change any setting, so it never comes over plain http, where anyone on the way could write it: an
 /// http address (stored by an older version, or written by hand) is not fetched. A document that cannot be fetched
 /// (refused address, network error, HTTP status other than 200, over 4 MiB) or that is not a well-formed
-/// configuration document changes nothing.
+/// configuration document of the configuration namespace (Config::XmlNamespace, the rule the program's timed refresh
+/// of the document applies too) changes nothing.
 class Provisioning {
 public:
     static constexpr size_t MaxDocumentBytes = 4194304;
@@ -60,6 +61,9 @@ public:
     /// Fetches now on the calling thread (used by the worker). Only https and file URLs are fetched; redirections
     /// stay on https.
     static Result fetch(const Request &request, const std::atomic<bool> &cancelled);
+    /// Why a fetched document is refused before it is read ("" when it is not): malformed XML, or a root that is not
+    /// config in the configuration namespace.
+    static std::string documentError(const std::string &document);
     /// Lower-case host of an http(s) URL ("" when there is none).
     static std::string hostOf(const std::string &uri);
     /// Whether the address is a plain http one, which is never fetched.
