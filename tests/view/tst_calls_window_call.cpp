@@ -806,6 +806,50 @@ private Q_SLOTS:
         app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
     }
 
+    // A call to an address the other side does not know: the card names the party and, once the call fails, tells
+    // why, its actions no longer offered; the window stays on screen with the reason until it closes by itself.
+    void failedCallTellsWhy() {
+        QQmlEngine engine;
+        QStringList warnings;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        mSip.run([&]() {
+            mSip.core()->invite(QStringLiteral("sip:nobody@127.0.0.1:%1").arg(mPeerCore.port()).toStdString());
+        });
+        auto unknown = mPeerCore.incoming();
+        QVERIFY(unknown);
+        QTRY_VERIFY(mList->getCurrentCallCore());
+        const auto outgoing = mList->getCurrentCallCore();
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
+        QVERIFY(window);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), outgoing.get());
+        auto name = item(window, "partyName");
+        QVERIFY(name);
+        QTRY_COMPARE(name->property("text").toString(), QStringLiteral("nobody"));
+        snap(window, "call-ringing-unknown");
+        QCOMPARE(unknown->decline(talvio::Reason::NotFound), 0);
+        QTRY_COMPARE(outgoing->getLastErrorMessage(), QStringLiteral("User was not found"));
+        auto failure = item(window, "cardCallFailure");
+        QVERIFY(failure);
+        QTRY_COMPARE(failure->property("text").toString(), QStringLiteral("User was not found"));
+        // Still told a turn of the event loop later, when an ended call's window would have gone.
+        QTest::qWait(300);
+        QVERIFY(window->isVisible());
+        QVERIFY(failure->isVisible());
+        for (const char *tile : {"holdTile", "muteTile", "transferTile", "videoTile"})
+            QVERIFY2(!item(window, tile)->isEnabled(), tile);
+        snap(window, "call-failed");
+        // The window closes by itself (the application's close, which this test has none of, at the timer's end).
+        auto closing = root->findChild<QObject *>(QStringLiteral("autoCloseWindow"));
+        QVERIFY(closing);
+        QTRY_VERIFY(closing->property("running").toBool());
+        QTRY_COMPARE(mList->getCount(), 0);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+
     // A ZRTP call of the peer: once the keys are agreed the window opens the code check with the call's own code
     // and four choices holding the peer's; picking the code the peer reads closes it, slides the "Device trusted"
     // toast in and the call is verified; the encryption panel shows ZRTP with the algorithms agreed. With

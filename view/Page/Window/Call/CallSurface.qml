@@ -22,11 +22,15 @@ Item {
     required property CallActionPanels callActionPanels
     required property CallDetailPanels callDetailPanels
 
-    // The tile of the audio call card's action grid.
+    // The call can still be acted on: not ended, nor failed.
+    readonly property bool callLive: !!callsWindow.callCore && !callsWindow.isTerminalCallState(callsWindow.callState)
+
+    // The tile of the audio call card's action grid; an ended call has no action left.
     component EnterpriseGridButton: CheckableButton {
         id: tile
         property string actionText
         property string tileIcon
+        enabled: surface.callLive
         Layout.fillWidth: true
         Layout.minimumWidth: Utils.getSizeWithScreenRatio(60)
         Layout.preferredWidth: Utils.getSizeWithScreenRatio(126)
@@ -174,6 +178,18 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideNone
             }
+            // Why the call failed (the other side's answer), until the window closes.
+            Text {
+                objectName: "cardCallFailure"
+                Layout.fillWidth: true
+                visible: !surface.callLive && text.length > 0
+                text: callsWindow.callCore && callsWindow.callCore.lastErrorMessage ? callsWindow.callCore.lastErrorMessage : ""
+                color: DefaultStyle.danger_500_main
+                font.pixelSize: Utils.getSizeWithScreenRatio(15)
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+            }
             // The security check of this call failed: it stays marked for as long as it lasts.
             Text {
                 objectName: "cardSecurityAlert"
@@ -260,7 +276,7 @@ Item {
                     objectName: "addCallTile"
                     actionText: qsTranslate("CallsWindow", "Add Call")
                     tileIcon: AppIcons.newCall
-                    enabled: callsWindow.addCallAvailable
+                    enabled: surface.callLive && callsWindow.addCallAvailable
                     onClicked: callsWindow.showPanel(callActionPanels.addCallPanel)
                 }
                 EnterpriseGridButton {
@@ -273,7 +289,7 @@ Item {
                     objectName: "chatTile"
                     actionText: qsTranslate("CallsWindow", "Chat")
                     tileIcon: AppIcons.chatTeardropText
-                    enabled: !SettingsCpp.disableChatFeature
+                    enabled: surface.callLive && !SettingsCpp.disableChatFeature
                     onClicked: callsWindow.showPanel(callDetailPanels.chatPanel)
                 }
                 EnterpriseGridButton {
@@ -327,6 +343,7 @@ Item {
                 BigButton {
                     objectName: "cardEndCallButton"
                     visible: !callsWindow.incomingPending
+                    enabled: surface.callLive
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(64)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(52)
                     radius: width / 2

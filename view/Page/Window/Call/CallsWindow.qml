@@ -210,6 +210,9 @@ AbstractWindow {
         }
     }
     function hideEndedCall(endedCore) {
+        // A call that failed keeps the window, which tells why, until the window closes by itself.
+        if (endedCore && endedCore.lastErrorMessage)
+            return
         if (call && callCore === endedCore && isTerminalCallState(callState)) {
             mainWindow.hide()
             showMainWindow()
