@@ -2971,6 +2971,14 @@ Jetzt installieren oder bis %3 verschieben?</translation>
 <context>
     <name>MainCallPanel</name>
     <message>
+        <source>Open in the calls window</source>
+        <translation>Im Anruffenster öffnen</translation>
+    </message>
+    <message>
+        <source>Open in the calls window: video, recording, screen sharing and statistics</source>
+        <translation>Im Anruffenster öffnen: Video, Aufnahme, Bildschirmfreigabe und Statistiken</translation>
+    </message>
+    <message>
         <source>CONFERENCE CALL</source>
         <translation>TELEFONKONFERENZ</translation>
     </message>

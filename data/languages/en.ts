@@ -3361,6 +3361,14 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>MainCallPanel</name>
     <message>
+        <source>Open in the calls window</source>
+        <translation>Open in the calls window</translation>
+    </message>
+    <message>
+        <source>Open in the calls window: video, recording, screen sharing and statistics</source>
+        <translation>Open in the calls window: video, recording, screen sharing and statistics</translation>
+    </message>
+    <message>
         <source>CONFERENCE CALL</source>
         <translation>CONFERENCE CALL</translation>
     </message>

@@ -2971,6 +2971,14 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
 <context>
     <name>MainCallPanel</name>
     <message>
+        <source>Open in the calls window</source>
+        <translation>Ouvrir dans la fenêtre d&apos;appel</translation>
+    </message>
+    <message>
+        <source>Open in the calls window: video, recording, screen sharing and statistics</source>
+        <translation>Ouvrir dans la fenêtre d&apos;appel : vidéo, enregistrement, partage d&apos;écran et statistiques</translation>
+    </message>
+    <message>
         <source>CONFERENCE CALL</source>
         <translation>CONFÉRENCE TÉLÉPHONIQUE</translation>
     </message>

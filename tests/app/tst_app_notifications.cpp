@@ -1,10 +1,14 @@
 // Received messages reach the desktop as the program wires them: the application object of this process runs its SIP
 // core registered at a kamailio on 127.0.0.1, a second core sends it messages, and the application's own notifier and
 // back end show them on a session bus of the test's own with a recording notification service. A conversation that a
-// view reports on screen raises nothing while the window that shows it is the active one.
+// view reports on screen raises nothing while the window that shows it is the active one. A call answered in the
+// main window reaches the calls window from the call panel.
+#include "../view/SceneLookup.hpp"
 #include "AppSandbox.hpp"
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
+#include "bridge/TalvioEnums.hpp"
+#include "calls/CallList.hpp"
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
 #include "chat/ChatList.hpp"
@@ -45,6 +49,14 @@ private:
     QTimer mSenderTimer;
 
     static App *app() { return App::getInstance(); }
+
+    // Saves a picture of the window under the name when the run asks for pictures (BREVANE_APP_SNAPSHOT_DIR).
+    static void snap(QQuickWindow *window, const char *name) {
+        const QString folder = qEnvironmentVariable("BREVANE_APP_SNAPSHOT_DIR");
+        if (folder.isEmpty() || !window) return;
+        QTest::qWait(700);
+        QVERIFY(window->grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name) + QLatin1String(".png"))));
+    }
 
     template <class F> void runOnSipThread(F function) {
         QMetaObject::invokeMethod(CoreModel::getInstance().get(), function, Qt::BlockingQueuedConnection);
@@ -231,6 +243,35 @@ private Q_SLOTS:
             for (const auto &room : CoreModel::getInstance()->getCore()->getChatRooms())
                 room->markAsRead();
         });
+    }
+
+    // A call answered in the main window's call panel, which opens no calls window by itself (only a call the user
+    // places does): the panel's button opens the calls window on that call, with its video, recording, screen
+    // sharing and statistics.
+    void answeredCallReachesTheCallsWindow() {
+        QQuickWindow *window = app()->getMainWindow();
+        window->showNormal();
+        QTRY_COMPARE(window->property("currentPageName").toString(), QStringLiteral("mainPage"));
+        auto call = mSender->invite(accountAddress().toStdString());
+        QVERIFY(call);
+        auto answer = scene::item(window, "callAnswer");
+        QVERIFY(answer && scene::settled(answer));
+        scene::click(window, answer);
+        QTRY_COMPARE(call->getState(), talvio::Call::State::StreamsRunning);
+        QVERIFY(!app()->getCallsWindow() || !app()->getCallsWindow()->isVisible());
+        auto open = scene::item(window, "openCallsWindowButton");
+        QVERIFY(open && scene::settled(open));
+        snap(window, "call-panel-answered");
+        scene::click(window, open);
+        QTRY_VERIFY(app()->getCallsWindow() && app()->getCallsWindow()->isVisible());
+        QQuickWindow *callsWindow = app()->getCallsWindow();
+        auto shown = callsWindow->property("callCore").value<QObject *>();
+        QVERIFY(shown);
+        QCOMPARE(shown->property("state").toInt(), int(TalvioEnums::CallState::StreamsRunning));
+        QVERIFY(scene::item(callsWindow, "videoTile"));
+        snap(callsWindow, "calls-window-from-panel");
+        call->terminate();
+        QTRY_VERIFY(!app()->getCallList()->getHaveCall());
     }
 };
 

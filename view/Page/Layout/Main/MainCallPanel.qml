@@ -328,4 +328,36 @@ Rectangle {
             }
         }
     }
+
+    // The calls window shows the same call with what this panel has no room for: video, recording, screen sharing,
+    // statistics. A call answered here opens it only from this button.
+    Control.Button {
+        id: openCallsWindowButton
+        objectName: "openCallsWindowButton"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: Utils.getSizeWithScreenRatio(12)
+        anchors.rightMargin: Utils.getSizeWithScreenRatio(12)
+        width: Utils.getSizeWithScreenRatio(34)
+        height: width
+        visible: !!embeddedCallPanel.currentCall && !embeddedCallPanel.isTerminalState
+        hoverEnabled: true
+        Accessible.name: qsTr("Open in the calls window")
+        Accessible.role: Accessible.Button
+        Control.ToolTip.visible: hovered
+        Control.ToolTip.text: qsTr("Open in the calls window: video, recording, screen sharing and statistics")
+        padding: Utils.getSizeWithScreenRatio(7)
+        background: Rectangle {
+            radius: Utils.getSizeWithScreenRatio(7)
+            color: openCallsWindowButton.pressed ? "#46739a" : openCallsWindowButton.hovered ? "#46505e" : "#39414c"
+            border.width: openCallsWindowButton.activeFocus ? 2 : 1
+            border.color: openCallsWindowButton.activeFocus ? "#FFFFFF" : "#566170"
+        }
+        contentItem: EffectImage {
+            imageSource: AppIcons.arrowSquareOut
+            colorizationColor: "#F4F7FA"
+            fillMode: Image.PreserveAspectFit
+        }
+        onClicked: UtilsCpp.openCallsWindow(embeddedCallPanel.currentCall)
+    }
 }
