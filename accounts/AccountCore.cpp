@@ -341,6 +341,15 @@ void AccountCore::connectModel() {
     connection->makeConnectToModel(&AccountModel::presenceNoteRefused, [this, toCore](QString refused, QString saved) {
         toCore([this, refused, saved]() { onPresenceNoteRefused(refused, saved); });
     });
+    connection->makeConnectToModel(&AccountModel::presencePublished, [this, toCore](bool accepted, QString reason) {
+        toCore([this, accepted, reason]() { onPresencePublished(accepted, reason); });
+    });
+}
+
+void AccountCore::onPresencePublished(bool accepted, const QString &reason) {
+    // The account's card says so (with the server's answer), in place of a presence that is not in force.
+    const QString refusal = accepted ? QString() : reason.isEmpty() ? QStringLiteral("an error") : reason;
+    if (storeChanged(mPresenceRefusal, refusal)) emit presenceChanged();
 }
 
 void AccountCore::onPresenceNoteRefused(const QString &refusedNote, const QString &savedNote) {

@@ -76,6 +76,9 @@ class AccountCore : public QObject, public AbstractObject {
     Q_PROPERTY(TalvioEnums::Presence explicitPresence MEMBER mExplicitPresence NOTIFY presenceChanged)
     Q_PROPERTY(QString presenceNote READ getPresenceNote WRITE setPresenceNote NOTIFY presenceChanged)
     Q_PROPERTY(int maxPresenceNoteSize MEMBER mMaxPresenceNoteSize CONSTANT)
+    // Why the server refused the last publication of the presence ("405 Method Not Allowed"); empty once one is
+    // taken, and before any answer.
+    Q_PROPERTY(QString presenceRefusal MEMBER mPresenceRefusal NOTIFY presenceChanged)
     Q_PROPERTY(bool publishEnabled MEMBER mPublishEnabled CONSTANT)
     Q_PROPERTY(QString ccmpServerUrl READ getCcmpServerUrl WRITE setCcmpServerUrl NOTIFY ccmpServerUrlChanged)
     Q_PROPERTY(int voicemailCount MEMBER mVoicemailCount NOTIFY voicemailCountChanged)
@@ -171,6 +174,8 @@ public:
     void onPresenceChanged(TalvioEnums::Presence presence, bool userInitiated = false);
     // The note was not published: the saved one is shown again, and the user is told.
     void onPresenceNoteRefused(const QString &refusedNote, const QString &savedNote);
+    // The server's answer to a publication of the presence.
+    void onPresencePublished(bool accepted, const QString &reason);
 
     // The model's values, read on the SIP-core thread into this (temporary) object.
     void writeFromModel(const std::shared_ptr<AccountModel> &model);
@@ -278,6 +283,7 @@ private:
     TalvioEnums::Presence mPresence = TalvioEnums::Presence::Undefined;
     TalvioEnums::Presence mExplicitPresence = TalvioEnums::Presence::Undefined;
     QString mPresenceNote;
+    QString mPresenceRefusal;
     int mMaxPresenceNoteSize = 0;
     bool mPublishEnabled = false;
     bool mIsSaved = true;

@@ -99,6 +99,13 @@ void AccountModel::onRegistrationStateChanged(const std::shared_ptr<talvio::Acco
     emit registrationStateChanged(account, state, message);
 }
 
+void AccountModel::onPresencePublished(const std::shared_ptr<talvio::Account> &, bool accepted,
+                                       const std::string &reason) {
+    // The SIP core has logged the refusal as a warning already.
+    if (!accepted) qInfo().noquote() << log().arg("The presence was not published:") << Utils::fromCoreString(reason);
+    emit presencePublished(accepted, Utils::fromCoreString(reason));
+}
+
 void AccountModel::onMessageWaitingIndicationChanged(
         const std::shared_ptr<talvio::Account> &account,
         const std::shared_ptr<const talvio::MessageWaitingIndication> &mwi) {

@@ -48,6 +48,8 @@ public:
                                            const std::shared_ptr<const talvio::MessageWaitingIndication> &mwi) override;
     void onConferenceInformationUpdated(const std::shared_ptr<talvio::Account> &account,
                                         const std::list<std::shared_ptr<talvio::ConferenceInfo>> &infos) override;
+    void onPresencePublished(const std::shared_ptr<talvio::Account> &account, bool accepted,
+                             const std::string &reason) override;
     void onDefaultAccountChanged();
 
     void setDefault();
@@ -146,6 +148,8 @@ signals:
     void presenceChanged(TalvioEnums::Presence presence, bool userInitiated);
     // A publication was refused, so its note was not kept: the note stored is still savedNote.
     void presenceNoteRefused(QString refusedNote, QString savedNote);
+    // The server answered the publication of the presence: taken, or refused for the reason.
+    void presencePublished(bool accepted, QString reason);
     void ccmpServerUrlChanged(QString value);
     void setValueFailed(QString errorMessage);
 

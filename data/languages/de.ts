@@ -8270,4 +8270,15 @@ teilen Sie keine vertraulichen Informationen!</translation>
         <translation>Das Meeting konnte nicht in eine Kalenderdatei exportiert werden.</translation>
     </message>
 </context>
+<context>
+    <name>ContactStatusPopup</name>
+    <message>
+        <source>Presence not published</source>
+        <translation>Status nicht veröffentlicht</translation>
+    </message>
+    <message>
+        <source>The server refused the presence: %1</source>
+        <translation>Der Server hat den Status abgelehnt: %1</translation>
+    </message>
+</context>
 </TS>

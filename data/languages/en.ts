@@ -8270,4 +8270,15 @@ may sure you don&apos;t share any sensitive information !</translation>
         <translation>The meeting could not be exported to a calendar file.</translation>
     </message>
 </context>
+<context>
+    <name>ContactStatusPopup</name>
+    <message>
+        <source>Presence not published</source>
+        <translation>Presence not published</translation>
+    </message>
+    <message>
+        <source>The server refused the presence: %1</source>
+        <translation>The server refused the presence: %1</translation>
+    </message>
+</context>
 </TS>

@@ -8314,4 +8314,15 @@ ne partagez aucune information sensible !</translation>
         <translation>La réunion n'a pas pu être exportée dans un fichier de calendrier.</translation>
     </message>
 </context>
+<context>
+    <name>ContactStatusPopup</name>
+    <message>
+        <source>Presence not published</source>
+        <translation>Présence non publiée</translation>
+    </message>
+    <message>
+        <source>The server refused the presence: %1</source>
+        <translation>Le serveur a refusé la présence : %1</translation>
+    </message>
+</context>
 </TS>

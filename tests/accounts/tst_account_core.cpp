@@ -484,6 +484,7 @@ private Q_SLOTS:
                                      "explicitPresence",
                                      "presenceNote",
                                      "maxPresenceNoteSize",
+                                     "presenceRefusal",
                                      "publishEnabled",
                                      "ccmpServerUrl",
                                      "voicemailCount",

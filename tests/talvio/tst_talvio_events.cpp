@@ -3,6 +3,7 @@
 #include "talvio/talvio.hh"
 
 #include <QtTest>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -44,7 +45,8 @@ struct Notifier : sofiapeer::Peer {
     }
 
     bool strangerAnswered = false;
-    bool challenge = false; // ask for digest credentials before accepting a subscription
+    bool challenge = false;     // ask for digest credentials before accepting a subscription
+    bool refusePublish = false; // answer publications 405, as a registrar without presence does
     std::string authorizedUser;
     static Request read(const sip_t *sip) {
         Request r;
@@ -93,6 +95,10 @@ struct Notifier : sofiapeer::Peer {
             }
             case nua_i_publish:
                 self->publishes.push_back(read(sip));
+                if (self->refusePublish) {
+                    nua_respond(nh, SIP_405_METHOD_NOT_ALLOWED, NUTAG_WITH_THIS(nua), TAG_END());
+                    break;
+                }
                 nua_respond(nh, SIP_200_OK, NUTAG_WITH_THIS(nua), SIPTAG_EXPIRES_STR("600"),
                             SIPTAG_ETAG_STR(("e" + std::to_string(self->publishes.size())).c_str()), TAG_END());
                 break;
@@ -110,9 +116,13 @@ struct Notifier : sofiapeer::Peer {
 
 struct AccountRecorder : AccountListener {
     std::vector<std::shared_ptr<const MessageWaitingIndication>> indications;
+    std::vector<std::string> publications; // "accepted", or the refusal's reason
     void onMessageWaitingIndicationChanged(const std::shared_ptr<Account> &,
                                            const std::shared_ptr<const MessageWaitingIndication> &mwi) override {
         indications.push_back(mwi);
+    }
+    void onPresencePublished(const std::shared_ptr<Account> &, bool accepted, const std::string &reason) override {
+        publications.push_back(accepted ? "accepted" : reason);
     }
 };
 
@@ -156,6 +166,7 @@ private slots:
     void initTestCase();
     void messageWaitingAndPresence();
     void subscriptionWithCredentials();
+    void refusedPublication();
     void dialogSubscription();
     void dialogInfoDocuments_data();
     void dialogInfoDocuments();
@@ -289,6 +300,10 @@ void TalvioEventsTest::messageWaitingAndPresence() {
     QVERIFY(runUntil([&] { return mNotifier.publishes.size() > before && !mNotifier.publishes.back().body.empty(); }));
     QCOMPARE(PresenceModel::fromPidf(mNotifier.publishes.back().body)->getActivity()->getType(),
              PresenceActivity::Type::Away);
+    // The account hears each answer: both taken.
+    QVERIFY(runUntil([&] { return recorder->publications.size() >= 2; }));
+    QVERIFY(std::all_of(recorder->publications.begin(), recorder->publications.end(),
+                        [](const std::string &p) { return p == "accepted"; }));
 
     // Without a mailbox address the subscription ends (SUBSCRIBE with Expires 0).
     auto noMwi = account->getParams()->clone();
@@ -355,6 +370,39 @@ void TalvioEventsTest::subscriptionWithCredentials() {
     stopped = true;
     notifierThread.join();
     su_root_obtain(notifier.root);
+    notifier.stop();
+}
+
+// A server that takes no presence (a registrar that answers PUBLISH with 405): the account hears the refusal.
+void TalvioEventsTest::refusedPublication() {
+    Notifier notifier;
+    notifier.refusePublish = true;
+    QVERIFY(notifier.start());
+    auto core = Factory::get()->createCore(mDir.filePath("talviorc-refused").toStdString(),
+                                           mDir.filePath("talviorc-factory").toStdString(), nullptr);
+    QCOMPARE(core->start(), 0);
+    const std::string peer = "127.0.0.1:" + std::to_string(notifier.port);
+    auto params = core->createAccountParams();
+    QCOMPARE(params->setIdentityAddress(Address::parse("sip:carol@" + peer)), 0);
+    params->enableRegister(false);
+    params->enablePublish(true);
+    auto account = core->createAccount(params);
+    auto recorder = std::make_shared<AccountRecorder>();
+    account->addListener(recorder);
+    QCOMPARE(core->addAccount(account), 0);
+    auto busy = core->createPresenceModel();
+    busy->setActivity(PresenceActivity::Type::Busy, "busy");
+    account->setPresenceModel(busy);
+    QElapsedTimer timer;
+    timer.start();
+    while (recorder->publications.empty() && timer.elapsed() < 5000) {
+        core->iterate();
+        notifier.step();
+        QThread::msleep(2);
+    }
+    QCOMPARE(recorder->publications, std::vector<std::string>{"405 Method Not Allowed"});
+    QCOMPARE(int(notifier.publishes.size()), 1);
+    core->stop();
     notifier.stop();
 }
 

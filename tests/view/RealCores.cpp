@@ -25,6 +25,7 @@ void RealCores::stop() {
     actAsApplication(nullptr);
     endCalls();
     dropRegistrar();
+    dropAccountRegistrar();
     mChatLists.clear();
     mPeerChatAccount = nullptr;
     mPeer.stop();

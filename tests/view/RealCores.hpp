@@ -200,6 +200,58 @@ public:
         return registered ? mRegistrar.aor(user) : QString();
     }
 
+    // An account of the core, "user" at a registrar of its own (kamailio on 127.0.0.1, started when needed), that
+    // registers there and, with publish, publishes its presence there: kamailio relays the publication to the
+    // registered address, this core, which refuses it (405), as a registrar that takes no presence does. Null when it
+    // did not register; the core's default account stays. dropAccountRegistrar() takes them away.
+    Q_INVOKABLE AccountGui *registeredAccount(const QString &user, bool publish) {
+        QString error;
+        if (!mAccountRegistrarRunning && !(mAccountRegistrarRunning = mAccountRegistrar.start(error))) {
+            qWarning("registeredAccount: %s", qPrintable(error));
+            return nullptr;
+        }
+        std::shared_ptr<talvio::Account> account;
+        QSharedPointer<AccountCore> core;
+        mSip.run([&]() {
+            auto sip = mSip.core();
+            sip->addAuthInfo(talvio::Factory::get()->createAuthInfo(
+                    user.toStdString(), "", kamailio::Registrar::Password, "", "", "127.0.0.1"));
+            auto params = sip->createAccountParams();
+            params->setIdentityAddress(sip->createAddress(mAccountRegistrar.aor(user).toStdString()));
+            params->setServerAddress(
+                    sip->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(mAccountRegistrar.port).toStdString()));
+            params->enablePublish(publish);
+            auto previous = sip->getDefaultAccount();
+            account = sip->createAccount(params);
+            if (sip->addAccount(account) != 0) account = nullptr;
+            sip->setDefaultAccount(previous);
+            if (account) {
+                mRegistrarAccounts.append(account);
+                core = AccountCore::create(account);
+            }
+        });
+        if (!core) return nullptr;
+        QElapsedTimer timer;
+        timer.start();
+        bool registered = false;
+        while (!registered && timer.elapsed() < 8000) {
+            mSip.run([&]() { registered = account->getState() == talvio::RegistrationState::Ok; });
+            if (!registered) QTest::qWait(10);
+        }
+        settle();
+        return registered ? new AccountGui(core) : nullptr;
+    }
+    Q_INVOKABLE void dropAccountRegistrar() {
+        mSip.run([this]() {
+            for (const auto &account : std::as_const(mRegistrarAccounts))
+                mSip.core()->removeAccount(account);
+        });
+        mRegistrarAccounts.clear();
+        mAccountRegistrar.stop();
+        mAccountRegistrarRunning = false;
+        settle();
+    }
+
     Q_INVOKABLE void dropRegistrar() {
         if (mRegisteredAccount)
             mSip.run([this]() {
@@ -1118,6 +1170,9 @@ private:
     coretest::PeerCore mPeer;
     kamailio::Registrar mRegistrar;
     std::shared_ptr<talvio::Account> mRegisteredAccount, mPeerAccount, mDefaultBeforeRegistrar;
+    kamailio::Registrar mAccountRegistrar;
+    bool mAccountRegistrarRunning = false;
+    QList<std::shared_ptr<talvio::Account>> mRegistrarAccounts;
     int mCorePort = 0;
     int mCallCount = 0;
     bool isWrapped(const std::shared_ptr<talvio::Call> &call) const {

@@ -171,6 +171,10 @@ public:
     /// A meeting of the account was received, updated or cancelled: the account's meetings now.
     virtual void onConferenceInformationUpdated(const std::shared_ptr<Account> &account,
                                                 const std::list<std::shared_ptr<ConferenceInfo>> &infos) {}
+    /// The server answered a publication of the account's presence (publish on): accepted (a 2xx), or refused with
+    /// its status and phrase ("405 Method Not Allowed"); a refused one is tried again 30 s later.
+    virtual void onPresencePublished(const std::shared_ptr<Account> &account, bool accepted,
+                                     const std::string &reason) {}
 };
 
 /// A SIP account. Made by Core::createAccount (an account made directly belongs to no core and stays in state None);

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Controls.Basic as Control
 import BrevaneTest
 import UtilsCpp
 import Talvio
@@ -23,6 +24,26 @@ TestCase {
     }
     function init() {
         failOnWarning(/.*/)
+    }
+    // Saves a picture of the item, moved into a window of its size, when the run asks for them
+    // (BREVANE_QML_SNAPSHOT_DIR).
+    Component {
+        id: snapshotWindowComponent
+        Window {
+            width: 640
+            height: 90
+            visible: true
+            color: "#2b2e33"
+        }
+    }
+    function snapshot(item, name) {
+        if (snapshotDir.length === 0)
+            return
+        const window = createTemporaryObject(snapshotWindowComponent, testCase)
+        item.parent = window.contentItem
+        item.y = 10
+        wait(500)
+        grabImage(window.contentItem).save(snapshotDir + "/" + name + ".png")
     }
     function cleanup() {
         AppCpp.blfPresence = null
@@ -194,6 +215,33 @@ TestCase {
         compare(window.informations[1].description, "This account does not publish its presence: the custom status cannot be set.")
         compare(quietAccount.core.presenceNote, "")
         realCores.actAsApplication(null)
+    }
+
+    // An account that publishes no presence shows its registration state in place of the pill. An account whose
+    // registrar takes no presence (kamailio relays the publication to this core, which refuses it): the pill says the
+    // presence is not published, with the server's answer, instead of showing one as set.
+    function test_registrationStateAndRefusedPresence() {
+        const quiet = createTemporaryObject(cardComponent, testCase, { account: quietAccount })
+        verify(!findChild(quiet, "contactStatusPopup").visible)
+        verify(findChild(quiet, "registrationState").visible)
+        compare(findChild(quiet, "registrationStateText").text, "Disabled")
+
+        const account = realCores.registeredAccount("publisher", true)
+        verify(account)
+        const card = createTemporaryObject(cardComponent, testCase, { account: account })
+        const pill = findChild(card, "contactStatusPopup")
+        verify(pill.visible)
+        tryCompare(pill, "enabled", true)
+        account.core.presence = TalvioEnums.Presence.Busy
+        tryCompare(findChild(pill, "statusText"), "text", "Presence not published")
+        compare(account.core.presenceRefusal, "405 Method Not Allowed")
+        compare(pill.Control.ToolTip.text, "The server refused the presence: 405 Method Not Allowed")
+        snapshot(card, "account-card-presence-refused")
+        const registered = realCores.registeredAccount("registered", false)
+        const registeredCard = createTemporaryObject(cardComponent, testCase, { account: registered })
+        compare(findChild(registeredCard, "registrationStateText").text, "Connected")
+        snapshot(registeredCard, "account-card-registered")
+        realCores.dropAccountRegistrar()
     }
 
     // The card's pill opens the menu, whose Set turns it into the editor; every opening starts at the list.

@@ -348,8 +348,16 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
 
     if (event != nua_r_subscribe && event != nua_r_publish) return;
     if (status < 200) return;
+    // The account's listeners hear how the server took its presence.
+    auto published = [this, account](bool accepted, const std::string &reason) {
+        d.post([account, accepted, reason](const std::shared_ptr<Core> &) {
+            for (const auto &l : AccountEvents::listeners(account))
+                l->onPresencePublished(account, accepted, reason);
+        });
+    };
     if (status < 300) {
         channel->auth.succeeded();
+        if (event == nua_r_publish) published(true, {});
         return;
     }
     if (status == 401 || status == 407) {
@@ -362,6 +370,8 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
     }
     log::warning("Account " + who + ": " + kindName(channel->kind) + " failed: " + std::to_string(status) + " " +
                  (phrase ? phrase : "") + "; trying again in " + std::to_string(RetryAfterFailureS) + " s");
+    if (event == nua_r_publish)
+        published(false, std::to_string(status) + (phrase && *phrase ? " " : "") + (phrase ? phrase : ""));
     backoff.emplace_back(account, channel->kind, channel->key, Clock::now() + std::chrono::seconds(RetryAfterFailureS));
     close(channel, false);
 }

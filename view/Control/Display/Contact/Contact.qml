@@ -109,13 +109,40 @@ Control.Control {
         Item {
             Layout.minimumWidth: Utils.getSizeWithScreenRatio(86)
             Layout.maximumWidth: Utils.getSizeWithScreenRatio(150)
-            Layout.preferredWidth: contactStatusPopup.width
+            Layout.preferredWidth: contactStatusPopup.visible ? contactStatusPopup.width : registrationState.implicitWidth
             Layout.preferredHeight: contactStatusPopup.height
             ContactStatusPopup {
                 id: contactStatusPopup
                 objectName: "contactStatusPopup"
                 account: mainItem.account
                 visible: !!mainItem.core && mainItem.core.publishEnabled
+            }
+            // An account that publishes no presence shows its registration state in place of the pill.
+            RowLayout {
+                id: registrationState
+                objectName: "registrationState"
+                anchors.verticalCenter: contactStatusPopup.verticalCenter
+                visible: !!mainItem.core && !mainItem.core.publishEnabled
+                spacing: Utils.getSizeWithScreenRatio(5)
+                Image {
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(11)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(11)
+                    sourceSize.width: Utils.getSizeWithScreenRatio(11)
+                    sourceSize.height: Utils.getSizeWithScreenRatio(11)
+                    smooth: false
+                    source: !mainItem.core ? ""
+                            : mainItem.core.registrationState === TalvioEnums.RegistrationState.Ok
+                              ? AppIcons.presenceOnline : (mainItem.core.registrationIcon || "")
+                }
+                Text {
+                    objectName: "registrationStateText"
+                    text: mainItem.core ? mainItem.core.humaneReadableRegistrationState : ""
+                    color: !mainItem.core ? "transparent"
+                           : mainItem.core.registrationState === TalvioEnums.RegistrationState.Ok
+                             ? DefaultStyle.success_500_main : mainItem.core.registrationColor
+                    font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                    font.weight: Font.DemiBold
+                }
             }
             // An account that is not registered is asked to register again.
             MouseArea {

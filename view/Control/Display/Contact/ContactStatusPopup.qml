@@ -16,6 +16,8 @@ PopupButton {
     property bool editCustomStatus: false
     readonly property var core: account ? account.core : null
     readonly property bool registering: !!core && core.registrationState === TalvioEnums.RegistrationState.Progress
+    // The server refused the presence: it is not in force, and the pill says so instead of showing it.
+    readonly property bool presenceRefused: !!core && core.presenceRefusal.length > 0
 
     width: presenceOrRegistrationText.implicitWidth + Utils.getSizeWithScreenRatio(50)
     implicitWidth: width
@@ -29,7 +31,7 @@ PopupButton {
         property bool isRegistered: !!presenceAndRegistrationItem.core
                                     && presenceAndRegistrationItem.core.registrationState === TalvioEnums.RegistrationState.Ok
         background: Rectangle {
-            color: presenceAndRegistrationItem.core
+            color: presenceAndRegistrationItem.core && !(presenceBar.isRegistered && presenceAndRegistrationItem.presenceRefused)
                    ? UtilsCpp.getPresenceBackgroundColor(presenceAndRegistrationItem.core.presence) : "transparent"
             border.color: DefaultStyle.main2_900
             border.width: presenceAndRegistrationItem.keyboardFocus ? Utils.getSizeWithScreenRatio(3) : 0
@@ -51,7 +53,7 @@ PopupButton {
                     if (!core)
                         return ""
                     if (presenceBar.isRegistered)
-                        return core.presenceIcon
+                        return presenceAndRegistrationItem.presenceRefused ? AppIcons.registrationError : core.presenceIcon
                     return core.registrationIcon ? core.registrationIcon : ""
                 }
                 RotationAnimator on rotation {
@@ -74,10 +76,12 @@ PopupButton {
                 font.pixelSize: Utils.getSizeWithScreenRatio(12)
                 font.weight: 300
                 color: !presenceAndRegistrationItem.core ? "transparent"
-                       : presenceBar.isRegistered ? presenceAndRegistrationItem.core.presenceColor
+                       : presenceBar.isRegistered ? (presenceAndRegistrationItem.presenceRefused ? DefaultStyle.danger_500_main
+                                                                                                 : presenceAndRegistrationItem.core.presenceColor)
                                                   : presenceAndRegistrationItem.core.registrationColor
                 text: !presenceAndRegistrationItem.core ? ""
-                      : presenceBar.isRegistered ? presenceAndRegistrationItem.core.presenceStatus
+                      : presenceBar.isRegistered ? (presenceAndRegistrationItem.presenceRefused ? qsTr("Presence not published")
+                                                                                                : presenceAndRegistrationItem.core.presenceStatus)
                                                  : presenceAndRegistrationItem.core.humaneReadableRegistrationState
             }
             EffectImage {
@@ -90,6 +94,9 @@ PopupButton {
             }
         }
     }
+
+    Control.ToolTip.visible: hovered && presenceRefused && presenceBar.isRegistered
+    Control.ToolTip.text: presenceRefused ? qsTr("The server refused the presence: %1").arg(core.presenceRefusal) : ""
 
     popup.onOpened: popup.forceActiveFocus()
     popup.contentItem: FocusScope {
