@@ -737,6 +737,10 @@ void App::onMainWindowCreated(QObject *object, const QUrl &url) {
     if (!stayMinimized) {
         qDebug().noquote() << log().arg("Openning window");
         window->show();
+    } else if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Without a tray icon to open it from, the window waits in the taskbar.
+        qInfo().noquote() << log().arg("Stay minimized in the taskbar: no system tray");
+        window->showMinimized();
     } else {
         qInfo().noquote() << log().arg("Stay minimized");
     }
@@ -793,10 +797,25 @@ QQmlApplicationEngine *App::getEngine() const { return mEngine; }
 
 QQuickWindow *App::getMainWindow() const { return mMainWindow; }
 
+bool App::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Close && watched == mMainWindow && mMainWindow && !mClosingFromTray &&
+        !QGuiApplication::quitOnLastWindowClosed() && !QSystemTrayIcon::isSystemTrayAvailable()) {
+        qInfo().noquote() << log().arg("No system tray: the main window is minimised instead of hidden");
+        event->ignore();
+        mMainWindow->showMinimized();
+        return true;
+    }
+    return SingleApplication::eventFilter(watched, event);
+}
+
 void App::setMainWindow(QQuickWindow *window) {
     if (window == mMainWindow) return;
-    if (mMainWindow) disconnect(mMainWindow, &QWindow::activeChanged, this, nullptr);
+    if (mMainWindow) {
+        disconnect(mMainWindow, &QWindow::activeChanged, this, nullptr);
+        mMainWindow->removeEventFilter(this);
+    }
     mMainWindow = window;
+    if (window) window->installEventFilter(this);
     if (window && !window->property("placementInitialized").toBool()) {
         window->setProperty("placementInitialized", true);
         new MainWindowPlacement(window);
@@ -1369,10 +1388,14 @@ void App::setSysTrayIcon() {
         connect(restoreAction, &QAction::triggered, this, [this]() {
             auto mainWindow = getMainWindow();
             if (!mainWindow) return;
-            if (mainWindow->isVisible())
+            if (mainWindow->isVisible()) {
+                // Asked from the tray's own menu: the window is hidden, the tray icon brings it back.
+                mClosingFromTray = true;
                 mainWindow->close();
-            else
+                mClosingFromTray = false;
+            } else {
                 mainWindow->show();
+            }
         });
         menu->addAction(restoreAction);
         menu->addSeparator();

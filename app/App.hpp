@@ -104,6 +104,9 @@ public:
     static Thread *getThread();
 
     bool notify(QObject *receiver, QEvent *event) override;
+    // Closing the main window while no tray host shows the tray icon minimises it instead of hiding it (unless
+    // closing quits): a hidden window could not be found again.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void clean();
 
     // Start-up (main).
@@ -296,6 +299,8 @@ private:
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
     QMenu *mTrayMenu = nullptr;
     QQuickWindow *mMainWindow = nullptr;
+    // The tray menu's Hide closes the main window: hidden, whatever tray host the desktop reports.
+    bool mClosingFromTray = false;
     QPointer<QQuickWindow> mCallsWindow;
     QPointer<QQuickWindow> mLastActiveWindow;
     LockEventFilter *mLockEventFilter = nullptr;

@@ -67,6 +67,16 @@ void bringMainWindowForward() {
     if (QQuickWindow *window = app ? app->getMainWindow() : nullptr) Utils::smartShowWindow(window);
 }
 
+// A ringing call that neither a notification service nor a tray icon can announce: the main window, whose call panel
+// shows it with its answer button, comes on screen (from the taskbar too, where it may have been minimised).
+void showMainWindowForTheCall() {
+    AppContext *app = AppContext::get();
+    QQuickWindow *window = app ? app->getMainWindow() : nullptr;
+    if (!window) return;
+    if (window->windowStates() & Qt::WindowMinimized) window->showNormal();
+    Utils::smartShowWindow(window);
+}
+
 // The text of a notification's body lines: the service may read the body as markup, so text from other people is
 // escaped and shows as typed.
 QString bodyOf(const QStringList &lines) {
@@ -241,12 +251,13 @@ void NotificationBackend::replay(quint64 generation, const QList<bool> &show) {
 }
 
 void NotificationBackend::notify(const ToastDocuments::Toast &toast, const QStringList &actions,
-                                 const QVariantMap &hints, int timeout, std::function<void(uint)> done) {
+                                 const QVariantMap &hints, int timeout, std::function<void(uint)> done,
+                                 std::function<void()> unseen) {
     const QString summary = toast.texts.value(0);
     const QStringList lines = toast.texts.mid(1);
     if (!mBus.isConnected()) {
         qInfo().noquote() << log().arg("No session bus: the notification goes to the tray icon.");
-        showTrayMessage(summary, lines.join(QLatin1Char('\n')).trimmed());
+        if (!showTrayMessage(summary, lines.join(QLatin1Char('\n')).trimmed()) && unseen) unseen();
         done(0);
         return;
     }
@@ -257,7 +268,7 @@ void NotificationBackend::notify(const ToastDocuments::Toast &toast, const QStri
     // Asynchronous: a service that does not answer never holds up the user interface.
     auto watcher = new QDBusPendingCallWatcher(mBus.asyncCall(message, NotifyTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, watcher, summary, lines, done = std::move(done)]() {
+            [this, watcher, summary, lines, done = std::move(done), unseen = std::move(unseen)]() {
                 watcher->deleteLater();
                 QDBusPendingReply<uint> reply = *watcher;
                 if (!reply.isError()) {
@@ -269,7 +280,7 @@ void NotificationBackend::notify(const ToastDocuments::Toast &toast, const QStri
                     qInfo().noquote() << log().arg("No notification service (%1): the notification goes to the "
                                                    "tray icon.")
                                                  .arg(error.name());
-                    showTrayMessage(summary, lines.join(QLatin1Char('\n')).trimmed());
+                    if (!showTrayMessage(summary, lines.join(QLatin1Char('\n')).trimmed()) && unseen) unseen();
                 } else {
                     qWarning().noquote()
                             << log().arg("The notification service refused the notification: %1").arg(error.message());
@@ -294,14 +305,16 @@ void NotificationBackend::closeNotification(uint id) {
     mBus.asyncCall(message, NotifyTimeoutMs);
 }
 
-void NotificationBackend::showTrayMessage(const QString &title, const QString &message) {
+bool NotificationBackend::showTrayMessage(const QString &title, const QString &message) {
     AppContext *app = AppContext::get();
     QSystemTrayIcon *tray = app ? app->getSystemTrayIcon() : nullptr;
-    if (!tray || !QSystemTrayIcon::supportsMessages()) {
+    // An icon with no tray host to show it (QSystemTrayIcon::isSystemTrayAvailable) shows no message either.
+    if (!tray || !QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages()) {
         qInfo().noquote() << log().arg("No tray icon to show the notification on.");
-        return;
+        return false;
     }
     tray->showMessage(title, message, QSystemTrayIcon::Information);
+    return true;
 }
 
 void NotificationBackend::sendCallNotification(const QVariantMap &data) {
@@ -343,19 +356,27 @@ void NotificationBackend::sendCallNotification(const QVariantMap &data) {
                       {QStringLiteral("category"), QStringLiteral("call.incoming")},
                       {QStringLiteral("suppress-sound"), toast.silent}};
     // No expiry: the notification stays while the call rings.
-    notify(toast, actionKeys, hints, 0, [this, state, key](uint id) {
-        if (id == 0) {
-            removeCallNotification(state, key);
-            return;
-        }
-        state->id = id;
-        if (state->finished) {
-            // The call stopped ringing before the service answered.
-            closeNotification(id);
-            return;
-        }
-        mCallsById.insert(id, state);
-    });
+    notify(
+            toast, actionKeys, hints, 0,
+            [this, state, key](uint id) {
+                if (id == 0) {
+                    removeCallNotification(state, key);
+                    return;
+                }
+                state->id = id;
+                if (state->finished) {
+                    // The call stopped ringing before the service answered.
+                    closeNotification(id);
+                    return;
+                }
+                mCallsById.insert(id, state);
+            },
+            [this, state]() {
+                if (!isRinging(state->lockCall())) return;
+                qInfo().noquote() << log().arg("Neither a notification service nor a tray tells of the call: the "
+                                               "main window shows it.");
+                showMainWindowForTheCall();
+            });
     // The call may have stopped ringing while the notification was being built.
     if (!isRinging(call)) removeCallNotification(state, key);
 }

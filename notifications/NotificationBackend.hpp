@@ -26,7 +26,8 @@ class QDBusPendingCallWatcher;
 // - A message notification opens its conversation when clicked.
 // - While the session is locked (the application object's sessionLockedChanged) notifications are held; at unlock
 //   a held call is shown if it still rings, held messages if they are still unread, in arrival order.
-// - Where no notification service answers, the tray icon shows the text instead.
+// - Where no notification service answers, the tray icon shows the text instead; where no tray host shows it either,
+//   a ringing call brings the main window on screen (its call panel shows the call).
 // Actions are taken only from the owner of the notification service's name on the bus.
 class NotificationBackend : public AbstractNotificationBackend {
     Q_OBJECT
@@ -55,8 +56,8 @@ public Q_SLOTS:
     void flushPendingNotifications();
 
 protected:
-    // Shows a notification on the tray icon (no notification service answered).
-    virtual void showTrayMessage(const QString &title, const QString &message);
+    // Shows a notification on the tray icon (no notification service answered); false when no tray host shows it.
+    virtual bool showTrayMessage(const QString &title, const QString &message);
 
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString &actionKey);
@@ -81,9 +82,10 @@ private:
 
     void sendCallNotification(const QVariantMap &data);
     void sendMessageNotification(const QVariantMap &data);
-    // Hands a document to the service; done runs with the service's id (0 when it was not shown there).
+    // Hands a document to the service; done runs with the service's id (0 when it was not shown there), and unseen
+    // before it when neither the service nor the tray icon could show it.
     void notify(const ToastDocuments::Toast &toast, const QStringList &actions, const QVariantMap &hints, int timeout,
-                std::function<void(uint)> done);
+                std::function<void(uint)> done, std::function<void()> unseen = {});
     void closeNotification(uint id);
     void removeCallNotification(const std::shared_ptr<CallNotification> &state, const QString &key);
     void onCallActivated(const std::weak_ptr<CallNotification> &state, const QString &argument);

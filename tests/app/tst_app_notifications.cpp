@@ -1,8 +1,9 @@
 // Received messages reach the desktop as the program wires them: the application object of this process runs its SIP
 // core registered at a kamailio on 127.0.0.1, a second core sends it messages, and the application's own notifier and
 // back end show them on a session bus of the test's own with a recording notification service. A conversation that a
-// view reports on screen raises nothing while the window that shows it is the active one. A call answered in the
-// main window reaches the calls window from the call panel.
+// view reports on screen raises nothing while the window that shows it is the active one. Without a tray host, the
+// main window is never lost: closing it minimises it, and a call nothing else can tell of brings it on screen. A call
+// answered in the main window reaches the calls window from the call panel.
 #include "../view/SceneLookup.hpp"
 #include "AppSandbox.hpp"
 #include "app/App.hpp"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QQuickWindow>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -272,6 +274,30 @@ private Q_SLOTS:
         snap(callsWindow, "calls-window-from-panel");
         call->terminate();
         QTRY_VERIFY(!app()->getCallList()->getHaveCall());
+    }
+
+    // Without a tray host (this platform has none) the window can always be found: closing it minimises it, where the
+    // taskbar finds it, instead of hiding it; and a call that rings while no notification service tells of it brings
+    // the main window on screen, where its call panel shows the call.
+    void withoutTrayTheWindowStaysFindable() {
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        QQuickWindow *window = app()->getMainWindow();
+        window->show();
+        QTRY_VERIFY(window->isExposed());
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QTRY_VERIFY(window->windowStates() & Qt::WindowMinimized);
+
+        mServer.stop();
+        window->hide();
+        auto call = mSender->invite(accountAddress().toStdString());
+        QVERIFY(call);
+        QTRY_VERIFY(window->isVisible());
+        QVERIFY(!(window->windowStates() & Qt::WindowMinimized));
+        QTRY_VERIFY(app()->getCallList() && app()->getCallList()->getHaveCall());
+        call->terminate();
+        QTRY_VERIFY(!app()->getCallList()->getHaveCall());
+        QVERIFY(mServer.start(mBus));
     }
 };
 

@@ -26,8 +26,9 @@ public:
     QList<QPair<QString, QString>> trayMessages;
 
 protected:
-    void showTrayMessage(const QString &title, const QString &message) override {
+    bool showTrayMessage(const QString &title, const QString &message) override {
         trayMessages.append({title, message});
+        return true;
     }
 };
 } // namespace
