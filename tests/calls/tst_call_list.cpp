@@ -46,7 +46,8 @@ class TestCallList : public QObject {
     // Gives the SIP core a default account for alice, the address the peer calls, or takes it away. A call that
     // arrives while it is there belongs to it: the account's history lists it, and a local three-way call or a
     // group call is made with it.
-    void useAccount(bool present) {
+    // Another identity than alice's address with this core's port can be given.
+    void useAccount(bool present, const QString &identity = QString()) {
         mSip.run([&]() {
             auto core = mSip.core();
             if (!present) {
@@ -56,8 +57,9 @@ class TestCallList : public QObject {
             }
             if (mAccount) return;
             auto params = core->createAccountParams();
-            params->setIdentityAddress(
-                    core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString()));
+            params->setIdentityAddress(core->createAddress(
+                    (identity.isEmpty() ? QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort) : identity)
+                            .toStdString()));
             params->enableRegister(false);
             mAccount = core->createAccount(params);
             core->addAccount(mAccount);
@@ -522,20 +524,11 @@ private Q_SLOTS:
     // core's port: the answered call is the account's, listed as it ends and again when the history is read anew.
     void historyOfAnAddressDialledWithItsPort() {
         useAccount(false);
-        std::shared_ptr<talvio::Account> account;
-        mSip.run([&]() {
-            auto core = mSip.core();
-            auto params = core->createAccountParams();
-            params->setIdentityAddress(core->createAddress("sip:alice@127.0.0.1"));
-            params->enableRegister(false);
-            account = core->createAccount(params);
-            core->addAccount(account);
-            core->setDefaultAccount(account);
-        });
-        auto removeAccount = qScopeGuard([&]() { mSip.run([&]() { mSip.core()->removeAccount(account); }); });
+        useAccount(true, QStringLiteral("sip:alice@127.0.0.1"));
+        auto removeAccount = qScopeGuard([&]() { useAccount(false); });
         CallHistoryProxy proxy;
         int logs = -1;
-        mSip.run([&]() { logs = int(account->getCallLogs().size()); });
+        mSip.run([&]() { logs = int(mAccount->getCallLogs().size()); });
         QTRY_COMPARE(proxy.getCount(), logs);
         auto peerCall = connectedCall();
         QVERIFY(peerCall);
@@ -545,7 +538,7 @@ private Q_SLOTS:
         std::unique_ptr<CallHistoryGui> newest(proxy.getAt(0).value<CallHistoryGui *>());
         QVERIFY(newest);
         QCOMPARE(int(newest->getCore()->getStatus()), int(TalvioEnums::CallStatus::Success));
-        mSip.run([&]() { logs = int(account->getCallLogs().size()); });
+        mSip.run([&]() { logs = int(mAccount->getCallLogs().size()); });
         QCOMPARE(logs, proxy.getCount());
         proxy.reload();
         QTRY_COMPARE(proxy.getCount(), logs);

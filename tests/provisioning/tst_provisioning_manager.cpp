@@ -371,17 +371,7 @@ private Q_SLOTS:
         const QString url = address(path);
         auto forget = [this]() { mSip.run([&]() { mSip.core()->getConfig()->cleanEntry("provtest", "rule"); }); };
 
-        forget();
-        coretest::MessageLog::install();
-        const QString status = run(url);
-        const QStringList log = coretest::MessageLog::take();
-        coretest::MessageLog::uninstall();
-        QCOMPARE(status, accepted ? Applied : Failed);
-        QCOMPARE(config("provtest", "rule"), accepted ? QStringLiteral("taken") : QStringLiteral("-"));
-        QCOMPARE(
-                coretest::MessageLog::contains(log, QStringLiteral("was refused: its root is config in the namespace")),
-                !accepted);
-
+        // The start, as at the sign-in.
         forget();
         QSignalSpy configured(mSip.model().get(), &CoreModel::configuringStatus);
         bool started = false;
@@ -399,6 +389,18 @@ private Q_SLOTS:
         QCOMPARE(config("provtest", "rule"), accepted ? QStringLiteral("taken") : QStringLiteral("-"));
         mSip.run([&]() { mSip.core()->setProvisioningUri(""); });
         QTRY_VERIFY(coreOn());
+
+        // The refresh.
+        forget();
+        coretest::MessageLog::install();
+        const QString status = run(url);
+        const QStringList log = coretest::MessageLog::take();
+        coretest::MessageLog::uninstall();
+        QCOMPARE(status, accepted ? Applied : Failed);
+        QCOMPARE(config("provtest", "rule"), accepted ? QStringLiteral("taken") : QStringLiteral("-"));
+        QCOMPARE(
+                coretest::MessageLog::contains(log, QStringLiteral("was refused: its root is config in the namespace")),
+                !accepted);
     }
 };
 
