@@ -2976,7 +2976,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
     </message>
     <message>
         <source>Open in the calls window: video, recording, screen sharing and statistics</source>
-        <translation>Ouvrir dans la fenêtre d&apos;appel : vidéo, enregistrement, partage d&apos;écran et statistiques</translation>
+        <translation>Ouvrir dans la fenêtre d&apos;appel : vidéo, enregistrement, partage d&apos;écran et statistiques</translation>
     </message>
     <message>
         <source>CONFERENCE CALL</source>
@@ -8322,7 +8322,7 @@ ne partagez aucune information sensible !</translation>
     </message>
     <message>
         <source>The server refused the presence: %1</source>
-        <translation>Le serveur a refusé la présence : %1</translation>
+        <translation>Le serveur a refusé la présence : %1</translation>
     </message>
 </context>
 </TS>
