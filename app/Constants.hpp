@@ -63,6 +63,8 @@ public:
     static inline const bool thirdPartySipAccounts = false;
     static inline const bool remoteProvisioning = true;
     static inline const bool remoteProvisioningOnly = true;
+    // Offered to the documents, but no look-up for updates follows it: those follow the user's setting (at start),
+    // the help page's button and a provisioned manifest address.
     static inline const bool updateChecks = false;
     static inline const QString DefaultFont = QStringLiteral("Noto Sans");
     static inline const QString DefaultLocale = QStringLiteral("en_EN");
