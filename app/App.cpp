@@ -1465,14 +1465,25 @@ QString App::userGuidePath(const QString &programDir) {
     return QDir::cleanPath(QDir(programDir).filePath(UserGuideRelativePath));
 }
 
-bool App::openUserGuideAt(const QString &path) {
+namespace {
+// Opens a document shipped with the program with the desktop's handler; false, with a warning that names it, when
+// it is not there or no program of the desktop opened it.
+// `name` begins a sentence ("User guide"), `what` is said within one ("the user guide").
+bool openShippedDocument(const QString &prefix, const QString &path, const QString &name, const QString &what) {
     if (!QFileInfo::exists(path)) {
-        qWarning().noquote() << log().arg("User guide is not installed at %1").arg(path);
+        qWarning().noquote() << prefix.arg(QStringLiteral("%1 is not installed at %2").arg(name, path));
         return false;
     }
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
-    qWarning().noquote() << log().arg("No program of the desktop opened the user guide at %1").arg(path);
+    qWarning().noquote() << prefix.arg(QStringLiteral("No program of the desktop opened %1 at %2").arg(what, path));
     return false;
+}
+
+QString existingFile(const QString &path) { return QFileInfo::exists(path) ? path : QString(); }
+} // namespace
+
+bool App::openUserGuideAt(const QString &path) {
+    return openShippedDocument(log(), path, QStringLiteral("User guide"), QStringLiteral("the user guide"));
 }
 
 bool App::openUserGuide() {
@@ -1480,30 +1491,18 @@ bool App::openUserGuide() {
     return openUserGuideAt(userGuidePath(QCoreApplication::applicationDirPath()));
 }
 
-QString App::userGuideFile() const {
-    const QString path = userGuidePath(QCoreApplication::applicationDirPath());
-    return QFileInfo::exists(path) ? path : QString();
-}
+QString App::userGuideFile() const { return existingFile(userGuidePath(QCoreApplication::applicationDirPath())); }
 
 QString App::licencePath(const QString &programDir) {
     return QDir::cleanPath(QDir(programDir).filePath(LicenceRelativePath));
 }
 
-QString App::licenceFile() const {
-    const QString path = licencePath(QCoreApplication::applicationDirPath());
-    return QFileInfo::exists(path) ? path : QString();
-}
+QString App::licenceFile() const { return existingFile(licencePath(QCoreApplication::applicationDirPath())); }
 
 bool App::openLicence() {
     Thread::mustBeInMainThread(sFunctionName);
-    const QString path = licencePath(QCoreApplication::applicationDirPath());
-    if (!QFileInfo::exists(path)) {
-        qWarning().noquote() << log().arg("The licence text is not installed at %1").arg(path);
-        return false;
-    }
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
-    qWarning().noquote() << log().arg("No program of the desktop opened the licence text at %1").arg(path);
-    return false;
+    return openShippedDocument(log(), licencePath(QCoreApplication::applicationDirPath()),
+                               QStringLiteral("The licence text"), QStringLiteral("the licence text"));
 }
 
 void App::refreshRemotePhonebook() {

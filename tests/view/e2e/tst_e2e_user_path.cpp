@@ -167,6 +167,15 @@ class UserPathTest : public QObject {
             QTest::keyClick(window, c.toLatin1());
     }
 
+    // Clicks the action of the tab bar's bottom row at that place (Settings, About, Quit), once it has settled.
+    static void clickBottomAction(QQuickWindow *window, QQuickItem *tabBar, int index) {
+        auto actions = tabBar->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
+        QVERIFY(actions && actions->childItems().size() > index);
+        auto action = actions->childItems().at(index);
+        QVERIFY(settled(action));
+        click(window, action);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         gPreviousHandler = qInstallMessageHandler(recordWarning);
@@ -246,11 +255,8 @@ private Q_SLOTS:
         auto tabBar = item(window, "mainTabBar");
         QVERIFY(tabBar);
         const QVariant startTab = tabBar->property("currentIndex");
-        auto actions = tabBar->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
-        QVERIFY(actions && !actions->childItems().isEmpty());
-        auto settingsButton = actions->childItems().first();
-        QVERIFY(settled(settingsButton));
-        click(window, settingsButton);
+        clickBottomAction(window, tabBar, 0); // Settings
+        if (QTest::currentTestFailed()) return;
         auto name = item(window, "ringtoneName", 10000);
         QVERIFY(name);
         QTRY_VERIFY(name->isVisible());
@@ -732,11 +738,8 @@ private Q_SLOTS:
         auto tabBar = item(window, "mainTabBar");
         QVERIFY(tabBar);
         const QVariant startTab = tabBar->property("currentIndex");
-        auto actions = tabBar->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
-        QVERIFY(actions && actions->childItems().size() >= 2);
-        auto helpButton = actions->childItems().at(1);
-        QVERIFY(settled(helpButton));
-        click(window, helpButton);
+        clickBottomAction(window, tabBar, 1); // About
+        if (QTest::currentTestFailed()) return;
         const QString guide = app()->userGuideFile(), licence = app()->licenceFile();
         QVERIFY2(QFileInfo(guide).size() > 1000 && QFileInfo(licence).size() > 1000,
                  qPrintable(guide + QLatin1Char(' ') + licence));
