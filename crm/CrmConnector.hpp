@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crm/CrmCallLog.hpp"
 #include "utils/BoundedNetworkAccessManager.hpp"
 
 #include <QDateTime>
@@ -217,6 +218,13 @@ public:
     Q_INVOKABLE virtual void clearMatch() = 0;
     Q_INVOKABLE virtual bool openMatchedRecord() = 0;
     Q_INVOKABLE virtual bool logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) = 0;
+    // The call that ended, to be written as an activity: on the match held when it is the one of that address,
+    // otherwise on the record that a look-up of the call's own finds (no other look-up or search takes its answer).
+    // True when the connector took the call: it writes it, tries again when that fails, and says so when it finally
+    // could not (callActivityDropped). False, with nothing taken, when the connector logs no calls, is not signed in
+    // or lacks its configuration (errorText says which), or when the call lasted no second.
+    Q_INVOKABLE bool logEndedCall(const QString &address, bool incoming, const QString &agentDisplayName,
+                                  int durationSeconds);
     Q_INVOKABLE virtual bool updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds,
                                                   bool incoming, const QString &transcript, const QString &summary,
                                                   bool reportErrors = true) = 0;
@@ -242,6 +250,8 @@ signals:
     void matchChanged();
     void diallerSearchResultsChanged();
     void diallerSearchBusyChanged();
+    // A call's activity that could not be written after all its tries: what the user is told.
+    void callActivityDropped(QString description);
 
 protected:
     void setBusy(bool busy);
@@ -332,6 +342,19 @@ protected:
     // is deleted, the tokens and the account are forgotten, the connector is disconnected without an error and its
     // match cleared; endSearch runs, then the account change is announced.
     void signOut(const std::function<void()> &endSession, const std::function<void()> &endSearch);
+
+    // The call log of a connector that logs calls (crm/CrmCallLog.cpp): made by makeCallLog with the connector's own
+    // look-up and write of an activity. An activity finally dropped is told: errorText, callActivityDropped and a
+    // popup, in the connector's name.
+    void makeCallLog(const QString &crmName, crm::CallLog::Lookup lookup, crm::CallLog::Write write);
+    // Whether a call may be taken now to log (available, signed in, configured); says what is missing when a setting
+    // is. Only connectors that log calls answer true.
+    virtual bool readyToLogCalls() { return false; }
+    // A call's activity as it ends: on the match held when address is its address, or any address is (empty);
+    // without its record otherwise.
+    crm::CallActivity activityOfCall(const QString &address, bool incoming, const QString &agentDisplayName,
+                                     int durationSeconds) const;
+    crm::CallLog *mCallLog = nullptr;
 
     crm::HttpsOnlyNetworkAccessManager mNetwork;
     // The network access of the call activities (a finished call's log and its AI insights): what the CRM is asked

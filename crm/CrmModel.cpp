@@ -22,6 +22,7 @@ CrmModel::CrmModel(ZohoCrmModel *zoho, ReapitCrmModel *reapit, SalesforceCrmMode
         connect(connector, &CrmConnector::matchChanged, this, &CrmModel::matchChanged);
         connect(connector, &CrmConnector::diallerSearchResultsChanged, this, &CrmModel::diallerSearchResultsChanged);
         connect(connector, &CrmConnector::diallerSearchBusyChanged, this, &CrmModel::diallerSearchBusyChanged);
+        connect(connector, &CrmConnector::callActivityDropped, this, &CrmModel::callActivityDropped);
     }
     connect(opencrm, &OpenCrmModel::configurationChanged, this, &CrmModel::openCrmConfigurationChanged);
     connect(opencrm, &OpenCrmModel::configurationSaved, this, &CrmModel::openCrmConfigurationSaved);
@@ -149,6 +150,11 @@ bool CrmModel::openMatchedRecord() { return getCurrent() && getCurrent()->openMa
 
 bool CrmModel::logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) {
     return getCurrent() && getCurrent()->logCompletedCall(incoming, agentDisplayName, durationSeconds);
+}
+
+bool CrmModel::logEndedCall(const QString &address, bool incoming, const QString &agentDisplayName,
+                            int durationSeconds) {
+    return getCurrent() && getCurrent()->logEndedCall(address, incoming, agentDisplayName, durationSeconds);
 }
 
 bool CrmModel::updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds, bool incoming,

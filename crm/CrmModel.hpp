@@ -88,6 +88,9 @@ public:
     Q_INVOKABLE void clearMatch();
     Q_INVOKABLE bool openMatchedRecord();
     Q_INVOKABLE bool logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds);
+    // The call that ended, written on its own record (CrmConnector::logEndedCall).
+    Q_INVOKABLE bool logEndedCall(const QString &address, bool incoming, const QString &agentDisplayName,
+                                  int durationSeconds);
     Q_INVOKABLE bool updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds,
                                           bool incoming, const QString &transcript, const QString &summary,
                                           bool reportErrors = true);
@@ -107,6 +110,8 @@ signals:
     void openCrmConfigurationChanged();
     // OpenCRM's answer to an accepted configureOpenCrm (OpenCrmModel::configurationSaved).
     void openCrmConfigurationSaved(bool saved);
+    // A call's activity that a connector could not write after all its tries (CrmConnector::callActivityDropped).
+    void callActivityDropped(QString description);
 
 private:
     CrmConnector *connectorFor(const QString &provider) const;

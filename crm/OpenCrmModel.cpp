@@ -71,6 +71,23 @@ QJsonArray openCrmRecords(const QByteArray &body) {
     return {};
 }
 
+// The first record of a module's answer with a phone of those digits, taken as the record of the activity; false
+// when none has one.
+bool openCrmMatch(const QByteArray &body, const OpenCrmModule &module, const QString &targetDigits,
+                  crm::CallActivity &activity) {
+    for (const QJsonValue &value : openCrmRecords(body)) {
+        const QJsonObject record = value.toObject();
+        for (const QString &phone : openCrmPhones(record, module.company)) {
+            if (phone.isEmpty() || !crm::phoneDigitsMatch(crm::phoneDigits(phone, true), targetDigits)) continue;
+            activity.takeRecord(QLatin1String(module.name),
+                                openCrmField(record, {"id", "crmid", "contactid", "leadid", "accountid"}),
+                                openCrmRecordName(record, module.company), phone);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The stored secret: {"key","passkey"}, both present.
 bool openCrmCredentials(const QString &blob, QString &key, QString &passkey) {
     const QJsonObject object = crm::jsonObject(blob.toUtf8());
@@ -85,6 +102,14 @@ OpenCrmModel::OpenCrmModel(QObject *parent)
     followCoreStarted();
     loadConfiguration({});
     refreshCredentialsState();
+    makeCallLog(
+            QStringLiteral("OpenCRM"),
+            [this](const crm::CallActivity &activity, crm::CallLog::LookupDone done) {
+                findRecordOf(activity, std::move(done), 0);
+            },
+            [this](const crm::CallActivity &activity, crm::CallLog::WriteDone done) {
+                writeCallActivity(activity, std::move(done));
+            });
 }
 
 OpenCrmModel::~OpenCrmModel() = default;
@@ -243,13 +268,23 @@ void OpenCrmModel::runConnectionTest() {
     });
 }
 
-QNetworkReply *OpenCrmModel::post(const QString &method, const QList<QPair<QString, QString>> &fields) {
+QNetworkRequest OpenCrmModel::restRequest(const QString &method) const {
     QNetworkRequest request{QUrl(mSystemUrl + QStringLiteral("/api/rest/") + method, QUrl::TolerantMode)};
     request.setRawHeader("KEY1", mApiKey.toUtf8());
     request.setRawHeader("KEY2", mApiPasskey.toUtf8());
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("User-Agent", "BrevanePBX-OpenCRM/1.0");
-    return postForm(request, fields);
+    return request;
+}
+
+QNetworkReply *OpenCrmModel::post(const QString &method, const QList<QPair<QString, QString>> &fields) {
+    return postForm(restRequest(method), fields);
+}
+
+QNetworkReply *OpenCrmModel::postActivity(const QString &method, const QList<QPair<QString, QString>> &fields) {
+    QNetworkRequest request = restRequest(method);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    return mActivityNetwork.post(request, crm::formBody(fields));
 }
 
 void OpenCrmModel::retryConnection() {
@@ -291,7 +326,9 @@ void OpenCrmModel::lookupNumber(const QString &addressOrNumber, bool openRecordW
     if (number.size() < 3) return;
     if (openRecordWhenMatched) openUnifiedSearch(number);
     if (!isAvailable() || !mConnected) return;
-    sendSearch(number, true, 0, ++mSearchGeneration, addressOrNumber);
+    // Look-ups and dialler searches each drop only the older ones of their own kind: a dialler search takes no
+    // call's look-up away.
+    sendSearch(number, true, 0, ++mLookupGeneration, addressOrNumber);
 }
 
 void OpenCrmModel::searchDiallerContacts(const QString &query) {
@@ -310,9 +347,10 @@ void OpenCrmModel::searchDiallerContacts(const QString &query) {
 void OpenCrmModel::sendSearch(const QString &query, bool lookup, int moduleIndex, int generation,
                               const QString &address) {
     if (moduleIndex >= 3) {
-        mDiallerSearchBusy = false;
-        emit diallerSearchBusyChanged();
-        if (lookup) setErrorText(QString());
+        if (lookup)
+            setErrorText(QString());
+        else
+            setDiallerSearchBusy(false);
         return;
     }
     const OpenCrmModule &module = OpenCrmModules[moduleIndex];
@@ -321,44 +359,46 @@ void OpenCrmModel::sendSearch(const QString &query, bool lookup, int moduleIndex
                                                                {QStringLiteral("limit_end"), QStringLiteral("50")}});
     connect(reply, &QNetworkReply::finished, this, [this, reply, query, lookup, moduleIndex, generation, address]() {
         const crm::ReplyData data = crm::takeReply(reply);
-        if (generation != mSearchGeneration) return;
+        if (generation != (lookup ? mLookupGeneration : mSearchGeneration)) return;
         if (!data.ok()) {
-            mDiallerSearchBusy = false;
-            emit diallerSearchBusyChanged();
+            if (!lookup) setDiallerSearchBusy(false);
             setErrorText(tr("OpenCRM search failed (%1).").arg(data.status));
             return;
         }
         const OpenCrmModule &module = OpenCrmModules[moduleIndex];
         const QString moduleName = QLatin1String(module.name);
-        const QString target = crm::phoneDigits(query, true);
-        for (const QJsonValue &value : openCrmRecords(data.body)) {
-            const QJsonObject record = value.toObject();
-            const QString name = openCrmRecordName(record, module.company);
-            const QString id = openCrmField(record, {"id", "crmid", "contactid", "leadid", "accountid"});
-            for (const QString &phone : openCrmPhones(record, module.company)) {
-                if (phone.isEmpty()) continue;
-                if (lookup) {
-                    if (!crm::phoneDigitsMatch(crm::phoneDigits(phone, true), target)) continue;
-                    setMatch(moduleName, id, name, phone, address);
-                    mDiallerSearchBusy = false;
-                    emit diallerSearchBusyChanged();
-                    setErrorText(QString());
-                    return;
-                }
-                if (!name.contains(query, Qt::CaseInsensitive) && !phone.contains(query, Qt::CaseInsensitive)) continue;
-                const QVariantMap entry{{QStringLiteral("name"), name},
-                                        {QStringLiteral("phone"), phone},
-                                        {QStringLiteral("module"), moduleName},
-                                        {QStringLiteral("id"), id}};
-                if (!mDiallerSearchResults.contains(entry)) mDiallerSearchResults << entry;
+        if (lookup) {
+            crm::CallActivity found;
+            if (openCrmMatch(data.body, module, crm::phoneDigits(query, true), found)) {
+                setMatch(found.module, found.recordId, found.name, found.phone, address);
+                setErrorText(QString());
+                return;
             }
+        } else {
+            for (const QJsonValue &value : openCrmRecords(data.body)) {
+                const QJsonObject record = value.toObject();
+                const QString name = openCrmRecordName(record, module.company);
+                const QString id = openCrmField(record, {"id", "crmid", "contactid", "leadid", "accountid"});
+                for (const QString &phone : openCrmPhones(record, module.company)) {
+                    if (phone.isEmpty() ||
+                        (!name.contains(query, Qt::CaseInsensitive) && !phone.contains(query, Qt::CaseInsensitive)))
+                        continue;
+                    const QVariantMap entry{{QStringLiteral("name"), name},
+                                            {QStringLiteral("phone"), phone},
+                                            {QStringLiteral("module"), moduleName},
+                                            {QStringLiteral("id"), id}};
+                    if (!mDiallerSearchResults.contains(entry)) mDiallerSearchResults << entry;
+                }
+            }
+            emit diallerSearchResultsChanged();
         }
-        if (!lookup) emit diallerSearchResultsChanged();
         sendSearch(query, lookup, moduleIndex + 1, generation, address);
     });
 }
 
 void OpenCrmModel::clearMatch() {
+    // A look-up under way no longer brings a match.
+    ++mLookupGeneration;
     if (mMatchedPhone.isEmpty() && mMatchedName.isEmpty()) return;
     mMatchedRecordId.clear();
     mMatchedName.clear();
@@ -384,45 +424,86 @@ bool OpenCrmModel::openUnifiedSearch(const QString &query) {
 
 bool OpenCrmModel::openMatchedRecord() { return !mMatchedPhone.isEmpty() && openUnifiedSearch(mMatchedPhone); }
 
-bool OpenCrmModel::logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) {
+bool OpenCrmModel::readyToLogCalls() {
     if (!isAvailable() || !mConnected) return false;
-    if (mMatchedPhone.isEmpty() || durationSeconds < 1) return false;
     if (mAssignedUserId.isEmpty()) {
         setErrorText(tr("OpenCRM call logging requires an assigned user ID in CRM settings."));
         return false;
     }
-    const QString subject =
-            tr("%1 call %2 %3")
-                    .arg(incoming ? tr("Incoming") : tr("Outgoing"), incoming ? tr("from") : tr("to"), mMatchedName);
+    return true;
+}
+
+bool OpenCrmModel::logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) {
+    if (!isAvailable() || !mConnected) return false;
+    if (mMatchedPhone.isEmpty() || durationSeconds < 1) return false;
+    if (!readyToLogCalls()) return false;
+    mCallLog->add(activityOfCall(QString(), incoming, agentDisplayName, durationSeconds));
+    return true;
+}
+
+void OpenCrmModel::findRecordOf(const crm::CallActivity &activity, crm::CallLog::LookupDone done, int moduleIndex) {
+    // A look-up of this call alone, on the activities' network, module by module: no other look-up or search takes
+    // its answer.
+    const QString number = normalizeNumber(activity.address);
+    if (number.size() < 3 || moduleIndex >= 3) {
+        done(true, activity);
+        return;
+    }
+    const OpenCrmModule &module = OpenCrmModules[moduleIndex];
+    QNetworkReply *reply =
+            postActivity(QLatin1String(module.method), {{QStringLiteral("keywords"), number},
+                                                        {QStringLiteral("limit_start"), QStringLiteral("0")},
+                                                        {QStringLiteral("limit_end"), QStringLiteral("50")}});
+    connect(reply, &QNetworkReply::finished, this, [this, reply, activity, done, moduleIndex, number]() {
+        const crm::ReplyData data = crm::takeReply(reply);
+        if (!data.ok()) {
+            done(false, activity);
+            return;
+        }
+        crm::CallActivity found = activity;
+        if (openCrmMatch(data.body, OpenCrmModules[moduleIndex], crm::phoneDigits(number, true), found))
+            done(true, found);
+        else
+            findRecordOf(activity, done, moduleIndex + 1);
+    });
+}
+
+void OpenCrmModel::writeCallActivity(const crm::CallActivity &call, crm::CallLog::WriteDone done) {
+    const QString subject = tr("%1 call %2 %3")
+                                    .arg(call.incoming ? tr("Incoming") : tr("Outgoing"),
+                                         call.incoming ? tr("from") : tr("to"), call.name);
     const QString description = tr("Agent: %1\nTelephone: %2\nDuration: %3 seconds")
-                                        .arg(agentDisplayName, mMatchedPhone)
-                                        .arg(durationSeconds);
+                                        .arg(call.agentDisplayName, call.phone)
+                                        .arg(call.durationSeconds);
     QString linkField = QStringLiteral("parent_id");
-    if (mMatchedModule == QLatin1String("Contacts"))
+    if (call.module == QLatin1String("Contacts"))
         linkField = QStringLiteral("contact_id");
-    else if (mMatchedModule == QLatin1String("Companies"))
+    else if (call.module == QLatin1String("Companies"))
         linkField = QStringLiteral("accountid");
     // The activity starts when the call started, not when it is logged.
-    const QString start =
-            QDateTime::currentDateTime().addSecs(-durationSeconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QNetworkReply *reply = post(QStringLiteral("edit_activity"), {{QStringLiteral("crmid"), QStringLiteral("0")},
-                                                                  {QStringLiteral("assigned_user_id"), mAssignedUserId},
-                                                                  {QStringLiteral("subject"), subject},
-                                                                  {QStringLiteral("description"), description},
-                                                                  {QStringLiteral("status"), mActivityStatus},
-                                                                  {QStringLiteral("category"), mActivityCategory},
-                                                                  {QStringLiteral("date_start"), start},
-                                                                  {linkField, mMatchedRecordId}});
-    connect(reply, &QNetworkReply::finished, this, [this, reply]() {
+    const QString start = call.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QNetworkReply *reply =
+            postActivity(QStringLiteral("edit_activity"), {{QStringLiteral("crmid"), QStringLiteral("0")},
+                                                           {QStringLiteral("assigned_user_id"), mAssignedUserId},
+                                                           {QStringLiteral("subject"), subject},
+                                                           {QStringLiteral("description"), description},
+                                                           {QStringLiteral("status"), mActivityStatus},
+                                                           {QStringLiteral("category"), mActivityCategory},
+                                                           {QStringLiteral("date_start"), start},
+                                                           {linkField, call.recordId}});
+    connect(reply, &QNetworkReply::finished, this, [this, reply, done]() {
         const crm::ReplyData data = crm::takeReply(reply);
         const QByteArray body = data.body.trimmed();
         static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-        if (data.ok() && !body.isEmpty() && digits.match(QString::fromLatin1(body)).hasMatch())
+        if (data.ok() && !body.isEmpty() && digits.match(QString::fromLatin1(body)).hasMatch()) {
             setErrorText(QString());
-        else
-            setErrorText(tr("OpenCRM could not create the call Activity (%1).").arg(data.status));
+            done(true, QString());
+            return;
+        }
+        const QString error = tr("OpenCRM could not create the call Activity (%1).").arg(data.status);
+        setErrorText(error);
+        done(false, error);
     });
-    return true;
 }
 
 bool OpenCrmModel::updateCallAiInsights(const QString &, const QDateTime &, int, bool, const QString &, const QString &,

@@ -59,12 +59,19 @@ signals:
 
 protected:
     QString normalizeNumber(const QString &text) const override { return crm::normalizePhoneNumber(text, true); }
+    bool readyToLogCalls() override;
 
 private:
     void loadConfiguration(std::function<void()> continuation);
     void refreshCredentialsState();
     void runConnectionTest();
+    QNetworkRequest restRequest(const QString &method) const;
     QNetworkReply *post(const QString &method, const QList<QPair<QString, QString>> &fields);
+    // A REST call of the call log, on the activities' network.
+    QNetworkReply *postActivity(const QString &method, const QList<QPair<QString, QString>> &fields);
+    // The call log's look-up (module by module, from moduleIndex) and write of a call's activity.
+    void findRecordOf(const crm::CallActivity &activity, crm::CallLog::LookupDone done, int moduleIndex);
+    void writeCallActivity(const crm::CallActivity &call, crm::CallLog::WriteDone done);
     void sendSearch(const QString &query, bool lookup, int moduleIndex, int generation, const QString &address);
     bool openUnifiedSearch(const QString &query);
 
@@ -76,5 +83,7 @@ private:
     QString mApiKey;
     QString mApiPasskey;
     bool mCredentialsConfigured = false;
+    // Moves on at every dialler search, and at every look-up of a caller (and cleared match).
     int mSearchGeneration = 0;
+    int mLookupGeneration = 0;
 };

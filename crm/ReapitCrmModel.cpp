@@ -33,6 +33,32 @@ QString reapitContactName(const QJsonObject &contact) {
     return name;
 }
 
+// The contacts of a page of the contacts list.
+QJsonArray reapitContacts(const QByteArray &body) {
+    const QJsonObject page = crm::jsonObject(body);
+    QJsonArray contacts = page.value(QStringLiteral("_embedded")).toArray();
+    if (contacts.isEmpty()) contacts = page.value(QStringLiteral("items")).toArray();
+    return contacts;
+}
+
+const QStringList ReapitPhoneFields{QStringLiteral("mobilePhone"), QStringLiteral("homePhone"),
+                                    QStringLiteral("workPhone")};
+
+// The first contact with a phone of those digits, taken as the record of the activity; false when none has one.
+bool reapitMatch(const QJsonArray &contacts, const QString &targetDigits, crm::CallActivity &activity) {
+    for (const QJsonValue &value : contacts) {
+        const QJsonObject contact = value.toObject();
+        for (const QString &field : ReapitPhoneFields) {
+            const QString phone = crm::jsonText(contact, field);
+            if (phone.trimmed().isEmpty() || !crm::phoneDigitsMatch(crm::phoneDigits(phone), targetDigits)) continue;
+            activity.takeRecord(QStringLiteral("Contacts"), crm::jsonText(contact, QStringLiteral("id")),
+                                reapitContactName(contact), phone);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 ReapitCrmModel::ReapitCrmModel(QObject *parent)
@@ -44,6 +70,14 @@ ReapitCrmModel::ReapitCrmModel(QObject *parent)
     loadConfiguration({});
     QSettings settings;
     crm::forgetOldCallActivities(settings, ReapitCallActivities);
+    makeCallLog(
+            QStringLiteral("Reapit"),
+            [this](const crm::CallActivity &activity, crm::CallLog::LookupDone done) {
+                findContactOf(activity, std::move(done));
+            },
+            [this](const crm::CallActivity &activity, crm::CallLog::WriteDone done) {
+                writeCallJournalEntry(activity, std::move(done));
+            });
 }
 
 ReapitCrmModel::~ReapitCrmModel() = default;
@@ -140,8 +174,9 @@ void ReapitCrmModel::onSignInTimeout() {
 }
 
 void ReapitCrmModel::endSearch() {
-    // The search replies were cut off: no search runs any more.
+    // The search replies were cut off: no search or look-up runs any more.
     ++mSearchGeneration;
+    ++mLookupGeneration;
     setDiallerSearchBusy(false);
 }
 
@@ -313,57 +348,54 @@ void ReapitCrmModel::searchDiallerContacts(const QString &query) {
 }
 
 void ReapitCrmModel::searchContacts(const QString &query, bool lookup, bool open, const QString &address) {
-    const int generation = ++mSearchGeneration;
-    mDiallerSearchBusy = true;
-    emit diallerSearchBusyChanged();
+    // Look-ups and dialler searches each drop only the older ones of their own kind: a dialler search takes no
+    // call's look-up away.
+    const int generation = lookup ? ++mLookupGeneration : ++mSearchGeneration;
+    auto current = [this, lookup, generation]() {
+        return generation == (lookup ? mLookupGeneration : mSearchGeneration);
+    };
+    if (!lookup) setDiallerSearchBusy(true);
     QUrl url(apiUrl() + QStringLiteral("/contacts/"));
     url.setQuery(QStringLiteral("pageSize=100"));
     QNetworkReply *reply = mNetwork.get(buildApiRequest(url));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, query, lookup, open, address, generation]() {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, query, lookup, open, address, current]() {
         const crm::ReplyData data = crm::takeReply(reply);
         // The answer of an older search changes nothing, a failure included.
-        if (generation != mSearchGeneration) return;
+        if (!current()) return;
         if (!data.ok()) {
-            mDiallerSearchBusy = false;
-            emit diallerSearchBusyChanged();
+            if (!lookup) setDiallerSearchBusy(false);
             setErrorText(tr("Reapit contact search failed (%1).").arg(data.status));
             return;
         }
-        const QJsonObject page = crm::jsonObject(data.body);
-        QJsonArray contacts = page.value(QStringLiteral("_embedded")).toArray();
-        if (contacts.isEmpty()) contacts = page.value(QStringLiteral("items")).toArray();
-        const QString target = crm::phoneDigits(query);
+        const QJsonArray contacts = reapitContacts(data.body);
+        if (lookup) {
+            crm::CallActivity found;
+            if (reapitMatch(contacts, crm::phoneDigits(query), found)) {
+                setMatch(found.module, found.recordId, found.name, found.phone, address);
+                if (open)
+                    QTimer::singleShot(0, this, [this, current]() {
+                        if (current()) openMatchedRecord();
+                    });
+            }
+            return;
+        }
         QVariantList results;
         for (const QJsonValue &value : contacts) {
             const QJsonObject contact = value.toObject();
             const QString name = reapitContactName(contact);
-            const QString id = crm::jsonText(contact, QStringLiteral("id"));
-            for (const QString &field :
-                 {QStringLiteral("mobilePhone"), QStringLiteral("homePhone"), QStringLiteral("workPhone")}) {
+            for (const QString &field : ReapitPhoneFields) {
                 const QString phone = crm::jsonText(contact, field);
-                if (phone.trimmed().isEmpty()) continue;
-                const bool matches = lookup ? crm::phoneDigitsMatch(crm::phoneDigits(phone), target)
-                                            : name.contains(query, Qt::CaseInsensitive) ||
-                                                      phone.contains(query, Qt::CaseInsensitive);
-                if (!matches) continue;
+                if (phone.trimmed().isEmpty() ||
+                    (!name.contains(query, Qt::CaseInsensitive) && !phone.contains(query, Qt::CaseInsensitive)))
+                    continue;
                 results << QVariantMap{{QStringLiteral("name"), name},
                                        {QStringLiteral("phone"), phone},
                                        {QStringLiteral("module"), QStringLiteral("Contacts")},
-                                       {QStringLiteral("id"), id}};
-                if (lookup) {
-                    setMatch(QStringLiteral("Contacts"), id, name, phone, address);
-                    if (open)
-                        QTimer::singleShot(0, this, [this, generation]() {
-                            if (generation == mSearchGeneration) openMatchedRecord();
-                        });
-                    break;
-                }
+                                       {QStringLiteral("id"), crm::jsonText(contact, QStringLiteral("id"))}};
             }
-            if (lookup && !mMatchedRecordId.isEmpty()) break;
         }
-        if (!lookup) setDiallerSearchResults(results);
-        mDiallerSearchBusy = false;
-        emit diallerSearchBusyChanged();
+        setDiallerSearchResults(results);
+        setDiallerSearchBusy(false);
     });
 }
 
@@ -381,23 +413,52 @@ bool ReapitCrmModel::openMatchedRecord() {
     return Brevane::queueExternalUrl(url, {QStringLiteral("agencycloud")});
 }
 
-bool ReapitCrmModel::logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) {
-    if (!isAvailable() || !mConnected || mMatchedRecordId.isEmpty() || durationSeconds <= 0) return false;
+bool ReapitCrmModel::readyToLogCalls() {
+    if (!isAvailable() || !mConnected) return false;
     if (mJournalTypeId.isEmpty()) {
         setErrorText(tr("Reapit call logging requires a provisioned journal entry type ID."));
         return false;
     }
-    const QDateTime started = QDateTime::currentDateTime().addSecs(-durationSeconds);
-    const QString text = tr("%1 call %2 %3. Agent: %4. Duration: %5 seconds.")
-                                 .arg(incoming ? tr("Incoming") : tr("Outgoing"), incoming ? tr("from") : tr("to"),
-                                      mMatchedName, agentDisplayName)
-                                 .arg(durationSeconds);
-    createJournalEntry(text, mMatchedRecordId, mMatchedPhone, started, durationSeconds, incoming, true);
     return true;
 }
 
+bool ReapitCrmModel::logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) {
+    if (!isAvailable() || !mConnected || mMatchedRecordId.isEmpty() || durationSeconds <= 0) return false;
+    if (!readyToLogCalls()) return false;
+    mCallLog->add(activityOfCall(QString(), incoming, agentDisplayName, durationSeconds));
+    return true;
+}
+
+void ReapitCrmModel::findContactOf(const crm::CallActivity &activity, crm::CallLog::LookupDone done) {
+    // A look-up of this call alone, on the activities' network: no other look-up or search takes its answer.
+    QUrl url(apiUrl() + QStringLiteral("/contacts/"));
+    url.setQuery(QStringLiteral("pageSize=100"));
+    QNetworkReply *reply = mActivityNetwork.get(buildApiRequest(url));
+    connect(reply, &QNetworkReply::finished, this, [reply, activity, done]() {
+        const crm::ReplyData data = crm::takeReply(reply);
+        if (!data.ok()) {
+            done(false, activity);
+            return;
+        }
+        crm::CallActivity found = activity;
+        reapitMatch(reapitContacts(data.body), crm::phoneDigits(activity.address), found);
+        done(true, found);
+    });
+}
+
+void ReapitCrmModel::writeCallJournalEntry(const crm::CallActivity &activity, crm::CallLog::WriteDone done) {
+    const QString text =
+            tr("%1 call %2 %3. Agent: %4. Duration: %5 seconds.")
+                    .arg(activity.incoming ? tr("Incoming") : tr("Outgoing"), activity.incoming ? tr("from") : tr("to"),
+                         activity.name, activity.agentDisplayName)
+                    .arg(activity.durationSeconds);
+    createJournalEntry(text, activity.recordId, activity.phone, activity.started, activity.durationSeconds,
+                       activity.incoming, true, std::move(done));
+}
+
 void ReapitCrmModel::createJournalEntry(const QString &text, const QString &contactId, const QString &phone,
-                                        const QDateTime &started, int durationSeconds, bool incoming, bool remember) {
+                                        const QDateTime &started, int durationSeconds, bool incoming, bool remember,
+                                        crm::CallLog::WriteDone done) {
     QNetworkRequest request = buildApiRequest(QUrl(apiUrl() + QStringLiteral("/journalEntries")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("typeId"), mJournalTypeId},
@@ -407,7 +468,7 @@ void ReapitCrmModel::createJournalEntry(const QString &text, const QString &cont
                                     .toJson(QJsonDocument::Compact);
     QNetworkReply *reply = mActivityNetwork.post(request, body);
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, text, contactId, phone, started, durationSeconds, incoming, remember]() {
+            [this, reply, text, contactId, phone, started, durationSeconds, incoming, remember, done]() {
                 const crm::ReplyData data = crm::takeReply(reply);
                 if (data.ok()) {
                     qInfo().noquote() << (remember ? "Reapit call journal entry created for contact"
@@ -427,12 +488,16 @@ void ReapitCrmModel::createJournalEntry(const QString &text, const QString &cont
                         crm::forgetOldCallActivities(settings, ReapitCallActivities);
                     }
                     setErrorText(QString());
+                    if (done) done(true, QString());
                     return;
                 }
                 const QString description = crm::jsonText(crm::jsonObject(data.body), QStringLiteral("description"));
-                setErrorText(description.isEmpty()
-                                     ? tr("Reapit could not create the call journal entry (%1).").arg(data.status)
-                                     : tr("Reapit could not create the call journal entry: %1").arg(description));
+                const QString error =
+                        description.isEmpty()
+                                ? tr("Reapit could not create the call journal entry (%1).").arg(data.status)
+                                : tr("Reapit could not create the call journal entry: %1").arg(description);
+                setErrorText(error);
+                if (done) done(false, error);
             });
 }
 

@@ -41,6 +41,7 @@ public:
 
 protected:
     void cancelSignIn() override;
+    bool readyToLogCalls() override;
 
 private:
     void loadConfiguration(std::function<void()> continuation);
@@ -56,8 +57,13 @@ private:
     QNetworkRequest buildApiRequest(const QUrl &url) const;
     void searchContacts(const QString &query, bool lookup, bool open, const QString &address);
     void endSearch();
+    // A journal entry on the contact; done (when given) gets whether Reapit wrote it.
     void createJournalEntry(const QString &text, const QString &contactId, const QString &phone,
-                            const QDateTime &started, int durationSeconds, bool incoming, bool remember);
+                            const QDateTime &started, int durationSeconds, bool incoming, bool remember,
+                            crm::CallLog::WriteDone done = {});
+    // The call log's look-up and write of a call's activity.
+    void findContactOf(const crm::CallActivity &activity, crm::CallLog::LookupDone done);
+    void writeCallJournalEntry(const crm::CallActivity &activity, crm::CallLog::WriteDone done);
 
     crm::CrmCallbackServer *mCallbackServer;
     crm::CrmSignInTimer mSignIn;
@@ -70,5 +76,7 @@ private:
     QString mJournalTypeId;
     QString mExpectedState;
     QString mCodeVerifier;
+    // Moves on at every dialler search, and at every look-up of a caller.
     int mSearchGeneration = 0;
+    int mLookupGeneration = 0;
 };

@@ -20,6 +20,41 @@ const QString SalesforceCallActivities = QStringLiteral("SalesforceCRM/CallActiv
 const QString SalesforceDefaultLoginUrl = QStringLiteral("https://login.salesforce.com");
 const QString SalesforceCallbackPath = QStringLiteral("/salesforce/callback");
 const QString SalesforceTruncationMarker = QStringLiteral("\n\n[Truncated to Salesforce's description limit]");
+
+// A record of a search's answer: its module ("Contacts" or "Leads"), id and name.
+struct SalesforceRecord {
+    QJsonObject record;
+    QString module;
+    QString id;
+    QString name;
+};
+SalesforceRecord salesforceRecord(const QJsonValue &value) {
+    SalesforceRecord entry;
+    entry.record = value.toObject();
+    entry.name = crm::jsonText(entry.record, QStringLiteral("Name"));
+    entry.id = crm::jsonText(entry.record, QStringLiteral("Id"));
+    const QString type =
+            crm::jsonText(entry.record.value(QStringLiteral("attributes")).toObject(), QStringLiteral("type"));
+    entry.module = type.compare(QLatin1String("Lead"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Leads")
+                                                                                 : QStringLiteral("Contacts");
+    return entry;
+}
+const QStringList SalesforcePhoneFields{QStringLiteral("Phone"), QStringLiteral("MobilePhone")};
+
+// The first record of a search's answer with a phone of those digits, taken as the record of the activity; false when
+// none has one.
+bool salesforceMatch(const QByteArray &body, const QString &targetDigits, crm::CallActivity &activity) {
+    for (const QJsonValue &value : crm::jsonObject(body).value(QStringLiteral("searchRecords")).toArray()) {
+        const SalesforceRecord entry = salesforceRecord(value);
+        for (const QString &field : SalesforcePhoneFields) {
+            const QString phone = crm::jsonText(entry.record, field);
+            if (phone.isEmpty() || !crm::phoneDigitsMatch(crm::phoneDigits(phone), targetDigits)) continue;
+            activity.takeRecord(entry.module, entry.id, entry.name, phone);
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 SalesforceCrmModel::SalesforceCrmModel(QObject *parent)
@@ -36,6 +71,14 @@ SalesforceCrmModel::SalesforceCrmModel(QObject *parent)
     connect(&mSignInTimer, &QTimer::timeout, this, &SalesforceCrmModel::onSignInTimeout);
     QSettings settings;
     crm::forgetOldCallActivities(settings, SalesforceCallActivities);
+    makeCallLog(
+            QStringLiteral("Salesforce"),
+            [this](const crm::CallActivity &activity, crm::CallLog::LookupDone done) {
+                findRecordOf(activity, std::move(done));
+            },
+            [this](const crm::CallActivity &activity, crm::CallLog::WriteDone done) {
+                writeCallTask(activity, std::move(done));
+            });
 }
 
 SalesforceCrmModel::~SalesforceCrmModel() = default;
@@ -109,16 +152,19 @@ void SalesforceCrmModel::resetSession() {
 void SalesforceCrmModel::disconnectAccount() {
     ++mConfigGeneration;
     // What waits for a session goes with the account: the user is told that it was not written.
-    const qsizetype dropped = mWaitingActivities.size();
+    const QList<WaitingActivity> waiting = takeWaitingActivities();
+    const qsizetype dropped = waiting.size();
     if (dropped > 0)
         qWarning().noquote() << "Salesforce sign-out: call activities waiting for a session were not written:"
                              << dropped;
-    mWaitingActivities.clear();
     resetSession();
     deleteStoredSecret();
     mInstanceUrl.clear();
     mUserName.clear();
     mOrganizationName.clear();
+    // Their writes end now (no session comes any more).
+    for (const auto &activity : waiting)
+        activity.fail();
     setErrorText(dropped > 0 ? tr("Signed out of Salesforce before it could write the waiting call activities (%1).")
                                        .arg(dropped)
                              : QString());
@@ -228,15 +274,42 @@ void SalesforceCrmModel::finishRefresh(quint64 session, bool ok, const QJsonObje
 }
 
 void SalesforceCrmModel::sendWaitingActivities() {
-    const QList<WaitingActivity> activities = std::move(mWaitingActivities);
-    mWaitingActivities.clear();
+    const QList<WaitingActivity> activities = takeWaitingActivities();
     for (const auto &activity : activities)
         activity.send();
 }
 
-void SalesforceCrmModel::failWaitingActivities() {
-    const QList<WaitingActivity> activities = std::move(mWaitingActivities);
+void SalesforceCrmModel::waitForSession(WaitingActivity activity) {
+    auto *timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("sessionWaitTimer"));
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, timer]() {
+        for (qsizetype i = 0; i < mWaitingActivities.size(); ++i) {
+            if (mWaitingActivities.at(i).timer != timer) continue;
+            const WaitingActivity overdue = mWaitingActivities.takeAt(i);
+            timer->deleteLater();
+            qWarning().noquote() << "Salesforce call activity not written, no session came in time";
+            overdue.fail();
+            return;
+        }
+    });
+    activity.timer = timer;
+    mWaitingActivities << std::move(activity);
+    timer->start(SessionWaitMs);
+}
+
+QList<SalesforceCrmModel::WaitingActivity> SalesforceCrmModel::takeWaitingActivities() {
+    QList<WaitingActivity> activities = std::move(mWaitingActivities);
     mWaitingActivities.clear();
+    for (const auto &activity : std::as_const(activities)) {
+        activity.timer->stop();
+        activity.timer->deleteLater();
+    }
+    return activities;
+}
+
+void SalesforceCrmModel::failWaitingActivities() {
+    const QList<WaitingActivity> activities = takeWaitingActivities();
     if (!activities.isEmpty())
         qWarning().noquote() << "Salesforce call activities not written, their session could not be renewed:"
                              << activities.size();
@@ -301,10 +374,15 @@ void SalesforceCrmModel::sendApi(const QByteArray &method, const QString &path, 
 void SalesforceCrmModel::sendActivity(const QByteArray &method, const QString &path, const QByteArray &body,
                                       std::function<void(int, const QByteArray &)> callback, bool renewed) {
     if (mAccessToken.isEmpty() || mInstanceUrl.isEmpty()) {
-        mWaitingActivities << WaitingActivity{[this, method, path, body, callback, renewed]() {
-                                                  sendActivity(method, path, body, callback, renewed);
-                                              },
-                                              [callback]() { callback(401, {}); }};
+        // No session can come (signed out, no renewal or sign-in under way): the write fails at once.
+        if (mRefreshToken.isEmpty() && !mBusy && !mRefreshing) {
+            callback(401, {});
+            return;
+        }
+        waitForSession(WaitingActivity{[this, method, path, body, callback, renewed]() {
+                                           sendActivity(method, path, body, callback, renewed);
+                                       },
+                                       [callback]() { callback(401, {}); }});
         return;
     }
     const QString token = mAccessToken;
@@ -313,9 +391,9 @@ void SalesforceCrmModel::sendActivity(const QByteArray &method, const QString &p
         const crm::ReplyData data = crm::takeReply(reply);
         if (!renewed && isSessionError(data.status, data.body)) {
             // Refused for its session: sent again, once, with the next one; without one, the refusal is its answer.
-            mWaitingActivities << WaitingActivity{
+            waitForSession(WaitingActivity{
                     [this, method, path, body, callback]() { sendActivity(method, path, body, callback, true); },
-                    [callback, data]() { callback(data.status, data.body); }};
+                    [callback, data]() { callback(data.status, data.body); }});
             if (token != mAccessToken && !mAccessToken.isEmpty()) {
                 sendWaitingActivities();
             } else if (token == mAccessToken) {
@@ -392,6 +470,9 @@ void SalesforceCrmModel::startAuthorization() {
 
 void SalesforceCrmModel::onSignInTimeout() {
     resetSession();
+    // No session comes now: what waited for one is not written, and its call log hears so (it tries again later,
+    // then tells the user).
+    failWaitingActivities();
     setErrorText(tr("Salesforce sign-in timed out. Connect the account again."));
 }
 
@@ -479,10 +560,7 @@ void SalesforceCrmModel::searchDiallerContacts(const QString &query) {
     performSearch(query.trimmed(), false, false, QString());
 }
 
-void SalesforceCrmModel::performSearch(const QString &term, bool lookup, bool openWhenMatched, const QString &address) {
-    const int generation = ++mSearchGeneration;
-    mDiallerSearchBusy = true;
-    emit diallerSearchBusyChanged();
+QString SalesforceCrmModel::searchPath(const QString &term, bool lookup) const {
     QString searchTerm = lookup ? normalizeNumber(term) : term.trimmed();
     searchTerm.remove(QLatin1Char('+'));
     if (lookup && searchTerm.size() > 10) searchTerm = searchTerm.right(10);
@@ -497,59 +575,73 @@ void SalesforceCrmModel::performSearch(const QString &term, bool lookup, bool op
     const QString sosl = QStringLiteral("FIND {%1*} IN ALL FIELDS RETURNING Contact(Id,Name,Phone,MobilePhone LIMIT "
                                         "25),Lead(Id,Name,Phone,MobilePhone LIMIT 25)")
                                  .arg(searchTerm);
-    const QString path = QStringLiteral("/services/data/%1/search?q=%2")
-                                 .arg(mApiVersion, QString::fromLatin1(QUrl::toPercentEncoding(sosl)));
-    sendApi("GET", path, {},
-            [this, generation, term, lookup, openWhenMatched, address](int status, const QByteArray &body) {
-                if (generation != mSearchGeneration) return;
+    return QStringLiteral("/services/data/%1/search?q=%2")
+            .arg(mApiVersion, QString::fromLatin1(QUrl::toPercentEncoding(sosl)));
+}
+
+void SalesforceCrmModel::performSearch(const QString &term, bool lookup, bool openWhenMatched, const QString &address) {
+    // Look-ups and dialler searches each drop only the older ones of their own kind: a dialler search takes no
+    // call's look-up away.
+    const int generation = lookup ? ++mLookupGeneration : ++mSearchGeneration;
+    auto current = [this, lookup, generation]() {
+        return generation == (lookup ? mLookupGeneration : mSearchGeneration);
+    };
+    if (!lookup) setDiallerSearchBusy(true);
+    sendApi("GET", searchPath(term, lookup), {},
+            [this, current, term, lookup, openWhenMatched, address](int status, const QByteArray &body) {
+                if (!current()) return;
                 if (status < 200 || status > 299) {
-                    mDiallerSearchBusy = false;
-                    emit diallerSearchBusyChanged();
+                    if (!lookup) setDiallerSearchBusy(false);
                     setErrorText(tr("Salesforce contact search failed (%1).").arg(status));
                     return;
                 }
-                const QString target = crm::phoneDigits(term);
-                QVariantList results;
-                for (const QJsonValue &value : crm::jsonObject(body).value(QStringLiteral("searchRecords")).toArray()) {
-                    const QJsonObject record = value.toObject();
-                    const QString name = crm::jsonText(record, QStringLiteral("Name"));
-                    const QString id = crm::jsonText(record, QStringLiteral("Id"));
-                    const QString type = crm::jsonText(record.value(QStringLiteral("attributes")).toObject(),
-                                                       QStringLiteral("type"));
-                    const QString module = type.compare(QLatin1String("Lead"), Qt::CaseInsensitive) == 0
-                                                   ? QStringLiteral("Leads")
-                                                   : QStringLiteral("Contacts");
-                    for (const QString &field : {QStringLiteral("Phone"), QStringLiteral("MobilePhone")}) {
-                        const QString phone = crm::jsonText(record, field);
-                        if (phone.isEmpty()) continue;
-                        if (lookup) {
-                            if (!crm::phoneDigitsMatch(crm::phoneDigits(phone), target)) continue;
-                            setMatch(module, id, name, phone, address);
-                            if (openWhenMatched)
-                                QTimer::singleShot(0, this, [this, generation]() {
-                                    if (generation == mSearchGeneration && isAvailable() && mConnected)
-                                        openMatchedRecord();
-                                });
-                            break;
-                        }
-                        if (name.contains(term, Qt::CaseInsensitive) || phone.contains(term, Qt::CaseInsensitive))
-                            results << QVariantMap{{QStringLiteral("name"), name},
-                                                   {QStringLiteral("phone"), phone},
-                                                   {QStringLiteral("module"), module},
-                                                   {QStringLiteral("id"), id}};
+                if (lookup) {
+                    crm::CallActivity found;
+                    if (salesforceMatch(body, crm::phoneDigits(term), found)) {
+                        setMatch(found.module, found.recordId, found.name, found.phone, address);
+                        if (openWhenMatched)
+                            QTimer::singleShot(0, this, [this, current]() {
+                                if (current() && isAvailable() && mConnected) openMatchedRecord();
+                            });
                     }
-                    if (lookup && !mMatchedRecordId.isEmpty()) break;
+                } else {
+                    QVariantList results;
+                    for (const QJsonValue &value :
+                         crm::jsonObject(body).value(QStringLiteral("searchRecords")).toArray()) {
+                        const SalesforceRecord entry = salesforceRecord(value);
+                        for (const QString &field : SalesforcePhoneFields) {
+                            const QString phone = crm::jsonText(entry.record, field);
+                            if (phone.isEmpty() || (!entry.name.contains(term, Qt::CaseInsensitive) &&
+                                                    !phone.contains(term, Qt::CaseInsensitive)))
+                                continue;
+                            results << QVariantMap{{QStringLiteral("name"), entry.name},
+                                                   {QStringLiteral("phone"), phone},
+                                                   {QStringLiteral("module"), entry.module},
+                                                   {QStringLiteral("id"), entry.id}};
+                        }
+                    }
+                    setDiallerSearchResults(results);
+                    setDiallerSearchBusy(false);
                 }
-                if (!lookup) setDiallerSearchResults(results);
-                mDiallerSearchBusy = false;
-                emit diallerSearchBusyChanged();
             });
 }
 
+void SalesforceCrmModel::findRecordOf(const crm::CallActivity &activity, crm::CallLog::LookupDone done) {
+    // A look-up of this call alone, through the activities' requests: no other look-up or search takes its answer,
+    // and it waits for a session as the call's Task does.
+    sendActivity("GET", searchPath(activity.address, true), {}, [activity, done](int status, const QByteArray &body) {
+        if (status < 200 || status > 299) {
+            done(false, activity);
+            return;
+        }
+        crm::CallActivity found = activity;
+        salesforceMatch(body, crm::phoneDigits(activity.address), found);
+        done(true, found);
+    });
+}
+
 void SalesforceCrmModel::clearMatch() {
-    ++mSearchGeneration;
-    mDiallerSearchBusy = false;
-    emit diallerSearchBusyChanged();
+    ++mLookupGeneration;
     clearMatchMembers();
 }
 
@@ -572,20 +664,28 @@ QString SalesforceCrmModel::truncateDescription(const QString &text) {
     return text.left(keep) + SalesforceTruncationMarker;
 }
 
+bool SalesforceCrmModel::readyToLogCalls() { return isAvailable() && mConnected; }
+
 bool SalesforceCrmModel::logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) {
     if (!isAvailable() || !mConnected || mMatchedRecordId.isEmpty() || durationSeconds <= 0) return false;
-    const QDateTime start = QDateTime::currentDateTime().addSecs(-durationSeconds);
-    const QString description = tr("%1 call %2 %3. Agent: %4. Duration: %5 seconds.")
-                                        .arg(incoming ? tr("Incoming") : tr("Outgoing"),
-                                             incoming ? tr("from") : tr("to"), mMatchedName, agentDisplayName)
-                                        .arg(durationSeconds);
-    createTask(description, mMatchedRecordId, mMatchedPhone, start, durationSeconds, incoming);
+    mCallLog->add(activityOfCall(QString(), incoming, agentDisplayName, durationSeconds));
     return true;
 }
 
-void SalesforceCrmModel::createTask(const QString &description, const QString &recordId, const QString &phone,
-                                    const QDateTime &start, int durationSeconds, bool incoming) {
-    const QString subject = (incoming ? tr("Incoming call from %1") : tr("Outgoing call to %1")).arg(mMatchedName);
+void SalesforceCrmModel::writeCallTask(const crm::CallActivity &activity, crm::CallLog::WriteDone done) {
+    const QString description =
+            tr("%1 call %2 %3. Agent: %4. Duration: %5 seconds.")
+                    .arg(activity.incoming ? tr("Incoming") : tr("Outgoing"), activity.incoming ? tr("from") : tr("to"),
+                         activity.name, activity.agentDisplayName)
+                    .arg(activity.durationSeconds);
+    createTask(description, activity.name, activity.recordId, activity.phone, activity.started,
+               activity.durationSeconds, activity.incoming, std::move(done));
+}
+
+void SalesforceCrmModel::createTask(const QString &description, const QString &recordName, const QString &recordId,
+                                    const QString &phone, const QDateTime &start, int durationSeconds, bool incoming,
+                                    crm::CallLog::WriteDone done) {
+    const QString subject = (incoming ? tr("Incoming call from %1") : tr("Outgoing call to %1")).arg(recordName);
     const QByteArray body =
             QJsonDocument(QJsonObject{{QStringLiteral("Subject"), subject},
                                       {QStringLiteral("Description"), truncateDescription(description)},
@@ -599,10 +699,12 @@ void SalesforceCrmModel::createTask(const QString &description, const QString &r
                                       {QStringLiteral("WhoId"), recordId}})
                     .toJson(QJsonDocument::Compact);
     sendActivity("POST", QStringLiteral("/services/data/%1/sobjects/Task").arg(mApiVersion), body,
-                 [this, description, recordId, phone, start, durationSeconds, incoming](int status,
-                                                                                        const QByteArray &reply) {
+                 [this, description, recordId, phone, start, durationSeconds, incoming, done](int status,
+                                                                                              const QByteArray &reply) {
                      if (status < 200 || status > 299) {
-                         setErrorText(tr("Salesforce could not create the call activity (%1).").arg(status));
+                         const QString error = tr("Salesforce could not create the call activity (%1).").arg(status);
+                         setErrorText(error);
+                         done(false, error);
                          return;
                      }
                      qInfo().noquote() << "Salesforce call Task created for" << recordId;
@@ -620,6 +722,7 @@ void SalesforceCrmModel::createTask(const QString &description, const QString &r
                      settings.endGroup();
                      crm::forgetOldCallActivities(settings, SalesforceCallActivities);
                      setErrorText(QString());
+                     done(true, QString());
                  });
 }
 

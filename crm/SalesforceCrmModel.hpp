@@ -21,6 +21,8 @@ public:
     static constexpr int SignInTimeoutMs = 300000;
     static constexpr int DescriptionLimit = 32000;
     static constexpr qint64 AiMatchWindowSeconds = 900;
+    // How long an activity write waits for a session (a renewal, a sign-in) before it fails.
+    static constexpr int SessionWaitMs = 60000;
 
     explicit SalesforceCrmModel(QObject *parent = nullptr);
     ~SalesforceCrmModel() override;
@@ -63,6 +65,9 @@ public:
     static QStringList instanceHosts();
     static QString loopbackRedirectUri();
 
+protected:
+    bool readyToLogCalls() override;
+
 private:
     void loadConfiguration(std::function<void()> continuation);
     void resetSession();
@@ -75,9 +80,15 @@ private:
     void finishRefresh(quint64 session, bool ok, const QJsonObject &answer);
     void requestIdentity();
     bool acceptInstanceUrl(const QString &url) const;
+    // The REST path of a search: a caller's number (lookup) or a dialler text.
+    QString searchPath(const QString &term, bool lookup) const;
     void performSearch(const QString &term, bool lookup, bool openWhenMatched, const QString &address);
-    void createTask(const QString &description, const QString &recordId, const QString &phone, const QDateTime &start,
-                    int durationSeconds, bool incoming);
+    void createTask(const QString &description, const QString &recordName, const QString &recordId,
+                    const QString &phone, const QDateTime &start, int durationSeconds, bool incoming,
+                    crm::CallLog::WriteDone done);
+    // The call log's look-up and write of a call's activity.
+    void findRecordOf(const crm::CallActivity &activity, crm::CallLog::LookupDone done);
+    void writeCallTask(const crm::CallActivity &activity, crm::CallLog::WriteDone done);
 
     quint64 mConfigGeneration = 0;
     quint64 mSessionGeneration = 0;
@@ -87,8 +98,13 @@ private:
     struct WaitingActivity {
         std::function<void()> send;
         std::function<void()> fail;
+        // It waits SessionWaitMs at most ("sessionWaitTimer"), then fails (its call log tries again later).
+        QTimer *timer = nullptr;
     };
     QList<WaitingActivity> mWaitingActivities;
+    void waitForSession(WaitingActivity activity);
+    // Takes the waiting activities out of the list, their timers stopped.
+    QList<WaitingActivity> takeWaitingActivities();
     void sendWaitingActivities();
     void failWaitingActivities();
     crm::CrmCallbackServer *mCallbackServer;
@@ -101,5 +117,7 @@ private:
     QString mCodeVerifier;
     QString mExpectedState;
     QString mInstanceUrl;
+    // Moves on at every dialler search, and at every look-up of a caller.
     int mSearchGeneration = 0;
+    int mLookupGeneration = 0;
 };

@@ -68,6 +68,14 @@ ZohoCrmModel::ZohoCrmModel(QObject *parent)
     crm::forgetOldPhoneNames(settings, QStringLiteral("ZohoCrm/phoneNames"));
     prepareRefreshTimer([this]() { refreshAccessToken(); });
     followCoreStarted();
+    makeCallLog(
+            QStringLiteral("Zoho CRM"),
+            [this](const crm::CallActivity &activity, crm::CallLog::LookupDone done) {
+                findRecordOf(activity, std::move(done));
+            },
+            [this](const crm::CallActivity &activity, crm::CallLog::WriteDone done) {
+                writeCallActivity(activity, std::move(done));
+            });
 }
 
 ZohoCrmModel::~ZohoCrmModel() = default;
@@ -407,13 +415,9 @@ void ZohoCrmModel::onCoreStartedChanged(bool started) {
     mRefreshTimer.stop();
 }
 
-void ZohoCrmModel::lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched) {
-    clearMatch();
-    mOpenRecordWhenMatched = openRecordWhenMatched;
-    const quint64 generation = ++mLookupGeneration;
-    if (!mConnected || !isAvailable()) return;
+QStringList ZohoCrmModel::phoneCandidates(const QString &addressOrNumber) const {
     const QString number = normalizeNumber(addressOrNumber);
-    if (number.size() < 3) return;
+    if (number.size() < 3) return {};
     QStringList candidates{number};
     const QString bare = QString(number).remove(QLatin1Char('+'));
     if (!bare.isEmpty() && !candidates.contains(bare)) candidates << bare;
@@ -426,40 +430,89 @@ void ZohoCrmModel::lookupNumber(const QString &addressOrNumber, bool openRecordW
     } else if (bare.startsWith(QLatin1String("44")) && bare.size() > 5) {
         add(QStringLiteral("0") + bare.mid(2));
     }
-    searchByPhone(candidates, 0, 0, generation, addressOrNumber);
+    return candidates;
 }
 
-void ZohoCrmModel::searchByPhone(const QStringList &candidates, int candidateIndex, int moduleIndex, quint64 generation,
-                                 const QString &address) {
-    if (candidateIndex >= candidates.size()) return;
-    if (moduleIndex >= ZohoSearchModules.size()) {
-        searchByPhone(candidates, candidateIndex + 1, 0, generation, address);
-        return;
-    }
-    QUrl url(mApiDomain + QStringLiteral("/crm/v8/%1/search").arg(ZohoSearchModules.at(moduleIndex)));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("phone"), candidates.at(candidateIndex));
-    url.setQuery(query);
-    QNetworkReply *reply = mNetwork.get(authorizedRequest(url));
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, candidates, candidateIndex, moduleIndex, generation, address]() {
-                const crm::ReplyData data = crm::takeReply(reply);
-                // A later look-up or a cleared match makes this one's answer stale.
-                if (generation != mLookupGeneration) return;
-                const QJsonArray records = zohoData(data.body);
-                if (!data.ok() || records.isEmpty()) {
-                    searchByPhone(candidates, candidateIndex, moduleIndex + 1, generation, address);
-                    return;
-                }
-                const QJsonObject record = records.first().toObject();
-                setMatch(ZohoSearchModules.at(moduleIndex), crm::jsonText(record, QStringLiteral("id")),
-                         zohoRecordName(record), candidates.at(candidateIndex), address);
+void ZohoCrmModel::lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched) {
+    clearMatch();
+    mOpenRecordWhenMatched = openRecordWhenMatched;
+    const quint64 generation = ++mLookupGeneration;
+    if (!mConnected || !isAvailable()) return;
+    const QStringList candidates = phoneCandidates(addressOrNumber);
+    if (candidates.isEmpty()) return;
+    // A later look-up or a cleared match makes this one's answer stale.
+    searchByPhone(
+            mNetwork, candidates, 0, 0, [this, generation]() { return generation == mLookupGeneration; },
+            [this, generation, addressOrNumber](const PhoneSearchResult &result) {
+                if (result.record.isEmpty()) return;
+                setMatch(result.module, crm::jsonText(result.record, QStringLiteral("id")),
+                         zohoRecordName(result.record), result.candidate, addressOrNumber);
                 if (mOpenRecordWhenMatched) {
                     mOpenRecordWhenMatched = false;
                     QTimer::singleShot(0, this, [this, generation]() {
                         if (generation == mLookupGeneration) openMatchedRecord();
                     });
                 }
+            });
+}
+
+void ZohoCrmModel::searchByPhone(QNetworkAccessManager &network, const QStringList &candidates, int candidateIndex,
+                                 int moduleIndex, std::function<bool()> wanted,
+                                 std::function<void(const PhoneSearchResult &)> done, bool failed) {
+    if (candidateIndex >= candidates.size()) {
+        PhoneSearchResult none;
+        none.failed = failed;
+        done(none);
+        return;
+    }
+    if (moduleIndex >= ZohoSearchModules.size()) {
+        searchByPhone(network, candidates, candidateIndex + 1, 0, std::move(wanted), std::move(done), failed);
+        return;
+    }
+    QUrl url(mApiDomain + QStringLiteral("/crm/v8/%1/search").arg(ZohoSearchModules.at(moduleIndex)));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("phone"), candidates.at(candidateIndex));
+    url.setQuery(query);
+    QNetworkReply *reply = network.get(authorizedRequest(url));
+    connect(reply, &QNetworkReply::finished, this,
+            [this, &network, reply, candidates, candidateIndex, moduleIndex, wanted, done, failed]() {
+                const crm::ReplyData data = crm::takeReply(reply);
+                if (!wanted()) return;
+                const QJsonArray records = zohoData(data.body);
+                // An answer without records (or a failed search) matches nothing: the next search is made.
+                if (!data.ok() || records.isEmpty()) {
+                    searchByPhone(network, candidates, candidateIndex, moduleIndex + 1, wanted, done,
+                                  failed || !data.ok());
+                    return;
+                }
+                PhoneSearchResult result;
+                result.module = ZohoSearchModules.at(moduleIndex);
+                result.record = records.first().toObject();
+                result.candidate = candidates.at(candidateIndex);
+                done(result);
+            });
+}
+
+void ZohoCrmModel::findRecordOf(const crm::CallActivity &activity, crm::CallLog::LookupDone done) {
+    // A look-up of this call alone, on the activities' network: no other look-up or search takes its answer.
+    const QStringList candidates = phoneCandidates(activity.address);
+    if (candidates.isEmpty()) {
+        done(true, activity);
+        return;
+    }
+    searchByPhone(
+            mActivityNetwork, candidates, 0, 0, []() { return true; },
+            [activity, done](const PhoneSearchResult &result) {
+                if (result.record.isEmpty()) {
+                    // Nobody of that number, unless a search could not be made: the look-up is then to be made
+                    // again.
+                    done(!result.failed, activity);
+                    return;
+                }
+                crm::CallActivity found = activity;
+                found.takeRecord(result.module, crm::jsonText(result.record, QStringLiteral("id")),
+                                 zohoRecordName(result.record), result.candidate);
+                done(true, found);
             });
 }
 
@@ -545,11 +598,21 @@ void ZohoCrmModel::clearDiallerSearchResults() {
     resetDiallerSearch(false);
 }
 
+bool ZohoCrmModel::readyToLogCalls() { return mConnected && isAvailable() && !mApiDomain.isEmpty(); }
+
 bool ZohoCrmModel::logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) {
     if (!mConnected || !isAvailable() || mMatchedRecordId.isEmpty() || durationSeconds < 1 || mApiDomain.isEmpty())
         return false;
-    const QString contact = mMatchedName.isEmpty() ? tr("CRM contact") : mMatchedName;
-    const QString agent = agentDisplayName.trimmed().isEmpty() ? tr("Brevane user") : agentDisplayName.trimmed();
+    mCallLog->add(activityOfCall(QString(), incoming, agentDisplayName, durationSeconds));
+    return true;
+}
+
+void ZohoCrmModel::writeCallActivity(const crm::CallActivity &call, crm::CallLog::WriteDone done) {
+    const bool incoming = call.incoming;
+    const int durationSeconds = call.durationSeconds;
+    const QString contact = call.name.isEmpty() ? tr("CRM contact") : call.name;
+    const QString agent =
+            call.agentDisplayName.trimmed().isEmpty() ? tr("Brevane user") : call.agentDisplayName.trimmed();
     const QString callType = incoming ? QStringLiteral("Inbound") : QStringLiteral("Outbound");
     const QString subject =
             (incoming ? tr("Incoming Call From %1 answered by Agent %2") : tr("Outgoing Call To %1 made by Agent %2"))
@@ -559,7 +622,7 @@ bool ZohoCrmModel::logCompletedCall(bool incoming, const QString &agentDisplayNa
     const QString duration = QStringLiteral("%1:%2")
                                      .arg(minutes / 60, 2, 10, QLatin1Char('0'))
                                      .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-    const QDateTime started = QDateTime::currentDateTime().addSecs(-durationSeconds);
+    const QDateTime started = call.started;
     const QString description = tr("%1 call with %2. Answered by %3. Actual duration: %4 seconds.")
                                         .arg(callType, contact, agent)
                                         .arg(durationSeconds);
@@ -571,28 +634,32 @@ bool ZohoCrmModel::logCompletedCall(bool incoming, const QString &agentDisplayNa
             {QStringLiteral("Call_Duration"), duration},
             {QStringLiteral("Description"), description},
             {QStringLiteral("Who_Id"),
-             QJsonObject{{QStringLiteral("name"), contact}, {QStringLiteral("id"), mMatchedRecordId}}}};
+             QJsonObject{{QStringLiteral("name"), contact}, {QStringLiteral("id"), call.recordId}}}};
     if (!incoming) activity.insert(QStringLiteral("Outbound_Call_Status"), QStringLiteral("Completed"));
     const QByteArray body =
             QJsonDocument(QJsonObject{{QStringLiteral("data"), QJsonArray{activity}}}).toJson(QJsonDocument::Compact);
     QNetworkRequest request = authorizedRequest(QUrl(mApiDomain + QStringLiteral("/crm/v8/Calls")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply *reply = mActivityNetwork.post(request, body);
-    const QString phone = mMatchedPhone;
+    const QString phone = call.phone;
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, subject, phone, description, started, durationSeconds, incoming]() {
+            [this, reply, subject, phone, description, started, durationSeconds, incoming, done]() {
                 const crm::ReplyData data = crm::takeReply(reply);
                 if (!data.ok()) {
                     qWarning().noquote() << "Zoho call log creation failed" << data.status << data.body;
-                    setErrorText(tr("Zoho could not create the call activity. Reconnect Zoho CRM to grant call "
-                                    "logging access."));
+                    const QString error = tr("Zoho could not create the call activity. Reconnect Zoho CRM to grant "
+                                             "call logging access.");
+                    setErrorText(error);
+                    done(false, error);
                     return;
                 }
                 const QJsonArray result = zohoData(data.body);
                 const QJsonObject first = result.isEmpty() ? QJsonObject() : result.first().toObject();
                 if (result.isEmpty() || crm::jsonText(first, QStringLiteral("status")) != QLatin1String("success")) {
                     qWarning().noquote() << "Zoho call log creation returned an error for" << subject << data.body;
-                    setErrorText(tr("Zoho returned an error while creating the call activity."));
+                    const QString error = tr("Zoho returned an error while creating the call activity.");
+                    setErrorText(error);
+                    done(false, error);
                     return;
                 }
                 const QString id =
@@ -600,8 +667,8 @@ bool ZohoCrmModel::logCompletedCall(bool incoming, const QString &agentDisplayNa
                 storeCallActivity(id, phone, started, durationSeconds, incoming, description);
                 setErrorText(QString());
                 qInfo().noquote() << "Zoho call activity created:" << subject;
+                done(true, QString());
             });
-    return true;
 }
 
 void ZohoCrmModel::storeCallActivity(const QString &activityId, const QString &phone, const QDateTime &started,

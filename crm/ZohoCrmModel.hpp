@@ -2,6 +2,7 @@
 
 #include "crm/CrmConnector.hpp"
 
+#include <QJsonObject>
 #include <QNetworkRequest>
 
 // The Zoho CRM connector. Signs in through the browser (authorization code with PKCE S256, the redirect received on
@@ -55,6 +56,7 @@ public:
 protected:
     void cancelSignIn() override;
     void storePhoneName(const QString &phone, const QString &name) override;
+    bool readyToLogCalls() override;
 
 private:
     void loadConfiguration();
@@ -72,8 +74,23 @@ private:
     QNetworkRequest authorizedRequest(const QUrl &url) const;
     QNetworkReply *postToBroker(const QList<QPair<QString, QString>> &fields);
 
-    void searchByPhone(const QStringList &candidates, int candidateIndex, int moduleIndex, quint64 generation,
-                       const QString &address);
+    // The numbers a look-up of the address asks for, in order (the number, without "+", its 0/44 twins).
+    QStringList phoneCandidates(const QString &addressOrNumber) const;
+    // The first record of a module whose phone is a candidate, each candidate in every module in turn, through that
+    // network; nothing comes of an answer once wanted() no longer holds. The result's record is empty when none
+    // matched (failed: some search got no answer).
+    struct PhoneSearchResult {
+        QString module;
+        QJsonObject record;
+        QString candidate;
+        bool failed = false;
+    };
+    void searchByPhone(QNetworkAccessManager &network, const QStringList &candidates, int candidateIndex,
+                       int moduleIndex, std::function<bool()> wanted,
+                       std::function<void(const PhoneSearchResult &)> done, bool failed = false);
+    // The call log's look-up and write of a call's activity.
+    void findRecordOf(const crm::CallActivity &activity, crm::CallLog::LookupDone done);
+    void writeCallActivity(const crm::CallActivity &call, crm::CallLog::WriteDone done);
     void handleDiallerSearchReply(QNetworkReply *reply, quint64 generation, const QString &module);
     void storeCallActivity(const QString &activityId, const QString &phone, const QDateTime &started,
                            int durationSeconds, bool incoming, const QString &description);

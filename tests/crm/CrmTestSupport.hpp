@@ -31,6 +31,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 #include <functional>
 #include <memory>
@@ -352,6 +353,30 @@ inline quint16 moveCallbackPorts(quint16 registered) {
     }
     return registered;
 }
+
+// The tries of a connector's call log that wait for their pause to end.
+inline int waitingCallLogTries(QObject *connector) {
+    int waiting = 0;
+    for (QTimer *timer : connector->findChildren<QTimer *>(QStringLiteral("callLogRetryTimer")))
+        if (timer->isActive() && timer->interval() > 0) ++waiting;
+    return waiting;
+}
+// The call log of a connector tries again now what waits for its next try (instead of after its pause), once at
+// least one try waits; false when none came to wait.
+inline bool retryCallLogNow(QObject *connector) {
+    if (!QTest::qWaitFor([connector]() { return waitingCallLogTries(connector) > 0; }, brevane::test::WaitCeilingMs))
+        return false;
+    for (QTimer *timer : connector->findChildren<QTimer *>(QStringLiteral("callLogRetryTimer")))
+        if (timer->isActive()) timer->start(0);
+    return true;
+}
+
+// The answers of a route in turn: its statuses one after the other, the last one for every request after them.
+struct StatusSequence {
+    QList<int> statuses;
+    int served = 0;
+    int next() { return statuses.value(std::min(served++, int(statuses.size()) - 1), 200); }
+};
 
 // The settings of the test in its own folder, the provider chosen.
 inline void useSettingsIn(const QString &folder, const QString &provider) {

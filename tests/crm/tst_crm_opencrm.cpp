@@ -15,6 +15,7 @@ class TstCrmOpenCrm : public QObject {
     crmtest::HttpsServer mOpenCrm;
     std::unique_ptr<crmtest::Browser> mBrowser;
     QMap<QString, QJsonArray> mRecords;
+    crmtest::StatusSequence mActivityAnswers{{200}};
 
     void answerList(const char *method, const QString &module) {
         mOpenCrm.on(QStringLiteral("POST /api/rest/") + QLatin1String(method),
@@ -39,8 +40,9 @@ private Q_SLOTS:
         answerList("get_contact_list_full", QStringLiteral("Contacts"));
         answerList("get_lead_list_full", QStringLiteral("Leads"));
         answerList("get_company_list_full", QStringLiteral("Companies"));
-        mOpenCrm.on(QStringLiteral("POST /api/rest/edit_activity"), [](const crmtest::Request &) {
-            return crmtest::Response{200, "4711\n", "text/plain"};
+        mOpenCrm.on(QStringLiteral("POST /api/rest/edit_activity"), [this](const crmtest::Request &) {
+            const int status = mActivityAnswers.next();
+            return crmtest::Response{status, status == 200 ? "4711\n" : "busy", "text/plain"};
         });
     }
 
@@ -124,6 +126,62 @@ private Q_SLOTS:
         QTRY_VERIFY(mSecrets.lookUp(QStringLiteral("Brevane/OpenCRM/apiCredentials")).isEmpty());
         QVERIFY(!open.isCredentialsConfigured());
         QVERIFY(!open.isConnected());
+    }
+
+    // Two calls end, neither with its match in hand, while another look-up and a dialler search run: each is looked
+    // up on its own and logged on its own record. An activity OpenCRM refuses is sent again and counts once OpenCRM
+    // wrote it; one refused every time is dropped after its last try, and the user is told.
+    void endedCallsLoggedAndTriedAgain() {
+        mRecords[QStringLiteral("Contacts")] = {
+                QJsonObject{{"id", "31"}, {"firstname", "Ava"}, {"lastname", "Ash"}, {"phone", "+44 161 496 0101"}},
+                QJsonObject{{"id", "33"}, {"firstname", "Cy"}, {"lastname", "Cole"}, {"phone", "+44 161 496 0303"}}};
+        mRecords[QStringLiteral("Leads")] = {
+                QJsonObject{{"id", "42"}, {"firstname", "Ben"}, {"lastname", "Birch"}, {"mobile", "+44 161 496 0202"}}};
+        mRecords[QStringLiteral("Companies")] = {};
+        mActivityAnswers = {{200}};
+        OpenCrmModel open;
+        QVERIFY(open.configure(mOpenCrm.base(), QStringLiteral("the-key"), QStringLiteral("p@ss key"),
+                               QStringLiteral("7")));
+        QTRY_VERIFY(open.isConnected());
+        QSignalSpy dropped(&open, &CrmConnector::callActivityDropped);
+        const QString route = QStringLiteral("POST /api/rest/edit_activity");
+        const int before = int(mOpenCrm.requestsTo(route).size());
+        QVERIFY(open.logEndedCall(QStringLiteral("sip:+441614960101@pbx.test"), true, QStringLiteral("Bob"), 30));
+        open.lookupNumber(QStringLiteral("+44 161 496 0303"));
+        QVERIFY(open.logEndedCall(QStringLiteral("sip:+441614960202@pbx.test"), false, QStringLiteral("Bob"), 40));
+        open.searchDiallerContacts(QStringLiteral("Cole"));
+        QTRY_COMPARE(int(mOpenCrm.requestsTo(route).size()), before + 2);
+        QStringList written;
+        for (const auto &request : mOpenCrm.requestsTo(route).mid(before)) {
+            const QUrlQuery form = request.form();
+            written << form.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded) + QLatin1Char(' ') +
+                               form.queryItemValue(QStringLiteral("contact_id")) +
+                               form.queryItemValue(QStringLiteral("parent_id"));
+        }
+        written.sort();
+        QCOMPARE(written, (QStringList{"Incoming call from Ava Ash 31", "Outgoing call to Ben Birch 42"}));
+        QTRY_COMPARE(open.getMatchedName(), QStringLiteral("Cy Cole"));
+
+        mActivityAnswers = {{500, 200}};
+        QVERIFY(open.logCompletedCall(true, QStringLiteral("Bob"), 12));
+        QTRY_COMPARE(int(mOpenCrm.requestsTo(route).size()), before + 3);
+        QVERIFY(crmtest::retryCallLogNow(&open));
+        QTRY_COMPARE(int(mOpenCrm.requestsTo(route).size()), before + 4);
+        QTRY_COMPARE(open.findChild<crm::CallLog *>()->pendingCount(), 0);
+        QCOMPARE(dropped.count(), 0);
+
+        mActivityAnswers = {{503}};
+        QVERIFY(open.logCompletedCall(true, QStringLiteral("Bob"), 8));
+        for (int tried = 1; tried < crm::CallLog::Attempts; ++tried) {
+            QTRY_COMPARE(int(mOpenCrm.requestsTo(route).size()), before + 4 + tried);
+            QVERIFY(crmtest::retryCallLogNow(&open));
+        }
+        QTRY_COMPARE(dropped.count(), 1);
+        QCOMPARE(int(mOpenCrm.requestsTo(route).size()), before + 4 + crm::CallLog::Attempts);
+        QVERIFY(dropped.first().first().toString().startsWith(
+                QStringLiteral("OpenCRM could not log the call with Cy Cole")));
+        mActivityAnswers = {{200}};
+        open.disconnectAccount();
     }
 
     // Look-up in contacts, leads and companies: a short number is not taken for a longer one; the search page opens

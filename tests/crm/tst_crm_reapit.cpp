@@ -26,6 +26,7 @@ class TstCrmReapit : public QObject {
     bool mFailFirstSearch = false;
     bool mNoRefreshToken = false;
     bool mRotate = false;
+    crmtest::StatusSequence mJournalAnswers{{201}};
 
     bool signIn(ReapitCrmModel &reapit) {
         mBrowser->opened.clear();
@@ -80,8 +81,8 @@ private Q_SLOTS:
             if (mFailFirstSearch && ++mContactRequests == 1) return crmtest::Response{500, "{}"};
             return crmtest::Response::json({{"_embedded", mContacts}});
         });
-        mReapit.on(QStringLiteral("POST /journalEntries"), [](const crmtest::Request &) {
-            return crmtest::Response{201, QByteArray()};
+        mReapit.on(QStringLiteral("POST /journalEntries"), [this](const crmtest::Request &) {
+            return crmtest::Response{mJournalAnswers.next(), QByteArray()};
         });
     }
 
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void init() {
         mNoRefreshToken = false;
         mFailFirstSearch = false;
+        mJournalAnswers = {{201}};
     }
 
     // The sign-in with its state and PKCE; a wrong state ends it; the refresh token in the secret store.
@@ -320,6 +322,79 @@ private Q_SLOTS:
                            .arg(journals.size() - journalsBefore)
                            .arg(restartAfter);
         peer.stop();
+        QSettings().remove(QStringLiteral("ReapitCRM/CallActivities"));
+        mReapit.requests.clear();
+    }
+
+    // Two calls end, neither with its match in hand, while another look-up and a dialler search run: each call is
+    // looked up on its own and logged on its own contact, whatever the other requests bring.
+    void endedCallsLoggedOnTheirOwnContacts() {
+        mContacts = {
+                QJsonObject{{"id", "CA"}, {"forename", "Ava"}, {"surname", "Ash"}, {"mobilePhone", "07700 900101"}},
+                QJsonObject{{"id", "CB"}, {"forename", "Ben"}, {"surname", "Birch"}, {"mobilePhone", "07700 900202"}},
+                QJsonObject{{"id", "CC"}, {"forename", "Cy"}, {"surname", "Cole"}, {"mobilePhone", "07700 900303"}}};
+        ReapitCrmModel reapit;
+        QVERIFY(signIn(reapit));
+        const QString route = QStringLiteral("POST /journalEntries");
+        const int before = int(mReapit.requestsTo(route).size());
+        QVERIFY(reapit.logEndedCall(QStringLiteral("sip:07700900101@pbx.test"), true, QStringLiteral("Ann"), 30));
+        reapit.lookupNumber(QStringLiteral("07700 900303"));
+        QVERIFY(reapit.logEndedCall(QStringLiteral("sip:07700900202@pbx.test"), false, QStringLiteral("Ann"), 40));
+        reapit.searchDiallerContacts(QStringLiteral("Cole"));
+        QTRY_COMPARE(int(mReapit.requestsTo(route).size()), before + 2);
+        QStringList written;
+        for (const auto &entry : mReapit.requestsTo(route).mid(before))
+            written << entry.json().value("associatedId").toString() + QLatin1Char(' ') +
+                               entry.json().value("description").toString();
+        written.sort();
+        QCOMPARE(written, (QStringList{"CA Incoming call from Ava Ash. Agent: Ann. Duration: 30 seconds.",
+                                       "CB Outgoing call to Ben Birch. Agent: Ann. Duration: 40 seconds."}));
+        // The current call's match is the one it asked for.
+        QTRY_COMPARE(reapit.getMatchedName(), QStringLiteral("Cy Cole"));
+        // A caller whom Reapit does not know: nothing is written.
+        QVERIFY(reapit.logEndedCall(QStringLiteral("sip:0161 496 0999@pbx.test"), true, QStringLiteral("Ann"), 5));
+        QTRY_COMPARE(reapit.findChild<crm::CallLog *>()->pendingCount(), 0);
+        QCOMPARE(int(mReapit.requestsTo(route).size()), before + 2);
+        QSettings().remove(QStringLiteral("ReapitCRM/CallActivities"));
+        mReapit.requests.clear();
+    }
+
+    // A journal entry that Reapit refuses is kept and sent again; it counts as logged once Reapit answers 2xx. One
+    // that Reapit refuses every time is dropped after its last try, and the user is told.
+    void callLogTriedAgainThenDropped() {
+        mContacts = {
+                QJsonObject{{"id", "CD"}, {"forename", "Di"}, {"surname", "Dale"}, {"mobilePhone", "07700 900404"}}};
+        ReapitCrmModel reapit;
+        QVERIFY(signIn(reapit));
+        QSignalSpy dropped(&reapit, &CrmConnector::callActivityDropped);
+        const QString route = QStringLiteral("POST /journalEntries");
+        const int before = int(mReapit.requestsTo(route).size());
+        mJournalAnswers = {{500, 201}};
+        reapit.lookupNumber(QStringLiteral("07700 900404"));
+        QTRY_VERIFY(reapit.isMatchFound());
+        QVERIFY(reapit.logCompletedCall(true, QStringLiteral("Ann"), 12));
+        QTRY_COMPARE(int(mReapit.requestsTo(route).size()), before + 1);
+        auto *log = reapit.findChild<crm::CallLog *>();
+        QVERIFY(log);
+        QVERIFY(crmtest::retryCallLogNow(&reapit));
+        QTRY_COMPARE(int(mReapit.requestsTo(route).size()), before + 2);
+        QTRY_COMPARE(log->pendingCount(), 0);
+        QCOMPARE(dropped.count(), 0);
+        QCOMPARE(reapit.getErrorText(), QString());
+
+        mJournalAnswers = {{503}};
+        QVERIFY(reapit.logEndedCall(QStringLiteral("sip:07700900404@pbx.test"), false, QStringLiteral("Ann"), 7));
+        for (int tried = 1; tried < crm::CallLog::Attempts; ++tried) {
+            QTRY_COMPARE(int(mReapit.requestsTo(route).size()), before + 2 + tried);
+            QVERIFY(crmtest::retryCallLogNow(&reapit));
+        }
+        QTRY_COMPARE(dropped.count(), 1);
+        QCOMPARE(int(mReapit.requestsTo(route).size()), before + 2 + crm::CallLog::Attempts);
+        QCOMPARE(log->pendingCount(), 0);
+        QVERIFY2(dropped.first().first().toString().startsWith(
+                         QStringLiteral("Reapit could not log the call with Di Dale")),
+                 qPrintable(dropped.first().first().toString()));
+        QCOMPARE(reapit.getErrorText(), dropped.first().first().toString());
         QSettings().remove(QStringLiteral("ReapitCRM/CallActivities"));
         mReapit.requests.clear();
     }

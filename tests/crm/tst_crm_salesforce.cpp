@@ -27,6 +27,7 @@ class TstCrmSalesforce : public QObject {
     // While set, Tasks find their session expired, and renewals are refused.
     bool mTaskSessionExpired = false;
     bool mRefuseRenewal = false;
+    crmtest::StatusSequence mTaskAnswers{{201}};
 
     QPair<int, QByteArray> callBack(const QString &state) {
         return crmtest::Browser::get(QUrl(mLoopback + QStringLiteral("/salesforce/callback?code=sf-code&state=") +
@@ -81,6 +82,8 @@ private Q_SLOTS:
         mSalesforce.on(QStringLiteral("POST /services/data/v61.0/sobjects/Task"), [this](const crmtest::Request &) {
             if (mTaskSessionExpired)
                 return crmtest::Response{401, R"([{"errorCode":"INVALID_SESSION_ID","message":"expired"}])"};
+            const int status = mTaskAnswers.next();
+            if (status != 201) return crmtest::Response{status, R"([{"errorCode":"SERVER_UNAVAILABLE"}])"};
             return crmtest::Response::json({{"id", QStringLiteral("00T%1").arg(++mTasks)}}, 201);
         });
     }
@@ -90,6 +93,7 @@ private Q_SLOTS:
     void init() {
         mTaskSessionExpired = false;
         mRefuseRenewal = false;
+        mTaskAnswers = {{201}};
         mExchangeAnswer = {
                 {"access_token", "sf-access-0"}, {"refresh_token", "sf-refresh"}, {"instance_url", mSalesforce.base()}};
         mSalesforce.requests.clear();
@@ -134,6 +138,122 @@ private Q_SLOTS:
         restarted.retryConnection();
         QTRY_VERIFY(restarted.isConnected());
         QCOMPARE(restarted.getInstanceUrl(), mSalesforce.base());
+    }
+
+    // Two calls end, neither with its match in hand, while another look-up and a dialler search run: each is looked
+    // up on its own and logged on its own record. A Task Salesforce refuses is sent again and counts once
+    // Salesforce wrote it; one refused every time is dropped after its last try, and the user is told.
+    void endedCallsLoggedAndTriedAgain() {
+        mRecords = {QJsonObject{{"attributes", QJsonObject{{"type", "Contact"}}},
+                                {"Id", "003A"},
+                                {"Name", "Ava Ash"},
+                                {"Phone", "+1 415 555 0101"}},
+                    QJsonObject{{"attributes", QJsonObject{{"type", "Lead"}}},
+                                {"Id", "00QB"},
+                                {"Name", "Ben Birch"},
+                                {"MobilePhone", "+1 415 555 0102"}},
+                    QJsonObject{{"attributes", QJsonObject{{"type", "Contact"}}},
+                                {"Id", "003C"},
+                                {"Name", "Cy Cole"},
+                                {"Phone", "+1 415 555 0103"}}};
+        SalesforceCrmModel salesforce;
+        QVERIFY(signIn(salesforce));
+        QSignalSpy dropped(&salesforce, &CrmConnector::callActivityDropped);
+        const QString route = QStringLiteral("POST /services/data/v61.0/sobjects/Task");
+        QVERIFY(salesforce.logEndedCall(QStringLiteral("sip:+14155550101@pbx.test"), true, QStringLiteral("Desk"), 30));
+        salesforce.lookupNumber(QStringLiteral("+1 415 555 0103"));
+        QVERIFY(salesforce.logEndedCall(QStringLiteral("sip:+14155550102@pbx.test"), false, QStringLiteral("Desk"),
+                                        40));
+        salesforce.searchDiallerContacts(QStringLiteral("Cole"));
+        QTRY_COMPARE(int(mSalesforce.requestsTo(route).size()), 2);
+        QStringList written;
+        for (const auto &request : mSalesforce.requestsTo(route))
+            written << request.json().value("WhoId").toString() + QLatin1Char(' ') +
+                               request.json().value("Subject").toString();
+        written.sort();
+        QCOMPARE(written, (QStringList{"003A Incoming call from Ava Ash", "00QB Outgoing call to Ben Birch"}));
+        QTRY_COMPARE(salesforce.getMatchedName(), QStringLiteral("Cy Cole"));
+
+        mTaskAnswers = {{500, 201}};
+        QVERIFY(salesforce.logCompletedCall(true, QStringLiteral("Desk"), 12));
+        QTRY_COMPARE(int(mSalesforce.requestsTo(route).size()), 3);
+        QVERIFY(crmtest::retryCallLogNow(&salesforce));
+        QTRY_COMPARE(int(mSalesforce.requestsTo(route).size()), 4);
+        QTRY_COMPARE(salesforce.findChild<crm::CallLog *>()->pendingCount(), 0);
+        QCOMPARE(dropped.count(), 0);
+
+        mTaskAnswers = {{503}};
+        QVERIFY(salesforce.logCompletedCall(true, QStringLiteral("Desk"), 8));
+        for (int tried = 1; tried < crm::CallLog::Attempts; ++tried) {
+            QTRY_COMPARE(int(mSalesforce.requestsTo(route).size()), 4 + tried);
+            QVERIFY(crmtest::retryCallLogNow(&salesforce));
+        }
+        QTRY_COMPARE(dropped.count(), 1);
+        QCOMPARE(int(mSalesforce.requestsTo(route).size()), 4 + crm::CallLog::Attempts);
+        QVERIFY(dropped.first().first().toString().startsWith(
+                QStringLiteral("Salesforce could not log the call with Cy Cole")));
+        QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
+        mRecords = {};
+    }
+
+    // A Task refused for its session after a new sign-in began, which then times out: no session can come, so the
+    // Task does not wait for one; its tries fail at once, and once the last one has, the user is told. A Task that
+    // waits for a session while a sign-in is under way waits a bounded time, try after try.
+    void taskWaitingForASession() {
+        mRecords = {QJsonObject{{"attributes", QJsonObject{{"type", "Contact"}}},
+                                {"Id", "003D"},
+                                {"Name", "Di Dale"},
+                                {"Phone", "+1 415 555 0104"}}};
+        const QString route = QStringLiteral("POST /services/data/v61.0/sobjects/Task");
+        // Logged while signed in, refused for its session once a new sign-in has begun.
+        auto refusedDuringASignIn = [&](SalesforceCrmModel &salesforce) {
+            salesforce.lookupNumber(QStringLiteral("+1 415 555 0104"));
+            QTRY_VERIFY(salesforce.isMatchFound());
+            mTaskSessionExpired = true;
+            mSalesforce.hold(route);
+            QVERIFY(salesforce.logCompletedCall(false, QStringLiteral("Desk"), 20));
+            QTRY_COMPARE(mSalesforce.waitingCount(route), 1);
+            mBrowser->opened.clear();
+            salesforce.connectAccount(); // a new sign-in
+            QTRY_VERIFY(!mBrowser->opened.isEmpty());
+            mSalesforce.release(route);
+            // Refused for its session: the Task waits for one.
+            QTRY_VERIFY(!salesforce.findChildren<QTimer *>(QStringLiteral("sessionWaitTimer")).isEmpty());
+        };
+        {
+            SalesforceCrmModel salesforce;
+            QVERIFY(signIn(salesforce));
+            QSignalSpy dropped(&salesforce, &CrmConnector::callActivityDropped);
+            refusedDuringASignIn(salesforce);
+            salesforce.findChild<QTimer *>(QStringLiteral("signInTimer"))->start(0);
+            QTRY_COMPARE(salesforce.getErrorText(),
+                         QStringLiteral("Salesforce sign-in timed out. Connect the account again."));
+            for (int tried = 1; tried < crm::CallLog::Attempts; ++tried)
+                QVERIFY(crmtest::retryCallLogNow(&salesforce));
+            QTRY_COMPARE(dropped.count(), 1);
+            QVERIFY(dropped.first().first().toString().startsWith(
+                    QStringLiteral("Salesforce could not log the call with Di Dale")));
+            QCOMPARE(salesforce.findChild<crm::CallLog *>()->pendingCount(), 0);
+        }
+        {
+            mTaskSessionExpired = false;
+            SalesforceCrmModel salesforce;
+            QVERIFY(signIn(salesforce));
+            QSignalSpy dropped(&salesforce, &CrmConnector::callActivityDropped);
+            refusedDuringASignIn(salesforce);
+            for (int tried = 1; tried <= crm::CallLog::Attempts; ++tried) {
+                QTimer *wait = nullptr;
+                QTRY_VERIFY((wait = salesforce.findChild<QTimer *>(QStringLiteral("sessionWaitTimer"))) &&
+                            wait->isActive());
+                QCOMPARE(wait->interval(), SalesforceCrmModel::SessionWaitMs);
+                wait->start(0);
+                if (tried < crm::CallLog::Attempts) QVERIFY(crmtest::retryCallLogNow(&salesforce));
+            }
+            QTRY_COMPARE(dropped.count(), 1);
+            QCOMPARE(salesforce.findChild<crm::CallLog *>()->pendingCount(), 0);
+        }
+        mTaskSessionExpired = false;
+        mRecords = {};
     }
 
     // The silent renewal at start sends the refresh token over https only, whatever the sign-in address is (here a

@@ -445,6 +445,75 @@ private Q_SLOTS:
         QCOMPARE(ZohoCrmModel::crmWebHostForApiDomain(apiDomain), web);
     }
 
+    // Two calls end, neither with its match in hand, while another look-up and a dialler search run: each is looked
+    // up on its own and logged on its own record. An activity Zoho refuses is sent again and counts once Zoho wrote
+    // it; one refused every time is dropped after its last try, and the user is told.
+    void endedCallsLoggedAndTriedAgain() {
+        mContacts = {
+                QJsonObject{{"id", "910"}, {"Full_Name", "Ava Ash"}, {"Last_Name", "Ash"}, {"Phone", "+441632960201"}},
+                QJsonObject{
+                        {"id", "911"}, {"Full_Name", "Cy Cole"}, {"Last_Name", "Cole"}, {"Phone", "+441632960203"}}};
+        mLeads = {QJsonObject{{"id", "920"}, {"Full_Name", "Ben Birch"}, {"Phone", "+441632960202"}}};
+        crmtest::StatusSequence answers{{201}};
+        mZoho.on(QStringLiteral("POST /crm/v8/Calls"), [this, &answers](const crmtest::Request &) {
+            const int status = answers.next();
+            if (status != 201) return crmtest::Response{status, "{}"};
+            return crmtest::Response::json(
+                    {{"data",
+                      QJsonArray{QJsonObject{{"status", "success"},
+                                             {"details", QJsonObject{{"id", QString::number(++mActivities)}}}}}}},
+                    201);
+        });
+        QSettings().remove(QStringLiteral("ZohoCRM/CallActivities"));
+        ZohoCrmModel zoho;
+        QVERIFY(signIn(zoho));
+        QSignalSpy dropped(&zoho, &CrmConnector::callActivityDropped);
+        const QString route = QStringLiteral("POST /crm/v8/Calls");
+        QVERIFY(zoho.logEndedCall(QStringLiteral("sip:+441632960201@pbx.test"), true, QStringLiteral("Sam"), 30));
+        zoho.lookupNumber(QStringLiteral("+441632960203"));
+        QVERIFY(zoho.logEndedCall(QStringLiteral("sip:+441632960202@pbx.test"), false, QStringLiteral("Sam"), 40));
+        zoho.searchDiallerContacts(QStringLiteral("Cole"));
+        QTRY_COMPARE(int(mZoho.requestsTo(route).size()), 2);
+        QStringList records;
+        for (const auto &request : mZoho.requestsTo(route))
+            records << request.json()
+                               .value("data")
+                               .toArray()
+                               .first()
+                               .toObject()
+                               .value("Who_Id")
+                               .toObject()
+                               .value("id")
+                               .toString();
+        records.sort();
+        QCOMPARE(records, (QStringList{"910", "920"}));
+        QTRY_COMPARE(zoho.getMatchedName(), QStringLiteral("Cy Cole"));
+
+        answers = {{500, 201}};
+        QVERIFY(zoho.logCompletedCall(true, QStringLiteral("Sam"), 12));
+        QTRY_COMPARE(int(mZoho.requestsTo(route).size()), 3);
+        QVERIFY(crmtest::retryCallLogNow(&zoho));
+        QTRY_COMPARE(int(mZoho.requestsTo(route).size()), 4);
+        QTRY_COMPARE(zoho.findChild<crm::CallLog *>()->pendingCount(), 0);
+        QCOMPARE(dropped.count(), 0);
+
+        answers = {{503}};
+        QVERIFY(zoho.logCompletedCall(true, QStringLiteral("Sam"), 8));
+        for (int tried = 1; tried < crm::CallLog::Attempts; ++tried) {
+            QTRY_COMPARE(int(mZoho.requestsTo(route).size()), 4 + tried);
+            QVERIFY(crmtest::retryCallLogNow(&zoho));
+        }
+        QTRY_COMPARE(dropped.count(), 1);
+        QCOMPARE(int(mZoho.requestsTo(route).size()), 4 + crm::CallLog::Attempts);
+        QVERIFY(dropped.first().first().toString().startsWith(
+                QStringLiteral("Zoho CRM could not log the call with Cy Cole")));
+        zoho.disconnectAccount();
+        QSettings().remove(QStringLiteral("ZohoCRM/CallActivities"));
+        mActivities = 0;
+        mContacts = {};
+        mLeads = {};
+    }
+
     // A call logged just before the SIP core restarts: the activity still reaches Zoho, once, with its start in
     // Zoho's time form with the offset from UTC, and the connector takes its answer.
     void callLoggedAcrossACoreRestart() {
