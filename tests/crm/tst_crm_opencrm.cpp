@@ -182,6 +182,7 @@ private Q_SLOTS:
                 QStringLiteral("OpenCRM could not log the call with Cy Cole")));
         mActivityAnswers = {{200}};
         open.disconnectAccount();
+        mOpenCrm.requests.clear();
     }
 
     // Look-up in contacts, leads and companies: a short number is not taken for a longer one; the search page opens
