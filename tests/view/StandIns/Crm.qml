@@ -1,7 +1,9 @@
 import QtQuick
 
 // Stands in for the CRM front (CrmModel), whose connectors sign in nowhere yet: it answers a look-up when the test
-// says (testAnswer) and records what the page asks of it (look-ups, logged calls, records opened, dialler searches).
+// says (testAnswer) and records what the page asks of it (look-ups, calls handed over to be logged, records opened,
+// dialler searches). A call handed over with its address goes on the match of that address when there is one, as
+// the front does; otherwise the front looks it up on its own (name empty here).
 QtObject {
     id: crm
     property bool matchFound: false
@@ -45,6 +47,19 @@ QtObject {
                       })
         return true
     }
+    function logEndedCall(address, incoming, agent, seconds) {
+        if (seconds < 1 || !address)
+            return false
+        testLogs.push({
+                          "address": address,
+                          "name": matchFound && matchedAddress === address ? matchedName : "",
+                          "incoming": incoming,
+                          "agent": agent,
+                          "seconds": seconds
+                      })
+        return true
+    }
+    signal callActivityDropped(string description)
     function openMatchedRecord() {
         ++testOpened
         return matchFound

@@ -713,8 +713,10 @@ TestCase {
         return record ? record.duration : -1
     }
 
-    // A call dropped before its match arrived: one last look-up, logged when it answers.
-    function test_crmFinalLookup() {
+    // Calls dropped before their match arrived, one after the other while another call is looked up: each is
+    // handed to the CRM at once with its own address and its own values (the CRM looks each one up for that call
+    // alone), and no look-up is made for them here.
+    function test_crmEndedCallsHandedOver() {
         var layout = createLayout()
         var panel = findChild(layout, "embeddedCallPanel")
         panel.callAlive = id => false
@@ -725,13 +727,22 @@ TestCase {
         tryCompare(crm, "testLookups", [third])
         // The panel notes the call's duration on its next round.
         tryVerify(() => crmDuration(panel, c) === 42)
-        panel.currentCall = null
-        compare(crm.testLookups.length, 2)
-        compare(crm.testLogs.length, 0)
-        crm.testAnswer(third, "Carol", "")
+        var d = makeCall("d", "400", TalvioEnums.CallState.StreamsRunning, TalvioEnums.CallDir.Incoming)
+        var fourth = d.core.remoteAddress
+        panel.currentCall = d
+        realCores.setCall(d, { "duration": 7 })
+        tryVerify(() => crmDuration(panel, d) === 7)
         compare(crm.testLogs.length, 1)
+        compare(crm.testLogs[0].address, third)
+        compare(crm.testLogs[0].name, "")
         compare(crm.testLogs[0].seconds, 42)
         compare(crm.testLogs[0].incoming, false)
+        panel.currentCall = null
+        compare(crm.testLogs.length, 2)
+        compare(crm.testLogs[1].address, fourth)
+        compare(crm.testLogs[1].seconds, 7)
+        compare(crm.testLogs[1].incoming, true)
+        compare(crm.testLookups, [third, fourth])
         compare(crm.matchFound, false)
     }
 
@@ -745,15 +756,14 @@ TestCase {
         tryCompare(front, "matchFound", false, 5000)
     }
 
-    // A held call ends while another is current, with the program's CRM front: the held call's last look-up takes
-    // the front's one match away from the current call. When that look-up finds nothing in time, the current call is
-    // looked up again, and its answer names it again; its record, opened at its first match, is not opened twice.
-    function test_crmFinalLookupOfAHeldCall() {
+    // A held call ends while another is current, with the program's CRM front: it is handed to the front with its
+    // own address, and the current call keeps the match the front found for it, its name and its record, opened
+    // once.
+    function test_crmHeldCallEndsBesideTheCurrentOne() {
         realCores.catchLaunchedUrls(true)
         var front = realCores.crm()
         var layout = createLayout(front)
         var panel = findChild(layout, "embeddedCallPanel")
-        panel.crmFinalLookupTimeout = 300
         var alive = []
         panel.callAlive = id => alive.indexOf(id) >= 0
         var held = makeCall("h", "110", TalvioEnums.CallState.StreamsRunning)
@@ -769,16 +779,15 @@ TestCase {
         tryCompare(findChild(layout, "callPanelName"), "text", "Carl Customer")
         tryVerify(() => realCores.launchedUrls().length === 1, 5000)
         verify(realCores.launchedUrls()[0].endsWith("/crm/tab/Contacts/120"), realCores.launchedUrls()[0])
-        // The held call ends: its last look-up goes out at once, and the current call's match is gone meanwhile.
+        // The held call ends: nothing is looked up for it here, and the current call's match stays.
         alive = [current.core.callId]
         realCores.setCall(held, { "state": TalvioEnums.CallState.End })
         panel.crmCallEnded(held.core.callId)
-        verify(!front.matchFound)
-        verify(findChild(layout, "callPanelName").text !== "Carl Customer")
-        // Nothing comes for it: once its wait is over, the current call is looked up again, and its answer names it.
-        expectLookup(front, () => {})
-        realCores.crmMatch(front, currentAddress, "120", "Carl Customer", "+44 120", "Contacts")
-        tryCompare(findChild(layout, "callPanelName"), "text", "Carl Customer")
+        verify(front.matchFound)
+        compare(front.matchedAddress, currentAddress)
+        compare(findChild(layout, "callPanelName").text, "Carl Customer")
+        wait(400)
+        verify(front.matchFound)
         compare(realCores.launchedUrls().length, 1)
     }
 

@@ -2,9 +2,9 @@ import QtQuick
 import Talvio
 
 // Follows each call into the CRM: the caller is looked up while the call rings, the matched record opens once the
-// call is answered, and one activity is logged at the call's real end. One record per call (by call id): the
-// snapshot that the activity is built from, whether the call was looked up, its matched record opened and the call
-// logged, and the wait for a final match after its end.
+// call is answered, and the call is handed to the CRM at its real end, to be logged as one activity. One record per
+// call (by call id): the snapshot that the activity is built from, whether the call was looked up, its matched record
+// opened and the call handed over.
 Item {
     id: crmTracker
 
@@ -23,8 +23,6 @@ Item {
 
     property var crmRecords: ({})
     property string crmCurrentCallId: ""
-    // How long an ended call waits for the answer of its last look-up.
-    property int crmFinalLookupTimeout: 10000
 
     function isCrmMatchFor(address) {
         var crm = crmTracker.crm
@@ -52,8 +50,6 @@ Item {
                 "lookupStarted": false,
                 "recordOpened": false,
                 "logged": false,
-                "awaitingMatch": false,
-                "deadline": 0,
                 "done": false
             }
             crmRecords[id] = record
@@ -72,58 +68,30 @@ Item {
         if (currentCall.core.remoteAddress)
             record.address = currentCall.core.remoteAddress
     }
-    function logRememberedCrmCall(record) {
-        if (!record || record.logged || record.duration <= 0 || !isCrmMatchFor(record.address))
-            return false
-        record.logged = !!crmTracker.crm.logCompletedCall(record.incoming, record.agent, record.duration)
-        return record.logged
-    }
-    // The call has really ended: log it once, or look its address up one last
-    // time and log it when that match arrives.
+    // The call has really ended: it is handed to the CRM once, with its address and its snapshot. With the match
+    // of that address in hand it goes on that record; otherwise the CRM looks the address up for this call alone, so
+    // that no other call's look-up or dialler search takes the answer away. The CRM writes it, tries again when that
+    // fails, and tells the user when it finally could not.
     function finishCrmCall(record) {
-        if (!record)
+        if (!record || record.done)
             return
-        if (record.done)
+        record.done = true
+        var crm = crmTracker.crm
+        if (!crm || record.logged || record.duration <= 0 || record.address.length === 0)
             return
-        if (record.logged || record.duration <= 0) {
-            record.done = true
-            record.awaitingMatch = false
+        var matched = isCrmMatchFor(record.address)
+        record.logged = !!crm.logEndedCall(record.address, record.incoming, record.agent, record.duration)
+        if (!record.logged || !matched)
             return
-        }
-        if (logRememberedCrmCall(record)) {
-            record.done = true
-            record.awaitingMatch = false
-            if (!currentCall || callIdOf(currentCall) === record.callId)
-                crmTracker.crm.clearMatch()
-            else
-                restartCurrentLookup()
-            return
-        }
-        if (!record.awaitingMatch && record.address.length > 0 && crmTracker.crm) {
-            record.awaitingMatch = true
-            record.deadline = Date.now() + crmFinalLookupTimeout
-            crmTracker.crm.lookupNumber(record.address, false)
-            scheduleCrmFinalise()
-        }
-    }
-    function scheduleCrmFinalise() {
-        var next = 0
-        for (var id in crmRecords) {
-            var record = crmRecords[id]
-            if (record.awaitingMatch && (next === 0 || record.deadline < next))
-                next = record.deadline
-        }
-        if (next === 0) {
-            crmFinaliseTimer.stop()
-        } else {
-            crmFinaliseTimer.interval = Math.max(1, next - Date.now())
-            crmFinaliseTimer.restart()
-        }
+        // The match of this call has served: cleared when no other call is current, else the current call's own is
+        // looked for again.
+        if (!currentCall || callIdOf(currentCall) === record.callId)
+            crm.clearMatch()
+        else
+            restartCurrentLookup()
     }
     function crmCallEnded(callId) {
-        var record = crmRecords[callId]
-        if (record && !record.awaitingMatch)
-            finishCrmCall(record)
+        finishCrmCall(crmRecords[callId])
         pruneCrmRecords()
     }
     // Finished records of calls that have left the list are forgotten.
@@ -174,7 +142,7 @@ Item {
             finishCrmCall(previous)
         pruneCrmRecords()
         if (!currentCall) {
-            if (!hasAwaitingCrmRecord() && crmTracker.crm)
+            if (crmTracker.crm)
                 crmTracker.crm.clearMatch()
             return
         }
@@ -190,19 +158,11 @@ Item {
     onCallStateChanged: {
         rememberCrmCall()
         if (callStates.isTerminal(callStates.stateOf(currentCall))) {
-            var record = crmRecords[crmCurrentCallId]
-            if (record && !record.awaitingMatch)
-                finishCrmCall(record)
+            finishCrmCall(crmRecords[crmCurrentCallId])
         } else {
             startCrmLookup()
             Qt.callLater(openCrmRecordAfterAnswer)
         }
-    }
-    function hasAwaitingCrmRecord() {
-        for (var id in crmRecords)
-            if (crmRecords[id].awaitingMatch)
-                return true
-        return false
     }
     // Whether a call is still in the list and not ended.
     property var callAlive: callId => callsModelHasCall(callId)
@@ -218,39 +178,8 @@ Item {
         target: crmTracker.crm
         ignoreUnknownSignals: true
         function onMatchChanged() {
-            var crm = crmTracker.crm
-            if (!crm.matchFound)
-                return
-            for (var id in crmTracker.crmRecords) {
-                var record = crmTracker.crmRecords[id]
-                if (record.awaitingMatch && crmTracker.isCrmMatchFor(record.address))
-                    crmTracker.finishCrmCall(record)
-            }
-            crmTracker.scheduleCrmFinalise()
-            crmTracker.openCrmRecordAfterAnswer()
-        }
-    }
-    Timer {
-        id: crmFinaliseTimer
-        interval: 10000
-        onTriggered: {
-            var now = Date.now()
-            var dropped = false
-            for (var id in crmTracker.crmRecords) {
-                var record = crmTracker.crmRecords[id]
-                if (record.awaitingMatch && record.deadline <= now) {
-                    record.awaitingMatch = false
-                    record.done = true
-                    dropped = true
-                }
-            }
-            if (dropped && !crmTracker.currentCall && crmTracker.crm)
-                crmTracker.crm.clearMatch()
-            crmTracker.scheduleCrmFinalise()
-            // The ended call's look-up took the place of the current call's: the current call is looked
-            // up again, so that its name, its record and its activity find their match.
-            if (dropped && crmTracker.currentCall && !crmTracker.hasAwaitingCrmRecord())
-                crmTracker.restartCurrentLookup()
+            if (crmTracker.crm.matchFound)
+                crmTracker.openCrmRecordAfterAnswer()
         }
     }
     Timer {

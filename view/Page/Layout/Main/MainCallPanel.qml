@@ -93,7 +93,6 @@ Rectangle {
 
     // The CRM tracking of the calls; what the tests and the rest of the layout reach of it.
     property alias crmRecords: crmTracker.crmRecords
-    property alias crmFinalLookupTimeout: crmTracker.crmFinalLookupTimeout
     // Whether a call is still in the list and not ended.
     property alias callAlive: crmTracker.callAlive
     function callIdOf(call) {
