@@ -3,6 +3,7 @@
 #include "crm/CrmConnector.hpp"
 #include "utils/Utils.hpp"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
 #include <QTimer>
@@ -45,7 +46,7 @@ void CallLog::add(const CallActivity &activity) {
         auto locked = weak.lock();
         if (!locked) return;
         ++locked->generation;
-        failed(locked, tr("no answer"));
+        failed(locked, QCoreApplication::translate("CrmConnector", "no answer"));
     });
     mEntries.append(entry);
     attempt(entry);
@@ -84,7 +85,7 @@ void CallLog::attempt(const std::shared_ptr<Entry> &entry) {
         if (!entry) return;
         if (!answered) {
             entry->deadline->stop();
-            self->failed(entry, tr("the look-up of the caller failed"));
+            self->failed(entry, QCoreApplication::translate("CrmConnector", "the look-up of the caller failed"));
             return;
         }
         if (!found.matched) {
@@ -158,6 +159,6 @@ void CrmConnector::makeCallLog(const QString &crmName, crm::CallLog::Lookup look
                         tr("%1 could not log the call with %2 (%3): it is not in the CRM.").arg(crmName, party, reason);
                 setErrorText(text);
                 Q_EMIT callActivityDropped(text);
-                Utils::showInformationPopup(tr("CRM"), text, false);
+                Utils::showInformationPopup(tr("CRM call log"), text, false);
             });
 }

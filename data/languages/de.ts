@@ -5761,6 +5761,22 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <source>Not connected</source>
         <translation>Nicht verbunden</translation>
     </message>
+    <message>
+        <source>%1 could not log the call with %2 (%3): it is not in the CRM.</source>
+        <translation>%1 konnte den Anruf mit %2 nicht protokollieren (%3): Er fehlt im CRM.</translation>
+    </message>
+    <message>
+        <source>CRM call log</source>
+        <translation>CRM-Anrufprotokoll</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>keine Antwort</translation>
+    </message>
+    <message>
+        <source>the look-up of the caller failed</source>
+        <translation>die Suche nach dem Anrufer ist fehlgeschlagen</translation>
+    </message>
 </context>
 <context>
     <name>JupixCrmModel</name>

@@ -5761,6 +5761,22 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <source>Not connected</source>
         <translation>Not connected</translation>
     </message>
+    <message>
+        <source>%1 could not log the call with %2 (%3): it is not in the CRM.</source>
+        <translation>%1 could not log the call with %2 (%3): it is not in the CRM.</translation>
+    </message>
+    <message>
+        <source>CRM call log</source>
+        <translation>CRM call log</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>the look-up of the caller failed</source>
+        <translation>the look-up of the caller failed</translation>
+    </message>
 </context>
 <context>
     <name>JupixCrmModel</name>

@@ -5612,6 +5612,22 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <source>Not connected</source>
         <translation>Non connecté</translation>
     </message>
+    <message>
+        <source>%1 could not log the call with %2 (%3): it is not in the CRM.</source>
+        <translation>%1 n&apos;a pas pu consigner l&apos;appel avec %2 (%3) : il ne figure pas dans le CRM.</translation>
+    </message>
+    <message>
+        <source>CRM call log</source>
+        <translation>Journal d&apos;appels CRM</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>pas de réponse</translation>
+    </message>
+    <message>
+        <source>the look-up of the caller failed</source>
+        <translation>la recherche de l&apos;appelant a échoué</translation>
+    </message>
 </context>
 <context>
     <name>JupixCrmModel</name>
