@@ -1,6 +1,7 @@
 #include "chat/EventLogList.hpp"
 
 #include "bridge/DeleteLater.hpp"
+#include "bridge/DropWatch.hpp"
 #include "bridge/GradualRelease.hpp"
 #include "bridge/Thread.hpp"
 #include "chat/ChatCore.hpp"
@@ -218,20 +219,10 @@ void EventLogList::reload() {
     // The steps below are dropped, unrun, when the SIP core goes away meanwhile: the reload then ends here, so that
     // the list does not stay updating and the pages asked meanwhile are not held back for ever.
     QPointer<EventLogList> guarded(this);
-    auto applied = std::shared_ptr<std::atomic_bool>(new std::atomic_bool(false), [guarded,
-                                                                                   generation](std::atomic_bool *flag) {
-        const bool wasApplied = flag->load();
-        delete flag;
-        if (wasApplied) return;
-        if (auto app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                    app,
-                    [guarded, generation]() {
-                        if (!guarded || generation != guarded->mGeneration || !guarded->mIsUpdating) return;
-                        qWarning().noquote() << guarded->log().arg("History reload dropped before it was applied");
-                        guarded->finishUpdating();
-                    },
-                    Qt::QueuedConnection);
+    auto applied = makeDropWatch([guarded, generation]() {
+        if (!guarded || generation != guarded->mGeneration || !guarded->mIsUpdating) return;
+        qWarning().noquote() << guarded->log().arg("History reload dropped before it was applied");
+        guarded->finishUpdating();
     });
     mCoreModelConnection->invokeToModel([this, chatModel, pageSize, generation, applied]() {
         Thread::mustBeInTalvioThread(getClassName());

@@ -2,6 +2,7 @@
 
 #include "accounts/AccountCore.hpp"
 #include "bridge/DeleteLater.hpp"
+#include "bridge/DropWatch.hpp"
 #include "bridge/Thread.hpp"
 #include "conference/ConferenceInfoCore.hpp"
 #include "conference/ConferenceInfoGui.hpp"
@@ -81,22 +82,11 @@ void ConferenceInfoList::setSelf(QSharedPointer<ConferenceInfoList> me) {
         // The steps below are dropped unrun when the SIP core goes meanwhile (its thread ended): the load then ends
         // here all the same, so that the list does not stay updating and later loads still run.
         QPointer<ConferenceInfoList> guarded(this);
-        auto applied =
-                std::shared_ptr<std::atomic_bool>(new std::atomic_bool(false), [guarded](std::atomic_bool *flag) {
-                    const bool wasApplied = flag->load();
-                    delete flag;
-                    if (wasApplied) return;
-                    if (auto app = QCoreApplication::instance())
-                        QMetaObject::invokeMethod(
-                                app,
-                                [guarded]() {
-                                    if (!guarded || !guarded->mIsUpdating) return;
-                                    qWarning().noquote()
-                                            << guarded->log().arg("Meeting list load dropped before it was applied");
-                                    guarded->finishUpdating();
-                                },
-                                Qt::QueuedConnection);
-                });
+        auto applied = makeDropWatch([guarded]() {
+            if (!guarded || !guarded->mIsUpdating) return;
+            qWarning().noquote() << guarded->log().arg("Meeting list load dropped before it was applied");
+            guarded->finishUpdating();
+        });
         mCoreModelConnection->invokeToModel([this, applied]() {
             Thread::mustBeInTalvioThread(getClassName());
             auto core = meetingListCore();

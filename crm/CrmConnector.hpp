@@ -347,6 +347,20 @@ protected:
     // look-up and write of an activity. An activity finally dropped is told: errorText, callActivityDropped and a
     // popup, in the connector's name.
     void makeCallLog(const QString &crmName, crm::CallLog::Lookup lookup, crm::CallLog::Write write);
+    // The same with the connector's own look-up and write of an activity.
+    template <class Connector>
+    void makeCallLog(const QString &crmName, Connector *self,
+                     void (Connector::*lookup)(const crm::CallActivity &, crm::CallLog::LookupDone),
+                     void (Connector::*write)(const crm::CallActivity &, crm::CallLog::WriteDone)) {
+        makeCallLog(
+                crmName,
+                [self, lookup](const crm::CallActivity &activity, crm::CallLog::LookupDone done) {
+                    (self->*lookup)(activity, std::move(done));
+                },
+                [self, write](const crm::CallActivity &activity, crm::CallLog::WriteDone done) {
+                    (self->*write)(activity, std::move(done));
+                });
+    }
     // Whether a call may be taken now to log (available, signed in, configured); says what is missing when a setting
     // is. Only connectors that log calls answer true.
     virtual bool readyToLogCalls() { return false; }

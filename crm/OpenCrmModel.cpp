@@ -102,14 +102,7 @@ OpenCrmModel::OpenCrmModel(QObject *parent)
     followCoreStarted();
     loadConfiguration({});
     refreshCredentialsState();
-    makeCallLog(
-            QStringLiteral("OpenCRM"),
-            [this](const crm::CallActivity &activity, crm::CallLog::LookupDone done) {
-                findRecordOf(activity, std::move(done), 0);
-            },
-            [this](const crm::CallActivity &activity, crm::CallLog::WriteDone done) {
-                writeCallActivity(activity, std::move(done));
-            });
+    makeCallLog(QStringLiteral("OpenCRM"), this, &OpenCrmModel::findRecordOfAll, &OpenCrmModel::writeCallActivity);
 }
 
 OpenCrmModel::~OpenCrmModel() = default;
@@ -439,6 +432,10 @@ bool OpenCrmModel::logCompletedCall(bool incoming, const QString &agentDisplayNa
     if (!readyToLogCalls()) return false;
     mCallLog->add(activityOfCall(QString(), incoming, agentDisplayName, durationSeconds));
     return true;
+}
+
+void OpenCrmModel::findRecordOfAll(const crm::CallActivity &activity, crm::CallLog::LookupDone done) {
+    findRecordOf(activity, std::move(done), 0);
 }
 
 void OpenCrmModel::findRecordOf(const crm::CallActivity &activity, crm::CallLog::LookupDone done, int moduleIndex) {

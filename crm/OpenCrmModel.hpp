@@ -70,6 +70,7 @@ private:
     // A REST call of the call log, on the activities' network.
     QNetworkReply *postActivity(const QString &method, const QList<QPair<QString, QString>> &fields);
     // The call log's look-up (module by module, from moduleIndex) and write of a call's activity.
+    void findRecordOfAll(const crm::CallActivity &activity, crm::CallLog::LookupDone done);
     void findRecordOf(const crm::CallActivity &activity, crm::CallLog::LookupDone done, int moduleIndex);
     void writeCallActivity(const crm::CallActivity &call, crm::CallLog::WriteDone done);
     void sendSearch(const QString &query, bool lookup, int moduleIndex, int generation, const QString &address);

@@ -70,14 +70,7 @@ ReapitCrmModel::ReapitCrmModel(QObject *parent)
     loadConfiguration({});
     QSettings settings;
     crm::forgetOldCallActivities(settings, ReapitCallActivities);
-    makeCallLog(
-            QStringLiteral("Reapit"),
-            [this](const crm::CallActivity &activity, crm::CallLog::LookupDone done) {
-                findContactOf(activity, std::move(done));
-            },
-            [this](const crm::CallActivity &activity, crm::CallLog::WriteDone done) {
-                writeCallJournalEntry(activity, std::move(done));
-            });
+    makeCallLog(QStringLiteral("Reapit"), this, &ReapitCrmModel::findContactOf, &ReapitCrmModel::writeCallJournalEntry);
 }
 
 ReapitCrmModel::~ReapitCrmModel() = default;

@@ -71,14 +71,8 @@ SalesforceCrmModel::SalesforceCrmModel(QObject *parent)
     connect(&mSignInTimer, &QTimer::timeout, this, &SalesforceCrmModel::onSignInTimeout);
     QSettings settings;
     crm::forgetOldCallActivities(settings, SalesforceCallActivities);
-    makeCallLog(
-            QStringLiteral("Salesforce"),
-            [this](const crm::CallActivity &activity, crm::CallLog::LookupDone done) {
-                findRecordOf(activity, std::move(done));
-            },
-            [this](const crm::CallActivity &activity, crm::CallLog::WriteDone done) {
-                writeCallTask(activity, std::move(done));
-            });
+    makeCallLog(QStringLiteral("Salesforce"), this, &SalesforceCrmModel::findRecordOf,
+                &SalesforceCrmModel::writeCallTask);
 }
 
 SalesforceCrmModel::~SalesforceCrmModel() = default;

@@ -68,14 +68,7 @@ ZohoCrmModel::ZohoCrmModel(QObject *parent)
     crm::forgetOldPhoneNames(settings, QStringLiteral("ZohoCrm/phoneNames"));
     prepareRefreshTimer([this]() { refreshAccessToken(); });
     followCoreStarted();
-    makeCallLog(
-            QStringLiteral("Zoho CRM"),
-            [this](const crm::CallActivity &activity, crm::CallLog::LookupDone done) {
-                findRecordOf(activity, std::move(done));
-            },
-            [this](const crm::CallActivity &activity, crm::CallLog::WriteDone done) {
-                writeCallActivity(activity, std::move(done));
-            });
+    makeCallLog(QStringLiteral("Zoho CRM"), this, &ZohoCrmModel::findRecordOf, &ZohoCrmModel::writeCallActivity);
 }
 
 ZohoCrmModel::~ZohoCrmModel() = default;
