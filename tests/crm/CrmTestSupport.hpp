@@ -7,6 +7,7 @@
 #include "common/LoopbackPorts.hpp"
 #include "common/SipCoreThread.hpp"
 #include "common/TestCertificates.hpp"
+#include "crm/CrmCallLog.hpp"
 #include "crm/CrmConnector.hpp"
 #include "platform/ExternalUrl.hpp"
 
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -377,6 +379,61 @@ struct StatusSequence {
     int served = 0;
     int next() { return statuses.value(std::min(served++, int(statuses.size()) - 1), 200); }
 };
+
+// The tries of a connector's call log for the calls that logCall hands over (each must be taken), requests() counting
+// what reached the activity's route, whose answers come from answers: one refused once (answer refused) is written
+// at its second try (answer written) and counts then; one refused every time is dropped after its last try, and
+// the user is told with a text that begins with droppedText. Fails the calling test when they are not.
+inline void expectCallLogTries(CrmConnector *connector, StatusSequence &answers, int refused, int written,
+                               const std::function<int()> &requests, const std::function<bool()> &logCall,
+                               const QString &droppedText) {
+    QSignalSpy dropped(connector, &CrmConnector::callActivityDropped);
+    auto *log = connector->findChild<crm::CallLog *>();
+    QVERIFY(log);
+    const int before = requests();
+    answers = {{refused, written}};
+    QVERIFY(logCall());
+    QTRY_COMPARE(requests(), before + 1);
+    QVERIFY(retryCallLogNow(connector));
+    QTRY_COMPARE(requests(), before + 2);
+    QTRY_COMPARE(log->pendingCount(), 0);
+    QCOMPARE(dropped.count(), 0);
+
+    answers = {{refused}};
+    QVERIFY(logCall());
+    for (int tried = 1; tried < crm::CallLog::Attempts; ++tried) {
+        QTRY_COMPARE(requests(), before + 2 + tried);
+        QVERIFY(retryCallLogNow(connector));
+    }
+    QTRY_COMPARE(dropped.count(), 1);
+    QCOMPARE(requests(), before + 2 + crm::CallLog::Attempts);
+    QCOMPARE(log->pendingCount(), 0);
+    const QString told = dropped.first().first().toString();
+    QVERIFY2(told.startsWith(droppedText), qPrintable(told));
+    QCOMPARE(connector->getErrorText(), told);
+    answers = {{written}};
+}
+
+// A sign-in that times out while a renewal of the session is on its way at the route (the time-out cuts every reply
+// off): the session renews again, and its renewal timer runs. Fails the calling test when it does not.
+template <class Connector>
+void expectRenewalAfterASignInTimeout(Connector &connector, HttpsServer &server, Browser &browser, const QString &route,
+                                      const QString &timedOutText) {
+    browser.opened.clear();
+    connector.connectAccount(); // a new sign-in, left to time out
+    QTRY_VERIFY(!browser.opened.isEmpty());
+    server.hold(route);
+    const int renewals = int(server.requestsTo(route).size());
+    connector.template findChild<QTimer *>(QStringLiteral("refreshTimer"))->start(0);
+    QTRY_COMPARE(server.waitingCount(route), 1);
+    connector.template findChild<QTimer *>(QStringLiteral("signInTimer"))->start(0);
+    QTRY_COMPARE(connector.getErrorText(), timedOutText);
+    server.release(route);
+    QTRY_COMPARE(int(server.requestsTo(route).size()), renewals + 2);
+    QTRY_VERIFY(connector.isRefreshScheduled());
+    QVERIFY(connector.isConnected());
+    QVERIFY(!connector.isBusy());
+}
 
 // The settings of the test in its own folder, the provider chosen.
 inline void useSettingsIn(const QString &folder, const QString &provider) {

@@ -152,23 +152,11 @@ private Q_SLOTS:
     void signInTimeoutDuringARenewal() {
         JupixCrmModel jupix;
         QVERIFY(signIn(jupix));
-        mBrowser->opened.clear();
-        jupix.connectAccount(); // a new sign-in, left to time out
-        QTRY_VERIFY(!mBrowser->opened.isEmpty());
-        const QString route = QStringLiteral("POST /broker");
-        mJupix.hold(route);
-        const auto release = qScopeGuard([this, route]() { mJupix.release(route); });
-        const int renewals = int(mJupix.requestsTo(route).size());
-        jupix.findChild<QTimer *>(QStringLiteral("refreshTimer"))->start(0);
-        QTRY_COMPARE(mJupix.waitingCount(route), 1);
-        jupix.findChild<QTimer *>(QStringLiteral("signInTimer"))->start(0);
-        QTRY_COMPARE(jupix.getErrorText(), QStringLiteral("Jupix sign-in timed out. Click Connect to try again."));
-        mJupix.release(route);
-        QTRY_COMPARE(int(mJupix.requestsTo(route).size()), renewals + 2);
-        QCOMPARE(mJupix.requestsTo(route).last().form().queryItemValue("action"), QStringLiteral("refresh"));
-        QTRY_VERIFY(jupix.isRefreshScheduled());
-        QVERIFY(jupix.isConnected());
-        QVERIFY(!jupix.isBusy());
+        crmtest::expectRenewalAfterASignInTimeout(
+                jupix, mJupix, *mBrowser, QStringLiteral("POST /broker"),
+                QStringLiteral("Jupix sign-in timed out. Click Connect to try again."));
+        QCOMPARE(mJupix.requestsTo(QStringLiteral("POST /broker")).last().form().queryItemValue("action"),
+                 QStringLiteral("refresh"));
         jupix.disconnectAccount();
     }
 

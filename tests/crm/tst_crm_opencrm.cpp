@@ -143,7 +143,6 @@ private Q_SLOTS:
         QVERIFY(open.configure(mOpenCrm.base(), QStringLiteral("the-key"), QStringLiteral("p@ss key"),
                                QStringLiteral("7")));
         QTRY_VERIFY(open.isConnected());
-        QSignalSpy dropped(&open, &CrmConnector::callActivityDropped);
         const QString route = QStringLiteral("POST /api/rest/edit_activity");
         const int before = int(mOpenCrm.requestsTo(route).size());
         QVERIFY(open.logEndedCall(QStringLiteral("sip:+441614960101@pbx.test"), true, QStringLiteral("Bob"), 30));
@@ -162,24 +161,10 @@ private Q_SLOTS:
         QCOMPARE(written, (QStringList{"Incoming call from Ava Ash 31", "Outgoing call to Ben Birch 42"}));
         QTRY_COMPARE(open.getMatchedName(), QStringLiteral("Cy Cole"));
 
-        mActivityAnswers = {{500, 200}};
-        QVERIFY(open.logCompletedCall(true, QStringLiteral("Bob"), 12));
-        QTRY_COMPARE(int(mOpenCrm.requestsTo(route).size()), before + 3);
-        QVERIFY(crmtest::retryCallLogNow(&open));
-        QTRY_COMPARE(int(mOpenCrm.requestsTo(route).size()), before + 4);
-        QTRY_COMPARE(open.findChild<crm::CallLog *>()->pendingCount(), 0);
-        QCOMPARE(dropped.count(), 0);
-
-        mActivityAnswers = {{503}};
-        QVERIFY(open.logCompletedCall(true, QStringLiteral("Bob"), 8));
-        for (int tried = 1; tried < crm::CallLog::Attempts; ++tried) {
-            QTRY_COMPARE(int(mOpenCrm.requestsTo(route).size()), before + 4 + tried);
-            QVERIFY(crmtest::retryCallLogNow(&open));
-        }
-        QTRY_COMPARE(dropped.count(), 1);
-        QCOMPARE(int(mOpenCrm.requestsTo(route).size()), before + 4 + crm::CallLog::Attempts);
-        QVERIFY(dropped.first().first().toString().startsWith(
-                QStringLiteral("OpenCRM could not log the call with Cy Cole")));
+        crmtest::expectCallLogTries(
+                &open, mActivityAnswers, 500, 200, [this, route]() { return int(mOpenCrm.requestsTo(route).size()); },
+                [&open]() { return open.logCompletedCall(true, QStringLiteral("Bob"), 12); },
+                QStringLiteral("OpenCRM could not log the call with Cy Cole"));
         mActivityAnswers = {{200}};
         open.disconnectAccount();
         mOpenCrm.requests.clear();

@@ -146,22 +146,9 @@ private Q_SLOTS:
     void signInTimeoutDuringARenewal() {
         ReapitCrmModel reapit;
         QVERIFY(signIn(reapit));
-        mBrowser->opened.clear();
-        reapit.connectAccount(); // a new sign-in, left to time out
-        QTRY_VERIFY(!mBrowser->opened.isEmpty());
-        const QString route = QStringLiteral("POST /token");
-        mReapit.hold(route);
-        const auto release = qScopeGuard([this, route]() { mReapit.release(route); });
-        const int renewals = int(mReapit.requestsTo(route).size());
-        reapit.findChild<QTimer *>(QStringLiteral("refreshTimer"))->start(0);
-        QTRY_COMPARE(mReapit.waitingCount(route), 1);
-        reapit.findChild<QTimer *>(QStringLiteral("signInTimer"))->start(0);
-        QTRY_COMPARE(reapit.getErrorText(), QStringLiteral("Reapit sign-in timed out. Click Connect to try again."));
-        mReapit.release(route);
-        QTRY_COMPARE(int(mReapit.requestsTo(route).size()), renewals + 2);
-        QTRY_VERIFY(reapit.isRefreshScheduled());
-        QVERIFY(reapit.isConnected());
-        QVERIFY(!reapit.isBusy());
+        crmtest::expectRenewalAfterASignInTimeout(
+                reapit, mReapit, *mBrowser, QStringLiteral("POST /token"),
+                QStringLiteral("Reapit sign-in timed out. Click Connect to try again."));
     }
 
     // A sign-in whose token reply brings no refresh token of its own fails, even with one of an earlier connection
@@ -366,35 +353,13 @@ private Q_SLOTS:
                 QJsonObject{{"id", "CD"}, {"forename", "Di"}, {"surname", "Dale"}, {"mobilePhone", "07700 900404"}}};
         ReapitCrmModel reapit;
         QVERIFY(signIn(reapit));
-        QSignalSpy dropped(&reapit, &CrmConnector::callActivityDropped);
-        const QString route = QStringLiteral("POST /journalEntries");
-        const int before = int(mReapit.requestsTo(route).size());
-        mJournalAnswers = {{500, 201}};
         reapit.lookupNumber(QStringLiteral("07700 900404"));
         QTRY_VERIFY(reapit.isMatchFound());
-        QVERIFY(reapit.logCompletedCall(true, QStringLiteral("Ann"), 12));
-        QTRY_COMPARE(int(mReapit.requestsTo(route).size()), before + 1);
-        auto *log = reapit.findChild<crm::CallLog *>();
-        QVERIFY(log);
-        QVERIFY(crmtest::retryCallLogNow(&reapit));
-        QTRY_COMPARE(int(mReapit.requestsTo(route).size()), before + 2);
-        QTRY_COMPARE(log->pendingCount(), 0);
-        QCOMPARE(dropped.count(), 0);
-        QCOMPARE(reapit.getErrorText(), QString());
-
-        mJournalAnswers = {{503}};
-        QVERIFY(reapit.logEndedCall(QStringLiteral("sip:07700900404@pbx.test"), false, QStringLiteral("Ann"), 7));
-        for (int tried = 1; tried < crm::CallLog::Attempts; ++tried) {
-            QTRY_COMPARE(int(mReapit.requestsTo(route).size()), before + 2 + tried);
-            QVERIFY(crmtest::retryCallLogNow(&reapit));
-        }
-        QTRY_COMPARE(dropped.count(), 1);
-        QCOMPARE(int(mReapit.requestsTo(route).size()), before + 2 + crm::CallLog::Attempts);
-        QCOMPARE(log->pendingCount(), 0);
-        QVERIFY2(dropped.first().first().toString().startsWith(
-                         QStringLiteral("Reapit could not log the call with Di Dale")),
-                 qPrintable(dropped.first().first().toString()));
-        QCOMPARE(reapit.getErrorText(), dropped.first().first().toString());
+        crmtest::expectCallLogTries(
+                &reapit, mJournalAnswers, 500, 201,
+                [this]() { return int(mReapit.requestsTo(QStringLiteral("POST /journalEntries")).size()); },
+                [&reapit]() { return reapit.logCompletedCall(true, QStringLiteral("Ann"), 12); },
+                QStringLiteral("Reapit could not log the call with Di Dale"));
         QSettings().remove(QStringLiteral("ReapitCRM/CallActivities"));
         mReapit.requests.clear();
     }

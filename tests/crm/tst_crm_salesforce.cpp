@@ -158,7 +158,6 @@ private Q_SLOTS:
                                 {"Phone", "+1 415 555 0103"}}};
         SalesforceCrmModel salesforce;
         QVERIFY(signIn(salesforce));
-        QSignalSpy dropped(&salesforce, &CrmConnector::callActivityDropped);
         const QString route = QStringLiteral("POST /services/data/v61.0/sobjects/Task");
         QVERIFY(salesforce.logEndedCall(QStringLiteral("sip:+14155550101@pbx.test"), true, QStringLiteral("Desk"), 30));
         salesforce.lookupNumber(QStringLiteral("+1 415 555 0103"));
@@ -174,24 +173,11 @@ private Q_SLOTS:
         QCOMPARE(written, (QStringList{"003A Incoming call from Ava Ash", "00QB Outgoing call to Ben Birch"}));
         QTRY_COMPARE(salesforce.getMatchedName(), QStringLiteral("Cy Cole"));
 
-        mTaskAnswers = {{500, 201}};
-        QVERIFY(salesforce.logCompletedCall(true, QStringLiteral("Desk"), 12));
-        QTRY_COMPARE(int(mSalesforce.requestsTo(route).size()), 3);
-        QVERIFY(crmtest::retryCallLogNow(&salesforce));
-        QTRY_COMPARE(int(mSalesforce.requestsTo(route).size()), 4);
-        QTRY_COMPARE(salesforce.findChild<crm::CallLog *>()->pendingCount(), 0);
-        QCOMPARE(dropped.count(), 0);
-
-        mTaskAnswers = {{503}};
-        QVERIFY(salesforce.logCompletedCall(true, QStringLiteral("Desk"), 8));
-        for (int tried = 1; tried < crm::CallLog::Attempts; ++tried) {
-            QTRY_COMPARE(int(mSalesforce.requestsTo(route).size()), 4 + tried);
-            QVERIFY(crmtest::retryCallLogNow(&salesforce));
-        }
-        QTRY_COMPARE(dropped.count(), 1);
-        QCOMPARE(int(mSalesforce.requestsTo(route).size()), 4 + crm::CallLog::Attempts);
-        QVERIFY(dropped.first().first().toString().startsWith(
-                QStringLiteral("Salesforce could not log the call with Cy Cole")));
+        crmtest::expectCallLogTries(
+                &salesforce, mTaskAnswers, 500, 201,
+                [this, route]() { return int(mSalesforce.requestsTo(route).size()); },
+                [&salesforce]() { return salesforce.logCompletedCall(true, QStringLiteral("Desk"), 12); },
+                QStringLiteral("Salesforce could not log the call with Cy Cole"));
         QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
         mRecords = {};
     }

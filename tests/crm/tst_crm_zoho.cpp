@@ -467,7 +467,6 @@ private Q_SLOTS:
         QSettings().remove(QStringLiteral("ZohoCRM/CallActivities"));
         ZohoCrmModel zoho;
         QVERIFY(signIn(zoho));
-        QSignalSpy dropped(&zoho, &CrmConnector::callActivityDropped);
         const QString route = QStringLiteral("POST /crm/v8/Calls");
         QVERIFY(zoho.logEndedCall(QStringLiteral("sip:+441632960201@pbx.test"), true, QStringLiteral("Sam"), 30));
         zoho.lookupNumber(QStringLiteral("+441632960203"));
@@ -489,24 +488,10 @@ private Q_SLOTS:
         QCOMPARE(records, (QStringList{"910", "920"}));
         QTRY_COMPARE(zoho.getMatchedName(), QStringLiteral("Cy Cole"));
 
-        answers = {{500, 201}};
-        QVERIFY(zoho.logCompletedCall(true, QStringLiteral("Sam"), 12));
-        QTRY_COMPARE(int(mZoho.requestsTo(route).size()), 3);
-        QVERIFY(crmtest::retryCallLogNow(&zoho));
-        QTRY_COMPARE(int(mZoho.requestsTo(route).size()), 4);
-        QTRY_COMPARE(zoho.findChild<crm::CallLog *>()->pendingCount(), 0);
-        QCOMPARE(dropped.count(), 0);
-
-        answers = {{503}};
-        QVERIFY(zoho.logCompletedCall(true, QStringLiteral("Sam"), 8));
-        for (int tried = 1; tried < crm::CallLog::Attempts; ++tried) {
-            QTRY_COMPARE(int(mZoho.requestsTo(route).size()), 4 + tried);
-            QVERIFY(crmtest::retryCallLogNow(&zoho));
-        }
-        QTRY_COMPARE(dropped.count(), 1);
-        QCOMPARE(int(mZoho.requestsTo(route).size()), 4 + crm::CallLog::Attempts);
-        QVERIFY(dropped.first().first().toString().startsWith(
-                QStringLiteral("Zoho CRM could not log the call with Cy Cole")));
+        crmtest::expectCallLogTries(
+                &zoho, answers, 500, 201, [this, route]() { return int(mZoho.requestsTo(route).size()); },
+                [&zoho]() { return zoho.logCompletedCall(true, QStringLiteral("Sam"), 12); },
+                QStringLiteral("Zoho CRM could not log the call with Cy Cole"));
         zoho.disconnectAccount();
         QSettings().remove(QStringLiteral("ZohoCRM/CallActivities"));
         mActivities = 0;
