@@ -224,7 +224,10 @@ private Q_SLOTS:
         mFailFirstSearch = true;
         mContactRequests = 0;
         mReapit.hold(QStringLiteral("GET /contacts/"));
+        // The older search reaches the server first (the two go on connections of their own, which may arrive in
+        // either order): the failure it gets is the older one's.
         reapit.searchDiallerContacts(QStringLiteral("smi"));
+        QTRY_COMPARE(mReapit.waitingCount(QStringLiteral("GET /contacts/")), 1);
         reapit.searchDiallerContacts(QStringLiteral("SMITH"));
         QTRY_COMPARE(mReapit.waitingCount(QStringLiteral("GET /contacts/")), 2);
         mReapit.release(QStringLiteral("GET /contacts/"));
