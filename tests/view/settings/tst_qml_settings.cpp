@@ -221,11 +221,11 @@ public:
         mCores.run([&]() { enabled = mCores.core()->echoCancellationEnabled(); });
         return enabled;
     }
+    // Whether the run needs the test's sound server (LoopbackSoundServer::required): a test without it fails then.
+    Q_INVOKABLE bool soundServerRequired() const { return coretest::LoopbackSoundServer::required(); }
     // Chooses the devices of the test's sound server as the calls page's menus would: the speaker, and for the
     // microphone what the speaker plays (loop) or nothing at all; false without that server. The ids of the devices
     // chosen before, restored by restoreSound.
-    // Whether the run needs the test's sound server (LoopbackSoundServer::required): a test without it fails then.
-    Q_INVOKABLE bool soundServerRequired() const { return coretest::LoopbackSoundServer::required(); }
     Q_INVOKABLE bool useLoopbackSound(bool hearsTheSpeaker) {
         auto model = SettingsModel::getInstance();
         bool chosen = false;
