@@ -134,6 +134,8 @@ private slots:
     void digestCredentialsUsed();
     void plainHttpNeverFetched_data();
     void plainHttpNeverFetched();
+    void addressLoggedWithoutSecrets_data();
+    void addressLoggedWithoutSecrets();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name) {
@@ -502,6 +504,54 @@ void TalvioProvisioningTest::plainHttpNeverFetched() {
     QCOMPARE(QString::fromStdString(core->getProvisioningUri()), address);
     QCOMPARE(core->getConfig()->getString("app", "kept", ""), std::string("yes"));
     core->stop();
+}
+
+// A provisioning address may carry a token in its query and a password in its user information: the log names the
+// address without either, whether the document is applied or refused.
+void TalvioProvisioningTest::addressLoggedWithoutSecrets_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("success");
+    QTest::newRow("applied") << "/good.xml" << true;
+    QTest::newRow("refused") << "/missing.xml" << false;
+}
+
+void TalvioProvisioningTest::addressLoggedWithoutSecrets() {
+    QFETCH(QString, path);
+    QFETCH(bool, success);
+    struct Lines : LoggingServiceListener {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+        void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &, LogLevel,
+                                 const std::string &message) override {
+            std::lock_guard lock(mutex);
+            lines.push_back(message);
+        }
+    };
+    auto lines = std::make_shared<Lines>();
+    const unsigned mask = LoggingService::get()->getLogLevelMask();
+    LoggingService::get()->setLogLevelMask(0x3f);
+    LoggingService::get()->addListener(lines);
+    QUrl address(mServer.url(path) + "?device=desk-7&token=pv-s3cret-51");
+    address.setUserInfo("pv-user:pv-s3cret-52");
+    auto core = makeCore("talviorc-logged-" + QString(QTest::currentDataTag()));
+    QCOMPARE(core->setProvisioningUri(address.toString().toStdString()), 0);
+    auto recorder = std::make_shared<EventRecorder>();
+    core->addListener(recorder);
+    startAndWait(core);
+    core->stop();
+    LoggingService::get()->removeListener(lines);
+    LoggingService::get()->setLogLevelMask(mask);
+    QCOMPARE(recorder->configuring,
+             std::vector<ConfiguringState>{success ? ConfiguringState::Successful : ConfiguringState::Failed});
+    std::lock_guard lock(lines->mutex);
+    const std::string shown = "Provisioning from " + mServer.url(path).toStdString();
+    bool named = false;
+    for (const std::string &line : lines->lines) {
+        named = named || line.find(shown) != std::string::npos;
+        for (const char *secret : {"pv-s3cret-51", "pv-s3cret-52", "pv-user", "desk-7"})
+            QVERIFY2(line.find(secret) == std::string::npos, line.c_str());
+    }
+    QVERIFY(named);
 }
 
 QTEST_GUILESS_MAIN(TalvioProvisioningTest)

@@ -123,12 +123,14 @@ Result transfer(const Options &options) {
 }
 
 std::string forLog(const std::string &url) {
-    const auto scheme = url.find("://");
-    if (scheme == std::string::npos) return url;
-    const auto hostEnd = url.find_first_of("/?#", scheme + 3);
-    const auto at = url.rfind('@', hostEnd == std::string::npos ? url.size() : hostEnd);
-    if (at == std::string::npos || at < scheme) return url;
-    return url.substr(0, scheme + 3) + url.substr(at + 1);
+    // A query or fragment may carry a token, the user information a password: neither goes to the log.
+    std::string shown = url.substr(0, url.find_first_of("?#"));
+    const auto scheme = shown.find("://");
+    if (scheme == std::string::npos) return shown;
+    const auto hostEnd = shown.find('/', scheme + 3);
+    const auto at = shown.rfind('@', hostEnd == std::string::npos ? shown.size() : hostEnd);
+    if (at == std::string::npos || at < scheme) return shown;
+    return shown.substr(0, scheme + 3) + shown.substr(at + 1);
 }
 
 } // namespace talvio::http

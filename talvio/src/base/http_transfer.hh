@@ -58,7 +58,7 @@ struct Result {
 
 Result transfer(const Options &options);
 
-// The address without user information (user name, password), for the log.
+// The address without its user information (user name, password), query and fragment, for the log.
 std::string forLog(const std::string &url);
 
 } // namespace talvio::http
