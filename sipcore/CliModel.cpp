@@ -68,6 +68,9 @@ QString askedMethod(const QString &query) {
 }
 
 QString prefixed(const QString &text) { return QStringLiteral("[CliModel]: %1").arg(text); }
+
+// A command or address as the log shows it: its query (a provisioning address's token, a link's arguments) stays out.
+QString withoutQuery(const QString &text) { return text.section(QLatin1Char('?'), 0, 0); }
 } // namespace
 
 const QMap<QString, CliModel::CliCommand> CliModel::commands = {
@@ -137,7 +140,7 @@ QHash<QString, QString> CliModel::extractArguments(const QString &command) {
         auto match = it.next();
         QString key = match.captured(1);
         QString value = match.captured(2).isEmpty() ? match.captured(3) : match.captured(2);
-        qInfo().noquote() << "arg parsed" << key << value;
+        qInfo().noquote() << "arg parsed" << key;
         args.insert(key, value);
     }
     return args;
@@ -171,7 +174,7 @@ void CliModel::executeCommand(QString command, CommandSource source) {
 
     if (!name.isEmpty()) {
         // Command form: the command name, then its arguments ("call sip-address=X", "fetch-config=URL").
-        qInfo().noquote() << log().arg(QStringLiteral("Detecting cli command: `%1`…").arg(command));
+        qInfo().noquote() << log().arg(QStringLiteral("Detecting cli command: `%1`…").arg(withoutQuery(command)));
         QRegularExpressionMatch match = commandNamePattern.match(command.toLower());
         QString rest = command.mid(match.capturedEnd(0));
         QHash<QString, QString> args;
@@ -181,7 +184,7 @@ void CliModel::executeCommand(QString command, CommandSource source) {
             QString value = (rest.startsWith('=') ? rest.mid(1) : rest).trimmed();
             if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
                 value = value.mid(1, value.size() - 2);
-            qInfo().noquote() << "arg parsed" << name << value;
+            qInfo().noquote() << "arg parsed" << name;
             args.insert(name, value);
         }
         QHash<QString, QString> mainArgs;
@@ -283,7 +286,7 @@ void CliModel::executeCommand(QString command, CommandSource source) {
         }
     } else
         address = factory->createAddress(BaseUtils::toCoreString(target));
-    qInfo().noquote() << log().arg(QStringLiteral("Detecting URI command: `%1`…").arg(command));
+    qInfo().noquote() << log().arg(QStringLiteral("Detecting URI command: `%1`…").arg(withoutQuery(command)));
 
     QString method;
     if (!address) {
@@ -379,16 +382,16 @@ void CliModel::executeCommand(QString command, CommandSource source) {
 
 void CliModel::CliCommand::queueFromUri(const QString &address, QHash<QString, QString> args, CliModel *model) const {
     const QString query = QUrl(address, QUrl::TolerantMode).query();
-    qInfo().noquote() << QStringLiteral("CliModel : execute uri : %1").arg(query);
+    qInfo().noquote() << QStringLiteral("CliModel : execute uri : %1").arg(withoutQuery(address));
     for (const QString &parameter : query.split('&')) {
         qDebug().noquote() << QStringLiteral("CliModel : Detecting parameter : %1").arg(parameter.section('=', 0, 0));
         auto parameterArgs = extractArguments(parameter);
         for (auto it = parameterArgs.begin(); it != parameterArgs.end(); ++it) {
-            qDebug().noquote() << "process arg" << it.key() << it.value();
+            qDebug().noquote() << "process arg" << it.key();
             QString sub = extractCommandName(it.key(), true);
             qDebug().noquote() << "subfonction" << sub;
             if (!sub.isEmpty()) {
-                qDebug().noquote() << "parsing parameters" << sub << it.value();
+                qDebug().noquote() << "parsing parameters" << sub;
                 model->enqueueCommand({commands[sub],
                                        1,
                                        model,
@@ -417,17 +420,17 @@ void CliModel::CliCommand::queueFromUrl(const QString &text, CliModel *model) co
     const QString query = parts.size() >= 2 ? parts[1] : text;
     const QStringList fields = parts[0].split(':');
     const QString addressText = (parts.size() >= 2 && fields.size() >= 2) ? fields[1] : QString();
-    qDebug().noquote() << QStringLiteral("CliModel : execute url : %1").arg(query);
+    qDebug().noquote() << QStringLiteral("CliModel : execute url : %1").arg(withoutQuery(text));
     for (const QString &parameter : query.split('&')) {
         qDebug().noquote() << QStringLiteral("CliModel : Detecting parameter : %1").arg(parameter.section('=', 0, 0));
         auto parameterArgs = extractArguments(parameter);
         for (auto it = parameterArgs.begin(); it != parameterArgs.end(); ++it) {
             QString key = it.key();
             if (key.startsWith(programPrefix)) key.remove(programPrefix);
-            qDebug().noquote() << "Find function in" << it.key() << it.value();
+            qDebug().noquote() << "Find function in" << it.key();
             QString sub = extractCommandName(key, true);
             if (!sub.isEmpty()) {
-                qDebug().noquote() << "parsing parameters" << sub << it.value();
+                qDebug().noquote() << "parsing parameters" << sub;
                 model->enqueueCommand({commands[sub],
                                        1,
                                        model,
@@ -577,7 +580,7 @@ void CliModel::executeShow(QHash<QString, QString>) { Q_EMIT showMainWindow(); }
 
 void CliModel::executeFetchConfig(QHash<QString, QString> args) {
     const QString url = args.value("fetch-config");
-    qInfo().noquote() << "Execute fetch-config with arg" << url;
+    qInfo().noquote() << "Execute fetch-config with arg" << withoutQuery(url);
     if (url.isEmpty()) {
         qWarning().noquote() << "Fetch config has no url to process, return";
         return;

@@ -134,6 +134,16 @@ private Q_SLOTS:
                 << "https://prov.example/my config.xml" << false << 0;
         QTest::newRow("prefixed fetch-config") << "brevanepbx-fetch-config=" + prov << local << QStringList{}
                                                << QStringList{} << 0 << prov << false << 0;
+        // A provisioning address's query may hold a token: the log names the address without it, whatever the way
+        // the address came (the command, or a link's argument).
+        const QString withToken = prov + "?device=desk-7&token=cli-s3cret-61";
+        QTest::newRow("fetch-config with a token")
+                << "fetch-config=" + withToken << local << QStringList{"Execute fetch-config with arg " + prov}
+                << QStringList{"cli-s3cret-61", "desk-7"} << 0 << withToken << false << 0;
+        QTest::newRow("fetch-config with a token, by a link")
+                << "brevanepbx-config:fetch-config=" + withToken << uri
+                << QStringList{"Execute fetch-config with arg " + prov} << QStringList{"cli-s3cret-61", "desk-7"} << 1
+                << withToken << true << 0;
         QTest::newRow("fetch-config without url")
                 << "fetch-config" << local << QStringList{"Fetch config has no url to process, return"} << QStringList{}
                 << 0 << "" << false << 0;
