@@ -310,6 +310,11 @@ TestCase {
         compare(findChild(card("Phone B"), "deviceLastDate").text, UtilsCpp.formatDate(phoneTime, false))
         compare(findChild(card("Phone B"), "deviceLastTime").text, UtilsCpp.formatTime(phoneTime))
         verify(findChild(card("Phone B"), "deviceLastTime").visible)
+        // The pane holds its cards: it grows with the list that loads after it is shown.
+        var pane = findChild(item, "devicesPane")
+        tryVerify(function () {
+            return cards().every(each => each.mapToItem(pane, 0, each.height).y <= pane.height)
+        })
         snap(item, "account-devices")
 
         // Removal: asked first; a refusal keeps the device, a confirmation removes it at the account manager.

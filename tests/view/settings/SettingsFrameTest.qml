@@ -168,6 +168,45 @@ TestCase {
             grabImage(page).save(snapshotDir + "/frame.png")
     }
 
+    // A section's content that grows once made (a list that loads) makes its section as tall as it, whatever the
+    // section's texts do while the section is made (a subtitle that wraps).
+    Component {
+        id: plainContent
+        Text { text: "content" }
+    }
+    Component {
+        id: growingContent
+        Rectangle {
+            objectName: "growingContent"
+            implicitWidth: 300
+            implicitHeight: 20
+            color: "steelblue"
+        }
+    }
+    function test_contentThatGrowsAfterwards_data() {
+        return [{ tag: "one line", subTitle: "Short" },
+                { tag: "wrapped", subTitle: "A subtitle long enough to wrap in the section's column of titles, as the "
+                                            + "devices section's does: it takes two lines or more." }]
+    }
+    function test_contentThatGrowsAfterwards(data) {
+        var stack = createTemporaryObject(stackComponent, testCase)
+        var page = push(stack, {"titleText": "Grows", "contentModel": [
+                                    {"title": "First", "subTitle": "", "contentComponent": plainContent},
+                                    {"title": "Growing", "subTitle": data.subTitle, "contentComponent": growingContent}]})
+        var sections = findChild(page, "settingsSections")
+        tryVerify(function () { return sections.itemAtIndex(1) !== null })
+        var content = findChild(sections.itemAtIndex(1), "growingContent")
+        var loader = findChild(sections.itemAtIndex(1), "sectionContent")
+        tryCompare(loader, "height", 20)
+        content.implicitHeight = 300
+        tryCompare(loader, "height", 300)
+        tryCompare(content, "height", 300)
+        verify(sections.itemAtIndex(1).height >= 300)
+        // And back.
+        content.implicitHeight = 40
+        tryCompare(content, "height", 40)
+    }
+
     function test_shortContentHasNoScrollBar() {
         var stack = createTemporaryObject(stackComponent, testCase)
         var page = push(stack, {"titleText": "Short", "contentModel": [{"title": "One", "subTitle": "", "contentComponent": sectionContent}]})

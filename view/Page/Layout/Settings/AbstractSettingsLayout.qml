@@ -185,54 +185,63 @@ Rectangle {
                         visible: section.index > 0
                         color: section.modelData.hideTopSeparator ? "transparent" : DefaultStyle.main2_500_main
                     }
-                    GridLayout {
+                    // The two columns stand in an item of their own, not straight in the section's layout: Qt 6.4
+                    // drops the new measure that a layout nested in another asks for while the outer one is still
+                    // being made (a subtitle that wraps does), and such a layout then passes no later change of its
+                    // content on (a list that loads stayed at its first height).
+                    Item {
                         Layout.fillWidth: true
-                        columns: mainItem.useVerticalLayout ? 1 : 2
-                        columnSpacing: Utils.getSizeWithScreenRatio(47)
-                        rowSpacing: section.hasHeading ? Utils.getSizeWithScreenRatio(20) : 0
-                        ColumnLayout {
-                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(341)
-                            Layout.maximumWidth: Utils.getSizeWithScreenRatio(341)
-                            Layout.alignment: Qt.AlignTop
-                            spacing: Utils.getSizeWithScreenRatio(16)
-                            Text {
-                                objectName: "sectionTitle"
+                        implicitHeight: sectionGrid.implicitHeight
+                        GridLayout {
+                            id: sectionGrid
+                            width: parent.width
+                            columns: mainItem.useVerticalLayout ? 1 : 2
+                            columnSpacing: Utils.getSizeWithScreenRatio(47)
+                            rowSpacing: section.hasHeading ? Utils.getSizeWithScreenRatio(20) : 0
+                            ColumnLayout {
+                                Layout.preferredWidth: Utils.getSizeWithScreenRatio(341)
+                                Layout.maximumWidth: Utils.getSizeWithScreenRatio(341)
+                                Layout.alignment: Qt.AlignTop
+                                spacing: Utils.getSizeWithScreenRatio(16)
+                                Text {
+                                    objectName: "sectionTitle"
+                                    Layout.fillWidth: true
+                                    text: section.modelData.title || ""
+                                    visible: text.length > 0
+                                    font: Typography.h4
+                                    color: DefaultStyle.main2_600
+                                    wrapMode: Text.WordWrap
+                                }
+                                Text {
+                                    objectName: "sectionSubTitle"
+                                    Layout.fillWidth: true
+                                    text: section.modelData.subTitle || ""
+                                    visible: text.length > 0
+                                    font: Typography.p1s
+                                    color: DefaultStyle.main2_600
+                                    wrapMode: Text.WordWrap
+                                }
+                                Item {
+                                    Layout.fillHeight: true
+                                }
+                            }
+                            RowLayout {
+                                Layout.alignment: Qt.AlignRight | Qt.AlignTop
                                 Layout.fillWidth: true
-                                text: section.modelData.title || ""
-                                visible: text.length > 0
-                                font: Typography.h4
-                                color: DefaultStyle.main2_600
-                                wrapMode: Text.WordWrap
-                            }
-                            Text {
-                                objectName: "sectionSubTitle"
-                                Layout.fillWidth: true
-                                text: section.modelData.subTitle || ""
-                                visible: text.length > 0
-                                font: Typography.p1s
-                                color: DefaultStyle.main2_600
-                                wrapMode: Text.WordWrap
-                            }
-                            Item {
-                                Layout.fillHeight: true
-                            }
-                        }
-                        RowLayout {
-                            Layout.alignment: Qt.AlignRight | Qt.AlignTop
-                            Layout.fillWidth: true
-                            Layout.topMargin: section.modelData.hideTopMargin ? 0 : Utils.getSizeWithScreenRatio(
-                                                                                   mainItem.useVerticalLayout ? 10 : 21)
-                            Layout.bottomMargin: Utils.getSizeWithScreenRatio(21)
-                            Layout.leftMargin: mainItem.useVerticalLayout ? 0 : Utils.getSizeWithScreenRatio(17)
-                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(section.modelData.width || 545)
-                            spacing: 0
-                            Loader {
-                                objectName: "sectionContent"
-                                Layout.fillWidth: true
-                                sourceComponent: section.modelData.contentComponent
-                            }
-                            Item {
-                                Layout.preferredWidth: Utils.getSizeWithScreenRatio(section.modelData.customRightMargin || 17)
+                                Layout.topMargin: section.modelData.hideTopMargin ? 0 : Utils.getSizeWithScreenRatio(
+                                                                                       mainItem.useVerticalLayout ? 10 : 21)
+                                Layout.bottomMargin: Utils.getSizeWithScreenRatio(21)
+                                Layout.leftMargin: mainItem.useVerticalLayout ? 0 : Utils.getSizeWithScreenRatio(17)
+                                Layout.preferredWidth: Utils.getSizeWithScreenRatio(section.modelData.width || 545)
+                                spacing: 0
+                                Loader {
+                                    objectName: "sectionContent"
+                                    Layout.fillWidth: true
+                                    sourceComponent: section.modelData.contentComponent
+                                }
+                                Item {
+                                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(section.modelData.customRightMargin || 17)
+                                }
                             }
                         }
                     }

@@ -297,6 +297,7 @@ AbstractSettingsLayout {
     Component {
         id: accountDevicesComponent
         RoundedPane {
+            objectName: "devicesPane"
             backgroundColor: DefaultStyle.grey_100
             contentItem: ColumnLayout {
                 spacing: Utils.getSizeWithScreenRatio(15)
