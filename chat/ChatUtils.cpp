@@ -63,7 +63,7 @@ void postToApp(std::function<void()> function) {
 }
 
 // SIP-core thread: the chat object of a room, the one of the chat list when it has it.
-QVariant makeChatValue(const std::shared_ptr<talvio::ChatRoom> &room, const QString &notFoundLine, bool warning) {
+QVariant makeChatValue(const std::shared_ptr<talvio::ChatRoom> &room, const QString &notFoundLine) {
     if (!room) return QVariant();
     AppContext *app = AppContext::get();
     QSharedPointer<ChatList> list = app ? app->getChatList() : nullptr;
@@ -71,12 +71,9 @@ QVariant makeChatValue(const std::shared_ptr<talvio::ChatRoom> &room, const QStr
     // it, not a second conversation.
     bool made = false;
     QSharedPointer<ChatCore> chat = list ? list->chatOfRoom(room, &made) : ChatCore::create(room);
-    if (made || !list) {
-        if (warning)
-            qWarning().noquote() << notFoundLine;
-        else
-            qInfo().noquote() << notFoundLine;
-    }
+    // A room just made, or one the list has not taken in yet, is the usual case: told for the record, not as a
+    // fault.
+    if (made || !list) qInfo().noquote() << notFoundLine;
     if (!chat) return QVariant();
     auto gui = new ChatGui(chat);
     if (auto guiApplication = QCoreApplication::instance()) gui->moveToThread(guiApplication->thread());
@@ -144,12 +141,12 @@ VariantObject *ChatUtils::getChatForAddress(QString address) {
         if (!room) room = ToolModel::lookupChatForAddress(interpreted);
         const QString notFound =
                 QStringLiteral("Utils::getChatForAddress : chat was not found in chat list, create one");
-        if (room) return makeChatValue(room, notFound, false);
+        if (room) return makeChatValue(room, notFound);
         qInfo().noquote() << "[Utils] Did not find existing chat room, create one";
         room = ToolModel::createChat(interpreted);
         if (room) {
             qInfo().noquote() << "[Utils] Chatroom created with" << uriText(interpreted);
-            return makeChatValue(room, notFound, true);
+            return makeChatValue(room, notFound);
         }
         qWarning().noquote() << "[Utils] Failed to create 1-1 conversation with" << uriText(interpreted) << "!";
         const QString uri = uriText(interpreted);
@@ -174,7 +171,7 @@ VariantObject *ChatUtils::lookupChatOfRoom(std::function<std::shared_ptr<talvio:
     object->makeRequest([findRoom, notFoundLine]() -> QVariant {
         auto room = findRoom ? findRoom() : nullptr;
         if (!room) return QVariant();
-        return makeChatValue(room, notFoundLine, true);
+        return makeChatValue(room, notFoundLine);
     });
     object->requestValue();
     return object;
@@ -187,7 +184,7 @@ VariantObject *ChatUtils::getCallChat(const std::shared_ptr<talvio::Call> &call)
         const QString notFound =
                 QStringLiteral("Utils::getCurrentCallChat : chat was not found in chat list, create one");
         auto room = ToolModel::lookupCurrentCallChat(call);
-        if (room) return makeChatValue(room, notFound, true);
+        if (room) return makeChatValue(room, notFound);
         if (!call || !call->getConference()) {
             qInfo().noquote() << "[Utils] Did not find existing chat room, create one";
             room = ToolModel::createCurrentCallChat(call);
@@ -195,7 +192,7 @@ VariantObject *ChatUtils::getCallChat(const std::shared_ptr<talvio::Call> &call)
         const QString remote = call ? uriText(call->getRemoteAddress()) : QString();
         if (room) {
             qInfo().noquote() << "[Utils] Chatroom created with" << remote;
-            return makeChatValue(room, notFound, true);
+            return makeChatValue(room, notFound);
         }
         qWarning().noquote() << "[Utils] Failed to create 1-1 conversation with" << remote << "!";
         return QVariant();
@@ -221,8 +218,8 @@ VariantObject *ChatUtils::createGroupChat(QString subject, QStringList participa
         // Refused at once (no room for a group on this SIP core or this account): false, which the page tells the
         // user, where a null value would look like a creation still on its way.
         if (!room) return QVariant(false);
-        return makeChatValue(
-                room, QStringLiteral("Utils::createGroupChat : chat was not found in chat list, create one"), true);
+        return makeChatValue(room,
+                             QStringLiteral("Utils::createGroupChat : chat was not found in chat list, create one"));
     });
     object->requestValue();
     return object;

@@ -330,8 +330,9 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
         if (list) chatCore = list->findChatByIdentifier(identifier);
         if (!chatCore) {
             // The list's object of the room (the open conversation may be filtered out), made on the SIP-core thread
-            // only when there is none, then the notification goes on here.
-            qWarning() << "chat was not found in chat list, create one";
+            // only when there is none, then the notification goes on here. A conversation that the list has not taken
+            // in yet (its first message) is the usual case, not a fault.
+            qInfo() << "chat was not found in chat list, create one";
             auto coreModel = CoreModel::getInstance();
             if (!coreModel) return;
             // The SIP-core thread does not touch the notifier, which the GUI thread may be destroying meanwhile: the

@@ -24,6 +24,7 @@
 
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
@@ -375,6 +376,8 @@ private Q_SLOTS:
 
     // A real message from the caller's core reaches the back end with its text and its conversation.
     void incomingMessageIsNotified() {
+        // The conversation is made for it (no list holds it here): a usual case, not a warning.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("chat was not found in chat list")));
         auto room = callerRoom();
         QVERIFY(room);
         QVERIFY(receive(room, "<b>Lunch</b> at noon?"));

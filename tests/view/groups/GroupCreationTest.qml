@@ -11,8 +11,8 @@ TestCase {
     when: windowShown
 
     function init() {
-        // Besides the SIP core's line that a new group is not in the conversation list yet (the test has no list).
-        failOnWarning(/^(?!Utils::createGroupChat : chat was not found in chat list, create one$).*/)
+        // Also none for the new group that the conversation list does not hold yet (the test has no list).
+        failOnWarning(/.*/)
     }
     function cleanup() {
         groups.holdCoreThread(false)

@@ -215,8 +215,7 @@ TestCase {
         var stack = findChild(page, "listStackView")
         page.goToNewChat()
         compare(stack.currentItem.objectName, "newChatItem")
-        // A conversation that the list does not hold yet is made, which the lookup logs.
-        ignoreWarning(/chat was not found in chat list, create one/)
+        // A conversation that the list does not hold yet is made: a usual case, which warns of nothing.
         page.remoteAddress = ""
         page.remoteAddress = "sip:carla@127.0.0.1"
         tryVerify(function () { return page.selectedChatGui !== null })

@@ -149,8 +149,8 @@ TestCase {
                                               "address": "sip:erin@127.0.0.1"
                                           })
         realCores.actAsApplication(testCase.Window.window)
-        // The lookup makes the conversation, which the application's list does not hold yet.
-        ignoreWarning("Utils::getChatForAddress : chat was not found in chat list, create one")
+        // The lookup makes the conversation, which the application's list does not hold yet: a usual case, which
+        // warns of nothing.
         const panel = createTemporaryObject(panelComponent, testCase, {
                                                 "contact": contact,
                                                 "filter": ChatMessageFileProxy.FilterContentType.Medias
