@@ -95,6 +95,22 @@ class TestCallList : public QObject {
         return peerCall;
     }
 
+    // A call the core places to the peer, answered there; the list's current call.
+    std::shared_ptr<talvio::Call> placedCall() {
+        mSip.run([&]() { mSip.core()->invite(QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerPort).toStdString()); });
+        auto peerCall = peerIncoming();
+        if (!peerCall || peerCall->accept() != 0) return nullptr;
+        if (!QTest::qWaitFor(
+                    [&]() {
+                        auto call = mList->getCurrentCallCore();
+                        return peerCall->getState() == talvio::Call::State::StreamsRunning && call &&
+                               call->getState() == TalvioEnums::CallState::StreamsRunning;
+                    },
+                    Ceiling))
+            return nullptr;
+        return peerCall;
+    }
+
     // The second call of a session to carol, answered there, once the session is ready to be completed.
     std::shared_ptr<talvio::Call> consult(coretest::PeerCore &carol, bool conference) {
         emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), conference);
@@ -194,11 +210,25 @@ private Q_SLOTS:
         QVERIFY(!mList->getCurrentCallCore());
     }
 
-    // An added call holds the first caller, calls the second one and, ended, leaves the first caller held.
+    // An added call holds the first caller, calls the second one and, ended, leaves the first caller held, whichever
+    // way the first call came. Each call of the list goes by the Call-ID of its SIP core's call from the start.
+    void addedCallLeavesTheFirstCallerHeld_data() {
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("answered") << false;
+        QTest::newRow("placed") << true;
+    }
     void addedCallLeavesTheFirstCallerHeld() {
-        auto firstPeer = connectedCall();
+        QFETCH(bool, placed);
+        auto firstPeer = placed ? placedCall() : connectedCall();
         QVERIFY(firstPeer);
         auto original = mList->getCurrentCallCore();
+        QString coreCallId;
+        mSip.run([&]() {
+            auto call = mSip.core()->getCurrentCall();
+            if (call && call->getCallLog()) coreCallId = QString::fromStdString(call->getCallLog()->getCallId());
+        });
+        QVERIFY(!coreCallId.isEmpty());
+        QCOMPARE(original->getCallId(), coreCallId);
         QSignalSpy sessionChanged(mList.get(), &CallList::callSessionChanged);
         emit mList->lAddCall(QStringLiteral("  sip:carol@127.0.0.1:%1  ").arg(mPeerPort));
         QTRY_VERIFY(mList->getCallSession().value("active").toBool());
@@ -211,6 +241,9 @@ private Q_SLOTS:
         QTRY_VERIFY(mList->getCallSession().value("ready").toBool());
         QCOMPARE(session("message"), QStringLiteral("Second caller connected. Original caller is on hold."));
         QCOMPARE(mList->getCount(), 2);
+        // The second call, placed by the list, has its Call-ID too.
+        for (const auto &call : mList->itemsAs<CallCore>())
+            QVERIFY(!call->getCallId().isEmpty());
 
         emit mList->lCancelSecondCall();
         QTRY_COMPARE(secondPeer->getState(), talvio::Call::State::Released);

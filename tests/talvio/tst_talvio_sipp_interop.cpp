@@ -512,6 +512,42 @@ Case twoChallenges() {
     return c;
 }
 
+// A challenge that the stack cannot answer itself (SHA-256): the core answers it on a new INVITE, which keeps the
+// call's Call-ID, the one its call log holds from the call's start (SIPp takes a new Call-ID for another call).
+Case challengeAnsweredAnew() {
+    Case c;
+    c.name = "SHA-256 challenge answered on a new INVITE of the same Call-ID";
+    c.scenario = sipp::receiveInvite() +
+                 reply(QStringLiteral("SIP/2.0 401 Unauthorized"), true,
+                       QStringLiteral("WWW-Authenticate: Digest realm=\"pbx.test\", nonce=\"n256\", "
+                                      "algorithm=SHA-256, qop=\"auth\"\n")) +
+                 receive(QStringLiteral("request=\"ACK\" timeout=\"5000\"")) +
+                 answerInvite(headerCheck("Authorization:", "Digest .*username=\"alice\".*algorithm=SHA-256")) +
+                 awaitBye();
+    c.drive = [](Run &run) {
+        if (run.stage == 0 && !run.core->getDefaultAccount()) {
+            run.core->addAuthInfo(Factory::get()->createAuthInfo("alice", "", Password, "", "pbx.test", ""));
+            run.core->setDefaultAccount(addAccountAtSipp(run, false, false));
+        }
+        const bool placing = !run.call;
+        callAndHangUp(run);
+        if (placing && run.call) run.mark(QString::fromStdString("call-id " + run.call->getCallLog()->getCallId()));
+    };
+    c.check = [](Run &run) {
+        QVERIFY(run.call);
+        const QString callId = QString::fromStdString(run.call->getCallLog()->getCallId());
+        QVERIFY(!callId.isEmpty());
+        // Known when the call was placed, before any answer.
+        QVERIFY(run.marked(QStringLiteral("call-id ") + callId));
+        const auto invites = run.result.receivedRequests("INVITE");
+        QCOMPARE(int(invites.size()), 2);
+        for (const auto &invite : invites)
+            QCOMPARE(invite.header(QStringLiteral("Call-ID")), callId);
+        QCOMPARE(run.stage, 2);
+    };
+    return c;
+}
+
 // The core cancels while SIPp's 200 is on its way: SIPp, which had answered the INVITE before the CANCEL came, answers
 // the CANCEL and then lets its 200 of the INVITE go (SIPp checks for messages between two sends: a message of the core
 // between them would fail it). The 200 is acknowledged and the call ended with a BYE.
@@ -1010,6 +1046,7 @@ std::vector<Case> cases(Group group) {
             out.push_back(earlyMediaChangedAnswer());
             out.push_back(reliableProvisionalIn());
             out.push_back(twoChallenges());
+            out.push_back(challengeAnsweredAnew());
             out.push_back(redirect());
             out.push_back(refusal("busy", "SIP/2.0 486 Busy Here", {}, Reason::Busy));
             out.push_back(refusal("declined", "SIP/2.0 603 Decline", {}, Reason::Declined));

@@ -1376,8 +1376,11 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                     // A new INVITE on a fresh handle of the call carries the answer; the challenged one is over.
                     const std::string to = p->remote->asString();
                     const std::string from = p->local->asString();
-                    nua_handle_t *fresh = nua_handle(d.nua, static_cast<HandleOwner *>(p), SIPTAG_TO_STR(to.c_str()),
-                                                     SIPTAG_FROM_STR(from.c_str()), TAG_END());
+                    const std::string callId = p->log->getCallId();
+                    nua_handle_t *fresh =
+                            nua_handle(d.nua, static_cast<HandleOwner *>(p), SIPTAG_TO_STR(to.c_str()),
+                                       SIPTAG_FROM_STR(from.c_str()),
+                                       TAG_IF(!callId.empty(), SIPTAG_CALL_ID_STR(callId.c_str())), TAG_END());
                     if (fresh) {
                         nua_handle_bind(nh, nullptr);
                         nua_handle_destroy(nh);
@@ -1601,7 +1604,15 @@ std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const 
     }
     p->localIp = localIpTowards(*d->config, address->getDomain());
     p->sdpSessionId = randomSessionId();
-    p->log = std::make_shared<CallLog>("", Call::Dir::Outgoing, p->local->clone(), p->remote->clone(),
+    // The call's Call-ID is chosen here and carried by every INVITE of the call (one that answers a challenge too):
+    // the call log holds it from the start, as the application's objects of the call read it when the call is made.
+    std::string callId;
+    {
+        su_home_t home[1] = {SU_HOME_INIT(home)};
+        if (sip_call_id_t *made = sip_call_id_create(home, nullptr)) callId = made->i_id;
+        su_home_deinit(home);
+    }
+    p->log = std::make_shared<CallLog>(callId, Call::Dir::Outgoing, p->local->clone(), p->remote->clone(),
                                        std::time(nullptr));
     auto *raw = p.get();
     auto call = std::make_shared<Call>(std::move(p));
@@ -1613,7 +1624,8 @@ std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const 
     const std::string to = raw->remote->asString();
     const std::string from = raw->local->asString();
     raw->nh = nua_handle(d->nua, static_cast<HandleOwner *>(raw), SIPTAG_TO_STR(to.c_str()),
-                         SIPTAG_FROM_STR(from.c_str()), TAG_END());
+                         SIPTAG_FROM_STR(from.c_str()), TAG_IF(!callId.empty(), SIPTAG_CALL_ID_STR(callId.c_str())),
+                         TAG_END());
     if (!raw->nh) return nullptr;
     std::string headers;
     for (const auto &h : params->customHeaders())
