@@ -10,21 +10,25 @@
 #include "chat/ChatGui.hpp"
 #include "chat/ChatList.hpp"
 #include "chat/ChatMessageCore.hpp"
+#include "chat/ChatModel.hpp"
 #include "chat/EventLogCore.hpp"
 #include "chat/EventLogList.hpp"
 #include "chat/EventLogProxy.hpp"
 #include "chat/ParticipantInfoList.hpp"
 #include "conference/ParticipantCore.hpp"
+#include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 
 #include "talvio/talvio.hh"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
 
+#include <atomic>
 #include <set>
 
 namespace {
@@ -314,9 +318,30 @@ private Q_SLOTS:
     }
 
     // A one-to-one room of the conference server, made by a peer: once the program has joined it, the conversation
-    // is titled after the peer, its avatar follows the title, and its peer address is the peer's.
+    // is titled after the peer, its avatar follows the title, and its peer address is the peer's. A conversation
+    // made for the room as soon as it comes (before the joining, when the room has no participant yet) learns the
+    // peer's address by the joining, and says so (what shows it in the pages follows).
     void serverBackedOneToOne() {
         auto list = ChatList::create();
+        QSharedPointer<ChatCore> early;
+        QString earlyPeer = QStringLiteral("unset");
+        std::atomic<int> earlyPeerChanges{0};
+        const auto seen = connect(
+                mSip.model().get(), &CoreModel::chatRoomStateChanged, mSip.model().get(),
+                [&](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::ChatRoom> &room,
+                    talvio::ChatRoom::State) {
+                    if (early || !room || room->hasCapability(ChatModel::CapabilityBasic) ||
+                        !room->getParticipants().empty())
+                        return;
+                    early = ChatCore::create(room);
+                    earlyPeer = early->getPeerAddress();
+                    connect(
+                            early.get(), &ChatCore::peerAddressChanged, early.get(), [&]() { ++earlyPeerChanges; },
+                            Qt::DirectConnection);
+                },
+                Qt::DirectConnection);
+        // Unhooked on the SIP-core thread, where it runs, also when the test stops half-way.
+        const auto unhook = qScopeGuard([&]() { mSip.run([&]() { disconnect(seen); }); });
         auto bob = mEnv.peer("bob");
         auto params = bob->createConferenceParams(nullptr);
         params->enableChat(true);
@@ -341,8 +366,24 @@ private Q_SLOTS:
         QCOMPARE(chat->getTitle(), QStringLiteral("bob"));
         QCOMPARE(chat->getAvatarUri(), chat->getTitle());
         QTRY_COMPARE(addressesOf(chat), (QSet<QString>{aor("bob"), mAlice}));
+
+        QSharedPointer<ChatCore> made;
+        QString madePeer;
+        mSip.run([&]() {
+            made = early;
+            madePeer = earlyPeer;
+        });
+        QVERIFY(made);
+        QCOMPARE(madePeer, QString());
+        QTRY_COMPARE(made->getPeerAddress(), aor("bob"));
+        QCOMPARE(earlyPeerChanges.load(), 1);
+        QCOMPARE(made->getTitle(), QStringLiteral("bob"));
         list.reset();
-        mSip.run([&]() { chat.reset(); });
+        mSip.run([&]() {
+            chat.reset();
+            made.reset();
+            early.reset();
+        });
     }
 
     // Without a conference server the group is refused at once (and the page says so), not left waiting.
