@@ -7,6 +7,7 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // Style singletons: theme choice, screen ratio, typography, icon catalogue and button records.
 TestCase {
+    id: testCase
     name: "Style"
 
     // A warning of a document fails the test.
@@ -85,11 +86,62 @@ TestCase {
             value: 0.5
         }
     }
+    Component {
+        id: formItemComponent
+        FormItemLayout {
+            width: 300
+            label: "Name"
+            labelIndication: "optional"
+        }
+    }
+    Component {
+        id: historyLayoutComponent
+        CallHistoryLayout {
+            width: 360
+            height: 600
+            specificAddress: "sip:carol@127.0.0.1"
+        }
+    }
+    Component {
+        id: tabBarComponent
+        VerticalTabBar {
+            width: 82
+            height: 400
+        }
+    }
+    // The texts under an item that show the given text.
+    function textsShowing(root, text) {
+        var found = []
+        var queue = [root]
+        while (queue.length > 0) {
+            var next = queue.shift()
+            if (next.text === text && next.font !== undefined)
+                found.push(next)
+            for (var j = 0; j < next.children.length; ++j)
+                queue.push(next.children[j])
+        }
+        return found
+    }
     function test_weights_do_not_follow_dp() {
         var saved = DefaultStyle.dp
         DefaultStyle.dp = 0.5
         var digit = createTemporaryObject(digitComponent, null)
         compare(digit.font.weight, 300)
+        // The containers' light lines too (a form's indication, a history entry's address).
+        var indication = textsShowing(createTemporaryObject(formItemComponent, testCase), "optional")
+        compare(indication.length, 1)
+        compare(indication[0].font.weight, 300)
+        var history = createTemporaryObject(historyLayoutComponent, testCase)
+        compare(findChild(history, "addressLine").font.weight, 300)
+        compare(findChild(history, "presenceLine").font.weight, 300)
+        // The tab bar's labels: the current one extra bold, the others normal.
+        var bar = createTemporaryObject(tabBarComponent, testCase)
+        bar.model = [{ icon: AppIcons.phone, selectedIcon: AppIcons.phoneSelected, label: "Calls" },
+                     { icon: AppIcons.adressBook, selectedIcon: AppIcons.adressBookSelected, label: "Contacts" }]
+        bar.initButtons()
+        bar.currentIndex = 0
+        compare(textsShowing(bar, "Calls")[0].font.weight, 800)
+        compare(textsShowing(bar, "Contacts")[0].font.weight, 400)
         var bar = createTemporaryObject(progressComponent, null)
         var texts = []
         var queue = [bar]

@@ -88,7 +88,7 @@ FocusScope {
                 Layout.preferredWidth: visible ? implicitWidth : 0
                 text: mainItem.labelIndication
                 font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                font.weight: Utils.getSizeWithScreenRatio(300)
+                font.weight: 300
             }
         }
 

@@ -197,8 +197,7 @@ Control.TabBar {
                     text: tabButton.modelData.label !== undefined ? tabButton.modelData.label : ""
                     color: "#FFFFFF"
                     font.pixelSize: Utils.getSizeWithScreenRatio(11)
-                    font.weight: tabButton.current ? Utils.getSizeWithScreenRatio(800)
-                                                   : tabButton.hovered ? Utils.getSizeWithScreenRatio(600) : Utils.getSizeWithScreenRatio(400)
+                    font.weight: tabButton.current ? 800 : tabButton.hovered ? 600 : 400
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignHCenter
                     horizontalAlignment: Text.AlignHCenter
@@ -215,7 +214,7 @@ Control.TabBar {
                         font.family: buttonText.font.family
                         font.pixelSize: buttonText.font.pixelSize
                         Component.onCompleted: {
-                            font.weight = Utils.getSizeWithScreenRatio(800)
+                            font.weight = 800
                             mainItem.implicitWidth = Math.max(mainItem.implicitWidth, advanceWidth + buttonIcon.buttonSize)
                         }
                     }

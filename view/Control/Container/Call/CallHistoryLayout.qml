@@ -116,7 +116,7 @@ ColumnLayout {
                     text: SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(mainItem.specificAddress)
                                                        : mainItem.specificAddress
                     font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                    font.weight: Utils.getSizeWithScreenRatio(300)
+                    font.weight: 300
                 }
             }
             Text {
@@ -128,7 +128,7 @@ ColumnLayout {
                 text: mainItem.contact && mainItem.contact.core ? mainItem.contact.core.presenceStatus || "" : ""
                 color: mainItem.contact && mainItem.contact.core ? mainItem.contact.core.presenceColor : "transparent"
                 font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                font.weight: Utils.getSizeWithScreenRatio(300)
+                font.weight: 300
             }
         }
     }
