@@ -33,6 +33,9 @@ struct ProxyOptions {
     QString tlsConfig;
     QString challengedUser;
     QString password;
+    // A new INVITE to another server is forwarded without a transaction, and so are its answers: each worker passes
+    // on what it reads, also a provisional answer that comes after the 2xx (which a transaction drops).
+    bool statelessInvites = false;
 };
 
 inline QString proxyConfig(const ProxyOptions &o) {
@@ -52,6 +55,10 @@ inline QString proxyConfig(const ProxyOptions &o) {
                                      "proxy_challenge(\"$fd\", \"0\"); exit; }\n"
                                      "        consume_credentials();\n    }\n")
                               .arg(o.challengedUser, o.password);
+    const QString stateless =
+            o.statelessInvites ? QStringLiteral("    if (is_method(\"INVITE\") && !has_totag() && uri != myself) { "
+                                                "record_route(); forward(); exit; }\n")
+                               : QString();
     return QStringLiteral("#!KAMAILIO\ndebug=1\nlog_stderror=yes\nchildren=%1\ntcp_children=2\nauto_aliases=no\n%2"
                           "%3mpath=\"%4/\"\n")
                    .arg(o.workers)
@@ -77,7 +84,7 @@ request_route {
     if (is_method("ACK") && has_totag()) { if (t_check_trans()) { t_relay(); } exit; }
     if (is_method("REGISTER")) { if (!save("location")) { sl_reply_error(); } exit; }
 )") + challenge +
-           QStringLiteral(R"(    if (is_method("INVITE")) { record_route(); }
+           stateless + QStringLiteral(R"(    if (is_method("INVITE")) { record_route(); }
     if (uri == myself) {
         if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
         if (!lookup("location")) { sl_send_reply("404", "Not Found"); exit; }

@@ -1160,10 +1160,12 @@ void TalvioSippInteropTest::initTestCase() {
         mProxyTlsPort = tlsPort.port();
         port.release();
         tlsPort.release();
-        // Four UDP workers, which may deliver a 200 before its 180; the core reaches it over TLS too.
+        // Four UDP workers, which may deliver a 200 before its 180; the core reaches it over TLS too. New INVITEs go
+        // on without a transaction, which would drop a 180 that comes after the 200 it passed on: the core gets both.
         sipp::ProxyOptions proxy;
         proxy.port = mProxyPort;
         proxy.workers = 4;
+        proxy.statelessInvites = true;
         proxy.tlsPort = mProxyTlsPort;
         proxy.tlsConfig = tls.fileName();
         return mProxy.start(mDir.path(), sipp::proxyConfig(proxy), mProxyPort, error);
