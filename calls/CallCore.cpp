@@ -367,6 +367,15 @@ void CallCore::connectConferenceEvents() {
                                              [this](TalvioEnums::ConferenceLayout layout) {
                                                  toCore([this, layout]() { setConferenceVideoLayout(layout); });
                                              });
+    // A hold, resume or change that failed for good: the call's controls are back as they were, and the user is told.
+    mCallModelConnection->makeConnectToModel(&CallModel::updateRefused, [this](const QString &reason) {
+        toCore([reason]() {
+            auto context = AppContext::get();
+            Utils::showInformationPopup(
+                    translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "information_popup_error_title"), "Error"),
+                    reason, false, context ? context->getCallsWindow() : nullptr);
+        });
+    });
     mCallModelConnection->makeConnectToModel(&CallModel::conferenceVideoLayoutRefused, [this](const QString &reason) {
         toCore([reason]() {
             auto context = AppContext::get();

@@ -21,6 +21,7 @@
 #include <QDebug>
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <utility>
 
 DEFINE_ABSTRACT_OBJECT(CallModel)
@@ -603,7 +604,36 @@ void CallModel::onStateChanged(const std::shared_ptr<talvio::Call> &call, talvio
         mMicrophoneLevelTimer.stop();
         updateErrorMessage(call ? call->getReason() : talvio::Reason::None);
     }
+    if (const QString refusal = updateRefusal(state, message); !refusal.isEmpty()) {
+        qWarning().noquote() << log().arg(refusal);
+        emit updateRefused(refusal);
+    }
     emit stateChanged(call, state, message);
+}
+
+QString CallModel::updateRefusal(talvio::Call::State state, const std::string &message) {
+    if (state != talvio::Call::State::StreamsRunning && state != talvio::Call::State::Paused) return {};
+    // The SIP core's messages for a request of ours refused for good: "Hold failed: 491 Request Pending", ...
+    struct Refusal {
+        const char *prefix;
+        const char *id;
+        const char *english;
+    };
+    static const Refusal refusals[] = {
+            {"Hold failed: ", QT_TRANSLATE_NOOP("CallModel", "call_hold_failed_message"),
+             "The call could not be put on hold (%1)."},
+            {"Resume failed: ", QT_TRANSLATE_NOOP("CallModel", "call_resume_failed_message"),
+             "The call could not be resumed (%1)."},
+            {"Update failed: ", QT_TRANSLATE_NOOP("CallModel", "call_update_failed_message"),
+             "The call could not be changed (%1)."},
+    };
+    for (const auto &refusal : refusals) {
+        const std::string_view prefix(refusal.prefix);
+        if (message.compare(0, prefix.size(), prefix) != 0) continue;
+        return translatedOr("CallModel", refusal.id, refusal.english)
+                .arg(QString::fromStdString(message.substr(prefix.size())));
+    }
+    return {};
 }
 
 void CallModel::updateErrorMessage(talvio::Reason reason) {

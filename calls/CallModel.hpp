@@ -136,6 +136,9 @@ public:
     virtual void onDirChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::Dir dir);
 
     void updateErrorMessage(talvio::Reason reason);
+    // The user's text for a hold, resume or change of ours that the SIP core gave up (the state's message says so), or
+    // an empty text.
+    static QString updateRefusal(talvio::Call::State state, const std::string &message);
 
 signals:
     void microphoneMutedChanged(bool isMuted);
@@ -158,6 +161,9 @@ signals:
     void conferenceVideoLayoutChanged(TalvioEnums::ConferenceLayout layout);
     // A layout was asked for a call whose conference this machine does not show (the text says why).
     void conferenceVideoLayoutRefused(const QString &reason);
+    // A hold, resume or change of the call that the user asked for failed for good, the call going on as it was (the
+    // text says which, with the peer's answer).
+    void updateRefused(const QString &reason);
     void videoDescriptorChanged();
     // The call's video source became a shared screen or window (true), or the camera again (false).
     void screenSharingChanged(bool sharing);

@@ -5204,6 +5204,18 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <translation>Der Anruf kann nicht aufgenommen werden.</translation>
     </message>
     <message>
+        <source>call_hold_failed_message</source>
+        <translation>Der Anruf konnte nicht gehalten werden (%1).</translation>
+    </message>
+    <message>
+        <source>call_resume_failed_message</source>
+        <translation>Der Anruf konnte nicht fortgesetzt werden (%1).</translation>
+    </message>
+    <message>
+        <source>call_update_failed_message</source>
+        <translation>Der Anruf konnte nicht geändert werden (%1).</translation>
+    </message>
+    <message>
         <source>call_conference_layout_refused</source>
         <translation>Die Ansicht kann nur für eine auf diesem Computer gemischte Konferenz gewählt werden.</translation>
     </message>

@@ -5204,6 +5204,18 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <translation>The call cannot be recorded.</translation>
     </message>
     <message>
+        <source>call_hold_failed_message</source>
+        <translation>The call could not be put on hold (%1).</translation>
+    </message>
+    <message>
+        <source>call_resume_failed_message</source>
+        <translation>The call could not be resumed (%1).</translation>
+    </message>
+    <message>
+        <source>call_update_failed_message</source>
+        <translation>The call could not be changed (%1).</translation>
+    </message>
+    <message>
         <source>call_conference_layout_refused</source>
         <translation>The layout can only be chosen for a conference mixed on this computer.</translation>
     </message>

@@ -5228,6 +5228,18 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <translation>L&apos;appel ne peut pas être enregistré.</translation>
     </message>
     <message>
+        <source>call_hold_failed_message</source>
+        <translation>L&apos;appel n&apos;a pas pu être mis en attente (%1).</translation>
+    </message>
+    <message>
+        <source>call_resume_failed_message</source>
+        <translation>L&apos;appel n&apos;a pas pu être repris (%1).</translation>
+    </message>
+    <message>
+        <source>call_update_failed_message</source>
+        <translation>L&apos;appel n&apos;a pas pu être modifié (%1).</translation>
+    </message>
+    <message>
         <source>call_conference_layout_refused</source>
         <translation>La disposition ne peut être choisie que pour une conférence mixée sur cet ordinateur.</translation>
     </message>

@@ -384,6 +384,44 @@ private Q_SLOTS:
         QTRY_COMPARE(core->getLastErrorMessage(), text);
     }
 
+    // A hold the peer refuses (it takes none of our codecs any more) is given up: the call runs on unheld, and the user
+    // is told what failed, with the peer's answer.
+    void refusedHoldIsTold() {
+        coretest::MessageLog::install();
+        auto call = answered();
+        QVERIFY(call.core);
+        std::vector<std::shared_ptr<talvio::PayloadType>> disabled;
+        for (const auto &pt : mPeer->getAudioPayloadTypes())
+            if (pt->enabled()) {
+                pt->enable(false);
+                disabled.push_back(pt);
+            }
+        struct Restore {
+            std::vector<std::shared_ptr<talvio::PayloadType>> &types;
+            ~Restore() {
+                for (const auto &pt : types)
+                    pt->enable(true);
+            }
+        } restore{disabled};
+        QVERIFY(!disabled.empty());
+        coretest::MessageLog::take();
+        QList<TalvioEnums::CallState> states;
+        connect(call.core.get(), &CallCore::stateChanged, this, [&](TalvioEnums::CallState state) { states << state; });
+        QVERIFY(call.core->setProperty("paused", true));
+        QStringList log;
+        const auto told = [&log]() {
+            log += coretest::MessageLog::take();
+            return coretest::MessageLog::contains(
+                    log, QStringLiteral("The call could not be put on hold (488 Not Acceptable Here)."));
+        };
+        QTRY_VERIFY(told());
+        QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("no window to show the popup \"Error\"")));
+        QTRY_COMPARE(states, (QList<TalvioEnums::CallState>{TalvioEnums::CallState::Pausing,
+                                                            TalvioEnums::CallState::StreamsRunning}));
+        QVERIFY(!call.core->getPaused());
+        QCOMPARE(call.peerCall->getState(), talvio::Call::State::StreamsRunning);
+    }
+
     // The accept shortcut answers the first ringing call of the list, without video.
     void acceptShortcutFindsTheRingingCall() {
         auto peerCall = ring();

@@ -806,6 +806,56 @@ private Q_SLOTS:
         app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
     }
 
+    // A hold the peer refuses (it takes none of our codecs any more): the hold tile offers to hold again, and the
+    // window tells what failed, with the peer's answer.
+    void refusedHoldIsTold() {
+        struct CallsWindowContext : EmptyAppContext {
+            QPointer<QQuickWindow> window;
+            QQuickWindow *getCallsWindow() const override { return window; }
+        } context;
+        AppContext::install(&context);
+        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        QQmlEngine engine;
+        QStringList warnings;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        std::shared_ptr<talvio::Call> peerCall;
+        auto core = answerOnTheCard(engine, root, window, peerCall);
+        QVERIFY(core);
+        context.window = window;
+        std::vector<std::shared_ptr<talvio::PayloadType>> disabled;
+        for (const auto &pt : mPeerCore.core()->getAudioPayloadTypes())
+            if (pt->enabled()) {
+                pt->enable(false);
+                disabled.push_back(pt);
+            }
+        auto restore = qScopeGuard([&disabled]() {
+            for (const auto &pt : disabled)
+                pt->enable(true);
+        });
+        auto hold = item(window, "holdTile");
+        QVERIFY(hold);
+        click(window, hold);
+        const QString told = QStringLiteral("The call could not be put on hold (488 Not Acceptable Here).");
+        auto notice = [&]() {
+            for (auto popup : root->findChildren<QObject *>())
+                if (popup->property("title").toString() == QStringLiteral("Error") &&
+                    popup->property("description").toString() == told)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(notice());
+        QCOMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
+        QVERIFY(!core->getPaused());
+        QTRY_COMPARE(hold->property("actionText").toString(), QStringLiteral("Hold"));
+        snap(window, "hold-refused");
+        endCallsAndStopPattern(app);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
     // A call to an address the other side does not know: the card names the party and, once the call fails, tells
     // why, its actions no longer offered; the window stays on screen with the reason until it closes by itself.
     void failedCallTellsWhy() {

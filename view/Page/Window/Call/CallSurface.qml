@@ -243,6 +243,8 @@ Item {
                 rowSpacing: Utils.getSizeWithScreenRatio(10)
                 EnterpriseGridButton {
                     objectName: "holdTile"
+                    // Checked as the call is, never by the click itself: a hold the peer refuses leaves it unchecked.
+                    checkable: false
                     checked: !!(callsWindow.callCore && callsWindow.callCore.paused)
                     actionText: checked ? qsTranslate("CallsWindow", "Resume") : qsTranslate("CallsWindow", "Hold")
                     tileIcon: checked ? AppIcons.play : AppIcons.phonePause
