@@ -191,6 +191,41 @@ TestCase {
         fuzzyCompare(card.width, 196 * unit, 1)
     }
 
+    // With no card the page says why: a search no member matches; and, over the program's phonebook service with
+    // no team directory provisioned, that the directory is not configured. Cards shown, it says nothing.
+    function test_emptyStates() {
+        const page = createTemporaryObject(pageComponent, testCase)
+        const grid = findChild(page, "teamGrid")
+        const state = findChild(page, "teamStateText")
+        compare(grid.count, 3)
+        // The view tells its new count once it has laid out the rows.
+        tryCompare(state, "visible", false, 2000)
+        const field = findChild(page, "teamSearchField")
+        field.forceActiveFocus()
+        keyClick("q")
+        tryCompare(state, "visible", true, 2000)
+        compare(grid.count, 0)
+        compare(state.text, "No team member matches the search")
+        field.text = ""
+        tryCompare(state, "visible", false, 2000)
+        compare(grid.count, 3)
+
+        AppCpp.blfPresence = realCores.parkingService("", "", "")
+        const unprovisioned = createTemporaryObject(pageComponent, testCase)
+        const empty = findChild(unprovisioned, "teamStateText")
+        compare(findChild(unprovisioned, "teamGrid").count, 0)
+        tryCompare(empty, "visible", true, 2000)
+        compare(empty.text, "The team directory is not configured")
+        if (snapshotDir) {
+            unprovisioned.Window.window.width = unprovisioned.width
+            unprovisioned.Window.window.height = unprovisioned.height
+            waitForRendering(unprovisioned, 1000)
+            grabImage(unprovisioned).save(snapshotDir + "/team-page-unprovisioned.png")
+        }
+        unprovisioned.destroy()
+        AppCpp.blfPresence = teamDirectory
+    }
+
     // A picture of the tab, when asked.
     function test_snapshot() {
         if (!snapshotDir)

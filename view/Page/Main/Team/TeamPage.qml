@@ -317,6 +317,23 @@ FocusScope {
                     }
                 }
             }
+            // With no card to show, why: the directory still loading, a search or state that no member matches, or
+            // no team directory set up by the PBX's provisioning.
+            Text {
+                objectName: "teamStateText"
+                anchors.centerIn: parent
+                width: parent.width
+                visible: teamGrid.count === 0
+                text: mainItem.directory && mainItem.directory.blfLoading ? qsTr("Loading the team…")
+                      : mainItem.searchText.length > 0 || mainItem.statusFilter !== "all"
+                        ? qsTr("No team member matches the search")
+                      : mainItem.directory && mainItem.directory.blfEnabled ? qsTr("The team directory lists no one")
+                      : qsTr("The team directory is not configured")
+                color: "#FFFFFF"
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                font: Typography.h4
+            }
         }
     }
 
