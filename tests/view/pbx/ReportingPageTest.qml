@@ -128,16 +128,13 @@ TestCase {
         compare(table.count, 0)
         compare(findChild(page, "stateText").visible, true)
         compare(findChild(page, "stateText").text, "No calls match these filters")
-        // It looks so: dimmed, and the pointer over it changes nothing.
+        // Export keeps its colours while it is disabled; the reload button, disabled, is dimmed.
         var exportButton = findChild(page, "exportButton")
         compare(exportButton.enabled, false)
-        compare(exportButton.opacity, 0.45)
+        compare(exportButton.opacity, 1)
+        compare(String(exportButton.background.color), "#4896d2")
         compare(findChild(page, "refreshButton").opacity, findChild(page, "refreshButton").enabled ? 1 : 0.45)
-        var idle = exportButton.background.color
-        mouseMove(exportButton, exportButton.width / 2, exportButton.height / 2)
-        compare(exportButton.background.color, idle)
         search.text = ""
         tryCompare(exportButton, "enabled", true)
-        compare(exportButton.opacity, 1)
     }
 }

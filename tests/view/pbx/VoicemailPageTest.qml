@@ -33,14 +33,14 @@ TestCase {
         grabImage(page).save(snapshotDir + "/" + name + ".png")
     }
 
-    // Without a voicemail address or the PBX's access code (none here) the call button is disabled and looks it:
-    // dimmed, and the pointer over it changes nothing.
+    // Without a voicemail address or the PBX's access code (none here) the call button is disabled: it keeps its
+    // colours without the pointer over it, and the pointer over it changes nothing.
     function test_callButtonWithoutAddress() {
         var page = createTemporaryObject(pageComponent, testCase)
         var button = findChild(page, "callButton")
         compare(page.dialAddress, "")
         compare(button.enabled, false)
-        compare(button.opacity, 0.45)
+        compare(String(button.background.color), "#424447")
         var idle = button.background.color
         mouseMove(button, button.width / 2, button.height / 2)
         compare(button.background.color, idle)

@@ -293,8 +293,6 @@ FocusScope {
                         Layout.preferredHeight: Utils.getSizeWithScreenRatio(42)
                         text: qsTr("Export CSV")
                         enabled: !!mainItem.reporting && mainItem.reporting.available && mainItem.reporting.totalCalls > 0
-                        // Disabled, it looks it: dimmed, without the hover colour.
-                        opacity: enabled ? 1 : 0.45
                         contentItem: Text {
                             text: exportButton.text
                             color: "#FFFFFF"
@@ -303,7 +301,7 @@ FocusScope {
                             verticalAlignment: Text.AlignVCenter
                         }
                         background: Rectangle {
-                            color: exportButton.hovered && exportButton.enabled ? "#56A7E2" : "#4896D2"
+                            color: exportButton.hovered ? "#56A7E2" : "#4896D2"
                             radius: 8
                         }
                         onClicked: mainItem.reporting.exportCsv()

@@ -339,8 +339,7 @@ FocusScope {
                         Layout.preferredWidth: Utils.getSizeWithScreenRatio(210)
                         Layout.preferredHeight: Utils.getSizeWithScreenRatio(44)
                         enabled: mainItem.dialAddress.length > 0
-                        // Disabled, it looks it: dimmed, without the hover colour.
-                        opacity: enabled ? 1 : 0.45
+                        // Disabled, it keeps its colours without the pointer over it.
                         text: qsTr("Call voicemail service")
                         Accessible.name: text
                         contentItem: Text {
