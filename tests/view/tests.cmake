@@ -59,6 +59,12 @@ brevane_add_test(tst_calls_window_call
   SOURCES ${TEST_DIR}/tst_calls_window_call.cpp
   LIBS brevane_view_real_cores brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
   TIMEOUT 120)
+# Its video call once more on a virtual X server with OpenGL, as the program draws video (the video surfaces' frame
+# buffers are drawn only there): the calls window grows and its surfaces draw the pictures.
+add_test(NAME tst_calls_window_call_opengl
+  COMMAND ${BREVANE_XVFB_RUN} -a -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_calls_window_call> videoCallWindow)
+set_tests_properties(tst_calls_window_call_opengl PROPERTIES TIMEOUT 120
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 # Signing in through the SIP login page against kamailio on 127.0.0.1, with the program's SIP core on its own thread.
 brevane_add_test(tst_qml_signin
   SOURCES ${TEST_DIR}/assistant/tst_qml_signin.cpp

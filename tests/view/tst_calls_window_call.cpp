@@ -9,6 +9,7 @@
 #include "calls/CallList.hpp"
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
+#include "common/ColourBars.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
@@ -717,6 +718,25 @@ private Q_SLOTS:
             return ready;
         };
         QTRY_COMPARE(readySurfaces(), 2);
+        // Drawn with OpenGL as the program draws (the run on a virtual X server), the call's tile, the larger surface,
+        // shows the peer's colour bars across its width.
+        if (window->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL) {
+            QQuickItem *tile = nullptr;
+            for (auto surface : allItems(window->contentItem(), QStringLiteral("cameraItem")))
+                if (!tile || surface->width() * surface->height() > tile->width() * tile->height()) tile = surface;
+            QVERIFY(tile);
+            QString seen;
+            const auto drawn = [&]() {
+                seen.clear();
+                const QImage shown = window->grabWindow();
+                const QRect box = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()))
+                                          .toAlignedRect()
+                                          .intersected(shown.rect());
+                const QImage picture = shown.copy(box);
+                return !picture.isNull() && brevane::test::showsBarsAt(picture, picture.height() / 4, &seen);
+            };
+            QVERIFY2(QTest::qWaitFor(drawn, 10000), qPrintable(seen));
+        }
         // Over the picture, the party's name and number, clear of the name that the tile writes along its bottom.
         QVERIFY(item(window, "identityOverlay"));
         auto name = item(window, "overlayName");
