@@ -289,8 +289,17 @@ QByteArray statesSeen(const sipp::States &states) {
 // ------------------------------------------------------------------------------------------------------------
 // The rows
 
-// A call whose 200 overtakes its 180, then hold, resume, a re-INVITE and an UPDATE of the peer, and a BYE from either
-// side: the answer is acknowledged (and so is each later one), the call comes up and goes through all of it.
+// SIPp, having answered, sends a re-INVITE with the description, and acknowledges the core's 200 (checked).
+QString peerReinvite(int cseq, const QString &offer, const QString &answerChecks) {
+    return send(QStringLiteral("INVITE [next_url] SIP/2.0"), calleeInDialog("INVITE", cseq), offer, true) +
+           receive(QStringLiteral("response=\"100\" optional=\"true\"")) +
+           receive(QStringLiteral("response=\"200\" timeout=\"10000\""), answerChecks) +
+           send(QStringLiteral("ACK [next_url] SIP/2.0"), calleeInDialog("ACK", cseq), {}, false);
+}
+
+// A call whose 200 overtakes its 180, then the core's hold and resume, the peer's hold, resume, re-INVITE and UPDATE,
+// and a BYE from either side: the answer is acknowledged (and so is each later one), the call comes up and goes
+// through all of it.
 Case overtakenRinging(const QString &name, Transport transport, Path path, bool peerHangsUp) {
     Case c;
     c.name = name;
@@ -303,13 +312,12 @@ Case overtakenRinging(const QString &name, Transport transport, Path path, bool 
             receive(QStringLiteral("request=\"ACK\" timeout=\"5000\"")) +
             answerRequest("INVITE", bodyCheck("a=sendonly"), sipp::sdp({0, 8}, 2, "recvonly")) +
             answerRequest("INVITE", bodyCheck("a=sendrecv"), sipp::sdp({0, 8}, 3)) + pause(300) +
-            send(QStringLiteral("INVITE [next_url] SIP/2.0"), calleeInDialog("INVITE", 1), sipp::sdp({8}, 4), true) +
-            receive(QStringLiteral("response=\"100\" optional=\"true\"")) +
-            receive(QStringLiteral("response=\"200\" timeout=\"10000\""), bodyCheck("PCMA")) +
-            send(QStringLiteral("ACK [next_url] SIP/2.0"), calleeInDialog("ACK", 1), {}, false) + pause(300) +
-            send(QStringLiteral("UPDATE [next_url] SIP/2.0"), calleeInDialog("UPDATE", 2), sipp::sdp({0}, 5), true) +
+            peerReinvite(1, sipp::sdp({0, 8}, 4, "sendonly"), bodyCheck("a=(recvonly|inactive)")) + pause(300) +
+            peerReinvite(2, sipp::sdp({0, 8}, 5), bodyCheck("a=sendrecv")) + pause(300) +
+            peerReinvite(3, sipp::sdp({8}, 6), bodyCheck("PCMA")) + pause(300) +
+            send(QStringLiteral("UPDATE [next_url] SIP/2.0"), calleeInDialog("UPDATE", 4), sipp::sdp({0}, 7), true) +
             receive(QStringLiteral("response=\"200\" timeout=\"10000\""), bodyCheck("PCMU")) +
-            (peerHangsUp ? pause(300) + calleeHangsUp(3) : awaitBye());
+            (peerHangsUp ? pause(300) + calleeHangsUp(5) : awaitBye());
     c.drive = [peerHangsUp](Run &run) {
         placeCall(run);
         const auto s = run.state();
@@ -336,6 +344,7 @@ Case overtakenRinging(const QString &name, Transport transport, Path path, bool 
         QVERIFY(run.call);
         QVERIFY2(sawInOrder(*run.states, {Call::State::Connected, Call::State::StreamsRunning, Call::State::Pausing,
                                           Call::State::Paused, Call::State::Resuming, Call::State::StreamsRunning,
+                                          Call::State::PausedByRemote, Call::State::StreamsRunning,
                                           Call::State::UpdatedByRemote, Call::State::StreamsRunning, Call::State::End}),
                  statesSeen(*run.states).constData());
         QCOMPARE(run.stage, 4);
