@@ -613,26 +613,26 @@ void CallModel::onStateChanged(const std::shared_ptr<talvio::Call> &call, talvio
 
 QString CallModel::updateRefusal(talvio::Call::State state, const std::string &message) {
     if (state != talvio::Call::State::StreamsRunning && state != talvio::Call::State::Paused) return {};
-    // The SIP core's messages for a request of ours refused for good: "Hold failed: 491 Request Pending", ...
-    struct Refusal {
-        const char *prefix;
-        const char *id;
-        const char *english;
+    // The SIP core's messages for a request of ours refused for good: "Hold failed: 491 Request Pending", ...; the
+    // status after the prefix.
+    QString status;
+    const auto failed = [&message, &status](std::string_view prefix) {
+        if (message.compare(0, prefix.size(), prefix) != 0) return false;
+        status = QString::fromStdString(message.substr(prefix.size()));
+        return true;
     };
-    static const Refusal refusals[] = {
-            {"Hold failed: ", QT_TRANSLATE_NOOP("CallModel", "call_hold_failed_message"),
-             "The call could not be put on hold (%1)."},
-            {"Resume failed: ", QT_TRANSLATE_NOOP("CallModel", "call_resume_failed_message"),
-             "The call could not be resumed (%1)."},
-            {"Update failed: ", QT_TRANSLATE_NOOP("CallModel", "call_update_failed_message"),
-             "The call could not be changed (%1)."},
-    };
-    for (const auto &refusal : refusals) {
-        const std::string_view prefix(refusal.prefix);
-        if (message.compare(0, prefix.size(), prefix) != 0) continue;
-        return translatedOr("CallModel", refusal.id, refusal.english)
-                .arg(QString::fromStdString(message.substr(prefix.size())));
-    }
+    if (failed("Hold failed: "))
+        return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_hold_failed_message"),
+                            "The call could not be put on hold (%1).")
+                .arg(status);
+    if (failed("Resume failed: "))
+        return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_resume_failed_message"),
+                            "The call could not be resumed (%1).")
+                .arg(status);
+    if (failed("Update failed: "))
+        return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_update_failed_message"),
+                            "The call could not be changed (%1).")
+                .arg(status);
     return {};
 }
 
