@@ -100,6 +100,13 @@ const QStringList CliModel::supportedSchemes = {"sip",
                                                 programName + "-config"};
 const QStringList CliModel::deprecatedSchemes = {"sips-" + programName, programName + "-config"};
 
+namespace {
+// A URI of one of the schemes this program takes, as written (not encoded as a whole).
+bool isSupportedUri(const QString &text) {
+    return text.contains(':') && CliModel::supportedSchemes.contains(text.section(':', 0, 0).toLower());
+}
+} // namespace
+
 CliModel::CliModel(QObject *parent) : QObject(parent) {
     if (auto coreModel = CoreModel::getInstance()) moveToThread(coreModel->thread());
 }
@@ -146,6 +153,13 @@ QHash<QString, QString> CliModel::extractArguments(const QString &command) {
     return args;
 }
 
+QString CliModel::decodeLinkValue(const QString &value) {
+    const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(value.toUtf8()));
+    // An address is decoded once: escapes within its own query stay as it wrote them.
+    if (!QUrl(decoded, QUrl::TolerantMode).scheme().isEmpty()) return decoded;
+    return QString::fromUtf8(decodeCommandText(decoded));
+}
+
 QByteArray CliModel::decodeCommandText(const QString &command) {
     if (commands.contains(command)) return command.toLocal8Bit();
     QUrl url(command, QUrl::TolerantMode);
@@ -162,13 +176,17 @@ void CliModel::executeCommand(QString command, CommandSource source) {
     if (name.isEmpty()) {
         // A text may come encoded. The decoding is kept only when it names a command or a URI of ours: a bare
         // address ("alice") is no encoding and must stay as written.
-        QString decoded = QString::fromUtf8(decodeCommandText(command));
-        if (decoded != command) {
-            const bool namesCommand = !extractCommandName(decoded, true).isEmpty();
-            const bool namesUri =
-                    decoded.contains(':') && supportedSchemes.contains(decoded.section(':', 0, 0).toLower());
-            if (namesCommand || namesUri) command = decoded;
-        }
+        QString decoded;
+        if (isSupportedUri(command)) {
+            // A link's query keeps its escapes here: each parameter's value is decoded on its own, so that an
+            // address given as a value keeps its own query ("?", "&" and "=" encoded in it).
+            const qsizetype queryStart = command.indexOf('?');
+            decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(command.left(queryStart).toUtf8()));
+            if (queryStart >= 0) decoded += command.mid(queryStart);
+        } else
+            decoded = QString::fromUtf8(decodeCommandText(command));
+        if (decoded != command && (!extractCommandName(decoded, true).isEmpty() || isSupportedUri(decoded)))
+            command = decoded;
         name = extractCommandName(command, false);
     }
 
@@ -381,7 +399,7 @@ void CliModel::executeCommand(QString command, CommandSource source) {
 }
 
 void CliModel::CliCommand::queueFromUri(const QString &address, QHash<QString, QString> args, CliModel *model) const {
-    const QString query = QUrl(address, QUrl::TolerantMode).query();
+    const QString query = address.section('?', 1);
     qInfo().noquote() << QStringLiteral("CliModel : execute uri : %1").arg(withoutQuery(address));
     for (const QString &parameter : query.split('&')) {
         qDebug().noquote() << QStringLiteral("CliModel : Detecting parameter : %1").arg(parameter.section('=', 0, 0));
@@ -392,11 +410,8 @@ void CliModel::CliCommand::queueFromUri(const QString &address, QHash<QString, Q
             qDebug().noquote() << "subfonction" << sub;
             if (!sub.isEmpty()) {
                 qDebug().noquote() << "parsing parameters" << sub;
-                model->enqueueCommand({commands[sub],
-                                       1,
-                                       model,
-                                       {{sub, QString::fromUtf8(decodeCommandText(it.value()))}},
-                                       CommandSource::Uri});
+                model->enqueueCommand(
+                        {commands[sub], 1, model, {{sub, decodeLinkValue(it.value())}}, CommandSource::Uri});
             }
         }
     }
@@ -431,11 +446,8 @@ void CliModel::CliCommand::queueFromUrl(const QString &text, CliModel *model) co
             QString sub = extractCommandName(key, true);
             if (!sub.isEmpty()) {
                 qDebug().noquote() << "parsing parameters" << sub;
-                model->enqueueCommand({commands[sub],
-                                       1,
-                                       model,
-                                       {{sub, QString::fromUtf8(decodeCommandText(it.value()))}},
-                                       CommandSource::Uri});
+                model->enqueueCommand(
+                        {commands[sub], 1, model, {{sub, decodeLinkValue(it.value())}}, CommandSource::Uri});
             }
         }
     }

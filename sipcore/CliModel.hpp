@@ -90,6 +90,8 @@ public:
     static QString extractCommandName(const QString &command, bool quiet);
     static QHash<QString, QString> extractArguments(const QString &command);
     static QByteArray decodeCommandText(const QString &command);
+    // A link parameter's value: percent-encoded (an address, decoded once) or Base64.
+    static QString decodeLinkValue(const QString &value);
 
     // Handlers, one per command.
     void executeShow(QHash<QString, QString> args);

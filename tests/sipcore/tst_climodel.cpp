@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <QtTest>
 
 using coretest::MessageLog;
@@ -144,6 +145,16 @@ private Q_SLOTS:
                 << "brevanepbx-config:fetch-config=" + withToken << uri
                 << QStringList{"Execute fetch-config with arg " + prov} << QStringList{"cli-s3cret-61", "desk-7"} << 1
                 << withToken << true << 0;
+        // A link carries the address percent-encoded: its own query ("?", "&", "=" encoded) stays the address's.
+        QTest::newRow("fetch-config with a token, by a percent-encoded link argument")
+                << "sip-brevanepbx:?brevanepbx-fetch-config=" + QString::fromLatin1(QUrl::toPercentEncoding(withToken))
+                << uri << QStringList{"Execute fetch-config with arg " + prov} << QStringList{"cli-s3cret-61", "desk-7"}
+                << 0 << withToken << true << 1;
+        QTest::newRow("fetch-config with a token, by a percent-encoded argument of an address")
+                << "sip-brevanepbx:bob@127.0.0.1?brevanepbx-fetch-config=" +
+                           QString::fromLatin1(QUrl::toPercentEncoding(withToken))
+                << uri << QStringList{"Execute fetch-config with arg " + prov} << QStringList{"cli-s3cret-61", "desk-7"}
+                << 0 << withToken << true << 1;
         QTest::newRow("fetch-config without url")
                 << "fetch-config" << local << QStringList{"Fetch config has no url to process, return"} << QStringList{}
                 << 0 << "" << false << 0;
