@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTranslator>
+#include <ctime>
 #include <sqlite3.h>
 
 using namespace chattest;
@@ -477,8 +478,10 @@ private Q_SLOTS:
         auto writer = chatFor(room), row = chatFor(room);
         QVERIFY(writer && row);
         const QDateTime before = row->getLastUpdatedTime();
-        // The times are whole seconds: the message is sent once the clock is past the conversation's time.
-        QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > before.toSecsSinceEpoch());
+        // The times are whole seconds: the message is sent once the clock is past the conversation's time. The SIP
+        // core stamps messages with time(), which follows the kernel's coarse clock and trails the precise one by up
+        // to a tick just after a second begins: the wait reads the core's clock.
+        QTRY_VERIFY(std::time(nullptr) > before.toSecsSinceEpoch());
         Q_EMIT writer->lSendTextMessage(QStringLiteral("what time is it"));
         QTRY_VERIFY(writer->getLastUpdatedTime() > before);
         QTRY_VERIFY(row->getLastUpdatedTime() > before);
