@@ -3,12 +3,34 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestPaths : public QObject {
     Q_OBJECT
 
 private:
     QTemporaryDir root;
+    static constexpr uid_t unprivileged = 65534;
+
+    // The check's outcome as an unprivileged user: 0 it held, 1 it did not, 2 the user could not be taken. Run as
+    // root, it runs in a child process that became that user (no groups, real, effective and saved ids alike).
+    static int asUnprivilegedUser(const std::function<bool()> &check) {
+        if (::geteuid() != 0) return check() ? 0 : 1;
+        const pid_t child = ::fork();
+        if (child < 0) return 2;
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(unprivileged, unprivileged, unprivileged) != 0 ||
+                ::setresuid(unprivileged, unprivileged, unprivileged) != 0 || ::geteuid() != unprivileged)
+                ::_exit(2);
+            ::_exit(check() ? 0 : 1);
+        }
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 2;
+        return WEXITSTATUS(status);
+    }
     QString dataHome() const { return root.path() + "/data/Brevane/BrevanePBX"; }
     QString configHome() const { return root.path() + "/config/Brevane/BrevanePBX"; }
 
@@ -113,9 +135,15 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QVERIFY(file.setPermissions(QFileDevice::ReadOwner));
-        if (QFileInfo(path).isWritable()) QSKIP("running with privileges that ignore file permissions");
-        QVERIFY(!Paths::filePathExists(path, true));
-        QVERIFY(Paths::filePathExists(path, false));
+        if (::geteuid() == 0) {
+            // Root writes whatever the permissions say: the checks run as the file's owner, an unprivileged user.
+            QCOMPARE(::chown(QFile::encodeName(root.path()).constData(), unprivileged, unprivileged), 0);
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), unprivileged, unprivileged), 0);
+        }
+        QCOMPARE(asUnprivilegedUser([&]() { return !Paths::filePathExists(path, true); }), 0);
+        QCOMPARE(asUnprivilegedUser([&]() { return Paths::filePathExists(path, false); }), 0);
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(asUnprivilegedUser([&]() { return Paths::filePathExists(path, true); }), 0);
         QVERIFY(!Paths::filePathExists(root.path() + "/nope/file", false));
 
         QVERIFY(!Paths::isDifferentPathToSameFile(path, path));
