@@ -127,7 +127,8 @@ QString CliModel::extractCommandName(const QString &command, bool quiet) {
     QRegularExpressionMatch match = commandNamePattern.match(command.toLower());
     if (!match.hasMatch()) {
         if (!quiet)
-            qWarning().noquote() << QStringLiteral("Unable to parse function name of command: `%1`.").arg(command);
+            qWarning().noquote()
+                    << QStringLiteral("Unable to parse function name of command: `%1`.").arg(withoutQuery(command));
         return QString();
     }
     QString name = match.captured(1);
@@ -233,7 +234,8 @@ void CliModel::executeCommand(QString command, CommandSource source) {
             const QString asked = askedMethod(parts.mid(1).join('?'));
             if (!asked.isEmpty() && asked != "call") {
                 qWarning().noquote() << log().arg(
-                        QStringLiteral("Refused `%1`: a sip or sips address cannot ask for `%2`.").arg(command, asked));
+                        QStringLiteral("Refused `%1`: a sip or sips address cannot ask for `%2`.")
+                                .arg(withoutQuery(command), asked));
                 return;
             }
             command = parts[0];
@@ -250,8 +252,8 @@ void CliModel::executeCommand(QString command, CommandSource source) {
         scheme = parts[0].toLower();
         qInfo().noquote() << log().arg(QStringLiteral("Using scheme %1").arg(scheme));
         if (!supportedSchemes.contains(scheme)) {
-            qWarning().noquote()
-                    << QStringLiteral("Not a valid URI: `%1` Unsupported scheme: `%2`.").arg(command, scheme);
+            qWarning().noquote() << QStringLiteral("Not a valid URI: `%1` Unsupported scheme: `%2`.")
+                                            .arg(withoutQuery(command), scheme);
             QString message = tr("info_popup_cli_unsupported_scheme_message");
             if (!message.contains("%2")) message = QStringLiteral("Not a valid URI: `%1` Unsupported scheme: `%2`.");
             BaseUtils::showInformationPopup(tr("info_popup_error_title"), message.arg(command, scheme), false);
@@ -355,7 +357,7 @@ void CliModel::executeCommand(QString command, CommandSource source) {
             if (headerMethod.toLower() != "call") {
                 qWarning().noquote() << log().arg(
                         QStringLiteral("Refused `%1`: a sip or sips address cannot ask for `%2`.")
-                                .arg(command, headerMethod));
+                                .arg(withoutQuery(command), headerMethod));
                 return;
             }
             method = "call";
@@ -365,7 +367,7 @@ void CliModel::executeCommand(QString command, CommandSource source) {
 
     method = method.toLower();
     if (method.isEmpty()) {
-        qWarning().noquote() << log().arg(QStringLiteral("There is no method set in `%1`.").arg(command));
+        qWarning().noquote() << log().arg(QStringLiteral("There is no method set in `%1`.").arg(withoutQuery(command)));
         return;
     }
     if (!commands.contains(method)) {

@@ -155,6 +155,16 @@ private Q_SLOTS:
                            QString::fromLatin1(QUrl::toPercentEncoding(withToken))
                 << uri << QStringList{"Execute fetch-config with arg " + prov} << QStringList{"cli-s3cret-61", "desk-7"}
                 << 0 << withToken << true << 1;
+        QTest::newRow("sip uri asking for fetch-config, with a token")
+                << "sip:bob@127.0.0.1?brevanepbx-fetch-config=" +
+                           QString::fromLatin1(QUrl::toPercentEncoding(withToken))
+                << uri
+                << QStringList{"Refused `sip:bob@127.0.0.1`: a sip or sips address cannot ask for `fetch-config`."}
+                << QStringList{"cli-s3cret-61", "desk-7"} << 0 << "" << false << 0;
+        QTest::newRow("unsupported scheme with a token")
+                << "http://evil.example/x?token=cli-s3cret-61" << uri
+                << QStringList{"Not a valid URI: `http://evil.example/x` Unsupported scheme: `http`."}
+                << QStringList{"cli-s3cret-61"} << 0 << "" << false << 0;
         QTest::newRow("fetch-config without url")
                 << "fetch-config" << local << QStringList{"Fetch config has no url to process, return"} << QStringList{}
                 << 0 << "" << false << 0;
