@@ -5057,6 +5057,22 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <source>Search people or enter number…</source>
         <translation>Personen suchen oder Nummer eingeben…</translation>
     </message>
+    <message>
+        <source>Loading the team…</source>
+        <translation>Das Team wird geladen…</translation>
+    </message>
+    <message>
+        <source>No team member matches the search</source>
+        <translation>Kein Teammitglied entspricht der Suche</translation>
+    </message>
+    <message>
+        <source>The team directory lists no one</source>
+        <translation>Das Teamverzeichnis führt niemanden</translation>
+    </message>
+    <message>
+        <source>The team directory is not configured</source>
+        <translation>Das Teamverzeichnis ist nicht eingerichtet</translation>
+    </message>
 </context>
 <context>
     <name>TeamSearchResults</name>

@@ -5057,6 +5057,22 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <source>Search people or enter number…</source>
         <translation>Search people or enter number…</translation>
     </message>
+    <message>
+        <source>Loading the team…</source>
+        <translation>Loading the team…</translation>
+    </message>
+    <message>
+        <source>No team member matches the search</source>
+        <translation>No team member matches the search</translation>
+    </message>
+    <message>
+        <source>The team directory lists no one</source>
+        <translation>The team directory lists no one</translation>
+    </message>
+    <message>
+        <source>The team directory is not configured</source>
+        <translation>The team directory is not configured</translation>
+    </message>
 </context>
 <context>
     <name>TeamSearchResults</name>

@@ -5081,6 +5081,22 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <source>Search people or enter number…</source>
         <translation>Rechercher une personne ou saisir un numéro…</translation>
     </message>
+    <message>
+        <source>Loading the team…</source>
+        <translation>Chargement de l&apos;équipe…</translation>
+    </message>
+    <message>
+        <source>No team member matches the search</source>
+        <translation>Aucun membre de l&apos;équipe ne correspond à la recherche</translation>
+    </message>
+    <message>
+        <source>The team directory lists no one</source>
+        <translation>L&apos;annuaire de l&apos;équipe ne liste personne</translation>
+    </message>
+    <message>
+        <source>The team directory is not configured</source>
+        <translation>L&apos;annuaire de l&apos;équipe n&apos;est pas configuré</translation>
+    </message>
 </context>
 <context>
     <name>TeamSearchResults</name>
