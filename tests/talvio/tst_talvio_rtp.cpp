@@ -5,6 +5,7 @@
 #include "media/audio_session.hh"
 #include "media/echo_canceller.hh"
 #include "media/jitter_buffer.hh"
+#include "media/resampler.hh"
 #include "media/rtp_packet.hh"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
@@ -120,6 +121,8 @@ private slots:
     void rtcpReportRoundTrip();
     void echoCancellerRemovesEcho();
     void echoCancellerLeavesSteadyTones();
+    void echoCancellerTakesOutOnlyAnEcho_data();
+    void echoCancellerTakesOutOnlyAnEcho();
     void opusKeepsAMultiToneSignal_data();
     void opusKeepsAMultiToneSignal();
 
@@ -398,14 +401,17 @@ void TalvioRtpTest::echoCancellerRemovesEcho() {
              qPrintable(QStringLiteral("%1 dB -> %2 dB").arg(before / frames).arg(after / frames)));
 }
 
-// Where the signal begins in what came out (the codec's or filter's delay), by cross-correlation.
-long delayOf(const multitone::Signal &signal, const std::vector<int16_t> &out) {
+// Where the signal begins in what came out (the codec's or filter's delay, up to maxLag), by cross-correlation of
+// the signal from `from` to `to`.
+long delayOf(const multitone::Signal &signal, const std::vector<int16_t> &out, size_t from = multitone::Rate / 10,
+             size_t to = multitone::Rate / 2, long maxLag = multitone::FrameSamples) {
     long best = 0;
     double bestScore = -1;
-    for (long lag = 0; lag < multitone::FrameSamples; ++lag) {
+    const int16_t *sent = signal.samples.data(), *got = out.data();
+    for (long lag = 0; lag < maxLag; ++lag) {
         double score = 0;
-        for (size_t i = multitone::Rate / 10; i < multitone::Rate / 2 && i + lag < out.size(); ++i)
-            score += static_cast<double>(signal.samples[i]) * out[i + lag];
+        for (size_t i = from; i < to && i + lag < out.size(); ++i)
+            score += static_cast<double>(sent[i]) * got[i + lag];
         if (score > bestScore) {
             bestScore = score;
             best = lag;
@@ -433,6 +439,139 @@ void TalvioRtpTest::echoCancellerLeavesSteadyTones() {
     const auto figures =
             multitone::judge(signal, out, 1, 249, [&](int f) { return f * multitone::FrameSamples + delay; });
     QVERIFY2(figures.closePercent >= 95, qPrintable(describe(figures)));
+}
+
+// A voice-like sound at 48 kHz: syllables of 120 to 320 ms between pauses of 40 to 250 ms, each a pulse train at 90
+// to 220 Hz (gliding, with a little jitter) through two resonances (the formants) that move from syllable to syllable,
+// about -20 dBFS.
+std::vector<int16_t> voiceLike(size_t samples, unsigned seed) {
+    constexpr double Rate = multitone::Rate;
+    std::mt19937 random(seed);
+    auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    std::vector<double> out;
+    double phase = 0;
+    while (out.size() < samples) {
+        const size_t length = static_cast<size_t>(uniform(0.12, 0.32) * Rate);
+        const double f0From = uniform(90, 220), f0To = uniform(90, 220), level = uniform(0.5, 1.0);
+        struct Resonance {
+            double a1, a2, y1 = 0, y2 = 0;
+        } formants[2];
+        const double centres[2] = {uniform(300, 850), uniform(900, 2500)};
+        for (int k = 0; k < 2; ++k) {
+            const double r = std::exp(-M_PI * 100 / Rate);
+            formants[k].a1 = 2 * r * std::cos(2 * M_PI * centres[k] / Rate);
+            formants[k].a2 = -r * r;
+        }
+        for (size_t i = 0; i < length; ++i) {
+            const double f0 = (f0From + (f0To - f0From) * static_cast<double>(i) / static_cast<double>(length)) *
+                              (1 + 0.01 * uniform(-1, 1));
+            phase += f0 / Rate;
+            const double pulse = phase >= 1 ? 1.0 : 0.0;
+            phase -= std::floor(phase);
+            double sum = 0;
+            for (auto &f : formants) {
+                const double y = pulse + f.a1 * f.y1 + f.a2 * f.y2;
+                f.y2 = f.y1;
+                f.y1 = y;
+                sum += y;
+            }
+            const double edge =
+                    std::min(1.0, std::min(static_cast<double>(i), static_cast<double>(length - i)) / (0.02 * Rate));
+            out.push_back(sum * level * edge);
+        }
+        out.resize(out.size() + static_cast<size_t>(uniform(0.04, 0.25) * Rate), 0.0);
+    }
+    out.resize(samples);
+    double squares = 0;
+    for (double v : out)
+        squares += v * v;
+    const double scale = 0.1 * 32767 / std::sqrt(squares / static_cast<double>(samples));
+    std::vector<int16_t> voice(samples);
+    for (size_t i = 0; i < samples; ++i)
+        voice[i] = static_cast<int16_t>(std::lround(std::clamp(out[i] * scale, -32767.0, 32767.0)));
+    return voice;
+}
+
+std::vector<int16_t> resampled(const std::vector<int16_t> &in, int from, int to) {
+    Resampler resampler;
+    resampler.setRates(from, to);
+    std::vector<int16_t> out;
+    resampler.process(in.data(), in.size(), out);
+    return out;
+}
+
+void TalvioRtpTest::echoCancellerTakesOutOnlyAnEcho_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<double>("echoGain"); // what comes back of the far end's voice (0: nothing)
+    QTest::addColumn<int>("talkFrom");    // the 20 ms frames in which the near end sends tones
+    QTest::addColumn<int>("talkTo");
+    QTest::addColumn<double>("driftPpm");     // how far apart the loudspeaker's and the microphone's clocks are
+    QTest::addColumn<double>("leastRemoved"); // dB, of the echo while the far end speaks alone at the end
+    QTest::newRow("echo: the far end alone, both, the far end alone") << 48000 << 0.3 << 150 << 350 << 0.0 << 20.0;
+    QTest::newRow("echo: the far end alone, both, the far end alone, narrowband")
+            << 8000 << 0.3 << 150 << 350 << 0.0 << 20.0;
+    // The echo's way keeps changing, so that the filter leaves more of it and the suppressor works while both speak.
+    QTest::newRow("echo, clocks 100 ppm apart, narrowband") << 8000 << 0.3 << 150 << 350 << 100.0 << 10.0;
+    QTest::newRow("no echo, both speaking all along") << 48000 << 0.0 << 0 << 500 << 0.0 << 0.0;
+    QTest::newRow("no echo, both speaking all along, narrowband") << 8000 << 0.0 << 0 << 500 << 0.0 << 0.0;
+}
+
+void TalvioRtpTest::echoCancellerTakesOutOnlyAnEcho() {
+    // The far end speaks for 10 s, the near end sends tones for a part of it. An echo of the far end comes back 50 ms
+    // late, with a reflection 25 ms after it: found and taken out while the far end speaks alone, taken out without
+    // spoiling the tones while both speak, and still well down when the far end speaks alone again. With no
+    // echo, the tones come through untouched (the filter alone, with both directions carrying sound all along, took
+    // out part of them).
+    QFETCH(int, rate);
+    QFETCH(double, echoGain);
+    QFETCH(int, talkFrom);
+    QFETCH(int, talkTo);
+    QFETCH(double, driftPpm);
+    QFETCH(double, leastRemoved);
+    auto tones = multitone::make(500);
+    std::fill(tones.samples.begin(), tones.samples.begin() + talkFrom * multitone::FrameSamples, 0);
+    std::fill(tones.samples.begin() + talkTo * multitone::FrameSamples, tones.samples.end(), 0);
+    const std::vector<int16_t> far = voiceLike(tones.samples.size(), 3);
+    const int delay = multitone::Rate * 50 / 1000, reflection = multitone::Rate * 75 / 1000;
+    std::vector<int16_t> echo(far.size()), captured(far.size());
+    auto farAt = [&](double t) { // between two samples, linearly
+        const size_t k = static_cast<size_t>(t);
+        const double w = t - static_cast<double>(k);
+        return (1 - w) * far[k] + w * far[k + 1];
+    };
+    for (size_t i = static_cast<size_t>(reflection) + 2; i < far.size(); ++i) {
+        const double t = static_cast<double>(i) * (1 - driftPpm * 1e-6);
+        echo[i] = static_cast<int16_t>(echoGain * (farAt(t - delay) + 0.4 * farAt(t - reflection)));
+    }
+    for (size_t i = 0; i < far.size(); ++i)
+        captured[i] = static_cast<int16_t>(std::clamp(tones.samples[i] + echo[i], -32768, 32767));
+    // At the canceller's rate, a frame at a time.
+    std::vector<int16_t> in = resampled(captured, multitone::Rate, rate),
+                         reference = resampled(far, multitone::Rate, rate);
+    const int frame = rate / 50;
+    EchoCanceller canceller(rate, frame);
+    std::vector<int16_t> out = in;
+    for (size_t at = 0; at + static_cast<size_t>(frame) <= out.size() && at + frame <= reference.size(); at += frame)
+        canceller.process(out.data() + at, reference.data() + at);
+    out = resampled(out, rate, multitone::Rate);
+    QCOMPARE(canceller.echoFound(), echoGain > 0);
+
+    // The tones from half a second after they start, wherever the output has them: undelayed, or a frame late while
+    // the echo's remains are suppressed.
+    const long shift = delayOf(tones, out, multitone::Rate * 4, multitone::Rate * 21 / 5, 2 * multitone::FrameSamples);
+    const auto figures = multitone::judge(tones, out, talkFrom + 25, talkTo - 1,
+                                          [&](int f) { return f * multitone::FrameSamples + shift; });
+    if (echoGain > 0) {
+        QVERIFY2(figures.closePercent >= 90, qPrintable(describe(figures)));
+        // The far end alone, its last 1.5 s.
+        const size_t from = multitone::Rate * 85 / 10, count = multitone::Rate * 3 / 2;
+        const double before = talvio_test::levelOf(echo.data() + from, count);
+        const double after = talvio_test::levelOf(out.data() + from, count);
+        QVERIFY2(before - after > leastRemoved,
+                 qPrintable(QStringLiteral("echo %1 dB, left %2 dB").arg(before).arg(after)));
+    } else {
+        QVERIFY2(figures.closePercent >= 99 && figures.deviationP90 <= 0.5, qPrintable(describe(figures)));
+    }
 }
 
 void TalvioRtpTest::opusKeepsAMultiToneSignal_data() {

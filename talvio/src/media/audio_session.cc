@@ -87,6 +87,7 @@ struct AudioSession::Impl {
     std::deque<int16_t> recordCapture; // at the codec's rate, what we send (for the recording)
     SrtpContext srtpSend, srtpReceive, srtcpSend, srtcpReceive;
     std::unique_ptr<EchoCanceller> canceller;
+    bool echoFound = false;            // what the canceller last said (logged when it changes)
     std::deque<int16_t> echoReference; // what was played, at the codec's rate, for the echo canceller
     JitterBuffer jitter;
     sockaddr_storage remote{}, remoteRtcp{};
@@ -311,6 +312,7 @@ void AudioSession::run() {
             // 200 ms of echo at least, more when calibration measured a longer delay.
             const int tailMs = std::clamp(next.echoDelayMs + 100, 200, 1000);
             s.canceller = std::make_unique<EchoCanceller>(rate, s.codec ? s.codec->frameSamples() : 160, tailMs);
+            s.echoFound = false;
         }
         s.echoReference.clear();
         s.playbackResampler.setRates(rate, s.playback ? s.playback->rate() : rate);
@@ -397,6 +399,13 @@ void AudioSession::run() {
                     s.echoReference.pop_front();
                 }
                 s.canceller->process(s.encodeFifo.data(), reference.data());
+                if (s.canceller->echoFound() != s.echoFound) {
+                    s.echoFound = s.canceller->echoFound();
+                    log::message(s.echoFound ? "Media: an echo of what is played, " +
+                                                       std::to_string(s.canceller->echoDelayMs()) +
+                                                       " ms late, is in the captured sound: it is taken out"
+                                             : "Media: no echo in the captured sound any more");
+                }
             }
             const int16_t *samples = s.encodeFifo.data();
             mCaptureLevel = levelDb(samples, frame);

@@ -1,29 +1,190 @@
 #include "media/echo_canceller.hh"
+#include "media/resampler.hh"
 
 #include <speex/speex_echo.h>
 #include <speex/speex_preprocess.h>
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
 #include <vector>
 
 namespace talvio {
 
-EchoCanceller::EchoCanceller(int rate, int frameSamples, int tailMs) : mFrame(frameSamples) {
+namespace {
+
+using Complex = std::complex<double>;
+
+// In-place radix-2 transform of a power-of-two size; turns: exp(-2 pi i k / size) for k below size / 2. The inverse
+// is not scaled.
+void transform(std::vector<Complex> &a, const std::vector<Complex> &turns, bool inverse) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t length = 2; length <= n; length <<= 1) {
+        const size_t step = n / length;
+        for (size_t i = 0; i < n; i += length)
+            for (size_t j = 0; j < length / 2; ++j) {
+                const Complex w = inverse ? std::conj(turns[j * step]) : turns[j * step];
+                const Complex u = a[i + j], v = a[i + j + length / 2] * w;
+                a[i + j] = u + v;
+                a[i + j + length / 2] = u - v;
+            }
+    }
+}
+
+} // namespace
+
+// Finds whether the captured sound holds an echo of the played one: every 0.25 s, the last 0.5 s captured is set
+// against the last 0.5 s played plus the tail, both at 8 kHz, by the phase of their cross-spectrum averaged over the
+// looks (generalised cross-correlation with phase transform, 150 to 3,600 Hz). An echo gives a peak at its delay that
+// stands far above the correlation at the other delays; sounds that are only alike now and then (a voice one way,
+// tones the other) average out to no peak. Looks while nothing is played say nothing and change nothing.
+struct EchoCanceller::Detector {
+    static constexpr int Rate = 8000;
+    static constexpr int Window = Rate / 2;
+    static constexpr int Hop = Rate / 4;
+    static constexpr double Averaging = 0.25;  // the weight of each new look
+    static constexpr double PlayingLevel = 60; // rms of the played sound (about -55 dBFS) for a look to count
+    static constexpr double FoundRatio = 8;    // peak over the rms of all delays: an echo (noise alone: 3 to 6)
+    static constexpr double LostRatio = 5;     // below this, no echo seen in the look
+    static constexpr int LooksToFind = 4;      // looks in a row with a peak at one delay for an echo to be found
+    static constexpr int LooksToLose = 16;     // 4 s of playing sound with no echo seen before the echo is lost
+
+    int tail;
+    size_t size = 1;
+    Resampler captureRate, playedRate;
+    std::vector<int16_t> captured, played;
+    size_t sinceLook = 0;
+    std::vector<Complex> turns, average, a, b;
+    bool found = false;
+    int delay = -1;
+    int quietLooks = 0;
+    double ratio = 0; // of the last look
+    int lastAt = -100, steadyLooks = 0;
+
+    Detector(int rate, int tailMs) : tail(Rate * tailMs / 1000) {
+        captureRate.setRates(rate, Rate);
+        playedRate.setRates(rate, Rate);
+        while (size < static_cast<size_t>(Window + tail))
+            size <<= 1;
+        average.assign(size, 0);
+        for (size_t k = 0; k < size / 2; ++k)
+            turns.push_back(std::polar(1.0, -2 * M_PI * static_cast<double>(k) / static_cast<double>(size)));
+    }
+
+    void add(const int16_t *capture, const int16_t *reference, int count) {
+        const size_t before = captured.size();
+        captureRate.process(capture, static_cast<size_t>(count), captured);
+        playedRate.process(reference, static_cast<size_t>(count), played);
+        sinceLook += captured.size() - before;
+        const size_t keepCaptured = Window, keepPlayed = static_cast<size_t>(Window + tail);
+        if (sinceLook >= Hop && captured.size() >= keepCaptured && played.size() >= keepPlayed) {
+            sinceLook = 0;
+            look();
+        }
+        if (captured.size() > 2 * keepCaptured) captured.erase(captured.begin(), captured.end() - keepCaptured);
+        if (played.size() > 2 * keepPlayed) played.erase(played.begin(), played.end() - keepPlayed);
+    }
+
+    void look() {
+        const int16_t *c = captured.data() + captured.size() - Window;
+        const int16_t *p = played.data() + played.size() - (Window + tail);
+        double energy = 0;
+        for (int i = 0; i < Window + tail; ++i)
+            energy += static_cast<double>(p[i]) * p[i];
+        if (std::sqrt(energy / (Window + tail)) < PlayingLevel) return;
+        // The captured window sits at the end of the played one: delay d of the correlation is an echo d late.
+        a.assign(size, 0);
+        b.assign(size, 0);
+        for (int i = 0; i < Window; ++i)
+            a[static_cast<size_t>(tail + i)] = c[i];
+        for (int i = 0; i < Window + tail; ++i)
+            b[static_cast<size_t>(i)] = p[i];
+        transform(a, turns, false);
+        transform(b, turns, false);
+        const size_t low = size * 150 / Rate, high = size * 3600 / Rate;
+        for (size_t k = low; k <= high; ++k) {
+            const Complex cross = a[k] * std::conj(b[k]);
+            const double magnitude = std::abs(cross);
+            average[k] = (1 - Averaging) * average[k] + (magnitude > 0 ? Averaging * cross / magnitude : 0);
+        }
+        a = average;
+        transform(a, turns, true);
+        double peak = 0, squares = 0;
+        int at = 0;
+        for (int d = 0; d <= tail; ++d) {
+            const double v = std::abs(a[static_cast<size_t>(d)].real());
+            squares += v * v;
+            if (v > peak) {
+                peak = v;
+                at = d;
+            }
+        }
+        const double rms = std::sqrt(squares / (tail + 1));
+        ratio = rms > 0 ? peak / rms : 0;
+        // An echo keeps its delay; a peak only counts when the looks before it had theirs at the same delay.
+        if (ratio >= FoundRatio && std::abs(at - lastAt) <= 8) {
+            if (++steadyLooks >= LooksToFind) {
+                found = true;
+                delay = at * 1000 / Rate;
+            }
+            quietLooks = 0;
+        } else if (ratio >= FoundRatio) {
+            steadyLooks = 1;
+            quietLooks = 0;
+        } else if (ratio < LostRatio) {
+            steadyLooks = 0;
+            if (found && ++quietLooks >= LooksToLose) {
+                found = false;
+                delay = -1;
+            }
+        } else {
+            steadyLooks = 0;
+            quietLooks = 0;
+        }
+        lastAt = at;
+    }
+};
+
+namespace {
+constexpr int RampInFrames = 5;   // the filter's estimate comes in over 100 ms
+constexpr int RampOutFrames = 25; // and goes out over 500 ms
+constexpr int EchoSuppress = -40; // dB, the suppressor's most on what is left of an echo
+// dB while the near end speaks too: little, for the near end's voice covers what is left of the echo, and a deeper
+// cut takes that voice with it wherever the filter lags behind a changing echo (with the loudspeaker's and the
+// microphone's clocks 100 ppm apart, a narrowband call kept 87 % of its tones at -15 dB, 95 % at -3 dB).
+constexpr int ActiveSuppress = -3;
+} // namespace
+
+EchoCanceller::EchoCanceller(int rate, int frameSamples, int tailMs)
+    : mFrame(frameSamples), mDetector(std::make_unique<Detector>(rate, tailMs)) {
     mEcho = speex_echo_state_init(frameSamples, rate * tailMs / 1000);
     speex_echo_ctl(mEcho, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
-    mPreprocess = speex_preprocess_state_init(frameSamples, rate);
-    // The preprocessor only takes out what is left of the echo. Its noise suppression stays off: it takes steady
-    // sounds for noise, so that tones, music and the steady parts of a voice came out weakened or cut (a multi-tone
-    // signal through a call was 70 % faithful with it, 99 % without).
-    int off = 0;
-    speex_preprocess_ctl(mPreprocess, SPEEX_PREPROCESS_SET_DENOISE, &off);
-    speex_preprocess_ctl(mPreprocess, SPEEX_PREPROCESS_SET_ECHO_STATE, mEcho);
+    // The preprocessor only suppresses the echo's remains: its noise suppression is at 0 dB, for it takes steady
+    // sounds for noise (tones, music, the steady parts of a voice came out weakened or cut). Its gains only apply
+    // with its "denoise" stage on, so that stays on.
+    mSuppressor = speex_preprocess_state_init(frameSamples, rate);
+    int zero = 0;
+    speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &zero);
+    speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS, &zero);
+    speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS_ACTIVE, &zero);
+    speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_STATE, mEcho);
 }
 
 EchoCanceller::~EchoCanceller() {
-    if (mPreprocess) speex_preprocess_state_destroy(mPreprocess);
+    if (mSuppressor) speex_preprocess_state_destroy(mSuppressor);
     if (mEcho) speex_echo_state_destroy(mEcho);
 }
+
+bool EchoCanceller::echoFound() const { return mDetector->found; }
+
+int EchoCanceller::echoDelayMs() const { return mDetector->delay; }
 
 void EchoCanceller::process(int16_t *captured, const int16_t *reference) {
     std::vector<int16_t> silence;
@@ -31,10 +192,42 @@ void EchoCanceller::process(int16_t *captured, const int16_t *reference) {
         silence.assign(static_cast<size_t>(mFrame), 0);
         reference = silence.data();
     }
-    std::vector<int16_t> out(static_cast<size_t>(mFrame));
-    speex_echo_cancellation(mEcho, captured, reference, out.data());
-    speex_preprocess_run(mPreprocess, out.data());
-    std::copy(out.begin(), out.end(), captured);
+    // The filter follows the echo's way all along, so that it is ready whenever an echo is found.
+    std::vector<int16_t> cleaned(static_cast<size_t>(mFrame));
+    speex_echo_cancellation(mEcho, captured, reference, cleaned.data());
+    mDetector->add(captured, reference, mFrame);
+    const float target = mDetector->found ? 1.0f : 0.0f;
+    const float next = target > mWeight ? std::min(target, mWeight + 1.0f / RampInFrames)
+                                        : std::max(target, mWeight - 1.0f / RampOutFrames);
+    if (mWeight != 0 || next != 0) {
+        for (int i = 0; i < mFrame; ++i) {
+            const float w = mWeight + (next - mWeight) * static_cast<float>(i + 1) / static_cast<float>(mFrame);
+            const float mixed = captured[i] + w * static_cast<float>(cleaned[static_cast<size_t>(i)] - captured[i]);
+            captured[i] = static_cast<int16_t>(std::lround(std::clamp(mixed, -32768.0f, 32767.0f)));
+        }
+    }
+    mWeight = next;
+    // The suppressor follows all along too, as hard as the echo's estimate is taken out; it gives each frame a frame
+    // late. Going through it or no longer, the output crosses over in one frame (20 ms of sound said twice, or left
+    // out, once when an echo is found and once when it is lost).
+    int suppress = static_cast<int>(std::lround(mWeight * EchoSuppress));
+    int active = static_cast<int>(std::lround(mWeight * ActiveSuppress));
+    speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS, &suppress);
+    speex_preprocess_ctl(mSuppressor, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS_ACTIVE, &active);
+    std::vector<int16_t> late(captured, captured + mFrame);
+    speex_preprocess_run(mSuppressor, late.data());
+    const bool wantLate = mWeight > 0;
+    if (wantLate == mLate) {
+        if (mLate) std::copy(late.begin(), late.end(), captured);
+        return;
+    }
+    for (int i = 0; i < mFrame; ++i) {
+        const float r = static_cast<float>(i + 1) / static_cast<float>(mFrame);
+        const float from = mLate ? late[static_cast<size_t>(i)] : captured[i];
+        const float to = mLate ? captured[i] : late[static_cast<size_t>(i)];
+        captured[i] = static_cast<int16_t>(std::lround(from + r * (to - from)));
+    }
+    mLate = wantLate;
 }
 
 } // namespace talvio

@@ -42,9 +42,10 @@
 // calls placed one after another (`--setup-calls`, 20 by default) and prints the median, quartiles and extremes of each
 // run and of all runs.
 //
-// Echo cancelling and noise suppression (`echo_canceller.cc`, speexdsp, `[sound] echocancellation`): each captured
-// frame is cleaned of what the call played (a tail of 200 ms, or the calibrated delay and 100 ms more) and of steady
-// noise, when both devices are the sound system's (a file or the Null device has no echo).
+// Echo cancelling (`echo_canceller.cc`, speexdsp, `[sound] echocancellation`): each captured frame is cleaned of what
+// the call played (a tail of 200 ms, or the calibrated delay and 100 ms more) while an echo of it is found in the
+// captured sound, when both devices are the sound system's (a file or the Null device has no echo); with none found
+// the captured sound goes out as it is. Steady sound is not taken for noise.
 //
 // ZRTP and DTLS-SRTP in the media path (`key_exchange.hh`, `zrtp_exchange.cc`, `dtls_srtp.cc`): a `KeyExchange` given
 // to the session before its start shares the stream's sockets (ZRTP packets by their first byte and magic cookie on the
