@@ -20,17 +20,23 @@
 //   3,800 Hz, so that narrowband codecs are judged on their own band), its mean in dB.
 // The received sound is aligned with the sent one by cross-correlation, block by block (0.5 s), so that a jitter
 // buffer that grows or shrinks is followed; mouth-to-ear is the median delay of the blocks less the delay of the
-// sink's own monitor. Packets per second are counted while the microphones are silent (the 3 s before the signals)
-// and while the signals play, with the bandwidth (IP) while they play.
+// sink's own monitor. The path "echo" has no loss or delay, but what A's loudspeaker plays comes back into A's
+// microphone (0.3 of it and a reflection 25 ms later), as from a loudspeaker beside the microphone, and B speaks
+// alone for 4 s before A's tones start (both speak from then on): B's speech heard back at B, against what B said, is
+// how much of the echo A's echo cancelling leaves, while B speaks alone (all B hears in the last 2 s of it) and while
+// both speak (what B hears between the tones' frequencies; on the other paths, what the codec leaves there). Packets
+// per second are counted while the microphones are silent (the 3 s before the signals) and while the signals play,
+// with the bandwidth (IP) while they play.
 //
-//   talvio_call_quality [--cpus 6-9] [--seconds 15] [--codecs opus,PCMU] [--conditions 0,5,15,jitter]
+//   talvio_call_quality [--cpus 6-9] [--seconds 15] [--codecs opus,PCMU] [--conditions 0,5,15,jitter,echo]
 //                       [--products talvio,talvio-pulse,talvio-no-ec,baresip]
-//                       [--before OTHER_BUILD/talvio_call_quality] [--keep] [--verbose]
+//                       [--before [NAME=]OTHER_BUILD/talvio_call_quality]... [--keep] [--verbose]
 // Each product runs with its shipped settings: the SIP core by ALSA devices (talvio), by its PulseAudio driver
 // (talvio-pulse), or by ALSA with its echo cancelling off (talvio-no-ec: baresip ships without one); baresip by ALSA.
-// --before runs the agents of another build of this program as the product "before" (a change measured side by side
-// with what it changes, in one run). Every process of the run is pinned to the CPUs of --cpus. --keep leaves the
-// work folder (the recordings, the agents' output); --verbose prints each call's block delays and speech figures.
+// --before runs the agents of another build of this program as the product "before", or NAME (a change measured side
+// by side with what it changes, in one run); given more than once, each build is a product, in that order. Every
+// process of the run is pinned to the CPUs of --cpus. --keep leaves the work folder (the recordings, the agents'
+// output); --verbose prints each call's block delays and speech figures.
 #include "child_process.hh"
 #include "media/audio_file.hh"
 #include "media/pulse_audio.hh"
@@ -73,6 +79,7 @@ constexpr int Rate = multitone::Rate;
 constexpr int FrameSamples = multitone::FrameSamples;
 constexpr double LeadSeconds = 3.0; // silent microphones before the signals
 constexpr double TailSeconds = 1.5;
+constexpr double EchoLearningSeconds = 4.0; // on the path with an echo, B speaks alone for this long first
 constexpr const char *AddressA = "198.18.0.1";
 constexpr const char *AddressB = "198.18.0.2";
 constexpr const char *MacA = "02:00:c6:12:00:01";
@@ -288,9 +295,19 @@ struct AgentListener : talvio::CoreListener {
     }
 };
 
+// The core's messages, on the agent's error output (the call's log in the work folder).
+struct AgentLog : talvio::LoggingServiceListener {
+    void onLogMessageWritten(const std::shared_ptr<talvio::LoggingService> &, const std::string &,
+                             talvio::LogLevel level, const std::string &message) override {
+        if (level != talvio::LogLevel::Debug && level != talvio::LogLevel::Trace)
+            std::fprintf(stderr, "agent: %s\n", message.c_str());
+    }
+};
+
 int runAgent(const std::string &address, const std::string &codec, const std::string &capture,
              const std::string &playback, const std::string &target, const std::string &dir, bool echoCancelling) {
     mkdir(dir.c_str(), 0700);
+    talvio::LoggingService::get()->addListener(std::make_shared<AgentLog>());
     talvio::Factory::get()->setDataDir(dir);
     {
         std::ofstream rc(dir + "/rc");
@@ -448,13 +465,42 @@ std::vector<long> blockDelays(const std::vector<int16_t> &sent, const std::vecto
     return out;
 }
 
-multitone::Figures judgeTones(const Signals &signals, const std::vector<int16_t> &recorded, long sentAt,
+// Where each of the tones' frames begins in the recording: at its block's delay, or at the delay of the block before
+// or after where that fits the frame better (a jitter buffer that grows or shrinks within a block moves the frames
+// before or after that point; judged all at the block's delay, they were "not close", 10 frames in a row at times).
+// Fits better: its tones stand further above the absent ones.
+std::vector<long> frameStarts(const Signals &signals, const std::vector<int16_t> &recorded, long sentAt,
                               const std::vector<long> &delays) {
     const int frames = static_cast<int>(signals.tones.tones.size());
-    return multitone::judge(signals.tones, recorded, 0, frames, [&](int f) {
+    std::vector<long> out;
+    for (int f = 0; f < frames; ++f) {
         const size_t block = std::min(delays.size() - 1, static_cast<size_t>(f / 25));
-        return sentAt + static_cast<long>(f) * FrameSamples + delays[block];
-    });
+        const long base = sentAt + static_cast<long>(f) * FrameSamples;
+        long best = base + delays[block];
+        double bestFit = -1e300;
+        for (size_t other : {block, block > 0 ? block - 1 : block, std::min(delays.size() - 1, block + 1)}) {
+            const long at = base + delays[other] + FrameSamples / 8;
+            if (at < 0 || at + FrameSamples * 3 / 4 > static_cast<long>(recorded.size())) continue;
+            double fit = 0;
+            for (int k = 0; k < multitone::ToneCount; ++k) {
+                const double level = multitone::dB(
+                        multitone::level(recorded.data() + at, FrameSamples * 3 / 4, multitone::frequency(k)));
+                fit += signals.tones.tones[static_cast<size_t>(f)][k] ? level : -level * 3 / 5;
+            }
+            if (fit > bestFit + 1e-9) {
+                bestFit = fit;
+                best = base + delays[other];
+            }
+        }
+        out.push_back(best);
+    }
+    return out;
+}
+
+multitone::Figures judgeTones(const Signals &signals, const std::vector<int16_t> &recorded,
+                              const std::vector<long> &starts) {
+    const int frames = static_cast<int>(signals.tones.tones.size());
+    return multitone::judge(signals.tones, recorded, 0, frames, [&](int f) { return starts[static_cast<size_t>(f)]; });
 }
 
 // Band powers of a 20 ms frame (18 bands from 100 to 3,800 Hz, spaced evenly on a logarithmic scale).
@@ -536,6 +582,7 @@ struct Product {
 struct Condition {
     std::string name;
     int lossPerThousand = 0, delayMs = 0, jitterMs = 0;
+    bool echo = false; // A's loudspeaker comes back into A's microphone
 };
 
 struct CallFigures {
@@ -543,8 +590,9 @@ struct CallFigures {
     multitone::Figures tones;
     double speechDistance = NAN;
     double mouthToEarMs = NAN;
-    double silentPps = NAN, soundPps = NAN; // packets a second one side sent (A)
-    double kbps = NAN;                      // what A sent while sound played, IP headers included
+    double silentPps = NAN, soundPps = NAN;     // packets a second one side sent (A)
+    double kbps = NAN;                          // what A sent while sound played, IP headers included
+    double echoAloneDb = NAN, echoBothDb = NAN; // B's speech heard back at B, against what B sent (dB)
 };
 
 // A recording of a sink's monitor, from the moment the run starts, for the seconds given.
@@ -593,6 +641,79 @@ void play(const std::string &sink, const std::vector<int16_t> &samples, std::ato
     }
 }
 
+// The echo of the path "echo": what A's loudspeaker plays comes back into A's microphone, 0.3 of it, with a
+// reflection of 0.12 of it 25 ms later, until stop.
+void echoBack(const std::atomic<bool> &stop, std::string &error) {
+    auto heard = talvio::openPulseStream("spkA.monitor", false, Rate, 1, false, error);
+    auto into = talvio::openPulseStream("micA", true, Rate, 1, true, error);
+    if (!heard || !into) return;
+    const size_t reflection = Rate * 25 / 1000;
+    std::vector<int16_t> history(reflection, 0), in(FrameSamples), out(FrameSamples);
+    while (!stop) {
+        const long n = heard->read(in.data(), FrameSamples);
+        if (n < 0) break;
+        if (n == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        for (long i = 0; i < n; ++i) {
+            history.push_back(in[static_cast<size_t>(i)]);
+            out[static_cast<size_t>(i)] =
+                    static_cast<int16_t>(0.3 * in[static_cast<size_t>(i)] + 0.12 * history.front());
+            history.erase(history.begin());
+        }
+        if (into->write(out.data(), n) <= 0) break;
+    }
+}
+
+// How much of B's speech comes back to B, against what B sent (dB). While B speaks alone (the last 2 s of it on the
+// path with an echo, when an echo canceller had 2 s to find the echo): the power of all B heard. While both speak:
+// the power midway between the tones' frequencies (and below and above them), over the middle of each of the tones'
+// 20 ms frames where B heard it (so that the tones' own starts and stops stay out of it). With no echo, what is left
+// there is the codec's noise.
+double speechPower(const std::vector<int16_t> &samples, size_t from, size_t to) {
+    double sum = 0;
+    size_t count = 0;
+    for (size_t i = from; i < to && i < samples.size(); ++i, ++count)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    return count ? sum / static_cast<double>(count) : 0;
+}
+
+double betweenTones(const int16_t *frame) {
+    double sum = 0;
+    for (int k = -1; k < multitone::ToneCount; ++k) {
+        const double between = (multitone::frequency(k) + multitone::frequency(k + 1)) / 2;
+        const double v = multitone::level(frame + FrameSamples / 8, FrameSamples * 3 / 4, between);
+        sum += v * v;
+    }
+    return sum;
+}
+
+double ratioDb(double got, double gave) { return got > 0 && gave > 0 ? 10 * std::log10(got / gave) : NAN; }
+
+double heardBackAlone(const std::vector<int16_t> &sent, const std::vector<int16_t> &heard, long sentAt, long tonesAt) {
+    const long from = sentAt + static_cast<long>((EchoLearningSeconds - 2) * Rate);
+    if (tonesAt - from < Rate) return NAN;
+    return ratioDb(speechPower(heard, static_cast<size_t>(from), static_cast<size_t>(tonesAt)),
+                   speechPower(sent, 0, static_cast<size_t>(tonesAt - sentAt)));
+}
+
+double heardBackBoth(const Signals &signals, const std::vector<int16_t> &heard, long sentAt, long tonesAt,
+                     const std::vector<long> &starts) {
+    double got = 0, gave = 0;
+    const int frames = static_cast<int>(signals.tones.tones.size());
+    for (int f = 0; f < frames; ++f) {
+        const long at = starts[static_cast<size_t>(f)];
+        const long spoken = tonesAt - sentAt + static_cast<long>(f) * FrameSamples;
+        if (at < 0 || at + FrameSamples > static_cast<long>(heard.size()) ||
+            spoken + FrameSamples > static_cast<long>(signals.speech.size()))
+            continue;
+        got += betweenTones(heard.data() + at);
+        gave += betweenTones(signals.speech.data() + spoken);
+    }
+    return ratioDb(got, gave);
+}
+
 std::vector<std::string> baresipAgent(const std::string &dir, const std::string &address, const std::string &side,
                                       const std::string &codec, const std::string &target) {
     mkdir(dir.c_str(), 0700);
@@ -612,7 +733,8 @@ std::vector<std::string> baresipAgent(const std::string &dir, const std::string 
     return command;
 }
 
-CallFigures runCall(const Product &product, const std::string &codec, const Signals &signals, Network &net, int index) {
+CallFigures runCall(const Product &product, const std::string &codec, const Signals &signals, Network &net, bool echo,
+                    int index) {
     CallFigures out;
     const std::string tag = std::to_string(index);
     const std::string target = std::string("sip:bench@") + AddressB + ":5060";
@@ -650,13 +772,25 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
         finish(b, !ours);
         return out;
     }
+    std::atomic<bool> echoStop{false};
+    std::string echoError;
+    std::thread echoThread;
+    if (echo) echoThread = std::thread([&] { echoBack(echoStop, echoError); });
     usleep(300000);
-    // The signals, after the silent lead; the recordings from the start of the lead to the end of the tail.
+    // The signals, after the silent lead (A's tones later still on the path with an echo, so that B speaks alone
+    // first, as the far end of a call does at times: an echo canceller learns the echo's way then); the recordings
+    // from the start of the lead to the end of the tail.
     const long lead = static_cast<long>(LeadSeconds * Rate);
-    const long total = lead + static_cast<long>(signals.tones.samples.size()) + static_cast<long>(TailSeconds * Rate);
-    std::vector<int16_t> toA(static_cast<size_t>(lead), 0), toB(static_cast<size_t>(lead), 0);
+    const long toneLead = lead + (echo ? static_cast<long>(EchoLearningSeconds * Rate) : 0);
+    const long total =
+            toneLead + static_cast<long>(signals.tones.samples.size()) + static_cast<long>(TailSeconds * Rate);
+    std::vector<int16_t> toA(static_cast<size_t>(toneLead), 0), toB(static_cast<size_t>(lead), 0);
     toA.insert(toA.end(), signals.tones.samples.begin(), signals.tones.samples.end());
     toB.insert(toB.end(), signals.speech.begin(), signals.speech.end());
+    // Silence after the signals, so that their last frames leave the sound server's buffer before the stream closes
+    // (without it, the last 40 ms were never played).
+    toA.resize(toA.size() + Rate / 5, 0);
+    toB.resize(toB.size() + Rate / 5, 0);
     std::atomic<bool> go{false};
     Recording heardB{"spkB.monitor"}, heardA{"spkA.monitor"}, wentA{"micA.monitor"}, wentB{"micB.monitor"};
     Clock::time_point playedA, playedB;
@@ -677,6 +811,9 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
     const auto soundStart = Clock::now();
     for (auto &t : threads)
         t.join();
+    echoStop = true;
+    if (echoThread.joinable()) echoThread.join();
+    if (!echoError.empty()) std::fprintf(stderr, "the echo did not run: %s\n", echoError.c_str());
     const auto soundTo = net.sent(net.a);
     const double soundSpan = std::chrono::duration<double>(Clock::now() - soundStart).count();
     finish(a, !ours);
@@ -694,8 +831,8 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
     auto shift = [](const Recording &r, const Recording &reference) {
         return static_cast<long>(std::chrono::duration<double>(r.started - reference.started).count() * Rate);
     };
-    const auto toneDelays = blockDelays(signals.tones.samples, heardB.samples, lead);
-    const auto toneReference = blockDelays(signals.tones.samples, wentA.samples, lead);
+    const auto toneDelays = blockDelays(signals.tones.samples, heardB.samples, toneLead);
+    const auto toneReference = blockDelays(signals.tones.samples, wentA.samples, toneLead);
     const auto speechDelays = blockDelays(signals.speech, heardA.samples, lead);
     if (toneDelays.empty() || speechDelays.empty() || toneReference.empty()) return out;
     if (gKeep)
@@ -715,8 +852,11 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
             std::fprintf(stderr, " %ld", d * 1000 / Rate);
         std::fprintf(stderr, "\n");
     }
-    out.tones = judgeTones(signals, heardB.samples, lead, toneDelays);
+    const auto starts = frameStarts(signals, heardB.samples, toneLead, toneDelays);
+    out.tones = judgeTones(signals, heardB.samples, starts);
     out.speechDistance = judgeSpeech(signals.speech, heardA.samples, lead, speechDelays);
+    out.echoAloneDb = heardBackAlone(signals.speech, heardB.samples, lead, toneLead);
+    out.echoBothDb = heardBackBoth(signals, heardB.samples, lead, toneLead, starts);
     out.mouthToEarMs = (median(toneDelays) + shift(heardB, wentA) - median(toneReference)) * 1000.0 / Rate;
     return out;
 }
@@ -753,11 +893,12 @@ std::string figure(double v, const char *format) {
 
 void printRow(const std::string &product, const std::string &codec, const std::string &condition,
               const CallFigures &f) {
-    std::printf("%-13s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s\n", product.c_str(), codec.c_str(),
+    std::printf("%-13s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s\n", product.c_str(), codec.c_str(),
                 condition.c_str(), figure(f.tones.closePercent, "%.1f").c_str(),
                 figure(f.tones.deviationP90, "%.1f").c_str(), figure(f.tones.leakageP10, "%.1f").c_str(),
                 figure(f.tones.longestGapMs, "%.0f").c_str(), figure(f.speechDistance, "%.2f").c_str(),
-                figure(f.mouthToEarMs, "%.0f").c_str(), figure(f.silentPps, "%.0f").c_str(),
+                figure(f.mouthToEarMs, "%.0f").c_str(), figure(f.echoAloneDb, "%.0f").c_str(),
+                figure(f.echoBothDb, "%.0f").c_str(), figure(f.silentPps, "%.0f").c_str(),
                 figure(f.soundPps, "%.0f").c_str(), figure(f.kbps, "%.0f").c_str());
     std::fflush(stdout);
 }
@@ -769,9 +910,10 @@ int main(int argc, char **argv) {
     if (argc >= 8 && std::string(argv[1]) == "--agent")
         return runAgent(argv[2], argv[3], argv[4], argv[5], argv[6], argv[7],
                         argc < 9 || std::string(argv[8]) != "no-echo-cancelling");
-    std::string cpus = "6-9", before;
+    std::string cpus = "6-9";
+    std::vector<std::string> before;
     double seconds = 15;
-    std::vector<std::string> codecs = {"opus", "PCMU"}, conditionNames = {"0", "5", "15", "jitter"},
+    std::vector<std::string> codecs = {"opus", "PCMU"}, conditionNames = {"0", "5", "15", "jitter", "echo"},
                              productNames = {"talvio", "talvio-pulse", "baresip"};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -787,7 +929,7 @@ int main(int argc, char **argv) {
         else if (a == "--products" && value)
             productNames = split(argv[++i]);
         else if (a == "--before" && value)
-            before = argv[++i];
+            before.push_back(argv[++i]);
         else if (a == "--keep")
             gKeep = true;
         else if (a == "--verbose")
@@ -795,9 +937,9 @@ int main(int argc, char **argv) {
         else {
             std::fprintf(
                     stderr,
-                    "usage: %s [--cpus 6-9] [--seconds 15] [--codecs opus,PCMU] [--conditions 0,5,15,jitter]\n"
-                    "          [--products talvio,talvio-pulse,talvio-no-ec,baresip] [--before OTHER_BUILD_PROGRAM] "
-                    "[--keep] [--verbose]\n",
+                    "usage: %s [--cpus 6-9] [--seconds 15] [--codecs opus,PCMU] [--conditions 0,5,15,jitter,echo]\n"
+                    "          [--products talvio,talvio-pulse,talvio-no-ec,baresip]\n"
+                    "          [--before [NAME=]OTHER_BUILD_PROGRAM]... [--keep] [--verbose]\n",
                     argv[0]);
             return 2;
         }
@@ -828,11 +970,18 @@ int main(int argc, char **argv) {
         if (name == "talvio-pulse") products.push_back({name, self, true});
         if (name == "baresip") products.push_back({name, "", false});
     }
-    if (!before.empty()) products.insert(products.begin(), {"before", before, false});
+    for (auto at = before.rbegin(); at != before.rend(); ++at) {
+        const size_t equals = at->find('=');
+        const bool named = equals != std::string::npos && at->find('/') > equals;
+        products.insert(products.begin(),
+                        {named ? at->substr(0, equals) : "before", named ? at->substr(equals + 1) : *at, false});
+    }
     std::vector<Condition> conditions;
     for (const auto &name : conditionNames) {
         if (name == "jitter")
             conditions.push_back({"40+-20", 0, 40, 20});
+        else if (name == "echo")
+            conditions.push_back({"echo", 0, 0, 0, true});
         else
             conditions.push_back({name + "%", std::atoi(name.c_str()) * 10, 0, 0});
     }
@@ -850,10 +999,10 @@ int main(int argc, char **argv) {
         std::printf("Call quality: %d s of each signal per call, pinned to CPUs %s; work folder %s\n",
                     static_cast<int>(seconds), cpus.c_str(), gDir.c_str());
         std::printf("tones A to B: close %%, level deviation p90 dB, leakage p10 dB below, longest run not close ms; "
-                    "speech B to A: spectral distance dB; mouth to ear ms; A's packets a second silent / sound, and "
-                    "kbit/s (IP) with sound\n");
-        std::printf("%-13s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s\n", "product", "codec", "path", "close", "dev90",
-                    "leak10", "gap", "speech", "delay", "silent", "sound");
+                    "speech B to A: spectral distance dB; mouth to ear ms; B's speech heard back at B dB, B speaking "
+                    "alone / both speaking; A's packets a second silent / sound, and kbit/s (IP) with sound\n");
+        std::printf("%-13s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s\n", "product", "codec", "path",
+                    "close", "dev90", "leak10", "gap", "speech", "delay", "alone", "both", "silent", "sound", "kbit/s");
         std::map<std::string, CallFigures> results;
         int index = 0;
         for (const auto &condition : conditions) {
@@ -863,7 +1012,7 @@ int main(int argc, char **argv) {
             }
             for (const auto &codec : codecs)
                 for (const auto &product : products) {
-                    const CallFigures f = runCall(product, codec, signals, net, ++index);
+                    const CallFigures f = runCall(product, codec, signals, net, condition.echo, ++index);
                     if (!f.ok) rc = 1;
                     results[product.name + "/" + codec + "/" + condition.name] = f;
                     printRow(product.name, codec, condition.name, f);
