@@ -78,6 +78,9 @@ App::App(int &argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral(APPLICATION_NAME));
     QCoreApplication::setOrganizationDomain(QStringLiteral("BrevanePBX"));
     QCoreApplication::setApplicationVersion(QStringLiteral(APPLICATION_VERSION));
+    // The desktop entry's name: the app id of the windows on Wayland, which ties them to the entry's name and icon
+    // (on X11 the windows' class, the application name, does: the entry's StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral(APPLICATION_ID));
 
     QQuickWindow::setGraphicsApi(platform::chooseGraphicsApi());
     setWindowIcon(QIcon(QStringLiteral(":/data/image/brand-icon.svg")));

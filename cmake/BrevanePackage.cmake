@@ -10,16 +10,43 @@ endif()
 # The maintainer scripts register the update service (--install) and remove it when the package is removed.
 set(BREVANE_SERVICE_PROGRAM "${CMAKE_INSTALL_FULL_LIBEXECDIR}/brevanepbx/BrevaneUpdateService")
 set(BREVANE_INSTALL_ROOT "${CMAKE_INSTALL_PREFIX}")
+set(BREVANE_DESKTOP_DATADIR "${CMAKE_INSTALL_FULL_DATADIR}")
 foreach(script postinst prerm postrm)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/package/${script}.in ${PROJECT_BINARY_DIR}/package/${script} @ONLY)
 endforeach()
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_CONTACT "Brevane PBX packaging <packaging@brevane.invalid>")
+
+# What Debian asks of every package beside the program: its copyright and licences, its changelog.
+set(package_out "${PROJECT_BINARY_DIR}/package")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package/copyright.in "${package_out}/copyright" @ONLY)
+# The release day (cmake/BrevaneDesktop.cmake) in the form of a Debian changelog's trailer.
+execute_process(COMMAND date -u -R -d "${BREVANE_RELEASE_DATE}" OUTPUT_VARIABLE BREVANE_RELEASE_DAY_RFC2822
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package/changelog.in "${package_out}/changelog" @ONLY)
+add_custom_command(OUTPUT "${package_out}/changelog.gz"
+  COMMAND gzip -9nkf "${package_out}/changelog"
+  DEPENDS "${package_out}/changelog"
+  VERBATIM)
+add_custom_target(brevane_package_changelog ALL DEPENDS "${package_out}/changelog.gz")
+install(FILES "${package_out}/copyright" "${package_out}/changelog.gz" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brevanepbx)
+
 set(CPACK_PACKAGE_NAME brevanepbx)
 set(CPACK_PACKAGE_VENDOR "Brevane")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Brevane PBX desktop softphone")
-set(CPACK_PACKAGE_CONTACT "Brevane PBX packaging <packaging@brevane.invalid>")
+# The package's long description, in lines that package tools show as they are.
+set(CPACK_PACKAGE_DESCRIPTION "Brevane PBX is the desktop softphone of the Brevane hosted phone system:\n\
+audio and video calls with encryption, transfers, conferences and screen\n\
+sharing; one-to-one and group conversations; contacts from the local address\n\
+book, LDAP and CardDAV directories and the company phonebook with the team's\n\
+live call state; meetings, voicemail, call recordings and reports of the\n\
+phone system, and caller look-up in the company's customer-relationship\n\
+software. Links to SIP addresses and phone numbers open a call in it.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${BREVANE_WEBSITE_URL}")
+# Installed programs and libraries carry no symbol tables.
+set(CPACK_STRIP_FILES TRUE)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
