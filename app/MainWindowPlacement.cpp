@@ -14,6 +14,11 @@ const QString ScreenKey = QStringLiteral("screen");
 const QString SizeKey = QStringLiteral("size");
 const QString PositionKey = QStringLiteral("position");
 const QString MaximizedKey = QStringLiteral("maximized");
+
+// A Wayland desktop places windows itself: the program can neither put its window on a screen or at a position nor
+// learn where it is. There it restores the size and the maximized state only, and keeps the screen and position that
+// another session (X11) stored for the next one.
+bool placesItsWindows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 } // namespace
 
 QRect MainWindowPlacement::placeInArea(const QRect &available, const QSize &minimum,
@@ -47,7 +52,7 @@ MainWindowPlacement::MainWindowPlacement(QWindow *window) : QObject(window), mWi
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return; // No screen: keep the window's geometry and never save.
 
-    mWindow->setScreen(screen);
+    if (placesItsWindows()) mWindow->setScreen(screen);
     const QRect available = screen->availableGeometry();
 
     std::optional<QSize> storedSize;
@@ -55,7 +60,11 @@ MainWindowPlacement::MainWindowPlacement(QWindow *window) : QObject(window), mWi
     std::optional<QPoint> storedPosition;
     if (settings.contains(PositionKey)) storedPosition = settings.value(PositionKey).toPoint();
 
-    mWindow->setGeometry(placeInArea(available, mWindow->minimumSize(), storedSize, storedPosition));
+    const QRect placed = placeInArea(available, mWindow->minimumSize(), storedSize, storedPosition);
+    if (placesItsWindows())
+        mWindow->setGeometry(placed);
+    else
+        mWindow->resize(placed.size());
     mNormalGeometry = mWindow->geometry();
     mMaximized = settings.value(MaximizedKey, false).toBool();
     settings.endGroup();
@@ -98,8 +107,10 @@ void MainWindowPlacement::save() {
     QSettings settings;
     settings.beginGroup(GroupName);
     settings.setValue(SizeKey, mNormalGeometry.size());
-    settings.setValue(PositionKey, mNormalGeometry.topLeft());
-    settings.setValue(ScreenKey, mWindow->screen() ? mWindow->screen()->name() : QString());
+    if (placesItsWindows()) {
+        settings.setValue(PositionKey, mNormalGeometry.topLeft());
+        settings.setValue(ScreenKey, mWindow->screen() ? mWindow->screen()->name() : QString());
+    }
     settings.setValue(MaximizedKey, mMaximized);
     settings.endGroup();
     settings.sync();

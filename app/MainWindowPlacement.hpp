@@ -14,6 +14,8 @@ class QWindow;
 // pulled back into that screen's available area, maximized again when it was; then follows the
 // window's moves, resizes and state changes and writes them to the settings group
 // "MainWindowPlacement" 350 ms after they stop, and once more when the application quits.
+// On Wayland, where the desktop alone places windows, only the size and the maximized state are
+// restored and written (the screen and position stored by an X11 session stay as they are).
 // A child of the window it places.
 class MainWindowPlacement : public QObject {
 public:

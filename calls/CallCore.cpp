@@ -212,6 +212,15 @@ void CallCore::setSelf(QSharedPointer<CallCore> me) {
     connectStateEvents();
     connectSecurityEvents();
     connectHeadsetEvents();
+    // The desktop stopped streaming the screen or window the call shares (the user ended the share from the
+    // desktop): the call stops sharing, as the share panel's Stop does.
+    if (mVideoSourceDescriptor)
+        connect(mVideoSourceDescriptor.get(), &VideoSourceDescriptorCore::desktopShareEnded, this, [this]() {
+            if (mConference && mConference->isLocalScreenSharing())
+                emit mConference->lToggleScreenSharing();
+            else if (mIsScreenSharing)
+                emit lSetVideoSourceDescriptor(nullptr);
+        });
     if (mShouldFindRemoteFriend) findRemoteFriend(me);
 }
 

@@ -1,10 +1,22 @@
 #include "media/ScreenList.hpp"
 
+#include "platform/ScreenCastPortal.hpp"
 #include "utils/DesktopTools.hpp"
 
 #include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
+
+namespace {
+// The kinds of source the desktop's portal offers, asked once it offers any.
+uint desktopSourceTypes() {
+    static uint types = 0;
+    if (types == 0) types = platform::ScreenCastPortal::availableSourceTypes();
+    return types;
+}
+} // namespace
+
+bool ScreenList::desktopPicks() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 ScreenList::ScreenList(QObject *parent) : AbstractListProxy<QVariantMap>(parent) {
     connect(this, &ScreenList::modeChanged, this, &ScreenList::update);
@@ -25,7 +37,10 @@ void ScreenList::setMode(int mode) {
 void ScreenList::update() {
     beginResetModel();
     mList.clear();
-    if (mMode == WINDOWS) {
+    if (desktopPicks()) {
+        const uint wanted = mMode == WINDOWS ? platform::ScreenCastPortal::Window : platform::ScreenCastPortal::Monitor;
+        if (desktopSourceTypes() & wanted) mList.append({{QStringLiteral("desktopPicker"), true}});
+    } else if (mMode == WINDOWS) {
         const QList<QVariantMap> windows = DesktopTools::getWindows();
         // Window titles may hold mail subjects or document names: only their number goes to the log.
         qDebug().noquote() << QStringLiteral("[ScreenList] %1 windows").arg(windows.size());

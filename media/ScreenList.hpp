@@ -11,6 +11,9 @@
 // 1023 characters) and "windowId" (the native handle) for every visible top-level window with a title. A new list is
 // in the windows mode and empty; it is rebuilt, in its current mode, when its mode changes, when asked (update) and
 // when a screen comes or goes. Any mode other than WINDOWS lists screens.
+// Where the program cannot see the desktop's screens and windows (a Wayland session: the desktop lets the user pick
+// them in a dialog of its own, through its screen-cast portal), the list holds instead one row, {"desktopPicker":
+// true}, when the desktop's portal offers that kind of source, and none when it does not.
 class ScreenList : public AbstractListProxy<QVariantMap> {
     Q_OBJECT
 public:
@@ -30,6 +33,9 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
+    // The desktop picks what is shared (its portal's dialog), not the program's list.
+    static bool desktopPicks();
+
 Q_SIGNALS:
     void modeChanged();
 
@@ -41,6 +47,7 @@ private:
 class ScreenProxy : public LimitProxy {
     Q_OBJECT
     Q_PROPERTY(ScreenList::Mode mode READ getMode WRITE setMode NOTIFY modeChanged)
+    Q_PROPERTY(bool desktopPicker READ isDesktopPicker CONSTANT)
 public:
     class SortFilterList : public SortFilterProxy {
     public:
@@ -54,6 +61,7 @@ public:
 
     ScreenList::Mode getMode() const;
     void setMode(ScreenList::Mode mode);
+    bool isDesktopPicker() const { return ScreenList::desktopPicks(); }
     Q_INVOKABLE void update();
 
 Q_SIGNALS:

@@ -1,8 +1,12 @@
 #include "media/VideoSourceDescriptorCore.hpp"
 
 #include "bridge/Thread.hpp"
+#include "media/ScreenList.hpp"
+#include "platform/ScreenCastPortal.hpp"
 #include "settings/VideoSourceDescriptorModel.hpp"
 #include "utils/Utils.hpp"
+
+#include "talvio/video_source_descriptor.hh"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -50,6 +54,7 @@ VideoSourceDescriptorCore::VideoSourceDescriptorCore(const std::shared_ptr<talvi
     // A shared screen is not also a window: at most one of the two is set from the start.
     mScreenIndex = mModel->getScreenSharingIndex();
     mWindowId = windowOf(*mModel);
+    mDesktopStream = mModel->hasDesktopStream();
 }
 
 VideoSourceDescriptorCore::~VideoSourceDescriptorCore() {
@@ -74,12 +79,75 @@ void VideoSourceDescriptorCore::setSelf(QSharedPointer<VideoSourceDescriptorCore
     mConnection->makeConnectToModel(&VideoSourceDescriptorModel::videoDescriptorChanged, [this, weak, model]() {
         const qulonglong windowId = windowOf(*model);
         const int screenIndex = model->getScreenSharingIndex();
+        const bool stream = model->hasDesktopStream();
         if (auto connection = weak.toStrongRef())
-            connection->invokeToCore([this, windowId, screenIndex]() {
+            connection->invokeToCore([this, windowId, screenIndex, stream]() {
                 setWindowId(windowId);
                 setScreenSharingDisplay(screenIndex);
+                setDesktopStream(stream);
             });
     });
+}
+
+void VideoSourceDescriptorCore::pickWithDesktop(int mode) {
+    Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    if (mDesktopPicking) return;
+    if (!mPortal) {
+        mPortal = new platform::ScreenCastPortal(QDBusConnection::sessionBus(), this);
+        connect(mPortal, &platform::ScreenCastPortal::started, this, [this](int fd, quint32 nodeId, uint kind, QSize) {
+            const bool window = kind == platform::ScreenCastPortal::Window;
+            // Held by the stream from here: closed with the last descriptor that holds it.
+            auto stream = std::make_shared<const talvio::ScreenStream>(
+                    fd, nodeId, (window ? "the desktop's window " : "the desktop's screen ") + std::to_string(nodeId));
+            auto model = mModel.get();
+            if (mConnection)
+                mConnection->invokeToModel([model, stream, window]() { model->setDesktopStream(stream, window); });
+        });
+        connect(mPortal, &platform::ScreenCastPortal::cancelled, this, [this]() {
+            setDesktopPicking(false);
+            Q_EMIT desktopPickCancelled();
+        });
+        connect(mPortal, &platform::ScreenCastPortal::failed, this, [this](const QString &reason) {
+            qWarning().noquote() << log().arg(QStringLiteral("The desktop shares nothing: %1").arg(reason));
+            setDesktopPicking(false);
+            Q_EMIT desktopPickFailed(reason);
+        });
+        connect(mPortal, &platform::ScreenCastPortal::closedByDesktop, this, [this]() {
+            auto model = mModel.get();
+            if (mConnection) mConnection->invokeToModel([model]() { model->clearDesktopStream(); });
+            Q_EMIT desktopShareEnded();
+        });
+    }
+    // A pick still held goes first: the desktop is asked anew (a desktop that keeps the choice gives it back).
+    if (mPortal->isActive()) releaseDesktopPick();
+    setDesktopPicking(true);
+    mPortal->start(mode == ScreenList::WINDOWS ? platform::ScreenCastPortal::Window
+                                               : platform::ScreenCastPortal::Monitor);
+}
+
+void VideoSourceDescriptorCore::releaseDesktopPick() {
+    Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    if (mPortal) mPortal->close();
+    setDesktopPicking(false);
+    auto model = mModel.get();
+    if (mConnection && mDesktopStream) mConnection->invokeToModel([model]() { model->clearDesktopStream(); });
+}
+
+void VideoSourceDescriptorCore::setDesktopStream(bool stream) {
+    if (stream == mDesktopStream) return;
+    mDesktopStream = stream;
+    Q_EMIT desktopStreamChanged();
+    // The pick the desktop streams is the source's now.
+    if (stream && mDesktopPicking) {
+        setDesktopPicking(false);
+        Q_EMIT desktopPicked();
+    }
+}
+
+void VideoSourceDescriptorCore::setDesktopPicking(bool picking) {
+    if (picking == mDesktopPicking) return;
+    mDesktopPicking = picking;
+    Q_EMIT desktopPickingChanged();
 }
 
 void VideoSourceDescriptorCore::setScreenSharingDisplay(int index) {

@@ -17,6 +17,7 @@
 #include "talvio/core.hh"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -264,7 +265,12 @@ void NotificationBackend::notify(const ToastDocuments::Toast &toast, const QStri
     QDBusMessage message = QDBusMessage::createMethodCall(NotificationsService, NotificationsPath,
                                                           NotificationsInterface, QStringLiteral("Notify"));
     const QString icon = toast.logo.isEmpty() ? QString() : QUrl::fromLocalFile(toast.logo).toString();
-    message << ApplicationName << quint32(0) << icon << summary << bodyOf(lines) << actions << hints << qint32(timeout);
+    // The desktop entry the notification comes from: the desktop shows the entry's name and icon with it.
+    QVariantMap allHints = hints;
+    if (!QGuiApplication::desktopFileName().isEmpty())
+        allHints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
+    message << ApplicationName << quint32(0) << icon << summary << bodyOf(lines) << actions << allHints
+            << qint32(timeout);
     // Asynchronous: a service that does not answer never holds up the user interface.
     auto watcher = new QDBusPendingCallWatcher(mBus.asyncCall(message, NotifyTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

@@ -7,7 +7,8 @@ DEFINE_ABSTRACT_OBJECT(VideoSourceDescriptorModel)
 namespace {
 bool sharesDisplay(const std::shared_ptr<talvio::VideoSourceDescriptor> &desc) {
     return desc && desc->getType() == talvio::VideoSourceDescriptor::Type::ScreenSharing &&
-           desc->getScreenSharingType() == talvio::VideoSourceScreenSharingType::Display;
+           desc->getScreenSharingType() == talvio::VideoSourceScreenSharingType::Display &&
+           !desc->getScreenSharingStream();
 }
 } // namespace
 
@@ -45,6 +46,25 @@ void VideoSourceDescriptorModel::setWindowId(quint64 id) {
 void VideoSourceDescriptorModel::updateWindowId(quint64 id) {
     if (id != getWindowId()) setWindowId(id);
 }
+
+void VideoSourceDescriptorModel::setDesktopStream(std::shared_ptr<const talvio::ScreenStream> stream, bool window) {
+    if (!mDesc) mDesc = talvio::Factory::get()->createVideoSourceDescriptor();
+    mScreenIndex = -1;
+    mDesc->setScreenSharingStream(window ? talvio::VideoSourceScreenSharingType::Window
+                                         : talvio::VideoSourceScreenSharingType::Display,
+                                  std::move(stream));
+    Q_EMIT videoDescriptorChanged();
+}
+
+void VideoSourceDescriptorModel::clearDesktopStream() {
+    if (!hasDesktopStream()) return;
+    // Back to nothing chosen: a new descriptor, since the calls may hold a copy of this one.
+    mDesc = talvio::Factory::get()->createVideoSourceDescriptor();
+    mScreenIndex = -1;
+    Q_EMIT videoDescriptorChanged();
+}
+
+bool VideoSourceDescriptorModel::hasDesktopStream() const { return mDesc && mDesc->getScreenSharingStream(); }
 
 int VideoSourceDescriptorModel::getScreenSharingIndex() const { return sharesDisplay(mDesc) ? mScreenIndex : -1; }
 

@@ -9,8 +9,9 @@
 #include <QRect>
 #include <memory>
 
-// What the local side shares in a call's screen sharing: a whole screen (by index) or one window (by its native
-// handle), held in a talvio::VideoSourceDescriptor made at the first choice. SIP-core thread.
+// What the local side shares in a call's screen sharing: a whole screen (by index), one window (by its native
+// handle) or a stream of the desktop (a screen or window that a Wayland desktop's screen-cast portal streams), held in
+// a talvio::VideoSourceDescriptor made at the first choice. SIP-core thread.
 class VideoSourceDescriptorModel : public QObject, public AbstractObject {
     Q_OBJECT
 public:
@@ -24,6 +25,11 @@ public:
     void setWindowId(quint64 id);
     // setWindowId only when the handle differs from the shared one.
     void updateWindowId(quint64 id);
+    // The desktop's stream of a screen (window false) or a window.
+    void setDesktopStream(std::shared_ptr<const talvio::ScreenStream> stream, bool window);
+    // Drops the desktop's stream (nothing shared until the next choice).
+    void clearDesktopStream();
+    bool hasDesktopStream() const;
     // The screen's index while a screen is shared, -1 otherwise.
     int getScreenSharingIndex() const;
     // The shared target: the window's handle, or the screen's index widened; 0 without descriptor.

@@ -3308,6 +3308,30 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>screencast_settings_unavailable_text</source>
         <translation>Die Bildschirmfreigabe ist in einer auf diesem Computer gemischten Konferenz nicht verfügbar.</translation>
     </message>
+    <message>
+        <source>screencast_settings_desktop_screen_text</source>
+        <translation>„Teilen“ öffnet das Fenster Ihres Desktops, in dem Sie den zu teilenden Bildschirm wählen.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_desktop_window_text</source>
+        <translation>„Teilen“ öffnet das Fenster Ihres Desktops, in dem Sie das zu teilende Fenster wählen.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_desktop_caption</source>
+        <translation>Auswahl im Desktop</translation>
+    </message>
+    <message>
+        <source>screencast_settings_desktop_waiting</source>
+        <translation>Warten auf den Desktop: Wählen Sie in seinem Fenster, was geteilt wird.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_desktop_no_window</source>
+        <translation>Ihr Desktop teilt nur ganze Bildschirme.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_desktop_no_screen</source>
+        <translation>Ihr Desktop teilt nur einzelne Fenster.</translation>
+    </message>
 </context>
 <context>
     <name>SelectedChatView</name>
@@ -8323,6 +8347,33 @@ teilen Sie keine vertraulichen Informationen!</translation>
     <message>
         <source>The server refused the presence: %1</source>
         <translation>Der Server hat den Status abgelehnt: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenCastPortal</name>
+    <message>
+        <source>screencast_portal_no_bus</source>
+        <translation>Die Bildschirmfreigabe braucht den Sitzungsbus des Desktops, der nicht verfügbar ist.</translation>
+    </message>
+    <message>
+        <source>screencast_portal_missing</source>
+        <translation>Ihr Desktop bietet keine Bildschirmfreigabe an (sein Screencast-Portal fehlt).</translation>
+    </message>
+    <message>
+        <source>screencast_portal_kind_unavailable</source>
+        <translation>Ihr Desktop kann diese Art von Quelle nicht teilen.</translation>
+    </message>
+    <message>
+        <source>screencast_portal_refused</source>
+        <translation>Ihr Desktop hat die Bildschirmfreigabe abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>screencast_portal_ended</source>
+        <translation>Ihr Desktop hat die Bildschirmfreigabe beendet.</translation>
+    </message>
+    <message>
+        <source>screencast_portal_no_stream</source>
+        <translation>Ihr Desktop hat keinen Stream zum Teilen geliefert.</translation>
     </message>
 </context>
 </TS>

@@ -782,6 +782,30 @@
         <source>screencast_settings_unavailable_text</source>
         <translation>Screen sharing is not available in a conference mixed on this computer.</translation>
     </message>
+    <message>
+        <source>screencast_settings_desktop_screen_text</source>
+        <translation>Share opens your desktop&apos;s window, where you choose the screen to share.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_desktop_window_text</source>
+        <translation>Share opens your desktop&apos;s window, where you choose the window to share.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_desktop_caption</source>
+        <translation>Chosen in your desktop</translation>
+    </message>
+    <message>
+        <source>screencast_settings_desktop_waiting</source>
+        <translation>Waiting for your desktop: choose what to share in its window.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_desktop_no_window</source>
+        <translation>Your desktop shares whole screens only.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_desktop_no_screen</source>
+        <translation>Your desktop shares single windows only.</translation>
+    </message>
 </context>
 <context>
     <name>SelectedChatView</name>
@@ -8323,6 +8347,33 @@ may sure you don&apos;t share any sensitive information !</translation>
     <message>
         <source>The server refused the presence: %1</source>
         <translation>The server refused the presence: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenCastPortal</name>
+    <message>
+        <source>screencast_portal_no_bus</source>
+        <translation>Screen sharing needs the desktop&apos;s session bus, which is not available.</translation>
+    </message>
+    <message>
+        <source>screencast_portal_missing</source>
+        <translation>Your desktop offers no screen sharing (its screen-cast portal is missing).</translation>
+    </message>
+    <message>
+        <source>screencast_portal_kind_unavailable</source>
+        <translation>Your desktop cannot share this kind of source.</translation>
+    </message>
+    <message>
+        <source>screencast_portal_refused</source>
+        <translation>Your desktop refused to share the screen: %1</translation>
+    </message>
+    <message>
+        <source>screencast_portal_ended</source>
+        <translation>Your desktop ended the screen share.</translation>
+    </message>
+    <message>
+        <source>screencast_portal_no_stream</source>
+        <translation>Your desktop gave no stream to share.</translation>
     </message>
 </context>
 </TS>

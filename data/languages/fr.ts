@@ -3312,6 +3312,30 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
         <source>screencast_settings_unavailable_text</source>
         <translation>Le partage d&apos;écran n&apos;est pas disponible dans une conférence mixée sur cet ordinateur.</translation>
     </message>
+    <message>
+        <source>screencast_settings_desktop_screen_text</source>
+        <translation>« Partager » ouvre la fenêtre de votre bureau, où vous choisissez l&apos;écran à partager.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_desktop_window_text</source>
+        <translation>« Partager » ouvre la fenêtre de votre bureau, où vous choisissez la fenêtre à partager.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_desktop_caption</source>
+        <translation>Choisi dans votre bureau</translation>
+    </message>
+    <message>
+        <source>screencast_settings_desktop_waiting</source>
+        <translation>En attente de votre bureau : choisissez dans sa fenêtre ce qui est partagé.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_desktop_no_window</source>
+        <translation>Votre bureau ne partage que des écrans entiers.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_desktop_no_screen</source>
+        <translation>Votre bureau ne partage que des fenêtres.</translation>
+    </message>
 </context>
 <context>
     <name>SelectedChatView</name>
@@ -8367,6 +8391,33 @@ ne partagez aucune information sensible !</translation>
     <message>
         <source>The server refused the presence: %1</source>
         <translation>Le serveur a refusé la présence : %1</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenCastPortal</name>
+    <message>
+        <source>screencast_portal_no_bus</source>
+        <translation>Le partage d&apos;écran a besoin du bus de session du bureau, qui n&apos;est pas disponible.</translation>
+    </message>
+    <message>
+        <source>screencast_portal_missing</source>
+        <translation>Votre bureau n&apos;offre pas de partage d&apos;écran (son portail de capture d&apos;écran manque).</translation>
+    </message>
+    <message>
+        <source>screencast_portal_kind_unavailable</source>
+        <translation>Votre bureau ne peut pas partager ce type de source.</translation>
+    </message>
+    <message>
+        <source>screencast_portal_refused</source>
+        <translation>Votre bureau a refusé de partager l&apos;écran : %1</translation>
+    </message>
+    <message>
+        <source>screencast_portal_ended</source>
+        <translation>Votre bureau a mis fin au partage d&apos;écran.</translation>
+    </message>
+    <message>
+        <source>screencast_portal_no_stream</source>
+        <translation>Votre bureau n&apos;a fourni aucun flux à partager.</translation>
     </message>
 </context>
 </TS>

@@ -14,3 +14,22 @@ add_test(NAME tst_desktop_files
   COMMAND ${CMAKE_COMMAND} -DSTAGE=${BREVANE_DESKTOP_STAGE} -DPREFIX=${CMAKE_INSTALL_PREFIX} -DAPP_ID=${BREVANE_APP_ID}
           -DVERSION=${PROJECT_VERSION} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${TEST_DIR}/CheckDesktopFiles.cmake)
 set_tests_properties(tst_desktop_files PROPERTIES FIXTURES_REQUIRED desktop_stage)
+
+# The program in a headless Wayland session (wayland/session.sh: sway, its bar's tray, mako, PipeWire, WirePlumber,
+# the desktop portal with the wlroots screen-cast portal) on a D-Bus session of the test's own, run as an
+# unprivileged user the test makes when run by root: the main window drawn (the compositor's pictures go to
+# wayland-screenshots/ of this build folder), the tray icon, a call from baresip told by a notification whose Accept
+# answers it, and the screen shared in the call through the portal, received by baresip.
+set(BREVANE_TEST_SCREENCAST_PORTAL "/usr/local/libexec/brevanepbx-tests/xdg-desktop-portal-wlr" CACHE FILEPATH
+    "The wlroots screen-cast portal of the Wayland test (scripts/setup builds it, patched)")
+brevane_add_test(tst_wayland_session
+  SOURCES ${TEST_DIR}/tst_wayland_session.cpp ${TEST_DIR}/WaylandSession.hpp
+  LIBS brevane_app talvio
+  OWN_PROGRAM
+  TIMEOUT 300)
+target_compile_definitions(tst_wayland_session PRIVATE
+  APP_ID="${BREVANE_APP_ID}"
+  BREVANE_WAYLAND_SESSION_SCRIPT="${TEST_DIR}/wayland/session.sh"
+  BREVANE_WAYLAND_CHOOSER="${TEST_DIR}/wayland/chooser.sh"
+  BREVANE_TEST_SCREENCAST_PORTAL="${BREVANE_TEST_SCREENCAST_PORTAL}"
+  BREVANE_WAYLAND_PICTURES="${CMAKE_CURRENT_BINARY_DIR}/wayland-screenshots")

@@ -20,7 +20,11 @@
 // monitor's rectangle of the default X screen, `Window` with the X window id; MIT-SHM when the server has it, else
 // XGetImage; 10 a second; the window's size followed; a screen larger than the largest picture made, 4096x2304, scaled
 // down to fit with its proportions (libyuv); a Wayland session, no `DISPLAY`, an unknown screen or window and `Area`
-// refused with the reason). The preview (`enableVideoPreview`, `createNativePreviewWindowId`,
+// refused with the reason), and the streams of a screen or a window that the desktop hands out (a Wayland desktop's
+// screen-cast portal, which the application asks: `setScreenSharingStream` with a `ScreenStream`, the PipeWire
+// connection's file descriptor and the stream's node), read with libpipewire from shared memory in the 32-bit RGB
+// formats the desktop offers, at most 10 a second, their size followed; a stream that ends fails the source). The
+// preview (`enableVideoPreview`, `createNativePreviewWindowId`,
 // `setNativePreviewWindowId`, `getNativePreviewWindowId`): while on and a window is set, the core's video device is
 // shown in it; `Factory::createVideoSourceDescriptor`: type, screen-sharing type and target, camera, image, `clone`
 //
@@ -31,9 +35,10 @@
 //
 // **Not there yet:** the program offers no choice of the preferred size (it stays what `[video] size` says); no test
 // opens a V4L2 camera (the tests' machines have none: the choice of size is tested on lists of sizes); the SIP core
-// does not list monitors itself (the application gives a monitor's rectangle); screen sharing on Wayland (needs the
-// desktop portal); areas of a screen
+// does not list monitors itself (the application gives a monitor's rectangle); areas of a screen; desktop streams in
+// dma-buf memory or in YUV formats (a desktop offers its streams in shared memory as well)
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -41,6 +46,29 @@ namespace talvio {
 
 /// What a screen-sharing source shows.
 enum class VideoSourceScreenSharingType { Display = 0, Window = 1, Area = 2 };
+
+/// A screen or a window that the desktop streams to the application, as a Wayland desktop's screen-cast portal hands
+/// it out: a connection to the desktop's PipeWire (a file descriptor, which the stream owns and closes when the last
+/// holder lets it go) and the node of the stream on it. The application talks to the desktop; the core only reads the
+/// stream.
+class ScreenStream {
+public:
+    /// Takes the file descriptor over; name: what it shows, for the log.
+    ScreenStream(int pipeWireFd, uint32_t nodeId, std::string name)
+        : mFd(pipeWireFd), mNode(nodeId), mName(std::move(name)) {}
+    ~ScreenStream();
+    ScreenStream(const ScreenStream &) = delete;
+    ScreenStream &operator=(const ScreenStream &) = delete;
+
+    int pipeWireFd() const { return mFd; }
+    uint32_t nodeId() const { return mNode; }
+    const std::string &name() const { return mName; }
+
+private:
+    int mFd;
+    uint32_t mNode;
+    std::string mName;
+};
 
 /// The video source of a call: a camera, a picture, another call or a shared screen (Factory::
 /// createVideoSourceDescriptor). A plain value holder.
@@ -58,8 +86,18 @@ public:
         mType = Type::ScreenSharing;
         mScreenSharingType = type;
         mScreenSharing = target;
+        mStream.reset();
     }
     void *getScreenSharing() const { return mType == Type::ScreenSharing ? mScreenSharing : nullptr; }
+    /// Shares a stream of the desktop (a screen, Display, or a window, Window, as the desktop says); the type becomes
+    /// ScreenSharing. Null for another kind of sharing.
+    void setScreenSharingStream(VideoSourceScreenSharingType type, std::shared_ptr<const ScreenStream> stream) {
+        setScreenSharing(type, nullptr);
+        mStream = std::move(stream);
+    }
+    std::shared_ptr<const ScreenStream> getScreenSharingStream() const {
+        return mType == Type::ScreenSharing ? mStream : nullptr;
+    }
     /// For a Display: the part of the X screen to send, in its pixels (one monitor of a desktop whose monitors share
     /// one X screen, as the application's screen list gives it). Then the index is the application's number for that
     /// monitor, and the default X screen is read. A width or height of 0: the whole X screen of that index.
@@ -73,12 +111,14 @@ public:
     /// A camera of Core::getVideoDevicesList; the type becomes Camera.
     void setCameraId(const std::string &id) {
         mType = Type::Camera;
+        mStream.reset();
         mCameraId = id;
     }
     std::string getCameraId() const { return mType == Type::Camera ? mCameraId : std::string(); }
     /// A picture file; the type becomes Image.
     void setImage(const std::string &path) {
         mType = Type::Image;
+        mStream.reset();
         mImage = path;
     }
     std::string getImage() const { return mType == Type::Image ? mImage : std::string(); }
@@ -88,6 +128,7 @@ private:
     VideoSourceScreenSharingType mScreenSharingType = VideoSourceScreenSharingType::Display;
     void *mScreenSharing = nullptr;
     Area mArea;
+    std::shared_ptr<const ScreenStream> mStream;
     std::string mCameraId;
     std::string mImage;
 };

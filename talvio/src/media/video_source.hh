@@ -2,6 +2,7 @@
 
 #include "base/wakeup.hh"
 #include "talvio/video.hh"
+#include "talvio/video_source_descriptor.hh"
 
 #include <atomic>
 #include <chrono>
@@ -139,5 +140,10 @@ struct ScreenTarget {
 /// A screen or window of the X11 session ($DISPLAY) at the rate (screen_source.cc). Null with the reason when the
 /// session cannot be captured (no display, a Wayland session, an unknown screen or window).
 std::shared_ptr<VideoSource> createScreenSource(const ScreenTarget &target, int fps, std::string &error);
+/// A stream of a screen or window that the desktop hands out (a Wayland desktop's screen-cast portal, through the
+/// application), read from its PipeWire at the rate (screen_stream_source.cc). Null with the reason when the stream
+/// cannot be connected.
+std::shared_ptr<VideoSource> createScreenStreamSource(const std::shared_ptr<const ScreenStream> &stream, int fps,
+                                                      std::string &error);
 
 } // namespace talvio

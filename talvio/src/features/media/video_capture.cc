@@ -84,6 +84,12 @@ std::shared_ptr<VideoSource> acquireVideoSource(Core::Private &d, const VideoSou
             return keep(r, key, createStillSource(picture, PictureFps, "picture " + descriptor.getImage()));
         }
         case VideoSourceDescriptor::Type::ScreenSharing: {
+            if (auto stream = descriptor.getScreenSharingStream()) {
+                // One source per stream of the desktop, shared by the calls that send it.
+                const std::string key = "stream:" + std::to_string(reinterpret_cast<uintptr_t>(stream.get()));
+                if (auto source = running(r, key)) return source;
+                return keep(r, key, createScreenStreamSource(stream, ScreenFps, error));
+            }
             ScreenTarget target;
             const auto value = reinterpret_cast<uintptr_t>(descriptor.getScreenSharing());
             switch (descriptor.getScreenSharingType()) {

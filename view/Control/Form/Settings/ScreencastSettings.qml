@@ -13,6 +13,10 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 // source. A conference a server hosts shares it; one mixed on this computer shares no
 // screen, so Share stays disabled there and the panel says why; a share that runs can
 // still be stopped.
+// Where the desktop itself lets the user pick what to share (a Wayland desktop, through its
+// screen-cast portal), each tab offers the desktop's picker instead of a list: Share opens
+// the desktop's dialog, and the pick is shared once the desktop streams it; Stop lets the
+// desktop's pick go. The desktop may keep the pick for the next share.
 ColumnLayout {
     id: mainItem
 
@@ -28,12 +32,52 @@ ColumnLayout {
     // Whether a share can be started: a call outside a conference (the SIP core sends the
     // screen) or in a conference a server hosts, not a conference mixed on this computer.
     readonly property bool sharingSupported: (!conference || hostedConference) && !!(call && call.core)
+    // The desktop picks what is shared, in a dialog of its own.
+    readonly property bool desktopPicker: screensList.desktopPicker
+    readonly property bool desktopPicking: !!(desc && desc.core.desktopPicking)
+    // Why the desktop shares nothing, after a failed pick.
+    property string desktopFailure: ""
 
-    function toggleSharing() {
+    function startSharing() {
         if (conference)
             conference.core.lToggleScreenSharing()
         else
-            call.core.videoSourceDescriptor = isLocalScreenSharing ? null : desc
+            call.core.videoSourceDescriptor = desc
+    }
+    function toggleSharing() {
+        if (isLocalScreenSharing) {
+            if (conference)
+                conference.core.lToggleScreenSharing()
+            else
+                call.core.videoSourceDescriptor = null
+            // The call sends the camera again; the desktop stops streaming its pick.
+            if (desktopPicker && !conference && desc)
+                desc.core.releaseDesktopPick()
+        } else if (desktopPicker) {
+            desktopFailure = ""
+            if (desc)
+                desc.core.pickWithDesktop(bar.currentIndex === 0 ? ScreenList.SCREENS : ScreenList.WINDOWS)
+        } else {
+            startSharing()
+        }
+    }
+
+    Connections {
+        target: mainItem.desktopPicker && mainItem.desc ? mainItem.desc.core : null
+        // The desktop streams the pick: it is shared now.
+        function onDesktopPicked() {
+            mainItem.startSharing()
+        }
+        function onDesktopPickFailed(reason) {
+            mainItem.desktopFailure = reason
+        }
+    }
+    // A conference's share that ends lets the desktop's pick go.
+    onIsLocalScreenSharingChanged: {
+        if (conference && isLocalScreenSharing && desc)
+            call.core.videoSourceDescriptor = desc
+        else if (conference && !isLocalScreenSharing && desktopPicker && desc && desc.core.desktopStream)
+            desc.core.releaseDesktopPick()
     }
 
     // A running share switches to the new pick at once.
@@ -54,8 +98,6 @@ ColumnLayout {
         applyIfSharing()
     }
 
-    // A conference that reports the local share started hands the pick to the call.
-    onIsLocalScreenSharingChanged: if (conference && isLocalScreenSharing && desc) call.core.videoSourceDescriptor = desc
 
     spacing: Utils.getSizeWithScreenRatio(12)
 
@@ -94,11 +136,39 @@ ColumnLayout {
                 Layout.fillHeight: true
                 Image {
                     anchors.centerIn: parent
-                    source: preview.row.windowId ? "image://window/" + preview.row.windowId
-                                                 : "image://screen/" + preview.screenIndex
+                    visible: !preview.row.desktopPicker
+                    source: preview.row.desktopPicker ? ""
+                                                      : preview.row.windowId ? "image://window/" + preview.row.windowId
+                                                                             : "image://screen/" + preview.screenIndex
                     sourceSize.width: parent.width
                     sourceSize.height: parent.height
                     cache: false
+                }
+                // The desktop's picker: no picture of the screens, which only the desktop sees.
+                ColumnLayout {
+                    anchors.centerIn: parent
+                    width: parent.width
+                    visible: !!preview.row.desktopPicker
+                    spacing: Utils.getSizeWithScreenRatio(10)
+                    EffectImage {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(preview.displayScreen ? 64 : 40)
+                        Layout.preferredHeight: Layout.preferredWidth
+                        imageSource: preview.displayScreen ? AppIcons.desktop : AppIcons.appWindow
+                        colorizationColor: DefaultStyle.main2_500_main
+                    }
+                    Text {
+                        objectName: "desktopPickerText"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        //: "Share opens your desktop's window, where you choose the screen to share."
+                        text: preview.displayScreen ? qsTr("screencast_settings_desktop_screen_text")
+                        //: "Share opens your desktop's window, where you choose the window to share."
+                                                    : qsTr("screencast_settings_desktop_window_text")
+                        font.pixelSize: Utils.getSizeWithScreenRatio(preview.displayScreen ? 13 : 11)
+                        color: DefaultStyle.main2_500_main
+                    }
                 }
             }
             RowLayout {
@@ -121,7 +191,10 @@ ColumnLayout {
                     elide: Text.ElideRight
                     // A window title comes from another program: plain text.
                     textFormat: Text.PlainText
-                    text: preview.row.windowId ? preview.row.name : qsTr("screencast_settings_screen").arg(preview.screenIndex + 1)
+                    //: "Chosen in your desktop"
+                    text: preview.row.desktopPicker ? qsTr("screencast_settings_desktop_caption")
+                                                    : preview.row.windowId ? preview.row.name
+                                                                           : qsTr("screencast_settings_screen").arg(preview.screenIndex + 1)
                     font.pixelSize: Utils.getSizeWithScreenRatio(preview.displayScreen ? 14 : 10)
                 }
             }
@@ -171,8 +244,10 @@ ColumnLayout {
                 horizontalMargin: Utils.getSizeWithScreenRatio(8)
                 screenIndex: index
                 row: modelData
-                selected: mainItem.desc ? mainItem.desc.core.screenSharingIndex === index : screensLayout.currentIndex === index
-                onClicked: mainItem.chooseScreen(index)
+                // The desktop's picker is the tab's one choice.
+                selected: mainItem.desktopPicker
+                          || (mainItem.desc ? mainItem.desc.core.screenSharingIndex === index : screensLayout.currentIndex === index)
+                onClicked: if (!mainItem.desktopPicker) mainItem.chooseScreen(index)
             }
         }
         GridView {
@@ -183,8 +258,8 @@ ColumnLayout {
             clip: true
             currentIndex: -1
             interactive: false
-            cellWidth: width / 2
-            cellHeight: Utils.getSizeWithScreenRatio(112 + 15)
+            cellWidth: mainItem.desktopPicker ? width : width / 2
+            cellHeight: Utils.getSizeWithScreenRatio(mainItem.desktopPicker ? 219 : 112 + 15)
             model: ScreenProxy {
                 id: windowsList
                 mode: ScreenList.WINDOWS
@@ -196,13 +271,15 @@ ColumnLayout {
                 width: windowsLayout.cellWidth
                 height: windowsLayout.cellHeight
                 ScreenPreviewLayout {
+                    objectName: "windowTile" + index
                     anchors.fill: parent
                     anchors.margins: Utils.getSizeWithScreenRatio(7)
                     displayScreen: false
                     screenIndex: index
                     row: modelData
-                    selected: mainItem.desc ? mainItem.desc.core.windowId === modelData.windowId : windowsLayout.currentIndex === index
-                    onClicked: mainItem.chooseWindow(index, modelData.windowId)
+                    selected: mainItem.desktopPicker
+                              || (mainItem.desc ? mainItem.desc.core.windowId === modelData.windowId : windowsLayout.currentIndex === index)
+                    onClicked: if (!mainItem.desktopPicker) mainItem.chooseWindow(index, modelData.windowId)
                 }
             }
         }
@@ -214,10 +291,27 @@ ColumnLayout {
         style: ButtonStyle.main
         visible: mainItem.screenSharingAvailable
         enabled: mainItem.isLocalScreenSharing
-                 || (mainItem.sharingSupported && (windowsLayout.currentIndex !== -1 || screensLayout.currentIndex !== -1))
+                 || (mainItem.sharingSupported
+                     && (mainItem.desktopPicker ? !mainItem.desktopPicking && (bar.currentIndex === 0 ? screensLayout.count
+                                                                                                    : windowsLayout.count) > 0
+                                                : windowsLayout.currentIndex !== -1 || screensLayout.currentIndex !== -1))
         text: mainItem.isLocalScreenSharing ? qsTr("stop") : qsTr("share")
         Accessible.description: unavailableText.visible ? unavailableText.text : ""
         onClicked: mainItem.toggleSharing()
+    }
+    Text {
+        objectName: "desktopPickerStatus"
+        Layout.fillWidth: true
+        visible: mainItem.desktopPicker && text.length > 0 && !mainItem.isLocalScreenSharing
+        wrapMode: Text.WordWrap
+        text: mainItem.desktopPicking ? qsTr("screencast_settings_desktop_waiting")
+            : mainItem.desktopFailure.length > 0 ? mainItem.desktopFailure
+            : bar.currentIndex === 1 && windowsLayout.count === 0 ? qsTr("screencast_settings_desktop_no_window")
+            : bar.currentIndex === 0 && screensLayout.count === 0 ? qsTr("screencast_settings_desktop_no_screen")
+            : ""
+        font.pixelSize: Utils.getSizeWithScreenRatio(12)
+        color: mainItem.desktopFailure.length > 0 && !mainItem.desktopPicking ? DefaultStyle.danger_500_main
+                                                                             : DefaultStyle.main2_500_main
     }
     Text {
         id: unavailableText

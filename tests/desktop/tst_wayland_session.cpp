@@ -1,0 +1,553 @@
+// The program in a Wayland session, as Qt's Wayland platform runs it: a headless sway (its bar the tray, mako the
+// notification service, PipeWire and the desktop portal with the wlroots screen-cast portal) on a D-Bus session of
+// the test's own (WaylandSession.hpp). The application object of this process, registered at a kamailio on
+// 127.0.0.1, draws its main window (a picture from the compositor, grim), puts its icon in the tray, is called by
+// baresip and told of the call by a desktop notification whose Accept answers it in the calls window, and shares the
+// screen in the call through the desktop's portal: baresip receives the video; shared again, the desktop's pick is
+// kept (its chooser is not asked again). No Qt or QML warning is logged meanwhile.
+//
+// Run by root, the test makes an unprivileged user for the session (sway refuses root) and runs itself again as that
+// user inside the session; the first run keeps the session and copies the pictures into the build folder.
+#include "app/App.hpp"
+#include "bridge/Paths.hpp"
+#include "utils/Utils.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "view/SceneLookup.hpp"
+#include "WaylandSession.hpp"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusPendingCall>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTcpSocket>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include <optional>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+using namespace scene;
+
+namespace {
+// The folder of the session, for the run inside it.
+const char *const SessionVariable = "BREVANE_WAYLAND_SESSION";
+// The output's background (wayland/session.sh).
+const QRgb Background = qRgb(0x2b, 0x3a, 0x42);
+// The main window's place, as an X11 session stored it.
+const QPoint StoredPosition(321, 123);
+const QString StoredScreen = QStringLiteral("X11-SCREEN-1");
+
+// The Qt and QML warnings logged while the test runs; each still reaches the program's handler.
+QStringList gWarnings;
+QtMessageHandler gPreviousHandler = nullptr;
+void recordWarning(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    // Qt's own (the Wayland platform's among them) and the documents' warnings; the program's own are its business.
+    if ((type == QtWarningMsg || type == QtCriticalMsg) &&
+        (category.startsWith(QLatin1String("qt.")) || message.contains(QLatin1String(".qml:")) ||
+         message.contains(QLatin1String("Wayland")) || message.contains(QLatin1String("wl_"))))
+        gWarnings << category + QLatin1String(": ") + message;
+    if (gPreviousHandler) gPreviousHandler(type, context, message);
+}
+
+// What baresip last said of a call's video: the bit rates (bit/s) and frame rates of what it sends and receives.
+struct PeerVideo {
+    int sentBitRate = 0, receivedBitRate = 0;
+    double sentFrameRate = 0, receivedFrameRate = 0;
+};
+} // namespace
+
+class WaylandSessionTest : public QObject {
+    Q_OBJECT
+
+    QString mFolder;
+    kamailio::Registrar mRegistrar;
+    QProcess mPeer;
+    QString mPeerDir;
+    int mPeerControlPort = 0;
+
+    static App *app() { return App::getInstance(); }
+
+    QByteArray desktop(const QString &program, const QStringList &arguments) const {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(30000);
+        return process.readAllStandardOutput();
+    }
+
+    // The compositor's windows of this program: its app id (the desktop entry's name) on each.
+    QJsonArray programWindows() const {
+        QJsonArray found;
+        std::function<void(const QJsonObject &)> walk = [&](const QJsonObject &node) {
+            if (node.value(QStringLiteral("app_id")).toString() == QLatin1String(APP_ID)) found.append(node);
+            for (const char *list : {"nodes", "floating_nodes"})
+                for (const auto child : node.value(QLatin1String(list)).toArray())
+                    walk(child.toObject());
+        };
+        walk(QJsonDocument::fromJson(desktop(QStringLiteral("swaymsg"), {QStringLiteral("-t"),
+                                                                         QStringLiteral("get_tree")}))
+                     .object());
+        return found;
+    }
+
+    // A picture of the output from the compositor (grim), kept in the session's folder under the name, once the
+    // window has shown its latest state (two frames presented).
+    QImage screenshot(const QString &name, QQuickWindow *window = nullptr) const {
+        if (window) {
+            QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+            window->update();
+            (void)QTest::qWaitFor(
+                    [&] {
+                        if (frames.count() < 2) window->update();
+                        return frames.count() >= 2;
+                    },
+                    5000);
+        }
+        const QString path = mFolder + QStringLiteral("/screenshot-%1.png").arg(name);
+        desktop(QStringLiteral("grim"), {QStringLiteral("-o"), QStringLiteral("HEADLESS-1"), path});
+        return QImage(path);
+    }
+
+    // The share of the rectangle's pixels that are not the output's background.
+    static double drawn(const QImage &picture, const QRect &area) {
+        const QRect inside = area.intersected(picture.rect());
+        if (inside.isEmpty()) return 0;
+        qint64 painted = 0;
+        for (int y = inside.top(); y <= inside.bottom(); y += 2)
+            for (int x = inside.left(); x <= inside.right(); x += 2)
+                if (picture.pixel(x, y) != Background) ++painted;
+        return double(painted) / (double(inside.width() / 2 + 1) * double(inside.height() / 2 + 1));
+    }
+
+    static QRect rectOf(const QJsonObject &node) {
+        const QJsonObject rect = node.value(QStringLiteral("rect")).toObject();
+        return QRect(rect.value(QStringLiteral("x")).toInt(), rect.value(QStringLiteral("y")).toInt(),
+                     rect.value(QStringLiteral("width")).toInt(), rect.value(QStringLiteral("height")).toInt());
+    }
+
+    // The notifications mako shows (makoctl list).
+    QJsonArray notifications() const {
+        const QJsonObject list =
+                QJsonDocument::fromJson(desktop(QStringLiteral("makoctl"), {QStringLiteral("list")})).object();
+        const QJsonArray data = list.value(QStringLiteral("data")).toArray();
+        return data.isEmpty() ? QJsonArray() : data.first().toArray();
+    }
+    static QString field(const QJsonObject &notification, const char *name) {
+        const QJsonValue value = notification.value(QLatin1String(name)).toObject().value(QStringLiteral("data"));
+        return value.isDouble() ? QString::number(value.toInt()) : value.toString();
+    }
+
+    bool startPeer() {
+        mPeerDir = mFolder + QStringLiteral("/baresip");
+        QDir().mkpath(mPeerDir);
+        talvio_test::PortReservation sip(2), control;
+        mPeerControlPort = control.port();
+        QFile config(mPeerDir + QStringLiteral("/config"));
+        if (!config.open(QIODevice::WriteOnly)) return false;
+        config.write(QStringLiteral("poll_method epoll\nsip_listen 127.0.0.1:%1\n"
+                                    "audio_player alsa,null\naudio_alert alsa,null\naudio_source alsa,null\n"
+                                    "video_source fakevideo,nil\nvideo_display fakevideo,nil\nvideo_size 352x288\n"
+                                    "video_fps 10\nrtp_ports 30000-40000\nmodule_path /usr/lib/baresip/modules\n"
+                                    "module g711.so\nmodule alsa.so\nmodule vp8.so\nmodule fakevideo.so\n"
+                                    "module_app account.so\nmodule_app menu.so\nmodule_app ctrl_tcp.so\n"
+                                    "ctrl_tcp_listen 127.0.0.1:%2\n")
+                             .arg(sip.port())
+                             .arg(mPeerControlPort)
+                             .toUtf8());
+        config.close();
+        QFile accounts(mPeerDir + QStringLiteral("/accounts"));
+        if (!accounts.open(QIODevice::WriteOnly)) return false;
+        accounts.write("<sip:bob@127.0.0.1>;regint=0;audio_codecs=PCMU;video_codecs=VP8\n");
+        accounts.close();
+        sip.release();
+        control.release();
+        mPeer.setProcessChannelMode(QProcess::MergedChannels);
+        mPeer.setStandardOutputFile(mPeerDir + QStringLiteral("/output.txt"));
+        mPeer.setWorkingDirectory(mPeerDir);
+        mPeer.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("baresip"), QStringLiteral("-f"),
+                                               mPeerDir});
+        if (!mPeer.waitForStarted(10000)) return false;
+        return QTest::qWaitFor([this] { return peerOutput().contains("baresip is ready"); }, 30000);
+    }
+
+    QByteArray peerOutput() const {
+        QFile file(mPeerDir + QStringLiteral("/output.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A command on baresip's control port (JSON in a netstring).
+    bool peerCommand(const QString &command, const QString &parameters) {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(mPeerControlPort));
+        if (!socket.waitForConnected(5000)) return false;
+        const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("command"), command},
+                                                          {QStringLiteral("params"), parameters},
+                                                          {QStringLiteral("token"), QStringLiteral("1")}})
+                                        .toJson(QJsonDocument::Compact);
+        socket.write(QByteArray::number(json.size()) + ':' + json + ',');
+        return socket.waitForBytesWritten(5000);
+    }
+
+    // baresip's status line of the call, the latest: "video=<sent>/<received> (bit/s) efps=<sent>/<received>".
+    PeerVideo peerVideo() const {
+        static const QRegularExpression status(
+                QStringLiteral("video=(\\d+)/(\\d+) \\(bit/s\\) efps=([0-9.]+)/([0-9.]+)"));
+        const QString text = QString::fromUtf8(peerOutput().right(4000));
+        PeerVideo video;
+        auto matches = status.globalMatch(text);
+        while (matches.hasNext()) {
+            const auto match = matches.next();
+            video = {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toDouble(),
+                     match.captured(4).toDouble()};
+        }
+        return video;
+    }
+
+    // baresip's received video, judged over a span: the mean of its reports meanwhile (it reports each second).
+    PeerVideo receivedOver(int seconds) {
+        PeerVideo mean;
+        double bitRate = 0, frameRate = 0;
+        const int samples = seconds * 2;
+        for (int i = 0; i < samples; ++i) {
+            QTest::qWait(500);
+            const PeerVideo now = peerVideo();
+            bitRate += now.receivedBitRate;
+            frameRate += now.receivedFrameRate;
+            mean.sentBitRate = now.sentBitRate;
+            mean.sentFrameRate = now.sentFrameRate;
+        }
+        mean.receivedBitRate = int(bitRate / samples);
+        mean.receivedFrameRate = frameRate / samples;
+        return mean;
+    }
+
+    // The call of the calls window shares a screen (what the call core says).
+    bool callSharing() const {
+        auto call = callsWindow() ? callsWindow()->property("call").value<QObject *>() : nullptr;
+        auto core = call ? call->property("core").value<QObject *>() : nullptr;
+        return core && core->property("isScreenSharing").toBool();
+    }
+
+    // The share panel of the calls window, opened when it is not.
+    QQuickItem *sharePanel() {
+        auto window = callsWindow();
+        if (auto panel = visibleItem(window->contentItem(), QStringLiteral("screencastSettings"))) return panel;
+        click(window, item(window, "screencastPanelButton"));
+        return item(window, "screencastSettings");
+    }
+
+    int chooserRuns() const {
+        QFile file(mFolder + QStringLiteral("/chooser-runs"));
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    }
+
+    QQuickWindow *callsWindow() const { return app() ? app()->getCallsWindow() : nullptr; }
+
+public:
+    explicit WaylandSessionTest(QString folder) : mFolder(std::move(folder)) {}
+
+    // Before the SIP core starts: the registrar, baresip, and the program's configuration with an account there.
+    bool prepare(QString &error) {
+        if (!mRegistrar.start(error)) return false;
+        if (!startPeer()) {
+            error = QStringLiteral("baresip did not start: ") + QString::fromUtf8(peerOutput());
+            return false;
+        }
+        // Where an X11 session last left the main window.
+        QSettings placement;
+        placement.beginGroup(QStringLiteral("MainWindowPlacement"));
+        placement.setValue(QStringLiteral("position"), StoredPosition);
+        placement.setValue(QStringLiteral("screen"), StoredScreen);
+        placement.endGroup();
+        placement.sync();
+        QFile config(Paths::getConfigFilePath());
+        if (!config.open(QIODevice::WriteOnly) ||
+            config.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n"
+                                        "[sound]\ncapture_dev_id=Null: Null\nplayback_dev_id=Null: Null\n"
+                                        "ringer_dev_id=Null: Null\n"
+                                        "[proxy_0]\nreg_identity=%1\nreg_proxy=<sip:127.0.0.1:%2;transport=udp>\n"
+                                        "reg_expires=60\nreg_sendregister=1\n"
+                                        "[auth_info_0]\nusername=alice\npasswd=%3\ndomain=127.0.0.1\n")
+                                 .arg(mRegistrar.aor(QStringLiteral("alice")))
+                                 .arg(mRegistrar.port)
+                                 .arg(QString::fromLatin1(kamailio::Registrar::Password))
+                                 .toUtf8()) < 0) {
+            error = QStringLiteral("the program's configuration cannot be written");
+            return false;
+        }
+        return true;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland")); }
+
+    void cleanupTestCase() {
+        if (mPeer.state() != QProcess::NotRunning) {
+            mPeer.terminate();
+            if (!mPeer.waitForFinished(5000)) mPeer.kill();
+        }
+        mRegistrar.stop();
+        qInstallMessageHandler(gPreviousHandler);
+        if (!gWarnings.isEmpty()) qWarning().noquote() << gWarnings.join(QLatin1Char('\n'));
+        QVERIFY2(gWarnings.isEmpty(), "Qt or QML warnings were logged in the Wayland session");
+    }
+
+    // The main window on Wayland: shown by the compositor under the desktop entry's name (its app id) and drawn.
+    void mainWindow() {
+        QTRY_VERIFY(app()->getMainWindow());
+        auto window = app()->getMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(window->property("currentPageName").toString(), QStringLiteral("mainPage"));
+        QTRY_COMPARE(programWindows().size(), 1);
+        const QJsonObject node = programWindows().first().toObject();
+        QCOMPARE(node.value(QStringLiteral("shell")).toString(), QStringLiteral("xdg_shell"));
+        const QRect area = rectOf(node);
+        QVERIFY2(area.width() > 400 && area.height() > 300, qPrintable(QStringLiteral("%1x%2").arg(area.width())
+                                                                                .arg(area.height())));
+        // Drawn once its pages are laid out: most of its place differs from the background.
+        QImage picture;
+        QTRY_VERIFY2((picture = screenshot(QStringLiteral("main-window")), drawn(picture, area) > 0.5),
+                     qPrintable(mFolder + QStringLiteral("/screenshot-main-window.png")));
+    }
+
+    // Wayland leaves the window's place to the desktop: the program keeps its size, and the place an X11 session
+    // stored stays for the next one.
+    void windowPlaceLeftToTheDesktop() {
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        const auto stored = [](const char *key) {
+            QSettings settings;
+            return settings.value(QStringLiteral("MainWindowPlacement/") + QLatin1String(key));
+        };
+        // Saved once the desktop has sized it.
+        QTRY_COMPARE(stored("size").toSize(), window->size());
+        QCOMPARE(stored("position").toPoint(), StoredPosition);
+        QCOMPARE(stored("screen").toString(), StoredScreen);
+    }
+
+    // The tray icon is a StatusNotifierItem that the desktop's tray (sway's bar) holds: an item of a connection of
+    // this process.
+    void trayIcon() {
+        QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+                               QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus());
+        auto ours = [&watcher]() {
+            for (const QString &item : watcher.property("RegisteredStatusNotifierItems").toStringList()) {
+                const QString service = item.section(QLatin1Char('/'), 0, 0);
+                const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(service);
+                if (pid.isValid() && qint64(pid.value()) == QCoreApplication::applicationPid()) return service;
+            }
+            return QString();
+        };
+        QString service;
+        QTRY_VERIFY2(!(service = ours()).isEmpty(),
+                     qPrintable(watcher.property("RegisteredStatusNotifierItems").toStringList().join(' ')));
+        // Its menu, which the tray shows, comes over the bus too (com.canonical.dbusmenu). This process serves it on
+        // its GUI thread: asked without blocking that thread.
+        auto ask = [](const QDBusMessage &message) {
+            QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(message);
+            (void)QTest::qWaitFor([&] { return pending.isFinished(); }, 30000);
+            return pending.reply();
+        };
+        QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
+        const QDBusMessage menu = ask(get);
+        QVERIFY2(menu.type() == QDBusMessage::ReplyMessage, qPrintable(menu.errorMessage()));
+        const QString menuPath =
+                menu.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+        QVERIFY(!menuPath.isEmpty());
+        QDBusMessage layout = QDBusMessage::createMethodCall(service, menuPath, QStringLiteral("com.canonical.dbusmenu"),
+                                                             QStringLiteral("GetLayout"));
+        layout << 0 << -1 << QStringList{QStringLiteral("label")};
+        const QDBusMessage reply = ask(layout);
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QStringList labels;
+        std::function<void(const QDBusArgument &)> read = [&](const QDBusArgument &node) {
+            int id = 0;
+            QVariantMap properties;
+            QVariantList children;
+            node.beginStructure();
+            node >> id >> properties >> children;
+            node.endStructure();
+            if (properties.contains(QStringLiteral("label"))) labels << properties.value(QStringLiteral("label")).toString();
+            for (const QVariant &child : children)
+                read(child.userType() == qMetaTypeId<QDBusVariant>()
+                             ? child.value<QDBusVariant>().variant().value<QDBusArgument>()
+                             : child.value<QDBusArgument>());
+        };
+        read(reply.arguments().value(1).value<QDBusArgument>());
+        QVERIFY2(labels.contains(QStringLiteral("Quit")), qPrintable(labels.join(QStringLiteral(", "))));
+    }
+
+    // baresip calls: the desktop's notification service shows the call with its Accept, which answers it; the calls
+    // window opens beside the main window.
+    void incomingCallNotification() {
+        QVERIFY(peerCommand(QStringLiteral("dial"), mRegistrar.aor(QStringLiteral("alice"))));
+        QJsonObject call;
+        QTRY_VERIFY([&] {
+            for (const auto entry : notifications())
+                if (entry.toObject().value(QStringLiteral("actions")).toObject().value(QStringLiteral("data")).toObject()
+                            .contains(QStringLiteral("accept")))
+                    call = entry.toObject();
+            return !call.isEmpty();
+        }());
+        // Told under the desktop entry's name.
+        QCOMPARE(field(call, "app-name"), QStringLiteral("Brevane PBX"));
+        screenshot(QStringLiteral("call-notification"));
+        desktop(QStringLiteral("makoctl"), {QStringLiteral("invoke"), QStringLiteral("-n"), field(call, "id"),
+                                            QStringLiteral("accept")});
+        QTRY_VERIFY(peerOutput().contains("Call established"));
+        // The calls window, opened as the program's pages open it, beside the main window.
+        Utils::smartShowWindow(app()->getOrCreateCallsWindow());
+        QTRY_VERIFY(callsWindow() && callsWindow()->isExposed());
+        QTRY_COMPARE(programWindows().size(), 2);
+        QTRY_VERIFY(item(callsWindow(), "screencastPanelButton"));
+        screenshot(QStringLiteral("calls-window"), callsWindow());
+    }
+
+    // Share in the calls window: the panel offers the desktop's picker, Share asks the desktop (its chooser picks
+    // the output) and baresip receives the screen: its received bit rate and frame rate rise.
+    void shareScreen() {
+        auto window = callsWindow();
+        QVERIFY(window);
+        const PeerVideo before = receivedOver(3);
+        qInfo().noquote() << QStringLiteral("baresip before the share: received %1 bit/s at %2 frames/s (sent %3 bit/s)")
+                                     .arg(before.receivedBitRate)
+                                     .arg(before.receivedFrameRate)
+                                     .arg(before.sentBitRate);
+        QVERIFY(sharePanel());
+        QVERIFY2(item(window, "desktopPickerText"), "the share panel offers no desktop picker");
+        screenshot(QStringLiteral("share-panel"), window);
+        click(window, item(window, "shareButton"));
+        QTRY_COMPARE(chooserRuns(), 1);
+        QTRY_VERIFY(callSharing());
+        // baresip reports its received video every few seconds: its next reports show the screen's pictures.
+        PeerVideo during;
+        QTRY_VERIFY2((during = peerVideo(), during.receivedBitRate > before.receivedBitRate + 5000 &&
+                                                    during.receivedFrameRate > before.receivedFrameRate + 1),
+                     peerOutput().right(300).constData());
+        qInfo().noquote() << QStringLiteral("baresip during the share: received %1 bit/s at %2 frames/s (sent %3 bit/s)")
+                                     .arg(during.receivedBitRate)
+                                     .arg(during.receivedFrameRate)
+                                     .arg(during.sentBitRate);
+        screenshot(QStringLiteral("sharing"), window);
+    }
+
+    // Stopped and shared again: the desktop gives back the pick it kept, without asking its chooser again, and
+    // baresip receives the screen again.
+    void shareAgainWithTheKeptPick() {
+        auto window = callsWindow();
+        QVERIFY(window);
+        QVERIFY(sharePanel());
+        click(window, item(window, "shareButton"));
+        QTRY_VERIFY(!callSharing());
+        QTRY_VERIFY(peerVideo().receivedFrameRate < 1);
+        QVERIFY(sharePanel());
+        click(window, item(window, "shareButton"));
+        QTRY_VERIFY(callSharing());
+        QTRY_VERIFY(peerVideo().receivedFrameRate > 1);
+        QCOMPARE(chooserRuns(), 1);
+    }
+};
+
+namespace {
+// Inside the session (the session's user): the application object of the program on Qt's Wayland platform.
+int runInSession(int argc, char *argv[], const QString &folder) {
+    QByteArray program = argc > 0 ? QByteArray(argv[0]) : QByteArray("tst_wayland_session");
+    char *appArgv[] = {program.data(), nullptr};
+    int appArgc = 1;
+    auto app = App::create(appArgc, appArgv);
+    gPreviousHandler = qInstallMessageHandler(recordWarning);
+    WaylandSessionTest test(folder);
+    QString error;
+    if (!test.prepare(error)) qFatal("%s", qPrintable(error));
+    app->setSelf(app);
+    app->initCore();
+    app->sendCommand(true);
+    const int result = QTest::qExec(&test, argc, argv);
+    app->clean();
+    app.reset();
+    return result;
+}
+
+// Outside (root, or the test's user): the session, and this program again inside it.
+int runSession(int argc, char *argv[]) {
+    QCoreApplication application(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid()) qFatal("No folder for the session");
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    wayland::Session session(dir.path() + QStringLiteral("/session"));
+    QDir().mkpath(session.folder());
+    QString error;
+    if (!session.start(QStringLiteral(BREVANE_TEST_SCREENCAST_PORTAL), QStringLiteral(BREVANE_WAYLAND_CHOOSER),
+                       error)) {
+        qCritical().noquote() << "The Wayland session did not start:" << error;
+        return 1;
+    }
+    QProcessEnvironment environment = session.environment();
+    const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+    for (const char *kept : {"QT_QUICK_BACKEND", "LANGUAGE", "BREVANE_TEST_SOURCE_DIR", "TMPDIR"})
+        if (own.contains(QLatin1String(kept))) environment.insert(QLatin1String(kept), own.value(QLatin1String(kept)));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QString::fromLatin1(SessionVariable), session.folder());
+    environment.insert(QStringLiteral("TMPDIR"), session.folder());
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList command = wayland::asUser(session.uid(), session.gid(), environment,
+                                                QCoreApplication::applicationFilePath(), arguments);
+    QProcess test;
+    test.setProcessChannelMode(QProcess::ForwardedChannels);
+    test.start(command.first(), command.mid(1));
+    int result = 1;
+    if (test.waitForStarted(10000)) {
+        if (!test.waitForFinished(240000)) {
+            qCritical("The test in the Wayland session did not end: stopped");
+            test.kill();
+            test.waitForFinished(5000);
+        } else if (test.exitStatus() == QProcess::NormalExit) {
+            result = test.exitCode();
+        }
+    }
+    // The compositor's pictures, to look at, in the build folder.
+    const QDir pictures(QStringLiteral(BREVANE_WAYLAND_PICTURES));
+    QDir().mkpath(pictures.path());
+    for (const QString &name : QDir(session.folder()).entryList({QStringLiteral("screenshot-*.png")}, QDir::Files)) {
+        QFile::remove(pictures.filePath(name));
+        QFile::copy(session.folder() + QLatin1Char('/') + name, pictures.filePath(name));
+    }
+    // What baresip said of the call, beside them.
+    QFile::remove(pictures.filePath(QStringLiteral("baresip.txt")));
+    QFile::copy(session.folder() + QStringLiteral("/baresip/output.txt"), pictures.filePath(QStringLiteral("baresip.txt")));
+    if (result != 0) {
+        for (const char *log : {"sway.log", "portal.log", "portal-wlr.log", "session.log"})
+            qWarning().noquote() << "---" << log << "\n" << session.log(QString::fromLatin1(log));
+        const QString crashes = session.folder() + QStringLiteral("/home/.local/share/BrevanePBX/crashpad");
+        for (const QString &name : QDir(crashes).entryList({QStringLiteral("*.log")}, QDir::Files))
+            qWarning().noquote() << "--- crash log" << name << "\n"
+                                 << session.log(QStringLiteral("home/.local/share/BrevanePBX/crashpad/") + name, 20000);
+    }
+    session.stop();
+    return result;
+}
+} // namespace
+
+int main(int argc, char *argv[]) {
+    const QString folder = qEnvironmentVariable(SessionVariable);
+    return folder.isEmpty() ? runSession(argc, argv) : runInSession(argc, argv, folder);
+}
+
+#include "tst_wayland_session.moc"
