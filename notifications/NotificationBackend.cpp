@@ -17,11 +17,11 @@
 #include "talvio/core.hh"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>

@@ -138,7 +138,7 @@ void ScreenCastPortal::onResponse(uint response, const QVariantMap &results) {
             mSession = QDBusObjectPath(textOf(results.value(QStringLiteral("session_handle"))));
             if (mSession.path().isEmpty()) return fail(portalText(Ended));
             mSessionWatched = mBus.connect(PortalService, mSession.path(), SessionInterface, QStringLiteral("Closed"),
-                                           this, SLOT(onSessionClosed(QVariantMap)));
+                                           this, SLOT(onSessionClosed(QVariantMap, QDBusMessage)));
             QVariantMap options{{QStringLiteral("types"), mSourceType}, {QStringLiteral("multiple"), false}};
             if (mCursorModes & CursorEmbedded) options.insert(QStringLiteral("cursor_mode"), CursorEmbedded);
             // Restore tokens and persistence came with version 4 of the interface.
@@ -209,6 +209,7 @@ void ScreenCastPortal::onResponse(uint response, const QVariantMap &results) {
                                                         ? QStringLiteral("%1x%2").arg(size.width()).arg(size.height())
                                                         : QString())
                                            .arg(node);
+                        mStreaming = true;
                         Q_EMIT started(fd, node, kind, size);
                     });
             return;
@@ -218,11 +219,13 @@ void ScreenCastPortal::onResponse(uint response, const QVariantMap &results) {
     }
 }
 
-void ScreenCastPortal::onSessionClosed(const QVariantMap &) {
-    const bool wasStarted = mStep == Step::None;
+void ScreenCastPortal::onSessionClosed(const QVariantMap &, const QDBusMessage &message) {
+    // A session let go already (its Closed may cross the program's own Close) is none of this one's business.
+    if (message.path() != mSession.path()) return;
+    const bool streaming = mStreaming;
     qInfo().noquote() << "[ScreenCastPortal] The desktop closed the screen-cast session";
     reset();
-    if (wasStarted)
+    if (streaming)
         Q_EMIT closedByDesktop();
     else
         Q_EMIT failed(portalText(Ended));
@@ -247,10 +250,11 @@ void ScreenCastPortal::reset() {
     mRequestPath.clear();
     if (mSessionWatched)
         mBus.disconnect(PortalService, mSession.path(), SessionInterface, QStringLiteral("Closed"), this,
-                        SLOT(onSessionClosed(QVariantMap)));
+                        SLOT(onSessionClosed(QVariantMap, QDBusMessage)));
     mSessionWatched = false;
     mSession = QDBusObjectPath();
     mStep = Step::None;
+    mStreaming = false;
 }
 
 QString ScreenCastPortal::requestPath(const QString &token) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QSize>
@@ -52,7 +53,7 @@ Q_SIGNALS:
 
 private Q_SLOTS:
     void onResponse(uint response, const QVariantMap &results);
-    void onSessionClosed(const QVariantMap &details);
+    void onSessionClosed(const QVariantMap &details, const QDBusMessage &message);
 
 private:
     enum class Step { None, CreateSession, SelectSources, Start };
@@ -71,6 +72,8 @@ private:
     QString mRequestPath;
     QDBusObjectPath mSession;
     bool mSessionWatched = false;
+    // The desktop streams the session's pick.
+    bool mStreaming = false;
 };
 
 } // namespace platform

@@ -38,10 +38,10 @@ inline bool sessionUser(uid_t &uid, gid_t &gid, QString &error) {
         // Made once for every run of the test; another run that makes it meanwhile is no fault.
         QProcess useradd;
         useradd.setProcessChannelMode(QProcess::MergedChannels);
-        useradd.start(QStringLiteral("useradd"), {QStringLiteral("--system"), QStringLiteral("--user-group"),
-                                                  QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
-                                                  QStringLiteral("/nonexistent"), QStringLiteral("--shell"),
-                                                  QStringLiteral("/usr/sbin/nologin"), QString::fromLatin1(SessionUser)});
+        useradd.start(QStringLiteral("useradd"),
+                      {QStringLiteral("--system"), QStringLiteral("--user-group"), QStringLiteral("--no-create-home"),
+                       QStringLiteral("--home-dir"), QStringLiteral("/nonexistent"), QStringLiteral("--shell"),
+                       QStringLiteral("/usr/sbin/nologin"), QString::fromLatin1(SessionUser)});
         useradd.waitForFinished(30000);
         if (!::getpwnam(SessionUser)) {
             error = QStringLiteral("the user %1 cannot be made: %2")

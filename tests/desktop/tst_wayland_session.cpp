@@ -8,17 +8,17 @@
 //
 // Run by root, the test makes an unprivileged user for the session (sway refuses root) and runs itself again as that
 // user inside the session; the first run keeps the session and copies the pictures into the build folder.
+#include "WaylandSession.hpp"
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
-#include "utils/Utils.hpp"
 #include "common/KamailioRegistrar.hpp"
+#include "utils/Utils.hpp"
 #include "view/SceneLookup.hpp"
-#include "WaylandSession.hpp"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusPendingCall>
 #include <QDBusInterface>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDir>
 #include <QGuiApplication>
@@ -96,8 +96,8 @@ class WaylandSessionTest : public QObject {
                 for (const auto child : node.value(QLatin1String(list)).toArray())
                     walk(child.toObject());
         };
-        walk(QJsonDocument::fromJson(desktop(QStringLiteral("swaymsg"), {QStringLiteral("-t"),
-                                                                         QStringLiteral("get_tree")}))
+        walk(QJsonDocument::fromJson(
+                     desktop(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree")}))
                      .object());
         return found;
     }
@@ -156,13 +156,14 @@ class WaylandSessionTest : public QObject {
         mPeerControlPort = control.port();
         QFile config(mPeerDir + QStringLiteral("/config"));
         if (!config.open(QIODevice::WriteOnly)) return false;
-        config.write(QStringLiteral("poll_method epoll\nsip_listen 127.0.0.1:%1\n"
-                                    "audio_player alsa,null\naudio_alert alsa,null\naudio_source alsa,null\n"
-                                    "video_source fakevideo,nil\nvideo_display fakevideo,nil\nvideo_size 352x288\n"
-                                    "video_fps 10\nrtp_ports 30000-40000\nmodule_path /usr/lib/baresip/modules\n"
-                                    "module g711.so\nmodule alsa.so\nmodule vp8.so\nmodule fakevideo.so\n"
-                                    "module_app account.so\nmodule_app menu.so\nmodule_app ctrl_tcp.so\n"
-                                    "ctrl_tcp_listen 127.0.0.1:%2\n")
+        config.write(QStringLiteral(
+                             "poll_method epoll\nsip_listen 127.0.0.1:%1\n"
+                             "audio_player alsa,null\naudio_alert alsa,null\naudio_source alsa,null\n"
+                             "video_source fakevideo,nil\nvideo_display fakevideo,nil\nvideo_size 352x288\n"
+                             "video_fps 10\nrtp_ports 30000-40000\nmodule_path /usr/lib/baresip/modules\n"
+                             "module g711.so\nmodule alsa.so\nmodule vp8.so\nmodule fakevideo.so\nmodule snapshot.so\n"
+                             "module_app account.so\nmodule_app menu.so\nmodule_app ctrl_tcp.so\n"
+                             "ctrl_tcp_listen 127.0.0.1:%2\n")
                              .arg(sip.port())
                              .arg(mPeerControlPort)
                              .toUtf8());
@@ -176,8 +177,8 @@ class WaylandSessionTest : public QObject {
         mPeer.setProcessChannelMode(QProcess::MergedChannels);
         mPeer.setStandardOutputFile(mPeerDir + QStringLiteral("/output.txt"));
         mPeer.setWorkingDirectory(mPeerDir);
-        mPeer.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("baresip"), QStringLiteral("-f"),
-                                               mPeerDir});
+        mPeer.start(QStringLiteral("stdbuf"),
+                    {QStringLiteral("-oL"), QStringLiteral("baresip"), QStringLiteral("-f"), mPeerDir});
         if (!mPeer.waitForStarted(10000)) return false;
         return QTest::qWaitFor([this] { return peerOutput().contains("baresip is ready"); }, 30000);
     }
@@ -240,12 +241,16 @@ class WaylandSessionTest : public QObject {
         return core && core->property("isScreenSharing").toBool();
     }
 
-    // The share panel of the calls window, opened when it is not.
+    // The share panel of the calls window, opened when it is not, once it has come to its place.
     QQuickItem *sharePanel() {
         auto window = callsWindow();
-        if (auto panel = visibleItem(window->contentItem(), QStringLiteral("screencastSettings"))) return panel;
-        click(window, item(window, "screencastPanelButton"));
-        return item(window, "screencastSettings");
+        auto panel = visibleItem(window->contentItem(), QStringLiteral("screencastSettings"));
+        if (!panel) {
+            click(window, item(window, "screencastPanelButton"));
+            panel = item(window, "screencastSettings");
+        }
+        auto share = panel ? item(window, "shareButton") : nullptr;
+        return share && settled(share) ? panel : nullptr;
     }
 
     int chooserRuns() const {
@@ -314,8 +319,8 @@ private Q_SLOTS:
         const QJsonObject node = programWindows().first().toObject();
         QCOMPARE(node.value(QStringLiteral("shell")).toString(), QStringLiteral("xdg_shell"));
         const QRect area = rectOf(node);
-        QVERIFY2(area.width() > 400 && area.height() > 300, qPrintable(QStringLiteral("%1x%2").arg(area.width())
-                                                                                .arg(area.height())));
+        QVERIFY2(area.width() > 400 && area.height() > 300,
+                 qPrintable(QStringLiteral("%1x%2").arg(area.width()).arg(area.height())));
         // Drawn once its pages are laid out: most of its place differs from the background.
         QImage picture;
         QTRY_VERIFY2((picture = screenshot(QStringLiteral("main-window")), drawn(picture, area) > 0.5),
@@ -340,7 +345,8 @@ private Q_SLOTS:
     // The tray icon is a StatusNotifierItem that the desktop's tray (sway's bar) holds: an item of a connection of
     // this process.
     void trayIcon() {
-        QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                               QStringLiteral("/StatusNotifierWatcher"),
                                QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus());
         auto ours = [&watcher]() {
             for (const QString &item : watcher.property("RegisteredStatusNotifierItems").toStringList()) {
@@ -369,8 +375,8 @@ private Q_SLOTS:
         const QString menuPath =
                 menu.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
         QVERIFY(!menuPath.isEmpty());
-        QDBusMessage layout = QDBusMessage::createMethodCall(service, menuPath, QStringLiteral("com.canonical.dbusmenu"),
-                                                             QStringLiteral("GetLayout"));
+        QDBusMessage layout = QDBusMessage::createMethodCall(
+                service, menuPath, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
         layout << 0 << -1 << QStringList{QStringLiteral("label")};
         const QDBusMessage reply = ask(layout);
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
@@ -382,7 +388,8 @@ private Q_SLOTS:
             node.beginStructure();
             node >> id >> properties >> children;
             node.endStructure();
-            if (properties.contains(QStringLiteral("label"))) labels << properties.value(QStringLiteral("label")).toString();
+            if (properties.contains(QStringLiteral("label")))
+                labels << properties.value(QStringLiteral("label")).toString();
             for (const QVariant &child : children)
                 read(child.userType() == qMetaTypeId<QDBusVariant>()
                              ? child.value<QDBusVariant>().variant().value<QDBusArgument>()
@@ -399,7 +406,11 @@ private Q_SLOTS:
         QJsonObject call;
         QTRY_VERIFY([&] {
             for (const auto entry : notifications())
-                if (entry.toObject().value(QStringLiteral("actions")).toObject().value(QStringLiteral("data")).toObject()
+                if (entry.toObject()
+                            .value(QStringLiteral("actions"))
+                            .toObject()
+                            .value(QStringLiteral("data"))
+                            .toObject()
                             .contains(QStringLiteral("accept")))
                     call = entry.toObject();
             return !call.isEmpty();
@@ -407,8 +418,8 @@ private Q_SLOTS:
         // Told under the desktop entry's name.
         QCOMPARE(field(call, "app-name"), QStringLiteral("Brevane PBX"));
         screenshot(QStringLiteral("call-notification"));
-        desktop(QStringLiteral("makoctl"), {QStringLiteral("invoke"), QStringLiteral("-n"), field(call, "id"),
-                                            QStringLiteral("accept")});
+        desktop(QStringLiteral("makoctl"),
+                {QStringLiteral("invoke"), QStringLiteral("-n"), field(call, "id"), QStringLiteral("accept")});
         QTRY_VERIFY(peerOutput().contains("Call established"));
         // The calls window, opened as the program's pages open it, beside the main window.
         Utils::smartShowWindow(app()->getOrCreateCallsWindow());
@@ -418,32 +429,77 @@ private Q_SLOTS:
         screenshot(QStringLiteral("calls-window"), callsWindow());
     }
 
+    // The desktop's dialog closed without a pick: nothing is shared, the panel offers Share again, and nothing is
+    // kept for the next share.
+    void desktopDialogClosedWithoutAPick() {
+        auto window = callsWindow();
+        QVERIFY(window);
+        QFile cancels(mFolder + QStringLiteral("/chooser-cancels"));
+        QVERIFY(cancels.open(QIODevice::WriteOnly));
+        cancels.close();
+        auto panel = sharePanel();
+        QVERIFY(panel);
+        QVERIFY2(item(window, "desktopPickerText"), "the share panel offers no desktop picker");
+        screenshot(QStringLiteral("share-panel"), window);
+        auto share = item(window, "shareButton");
+        QVERIFY(panel->property("desktopPicker").toBool());
+        QTRY_VERIFY(share->isEnabled());
+        click(window, share);
+        QTRY_COMPARE(chooserRuns(), 1);
+        QTRY_VERIFY(share->isEnabled());
+        QVERIFY(!panel->property("desktopPicking").toBool());
+        QVERIFY(!callSharing());
+        QVERIFY(cancels.remove());
+    }
+
     // Share in the calls window: the panel offers the desktop's picker, Share asks the desktop (its chooser picks
     // the output) and baresip receives the screen: its received bit rate and frame rate rise.
     void shareScreen() {
         auto window = callsWindow();
         QVERIFY(window);
         const PeerVideo before = receivedOver(3);
-        qInfo().noquote() << QStringLiteral("baresip before the share: received %1 bit/s at %2 frames/s (sent %3 bit/s)")
+        qInfo().noquote() << QStringLiteral(
+                                     "baresip before the share: received %1 bit/s at %2 frames/s (sent %3 bit/s)")
                                      .arg(before.receivedBitRate)
                                      .arg(before.receivedFrameRate)
                                      .arg(before.sentBitRate);
         QVERIFY(sharePanel());
-        QVERIFY2(item(window, "desktopPickerText"), "the share panel offers no desktop picker");
-        screenshot(QStringLiteral("share-panel"), window);
         click(window, item(window, "shareButton"));
-        QTRY_COMPARE(chooserRuns(), 1);
+        QTRY_COMPARE(chooserRuns(), 2);
         QTRY_VERIFY(callSharing());
         // baresip reports its received video every few seconds: its next reports show the screen's pictures.
         PeerVideo during;
         QTRY_VERIFY2((during = peerVideo(), during.receivedBitRate > before.receivedBitRate + 5000 &&
                                                     during.receivedFrameRate > before.receivedFrameRate + 1),
                      peerOutput().right(300).constData());
-        qInfo().noquote() << QStringLiteral("baresip during the share: received %1 bit/s at %2 frames/s (sent %3 bit/s)")
+        qInfo().noquote() << QStringLiteral(
+                                     "baresip during the share: received %1 bit/s at %2 frames/s (sent %3 bit/s)")
                                      .arg(during.receivedBitRate)
                                      .arg(during.receivedFrameRate)
                                      .arg(during.sentBitRate);
-        screenshot(QStringLiteral("sharing"), window);
+        // What baresip decodes is the screen as the compositor shows it: its coloured parts (the red hang-up button)
+        // in their colours.
+        const QImage shown = screenshot(QStringLiteral("sharing"), window);
+        QVERIFY(peerCommand(QStringLiteral("snapshot"), QString()));
+        QImage received;
+        QTRY_VERIFY([&] {
+            const auto files = QDir(mPeerDir).entryList({QStringLiteral("snapshot-recv*.png")}, QDir::Files);
+            received = files.isEmpty() ? QImage() : QImage(mPeerDir + QLatin1Char('/') + files.last());
+            return !received.isNull();
+        }());
+        received.save(mFolder + QStringLiteral("/screenshot-received-by-baresip.png"));
+        const QImage expected = shown.scaled(received.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        int coloured = 0, agreeing = 0;
+        for (int y = 0; y < expected.height(); y += 2)
+            for (int x = 0; x < expected.width(); x += 2) {
+                const QColor want = expected.pixelColor(x, y);
+                if (std::abs(want.red() - want.blue()) < 80) continue;
+                ++coloured;
+                const QColor got = received.pixelColor(x, y);
+                if ((got.red() > got.blue()) == (want.red() > want.blue())) ++agreeing;
+            }
+        QVERIFY2(coloured > 50, qPrintable(QString::number(coloured)));
+        QVERIFY2(agreeing > coloured * 8 / 10, qPrintable(QStringLiteral("%1 of %2").arg(agreeing).arg(coloured)));
     }
 
     // Stopped and shared again: the desktop gives back the pick it kept, without asking its chooser again, and
@@ -459,7 +515,20 @@ private Q_SLOTS:
         click(window, item(window, "shareButton"));
         QTRY_VERIFY(callSharing());
         QTRY_VERIFY(peerVideo().receivedFrameRate > 1);
-        QCOMPARE(chooserRuns(), 1);
+        QCOMPARE(chooserRuns(), 2);
+    }
+
+    // The desktop's screen-cast portal ends while the screen is shared (as when it fails), and its stream with it:
+    // the call stops sharing, as Stop does, and baresip receives no more pictures.
+    void desktopEndsTheShare() {
+        QVERIFY(callSharing());
+        QFile pidFile(mFolder + QStringLiteral("/portal-wlr.pid"));
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const qint64 portal = pidFile.readAll().trimmed().toLongLong();
+        QVERIFY(portal > 0);
+        QCOMPARE(::kill(pid_t(portal), SIGTERM), 0);
+        QTRY_VERIFY(!callSharing());
+        QTRY_VERIFY(peerVideo().receivedFrameRate < 1);
     }
 };
 
@@ -531,7 +600,8 @@ int runSession(int argc, char *argv[]) {
     }
     // What baresip said of the call, beside them.
     QFile::remove(pictures.filePath(QStringLiteral("baresip.txt")));
-    QFile::copy(session.folder() + QStringLiteral("/baresip/output.txt"), pictures.filePath(QStringLiteral("baresip.txt")));
+    QFile::copy(session.folder() + QStringLiteral("/baresip/output.txt"),
+                pictures.filePath(QStringLiteral("baresip.txt")));
     if (result != 0) {
         for (const char *log : {"sway.log", "portal.log", "portal-wlr.log", "session.log"})
             qWarning().noquote() << "---" << log << "\n" << session.log(QString::fromLatin1(log));

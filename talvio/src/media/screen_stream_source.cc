@@ -41,6 +41,10 @@ public:
 
     ~ScreenStreamSource() override {
         stopThread();
+        if (mRegistry) {
+            spa_hook_remove(&mRegistryListener);
+            pw_proxy_destroy(reinterpret_cast<pw_proxy *>(mRegistry));
+        }
         if (mPwStream) pw_stream_destroy(mPwStream);
         if (mCore) pw_core_disconnect(mCore);
         if (mContext) pw_context_destroy(mContext);
@@ -69,6 +73,21 @@ public:
         if (!mCore) {
             error = "the desktop's PipeWire cannot be reached: " + std::string(std::strerror(errno));
             return false;
+        }
+        // The stream's node goes when the desktop ends the share (its stream may only pause): told by the registry.
+        mRegistry = pw_core_get_registry(mCore, PW_VERSION_REGISTRY, 0);
+        if (mRegistry) {
+            static const pw_registry_events registryEvents = [] {
+                pw_registry_events e{};
+                e.version = PW_VERSION_REGISTRY_EVENTS;
+                e.global_remove = [](void *self, uint32_t id) {
+                    auto *source = static_cast<ScreenStreamSource *>(self);
+                    if (id == source->mStream->nodeId() && source->mError.empty())
+                        source->mError = "the desktop ended the stream";
+                };
+                return e;
+            }();
+            pw_registry_add_listener(mRegistry, &mRegistryListener, &registryEvents, this);
         }
         mPwStream = pw_stream_new(mCore, "screen sharing",
                                   pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
@@ -243,6 +262,8 @@ private:
     pw_core *mCore = nullptr;
     pw_stream *mPwStream = nullptr;
     spa_hook mListener{};
+    pw_registry *mRegistry = nullptr;
+    spa_hook mRegistryListener{};
     // Touched on the loop's thread only (the opening's, then the source's).
     bool mFormatAgreed = false;
     std::string mError;

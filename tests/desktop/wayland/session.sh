@@ -115,6 +115,7 @@ XDPW
 XDPW_PERSIST_MODE=transient "$PORTAL" -l DEBUG -c "$XDG_CONFIG_HOME/xdg-desktop-portal-wlr/config" \
   > "$folder/portal-wlr.log" 2>&1 &
 started $!
+echo $! > "$folder/portal-wlr.pid"
 await "the wlroots portal" on_bus org.freedesktop.impl.portal.desktop.wlr
 /usr/libexec/xdg-desktop-portal -v > "$folder/portal.log" 2>&1 &
 started $!

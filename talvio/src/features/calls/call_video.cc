@@ -411,6 +411,14 @@ void Call::Private::watchVideo() {
     auto source = video->source();
     if (!source || source->failure().empty() || failedSourceReported.lock() == source || conferenceVideo) return;
     const bool chosen = source == chosenSource && videoSourceDescriptor;
+    // A stream of the desktop that ends (the desktop stopped the share, or its monitor went away) is shared no more:
+    // the call sends again what it sent before, as when the application stops the share.
+    if (chosen && videoSourceDescriptor->getScreenSharingStream()) {
+        failedSourceReported = source;
+        log::warning("Call: the shared stream of the desktop ended (" + source->failure() + "); the share stops");
+        if (auto call = self.lock()) call->setVideoSource(nullptr);
+        return;
+    }
     if (chosen && videoSourceDescriptor->getType() != VideoSourceDescriptor::Type::Camera) return;
     failedSourceReported = source;
     auto c = core.lock();
