@@ -15,6 +15,19 @@ add_test(NAME tst_desktop_files
           -DVERSION=${PROJECT_VERSION} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${TEST_DIR}/CheckDesktopFiles.cmake)
 set_tests_properties(tst_desktop_files PROPERTIES FIXTURES_REQUIRED desktop_stage)
 
+# The links the desktop hands the program: the installed entry in an XDG data home of the test's, xdg-mime and
+# xdg-open, the installed program under xvfb-run placing the call to baresip (through a kamailio on 127.0.0.1) or,
+# in desk-phone mode, asking the click-to-dial interface of a server of the test.
+find_program(BREVANE_XVFB_RUN xvfb-run)
+brevane_add_test(tst_desktop_links
+  SOURCES ${TEST_DIR}/tst_desktop_links.cpp
+  LIBS talvio
+  LAUNCHER ${BREVANE_XVFB_RUN} -a -s "-screen 0 1280x800x24"
+  TIMEOUT 180)
+set_tests_properties(tst_desktop_links PROPERTIES FIXTURES_REQUIRED desktop_stage)
+target_compile_definitions(${TEST_TARGET} PRIVATE APP_ID="${BREVANE_APP_ID}"
+                                                  BREVANE_DESKTOP_STAGE="${BREVANE_DESKTOP_STAGE}")
+
 # The program in a headless Wayland session (wayland/session.sh: sway, its bar's tray, mako, PipeWire, WirePlumber,
 # the desktop portal with the wlroots screen-cast portal) on a D-Bus session of the test's own, run as an
 # unprivileged user the test makes when run by root: the main window drawn (the compositor's pictures go to

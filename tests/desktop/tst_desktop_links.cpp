@@ -1,0 +1,299 @@
+// Links that the desktop hands the program, end to end: the desktop entry as the package installs it (the build
+// installed into a folder of the build, desktop_install), in an XDG data home of the test's own whose link handlers
+// are refreshed as the package's scripts refresh the system's (update-desktop-database). xdg-mime names the entry
+// for every scheme it declares; the installed program runs (on the X server of xvfb-run, its window of the class the
+// entry names); xdg-open of a SIP link reaches it through a second start, which hands the link over, and the
+// program calls: a SIP call to baresip, registered at a kamailio on 127.0.0.1 as the program is, or, in desk-phone
+// (CTI) mode, the PBX's click-to-dial request to a server of the test on 127.0.0.1.
+#include "common/KamailioRegistrar.hpp"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A click-to-dial interface of the PBX: records each request's path and body and answers success.
+class DialServer : public QObject {
+public:
+    DialServer() {
+        connect(&mServer, &QTcpServer::newConnection, this, [this]() {
+            while (QTcpSocket *socket = mServer.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { read(socket); });
+            }
+        });
+    }
+    bool listen() { return mServer.listen(QHostAddress::LocalHost, 0); }
+    quint16 port() const { return mServer.serverPort(); }
+    QList<QPair<QByteArray, QByteArray>> requests; // path, body
+
+private:
+    void read(QTcpSocket *socket) {
+        QByteArray &buffer = mBuffers[socket];
+        buffer += socket->readAll();
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0) return;
+        static const QRegularExpression length(QStringLiteral("(?i)content-length:\\s*(\\d+)"));
+        const auto match = length.match(QString::fromLatin1(buffer.left(end)));
+        const int size = match.hasMatch() ? match.captured(1).toInt() : 0;
+        if (buffer.size() < end + 4 + size) return;
+        requests.append({buffer.left(buffer.indexOf("\r\n")).split(' ').value(1), buffer.mid(end + 4, size)});
+        const QByteArray body = R"({"Response":"Success"})";
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+        buffer.clear();
+    }
+    QTcpServer mServer;
+    QHash<QTcpSocket *, QByteArray> mBuffers;
+};
+
+// The values of the entry's [Desktop Entry] group.
+QHash<QString, QString> entryValues(const QString &path) {
+    QHash<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return values;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0) values.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+    }
+    return values;
+}
+
+} // namespace
+
+class DesktopLinksTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QString mEntryName;
+    QHash<QString, QString> mEntry;
+
+    QString path(const QString &sub) const { return mDir.filePath(sub); }
+
+    // The environment of a desktop session of the test's own: its home and XDG folders, the installed program first
+    // on the path, the X server of xvfb-run, no session bus (the program runs without).
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"),
+                   QStringLiteral(BREVANE_DESKTOP_STAGE "/usr/bin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
+        env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+        env.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        return env;
+    }
+
+    QByteArray run(const QString &program, const QStringList &arguments, int *exitCode = nullptr) const {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(program, arguments);
+        if (!process.waitForFinished(60000)) process.kill();
+        process.waitForFinished(5000);
+        if (exitCode) *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return process.readAllStandardOutput() + process.readAllStandardError();
+    }
+
+    // The installed program, started as the desktop's menu starts it (its Exec line, without a link); its output
+    // (with --verbose) read as it comes.
+    struct Program {
+        QProcess process;
+        QByteArray output;
+        bool waitFor(const QByteArray &text) {
+            QElapsedTimer timer;
+            timer.start();
+            while (!output.contains(text) && timer.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
+                process.waitForReadyRead(100);
+                output += process.readAll();
+            }
+            output += process.readAll();
+            return output.contains(text);
+        }
+        ~Program() {
+            output += process.readAll();
+            if (QTest::currentTestFailed()) qWarning().noquote() << "The program's output:" << output.right(20000);
+            if (process.state() == QProcess::NotRunning) return;
+            process.terminate();
+            if (!process.waitForFinished(30000)) process.kill();
+            process.waitForFinished(5000);
+        }
+    };
+
+    void writeConfiguration(const QByteArray &text) {
+        QDir().mkpath(path(QStringLiteral("config/BrevanePBX")));
+        QFile file(path(QStringLiteral("config/BrevanePBX/talviorc")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n"
+                   "[sound]\ncapture_dev_id=Null: Null\nplayback_dev_id=Null: Null\nringer_dev_id=Null: Null\n" +
+                   text);
+    }
+
+    void startProgram(Program &program) {
+        program.process.setProcessEnvironment(environment());
+        program.process.setProcessChannelMode(QProcess::MergedChannels);
+        // The program the entry names, looked for on the session's path as the desktop looks for it.
+        const QString exec = QStandardPaths::findExecutable(
+                mEntry.value(QStringLiteral("Exec")).section(QLatin1Char(' '), 0, 0),
+                environment().value(QStringLiteral("PATH")).split(QLatin1Char(':')));
+        QVERIFY2(exec.startsWith(QStringLiteral(BREVANE_DESKTOP_STAGE)), qPrintable(exec));
+        program.process.start(exec, {QStringLiteral("--verbose")});
+        QVERIFY2(program.process.waitForStarted(10000), qPrintable(exec));
+        QVERIFY2(program.waitFor("[Main] Running application"), program.output.right(3000).constData());
+    }
+
+    // xdg-open of the link, as a browser or a mail program hands it to the desktop.
+    void open(const QString &link) {
+        int code = -1;
+        const QByteArray output = run(QStringLiteral("xdg-open"), {link}, &code);
+        QVERIFY2(code == 0, output.constData());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        for (const char *sub : {"home", "data/applications", "config", "cache", "runtime", "tmp"})
+            QVERIFY(QDir().mkpath(path(QString::fromLatin1(sub))));
+        QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The installed entry in the test's data home, and its link handlers made known, as the package does.
+        mEntryName = QStringLiteral(APP_ID ".desktop");
+        const QString installed = QStringLiteral(BREVANE_DESKTOP_STAGE "/usr/share/applications/") + mEntryName;
+        QVERIFY2(QFile::copy(installed, path(QStringLiteral("data/applications/")) + mEntryName), qPrintable(installed));
+        mEntry = entryValues(installed);
+        int code = -1;
+        const QByteArray output =
+                run(QStringLiteral("update-desktop-database"), {path(QStringLiteral("data/applications"))}, &code);
+        QVERIFY2(code == 0, output.constData());
+    }
+
+    // The entry is the desktop's handler of every link scheme it declares.
+    void handlerOfEverySchemeItDeclares() {
+        const QStringList types = mEntry.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        QVERIFY(types.contains(QStringLiteral("x-scheme-handler/sip")));
+        for (const QString &type : types)
+            QCOMPARE(QString::fromUtf8(run(QStringLiteral("xdg-mime"), {QStringLiteral("query"),
+                                                                        QStringLiteral("default"), type}))
+                             .trimmed(),
+                     mEntryName);
+    }
+
+    // A SIP link opened by the desktop: the running program calls the address (baresip, on 127.0.0.1), through its
+    // account at a registrar on 127.0.0.1, or, in desk-phone mode, has the PBX ring the desk phone.
+    void linkPlacesTheCall_data() {
+        QTest::addColumn<bool>("deskPhone");
+        QTest::newRow("a call from the program") << false;
+        QTest::newRow("desk-phone mode: the PBX dials") << true;
+    }
+
+    void linkPlacesTheCall() {
+        QFETCH(bool, deskPhone);
+        const QString peerFolder = path(QStringLiteral("baresip-%1").arg(deskPhone));
+        QDir().mkpath(peerFolder);
+        talvio_test::PortReservation peerPort(2);
+        kamailio::Registrar registrar;
+        DialServer dial;
+        QProcess peer;
+        if (deskPhone) {
+            QVERIFY(dial.listen());
+            writeConfiguration(QStringLiteral("[ui]\ncti_enabled=1\n[brevane_cti]\n"
+                                              "api_url=http://127.0.0.1:%1/api/openapi.php\napi_key=key-for-tests\n"
+                                              "source_extension=201\nsource_account=201-tests\n")
+                                       .arg(dial.port())
+                                       .toUtf8());
+        } else {
+            QString error;
+            QVERIFY2(registrar.start(error), qPrintable(error));
+            writeConfiguration(QStringLiteral("[proxy_0]\nreg_identity=%1\nreg_proxy=<sip:127.0.0.1:%2;transport=udp>\n"
+                                              "reg_expires=60\nreg_sendregister=1\n"
+                                              "[auth_info_0]\nusername=alice\npasswd=%3\ndomain=127.0.0.1\n")
+                                       .arg(registrar.aor(QStringLiteral("alice")))
+                                       .arg(registrar.port)
+                                       .arg(QString::fromLatin1(kamailio::Registrar::Password))
+                                       .toUtf8());
+            QFile config(peerFolder + QStringLiteral("/config"));
+            QVERIFY(config.open(QIODevice::WriteOnly));
+            config.write(QStringLiteral("poll_method epoll\nsip_listen 127.0.0.1:%1\naudio_player alsa,null\n"
+                                        "audio_alert alsa,null\naudio_source alsa,null\nrtp_ports 30000-40000\n"
+                                        "module_path /usr/lib/baresip/modules\nmodule g711.so\nmodule alsa.so\n"
+                                        "module_app account.so\nmodule_app menu.so\n")
+                                 .arg(peerPort.port())
+                                 .toUtf8());
+            config.close();
+            QFile accounts(peerFolder + QStringLiteral("/accounts"));
+            QVERIFY(accounts.open(QIODevice::WriteOnly));
+            // bob is registered at the registrar too, where the program's calls go.
+            accounts.write(QStringLiteral("<%1>;auth_pass=%2;regint=60;answermode=auto;audio_codecs=PCMU\n")
+                                   .arg(registrar.aor(QStringLiteral("bob")),
+                                        QString::fromLatin1(kamailio::Registrar::Password))
+                                   .toUtf8());
+            accounts.close();
+            peerPort.release();
+            peer.setProcessChannelMode(QProcess::MergedChannels);
+            peer.setStandardOutputFile(peerFolder + QStringLiteral("/output.txt"));
+            peer.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("baresip"),
+                                                  QStringLiteral("-f"), peerFolder});
+            QVERIFY(peer.waitForStarted(10000));
+        }
+        auto peerOutput = [&peerFolder]() {
+            QFile file(peerFolder + QStringLiteral("/output.txt"));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        auto stopPeer = qScopeGuard([&peer]() {
+            if (peer.state() == QProcess::NotRunning) return;
+            peer.terminate();
+            if (!peer.waitForFinished(5000)) peer.kill();
+        });
+        if (!deskPhone)
+            QTRY_COMPARE(kamailio::optionsStatus(registrar.port, registrar.aor(QStringLiteral("bob")), {}), 200);
+
+        Program program;
+        startProgram(program);
+        if (QTest::currentTestFailed()) return;
+        if (!deskPhone) {
+            // Registered: the registrar relays a request for the account to the program, which answers it.
+            QTRY_COMPARE(kamailio::optionsStatus(registrar.port, registrar.aor(QStringLiteral("alice")), {}), 200);
+            // Its window carries the class that the entry's StartupWMClass names.
+            const QString wmClass = mEntry.value(QStringLiteral("StartupWMClass"));
+            QTRY_VERIFY2(run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})
+                                 .contains(("\"" + wmClass + "\")").toUtf8()),
+                         qPrintable(wmClass));
+        }
+
+        // bob's address at the registrar (the port of a server of the test on 127.0.0.1 in either case).
+        const QString link = QStringLiteral("sip:bob@127.0.0.1:%1").arg(deskPhone ? dial.port() : registrar.port);
+        open(link);
+        QVERIFY2(program.waitFor(QStringLiteral("Received command from other application: `%1`.").arg(link).toUtf8()),
+                 program.output.right(3000).constData());
+        if (deskPhone) {
+            QTRY_COMPARE(dial.requests.size(), 1);
+            QCOMPARE(dial.requests.first().first, QByteArray("/api/openapi.php/dial"));
+            const QJsonObject body = QJsonDocument::fromJson(dial.requests.first().second).object();
+            QCOMPARE(body.value(QStringLiteral("dest")).toString(), QStringLiteral("bob"));
+            QCOMPARE(body.value(QStringLiteral("source")).toString(), QStringLiteral("201"));
+        } else {
+            QTRY_VERIFY2(peerOutput().contains("Call established"), peerOutput().right(1000).constData());
+            QVERIFY(peerOutput().contains("sip:alice@127.0.0.1"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(DesktopLinksTest)
+#include "tst_desktop_links.moc"
