@@ -6,6 +6,7 @@
 // program calls: a SIP call to baresip, registered at a kamailio on 127.0.0.1 as the program is, or, in desk-phone
 // (CTI) mode, the PBX's click-to-dial request to a server of the test on 127.0.0.1.
 #include "common/KamailioRegistrar.hpp"
+#include "common/LoopbackHttpServer.hpp"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,49 +14,39 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <mutex>
+
 namespace {
 
-// A click-to-dial interface of the PBX: records each request's path and body and answers success.
-class DialServer : public QObject {
+// A click-to-dial interface of the PBX: records each request and answers success.
+class DialServer {
 public:
     DialServer() {
-        connect(&mServer, &QTcpServer::newConnection, this, [this]() {
-            while (QTcpSocket *socket = mServer.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { read(socket); });
+        mServer.start([this](int connection) {
+            const loopback::HttpRequest request = loopback::readHttpRequest(connection);
+            {
+                std::lock_guard lock(mMutex);
+                mRequests.append(request);
             }
+            loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", {}, "application/json",
+                                       R"({"Response":"Success"})");
         });
     }
-    bool listen() { return mServer.listen(QHostAddress::LocalHost, 0); }
-    quint16 port() const { return mServer.serverPort(); }
-    QList<QPair<QByteArray, QByteArray>> requests; // path, body
+    ~DialServer() { mServer.stop(); }
+    int port() const { return mServer.port(); }
+    QList<loopback::HttpRequest> requests() {
+        std::lock_guard lock(mMutex);
+        return mRequests;
+    }
 
 private:
-    void read(QTcpSocket *socket) {
-        QByteArray &buffer = mBuffers[socket];
-        buffer += socket->readAll();
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0) return;
-        static const QRegularExpression length(QStringLiteral("(?i)content-length:\\s*(\\d+)"));
-        const auto match = length.match(QString::fromLatin1(buffer.left(end)));
-        const int size = match.hasMatch() ? match.captured(1).toInt() : 0;
-        if (buffer.size() < end + 4 + size) return;
-        requests.append({buffer.left(buffer.indexOf("\r\n")).split(' ').value(1), buffer.mid(end + 4, size)});
-        const QByteArray body = R"({"Response":"Success"})";
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-        buffer.clear();
-    }
-    QTcpServer mServer;
-    QHash<QTcpSocket *, QByteArray> mBuffers;
+    std::mutex mMutex;
+    QList<loopback::HttpRequest> mRequests;
+    loopback::TcpServer mServer;
 };
 
 // The values of the entry's [Desktop Entry] group.
@@ -151,9 +142,9 @@ class DesktopLinksTest : public QObject {
         program.process.setProcessEnvironment(environment());
         program.process.setProcessChannelMode(QProcess::MergedChannels);
         // The program the entry names, looked for on the session's path as the desktop looks for it.
-        const QString exec = QStandardPaths::findExecutable(
-                mEntry.value(QStringLiteral("Exec")).section(QLatin1Char(' '), 0, 0),
-                environment().value(QStringLiteral("PATH")).split(QLatin1Char(':')));
+        const QString exec =
+                QStandardPaths::findExecutable(mEntry.value(QStringLiteral("Exec")).section(QLatin1Char(' '), 0, 0),
+                                               environment().value(QStringLiteral("PATH")).split(QLatin1Char(':')));
         QVERIFY2(exec.startsWith(QStringLiteral(BREVANE_DESKTOP_STAGE)), qPrintable(exec));
         program.process.start(exec, {QStringLiteral("--verbose")});
         QVERIFY2(program.process.waitForStarted(10000), qPrintable(exec));
@@ -176,7 +167,8 @@ private Q_SLOTS:
         // The installed entry in the test's data home, and its link handlers made known, as the package does.
         mEntryName = QStringLiteral(APP_ID ".desktop");
         const QString installed = QStringLiteral(BREVANE_DESKTOP_STAGE "/usr/share/applications/") + mEntryName;
-        QVERIFY2(QFile::copy(installed, path(QStringLiteral("data/applications/")) + mEntryName), qPrintable(installed));
+        QVERIFY2(QFile::copy(installed, path(QStringLiteral("data/applications/")) + mEntryName),
+                 qPrintable(installed));
         mEntry = entryValues(installed);
         int code = -1;
         const QByteArray output =
@@ -189,8 +181,8 @@ private Q_SLOTS:
         const QStringList types = mEntry.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
         QVERIFY(types.contains(QStringLiteral("x-scheme-handler/sip")));
         for (const QString &type : types)
-            QCOMPARE(QString::fromUtf8(run(QStringLiteral("xdg-mime"), {QStringLiteral("query"),
-                                                                        QStringLiteral("default"), type}))
+            QCOMPARE(QString::fromUtf8(run(QStringLiteral("xdg-mime"),
+                                           {QStringLiteral("query"), QStringLiteral("default"), type}))
                              .trimmed(),
                      mEntryName);
     }
@@ -212,7 +204,7 @@ private Q_SLOTS:
         DialServer dial;
         QProcess peer;
         if (deskPhone) {
-            QVERIFY(dial.listen());
+            QVERIFY(dial.port() > 0);
             writeConfiguration(QStringLiteral("[ui]\ncti_enabled=1\n[brevane_cti]\n"
                                               "api_url=http://127.0.0.1:%1/api/openapi.php\napi_key=key-for-tests\n"
                                               "source_extension=201\nsource_account=201-tests\n")
@@ -248,8 +240,8 @@ private Q_SLOTS:
             peerPort.release();
             peer.setProcessChannelMode(QProcess::MergedChannels);
             peer.setStandardOutputFile(peerFolder + QStringLiteral("/output.txt"));
-            peer.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("baresip"),
-                                                  QStringLiteral("-f"), peerFolder});
+            peer.start(QStringLiteral("stdbuf"),
+                       {QStringLiteral("-oL"), QStringLiteral("baresip"), QStringLiteral("-f"), peerFolder});
             QVERIFY(peer.waitForStarted(10000));
         }
         auto peerOutput = [&peerFolder]() {
@@ -283,9 +275,11 @@ private Q_SLOTS:
         QVERIFY2(program.waitFor(QStringLiteral("Received command from other application: `%1`.").arg(link).toUtf8()),
                  program.output.right(3000).constData());
         if (deskPhone) {
-            QTRY_COMPARE(dial.requests.size(), 1);
-            QCOMPARE(dial.requests.first().first, QByteArray("/api/openapi.php/dial"));
-            const QJsonObject body = QJsonDocument::fromJson(dial.requests.first().second).object();
+            QTRY_COMPARE(dial.requests().size(), 1);
+            const loopback::HttpRequest request = dial.requests().first();
+            QCOMPARE(request.method, QByteArray("POST"));
+            QCOMPARE(request.path, QByteArray("/api/openapi.php/dial"));
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
             QCOMPARE(body.value(QStringLiteral("dest")).toString(), QStringLiteral("bob"));
             QCOMPARE(body.value(QStringLiteral("source")).toString(), QStringLiteral("201"));
         } else {
