@@ -1,19 +1,17 @@
 # The program on a Linux desktop, installed as the package installs it: its desktop entry, icons and metainfo, the
 # links that the desktop hands it.
 
-# The installation the tests below look at, in the build folder.
-set(BREVANE_DESKTOP_STAGE "${CMAKE_CURRENT_BINARY_DIR}/desktop-stage")
-add_test(NAME desktop_install
-  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DSTAGE=${BREVANE_DESKTOP_STAGE}
-          -P ${TEST_DIR}/InstallStage.cmake)
-set_tests_properties(desktop_install PROPERTIES FIXTURES_SETUP desktop_stage)
+# The tests below install the build (`cmake --install` with DESTDIR, as the package lays it out), each run into a
+# folder of its own, and look at what is installed.
+set(BREVANE_DESKTOP_STAGES "${CMAKE_CURRENT_BINARY_DIR}/desktop-stages")
+file(MAKE_DIRECTORY "${BREVANE_DESKTOP_STAGES}")
 
 # The entry and the metainfo pass desktop-file-validate and appstreamcli; the entry names the program, its icon and
 # its link schemes; the icon is there at every size.
 add_test(NAME tst_desktop_files
-  COMMAND ${CMAKE_COMMAND} -DSTAGE=${BREVANE_DESKTOP_STAGE} -DPREFIX=${CMAKE_INSTALL_PREFIX} -DAPP_ID=${BREVANE_APP_ID}
-          -DVERSION=${PROJECT_VERSION} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${TEST_DIR}/CheckDesktopFiles.cmake)
-set_tests_properties(tst_desktop_files PROPERTIES FIXTURES_REQUIRED desktop_stage)
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DSTAGES=${BREVANE_DESKTOP_STAGES}
+          -DPREFIX=${CMAKE_INSTALL_PREFIX} -DAPP_ID=${BREVANE_APP_ID} -DVERSION=${PROJECT_VERSION}
+          -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${TEST_DIR}/CheckDesktopFiles.cmake)
 
 # The links the desktop hands the program: the installed entry in an XDG data home of the test's, xdg-mime and
 # xdg-open, the installed program under xvfb-run placing the call to baresip (through a kamailio on 127.0.0.1) or,
@@ -24,9 +22,8 @@ brevane_add_test(tst_desktop_links
   LIBS talvio
   LAUNCHER ${BREVANE_XVFB_RUN} -a -s "-screen 0 1280x800x24"
   TIMEOUT 180)
-set_tests_properties(tst_desktop_links PROPERTIES FIXTURES_REQUIRED desktop_stage)
-target_compile_definitions(${TEST_TARGET} PRIVATE APP_ID="${BREVANE_APP_ID}"
-                                                  BREVANE_DESKTOP_STAGE="${BREVANE_DESKTOP_STAGE}")
+target_compile_definitions(${TEST_TARGET} PRIVATE APP_ID="${BREVANE_APP_ID}" BREVANE_BUILD_DIR="${PROJECT_BINARY_DIR}"
+                                                  BREVANE_CMAKE="${CMAKE_COMMAND}" BREVANE_INSTALL_PREFIX="${CMAKE_INSTALL_PREFIX}")
 
 # The program in a headless Wayland session (wayland/session.sh: sway, its bar's tray, mako, PipeWire, WirePlumber,
 # the desktop portal with the wlroots screen-cast portal) on a D-Bus session of the test's own, run as an

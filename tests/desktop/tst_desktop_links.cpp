@@ -1,5 +1,5 @@
 // Links that the desktop hands the program, end to end: the desktop entry as the package installs it (the build
-// installed into a folder of the build, desktop_install), in an XDG data home of the test's own whose link handlers
+// installed with DESTDIR into the test's folder), in an XDG data home of the test's own whose link handlers
 // are refreshed as the package's scripts refresh the system's (update-desktop-database). xdg-mime names the entry
 // for every scheme it declares; the installed program runs (on the X server of xvfb-run, its window of the class the
 // entry names); xdg-open of a SIP link reaches it through a second start, which hands the link over, and the
@@ -71,13 +71,17 @@ class DesktopLinksTest : public QObject {
     QHash<QString, QString> mEntry;
 
     QString path(const QString &sub) const { return mDir.filePath(sub); }
+    // The installation's prefix folder.
+    QString installed(const QString &sub) const {
+        return mDir.filePath(QStringLiteral("stage" BREVANE_INSTALL_PREFIX "/")) + sub;
+    }
 
     // The environment of a desktop session of the test's own: its home and XDG folders, the installed program first
     // on the path, the X server of xvfb-run, no session bus (the program runs without).
     QProcessEnvironment environment() const {
         QProcessEnvironment env;
         env.insert(QStringLiteral("PATH"),
-                   QStringLiteral(BREVANE_DESKTOP_STAGE "/usr/bin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
+                   installed(QStringLiteral("bin")) + QStringLiteral(":/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
         env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
@@ -145,7 +149,7 @@ class DesktopLinksTest : public QObject {
         const QString exec =
                 QStandardPaths::findExecutable(mEntry.value(QStringLiteral("Exec")).section(QLatin1Char(' '), 0, 0),
                                                environment().value(QStringLiteral("PATH")).split(QLatin1Char(':')));
-        QVERIFY2(exec.startsWith(QStringLiteral(BREVANE_DESKTOP_STAGE)), qPrintable(exec));
+        QVERIFY2(exec.startsWith(installed(QString())), qPrintable(exec));
         program.process.start(exec, {QStringLiteral("--verbose")});
         QVERIFY2(program.process.waitForStarted(10000), qPrintable(exec));
         QVERIFY2(program.waitFor("[Main] Running application"), program.output.right(3000).constData());
@@ -164,12 +168,20 @@ private Q_SLOTS:
         for (const char *sub : {"home", "data/applications", "config", "cache", "runtime", "tmp"})
             QVERIFY(QDir().mkpath(path(QString::fromLatin1(sub))));
         QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The build installed as the package lays it out.
+        QProcess install;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DESTDIR"), path(QStringLiteral("stage")));
+        install.setProcessEnvironment(env);
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral(BREVANE_CMAKE), {QStringLiteral("--install"), QStringLiteral(BREVANE_BUILD_DIR)});
+        QVERIFY(install.waitForFinished(120000));
+        QVERIFY2(install.exitCode() == 0, install.readAll().right(2000).constData());
         // The installed entry in the test's data home, and its link handlers made known, as the package does.
         mEntryName = QStringLiteral(APP_ID ".desktop");
-        const QString installed = QStringLiteral(BREVANE_DESKTOP_STAGE "/usr/share/applications/") + mEntryName;
-        QVERIFY2(QFile::copy(installed, path(QStringLiteral("data/applications/")) + mEntryName),
-                 qPrintable(installed));
-        mEntry = entryValues(installed);
+        const QString entry = installed(QStringLiteral("share/applications/")) + mEntryName;
+        QVERIFY2(QFile::copy(entry, path(QStringLiteral("data/applications/")) + mEntryName), qPrintable(entry));
+        mEntry = entryValues(entry);
         int code = -1;
         const QByteArray output =
                 run(QStringLiteral("update-desktop-database"), {path(QStringLiteral("data/applications"))}, &code);
