@@ -3326,7 +3326,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
     </message>
     <message>
         <source>screencast_settings_desktop_waiting</source>
-        <translation>En attente de votre bureau : choisissez dans sa fenêtre ce qui est partagé.</translation>
+        <translation>En attente de votre bureau : choisissez dans sa fenêtre ce qui est partagé.</translation>
     </message>
     <message>
         <source>screencast_settings_desktop_no_window</source>
@@ -8409,7 +8409,7 @@ ne partagez aucune information sensible !</translation>
     </message>
     <message>
         <source>screencast_portal_refused</source>
-        <translation>Votre bureau a refusé de partager l&apos;écran : %1</translation>
+        <translation>Votre bureau a refusé de partager l&apos;écran : %1</translation>
     </message>
     <message>
         <source>screencast_portal_ended</source>
