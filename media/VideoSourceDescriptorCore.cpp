@@ -91,7 +91,10 @@ void VideoSourceDescriptorCore::setSelf(QSharedPointer<VideoSourceDescriptorCore
 
 void VideoSourceDescriptorCore::pickWithDesktop(int mode) {
     Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
-    if (mDesktopPicking) return;
+    if (mDesktopPicking) {
+        qInfo().noquote() << log().arg(QStringLiteral("The desktop is asked already: waiting for its pick"));
+        return;
+    }
     if (!mPortal) {
         mPortal = new platform::ScreenCastPortal(QDBusConnection::sessionBus(), this);
         connect(mPortal, &platform::ScreenCastPortal::started, this, [this](int fd, quint32 nodeId, uint kind, QSize) {

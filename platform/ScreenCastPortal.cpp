@@ -82,6 +82,8 @@ void ScreenCastPortal::start(uint sourceType) {
     if (available == 0) return fail(portalText(Missing));
     if (!(available & sourceType)) return fail(portalText(KindUnavailable));
     mSourceType = sourceType;
+    qInfo().noquote() << QStringLiteral("[ScreenCastPortal] Asks the desktop for %1")
+                                 .arg(sourceType == Window ? QStringLiteral("a window") : QStringLiteral("a screen"));
     mVersion = properties.value(QStringLiteral("version")).toUInt();
     mCursorModes = properties.value(QStringLiteral("AvailableCursorModes")).toUInt();
     request(Step::CreateSession, QStringLiteral("CreateSession"), {},
@@ -96,6 +98,7 @@ bool ScreenCastPortal::request(Step step, const QString &method, const QList<QVa
     mRequestPath = requestPath(token);
     watchRequest(mRequestPath, true);
     mStep = step;
+    qDebug().noquote() << QStringLiteral("[ScreenCastPortal] %1").arg(method);
     QDBusMessage call = QDBusMessage::createMethodCall(PortalService, PortalPath, ScreenCastInterface, method);
     call.setArguments(arguments + QList<QVariant>{options});
     auto *watcher = new QDBusPendingCallWatcher(mBus.asyncCall(call, CallTimeoutMs), this);

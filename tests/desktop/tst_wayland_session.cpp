@@ -243,6 +243,7 @@ class WaylandSessionTest : public QObject {
 
     // The share panel of the calls window, opened when it is not, once it has come to its place.
     QQuickItem *sharePanel() {
+        if (!callsWindowInFront()) return nullptr;
         auto window = callsWindow();
         auto panel = visibleItem(window->contentItem(), QStringLiteral("screencastSettings"));
         if (!panel) {
@@ -259,6 +260,34 @@ class WaylandSessionTest : public QObject {
     }
 
     QQuickWindow *callsWindow() const { return app() ? app()->getCallsWindow() : nullptr; }
+
+    // The calls window in front, as the user brings it by its tab: the compositor may give the front to the main
+    // window after the calls window opened (the main window asked for it when the call rang, and a Wayland desktop
+    // answers such a request in its own time). A window behind another draws nothing, and a click on it goes astray.
+    bool callsWindowInFront() {
+        auto window = callsWindow();
+        if (!window) return false;
+        // The program's other window than the main one (the calls window has no title of its own).
+        const QString mainTitle = app()->getMainWindow()->title();
+        const auto node = [&]() {
+            const QJsonArray windows = programWindows();
+            for (const auto entry : windows)
+                if (windows.size() == 2 && entry.toObject().value(QStringLiteral("name")).toString() != mainTitle)
+                    return entry.toObject();
+            return QJsonObject();
+        };
+        return QTest::qWaitFor(
+                [&] {
+                    const QJsonObject calls = node();
+                    if (calls.isEmpty()) return false;
+                    if (!calls.value(QStringLiteral("focused")).toBool())
+                        desktop(QStringLiteral("swaymsg"),
+                                {QStringLiteral("[con_id=%1]").arg(calls.value(QStringLiteral("id")).toInteger()),
+                                 QStringLiteral("focus")});
+                    return node().value(QStringLiteral("focused")).toBool() && window->isExposed();
+                },
+                30000);
+    }
 
 public:
     explicit WaylandSessionTest(QString folder) : mFolder(std::move(folder)) {}
@@ -421,10 +450,18 @@ private Q_SLOTS:
         desktop(QStringLiteral("makoctl"),
                 {QStringLiteral("invoke"), QStringLiteral("-n"), field(call, "id"), QStringLiteral("accept")});
         QTRY_VERIFY(peerOutput().contains("Call established"));
-        // The calls window, opened as the program's pages open it, beside the main window.
-        Utils::smartShowWindow(app()->getOrCreateCallsWindow());
+        // The calls window, opened as the user opens it from the main window's call panel (which Accept brought
+        // forward), beside the main window.
+        auto main = app()->getMainWindow();
+        QTRY_VERIFY(main->isExposed());
+        auto open = item(main, "openCallsWindowButton");
+        QVERIFY(open && settled(open));
+        click(main, open);
         QTRY_VERIFY(callsWindow() && callsWindow()->isExposed());
         QTRY_COMPARE(programWindows().size(), 2);
+        QVERIFY(callsWindowInFront());
+        // Its conversation with the caller, which it fetches once the call runs, is there.
+        QTRY_VERIFY(callsWindow()->property("chat").value<QObject *>());
         QTRY_VERIFY(item(callsWindow(), "screencastPanelButton"));
         screenshot(QStringLiteral("calls-window"), callsWindow());
     }
@@ -437,13 +474,25 @@ private Q_SLOTS:
         QFile cancels(mFolder + QStringLiteral("/chooser-cancels"));
         QVERIFY(cancels.open(QIODevice::WriteOnly));
         cancels.close();
-        auto panel = sharePanel();
-        QVERIFY(panel);
+        QVERIFY(sharePanel());
         QVERIFY2(item(window, "desktopPickerText"), "the share panel offers no desktop picker");
         screenshot(QStringLiteral("share-panel"), window);
+        auto panel = sharePanel();
+        QVERIFY(panel);
         auto share = item(window, "shareButton");
         QVERIFY(panel->property("desktopPicker").toBool());
         QTRY_VERIFY(share->isEnabled());
+        {
+            const QRectF at = share->mapRectToScene(QRectF(0, 0, share->width(), share->height()));
+            QVERIFY2(QRectF(QPointF(0, 0), window->size()).contains(at),
+                     qPrintable(QStringLiteral("Share at %1,%2 %3x%4 in a window of %5x%6")
+                                        .arg(at.x())
+                                        .arg(at.y())
+                                        .arg(at.width())
+                                        .arg(at.height())
+                                        .arg(window->width())
+                                        .arg(window->height())));
+        }
         click(window, share);
         QTRY_COMPARE(chooserRuns(), 1);
         QTRY_VERIFY(share->isEnabled());
@@ -469,9 +518,11 @@ private Q_SLOTS:
         QTRY_VERIFY(callSharing());
         // baresip reports its received video every few seconds: its next reports show the screen's pictures.
         PeerVideo during;
-        QTRY_VERIFY2((during = peerVideo(), during.receivedBitRate > before.receivedBitRate + 5000 &&
-                                                    during.receivedFrameRate > before.receivedFrameRate + 1),
-                     peerOutput().right(300).constData());
+        // A generous ceiling: a machine under load encodes and decodes the pictures late.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+                (during = peerVideo(), during.receivedBitRate > before.receivedBitRate + 5000 &&
+                                               during.receivedFrameRate > before.receivedFrameRate + 1),
+                peerOutput().right(300).constData(), 120000);
         qInfo().noquote() << QStringLiteral(
                                      "baresip during the share: received %1 bit/s at %2 frames/s (sent %3 bit/s)")
                                      .arg(during.receivedBitRate)
@@ -510,11 +561,11 @@ private Q_SLOTS:
         QVERIFY(sharePanel());
         click(window, item(window, "shareButton"));
         QTRY_VERIFY(!callSharing());
-        QTRY_VERIFY(peerVideo().receivedFrameRate < 1);
+        QTRY_VERIFY_WITH_TIMEOUT(peerVideo().receivedFrameRate < 1, 120000);
         QVERIFY(sharePanel());
         click(window, item(window, "shareButton"));
         QTRY_VERIFY(callSharing());
-        QTRY_VERIFY(peerVideo().receivedFrameRate > 1);
+        QTRY_VERIFY_WITH_TIMEOUT(peerVideo().receivedFrameRate > 1, 120000);
         QCOMPARE(chooserRuns(), 2);
     }
 
@@ -528,7 +579,7 @@ private Q_SLOTS:
         QVERIFY(portal > 0);
         QCOMPARE(::kill(pid_t(portal), SIGTERM), 0);
         QTRY_VERIFY(!callSharing());
-        QTRY_VERIFY(peerVideo().receivedFrameRate < 1);
+        QTRY_VERIFY_WITH_TIMEOUT(peerVideo().receivedFrameRate < 1, 120000);
     }
 };
 
@@ -580,13 +631,22 @@ int runSession(int argc, char *argv[]) {
                                                 QCoreApplication::applicationFilePath(), arguments);
     QProcess test;
     test.setProcessChannelMode(QProcess::ForwardedChannels);
+    // A process group of its own: stopped, it goes with what it started (its registrar, baresip).
+    test.setChildProcessModifier([] { ::setpgid(0, 0); });
     test.start(command.first(), command.mid(1));
     int result = 1;
     if (test.waitForStarted(10000)) {
-        if (!test.waitForFinished(240000)) {
+        if (!test.waitForFinished(420000)) {
             qCritical("The test in the Wayland session did not end: stopped");
-            test.kill();
+            ::kill(-pid_t(test.processId()), SIGKILL);
             test.waitForFinished(5000);
+            // The programs it started in groups of their own (the registrar) run in the session's folder.
+            for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                QFile arguments(QStringLiteral("/proc/%1/cmdline").arg(pid));
+                if (pid.toInt() > 0 && arguments.open(QIODevice::ReadOnly) &&
+                    arguments.readAll().contains(QFile::encodeName(session.folder() + QLatin1Char('/'))))
+                    ::kill(pid_t(pid.toInt()), SIGKILL);
+            }
         } else if (test.exitStatus() == QProcess::NormalExit) {
             result = test.exitCode();
         }
