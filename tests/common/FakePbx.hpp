@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
+#include <atomic>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -35,7 +36,8 @@ struct Answer {
     int status = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
-    // Waits this long before answering (the connection is dropped when the server stops meanwhile).
+    // Waits this long before answering, or until release() when that comes first (the connection is dropped when the
+    // server stops meanwhile).
     int delayMs = 0;
     // Sends this many bytes of body (announced as such) instead of body.
     qint64 oversizeBytes = 0;
@@ -109,6 +111,8 @@ public:
         mAnswers.remove(route);
         mSequences.remove(route);
     }
+    // Ends the wait of every answer held back now (delayMs): they are sent at once.
+    void release() { ++mReleases; }
     // Answers the route's requests with these, one after the other; the last one answers every later request.
     void setAnswers(const QByteArray &route, const QList<Answer> &answers) {
         QMutexLocker lock(&mMutex);
@@ -207,8 +211,11 @@ private:
         const QUrlQuery query(q < 0 ? QString() : QString::fromUtf8(request.path.mid(q + 1)));
         Seen seen{routeOf(request.path, query), request.method, request.path, query, request.head, request.body};
         Answer answer;
+        // Read with the request's record: a release() after the request was seen ends its wait.
+        quint64 releases = 0;
         {
             QMutexLocker lock(&mMutex);
+            releases = mReleases;
             mSeen << seen;
             auto sequence = mSequences.find(seen.route);
             if (sequence != mSequences.end() && !sequence->isEmpty())
@@ -217,7 +224,7 @@ private:
                 answer = answerFor(seen);
             mMostAtOnce = std::max(mMostAtOnce, ++mAtOnce);
         }
-        for (int waited = 0; waited < answer.delayMs && !mServer.stopping(); waited += 20)
+        for (int waited = 0; waited < answer.delayMs && !mServer.stopping() && releases == mReleases; waited += 20)
             QThread::msleep(20);
         if (!mServer.stopping()) {
             const qint64 size = answer.oversizeBytes > 0 ? answer.oversizeBytes : answer.body.size();
@@ -266,6 +273,7 @@ private:
     QList<Seen> mSeen;
     int mAtOnce = 0;
     int mMostAtOnce = 0;
+    std::atomic<quint64> mReleases{0};
 };
 
 } // namespace pbxtest

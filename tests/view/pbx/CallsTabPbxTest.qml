@@ -93,14 +93,20 @@ TestCase {
         var empty = findChild(page, "emptyListText")
         var error = findChild(page, "pbxErrorText")
 
-        pbxServer.answerNextCallHistory(200, 3000)
+        // The page asked the history it shows when it opened: that request is answered before the next answer is
+        // scripted, which is then the first load's. That answer is held back until the page's wait was looked at.
+        tryCompare(history, "loading", false)
+        var asked = pbxServer.requestCount("/openapi.php/simplecdrs")
+        pbxServer.answerNextCallHistory(200, 60000)
         var first = pbxServer.newCallHistory()
         AppCpp.pbxCallHistory = first
         tryVerify(function () { return first.available && first.loading })
+        tryVerify(function () { return pbxServer.requestCount("/openapi.php/simplecdrs") === asked + 1 })
         compare(rows.count, 0)
         verify(busy.visible)
         verify(!empty.visible)
         verify(!error.visible)
+        pbxServer.releaseCallHistory()
         tryCompare(rows, "count", 3)
         verify(!busy.visible)
         verify(!empty.visible)

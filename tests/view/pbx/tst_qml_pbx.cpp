@@ -208,8 +208,8 @@ public:
         model->onCoreStartedChanged(true);
         return model;
     }
-    // The next answer of the PBX to a call history request: the status, after that many milliseconds (the call
-    // history of the script when the status is 200).
+    // The next answer of the PBX to a call history request: the status, after that many milliseconds or at
+    // releaseCallHistory() (the call history of the script when the status is 200).
     Q_INVOKABLE void answerNextCallHistory(int status, int delayMs) {
         const QByteArray route = "/openapi.php/simplecdrs";
         // The last answer of a sequence stays: the script's, for every later request.
@@ -217,6 +217,8 @@ public:
                                                     status == 200 ? mCallHistoryJson : QByteArray("{}"), delayMs},
                                     pbxtest::Answer{200, "application/json", mCallHistoryJson}});
     }
+    // Sends the call history answers held back now.
+    Q_INVOKABLE void releaseCallHistory() { mEnv.pbx.release(); }
     // The numbers the SIP core has placed calls to (its outgoing call logs), the oldest first.
     Q_INVOKABLE QStringList calledNumbers() {
         QStringList numbers;
