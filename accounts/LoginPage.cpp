@@ -45,6 +45,22 @@ void LoginPage::setErrorMessage(const QString &error) {
 
 bool LoginPage::getBadIds() const { return mBadIds; }
 
+bool LoginPage::isSigningIn() const { return mSigningIn; }
+
+void LoginPage::updateSigningIn() {
+    const bool signingIn = mAttempt && !mAttempt->ended;
+    if (mSigningIn == signingIn) return;
+    mSigningIn = signingIn;
+    Q_EMIT signingInChanged();
+}
+
+void LoginPage::endAttempt(const std::shared_ptr<Attempt> &attempt) {
+    attempt->ended = true;
+    attempt->release();
+    if (mAttempt == attempt) mAttempt.reset();
+    updateSigningIn();
+}
+
 void LoginPage::setBadIds(bool badIds) {
     if (mBadIds == badIds) return;
     mBadIds = badIds;
@@ -68,6 +84,7 @@ void LoginPage::login(const QString &username, const QString &password, QString 
     LoginPage *page = this;
     auto attempt = std::make_shared<Attempt>();
     mAttempt = attempt;
+    updateSigningIn();
     QMetaObject::invokeMethod(coreModel.get(), [page, attempt, username, password, displayName, domain, transport,
                                                 registrarUri, outboundProxyAddress, connectionId]() {
         attempt->manager = new AccountManager();
@@ -85,14 +102,22 @@ void LoginPage::login(const QString &username, const QString &password, QString 
         });
         Q_EMIT attempt->manager->registrationStateChanged(talvio::RegistrationState::None, talvio::Reason::None,
                                                           QString());
+        // After that report: the refused attempt is over.
+        QMetaObject::invokeMethod(page, [page, attempt]() {
+            if (!attempt->ended) page->endAttempt(attempt);
+        });
         attempt->release();
     });
 }
 
 bool LoginPage::giveUpAttempt() {
     auto attempt = std::exchange(mAttempt, nullptr);
-    if (!attempt || attempt->ended) return false;
+    if (!attempt || attempt->ended) {
+        updateSigningIn();
+        return false;
+    }
     attempt->ended = true;
+    updateSigningIn();
     qInfo().noquote() << log().arg("Sign-in given up");
     // After the attempt's own start on the SIP-core thread, which this post follows.
     if (auto coreModel = CoreModel::getInstance())
@@ -119,15 +144,11 @@ void LoginPage::onReport(const std::shared_ptr<Attempt> &attempt, talvio::Regist
     switch (state) {
         case talvio::RegistrationState::Ok:
         case talvio::RegistrationState::Cleared:
-            attempt->ended = true;
-            attempt->release();
-            if (mAttempt == attempt) mAttempt.reset();
+            endAttempt(attempt);
             break;
         case talvio::RegistrationState::Failed:
             setErrorMessage(message.isEmpty() ? connectionErrorText() : message);
-            attempt->ended = true;
-            attempt->release();
-            if (mAttempt == attempt) mAttempt.reset();
+            endAttempt(attempt);
             break;
         default:
             break;

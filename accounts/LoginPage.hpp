@@ -19,6 +19,9 @@ class LoginPage : public QObject, public AbstractObject {
     Q_PROPERTY(talvio::RegistrationState registrationState READ getRegistrationState NOTIFY registrationStateChanged)
     Q_PROPERTY(QString errorMessage READ getErrorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool badIds READ getBadIds WRITE setBadIds NOTIFY reasonChanged)
+    // True from login() until its attempt ends (registered, refused, failed or given up), at once, before any report
+    // of the SIP core: the attempt's account may reach the account list before its first registration report.
+    Q_PROPERTY(bool signingIn READ isSigningIn NOTIFY signingInChanged)
 
 public:
     explicit LoginPage(QObject *parent = nullptr);
@@ -42,11 +45,13 @@ public:
     void setErrorMessage(const QString &error);
     bool getBadIds() const;
     void setBadIds(bool badIds);
+    bool isSigningIn() const;
 
 signals:
     void registrationStateChanged();
     void errorMessageChanged(QString error);
     void reasonChanged();
+    void signingInChanged();
 
 private:
     // One sign-in: its manager (SIP-core thread) and whether it was released already.
@@ -61,6 +66,9 @@ private:
                   const QString &message);
     // Ends the attempt under way, if any, and removes what it added to the SIP core. True when there was one.
     bool giveUpAttempt();
+    // Marks the attempt ended and forgets it when it is the last one.
+    void endAttempt(const std::shared_ptr<Attempt> &attempt);
+    void updateSigningIn();
 
     // The last attempt started (GUI thread).
     std::shared_ptr<Attempt> mAttempt;
@@ -68,6 +76,7 @@ private:
     talvio::RegistrationState mRegistrationState = talvio::RegistrationState::None;
     QString mErrorMessage;
     bool mBadIds = false;
+    bool mSigningIn = false;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -174,10 +174,14 @@ private Q_SLOTS:
         if (byNewAttempt) {
             page.login("alice", Registrar::Password, "", "127.0.0.1", TalvioEnums::TransportType::Udp, registrarUri(),
                        "", "");
+            QVERIFY(page.isSigningIn());
             QTRY_COMPARE(page.getRegistrationState(), talvio::RegistrationState::Ok);
+            QVERIFY(!page.isSigningIn());
         } else {
+            QVERIFY(page.isSigningIn());
             page.giveUp();
             QCOMPARE(page.getRegistrationState(), talvio::RegistrationState::None);
+            QVERIFY(!page.isSigningIn());
         }
         // Only the account of the attempt that counts is left.
         QTRY_COMPARE(core()->getAccountList().size(), size_t(byNewAttempt ? 1 : 0));
@@ -200,8 +204,12 @@ private Q_SLOTS:
         page.setBadIds(true);
         QSignalSpy reasons(&page, &LoginPage::reasonChanged);
         QSignalSpy states(&page, &LoginPage::registrationStateChanged);
+        QSignalSpy signingIn(&page, &LoginPage::signingInChanged);
         page.login("carol", "pw", "", "127.0.0.1", TalvioEnums::TransportType::Udp, "sip:", "", "");
         QTRY_VERIFY(!page.getErrorMessage().isEmpty());
+        // Under way from the start, over when the form was refused.
+        QTRY_VERIFY(!page.isSigningIn());
+        QCOMPARE(signingIn.count(), 2);
         QVERIFY(page.getErrorMessage().startsWith("Registrar uri is invalid"));
         QCOMPARE(page.getRegistrationState(), talvio::RegistrationState::None);
         QCOMPARE(states.count(), 0);

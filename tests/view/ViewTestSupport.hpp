@@ -217,6 +217,7 @@ class TestLoginPage : public QObject {
     Q_PROPERTY(int registrationState MEMBER mRegistrationState NOTIFY registrationStateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool badIds MEMBER mBadIds NOTIFY badIdsChanged)
+    Q_PROPERTY(bool signingIn MEMBER mSigningIn NOTIFY signingInChanged)
     Q_PROPERTY(QVariantList testLogins MEMBER mLogins NOTIFY loginsChanged)
     Q_PROPERTY(int testGiveUps MEMBER mGiveUps NOTIFY loginsChanged)
 public:
@@ -225,15 +226,19 @@ public:
     Q_INVOKABLE void giveUp() {
         ++mGiveUps;
         mRegistrationState = 0;
+        mSigningIn = false;
         Q_EMIT registrationStateChanged();
+        Q_EMIT signingInChanged();
         Q_EMIT loginsChanged();
     }
-    // Like the service, a new sign-in first clears the last error.
+    // Like the service, a new sign-in first clears the last error and is under way at once (the tests end it).
     Q_INVOKABLE void login(const QString &username, const QString &password, const QString &displayName = QString(),
                            const QString &domain = QString(), int transportType = 2,
                            const QString &registrarUri = QString(), const QString &outboundProxyAddress = QString(),
                            const QString &connectionId = QString()) {
         setErrorMessage(QString());
+        mSigningIn = true;
+        Q_EMIT signingInChanged();
         mLogins.append(QVariant(QVariantList{username, password, displayName, domain, transportType, registrarUri,
                                              outboundProxyAddress, connectionId}));
         Q_EMIT loginsChanged();
@@ -243,6 +248,7 @@ public:
         mGiveUps = 0;
         mRegistrationState = 0;
         mBadIds = false;
+        mSigningIn = false;
         mErrorMessage.clear();
         Q_EMIT loginsChanged();
     }
@@ -255,12 +261,14 @@ Q_SIGNALS:
     void registrationStateChanged();
     void errorMessageChanged(QString error);
     void badIdsChanged();
+    void signingInChanged();
     void loginsChanged();
 
 private:
     int mRegistrationState = 0;
     QString mErrorMessage;
     bool mBadIds = false;
+    bool mSigningIn = false;
     QVariantList mLogins;
     int mGiveUps = 0;
 };

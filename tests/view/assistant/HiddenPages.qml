@@ -107,8 +107,12 @@ TestCase {
             user.text = "erin"
             password.text = "not-the-password"
             mouseClick(button)
+            // Under way as soon as it starts: the window keeps the page when the attempt's account shows up before the
+            // SIP core's first report.
+            verify(LoginPageCpp.signingIn)
             tryCompare(LoginPageCpp, "registrationState", TalvioEnums.RegistrationState.Failed)
             tryCompare(button, "enabled", true)
+            verify(!LoginPageCpp.signingIn)
             compare(errorText.text, "Username and password do not match")
             verify(password.isError)
             // The attempt's account came and went meanwhile: the page stayed, with what the user typed.
@@ -118,6 +122,7 @@ TestCase {
 
             password.text = registrarPassword
             mouseClick(button)
+            verify(LoginPageCpp.signingIn)
             tryCompare(LoginPageCpp, "registrationState", TalvioEnums.RegistrationState.Ok)
             tryCompare(window, "currentPageName", "mainPage")
             compare(realCores.defaultAccountAddress(), "sip:erin@127.0.0.1")

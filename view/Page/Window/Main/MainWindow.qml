@@ -281,8 +281,7 @@ AbstractWindow {
             // refused sign-in removes its own): it is the page to show then anyway.
             const onSignInPage = mainWindow.currentPageName === "loginPage"
                                || mainWindow.currentPageName === "sipLoginPage"
-            const signingIn = typeof LoginPageCpp !== "undefined" && !!LoginPageCpp
-                            && LoginPageCpp.registrationState === TalvioEnums.RegistrationState.Progress
+            const signingIn = typeof LoginPageCpp !== "undefined" && !!LoginPageCpp && LoginPageCpp.signingIn
             if (onSignInPage && (signingIn || !accountProxyLoader.item.haveAccount))
                 return
             mainWindow.initStackViewItem()
