@@ -323,6 +323,13 @@ void AccountManager::giveUpLogin() {
     qInfo().noquote() << log().arg("Sign-in given up: its account is removed");
 }
 
+QString AccountManager::getLoginAddress() const {
+    auto account = mAccountModel ? mAccountModel->getMonitor() : nullptr;
+    auto params = account ? account->getParams() : nullptr;
+    auto identity = params ? params->getIdentityAddress() : nullptr;
+    return identity ? Utils::fromCoreString(identity->asStringUriOnly()) : QString();
+}
+
 void AccountManager::onRegistrationStateChanged(const std::shared_ptr<talvio::Account> &account,
                                                 talvio::RegistrationState state, const std::string &message) {
     QString text = Utils::fromCoreString(message);

@@ -54,6 +54,8 @@ public:
     // Gives the sign-in under way up: its account and its credentials are removed, the configuration comes back as it
     // was, and no further report of it comes. Nothing happens once the sign-in has ended.
     void giveUpLogin();
+    // The identity address of the account of the sign-in under way (empty without one).
+    QString getLoginAddress() const;
 
     // Errors of the sign-in, translated when the catalogue has them.
     static QString errorText(const char *id);

@@ -1,6 +1,8 @@
 #include "accounts/LoginPage.hpp"
 
+#include "accounts/AccountList.hpp"
 #include "accounts/AccountManager.hpp"
+#include "bridge/AppContext.hpp"
 #include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -47,8 +49,32 @@ bool LoginPage::getBadIds() const { return mBadIds; }
 
 bool LoginPage::isSigningIn() const { return mSigningIn; }
 
+bool LoginPage::accountListHoldsLeftAttempt() {
+    if (!mLeftAttempt) return false;
+    if (mLeftAttempt->address.isEmpty()) return false; // not added yet, or never
+    AppContext *app = AppContext::get();
+    auto list = app ? app->getAccountList() : nullptr;
+    const bool holds = list && list->findAccountByAddress(mLeftAttempt->address);
+    if (holds)
+        mLeftAttempt->listed = true;
+    else if (mLeftAttempt->listed) { // came and went: nothing of it is left to arrive
+        mLeftAttempt.reset();
+        QObject::disconnect(mAccountListConnection);
+    }
+    return holds;
+}
+
+void LoginPage::waitForRemoval(const std::shared_ptr<Attempt> &attempt) {
+    mLeftAttempt = attempt;
+    QObject::disconnect(mAccountListConnection);
+    AppContext *app = AppContext::get();
+    if (auto list = app ? app->getAccountList() : nullptr)
+        mAccountListConnection =
+                connect(list.get(), &QAbstractItemModel::modelReset, this, [this]() { updateSigningIn(); });
+}
+
 void LoginPage::updateSigningIn() {
-    const bool signingIn = mAttempt && !mAttempt->ended;
+    const bool signingIn = (mAttempt && !mAttempt->ended) || accountListHoldsLeftAttempt();
     if (mSigningIn == signingIn) return;
     mSigningIn = signingIn;
     Q_EMIT signingInChanged();
@@ -58,6 +84,7 @@ void LoginPage::endAttempt(const std::shared_ptr<Attempt> &attempt) {
     attempt->ended = true;
     attempt->release();
     if (mAttempt == attempt) mAttempt.reset();
+    if (mRegistrationState != talvio::RegistrationState::Ok) waitForRemoval(attempt);
     updateSigningIn();
 }
 
@@ -94,8 +121,14 @@ void LoginPage::login(const QString &username, const QString &password, QString 
                 });
         QString error;
         if (attempt->manager->login(username, password, displayName, domain, transport, &error, registrarUri,
-                                    outboundProxyAddress, connectionId))
+                                    outboundProxyAddress, connectionId)) {
+            // Before any report of the attempt.
+            QMetaObject::invokeMethod(page, [page, attempt, address = attempt->manager->getLoginAddress()]() {
+                attempt->address = address;
+                page->updateSigningIn();
+            });
             return;
+        }
         // The refusal text reaches the page before the None report that follows it.
         QMetaObject::invokeMethod(page, [page, attempt, error]() {
             if (!attempt->ended) page->setErrorMessage(error);
@@ -117,6 +150,7 @@ bool LoginPage::giveUpAttempt() {
         return false;
     }
     attempt->ended = true;
+    waitForRemoval(attempt);
     updateSigningIn();
     qInfo().noquote() << log().arg("Sign-in given up");
     // After the attempt's own start on the SIP-core thread, which this post follows.

@@ -20,7 +20,9 @@ class LoginPage : public QObject, public AbstractObject {
     Q_PROPERTY(QString errorMessage READ getErrorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool badIds READ getBadIds WRITE setBadIds NOTIFY reasonChanged)
     // True from login() until its attempt ends (registered, refused, failed or given up), at once, before any report
-    // of the SIP core: the attempt's account may reach the account list before its first registration report.
+    // of the SIP core: the attempt's account may reach the account list before its first registration report. An
+    // attempt that failed or was given up stays under way while the account list still holds its account: the list
+    // learns of the account's removal after the attempt's end.
     Q_PROPERTY(bool signingIn READ isSigningIn NOTIFY signingInChanged)
 
 public:
@@ -60,6 +62,10 @@ private:
         std::atomic<bool> released{false};
         // Set on the GUI thread by the report that ended the attempt; later reports are not shown.
         bool ended = false;
+        // GUI thread: the identity address of the attempt's account, once it was added to the SIP core.
+        QString address;
+        // GUI thread: whether the account list was seen holding that account.
+        bool listed = false;
         void release();
     };
     void onReport(const std::shared_ptr<Attempt> &attempt, talvio::RegistrationState state, talvio::Reason reason,
@@ -69,9 +75,16 @@ private:
     // Marks the attempt ended and forgets it when it is the last one.
     void endAttempt(const std::shared_ptr<Attempt> &attempt);
     void updateSigningIn();
+    // Keeps the attempt, which did not succeed, under way while the account list holds its account.
+    void waitForRemoval(const std::shared_ptr<Attempt> &attempt);
+    // Whether the account list holds the account of the attempt that did not succeed (forgotten once gone).
+    bool accountListHoldsLeftAttempt();
 
     // The last attempt started (GUI thread).
     std::shared_ptr<Attempt> mAttempt;
+    // The last attempt that failed or was given up, while its account may still be in the account list.
+    std::shared_ptr<Attempt> mLeftAttempt;
+    QMetaObject::Connection mAccountListConnection;
 
     talvio::RegistrationState mRegistrationState = talvio::RegistrationState::None;
     QString mErrorMessage;

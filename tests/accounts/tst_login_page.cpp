@@ -2,9 +2,11 @@
 // registers, a wrong password with the refusal text and the bad-identifiers flag, a form the account manager refuses.
 
 #include "common/CoreModelFixture.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "common/HandWrittenSipPeer.hpp"
 #include "common/KamailioRegistrar.hpp"
 
+#include "accounts/AccountList.hpp"
 #include "accounts/LoginPage.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -64,6 +66,16 @@ private:
     int mSocket = -1;
     QByteArray mLast;
     sockaddr_in mFrom{};
+};
+
+// The application with its account list, as the main window reads it.
+class AccountListContext : public EmptyAppContext {
+public:
+    QSharedPointer<AccountList> getAccountList() const override { return mList; }
+    void setAccountList(QSharedPointer<AccountList> list) override { mList = list; }
+
+private:
+    QSharedPointer<AccountList> mList;
 };
 
 class LoginPageTest : public QObject {
@@ -196,6 +208,37 @@ private Q_SLOTS:
         QCOMPARE(page.getErrorMessage(), QString());
         QCOMPARE(page.getBadIds(), false);
         QCOMPARE(core()->getAccountList().size(), size_t(byNewAttempt ? 1 : 0));
+    }
+
+    // The account list hears of a refused account's removal after the refusal: the sign-in stays under way until the
+    // list no longer holds that account, so that a window does not take it for a signed-in one.
+    void refusedAccountLeavesTheAccountListFirst() {
+        AccountListContext context;
+        AppContext::install(&context);
+        auto list = AccountList::create();
+        context.setAccountList(list);
+        QTRY_VERIFY(list->isInitialized());
+        QVERIFY(!list->getHaveAccount());
+        LoginPage page;
+        bool listed = false;
+        bool listedWhileOver = false;
+        auto check = [&]() {
+            const bool holds = list->getCount() > 0;
+            listed = listed || holds;
+            if (holds && !page.isSigningIn()) listedWhileOver = true;
+        };
+        connect(list.get(), &AccountList::haveAccountChanged, this, check);
+        connect(&page, &LoginPage::signingInChanged, this, check);
+
+        page.login("bob", "not-the-password", "", "127.0.0.1", TalvioEnums::TransportType::Udp, registrarUri(), "", "");
+        QTRY_COMPARE(page.getRegistrationState(), talvio::RegistrationState::Failed);
+        QTRY_VERIFY(!page.isSigningIn());
+        QVERIFY(listed);
+        QVERIFY(!listedWhileOver);
+        QVERIFY(!list->getHaveAccount());
+        page.giveUp();
+        list.reset();
+        AppContext::install(nullptr);
     }
 
     // A form the account manager refuses: its text at once, the state back to None, the flag false.

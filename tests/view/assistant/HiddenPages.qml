@@ -112,7 +112,9 @@ TestCase {
             verify(LoginPageCpp.signingIn)
             tryCompare(LoginPageCpp, "registrationState", TalvioEnums.RegistrationState.Failed)
             tryCompare(button, "enabled", true)
-            verify(!LoginPageCpp.signingIn)
+            // Over once the window's account list no longer holds the refused account, which it may learn of only
+            // after the refusal.
+            tryVerify(function () { return !LoginPageCpp.signingIn && !window.accountProxy.haveAccount })
             compare(errorText.text, "Username and password do not match")
             verify(password.isError)
             // The attempt's account came and went meanwhile: the page stayed, with what the user typed.
