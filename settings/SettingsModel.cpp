@@ -27,7 +27,10 @@ const std::string SettingsModel::MiscSection("misc");
 const std::string SettingsModel::SoundSection("sound");
 
 QMutex SettingsModel::gInstanceMutex;
-std::shared_ptr<SettingsModel> SettingsModel::gInstance;
+// The model belongs to the SIP core's thread, which releases it when it finishes (the application's quit). exit()
+// called elsewhere, as Xlib does on the render thread when the display goes, must not tear it down on that thread
+// while the core's thread still runs: the holder is never destroyed.
+std::shared_ptr<SettingsModel> &SettingsModel::gInstance = *new std::shared_ptr<SettingsModel>();
 
 namespace {
 // Root of the release descriptions the update check reads when no other is configured.

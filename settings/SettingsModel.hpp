@@ -444,7 +444,8 @@ private:
     bool mCalibrating = false;
 
     static QMutex gInstanceMutex;
-    static std::shared_ptr<SettingsModel> gInstance;
+    // Never destroyed at exit (see SettingsModel.cpp).
+    static std::shared_ptr<SettingsModel> &gInstance;
 
     DECLARE_ABSTRACT_OBJECT
 };

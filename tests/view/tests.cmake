@@ -65,6 +65,11 @@ add_test(NAME tst_calls_window_call_opengl
   COMMAND ${BREVANE_XVFB_RUN} -a -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_calls_window_call> videoCallWindow)
 set_tests_properties(tst_calls_window_call_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+# The same video call on an X server that goes away while the video draws: the program ends by itself, cleanly.
+add_test(NAME tst_calls_window_display_lost
+  COMMAND bash ${TEST_DIR}/display-lost.sh $<TARGET_FILE:tst_calls_window_call>)
+set_tests_properties(tst_calls_window_display_lost PROPERTIES TIMEOUT 120
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 # Signing in through the SIP login page against kamailio on 127.0.0.1, with the program's SIP core on its own thread.
 brevane_add_test(tst_qml_signin
   SOURCES ${TEST_DIR}/assistant/tst_qml_signin.cpp

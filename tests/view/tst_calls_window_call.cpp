@@ -36,6 +36,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include <csignal>
+
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
 using namespace scene;
@@ -758,6 +760,49 @@ private Q_SLOTS:
         QTest::qWait(200);
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // The X server goes away while the call's video draws: the program ends by itself, without a crash and without
+    // its cores being torn down on a thread other than their own. Run only by its driver (display-lost.sh), which
+    // starts the X server and gives its process id; this function kills it once the surfaces draw.
+    void videoCallLosesDisplay() {
+        const qint64 server = qEnvironmentVariableIntValue("BREVANE_TEST_XSERVER_PID");
+        if (server <= 0) QSKIP("run by display-lost.sh, which starts an X server of its own");
+        QQmlEngine engine;
+        QStringList warnings;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        QVERIFY(sendTestPattern());
+        QCOMPARE(mPeerCore.core()->setVideoDevice("TestPattern: Colour bars"), 0);
+        std::shared_ptr<talvio::Call> peerCall;
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        auto core = answerOnTheCard(engine, root, window, peerCall);
+        QVERIFY(core);
+        click(window, item(window, "videoTile"));
+        QTRY_VERIFY(core->getCameraEnabled());
+        auto peerVideo = mPeerCore.core()->createCallParams(peerCall);
+        peerVideo->enableVideo(true);
+        peerVideo->enableCamera(true);
+        peerVideo->setVideoDirection(talvio::MediaDirection::SendRecv);
+        // Refused while the offer that turned the camera on is still open: sent again until taken (once).
+        QVERIFY(QTest::qWaitFor([&]() { return peerCall->update(peerVideo) == 0; }, 10000));
+        QTRY_VERIFY(core->getRemoteVideoEnabled());
+        const auto readySurfaces = [&]() {
+            int ready = 0;
+            for (auto surface : allItems(window->contentItem(), QStringLiteral("cameraItem")))
+                if (surface->property("isReady").toBool()) ++ready;
+            return ready;
+        };
+        QTRY_COMPARE(readySurfaces(), 2);
+        // A few more frames, so that the render thread is drawing pictures when the server goes.
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        QTRY_VERIFY(swapped.size() >= 10);
+        qInfo("killing the X server while the video draws");
+        QCOMPARE(::kill(pid_t(server), SIGKILL), 0);
+        // The program must end by itself from here on; this ceiling only keeps a hang from lasting.
+        QTest::qWait(60000);
+        QFAIL("the program outlived its X server");
     }
 
     // On a German desktop the texts the cores compose are German too: the statistics of a running call, then the
