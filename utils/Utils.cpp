@@ -30,6 +30,10 @@ void Utils::whenWindowActive(QWindow *window, QObject *context, std::function<vo
     });
 }
 
+void Utils::relayout(QQuickItem *item) {
+    if (item) item->polish();
+}
+
 void Utils::smartShowWindow(QQuickWindow *window) {
     if (!window) return;
     if (window->visibility() == QWindow::Maximized)

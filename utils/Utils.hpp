@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
 #include <QVariant>
@@ -46,6 +47,9 @@ public:
     Q_INVOKABLE static QQuickWindow *getLastActiveWindow();
     Q_INVOKABLE static void setLastActiveWindow(QQuickWindow *data);
     Q_INVOKABLE static void smartShowWindow(QQuickWindow *window);
+    // Lays the item (a layout) out again at the next frame. A layout nested in another one can miss that a child
+    // was shown (the change comes while its parent arranges it) and keep that child unplaced.
+    Q_INVOKABLE static void relayout(QQuickItem *item);
     // Runs the action at once when the window is active, else the next time it becomes active (while the context
     // lives). Nothing runs without a window.
     static void whenWindowActive(QWindow *window, QObject *context, std::function<void()> action);

@@ -643,6 +643,7 @@ AbstractWindow {
             }
 
             RowLayout {
+                id: callContentRow
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 spacing: Utils.getSizeWithScreenRatio(23)
@@ -695,12 +696,16 @@ AbstractWindow {
                         if (!visible)
                             contentLoader.sourceComponent = undefined
                         Qt.callLater(mainWindow.resizeForCallMode)
+                        // The row places the panel once it is shown, or the panel stays unplaced and takes no click.
+                        UtilsCpp.relayout(callContentRow)
                     }
+                    onWidthChanged: if (height <= 0 && visible) UtilsCpp.relayout(callContentRow)
                     Connections {
                         target: rightPanel.contentLoader
                         function onItemChanged() {
                             if (!rightPanel._replacing)
                                 mainWindow.panelContentChanged()
+                            UtilsCpp.relayout(callContentRow)
                         }
                     }
                 }
