@@ -43,9 +43,6 @@ brevane_add_test(tst_wayland_session
   LIBS brevane_app talvio
   OWN_PROGRAM
   TIMEOUT 480)
-# Not run by CTest for now: on a heavily loaded machine (many copies on two cores) the share steps' video checks
-# still fail at times. Run it by itself (`build/tests/tst_wayland_session`, from the build's tests folder).
-set_tests_properties(tst_wayland_session PROPERTIES DISABLED TRUE)
 target_compile_definitions(tst_wayland_session PRIVATE
   APP_ID="${BREVANE_APP_ID}"
   BREVANE_WAYLAND_SESSION_SCRIPT="${TEST_DIR}/wayland/session.sh"
