@@ -247,7 +247,8 @@ void AccountDeviceList::setDevices(QList<QSharedPointer<AccountDeviceCore>> devi
     items.reserve(devices.size());
     for (const auto &device : devices)
         items.append(device.objectCast<QObject>());
-    add(items);
+    // A fetched list is the whole list: it replaces the rows (an answer that comes twice lists nothing twice).
+    resetData(items);
     qDebug().noquote() << log().arg(QStringLiteral("Add %1 devices").arg(devices.size()));
     emit devicesSet();
 }

@@ -454,14 +454,20 @@ private Q_SLOTS:
         QCOMPARE(devicesSet.count(), 3);
     }
 
-    // Rows are added, never replaced, by setDevices; data() gives a new handle per call for role 0 on a row.
+    // setDevices replaces the rows (a list that comes twice is shown once); data() gives a new handle per call for
+    // role 0 on a row.
     void rowsAndData() {
         auto list = AccountDeviceList::create();
         QSignalSpy devicesSet(list.get(), &AccountDeviceList::devicesSet);
-        list->setDevices({recordOnSipThread(device("One", "", 1)), recordOnSipThread(device("Two", "", 2))});
-        list->setDevices({recordOnSipThread(device("Three", "", 3))});
+        list->setDevices({recordOnSipThread(device("Zero", "", 0))});
         list->setDevices({});
-        QCOMPARE(devicesSet.count(), 3);
+        QCOMPARE(list->rowCount(), 0);
+        const QList<QSharedPointer<AccountDeviceCore>> three = {recordOnSipThread(device("One", "", 1)),
+                                                                recordOnSipThread(device("Two", "", 2)),
+                                                                recordOnSipThread(device("Three", "", 3))};
+        list->setDevices(three);
+        list->setDevices(three);
+        QCOMPARE(devicesSet.count(), 4);
         QCOMPARE(names(list.get()), (QStringList{"One", "Two", "Three"}));
 
         const QModelIndex row = list->index(1, 0);

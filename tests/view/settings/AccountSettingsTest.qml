@@ -299,6 +299,15 @@ TestCase {
                     return all[i]
             return null
         }
+        // A click goes where the card is laid out: cards shown (or made) a moment ago are placed by the layouts
+        // above them at their next polish, which a click's own event processing may run between aiming and landing.
+        var clickRemove = function (name) {
+            var target = card(name)
+            verify(target, name)
+            for (var each = target; each && each !== item; each = each.parent)
+                waitForItemPolished(each)
+            mouseClick(findChild(target, "deviceRemoveButton"))
+        }
         tryVerify(function () { return card("Desk A") && card("Phone B") && card("Tablet C") })
         tryVerify(function () { return card("Desk A").visible })
         verify(!findChild(item, "devicesBusyIndicator").visible)
@@ -318,13 +327,15 @@ TestCase {
         snap(item, "account-devices")
 
         // Removal: asked first; a refusal keeps the device, a confirmation removes it at the account manager.
-        mouseClick(findChild(card("Phone B"), "deviceRemoveButton"))
+        clickRemove("Phone B")
         compare(mainWindow.confirmations.length, 1)
         compare(mainWindow.confirmations[0].text, "Delete Phone B?")
         mainWindow.answerLast(false)
-        mouseClick(findChild(card("Phone B"), "deviceRemoveButton"))
+        clickRemove("Phone B")
+        compare(mainWindow.confirmations[1].text, "Delete Phone B?")
         mainWindow.answerLast(true)
-        tryVerify(function () { return card("Phone B") === null })
+        // The list empties and is fetched again.
+        tryVerify(function () { return card("Phone B") === null && card("Desk A") && card("Tablet C") })
         compare(settingsTest.servedDevices(identity), ["Desk A", "Tablet C"])
 
         // A removal the account manager refuses is told, and the device stays.
@@ -332,7 +343,7 @@ TestCase {
             {"uuid": "uuid-a", "name": "Desk A", "userAgent": "Brevane/1.0 (Linux)", "updateTime": 1760000000},
             {"uuid": "uuid-c", "name": "Tablet C", "userAgent": "Brevane/1.0 (iOS 17)", "updateTime": 1750000000}],
             {"status": 404, "body": "{\"message\":\"Device not found\"}"}))
-        mouseClick(findChild(card("Desk A"), "deviceRemoveButton"))
+        clickRemove("Desk A")
         mainWindow.answerLast(true)
         tryVerify(function () { return mainWindow.informationCount("Error", "Device not found") === 1 })
         verify(!mainWindow.informations[mainWindow.informations.length - 1].isSuccess)
