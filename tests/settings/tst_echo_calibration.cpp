@@ -97,7 +97,8 @@ private Q_SLOTS:
         QCOMPARE(alone, QList<int>({0, 1}));
         int kept = -1;
         onSip([&]() { kept = mModel->getEchoCancellationCalibration(); });
-        QVERIFY2(kept >= 0 && kept <= 500, qPrintable(QString::number(kept)));
+        // The server's microphone hears its speaker without a path between them: a delay of a few buffers at most.
+        QVERIFY2(kept >= 0 && kept <= 100, qPrintable(QString::number(kept)));
         QTRY_COMPARE(mCore->getEchoCancellationCalibration(), kept);
 
         QSignalSpy running(mModel.get(), &SettingsModel::captureGraphRunningChanged);
@@ -107,7 +108,7 @@ private Q_SLOTS:
         const QList<int> withPage = calibrate();
         QCOMPARE(withPage, QList<int>({0, 1}));
         onSip([&]() { kept = mModel->getEchoCancellationCalibration(); });
-        QVERIFY2(kept >= 0 && kept <= 500, qPrintable(QString::number(kept)));
+        QVERIFY2(kept >= 0 && kept <= 100, qPrintable(QString::number(kept)));
         QTRY_COMPARE(mCore->getEchoCancellationCalibration(), kept);
         bool graph = false;
         onSip([&]() { graph = mModel->getCaptureGraphRunning(); });

@@ -510,14 +510,23 @@ void TalvioAudioTest::echoCalibration() {
             got.emplace_back(status, delay);
         }
     };
-    // The delay found in what the echo delays: a capture file that holds the played beeps 120 ms later.
+    // The delay found in what the echo delays: the played beeps a quarter as loud, some ms later; a capture that
+    // started after the playback hears them early, which is no delay (not a match of one beep with another).
     const auto played = EchoCalibrator::signal();
-    std::vector<int16_t> echo(played.size() + EchoCalibrator::Rate, 0);
-    const size_t shift = EchoCalibrator::Rate * 120 / 1000;
-    for (size_t i = 0; i < played.size(); ++i)
-        echo[i + shift] = static_cast<int16_t>(played[i] / 4);
-    QCOMPARE(EchoCalibrator::findDelay(played, echo), 120);
+    const auto heard = [&](int shiftMs) {
+        std::vector<int16_t> echo(played.size() + EchoCalibrator::Rate, 0);
+        const long shift = long(EchoCalibrator::Rate) * shiftMs / 1000;
+        for (long i = 0; i < long(played.size()); ++i)
+            if (i + shift >= 0) echo[size_t(i + shift)] = static_cast<int16_t>(played[size_t(i)] / 4);
+        return echo;
+    };
+    for (const auto &[shiftMs, delay] : {std::pair{120, 120}, {0, 0}, {480, 480}, {-30, 0}, {-90, 0}})
+        QVERIFY2(EchoCalibrator::findDelay(played, heard(shiftMs)) == delay,
+                 qPrintable(QStringLiteral("%1 ms: %2")
+                                    .arg(shiftMs)
+                                    .arg(EchoCalibrator::findDelay(played, heard(shiftMs)))));
     QCOMPARE(EchoCalibrator::findDelay(played, std::vector<int16_t>(played.size(), 0)), -1);
+    const auto echo = heard(120);
 
     ++mRun;
     const QString echoFile = mDir.filePath(QStringLiteral("echo%1.wav").arg(mRun));

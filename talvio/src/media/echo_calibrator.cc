@@ -29,8 +29,8 @@ EchoCalibrator::~EchoCalibrator() {
 }
 
 std::vector<int16_t> EchoCalibrator::signal() {
-    std::vector<int16_t> out(Rate * 3 / 2, 0);
-    for (int startMs : {0, 400, 900})
+    std::vector<int16_t> out(static_cast<size_t>(Rate * (1500 + LeadMs) / 1000), 0);
+    for (int startMs : {LeadMs, LeadMs + 400, LeadMs + 900})
         for (int i = 0; i < Rate / 20; ++i) { // 50 ms
             const size_t at = static_cast<size_t>(startMs * Rate / 1000 + i);
             out[at] = static_cast<int16_t>(16000 * std::sin(2 * M_PI * 1000.0 * i / Rate));
@@ -46,12 +46,14 @@ int EchoCalibrator::findDelay(const std::vector<int16_t> &played, const std::vec
         playedEnergy += v * v;
     double best = 0;
     int bestLag = -1;
-    // Delays up to 500 ms.
-    for (int lag = 0; lag <= 500 && static_cast<size_t>(lag) < c.size(); ++lag) {
+    // Delays up to 500 ms; from -LeadMs for a capture that started after the playback.
+    for (int lag = -LeadMs; lag <= 500 && lag < static_cast<int>(c.size()); ++lag) {
         double dot = 0, capturedEnergy = 0;
-        for (size_t i = 0; i < p.size() && i + lag < c.size(); ++i) {
-            dot += p[i] * c[i + lag];
-            capturedEnergy += c[i + lag] * c[i + lag];
+        for (size_t i = static_cast<size_t>(std::max(0, -lag)); i < p.size(); ++i) {
+            const size_t at = static_cast<size_t>(static_cast<long>(i) + lag);
+            if (at >= c.size()) break;
+            dot += p[i] * c[at];
+            capturedEnergy += c[at] * c[at];
         }
         if (capturedEnergy <= 0) continue;
         const double score = dot / std::sqrt(playedEnergy * capturedEnergy);
@@ -61,7 +63,8 @@ int EchoCalibrator::findDelay(const std::vector<int16_t> &played, const std::vec
         }
     }
     // The beeps must stand out in what came back: a normalised correlation well above chance.
-    return best >= 0.5 ? bestLag : -1;
+    if (best < 0.5) return -1;
+    return std::max(0, bestLag);
 }
 
 bool EchoCalibrator::start(const std::string &playbackCard, const std::string &captureCard,

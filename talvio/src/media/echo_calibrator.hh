@@ -26,11 +26,15 @@ public:
     Result result() const { return mResult; }
     int delayMs() const { return mDelayMs; }
 
-    /// The sound played: 1.5 s at Rate with beeps of 1 kHz at 0, 400 and 900 ms (uneven, so that no shift of one
-    /// beep matches another).
+    /// Silence played before the first beep. The capture's first sample may come after the playback's first (the
+    /// two streams start apart): the lead keeps the first beep inside what is captured.
+    static constexpr int LeadMs = 100;
+    /// The sound played: 1.6 s at Rate with beeps of 1 kHz at LeadMs + 0, 400 and 900 ms (uneven, so that no shift of
+    /// one beep matches another).
     static std::vector<int16_t> signal();
     /// The delay in ms at which the captured sound best matches the played one (the correlation of their energy
-    /// envelopes), or -1 when nothing of it came back.
+    /// envelopes), or -1 when nothing of it came back. A capture that started up to LeadMs after the playback (its
+    /// beeps come early) gives 0: no delay.
     static int findDelay(const std::vector<int16_t> &played, const std::vector<int16_t> &captured);
 
 private:

@@ -34,13 +34,13 @@
 // or the end), busy three times when the callee is busy, call waiting when a call comes in during another, and
 // `Core::playDtmf` (the digit's two frequencies for the duration asked). Echo canceller calibration
 // (`echo_calibrator.cc`): `Core::startEchoCancellerCalibration` plays three uneven 1 kHz beeps on the output device
-// while it captures the input device, finds the delay at which the captured energy envelope best matches the played one
-// (up to 500 ms), and reports InProgress then Done with the delay (kept in `[sound] ec_delay`), DoneNoEcho when nothing
-// came back, or Failed when a device cannot be opened. The benchmark program `talvio/bench/talvio_bench` (run by hand)
-// prints the call set-up time, CPU per call with opus and G.711 at 1, 10 and 50 concurrent calls and the memory of the
-// answering process, each beside baresip calling baresip; with `--setup-runs R` it measures only the set-up time of
-// calls placed one after another (`--setup-calls`, 20 by default) and prints the median, quartiles and extremes of each
-// run and of all runs.
+// (after 100 ms of silence) while it captures the input device, finds the delay at which the captured energy envelope
+// best matches the played one (up to 500 ms; a capture that started after the playback gives 0), and reports InProgress
+// then Done with the delay (kept in `[sound] ec_delay`), DoneNoEcho when nothing came back, or Failed when a device
+// cannot be opened. The benchmark program `talvio/bench/talvio_bench` (run by hand) prints the call set-up time, CPU
+// per call with opus and G.711 at 1, 10 and 50 concurrent calls and the memory of the answering process, each beside
+// baresip calling baresip; with `--setup-runs R` it measures only the set-up time of calls placed one after another
+// (`--setup-calls`, 20 by default) and prints the median, quartiles and extremes of each run and of all runs.
 //
 // Echo cancelling (`echo_canceller.cc`, speexdsp, `[sound] echocancellation`): each captured frame is cleaned of what
 // the call played (a tail of 200 ms, or the calibrated delay and 100 ms more) while an echo of it is found in the
