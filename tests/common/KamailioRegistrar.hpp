@@ -23,6 +23,30 @@ using namespace talvio;
 inline const char *const KamailioBinary = "/usr/sbin/kamailio";
 inline const char *const KamailioModules = "/usr/lib/x86_64-linux-gnu/kamailio/modules";
 
+// The start of the tests' configurations: the global settings (children UDP workers, TLS when tls, the listen and
+// alias lines given) and the modules every one of them loads, TLS's first when tls.
+inline QString configurationStart(int children, bool tls, const QString &listen) {
+    return QStringLiteral("#!KAMAILIO\ndebug=1\nlog_stderror=yes\nchildren=%1\ntcp_children=2\nauto_aliases=no\n%2%3"
+                          "mpath=\"%4/\"\n%5")
+                   .arg(children)
+                   .arg(tls ? QStringLiteral("enable_tls=yes\n") : QString(), listen,
+                        QString::fromLatin1(KamailioModules),
+                        tls ? QStringLiteral("loadmodule \"tls.so\"\n") : QString()) +
+           QStringLiteral(R"(loadmodule "tm.so"
+loadmodule "sl.so"
+loadmodule "rr.so"
+loadmodule "pv.so"
+loadmodule "maxfwd.so"
+loadmodule "textops.so"
+loadmodule "siputils.so"
+loadmodule "xlog.so"
+loadmodule "sanity.so"
+loadmodule "usrloc.so"
+loadmodule "registrar.so"
+loadmodule "auth.so"
+)");
+}
+
 using talvio_test::Cores;
 
 // A port of 127.0.0.1 where nobody listens right now (free for UDP and TCP).
@@ -122,30 +146,12 @@ inline QString registrarConfig(const RegistrarConfig &c) {
     if (!c.digestAlgorithm.isEmpty())
         modparams += QStringLiteral("modparam(\"auth\", \"algorithm\", \"%1\")\n").arg(c.digestAlgorithm);
     if (c.nonceExpiry > 0) modparams += QStringLiteral("modparam(\"auth\", \"nonce_expire\", %1)\n").arg(c.nonceExpiry);
-    return QStringLiteral(R"(#!KAMAILIO
-debug=1
-log_stderror=yes
-children=1
-tcp_children=2
-auto_aliases=no
-%1%2mpath="%3/"
-%4loadmodule "tm.so"
-loadmodule "sl.so"
-loadmodule "rr.so"
-loadmodule "pv.so"
-loadmodule "maxfwd.so"
-loadmodule "textops.so"
-loadmodule "siputils.so"
-loadmodule "xlog.so"
-loadmodule "sanity.so"
-loadmodule "usrloc.so"
-loadmodule "registrar.so"
-loadmodule "auth.so"
-%5request_route {
+    return configurationStart(1, c.tlsPort > 0, listen) +
+           QStringLiteral(R"(%1request_route {
     if (!mf_process_maxfwd_header("10")) { sl_send_reply("483", "Too Many Hops"); exit; }
     if (!sanity_check("1511", "7")) { exit; }
     if (is_method("REGISTER")) {
-%6        pv_www_authenticate("$td", "%7", "0");
+%2        pv_www_authenticate("$td", "%3", "0");
         $var(rc) = $rc;
         if ($var(rc) == -2) { sl_send_reply("403", "Wrong password"); exit; }
         if ($var(rc) < 0) { www_challenge("$td", "0"); exit; }
@@ -157,48 +163,50 @@ loadmodule "auth.so"
     if (!t_relay()) { sl_reply_error(); }
 }
 )")
-            .arg(c.tlsPort > 0 ? QStringLiteral("enable_tls=yes\n") : QString(), listen,
-                 QString::fromLatin1(KamailioModules),
-                 c.tlsPort > 0 ? QStringLiteral("loadmodule \"tls.so\"\n") : QString(), modparams,
-                 c.logRegisters ? QStringLiteral("        xlog(\"L_NOTICE\", \"REGISTER over $pr from $si:$sp contact "
+                   .arg(modparams,
+                        c.logRegisters
+                                ? QStringLiteral("        xlog(\"L_NOTICE\", \"REGISTER over $pr from $si:$sp contact "
                                                  "$ct expires $hdr(Expires)\\n\");\n")
                                 : QString(),
-                 c.password)
-            .replace("@CALLS@",
-                     c.authenticateCalls
-                             ? QStringLiteral("    if (is_method(\"INVITE\") && !has_totag()) {\n"
+                        c.password)
+                   .replace("@CALLS@",
+                            c.authenticateCalls
+                                    ? QStringLiteral(
+                                              "    if (is_method(\"INVITE\") && !has_totag()) {\n"
                                               "        pv_proxy_authenticate(\"$fd\", \"%1\", \"0\");\n"
                                               "        $var(rc) = $rc;\n"
                                               "        if ($var(rc) < 0) { proxy_challenge(\"$fd\", \"0\"); exit; }\n"
                                               "        consume_credentials();\n"
                                               "    }\n")
-                                       .arg(c.password)
-                             : QString())
-            .replace("@EVENTS@",
-                     c.authenticateEvents
-                             ? QStringLiteral(
-                                       "    if (is_method(\"MESSAGE|SUBSCRIBE|PUBLISH\") && !has_totag()) {\n"
-                                       "        pv_proxy_authenticate(\"$fd\", \"%1\", \"0\");\n"
-                                       "        $var(rc) = $rc;\n"
-                                       "        if ($var(rc) < 0) { proxy_challenge(\"$fd\", \"0\"); exit; }\n"
-                                       "        consume_credentials();\n"
-                                       "        xlog(\"L_NOTICE\", \"accepted $rm of $fU\\n\");\n"
-                                       "@RELAY@"
-                                       "        if (is_method(\"SUBSCRIBE\")) {\n"
-                                       "            append_to_reply(\"Expires: 60\\r\\n\");\n"
-                                       "            sl_send_reply(\"200\", \"OK\"); exit;\n"
-                                       "        }\n"
-                                       "        if (is_method(\"PUBLISH\")) {\n"
-                                       "            append_to_reply(\"SIP-ETag: tests\\r\\nExpires: 60\\r\\n\");\n"
-                                       "            sl_send_reply(\"200\", \"OK\"); exit;\n"
-                                       "        }\n"
-                                       "    }\n")
-                                       .arg(c.password)
-                                       .replace("@RELAY@", c.relayEvents
-                                                                   ? QStringLiteral("        if (lookup(\"location\")) "
-                                                                                    "{ t_relay(); exit; }\n")
-                                                                   : QString())
-                             : QString());
+                                              .arg(c.password)
+                                    : QString())
+                   .replace("@EVENTS@",
+                            c.authenticateEvents
+                                    ? QStringLiteral(
+                                              "    if (is_method(\"MESSAGE|SUBSCRIBE|PUBLISH\") && !has_totag()) {\n"
+                                              "        pv_proxy_authenticate(\"$fd\", \"%1\", \"0\");\n"
+                                              "        $var(rc) = $rc;\n"
+                                              "        if ($var(rc) < 0) { proxy_challenge(\"$fd\", \"0\"); exit; }\n"
+                                              "        consume_credentials();\n"
+                                              "        xlog(\"L_NOTICE\", \"accepted $rm of $fU\\n\");\n"
+                                              "@RELAY@"
+                                              "        if (is_method(\"SUBSCRIBE\")) {\n"
+                                              "            append_to_reply(\"Expires: 60\\r\\n\");\n"
+                                              "            sl_send_reply(\"200\", \"OK\"); exit;\n"
+                                              "        }\n"
+                                              "        if (is_method(\"PUBLISH\")) {\n"
+                                              "            append_to_reply(\"SIP-ETag: tests\\r\\nExpires: "
+                                              "60\\r\\n\");\n"
+                                              "            sl_send_reply(\"200\", \"OK\"); exit;\n"
+                                              "        }\n"
+                                              "    }\n")
+                                              .arg(c.password)
+                                              .replace("@RELAY@",
+                                                       c.relayEvents
+                                                               ? QStringLiteral("        if (lookup(\"location\")) "
+                                                                                "{ t_relay(); exit; }\n")
+                                                               : QString())
+                                    : QString());
 }
 
 // A kamailio process run with a configuration written in a folder, stopped by stop() or the destructor.

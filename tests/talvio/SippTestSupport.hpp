@@ -44,7 +44,7 @@ inline QString proxyConfig(const ProxyOptions &o) {
     QString tls;
     if (o.tlsPort > 0) {
         listen += QStringLiteral("listen=tls:127.0.0.1:%1\nalias=\"127.0.0.1:%1\"\n").arg(o.tlsPort);
-        tls = QStringLiteral("loadmodule \"tls.so\"\nmodparam(\"tls\", \"config\", \"%1\")\n").arg(o.tlsConfig);
+        tls = QStringLiteral("modparam(\"tls\", \"config\", \"%1\")\n").arg(o.tlsConfig);
     }
     const QString challenge =
             o.challengedUser.isEmpty()
@@ -59,24 +59,8 @@ inline QString proxyConfig(const ProxyOptions &o) {
             o.statelessInvites ? QStringLiteral("    if (is_method(\"INVITE\") && !has_totag() && uri != myself) { "
                                                 "record_route(); forward(); exit; }\n")
                                : QString();
-    return QStringLiteral("#!KAMAILIO\ndebug=1\nlog_stderror=yes\nchildren=%1\ntcp_children=2\nauto_aliases=no\n%2"
-                          "%3mpath=\"%4/\"\n")
-                   .arg(o.workers)
-                   .arg(o.tlsPort > 0 ? QStringLiteral("enable_tls=yes\n") : QString(), listen,
-                        QString::fromLatin1(kamailio::KamailioModules)) +
-           QStringLiteral(R"(loadmodule "tm.so"
-loadmodule "sl.so"
-loadmodule "rr.so"
-loadmodule "pv.so"
-loadmodule "maxfwd.so"
-loadmodule "textops.so"
-loadmodule "siputils.so"
-loadmodule "xlog.so"
-loadmodule "sanity.so"
-loadmodule "usrloc.so"
-loadmodule "registrar.so"
-loadmodule "auth.so"
-)") + tls + QStringLiteral(R"(modparam("usrloc", "db_mode", 0)
+    return kamailio::configurationStart(o.workers, o.tlsPort > 0, listen) + tls +
+           QStringLiteral(R"(modparam("usrloc", "db_mode", 0)
 request_route {
     if (!mf_process_maxfwd_header("10")) { sl_send_reply("483", "Too Many Hops"); exit; }
     if (!sanity_check("1511", "7")) { exit; }
