@@ -312,19 +312,19 @@ private Q_SLOTS:
 
     // The presence the calls imply: Busy while a call exists, Online again once the last one ended.
     void callPresenceFollowsTheCalls() {
-        QSignalSpy presence(mModel.get(), &CoreModel::callPresenceChanged);
+        // Told on the SIP-core thread, kept on this one (a spy's list would grow there while read here).
+        QList<TalvioEnums::Presence> presence;
+        QObject receiver;
+        connect(
+                mModel.get(), &CoreModel::callPresenceChanged, &receiver,
+                [&presence](TalvioEnums::Presence said) { presence.append(said); }, Qt::QueuedConnection);
         auto call = ring();
         QVERIFY(call);
         // The end of the last test's call may still be on its way ("Online"): the new call's "Busy" follows.
-        const auto saidBusy = [&presence]() {
-            return std::any_of(presence.cbegin(), presence.cend(), [](const QList<QVariant> &arguments) {
-                return arguments.at(0).value<TalvioEnums::Presence>() == TalvioEnums::Presence::Busy;
-            });
-        };
-        QTRY_VERIFY(saidBusy());
+        QTRY_VERIFY(presence.contains(TalvioEnums::Presence::Busy));
         command("decline");
         QTRY_COMPARE(calleeCalls(), 0);
-        QTRY_VERIFY(presence.last().at(0).value<TalvioEnums::Presence>() == TalvioEnums::Presence::Online);
+        QTRY_VERIFY(!presence.isEmpty() && presence.last() == TalvioEnums::Presence::Online);
     }
 
     // With do-not-disturb on, the end of the last call switches call tones off; with it off they stay.
