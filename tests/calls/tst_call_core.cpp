@@ -184,13 +184,15 @@ private Q_SLOTS:
         // Every notification is seen on the GUI thread; the states in the order the SIP core reported them.
         QList<TalvioEnums::CallState> states;
         QSet<QThread *> threads;
-        connect(core.get(), &CallCore::stateChanged, this, [&](TalvioEnums::CallState state) {
+        // The connections end with this test (the call's last states may come after it, into lists gone by then).
+        QObject receiver;
+        connect(core.get(), &CallCore::stateChanged, &receiver, [&](TalvioEnums::CallState state) {
             states << state;
             threads << QThread::currentThread();
         });
         for (auto signal : {&CallCore::pausedChanged, &CallCore::recordableChanged, &CallCore::microphoneMutedChanged,
                             &CallCore::isStartedChanged})
-            connect(core.get(), signal, this, [&]() { threads << QThread::currentThread(); });
+            connect(core.get(), signal, &receiver, [&]() { threads << QThread::currentThread(); });
 
         emit core->lAccept(false);
         QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);

@@ -113,6 +113,14 @@ class TestCallList : public QObject {
 
     // The second call of a session to carol, answered there, once the session is ready to be completed.
     std::shared_ptr<talvio::Call> consult(coretest::PeerCore &carol, bool conference) {
+        // The list adds a person to a call that runs (or is held) on this side, which may come a little after the
+        // peer's side runs.
+        const auto ready = [this]() {
+            auto current = mList->getCurrentCallCore();
+            const auto state = current ? current->getState() : TalvioEnums::CallState::Idle;
+            return state == TalvioEnums::CallState::StreamsRunning || state == TalvioEnums::CallState::Paused;
+        };
+        if (!QTest::qWaitFor(ready, Ceiling)) return nullptr;
         emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), conference);
         auto secondPeer = carol.incoming();
         if (!secondPeer || secondPeer->accept() != 0) return nullptr;
