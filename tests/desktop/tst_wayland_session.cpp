@@ -254,6 +254,27 @@ class WaylandSessionTest : public QObject {
         return share && settled(share) ? panel : nullptr;
     }
 
+    // Why the calls window does not fit the place the compositor gives it (a size of its own that is not its tile's,
+    // or its call control bar past its bottom edge), or nothing.
+    QString callsWindowOutOfItsPlace() const {
+        auto window = callsWindow();
+        if (!window) return QStringLiteral("no calls window");
+        QRect place;
+        const QString mainTitle = app()->getMainWindow()->title();
+        for (const auto entry : programWindows())
+            if (entry.toObject().value(QStringLiteral("name")).toString() != mainTitle)
+                place = rectOf(entry.toObject());
+        auto bar = visibleItem(window->contentItem(), QStringLiteral("bottomButtonsLayout"));
+        const double bottom = bar ? bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).bottom() : 0;
+        if (window->size() == place.size() && bar && bottom <= window->height()) return QString();
+        return QStringLiteral("the calls window is %1x%2 in a place of %3x%4, its call control bar ends at %5")
+                .arg(window->width())
+                .arg(window->height())
+                .arg(place.width())
+                .arg(place.height())
+                .arg(bar ? QString::number(bottom) : QStringLiteral("(none)"));
+    }
+
     int chooserRuns() const {
         QFile file(mFolder + QStringLiteral("/chooser-runs"));
         return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
@@ -464,6 +485,7 @@ private Q_SLOTS:
         QTRY_VERIFY(callsWindow()->property("chat").value<QObject *>());
         QTRY_VERIFY(item(callsWindow(), "screencastPanelButton"));
         screenshot(QStringLiteral("calls-window"), callsWindow());
+        QTRY_VERIFY2(callsWindowOutOfItsPlace().isEmpty(), qPrintable(callsWindowOutOfItsPlace()));
     }
 
     // The desktop's dialog closed without a pick: nothing is shared, the panel offers Share again, and nothing is
@@ -477,6 +499,8 @@ private Q_SLOTS:
         QVERIFY(sharePanel());
         QVERIFY2(item(window, "desktopPickerText"), "the share panel offers no desktop picker");
         screenshot(QStringLiteral("share-panel"), window);
+        // Opened, the panel keeps the window in its tile, with the call control bar inside.
+        QTRY_VERIFY2(callsWindowOutOfItsPlace().isEmpty(), qPrintable(callsWindowOutOfItsPlace()));
         auto panel = sharePanel();
         QVERIFY(panel);
         auto share = item(window, "shareButton");

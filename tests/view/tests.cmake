@@ -60,11 +60,18 @@ brevane_add_test(tst_calls_window_call
   LIBS brevane_view_real_cores brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
   TIMEOUT 120)
 # Its video call once more on a virtual X server with OpenGL, as the program draws video (the video surfaces' frame
-# buffers are drawn only there): the calls window grows and its surfaces draw the pictures.
+# buffers are drawn only there): the calls window grows and its surfaces draw the pictures; and the side panel of a
+# video call in windows of a small screen's sizes, which the offscreen run's screen is too small for.
 add_test(NAME tst_calls_window_call_opengl
-  COMMAND ${BREVANE_XVFB_RUN} -a -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_calls_window_call> videoCallWindow)
+  COMMAND ${BREVANE_XVFB_RUN} -a -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_calls_window_call> videoCallWindow
+          sidePanelInASmallWindow)
 set_tests_properties(tst_calls_window_call_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+# The side panel of a video call on a screen lower than the window's usual minimum (offscreen, one 1280x600 screen).
+add_test(NAME tst_calls_window_short_screen
+  COMMAND $<TARGET_FILE:tst_calls_window_call> sidePanelInASmallWindow)
+set_tests_properties(tst_calls_window_short_screen PROPERTIES TIMEOUT 120
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/fixtures/short-screen.json;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 # The same video call on an X server that goes away while the video draws: the program ends by itself, cleanly.
 add_test(NAME tst_calls_window_display_lost
   COMMAND bash ${TEST_DIR}/display-lost.sh $<TARGET_FILE:tst_calls_window_call>)

@@ -31,12 +31,14 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
@@ -756,6 +758,116 @@ private Q_SLOTS:
 
         click(window, item(window, "endCallButton"));
         QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
+        QTest::qWait(200);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // A video call in a window the desktop gives a fixed size (a tile smaller than the screen, or the whole screen),
+    // as on a small screen: opening and closing the side panel leaves the window at that size, every control of the
+    // call control bar and its caption stays inside it, and the window's minimum never exceeds the screen's room.
+    void sidePanelInASmallWindow() {
+        QQmlEngine engine;
+        QStringList warnings;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
+        std::shared_ptr<talvio::Call> peerCall;
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        auto core = answerOnTheCard(engine, root, window, peerCall);
+        QVERIFY(core);
+        click(window, item(window, "videoTile"));
+        QTRY_VERIFY(core->getCameraEnabled());
+        auto bar = item(window, "bottomButtonsLayout");
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isVisible());
+        const QSize room = window->screen()->availableGeometry().size();
+        QTRY_VERIFY(window->minimumWidth() > 500);
+        QVERIFY2(window->minimumWidth() <= room.width() && window->minimumHeight() <= room.height(),
+                 qPrintable(QStringLiteral("minimum %1x%2 on a screen of %3x%4")
+                                    .arg(window->minimumWidth())
+                                    .arg(window->minimumHeight())
+                                    .arg(room.width())
+                                    .arg(room.height())));
+        // What lies outside the window of the bar's shown items (the buttons, their pictures and captions).
+        const std::function<void(QQuickItem *, QStringList &)> outside = [&](QQuickItem *of, QStringList &found) {
+            if (!of->isVisible() || of->opacity() == 0) return;
+            const QRectF box = of->mapRectToScene(QRectF(0, 0, of->width(), of->height()));
+            if (of->width() > 0 && of->height() > 0 && !QRectF(QPointF(0, 0), window->size()).contains(box))
+                found << QStringLiteral("%1 %2 at %3,%4 %5x%6")
+                                 .arg(QString::fromLatin1(of->metaObject()->className()), of->objectName(),
+                                      of->property("text").toString())
+                                 .arg(box.x())
+                                 .arg(box.y())
+                                 .arg(box.width())
+                                 .arg(box.height());
+            for (auto child : of->childItems())
+                outside(child, found);
+        };
+        // Once what the panel's change started has run (the window's own reactions come a turn of the event loop
+        // later) and the window has drawn it.
+        const auto shown = [&]() {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+            window->update();
+            return QTest::qWaitFor(
+                    [&]() {
+                        if (frames.count() < 2) window->update();
+                        return frames.count() >= 2;
+                    },
+                    10000);
+        };
+        // Why the window at that moment is not as it should be, or nothing.
+        const auto wrong = [&](const QSize &given, const char *when) {
+            if (window->size() != given)
+                return QStringLiteral("%1: the window is %2x%3, given %4x%5")
+                        .arg(QLatin1String(when))
+                        .arg(window->width())
+                        .arg(window->height())
+                        .arg(given.width())
+                        .arg(given.height());
+            QStringList found;
+            outside(bar, found);
+            if (found.isEmpty()) return QString();
+            return QStringLiteral("%1, in a window of %2x%3: %4")
+                    .arg(QLatin1String(when))
+                    .arg(window->width())
+                    .arg(window->height())
+                    .arg(found.join(QStringLiteral("; ")));
+        };
+        // The window's own reactions to the video.
+        QVERIFY(shown());
+        // A tiling desktop's tile on a 1280x800 screen (its bar and the window's tab take the rest), where this screen
+        // has room for it; the whole room of a screen smaller than that.
+        const QSize tile(1280, 748);
+        QList<QSize> sizes;
+        if (tile.width() <= room.width() && tile.height() <= room.height()) sizes << tile;
+        if (room.width() < 1280 || room.height() < 800) sizes << room;
+        for (const QSize &given : sizes) {
+            window->resize(given);
+            QTRY_COMPARE(window->size(), given);
+            QVERIFY(shown());
+            QVERIFY2(wrong(given, "without the panel").isEmpty(), qPrintable(wrong(given, "without the panel")));
+            auto share = item(window, "screencastPanelButton");
+            QVERIFY(share);
+            click(window, share);
+            auto panel = item(window, "rightPanel");
+            QVERIFY(panel);
+            QVERIFY(item(window, "shareButton"));
+            QVERIFY(shown());
+            QVERIFY2(wrong(given, "with the share panel").isEmpty(), qPrintable(wrong(given, "with the share panel")));
+            snap(window, qPrintable(QStringLiteral("share-panel-%1x%2").arg(given.width()).arg(given.height())));
+            click(window, share);
+            QTRY_VERIFY(!panel->isVisible());
+            QVERIFY(shown());
+            QVERIFY2(wrong(given, "with the panel closed").isEmpty(),
+                     qPrintable(wrong(given, "with the panel closed")));
+        }
+
+        click(window, item(window, "endCallButton"));
         QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
         root.reset();

@@ -22,9 +22,12 @@ AbstractWindow {
 
     flags: Qt.Window
     color: "#2f3032"
-    minimumWidth: audioOnlyCall ? Utils.getSizeWithScreenRatio(rightPanel.visible ? 900 : 500)
-                                : Utils.getSizeWithScreenRatio(1020)
-    minimumHeight: Utils.getSizeWithScreenRatio(700)
+    // The room the desktop leaves for windows: nothing the window asks for, its minimum included, exceeds it.
+    readonly property int desktopRoomWidth: Screen.desktopAvailableWidth > 0 ? Screen.desktopAvailableWidth : Number.MAX_SAFE_INTEGER
+    readonly property int desktopRoomHeight: Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight : Number.MAX_SAFE_INTEGER
+    minimumWidth: Math.min(audioOnlyCall ? Utils.getSizeWithScreenRatio(rightPanel.visible ? 900 : 500)
+                                         : Utils.getSizeWithScreenRatio(1020), desktopRoomWidth)
+    minimumHeight: Math.min(Utils.getSizeWithScreenRatio(700), desktopRoomHeight)
 
     readonly property color callForeground: "#f7f7f7"
     readonly property color callSecondaryForeground: "#c9ced4"
@@ -126,16 +129,25 @@ AbstractWindow {
             return call
         return coreOf(callsModel.currentCall) ? callsModel.currentCall : (call || null)
     }
-    // An audio call has the card's size. A video call or a meeting needs the room of its call control bar: a window
-    // left at the card's size grows back to the window's first size (never shrinking what the user made larger).
+    // An audio call has the card's size (wider with the side panel beside it). A video call or a meeting needs the
+    // room of its call control bar: a window left at the card's size grows back to the window's first size (never
+    // shrinking what the user made larger). Any other size is the user's or the desktop's and stays as it is, the
+    // side panel shown or not: a tiling desktop keeps the window in its tile whatever the window asks, and a window
+    // that grew past its tile would lose its bottom controls there. Wayland desktops give the whole output as the
+    // available room, so that room is no measure of the tile.
+    property bool _atCardSize: false
     function resizeForCallMode() {
         if (!audioOnlyCall) {
-            width = Math.max(width, minimumWidth, Math.min(Utils.getSizeWithScreenRatio(1512), Screen.desktopAvailableWidth))
-            height = Math.max(height, minimumHeight, Math.min(Utils.getSizeWithScreenRatio(982), Screen.desktopAvailableHeight))
+            if (!_atCardSize)
+                return
+            _atCardSize = false
+            width = Math.max(width, minimumWidth, Math.min(Utils.getSizeWithScreenRatio(1512), desktopRoomWidth))
+            height = Math.max(height, minimumHeight, Math.min(Utils.getSizeWithScreenRatio(982), desktopRoomHeight))
             return
         }
-        width = Utils.getSizeWithScreenRatio(rightPanel.visible ? 930 : 520)
-        height = Utils.getSizeWithScreenRatio(780)
+        _atCardSize = true
+        width = Math.min(Utils.getSizeWithScreenRatio(rightPanel.visible ? 930 : 520), desktopRoomWidth)
+        height = Math.min(Utils.getSizeWithScreenRatio(780), desktopRoomHeight)
     }
     function crmModel() {
         return typeof AppCpp !== "undefined" && AppCpp && AppCpp.crm ? AppCpp.crm : null
