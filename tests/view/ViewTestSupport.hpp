@@ -108,6 +108,19 @@ class TestSettings : public QObject {
     Q_PROPERTY(QString videoDevice MEMBER mVideoDevice NOTIFY videoDeviceChanged)
     Q_PROPERTY(float playbackGain MEMBER mPlaybackGain NOTIFY playbackGainChanged)
     Q_PROPERTY(float captureGain MEMBER mCaptureGain NOTIFY captureGainChanged)
+    // What the calls page reads besides the devices.
+    Q_PROPERTY(bool ctiEnabled MEMBER mCtiEnabled NOTIFY ctiEnabledChanged)
+    Q_PROPERTY(bool echoCancellationEnabled MEMBER mEchoCancellationEnabled NOTIFY echoCancellationEnabledChanged)
+    Q_PROPERTY(int echoCancellationCalibration MEMBER mEchoCancellationCalibration NOTIFY
+                       echoCancellationCalibrationChanged)
+    Q_PROPERTY(int echoCancellerCalibrationState MEMBER mEchoCancellerCalibrationState NOTIFY
+                       echoCancellerCalibrationStateChanged)
+    Q_PROPERTY(bool callToneIndicationsEnabled MEMBER mCallToneIndicationsEnabled NOTIFY
+                       callToneIndicationsEnabledChanged)
+    Q_PROPERTY(bool isInCall MEMBER mIsInCall NOTIFY isInCallChanged)
+    Q_PROPERTY(QString ringtoneName MEMBER mRingtoneName NOTIFY ringtoneChanged)
+    Q_PROPERTY(QString ringtonePath MEMBER mRingtonePath NOTIFY ringtoneChanged)
+    Q_PROPERTY(QString ringtoneFolder MEMBER mRingtoneFolder NOTIFY ringtoneChanged)
     // How often the device panel took and released the capture graph and asked for the microphone level.
     Q_PROPERTY(int testAccessCalls MEMBER mAccessCalls NOTIFY callsCounted)
     Q_PROPERTY(int testCloseCalls MEMBER mCloseCalls NOTIFY callsCounted)
@@ -145,6 +158,13 @@ public:
         Q_EMIT callsCounted();
     }
 Q_SIGNALS:
+    void ctiEnabledChanged();
+    void echoCancellationEnabledChanged();
+    void echoCancellationCalibrationChanged();
+    void echoCancellerCalibrationStateChanged();
+    void callToneIndicationsEnabledChanged();
+    void isInCallChanged();
+    void ringtoneChanged();
     void isSavedChanged();
     void shortcutsChanged();
     void lastActiveTabIndexChanged();
@@ -206,6 +226,13 @@ private:
     QString mVideoDevice;
     float mPlaybackGain = 0.5f;
     float mCaptureGain = 0.5f;
+    bool mCtiEnabled = false;
+    bool mEchoCancellationEnabled = true;
+    int mEchoCancellationCalibration = -1;
+    int mEchoCancellerCalibrationState = -1;
+    bool mCallToneIndicationsEnabled = true;
+    bool mIsInCall = false;
+    QString mRingtoneName, mRingtonePath, mRingtoneFolder;
     int mAccessCalls = 0;
     int mCloseCalls = 0;
     int mMicPolls = 0;

@@ -301,6 +301,10 @@ TestCase {
             var layout = window.stackView.currentItem
             layout.openSettings()
             verify(layout.contextualMenuOpenedComponent !== undefined)
+            // The first page's sections are built after the page shows, while the user looks at it.
+            tryVerify(function () {
+                return findChild(layout.contextualMenuOpenedComponent, "echoCalibrationRow") !== null
+            })
             SettingsCpp.isSaved = false
             var undos = SettingsCpp.testUndoCount, saves = SettingsCpp.testSaveCount
             layout.closeContextualMenuComponent()
