@@ -2,6 +2,7 @@
 // credential only for the provisioning domain over https, documents refused with the settings intact, a document
 // the core does not start with rolled back and not applied again by the timer, and a document that waits for calls.
 
+#include "common/QueuedSignalSpy.hpp"
 #include "crm/CrmTestSupport.hpp"
 
 #include "platform/SecretStore.hpp"
@@ -373,7 +374,7 @@ private Q_SLOTS:
 
         // The start, as at the sign-in.
         forget();
-        QSignalSpy configured(mSip.model().get(), &CoreModel::configuringStatus);
+        coretest::QueuedSignalSpy configured(mSip.model().get(), &CoreModel::configuringStatus);
         bool started = false;
         mSip.run([&]() {
             auto core = mSip.core();

@@ -4,6 +4,7 @@
 // the measure's way; a microphone that hears nothing gives no echo.
 #include "common/CoreModelFixture.hpp"
 #include "common/LoopbackSoundServer.hpp"
+#include "common/QueuedSignalSpy.hpp"
 
 #include "settings/SettingsCore.hpp"
 #include "settings/SettingsModel.hpp"
@@ -101,7 +102,7 @@ private Q_SLOTS:
         QVERIFY2(kept >= 0 && kept <= 100, qPrintable(QString::number(kept)));
         QTRY_COMPARE(mCore->getEchoCancellationCalibration(), kept);
 
-        QSignalSpy running(mModel.get(), &SettingsModel::captureGraphRunningChanged);
+        coretest::QueuedSignalSpy running(mModel.get(), &SettingsModel::captureGraphRunningChanged);
         mCore->accessCallSettings();
         QTRY_VERIFY(!running.isEmpty() && running.last().at(0).toBool());
         QTest::qWait(300); // the microphone test plays the microphone on the speaker meanwhile

@@ -1,5 +1,6 @@
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/QueuedSignalSpy.hpp"
 
 #include "settings/CaptureGraph.hpp"
 #include "settings/RecorderModel.hpp"
@@ -87,8 +88,8 @@ private Q_SLOTS:
     // The microphone test reads the capture device's real level through the media library's graph; gains act on
     // it at once; another capture device rebuilds the graph; the last page closing removes it.
     void microphoneTestReadsRealLevels() {
-        QSignalSpy running(mSettings.get(), &SettingsModel::captureGraphRunningChanged);
-        QSignalSpy captureGain(mSettings.get(), &SettingsModel::captureGainChanged);
+        coretest::QueuedSignalSpy running(mSettings.get(), &SettingsModel::captureGraphRunningChanged);
+        coretest::QueuedSignalSpy captureGain(mSettings.get(), &SettingsModel::captureGainChanged);
         float idle = -1;
         onSip([&]() { idle = mSettings->getMicVolume(); });
         QCOMPARE(idle, 0.0f);
@@ -189,61 +190,85 @@ private Q_SLOTS:
 
         std::shared_ptr<talvio::Player> player;
         std::shared_ptr<SoundPlayerModel> model;
+        // The model tells on the SIP-core thread, the end of a file on the core's iteration: what it tells is
+        // kept on this thread, and each read first takes in what was told so far.
         QStringList events;
+        QObject receiver;
+        const auto seen = [&]() {
+            QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall);
+            return events;
+        };
+        const auto forget = [&]() {
+            QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall);
+            events.clear();
+        };
         onSip([&]() {
             player = core()->createLocalPlayer("Null: Null", "", nullptr);
             model = Utils::makeQObject_ptr<SoundPlayerModel>(player);
             model->setSelf(model);
             auto m = model.get();
-            connect(m, &SoundPlayerModel::paused, [&]() { events << "paused"; });
-            connect(m, QOverload<>::of(&SoundPlayerModel::open), [&]() { events << "open"; });
-            connect(m, &SoundPlayerModel::playing, [&]() { events << "playing"; });
-            connect(m, &SoundPlayerModel::stopped,
-                    [&](bool force) { events << QStringLiteral("stopped %1").arg(force); });
-            connect(m, &SoundPlayerModel::positionChanged,
-                    [&](int p) { events << QStringLiteral("position %1").arg(p); });
-            connect(m, &SoundPlayerModel::errorChanged, [&](QString e) { events << "error " + e; });
-            connect(m, &SoundPlayerModel::playbackStateChanged,
-                    [&](TalvioEnums::PlaybackState s) { events << QStringLiteral("state %1").arg(int(s)); });
-            connect(m, &SoundPlayerModel::eofReached, [&](const std::shared_ptr<talvio::Player> &p) {
-                events << (p == player ? "eof" : "eof of another");
-            });
+            connect(
+                    m, &SoundPlayerModel::paused, &receiver, [&]() { events << "paused"; }, Qt::QueuedConnection);
+            connect(
+                    m, QOverload<>::of(&SoundPlayerModel::open), &receiver, [&]() { events << "open"; },
+                    Qt::QueuedConnection);
+            connect(
+                    m, &SoundPlayerModel::playing, &receiver, [&]() { events << "playing"; }, Qt::QueuedConnection);
+            connect(
+                    m, &SoundPlayerModel::stopped, &receiver,
+                    [&](bool force) { events << QStringLiteral("stopped %1").arg(force); }, Qt::QueuedConnection);
+            connect(
+                    m, &SoundPlayerModel::positionChanged, &receiver,
+                    [&](int p) { events << QStringLiteral("position %1").arg(p); }, Qt::QueuedConnection);
+            connect(
+                    m, &SoundPlayerModel::errorChanged, &receiver, [&](QString e) { events << "error " + e; },
+                    Qt::QueuedConnection);
+            connect(
+                    m, &SoundPlayerModel::playbackStateChanged, &receiver,
+                    [&](TalvioEnums::PlaybackState s) { events << QStringLiteral("state %1").arg(int(s)); },
+                    Qt::QueuedConnection);
+            connect(
+                    m, &SoundPlayerModel::eofReached, &receiver,
+                    [&](const std::shared_ptr<talvio::Player> &p) {
+                        events << (p == player ? "eof" : "eof of another");
+                    },
+                    Qt::QueuedConnection);
         });
         bool result = true;
         onSip([&]() { result = model->play("", true); });
         QVERIFY(!result);
-        QCOMPARE(events, QStringList());
+        QCOMPARE(seen(), QStringList());
 
         // A file that cannot be opened: reported once.
         onSip([&]() { result = model->play(bad, true); });
         QVERIFY(!result);
-        QCOMPARE(events, QStringList({"stopped 0", "state 2", "error Unable to open: `" + bad + "`", "state 3"}));
-        events.clear();
+        QCOMPARE(seen(), QStringList({"stopped 0", "state 2", "error Unable to open: `" + bad + "`", "state 3"}));
+        forget();
 
         onSip([&]() { result = model->play(tone, true); });
         QVERIFY(result);
-        QCOMPARE(events, QStringList({"stopped 0", "state 2", "open", "playing", "state 0"}));
-        events.clear();
-        QTRY_COMPARE_WITH_TIMEOUT(events, QStringList({"eof"}), 3000); // delivered by the core's iteration
-        events.clear();
+        QCOMPARE(seen(), QStringList({"stopped 0", "state 2", "open", "playing", "state 0"}));
+        forget();
+        QTRY_COMPARE_WITH_TIMEOUT(seen(), QStringList({"eof"}), 3000); // delivered by the core's iteration
+        forget();
 
         // The file stays open after its end: a seek moves in it without opening it again (which would stop a
         // playing file).
         onSip([&]() { model->seek(tone, 100); });
-        QCOMPARE(events, QStringList({"position 100"}));
-        events.clear();
+        QCOMPARE(seen(), QStringList({"position 100"}));
+        forget();
         onSip([&]() { model->pause(); });
-        QCOMPARE(events, QStringList({"paused", "state 1"}));
-        events.clear();
+        QCOMPARE(seen(), QStringList({"paused", "state 1"}));
+        forget();
         onSip([&]() { model->seek(bad, 50); });
-        QCOMPARE(events, QStringList({"error Unable to open: `" + bad + "`", "state 3"}));
-        events.clear();
+        QCOMPARE(seen(), QStringList({"error Unable to open: `" + bad + "`", "state 3"}));
+        forget();
         onSip([&]() {
             model->stop(true);
             model->pause(); // nothing open
         });
-        QCOMPARE(events, QStringList({"stopped 1", "state 2", "error Unable to pause", "state 3"}));
-        events.clear();
+        QCOMPARE(seen(), QStringList({"stopped 1", "state 2", "error Unable to pause", "state 3"}));
+        forget();
 
         // The end of another player's file is not this model's.
         onSip([&]() {
@@ -253,7 +278,7 @@ private Q_SLOTS:
             QCOMPARE(model->open(tone), true);
             QCOMPARE(model->getDuration(), 300);
         });
-        QCOMPARE(events, QStringList({"open"}));
+        QCOMPARE(seen(), QStringList({"open"}));
 
         // Destroying the model closes the player and leaves it without the model as listener.
         onSip([&]() {
@@ -261,13 +286,13 @@ private Q_SLOTS:
             model.reset();
         });
         QTRY_COMPARE_WITH_TIMEOUT(player->getState(), talvio::Player::State::Closed, 2000);
-        events.clear();
+        forget();
         onSip([&]() {
             QCOMPARE(player->open(tone.toStdString()), 0);
             QCOMPARE(player->start(), 0);
         });
         QTest::qWait(600);
-        QCOMPARE(events, QStringList());
+        QCOMPARE(seen(), QStringList());
     }
 
     void recorderModelRecordsTheCaptureDevice() {

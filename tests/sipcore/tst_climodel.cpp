@@ -1,5 +1,6 @@
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/QueuedSignalSpy.hpp"
 
 #include "calls/CallUtils.hpp"
 #include "sipcore/CliModel.hpp"
@@ -58,7 +59,7 @@ private Q_SLOTS:
     // leaves a command that waits alone: the call and a fetch-config forwarded by another instance both run once the
     // core is on, the fetch-config asking the user.
     void commandsWaitForTheCore() {
-        QSignalSpy fetchSpy(mCoreModel.get(), &CoreModel::requestFetchConfig);
+        coretest::QueuedSignalSpy fetchSpy(mCoreModel.get(), &CoreModel::requestFetchConfig);
         runOnSipThread([this]() {
             mCli->executeCommand("call sip-address=sip:bob@127.0.0.1", CliModel::CommandSource::LocalCommandLine);
         });
@@ -263,7 +264,7 @@ private Q_SLOTS:
 
         runOnSipThread([this]() { mCli->clearQueue(); });
         QSignalSpy showSpy(mCli.get(), &CliModel::showMainWindow);
-        QSignalSpy fetchSpy(mCoreModel.get(), &CoreModel::requestFetchConfig);
+        coretest::QueuedSignalSpy fetchSpy(mCoreModel.get(), &CoreModel::requestFetchConfig);
         MessageLog::take();
         runOnSipThread([&]() { mCli->executeCommand(text, CliModel::CommandSource(source)); });
         // A call goes through the GUI thread (the windows' own call request), then to the SIP-core thread.
@@ -298,7 +299,7 @@ private Q_SLOTS:
         });
         QVERIFY(started);
         QSignalSpy showSpy(mCli.get(), &CliModel::showMainWindow);
-        QSignalSpy fetchSpy(mCoreModel.get(), &CoreModel::requestFetchConfig);
+        coretest::QueuedSignalSpy fetchSpy(mCoreModel.get(), &CoreModel::requestFetchConfig);
         runOnSipThread([this]() {
             mCli->clearQueue();
             mCli->enqueueCommand({CliModel::commands["show"], 0, mCli.get(), {}});

@@ -97,12 +97,20 @@ private Q_SLOTS:
 
     // Removing the default account: the first remaining account becomes the default before accountRemoved.
     void removingTheDefaultAccountElectsTheFirstRemaining() {
+        // Written on the SIP-core thread, where the default must be read at the removal, and read here.
+        QMutex seenMutex;
         std::shared_ptr<talvio::Account> defaultAtRemoval, removed, expected;
+        const auto seen = [&]() {
+            QMutexLocker locker(&seenMutex);
+            return std::make_pair(removed, defaultAtRemoval);
+        };
         connect(
                 mModel.get(), &CoreModel::accountRemoved, this,
                 [&](const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Account> &account) {
+                    auto defaultNow = core->getDefaultAccount();
+                    QMutexLocker locker(&seenMutex);
                     removed = account;
-                    defaultAtRemoval = core->getDefaultAccount();
+                    defaultAtRemoval = defaultNow;
                 },
                 Qt::DirectConnection);
         runOnSipThread([&]() {
@@ -112,9 +120,9 @@ private Q_SLOTS:
             expected = accounts.back();
             core->removeAccount(core->getDefaultAccount());
         });
-        QTRY_VERIFY(removed != nullptr);
-        QVERIFY(defaultAtRemoval);
-        QCOMPARE(defaultAtRemoval.get(), expected.get());
+        QTRY_VERIFY(seen().first != nullptr);
+        QVERIFY(seen().second);
+        QCOMPARE(seen().second.get(), expected.get());
         disconnect(mModel.get(), &CoreModel::accountRemoved, this, nullptr);
     }
 

@@ -4,6 +4,7 @@
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
+#include "common/QueuedSignalSpy.hpp"
 
 #include "chat/ChatCore.hpp"
 #include "chat/ChatList.hpp"
@@ -150,7 +151,7 @@ private Q_SLOTS:
         QFETCH(bool, merged);
         auto sender = makeSender(from);
         QVERIFY(sender);
-        QSignalSpy received(mModel.get(), &CoreModel::messageReceived);
+        coretest::QueuedSignalSpy received(mModel.get(), &CoreModel::messageReceived);
         QSignalSpy unread(mModel.get(), &CoreModel::unreadNotificationsChanged);
         const int homeBefore = historySize(mHomeRoom);
         const QString text = QStringLiteral("hello ünïcode from %1").arg(from);

@@ -4,6 +4,7 @@
 // discovery fails; the test's own sign-in counts how often one is started.
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/QueuedSignalSpy.hpp"
 
 #include "accounts/OIDCModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -86,7 +87,8 @@ private Q_SLOTS:
         }
         QSignalSpy started(mModel.get(), &CoreModel::timeoutTimerStarted);
         QSignalSpy stopped(mModel.get(), &CoreModel::timeoutTimerStopped);
-        QSignalSpy failed(mModel.get(), &CoreModel::oidcRequestFailed);
+        // Told when the sign-in fails, on the SIP-core thread, while it still winds down there.
+        coretest::QueuedSignalSpy failed(mModel.get(), &CoreModel::oidcRequestFailed);
         QSignalSpy remaining(mModel.get(), &CoreModel::oidcRemainingTimeBeforeTimeoutChanged);
         QSignalSpy forwarded(mModel.get(), &CoreModel::authenticationRequested);
         runOnSipThread([&]() {

@@ -4,6 +4,7 @@
 // and no further attempt follows.
 #include "common/CoreModelFixture.hpp"
 #include "common/FakePbx.hpp"
+#include "common/QueuedSignalSpy.hpp"
 
 #include "sipcore/CoreModel.hpp"
 
@@ -98,7 +99,7 @@ private Q_SLOTS:
     void challengedDocumentIsFetchedWithTheCredential() {
         mServer.setAnswers("/cfg.xml", {pbxtest::Answer{401, "text/plain", "authentication needed", 0, 0, Challenge},
                                         pbxtest::Answer{200, "application/xml", document("answered")}});
-        QSignalSpy configured(mModel.get(), &CoreModel::configuringStatus);
+        coretest::QueuedSignalSpy configured(mModel.get(), &CoreModel::configuringStatus);
         const int restarts = mRestarts;
         startOn(mServer.base() + "/cfg.xml");
         QTRY_VERIFY_WITH_TIMEOUT(!configured.isEmpty(), 20000);
@@ -118,7 +119,7 @@ private Q_SLOTS:
     void refusedCredentialIsTriedOnceMore() {
         mServer.setAnswers("/refused.xml",
                            {pbxtest::Answer{401, "text/plain", "authentication needed", 0, 0, Challenge}});
-        QSignalSpy configured(mModel.get(), &CoreModel::configuringStatus);
+        coretest::QueuedSignalSpy configured(mModel.get(), &CoreModel::configuringStatus);
         const int restarts = mRestarts;
         startOn(mServer.base() + "/refused.xml");
         QTRY_VERIFY_WITH_TIMEOUT(configured.size() == 2, 20000);
@@ -142,8 +143,8 @@ private Q_SLOTS:
         QVERIFY(plain.start(mDir.filePath("plain"), false));
         plain.setAnswer("/cfg.xml", pbxtest::Answer{200, "application/xml", document("from plain http")});
         const QString address = plain.base() + "/cfg.xml?device=desk-7";
-        QSignalSpy configured(mModel.get(), &CoreModel::configuringStatus);
-        QSignalSpy refused(mModel.get(), &CoreModel::provisioningAddressRefused);
+        coretest::QueuedSignalSpy configured(mModel.get(), &CoreModel::configuringStatus);
+        coretest::QueuedSignalSpy refused(mModel.get(), &CoreModel::provisioningAddressRefused);
         const QString mark = configValue("ui", "provisioned_mark");
         startOn(address);
         QTRY_VERIFY_WITH_TIMEOUT(!configured.isEmpty(), 20000);

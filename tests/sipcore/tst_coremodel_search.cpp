@@ -2,6 +2,7 @@
 // ToolModel, against a real SIP core run by CoreModel on its own thread.
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/QueuedSignalSpy.hpp"
 
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -128,7 +129,7 @@ private Q_SLOTS:
     // Friends of the core are found; the results fill the unknown-friends cache, and the shared search of the core
     // model announces the filter of its last search.
     void resultsFeedTheCaches() {
-        QSignalSpy announced(mModel.get(), &CoreModel::magicSearchResultReceived);
+        coretest::QueuedSignalSpy announced(mModel.get(), &CoreModel::magicSearchResultReceived);
         runOnSipThread([&]() {
             FriendsManager::getInstance()->appendOtherAddress("sip:alice@example.org");
             mModel->searchInMagicSearch("ALI", 1, TalvioEnums::MagicSearchAggregation::Friend, 50);
