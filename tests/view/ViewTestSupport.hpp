@@ -115,8 +115,8 @@ class TestSettings : public QObject {
                        echoCancellationCalibrationChanged)
     Q_PROPERTY(int echoCancellerCalibrationState MEMBER mEchoCancellerCalibrationState NOTIFY
                        echoCancellerCalibrationStateChanged)
-    Q_PROPERTY(bool callToneIndicationsEnabled MEMBER mCallToneIndicationsEnabled NOTIFY
-                       callToneIndicationsEnabledChanged)
+    Q_PROPERTY(
+            bool callToneIndicationsEnabled MEMBER mCallToneIndicationsEnabled NOTIFY callToneIndicationsEnabledChanged)
     Q_PROPERTY(bool isInCall MEMBER mIsInCall NOTIFY isInCallChanged)
     Q_PROPERTY(QString ringtoneName MEMBER mRingtoneName NOTIFY ringtoneChanged)
     Q_PROPERTY(QString ringtonePath MEMBER mRingtonePath NOTIFY ringtoneChanged)
