@@ -106,7 +106,8 @@ private Q_SLOTS:
         // Switching registration off is a request: the property follows the model, then the state.
         QSet<QThread *> threads;
         QList<TalvioEnums::RegistrationState> states;
-        connect(account.get(), &AccountCore::registrationStateChanged, this, [&]() {
+        QObject receiver; // the account outlives this test
+        connect(account.get(), &AccountCore::registrationStateChanged, &receiver, [&]() {
             threads << QThread::currentThread();
             states << account->getRegistrationState();
         });

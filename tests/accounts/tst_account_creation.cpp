@@ -500,7 +500,8 @@ private slots:
 
         // From inside the error handler, a new request.
         bool restarted = false;
-        connect(model.get(), &AccountManagerServicesModel::requestError, this, [&]() {
+        QObject receiver; // the model goes later, on the loop
+        connect(model.get(), &AccountManagerServicesModel::requestError, &receiver, [&]() {
             if (!restarted) {
                 restarted = true;
                 model->requestToken();

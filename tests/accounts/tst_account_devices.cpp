@@ -193,10 +193,11 @@ private Q_SLOTS:
         auto model = record->getModel();
         QCOMPARE(model->thread(), &mSipThread);
         QCOMPARE(model->getDevice().get(), d.get());
-        std::atomic<QThread *> destroyedOn{nullptr};
+        // Shared with the functions, which run on the SIP-core thread, also after a check here failed.
+        auto destroyedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
         connect(
-                model.get(), &QObject::destroyed, model.get(), [&]() { destroyedOn = QThread::currentThread(); },
-                Qt::DirectConnection);
+                model.get(), &QObject::destroyed, model.get(),
+                [destroyedOn]() { *destroyedOn = QThread::currentThread(); }, Qt::DirectConnection);
 
         // Removal work holds its own reference: the record goes first, the work still reaches the device.
         QSemaphore workMayRun, workDone;
@@ -209,21 +210,21 @@ private Q_SLOTS:
         });
         model.reset();
         record.reset(); // released on the GUI thread
-        QVERIFY(!destroyedOn.load());
+        QVERIFY(!destroyedOn->load());
         workMayRun.release();
         QVERIFY(workDone.tryAcquire(1, 5000));
         QVERIFY(reached);
-        QTRY_COMPARE(destroyedOn.load(), &mSipThread);
+        QTRY_COMPARE(destroyedOn->load(), &mSipThread);
 
         // A record alone, released on the GUI thread: its model still goes on the SIP-core thread.
         auto alone = recordOnSipThread(d);
-        std::atomic<QThread *> aloneDestroyedOn{nullptr};
+        auto aloneDestroyedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
         connect(
                 alone->getModel().get(), &QObject::destroyed, alone->getModel().get(),
-                [&]() { aloneDestroyedOn = QThread::currentThread(); }, Qt::DirectConnection);
+                [aloneDestroyedOn]() { *aloneDestroyedOn = QThread::currentThread(); }, Qt::DirectConnection);
         alone.reset();
-        QTRY_VERIFY(aloneDestroyedOn.load());
-        QCOMPARE(aloneDestroyedOn.load(), &mSipThread);
+        QTRY_VERIFY(aloneDestroyedOn->load());
+        QCOMPARE(aloneDestroyedOn->load(), &mSipThread);
     }
 
     // Record fields from the device, seconds since the epoch, empty texts; handles share the record.
@@ -368,10 +369,11 @@ private Q_SLOTS:
         auto list = proxy.getList();
         QSignalSpy devicesSet(&proxy, &AccountDeviceProxy::devicesSet);
         QSignalSpy errors(&proxy, &AccountDeviceProxy::requestError);
-        std::atomic<QThread *> emittedOn{nullptr};
+        // Shared with the function, which runs on the SIP-core thread: the list outlives this test.
+        auto emittedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
         connect(
                 list.get(), &AccountDeviceList::requestError, list.get(),
-                [&]() { emittedOn = QThread::currentThread(); }, Qt::DirectConnection);
+                [emittedOn]() { *emittedOn = QThread::currentThread(); }, Qt::DirectConnection);
         QThread *receivedOn = nullptr;
         connect(&proxy, &AccountDeviceProxy::requestError, &proxy, [&]() { receivedOn = QThread::currentThread(); });
         if (deletion) {
@@ -387,7 +389,7 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(errors.count(), 1);
         QCOMPARE(errors.at(0).at(0).toString(), expected);
-        QCOMPARE(emittedOn.load(), &mSipThread);
+        QCOMPARE(emittedOn->load(), &mSipThread);
         QCOMPARE(receivedOn, QThread::currentThread());
         QTest::qWait(200);
         QCOMPARE(errors.count(), 1);

@@ -227,8 +227,9 @@ private Q_SLOTS:
             listed = listed || holds;
             if (holds && !page.isSigningIn()) listedWhileOver = true;
         };
-        connect(list.get(), &AccountList::haveAccountChanged, this, check);
-        connect(&page, &LoginPage::signingInChanged, this, check);
+        QObject receiver; // the list goes later, on the loop
+        connect(list.get(), &AccountList::haveAccountChanged, &receiver, check);
+        connect(&page, &LoginPage::signingInChanged, &receiver, check);
 
         page.login("bob", "not-the-password", "", "127.0.0.1", TalvioEnums::TransportType::Udp, registrarUri(), "", "");
         QTRY_COMPARE(page.getRegistrationState(), talvio::RegistrationState::Failed);

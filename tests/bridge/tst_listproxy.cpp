@@ -61,8 +61,9 @@ private Q_SLOTS:
         constexpr int Count = GradualReleaseSlice * 10;
         auto items = makeItems(Count);
         int destroyed = 0;
+        QObject counting; // items still here when a check fails go after this test
         for (const auto &item : std::as_const(items))
-            connect(item.get(), &QObject::destroyed, this, [&destroyed]() { ++destroyed; });
+            connect(item.get(), &QObject::destroyed, &counting, [&destroyed]() { ++destroyed; });
         releaseGradually(std::exchange(items, {}));
         QCOMPARE(destroyed, 0);
         int seenByPostedCall = -1;

@@ -50,7 +50,8 @@ private Q_SLOTS:
         QCOMPARE(object->mModelObject->thread(), &mSipThread);
         std::atomic<QThread *> computedOn{nullptr};
         QThread *deliveredOn = nullptr;
-        connect(object, &VariantObject::valueChanged, this, [&]() { deliveredOn = QThread::currentThread(); });
+        QObject receiver; // the object stays when a check fails before its deletion
+        connect(object, &VariantObject::valueChanged, &receiver, [&]() { deliveredOn = QThread::currentThread(); });
         QSignalSpy spy(object, &VariantObject::valueChanged);
         object->makeRequest([&computedOn]() {
             computedOn = QThread::currentThread();
@@ -233,7 +234,8 @@ private Q_SLOTS:
                 mModel.get(), [&gate]() { gate.acquire(); }, Qt::QueuedConnection);
         object->requestValue();
         bool delivered = false;
-        connect(core.data(), &SafeObject::valueChanged, this, [&delivered]() { delivered = true; });
+        QObject receiver; // the core goes later, on the loop
+        connect(core.data(), &SafeObject::valueChanged, &receiver, [&delivered]() { delivered = true; });
         delete object;
         gate.release();
         QTRY_COMPARE(runs.load(), 1);

@@ -14,6 +14,7 @@
 #include "common/HandWrittenSipPeer.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
+#include "common/ThreadConnections.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
 #include "contacts/FriendCore.hpp"
 #include "features/calls/call_private.hh"
@@ -327,8 +328,10 @@ private Q_SLOTS:
         auto core = makeCore(call);
         QCOMPARE(int(core->getDir()), int(TalvioEnums::CallDir::Outgoing));
         QStringList order;
-        connect(core.get(), &CallCore::lastErrorMessageChanged, this, [&]() { order << core->getLastErrorMessage(); });
-        connect(core.get(), &CallCore::stateChanged, this, [&](TalvioEnums::CallState state) {
+        QObject receiver; // the call's last reports may come after this test
+        connect(core.get(), &CallCore::lastErrorMessageChanged, &receiver,
+                [&]() { order << core->getLastErrorMessage(); });
+        connect(core.get(), &CallCore::stateChanged, &receiver, [&](TalvioEnums::CallState state) {
             if (state == TalvioEnums::CallState::Error || state == TalvioEnums::CallState::End)
                 order << QStringLiteral("end");
         });
@@ -408,7 +411,9 @@ private Q_SLOTS:
         QVERIFY(!disabled.empty());
         coretest::MessageLog::take();
         QList<TalvioEnums::CallState> states;
-        connect(call.core.get(), &CallCore::stateChanged, this, [&](TalvioEnums::CallState state) { states << state; });
+        QObject receiver; // the call goes on after this test, and ends then
+        connect(call.core.get(), &CallCore::stateChanged, &receiver,
+                [&](TalvioEnums::CallState state) { states << state; });
         QVERIFY(call.core->setProperty("paused", true));
         QStringList log;
         const auto told = [&log]() {
@@ -690,7 +695,8 @@ private Q_SLOTS:
         auto a = answered();
         QVERIFY(a.core);
         int atEnd = -1;
-        connect(a.core.get(), &CallCore::stateChanged, this, [&](TalvioEnums::CallState state) {
+        QObject receiver; // the call's release may come after this test
+        connect(a.core.get(), &CallCore::stateChanged, &receiver, [&](TalvioEnums::CallState state) {
             if (state == TalvioEnums::CallState::End && atEnd < 0) atEnd = a.core->getDuration();
         });
         int ended = -1;
@@ -980,7 +986,8 @@ private Q_SLOTS:
         QVERIFY(core);
         QTRY_COMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
         QList<TalvioEnums::CallState> states;
-        connect(core.get(), &CallCore::transferStateChanged, core.get(), [&]() { states << core->getTransferState(); });
+        QObject receiver; // the call core outlives this test
+        connect(core.get(), &CallCore::transferStateChanged, &receiver, [&]() { states << core->getTransferState(); });
         emit core->lTransferCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()));
         auto carolCall = carol.incoming();
         QVERIFY(carolCall);
@@ -1103,7 +1110,8 @@ private Q_SLOTS:
         // The SIP core reports each move of the call's sound to its listeners, on the SIP-core thread.
         QMutex movesLock;
         QStringList moves;
-        auto watch = connect(
+        coretest::ThreadConnections watch(mSip.model().get());
+        watch << connect(
                 core->getModel().get(), &CallModel::audioDeviceChanged, core->getModel().get(),
                 [&](const std::shared_ptr<talvio::Call> &, const std::shared_ptr<talvio::AudioDevice> &device) {
                     QMutexLocker locker(&movesLock);
@@ -1129,7 +1137,6 @@ private Q_SLOTS:
             return moves;
         };
         QTRY_COMPARE(movesSeen(), (QStringList{input, output}));
-        disconnect(watch);
     }
 
     // A released core stops its model listening, and the model is then deleted on the SIP-core thread.

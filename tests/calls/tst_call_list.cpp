@@ -360,7 +360,8 @@ private Q_SLOTS:
             (core && core->getRemoteAddress().contains(QStringLiteral("carol")) ? consulted : held) = core;
         QVERIFY(held && consulted);
         QList<TalvioEnums::CallState> heldStates;
-        connect(held.get(), &CallCore::transferStateChanged, held.get(),
+        QObject listening; // ends the connection with the test
+        connect(held.get(), &CallCore::transferStateChanged, &listening,
                 [&]() { heldStates << held->getTransferState(); });
         emit consulted->lTransferCallToAnother(held->getRemoteAddress());
         QTRY_VERIFY(heldStates.contains(TalvioEnums::CallState::Connected));

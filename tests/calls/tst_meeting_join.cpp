@@ -340,7 +340,8 @@ private Q_SLOTS:
         emit pick->getCore()->lSetScreenIndex(0);
         QTRY_COMPARE(pick->getCore()->getScreenSharingIndex(), 0);
         bool handed = false;
-        connect(conference.get(), &ConferenceCore::isLocalScreenSharingChanged, this, [&]() {
+        QObject receiver; // the conference outlives this test
+        connect(conference.get(), &ConferenceCore::isLocalScreenSharingChanged, &receiver, [&]() {
             if (conference->isLocalScreenSharing() && !handed) {
                 handed = true;
                 emit call->lSetVideoSourceDescriptor(pick);

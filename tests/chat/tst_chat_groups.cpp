@@ -326,6 +326,7 @@ private Q_SLOTS:
         QSharedPointer<ChatCore> early;
         QString earlyPeer = QStringLiteral("unset");
         std::atomic<int> earlyPeerChanges{0};
+        QObject counting; // the early conversation may outlive this test
         const auto seen = connect(
                 mSip.model().get(), &CoreModel::chatRoomStateChanged, mSip.model().get(),
                 [&](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::ChatRoom> &room,
@@ -336,7 +337,7 @@ private Q_SLOTS:
                     early = ChatCore::create(room);
                     earlyPeer = early->getPeerAddress();
                     connect(
-                            early.get(), &ChatCore::peerAddressChanged, early.get(), [&]() { ++earlyPeerChanges; },
+                            early.get(), &ChatCore::peerAddressChanged, &counting, [&]() { ++earlyPeerChanges; },
                             Qt::DirectConnection);
                 },
                 Qt::DirectConnection);

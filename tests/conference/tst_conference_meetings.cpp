@@ -977,6 +977,9 @@ private Q_SLOTS:
     // A meeting booked while the program's SIP core has stopped (it stops here, so this test comes last): no
     // invitation can go, and each invitee is told as not invited instead of the booking waiting for an outcome.
     void invitationsWithoutTheSipCoreAreToldFailed() {
+        // Before the models: what they tell goes into these until the models have gone.
+        QList<QStringList> outcomes;
+        bool toldWithinReady = false;
         std::shared_ptr<ConferenceInfoModel> model;
         std::shared_ptr<ConferenceSchedulerModel> scheduler;
         // The models go on the SIP-core thread, where they were made.
@@ -986,8 +989,6 @@ private Q_SLOTS:
                 scheduler.reset();
             });
         });
-        QList<QStringList> outcomes;
-        bool toldWithinReady = false;
         runOnSipThread([&]() {
             auto core = mSip.core();
             auto info = talvio::Factory::get()->createConferenceInfo();

@@ -71,11 +71,12 @@ private Q_SLOTS:
         auto conference = std::make_shared<ScriptedConference>();
         auto model = ConferenceModel::create(conference);
         QStringList seen;
-        connect(model.get(), &ConferenceModel::participantDeviceCountChanged, this, [&]() { seen << "count"; });
-        connect(model.get(), &ConferenceModel::isScreenSharingEnabledChanged, this,
+        QObject receiver; // the model goes later, on its thread's loop
+        connect(model.get(), &ConferenceModel::participantDeviceCountChanged, &receiver, [&]() { seen << "count"; });
+        connect(model.get(), &ConferenceModel::isScreenSharingEnabledChanged, &receiver,
                 [&](bool on) { seen << (on ? "sharing" : "not sharing"); });
-        connect(model.get(), &ConferenceModel::conferenceStateChanged, this, [&]() { seen << "state"; });
-        connect(model.get(), &ConferenceModel::participantDeviceRemoved, this, [&]() { seen << "removed"; });
+        connect(model.get(), &ConferenceModel::conferenceStateChanged, &receiver, [&]() { seen << "state"; });
+        connect(model.get(), &ConferenceModel::participantDeviceRemoved, &receiver, [&]() { seen << "removed"; });
         // A state other than created carries nothing more.
         model->onStateChanged(conference, talvio::Conference::State::CreationPending);
         QCOMPARE(seen, QStringList({"state"}));

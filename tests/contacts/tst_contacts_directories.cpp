@@ -121,8 +121,9 @@ private Q_SLOTS:
 
             // Debug saves before it reports its change.
             QStringList order;
-            connect(model.get(), &LdapModel::saved, [&] { order << "saved"; });
-            connect(model.get(), &LdapModel::debugChanged, [&] { order << "debug"; });
+            QObject receiver; // the model goes later, on this thread's loop
+            connect(model.get(), &LdapModel::saved, &receiver, [&] { order << "saved"; });
+            connect(model.get(), &LdapModel::debugChanged, &receiver, [&] { order << "debug"; });
             model->setDebug(true);
             QCOMPARE(order, (QStringList{"saved", "debug"}));
             QCOMPARE(core->getRemoteContactDirectories().size(), size_t(1));

@@ -96,9 +96,10 @@ private Q_SLOTS:
         QCOMPARE(core->getWindowId(), qulonglong(0));
         QCOMPARE(core->thread(), QCoreApplication::instance()->thread());
         QStringList events;
-        connect(core.get(), &VideoSourceDescriptorCore::screenIndexChanged, this,
+        QObject receiver; // the core goes later, on the loop
+        connect(core.get(), &VideoSourceDescriptorCore::screenIndexChanged, &receiver,
                 [&]() { events << QStringLiteral("screen %1").arg(core->getScreenSharingIndex()); });
-        connect(core.get(), &VideoSourceDescriptorCore::windowIdChanged, this,
+        connect(core.get(), &VideoSourceDescriptorCore::windowIdChanged, &receiver,
                 [&]() { events << QStringLiteral("window %1").arg(core->getWindowId()); });
 
         // A request: the value changes once the model has applied it; a shared screen is no window.

@@ -1,6 +1,7 @@
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/QueuedSignalSpy.hpp"
+#include "common/ThreadConnections.hpp"
 
 #include "settings/CaptureGraph.hpp"
 #include "settings/RecorderModel.hpp"
@@ -299,6 +300,7 @@ private Q_SLOTS:
         std::shared_ptr<RecorderModel> model;
         QStringList events;
         QString file;
+        coretest::ThreadConnections hooks(mCoreModel.get()); // the model may outlive a check that fails
         onSip([&]() {
             auto params = core()->createRecorderParams();
             params->setFileFormat(talvio::MediaFileFormat::Mkv);
@@ -306,9 +308,9 @@ private Q_SLOTS:
             auto recorder = core()->createRecorder(params);
             QVERIFY(recorder);
             model = Utils::makeQObject_ptr<RecorderModel>(recorder);
-            connect(model.get(), &RecorderModel::stateChanged, [&]() { events << "state"; });
-            connect(model.get(), &RecorderModel::fileChanged, [&]() { events << "file"; });
-            connect(model.get(), &RecorderModel::errorChanged, [&](QString e) { events << "error " + e; });
+            hooks << connect(model.get(), &RecorderModel::stateChanged, [&]() { events << "state"; })
+                  << connect(model.get(), &RecorderModel::fileChanged, [&]() { events << "file"; })
+                  << connect(model.get(), &RecorderModel::errorChanged, [&](QString e) { events << "error " + e; });
             model->start();
             file = model->getFile();
             QCOMPARE(model->getState(), talvio::Recorder::State::Running);
@@ -364,13 +366,14 @@ private Q_SLOTS:
     // A folder where nothing can be written: the open error, then the state and the file all the same.
     void recorderModelOpenFailure() {
         QStringList events;
+        coretest::ThreadConnections hooks(mCoreModel.get()); // the model goes later, on its thread's loop
         onSip([&]() {
             mSettings->getConfig()->setString("ui", "saved_calls_folder",
                                               mDir.filePath("no/such/folder").toStdString());
             auto model = Utils::makeQObject_ptr<RecorderModel>(core()->createRecorder(nullptr));
-            connect(model.get(), &RecorderModel::stateChanged, [&]() { events << "state"; });
-            connect(model.get(), &RecorderModel::fileChanged, [&]() { events << "file"; });
-            connect(model.get(), &RecorderModel::errorChanged, [&](QString e) { events << e; });
+            hooks << connect(model.get(), &RecorderModel::stateChanged, [&]() { events << "state"; })
+                  << connect(model.get(), &RecorderModel::fileChanged, [&]() { events << "file"; })
+                  << connect(model.get(), &RecorderModel::errorChanged, [&](QString e) { events << e; });
             model->start();
             QCOMPARE(model->getState(), talvio::Recorder::State::Closed);
             mSettings->getConfig()->setString("ui", "saved_calls_folder", mDir.filePath("records").toStdString());
@@ -396,12 +399,13 @@ private Q_SLOTS:
             return found;
         };
         const QStringList before = recordings();
+        coretest::ThreadConnections hooks(mCoreModel.get()); // the model goes later, on its thread's loop
         onSip([&]() {
             mSettings->getConfig()->setString("ui", "saved_calls_folder", "");
             auto model = Utils::makeQObject_ptr<RecorderModel>(core()->createRecorder(nullptr));
-            connect(model.get(), &RecorderModel::stateChanged, [&]() { events << "state"; });
-            connect(model.get(), &RecorderModel::fileChanged, [&]() { events << "file"; });
-            connect(model.get(), &RecorderModel::errorChanged, [&](QString e) { events << e; });
+            hooks << connect(model.get(), &RecorderModel::stateChanged, [&]() { events << "state"; })
+                  << connect(model.get(), &RecorderModel::fileChanged, [&]() { events << "file"; })
+                  << connect(model.get(), &RecorderModel::errorChanged, [&](QString e) { events << e; });
             model->start();
             QCOMPARE(model->getState(), talvio::Recorder::State::Closed);
             file = model->getFile();

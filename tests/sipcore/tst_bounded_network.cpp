@@ -72,14 +72,17 @@ Outcome fetch(BoundedNetworkAccessManager &manager, const QUrl &url, bool readAl
     timer.start();
     QNetworkReply *reply = manager.get(QNetworkRequest(url));
     Outcome outcome;
+    QMetaObject::Connection reading;
     if (readAlong)
-        QObject::connect(reply, &QNetworkReply::readyRead, reply,
-                         [reply, &outcome]() { outcome.bytes += reply->readAll().size(); });
+        reading = QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                                   [reply, &outcome]() { outcome.bytes += reply->readAll().size(); });
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished()) finished.wait(20000);
     outcome.error = reply->error();
     outcome.bytes += reply->readAll().size();
     outcome.elapsedMs = timer.elapsed();
+    // A reply that did not finish in time may still read before it goes.
+    QObject::disconnect(reading);
     reply->deleteLater();
     return outcome;
 }

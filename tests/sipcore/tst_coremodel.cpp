@@ -1,5 +1,6 @@
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/ThreadConnections.hpp"
 
 #include "settings/SettingsCore.hpp"
 #include "settings/SettingsModel.hpp"
@@ -58,7 +59,8 @@ private Q_SLOTS:
     void startReachesOnThroughTheSignal() {
         std::atomic<QThread *> emittingThread{nullptr};
         std::atomic<int> lastState{-1};
-        connect(
+        coretest::ThreadConnections hooks(mModel.get());
+        hooks << connect(
                 mModel.get(), &CoreModel::globalStateChanged, this,
                 [&](const std::shared_ptr<talvio::Core> &, talvio::GlobalState state, const std::string &) {
                     emittingThread = QThread::currentThread();
@@ -78,7 +80,6 @@ private Q_SLOTS:
         // The configuring report written on the SIP-core thread is read safely here.
         auto report = mModel->getConfiguringReport();
         if (report.reported) QVERIFY(mModel->getConfiguringStatus().has_value());
-        disconnect(mModel.get(), &CoreModel::globalStateChanged, this, nullptr);
     }
 
     // A fetched configuration address is handed to the core and a restart is asked for; the provisioning

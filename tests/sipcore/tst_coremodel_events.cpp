@@ -3,6 +3,7 @@
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
+#include "common/ThreadConnections.hpp"
 
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -76,7 +77,8 @@ private Q_SLOTS:
         QSignalSpy added(mModel.get(), &CoreModel::accountAdded);
         QSignalSpy defaults(mModel.get(), &CoreModel::defaultAccountChanged);
         std::atomic<int> registered{0};
-        connect(
+        coretest::ThreadConnections hooks(mModel.get());
+        hooks << connect(
                 mModel.get(), &CoreModel::accountRegistrationStateChanged, this,
                 [&](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &,
                     talvio::RegistrationState state, const std::string &) {
@@ -92,7 +94,6 @@ private Q_SLOTS:
         QTRY_COMPARE(registered.load(), 2);
         QCOMPARE(added.count(), 2);
         QVERIFY(defaults.count() >= 1);
-        disconnect(mModel.get(), &CoreModel::accountRegistrationStateChanged, this, nullptr);
     }
 
     // Removing the default account: the first remaining account becomes the default before accountRemoved.
@@ -104,7 +105,8 @@ private Q_SLOTS:
             QMutexLocker locker(&seenMutex);
             return std::make_pair(removed, defaultAtRemoval);
         };
-        connect(
+        coretest::ThreadConnections hooks(mModel.get());
+        hooks << connect(
                 mModel.get(), &CoreModel::accountRemoved, this,
                 [&](const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Account> &account) {
                     auto defaultNow = core->getDefaultAccount();
@@ -123,7 +125,6 @@ private Q_SLOTS:
         QTRY_VERIFY(seen().first != nullptr);
         QVERIFY(seen().second);
         QCOMPARE(seen().second.get(), expected.get());
-        disconnect(mModel.get(), &CoreModel::accountRemoved, this, nullptr);
     }
 
     // Lookups over the remaining account (bob, now the only and default one).

@@ -157,7 +157,8 @@ private Q_SLOTS:
         auto codec = makeCodec(sha256(mArchive));
         QPointer<DownloadablePayloadTypeCore> guard(codec.get());
         int loaded = 0;
-        connect(codec.get(), &DownloadablePayloadTypeCore::loaded, this, [&loaded]() { ++loaded; });
+        QObject receiver; // the download holds the codec, also past a check that fails
+        connect(codec.get(), &DownloadablePayloadTypeCore::loaded, &receiver, [&loaded]() { ++loaded; });
         codec->downloadAndExtract();
         codec.reset();
         QTRY_COMPARE(loaded, 1);

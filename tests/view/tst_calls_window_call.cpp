@@ -93,9 +93,10 @@ class CallsWindowCallTest : public QObject {
 
     // An engine as the program prepares it, whose documents' warnings are collected (none may warn); its application
     // object, which gives the pages the call list.
+    // The list outlives the engine (declared before it): an engine that goes may still warn.
     TestApp *prepareEngine(QQmlEngine &engine, QStringList &warnings) {
         ViewTestSupport::prepareEngine(&engine);
-        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &errors) {
+        connect(&engine, &QQmlEngine::warnings, &engine, [&warnings](const QList<QQmlError> &errors) {
             for (const auto &error : errors)
                 warnings << error.toString();
         });
@@ -252,8 +253,8 @@ private Q_SLOTS:
     }
 
     void answerHoldDtmfHangUp() {
-        QQmlEngine engine;
         QStringList warnings;
+        QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
         // The application's CRM front, whose match the window shows.
@@ -437,8 +438,8 @@ private Q_SLOTS:
     // speaker view with the devices beside it, the grid and "audio only" chosen from the layout panel, the wait for
     // others once a party has left, and the end of the meeting.
     void conferenceLayouts() {
-        QQmlEngine engine;
         QStringList warnings;
+        QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
         // The calls come to an account of this core: the local conference is made with it.
@@ -541,8 +542,8 @@ private Q_SLOTS:
     // A conference with video in the grid: two parties send the test pattern, and each tile of the calls window
     // draws a stream, the parties' tiles what each party sends and the user's own tile the local camera.
     void conferenceGridWithVideo() {
-        QQmlEngine engine;
         QStringList warnings;
+        QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
         // The user's camera sends the test pattern; the calls come to the conference's local user.
@@ -668,8 +669,8 @@ private Q_SLOTS:
     // bar fits (End call and More inside it), and the call shows the peer's pictures with the user's own in the
     // corner.
     void videoCallWindow() {
-        QQmlEngine engine;
         QStringList warnings;
+        QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
         QVERIFY(sendTestPattern());
@@ -880,8 +881,8 @@ private Q_SLOTS:
     void videoCallLosesDisplay() {
         const qint64 server = qEnvironmentVariableIntValue("BREVANE_TEST_XSERVER_PID");
         if (server <= 0) QSKIP("run by display-lost.sh, which starts an X server of its own");
-        QQmlEngine engine;
         QStringList warnings;
+        QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
         QVERIFY(sendTestPattern());
@@ -924,8 +925,8 @@ private Q_SLOTS:
         QVERIFY(german.load(QStringLiteral(":/data/languages/de.qm")));
         QCoreApplication::installTranslator(&german);
         const auto english = qScopeGuard([&]() { QCoreApplication::removeTranslator(&german); });
-        QQmlEngine engine;
         QStringList warnings;
+        QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
 
@@ -992,8 +993,8 @@ private Q_SLOTS:
         } context;
         AppContext::install(&context);
         auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
-        QQmlEngine engine;
         QStringList warnings;
+        QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
         std::unique_ptr<QObject> root;
@@ -1036,8 +1037,8 @@ private Q_SLOTS:
     // A call to an address the other side does not know: the card names the party and, once the call fails, tells
     // why, its actions no longer offered; the window stays on screen with the reason until it closes by itself.
     void failedCallTellsWhy() {
-        QQmlEngine engine;
         QStringList warnings;
+        QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
         mSip.run([&]() {
@@ -1082,8 +1083,8 @@ private Q_SLOTS:
     // toast in and the call is verified; the encryption panel shows ZRTP with the algorithms agreed. With
     // BREVANE_ZRTP_SNAPSHOTS set to a folder, the dialog and the verified window are saved there as PNG files.
     void zrtpCodeCheck() {
-        QQmlEngine engine;
         QStringList warnings;
+        QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
         const QString snapshots = qEnvironmentVariable("BREVANE_ZRTP_SNAPSHOTS");
@@ -1149,8 +1150,8 @@ private Q_SLOTS:
         });
         QCOMPARE(carol.core()->setMediaEncryption(talvio::MediaEncryption::Srtp), 0);
         carol.core()->setMediaEncryptionMandatory(true);
-        QQmlEngine engine;
         QStringList warnings;
+        QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
         // Bob calls and is answered; carol is consulted while Bob waits.
@@ -1183,7 +1184,9 @@ private Q_SLOTS:
         QVERIFY(row && settled(row));
         QVERIFY(texts(row->parentItem()).contains(held->getRemoteName()));
         QList<TalvioEnums::CallState> heldStates;
-        connect(held.get(), &CallCore::transferStateChanged, window, [&]() { heldStates << held->getTransferState(); });
+        QObject receiver; // the call outlives this test
+        connect(held.get(), &CallCore::transferStateChanged, &receiver,
+                [&]() { heldStates << held->getTransferState(); });
         click(window, row);
         QObject *question = nullptr;
         QTRY_VERIFY((question = root->findChild<QObject *>(QStringLiteral("confirmationPopup"))) &&
@@ -1223,8 +1226,8 @@ private Q_SLOTS:
     // A failed code check: a code the peer does not read turns the check into the alert, which Escape does not
     // leave and which comes back when the check is opened again; the audio card marks the call; "Hang up" ends it.
     void failedZrtpCheck() {
-        QQmlEngine engine;
         QStringList warnings;
+        QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
         CodeCheck check;
@@ -1333,8 +1336,8 @@ private Q_SLOTS:
             carol.stop();
         });
 
-        QQmlEngine engine;
         QStringList warnings;
+        QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
         auto ringShown = [](QQuickItem *avatar) {
