@@ -1380,9 +1380,10 @@ private Q_SLOTS:
             runOnSipThread([&]() { enabled = mSip.core()->videoPreviewEnabled(); });
             return enabled;
         };
-        QSemaphore busy;
+        // Shared with the SIP-core thread's wait, which a check here that fails leaves running.
+        auto busy = std::make_shared<QSemaphore>();
         QMetaObject::invokeMethod(
-                mSip.model().get(), [&busy]() { busy.tryAcquire(1, 3000); }, Qt::QueuedConnection);
+                mSip.model().get(), [busy]() { busy->tryAcquire(1, 3000); }, Qt::QueuedConnection);
         QElapsedTimer timer;
         timer.start();
         auto *first = new CameraGui();
@@ -1390,7 +1391,7 @@ private Q_SLOTS:
         auto *second = new CameraGui();
         second->setIsPreview(true);
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
-        busy.release();
+        busy->release();
         QVERIFY(previewEnabled());
         QCOMPARE(CameraGui::previewUsers(), 2);
         delete first;
