@@ -11,6 +11,7 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
+#include "common/ThreadConnections.hpp"
 #include "conference/ConferenceCore.hpp"
 #include "conference/ConferenceInfoGui.hpp"
 #include "conference/ParticipantCore.hpp"
@@ -669,9 +670,9 @@ private Q_SLOTS:
         QVERIFY(other);
         QMutex mutex;
         QList<std::pair<std::string, talvio::Conference::State>> states;
-        QObject listening;
-        connect(
-                mSip.model().get(), &CoreModel::conferenceStateChanged, &listening,
+        coretest::ThreadConnections listening(mSip.model().get());
+        listening << connect(
+                mSip.model().get(), &CoreModel::conferenceStateChanged, mSip.model().get(),
                 [&](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Conference> &conference,
                     talvio::Conference::State state) {
                     QMutexLocker locker(&mutex);
@@ -690,7 +691,7 @@ private Q_SLOTS:
         QVERIFY(mList->getCallSession().value("active").toBool());
         QTest::qWait(300);
         QCOMPARE(firstPeer->getState(), talvio::Call::State::PausedByRemote);
-        QObject::disconnect(mSip.model().get(), nullptr, &listening, nullptr);
+        listening.end();
         mSip.run([&]() { other->terminate(); });
         other.reset();
         QTRY_COMPARE(carol.core()->getCallsNb(), 0);

@@ -3,6 +3,7 @@
 // are grouped, the peer's edits and retractions show here and ours there, an ephemeral message expires, the history
 // is deleted, and the conversation list lists the rooms of the default account without the PBX's alias rooms.
 #include "ChatFixture.hpp"
+#include "common/ThreadConnections.hpp"
 
 #include "bridge/Thread.hpp"
 #include "chat/ChatCore.hpp"
@@ -439,7 +440,8 @@ private Q_SLOTS:
         QVERIFY(first && second);
         QMutex mutex;
         QStringList told;
-        auto connection = QObject::connect(
+        coretest::ThreadConnections hooks(CoreModel::getInstance().get());
+        hooks << QObject::connect(
                 CoreModel::getInstance().get(), &CoreModel::messageSent, CoreModel::getInstance().get(),
                 [&](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::ChatRoom> &,
                     const std::shared_ptr<const talvio::EventLog> &event) {
@@ -455,10 +457,7 @@ private Q_SLOTS:
             if (text.contains(QLatin1String("Chat message sent in chatroom"))) ++logged;
             if (previous) previous(type, context, text);
         });
-        auto restore = qScopeGuard([&]() {
-            qInstallMessageHandler(previous);
-            QObject::disconnect(connection);
-        });
+        auto restore = qScopeGuard([&]() { qInstallMessageHandler(previous); });
         auto lastTold = [&]() {
             QMutexLocker locker(&mutex);
             return told.isEmpty() ? QString() : told.last();

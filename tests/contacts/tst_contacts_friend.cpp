@@ -4,6 +4,7 @@
 // the copies that save and undo hand over, released when their step is dropped.
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
+#include "common/ThreadConnections.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
@@ -72,12 +73,13 @@ class TestContactsFriend : public QObject {
     // How many times CoreModel announces a friend update while the function runs (and the SIP-core thread settles).
     template <class F> int friendUpdates(F function) {
         std::atomic<int> updates{0};
-        auto connection = connect(mSip.model().get(), &CoreModel::friendUpdated, mSip.model().get(),
-                                  [&updates](const std::shared_ptr<talvio::Friend> &) { ++updates; });
+        coretest::ThreadConnections hooks(mSip.model().get());
+        hooks << connect(mSip.model().get(), &CoreModel::friendUpdated, mSip.model().get(),
+                         [&updates](const std::shared_ptr<talvio::Friend> &) { ++updates; });
         function();
         QTest::qWait(500);
         runOnSipThread([]() {});
-        disconnect(connection);
+        hooks.end();
         return updates.load();
     }
 
