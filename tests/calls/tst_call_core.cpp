@@ -724,27 +724,27 @@ private Q_SLOTS:
         auto core = makeCore(call);
         auto model = core->getModel();
         std::atomic<int> acks{0}, sendKeys{0}, receiveKeys{0}, displayErrors{0};
-        QObject context;
-        connect(
-                model.get(), &CallModel::ackProcessing, &context,
+        coretest::ThreadConnections context(mSip.model().get());
+        context << connect(
+                model.get(), &CallModel::ackProcessing, model.get(),
                 [&](const std::shared_ptr<talvio::Call> &, const std::shared_ptr<talvio::Headers> &ack, bool received) {
                     if (received && ack && !ack->getValue("Call-ID").empty()) ++acks;
                 },
                 Qt::DirectConnection);
-        connect(
-                model.get(), &CallModel::sendMasterKeyChanged, &context,
+        context << connect(
+                model.get(), &CallModel::sendMasterKeyChanged, model.get(),
                 [&](const std::shared_ptr<talvio::Call> &, const std::string &key) {
                     if (!key.empty()) ++sendKeys;
                 },
                 Qt::DirectConnection);
-        connect(
-                model.get(), &CallModel::receiveMasterKeyChanged, &context,
+        context << connect(
+                model.get(), &CallModel::receiveMasterKeyChanged, model.get(),
                 [&](const std::shared_ptr<talvio::Call> &, const std::string &key) {
                     if (!key.empty()) ++receiveKeys;
                 },
                 Qt::DirectConnection);
-        connect(
-                model.get(), &CallModel::videoDisplayErrorOccurred, &context,
+        context << connect(
+                model.get(), &CallModel::videoDisplayErrorOccurred, model.get(),
                 [&](const std::shared_ptr<talvio::Call> &, int code) {
                     if (code == int(talvio::VideoDisplayError::UnknownWindow)) ++displayErrors;
                 },
@@ -784,16 +784,16 @@ private Q_SLOTS:
         QList<std::pair<int, int>> limits; // stream, bits per second
         QStringList infos;                 // X-Info-Tag, content type and text of each
         QString digits;
-        QObject context;
-        connect(
-                model.get(), &CallModel::tmmbrReceived, &context,
+        coretest::ThreadConnections context(mSip.model().get());
+        context << connect(
+                model.get(), &CallModel::tmmbrReceived, model.get(),
                 [&](const std::shared_ptr<talvio::Call> &of, int stream, int bps) {
                     QMutexLocker locked(&lock);
                     if (of == call) limits << std::make_pair(stream, bps);
                 },
                 Qt::DirectConnection);
-        connect(
-                model.get(), &CallModel::infoMessageReceived, &context,
+        context << connect(
+                model.get(), &CallModel::infoMessageReceived, model.get(),
                 [&](const std::shared_ptr<talvio::Call> &, const std::shared_ptr<const talvio::InfoMessage> &info) {
                     const auto content = info ? info->getContent() : nullptr;
                     QMutexLocker locked(&lock);
@@ -802,8 +802,8 @@ private Q_SLOTS:
                                      u'|' + QString::fromStdString(content ? content->getUtf8Text() : std::string());
                 },
                 Qt::DirectConnection);
-        connect(
-                model.get(), &CallModel::dtmfReceived, &context,
+        context << connect(
+                model.get(), &CallModel::dtmfReceived, model.get(),
                 [&](const std::shared_ptr<talvio::Call> &, int dtmf) {
                     QMutexLocker locked(&lock);
                     digits += QChar(dtmf);
@@ -857,23 +857,23 @@ private Q_SLOTS:
         QMutex lock;
         int decoded = 0;
         QStringList snapshots, cameras;
-        QObject context;
-        connect(
-                model.get(), &CallModel::nextVideoFrameDecoded, &context,
+        coretest::ThreadConnections context(mSip.model().get());
+        context << connect(
+                model.get(), &CallModel::nextVideoFrameDecoded, model.get(),
                 [&](const std::shared_ptr<talvio::Call> &of) {
                     QMutexLocker locked(&lock);
                     if (of == call) ++decoded;
                 },
                 Qt::DirectConnection);
-        connect(
-                model.get(), &CallModel::snapshotTaken, &context,
+        context << connect(
+                model.get(), &CallModel::snapshotTaken, model.get(),
                 [&](const std::shared_ptr<talvio::Call> &, const std::string &path) {
                     QMutexLocker locked(&lock);
                     snapshots << QString::fromStdString(path);
                 },
                 Qt::DirectConnection);
-        connect(
-                model.get(), &CallModel::cameraNotWorking, &context,
+        context << connect(
+                model.get(), &CallModel::cameraNotWorking, model.get(),
                 [&](const std::shared_ptr<talvio::Call> &, const std::string &name) {
                     QMutexLocker locked(&lock);
                     cameras << QString::fromStdString(name);
