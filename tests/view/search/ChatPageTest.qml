@@ -440,6 +440,10 @@ TestCase {
         area.insert(0, "hello world")
         area.cursorPosition = 2
         view.replyingToMessage = true
+        // The list orders by the conversations' times, which count seconds, and leaves equal times in their order:
+        // the new message comes in a later second than the open conversation's time (its room was just made).
+        var openedAt = Math.floor(view.chat.core.lastUpdatedTime.getTime() / 1000)
+        tryVerify(function () { return Math.floor(Date.now() / 1000) > openedAt }, 3000)
         verify(realCores.peerWrites("bob again"))
         tryVerify(function () {
             var top = list.itemAtIndex(0)
