@@ -766,8 +766,9 @@ private Q_SLOTS:
     }
 
     // A video call in a window the desktop gives a fixed size (a tile smaller than the screen, or the whole screen),
-    // as on a small screen: opening and closing the side panel leaves the window at that size, every control of the
-    // call control bar and its caption stays inside it, and the window's minimum never exceeds the screen's room.
+    // as on a small screen: the call turning from the audio card to video brings the window back to that size,
+    // opening and closing the side panel leaves it there, every control of the call control bar and its caption
+    // stays inside it, and the window's minimum never exceeds the screen's room.
     void sidePanelInASmallWindow() {
         QQmlEngine engine;
         QStringList warnings;
@@ -779,12 +780,26 @@ private Q_SLOTS:
         QQuickWindow *window = nullptr;
         auto core = answerOnTheCard(engine, root, window, peerCall);
         QVERIFY(core);
-        click(window, item(window, "videoTile"));
+        // A tiling desktop's tile on a 1280x800 screen (its bar and the window's tab take the rest), where this screen
+        // has room for it; the whole room of a screen smaller than that.
+        const QSize room = window->screen()->availableGeometry().size();
+        const QSize tile(1280, 748);
+        const QSize place = tile.width() <= room.width() && tile.height() <= room.height() ? tile : room;
+        // The window in that place takes the audio card's size for the dial pad; the call turned to video, it comes
+        // back to its place, not past it.
+        window->resize(place);
+        QTRY_COMPARE(window->size(), place);
+        click(window, item(window, "keypadTile"));
+        click(window, item(window, "keypadTile"));
+        QTRY_VERIFY(window->width() < 600);
+        auto video = item(window, "videoTile");
+        QVERIFY(video && settled(video));
+        click(window, video);
         QTRY_VERIFY(core->getCameraEnabled());
+        QTRY_COMPARE(window->size(), place);
         auto bar = item(window, "bottomButtonsLayout");
         QVERIFY(bar);
         QTRY_VERIFY(bar->isVisible());
-        const QSize room = window->screen()->availableGeometry().size();
         QTRY_VERIFY(window->minimumWidth() > 500);
         QVERIFY2(window->minimumWidth() <= room.width() && window->minimumHeight() <= room.height(),
                  qPrintable(QStringLiteral("minimum %1x%2 on a screen of %3x%4")
@@ -841,9 +856,7 @@ private Q_SLOTS:
         };
         // The window's own reactions to the video.
         QVERIFY(shown());
-        // A tiling desktop's tile on a 1280x800 screen (its bar and the window's tab take the rest), where this screen
-        // has room for it; the whole room of a screen smaller than that.
-        const QSize tile(1280, 748);
+        // The tile and, on a screen smaller than 1280x800, its whole room.
         QList<QSize> sizes;
         if (tile.width() <= room.width() && tile.height() <= room.height()) sizes << tile;
         if (room.width() < 1280 || room.height() < 800) sizes << room;

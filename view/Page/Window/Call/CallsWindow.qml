@@ -130,24 +130,38 @@ AbstractWindow {
         return coreOf(callsModel.currentCall) ? callsModel.currentCall : (call || null)
     }
     // An audio call has the card's size (wider with the side panel beside it). A video call or a meeting needs the
-    // room of its call control bar: a window left at the card's size grows back to the window's first size (never
-    // shrinking what the user made larger). Any other size is the user's or the desktop's and stays as it is, the
-    // side panel shown or not: a tiling desktop keeps the window in its tile whatever the window asks, and a window
-    // that grew past its tile would lose its bottom controls there. Wayland desktops give the whole output as the
-    // available room, so that room is no measure of the tile.
+    // room of its call control bar: a window still at the card's size goes back to the size it had before it took
+    // the card's (at least its minimum). Any other size is the user's or the desktop's and stays as it is, the side
+    // panel shown or not: a tiling desktop keeps the window in its tile whatever the window asks, and a window that
+    // grew past its tile would lose its bottom controls there. Wayland desktops give the whole output as the
+    // available room, so that room is no measure of the tile, while the size the window had before the card is the
+    // tile's there.
     property bool _atCardSize: false
+    property int _cardWidth: 0
+    property int _cardHeight: 0
+    property int _widthBeforeCard: 0
+    property int _heightBeforeCard: 0
     function resizeForCallMode() {
         if (!audioOnlyCall) {
             if (!_atCardSize)
                 return
             _atCardSize = false
-            width = Math.max(width, minimumWidth, Math.min(Utils.getSizeWithScreenRatio(1512), desktopRoomWidth))
-            height = Math.max(height, minimumHeight, Math.min(Utils.getSizeWithScreenRatio(982), desktopRoomHeight))
+            // Sized since the card by the user or the desktop (the video's minimum only widens it): kept.
+            if (height !== _cardHeight || width > Math.max(_cardWidth, minimumWidth))
+                return
+            width = Math.max(minimumWidth, _widthBeforeCard)
+            height = Math.max(minimumHeight, _heightBeforeCard)
             return
         }
+        if (!_atCardSize || width !== _cardWidth || height !== _cardHeight) {
+            _widthBeforeCard = width
+            _heightBeforeCard = height
+        }
         _atCardSize = true
-        width = Math.min(Utils.getSizeWithScreenRatio(rightPanel.visible ? 930 : 520), desktopRoomWidth)
-        height = Math.min(Utils.getSizeWithScreenRatio(780), desktopRoomHeight)
+        _cardWidth = Math.min(Utils.getSizeWithScreenRatio(rightPanel.visible ? 930 : 520), desktopRoomWidth)
+        _cardHeight = Math.min(Utils.getSizeWithScreenRatio(780), desktopRoomHeight)
+        width = _cardWidth
+        height = _cardHeight
     }
     function crmModel() {
         return typeof AppCpp !== "undefined" && AppCpp && AppCpp.crm ? AppCpp.crm : null
