@@ -173,21 +173,25 @@ bool UpdateService::openSocket(gid_t group, int &error) {
         error = EACCES;
         return false;
     }
+    // The socket is made under a name of its own and takes its real name only once it listens: a client never finds
+    // a socket there that refuses it (or that it may not reach yet).
+    const std::string preparing = mConfig.socketPath + ".new";
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (mConfig.socketPath.size() >= sizeof address.sun_path) {
+    if (preparing.size() >= sizeof address.sun_path) {
         error = ENAMETOOLONG;
         return false;
     }
-    std::memcpy(address.sun_path, mConfig.socketPath.c_str(), mConfig.socketPath.size() + 1);
-    struct stat info {};
-    if (::lstat(mConfig.socketPath.c_str(), &info) == 0) {
+    std::memcpy(address.sun_path, preparing.c_str(), preparing.size() + 1);
+    for (const std::string &path : {mConfig.socketPath, preparing}) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) continue;
         // The socket of an earlier run; anything else at that path is left alone.
         if (!S_ISSOCK(info.st_mode)) {
             error = EEXIST;
             return false;
         }
-        ::unlink(mConfig.socketPath.c_str());
+        ::unlink(path.c_str());
     }
     // The kernel lets only root and the members of the service's group connect: nobody else can queue a
     // connection, let alone hold the service. Of those, only whom polkit grants the update action are served
@@ -202,9 +206,13 @@ bool UpdateService::openSocket(gid_t group, int &error) {
     const bool bound = ::bind(mListen, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     error = errno;
     ::umask(mask);
-    if (!bound || ::fchownat(AT_FDCWD, mConfig.socketPath.c_str(), uid_t(-1), group, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::chmod(mConfig.socketPath.c_str(), 0660) != 0 || ::listen(mListen, ListenBacklog) != 0) {
-        if (bound) error = errno;
+    if (!bound || ::fchownat(AT_FDCWD, preparing.c_str(), uid_t(-1), group, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::chmod(preparing.c_str(), 0660) != 0 || ::listen(mListen, ListenBacklog) != 0 ||
+        ::rename(preparing.c_str(), mConfig.socketPath.c_str()) != 0) {
+        if (bound) {
+            error = errno;
+            ::unlink(preparing.c_str());
+        }
         return false;
     }
     return true;
