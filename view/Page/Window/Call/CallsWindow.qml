@@ -23,8 +23,8 @@ AbstractWindow {
     flags: Qt.Window
     color: "#2f3032"
     // The room the desktop leaves for windows: nothing the window asks for, its minimum included, exceeds it.
-    readonly property int desktopRoomWidth: Screen.desktopAvailableWidth > 0 ? Screen.desktopAvailableWidth : Number.MAX_SAFE_INTEGER
-    readonly property int desktopRoomHeight: Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight : Number.MAX_SAFE_INTEGER
+    readonly property real desktopRoomWidth: Screen.desktopAvailableWidth > 0 ? Screen.desktopAvailableWidth : Number.MAX_SAFE_INTEGER
+    readonly property real desktopRoomHeight: Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight : Number.MAX_SAFE_INTEGER
     minimumWidth: Math.min(audioOnlyCall ? Utils.getSizeWithScreenRatio(rightPanel.visible ? 900 : 500)
                                          : Utils.getSizeWithScreenRatio(1020), desktopRoomWidth)
     minimumHeight: Math.min(Utils.getSizeWithScreenRatio(700), desktopRoomHeight)
