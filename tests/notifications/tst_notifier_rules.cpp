@@ -5,6 +5,7 @@
 #include "common/EmptyAppContext.hpp"
 #include "common/LoopbackSoundServer.hpp"
 #include "common/SealedObject.hpp"
+#include "talvio/TalvioTestSupport.hpp"
 
 #include "accounts/AccountModel.hpp"
 #include "calls/CallGui.hpp"
@@ -229,12 +230,11 @@ private Q_SLOTS:
         // The SIP core finds its sound devices as it starts: the sound server comes first.
         if (!mSound.start(mDir.filePath("sound"))) mSoundError = mSound.error();
         QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
-        int callerPort = 0;
-        {
-            QUdpSocket probe;
-            QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
-            callerPort = probe.localPort();
-        }
+        // A port below the system's range for ports of its choosing (no core bound to port 0 gets it meanwhile),
+        // held until the caller binds it.
+        talvio_test::PortReservation callerReservation(1, true);
+        const int callerPort = callerReservation.port();
+        QVERIFY(callerPort > 0);
         QFile callerConfig(mDir.filePath("caller.rc"));
         QVERIFY(callerConfig.open(QIODevice::WriteOnly));
         callerConfig.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=%1\nsip_tcp_port=-1\n"
@@ -278,6 +278,7 @@ private Q_SLOTS:
 
         mCaller = talvio::Factory::get()->createCore(mDir.filePath("caller.rc").toStdString(), "", nullptr);
         QVERIFY(mCaller);
+        callerReservation.release();
         QCOMPARE(mCaller->start(), 0);
         connect(&mCallerTimer, &QTimer::timeout, this, [this]() { mCaller->iterate(); });
         mCallerTimer.start(10);

@@ -2,6 +2,7 @@
 // 127.0.0.1 calls the core that CoreModel runs on its own thread.
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "talvio/TalvioTestSupport.hpp"
 
 #include "platform/ExternalUrl.hpp"
 #include "settings/SettingsModel.hpp"
@@ -97,12 +98,11 @@ private Q_SLOTS:
         });
         QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         // The caller's own address carries its port, so that requests of the callee (BYE) reach it.
-        int callerPort = 0;
-        {
-            QUdpSocket probe;
-            QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
-            callerPort = probe.localPort();
-        }
+        // A port below the system's range for ports of its choosing (no core bound to port 0 gets it meanwhile),
+        // held until the caller binds it.
+        talvio_test::PortReservation callerReservation(1, true);
+        const int callerPort = callerReservation.port();
+        QVERIFY(callerPort > 0);
         QFile callerConfig(mDir.filePath("caller.rc"));
         QVERIFY(callerConfig.open(QIODevice::WriteOnly));
         callerConfig.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=%1\nsip_tcp_port=-1\n"
@@ -133,6 +133,7 @@ private Q_SLOTS:
 
         mCaller = talvio::Factory::get()->createCore(mDir.filePath("caller.rc").toStdString(), "", nullptr);
         QVERIFY(mCaller);
+        callerReservation.release();
         QCOMPARE(mCaller->start(), 0);
         connect(&mCallerTimer, &QTimer::timeout, this, [this]() { mCaller->iterate(); });
         mCallerTimer.start(10);
