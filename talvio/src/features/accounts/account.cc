@@ -5,6 +5,7 @@
 #include "features/accounts/registrations.hh"
 #include "talvio/address.hh"
 #include "talvio/call.hh"
+#include "talvio/call_log.hh"
 #include "talvio/config.hh"
 #include "talvio/logging.hh"
 #include "talvio/nat_policy.hh"
