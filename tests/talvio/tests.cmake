@@ -85,7 +85,8 @@ endforeach()
 if(DEFINED TEST_TARGET)
   target_include_directories(${TEST_TARGET} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
 endif()
-add_test(NAME talvio_layers COMMAND ${TEST_DIR}/check-layers.sh ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
+# The layers of the library, checked by the script that checks the program's folders.
+add_test(NAME talvio_layers COMMAND ${CMAKE_CURRENT_LIST_DIR}/../../scripts/check-folder-order ${CMAKE_CURRENT_LIST_DIR}/../..)
 brevane_add_test(talvio_directories SOURCES ${TEST_DIR}/tst_talvio_directories.cpp LIBS talvio TIMEOUT 120)
 # CardDAV against radicale (Debian's package), started by the test.
 brevane_add_test(talvio_radicale SOURCES ${TEST_DIR}/tst_talvio_radicale.cpp LIBS talvio Qt6::Network TIMEOUT 120)
