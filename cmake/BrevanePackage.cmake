@@ -53,7 +53,16 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The update service asks polkit (pkcheck) whether a client may update: without it no user but root is served. pkexec
 # serves the first update where no update service is running yet.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "polkitd")
+# The QML modules that the program's documents import, and those that Qt's own modules bring in (the file and folder
+# choosers' documents import Qt.labs.folderlistmodel): no library links them, so the package names them. The test
+# tst_qml_modules finds them from the documents' imports and checks this list and scripts/setup against them.
+set(BREVANE_QML_PACKAGES
+    qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtcore
+    qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-layouts qml6-module-qtquick-templates
+    qml6-module-qtquick-controls qml6-module-qtquick-dialogs qml6-module-qtquick-shapes
+    qml6-module-qt-labs-qmlmodels qml6-module-qt-labs-folderlistmodel)
+list(JOIN BREVANE_QML_PACKAGES ", " brevane_qml_depends)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "polkitd, ${brevane_qml_depends}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_BINARY_DIR}/package/postinst ${PROJECT_BINARY_DIR}/package/prerm ${PROJECT_BINARY_DIR}/package/postrm)

@@ -159,6 +159,10 @@ public:
     Q_INVOKABLE static QUrl getPresenceIcon(TalvioEnums::Presence presence);
     // The URL of a file of this device ("file:///..."), its special characters escaped.
     Q_INVOKABLE static QUrl localFileUrl(const QString &path);
+    // Why the file or folder chooser (a FileDialog or FolderDialog of QtQuick.Dialogs) cannot be shown: empty when it
+    // can. Without a chooser of the desktop, Qt makes one from documents of its own, which need QML modules of their
+    // own; opening it without them ends the process, so the pages ask first.
+    Q_INVOKABLE static QString fileChooserProblem(QObject *dialog);
     Q_INVOKABLE static QString getPresenceStatus(TalvioEnums::Presence presence);
     static QUrl getRegistrationStateIcon(TalvioEnums::RegistrationState state);
     static QColor getDefaultStyleColor(const QString &name);

@@ -17,12 +17,18 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QRegularExpression>
 #include <QStringConverter>
 #include <QTextStream>
 #include <QUrl>
 #include <algorithm>
 
 namespace {
+// Qt's own chooser documents, which it loads when the desktop offers no chooser.
+const char *const kQtChooserDocuments = "qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/";
+
 QString stripFileNameChars(const QString &text) {
     // Compiled once; a function-local static is initialised thread-safely.
     static const QRegularExpression reserved(QStringLiteral("[<|>:\"/\\\\?*+_\\-]+"));
@@ -224,4 +230,31 @@ QString Utils::getEmojiLicenceText() {
             texts << heading + QLatin1Char('\n') + QString::fromUtf8(file.readAll()).trimmed();
     }
     return texts.join(QStringLiteral("\n\n"));
+}
+
+QString Utils::fileChooserProblem(QObject *dialog) {
+    QQmlEngine *engine = dialog ? qmlEngine(dialog) : nullptr;
+    if (!engine) return QStringLiteral("no QML engine");
+    const QString className = QString::fromLatin1(dialog->metaObject()->className());
+    const QString document = className.contains(QLatin1String("FolderDialog")) ? QStringLiteral("FolderDialog.qml")
+                                                                               : QStringLiteral("FileDialog.qml");
+    // Once per engine and document: what is installed does not change while the program runs.
+    static QHash<QPair<QQmlEngine *, QString>, QString> known;
+    const auto key = qMakePair(engine, document);
+    auto found = known.constFind(key);
+    if (found != known.constEnd()) return *found;
+    QQmlComponent component(engine, QUrl(QString::fromLatin1(kQtChooserDocuments) + document));
+    QString problem;
+    if (component.isLoading()) return problem; // not judged: Qt's own documents load at once
+    if (component.isError()) {
+        // The module that is missing, when that is the reason; otherwise the engine's own words.
+        static const QRegularExpression missingModule(QStringLiteral("module \"([^\"]+)\"[^\n]*not installed"));
+        const QString errors = component.errorString().trimmed();
+        const auto match = missingModule.match(errors);
+        problem = match.hasMatch() ? match.captured(1) : errors;
+        qWarning().noquote() << QStringLiteral("[Utils]: the %1 cannot be made: %2").arg(document.chopped(4), errors);
+    }
+    known.insert(key, problem);
+    QObject::connect(engine, &QObject::destroyed, [key]() { known.remove(key); });
+    return problem;
 }

@@ -2393,6 +2393,10 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>loading_popup_codec_install_progress</source>
         <translation>Download läuft…</translation>
     </message>
+    <message>
+        <source>file_chooser_unavailable_message</source>
+        <translation>Die Dateiauswahl kann nicht geöffnet werden: dem System fehlt ein Teil von Qt, den sie braucht (%1).</translation>
+    </message>
 </context>
 <context>
     <name>VerticalTabBar</name>

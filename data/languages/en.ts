@@ -2811,6 +2811,10 @@ Install it now, or defer it until %3?</translation>
         <source>loading_popup_codec_install_progress</source>
         <translation>Download in progress…</translation>
     </message>
+    <message>
+        <source>file_chooser_unavailable_message</source>
+        <translation>The file chooser cannot be opened: the system lacks a part of Qt that it needs (%1).</translation>
+    </message>
 </context>
 <context>
     <name>VerticalTabBar</name>

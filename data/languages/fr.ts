@@ -2393,6 +2393,10 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
         <source>loading_popup_codec_install_progress</source>
         <translation>Téléchargement en cours…</translation>
     </message>
+    <message>
+        <source>file_chooser_unavailable_message</source>
+        <translation>Le sélecteur de fichiers ne peut pas s&apos;ouvrir : il manque au système une partie de Qt dont il a besoin (%1).</translation>
+    </message>
 </context>
 <context>
     <name>VerticalTabBar</name>

@@ -49,3 +49,11 @@ target_compile_definitions(tst_wayland_session PRIVATE
   BREVANE_WAYLAND_CHOOSER="${TEST_DIR}/wayland/chooser.sh"
   BREVANE_TEST_SCREENCAST_PORTAL="${BREVANE_TEST_SCREENCAST_PORTAL}"
   BREVANE_WAYLAND_PICTURES="${CMAKE_CURRENT_BINARY_DIR}/wayland-screenshots")
+
+# Every QML module that the program's documents import, directly or through Qt's own modules (the choosers' documents
+# of QtQuick.Dialogs import Qt.labs.folderlistmodel), is installed, named in the package's Depends and installed by
+# scripts/setup; the modules and their packages are listed in the test's output.
+find_program(BREVANE_PYTHON3 python3 REQUIRED)
+add_test(NAME tst_qml_modules
+  COMMAND ${BREVANE_PYTHON3} ${TEST_DIR}/qml_modules.py ${PROJECT_SOURCE_DIR}
+          --cpack-config ${PROJECT_BINARY_DIR}/CPackConfig.cmake --setup ${PROJECT_SOURCE_DIR}/scripts/setup)

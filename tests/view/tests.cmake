@@ -144,6 +144,14 @@ brevane_add_test(tst_qml_settings
   TIMEOUT 300)
 target_compile_definitions(tst_qml_settings PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                     BREVANE_QML_SETTINGS_FILE="${TEST_DIR}/settings/SettingsViews.qml")
+# The choosers once more with a QML module that Qt's own choosers need missing (the import path of the run holds a
+# Qt.labs.folderlistmodel that imports a module that is not installed; Qt's chooser then ends the process when it is
+# opened): each chooser says so, and the program goes on.
+add_test(NAME tst_qml_settings_missing_module
+  COMMAND $<TARGET_FILE:tst_qml_settings> Choosers::test_ringtone Choosers::test_downloadFolder
+          Choosers::test_accountPicture Choosers::test_contactPicture Choosers::test_attachment)
+set_tests_properties(tst_qml_settings_missing_module PROPERTIES TIMEOUT 300
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};QML_IMPORT_PATH=${TEST_DIR}/fixtures/missing-qml-module;BREVANE_TEST_CHOOSERS_MISSING_MODULE=Brevane.Test.ModuleThatIsNotInstalled")
 # The group pages of a conversation over a real group: kamailio, the test's conference server (TestFocus.hpp) and
 # peer cores on 127.0.0.1 with the program's SIP core on its own thread.
 brevane_add_test(tst_qml_groups

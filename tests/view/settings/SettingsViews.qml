@@ -16,4 +16,5 @@ Item {
     ContactsSettingsTest {}
     LdapSettingsTest {}
     CodecProposalTest {}
+    ChooserTest {}
 }

@@ -98,6 +98,11 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("settingsTest"), this);
         engine->rootContext()->setContextProperty(QStringLiteral("snapshotDir"),
                                                   QString::fromLocal8Bit(qgetenv("BREVANE_SETTINGS_SNAPSHOT_DIR")));
+        // Set when the run's import path holds a QML module that cannot load (the choosers' test then expects
+        // each chooser to say so).
+        engine->rootContext()->setContextProperty(
+                QStringLiteral("choosersMissingModule"),
+                QString::fromLocal8Bit(qgetenv("BREVANE_TEST_CHOOSERS_MISSING_MODULE")));
     }
     void openMail(const QUrl &url) { mMails << url; }
     void cleanupTestCase() {

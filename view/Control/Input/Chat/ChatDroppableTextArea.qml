@@ -118,6 +118,7 @@ Control.Control {
 
     FileDialog {
         id: fileDialog
+        objectName: "attachmentDialog"
         fileMode: FileDialog.OpenFiles
         onAccepted: mainItem._emitFiles(selectedFiles)
     }
@@ -152,7 +153,7 @@ Control.Control {
                 objectName: "attachButton"
                 style: ButtonStyle.noBackground
                 icon.source: AppIcons.paperclip
-                onClicked: fileDialog.open()
+                onClicked: Utils.openChooser(fileDialog, UtilsCpp)
             }
             Control.Control {
                 id: sendingControl

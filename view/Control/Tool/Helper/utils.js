@@ -267,3 +267,17 @@ function linkAction(link) {
 function escapeHtml(text) {
     return String(text === undefined || text === null ? "" : text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;").replace(/'/g, "&#39;")
 }
+
+// Opens a file or folder chooser, or says why it cannot be shown (a QML module that Qt's own chooser needs is not
+// installed: opening it then would end the program). `tools` is the UtilsCpp singleton of the caller. True when it
+// was opened.
+function openChooser(dialog, tools) {
+    var problem = tools.fileChooserProblem(dialog)
+    if (problem.length > 0) {
+        tools.showInformationPopup(qsTranslate("utils", "information_popup_error_title"),
+                                   qsTranslate("utils", "file_chooser_unavailable_message").arg(problem), false)
+        return false
+    }
+    dialog.open()
+    return true
+}

@@ -149,7 +149,7 @@ MainRightPanel {
                 pressedTextColor: DefaultStyle.main2_900
                 Layout.preferredWidth: implicitWidth
                 KeyNavigation.down: givenNameEdit
-                onClicked: fileDialog.open()
+                onClicked: Utils.openChooser(fileDialog, UtilsCpp)
             },
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
@@ -169,7 +169,7 @@ MainRightPanel {
                     Accessible.name: qsTr("edit_contact_image_accessible_name")
                     KeyNavigation.right: removeButton
                     KeyNavigation.down: givenNameEdit
-                    onClicked: fileDialog.open()
+                    onClicked: Utils.openChooser(fileDialog, UtilsCpp)
                 }
                 IconLabelButton {
                     id: removeButton

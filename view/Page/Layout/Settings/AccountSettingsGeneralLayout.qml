@@ -18,7 +18,7 @@ AbstractSettingsLayout {
 
     // Opens the picture file dialog (also for the tests' hooks).
     function choosePicture() {
-        pictureDialog.open()
+        Utils.openChooser(pictureDialog, UtilsCpp)
     }
     // Copies the picture into the avatars folder and makes the copy the account's
     // picture, which the profile pictures keep for the account; a file that is no
@@ -75,6 +75,7 @@ AbstractSettingsLayout {
 
     FileDialog {
         id: pictureDialog
+        objectName: "pictureDialog"
         fileMode: FileDialog.OpenFile
         currentFolder: StandardPaths.standardLocations(StandardPaths.PicturesLocation).length > 0
                        ? StandardPaths.standardLocations(StandardPaths.PicturesLocation)[0] : ""

@@ -4,6 +4,7 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Talvio
 import SettingsCpp
+import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
@@ -243,7 +244,7 @@ AbstractSettingsLayout {
                     style: ButtonStyle.noBackground
                     icon.source: AppIcons.arrowSquareOut
                     Accessible.name: qsTr("choose_ringtone_file_accessible_name")
-                    onClicked: fileDialog.open()
+                    onClicked: Utils.openChooser(fileDialog, UtilsCpp)
                 }
             }
         }

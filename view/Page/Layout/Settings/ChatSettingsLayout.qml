@@ -3,6 +3,7 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Talvio
 import SettingsCpp
+import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // Files and notifications of conversations: automatic download of received files,
@@ -61,7 +62,7 @@ AbstractSettingsLayout {
                 customButtonIcon: AppIcons.arrowSquareOut
                 customButtonAccessibleName: qsTr("settings_chat_download_folder_browse_button")
                 customCallback: function () {
-                    folderDialog.open()
+                    Utils.openChooser(folderDialog, UtilsCpp)
                 }
                 Connections {
                     target: SettingsCpp

@@ -65,7 +65,7 @@ Column {
             hoverEnabled: true
             spacing: mainItem.cardSpacing
             style: ButtonStyle.whiteSelected
-            onAvatarClicked: fileDialog.open()
+            onAvatarClicked: Utils.openChooser(fileDialog, UtilsCpp)
             onBackgroundClicked: modelData.core.lSetDefaultAccount()
             onEdit: mainItem.editAccount(modelData)
             Keys.onUpPressed: {
