@@ -10,10 +10,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <grp.h>
 #include <iterator>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace update;
@@ -40,9 +43,28 @@ bool isUpdateServiceInstalled(const std::vector<std::string> &unitFolders) {
     return false;
 }
 
-bool startUpdateServiceIfStopped(const std::string &socket, const std::vector<std::string> &startCommand) {
+namespace {
+// Whether a service listens on the socket file. A file that refuses a connection was left by a service that did not
+// end cleanly (killed, or ended by the kernel for want of memory): nothing listens there. Any other refusal (no right
+// to connect, a full queue) comes from a running service, and the hand-over tells it.
+bool serviceListens(const std::string &socket) {
     struct stat info {};
-    if (::lstat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) return true;
+    if (::lstat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socket.size() >= sizeof address.sun_path) return true;
+    std::memcpy(address.sun_path, socket.c_str(), socket.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return true;
+    const bool refused = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 &&
+                         (errno == ECONNREFUSED || errno == ENOENT);
+    ::close(fd);
+    return !refused;
+}
+} // namespace
+
+bool startUpdateServiceIfStopped(const std::string &socket, const std::vector<std::string> &startCommand) {
+    if (serviceListens(socket)) return true;
     appendLogLine("update service not running; starting it");
     std::string output;
     // The desktop may ask for an administrator's approval first.

@@ -12,9 +12,10 @@ bool restartApplication(const std::string &program, std::string &error);
 bool isUpdateServiceInstalled();
 bool isUpdateServiceInstalled(const std::vector<std::string> &unitFolders);
 
-// An installed service that is not running (stopped by an administrator, or failed) has no socket: it is started with
-// the command ("systemctl start" of its unit), as any stopped service, before the hand-over waits for its socket. True
-// when the socket is there or the command succeeded.
+// An installed service that is not running (stopped by an administrator, or failed) has no socket, or a socket file
+// left behind that refuses connections (the service was killed): it is started with the command ("systemctl start"
+// of its unit), as any stopped service, before the hand-over waits for its socket. True when a service listens on the
+// socket or the command succeeded.
 bool startUpdateServiceIfStopped(const std::string &socket, const std::vector<std::string> &startCommand);
 
 // The installation when no update service is installed: the service program's one-time installation, run as root

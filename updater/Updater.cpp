@@ -23,9 +23,9 @@ namespace {
 // How long the softphone may take to end after it started the updater.
 constexpr int ApplicationExitWaitMs = 300000;
 
-// Waits for the process to end: 0 when it has (or was already gone), 9 when it cannot be watched, 10 when the wait
-// failed or ran out.
-int waitForExit(pid_t pid) {
+// Waits for the process to end, for the time given at most: 0 when it has (or was already gone), 9 when it cannot be
+// watched, 10 when the wait failed or ran out.
+int waitForExit(pid_t pid, int timeoutMs) {
     const int fd = openProcessDescriptor(pid);
     if (fd < 0 && errno == ESRCH) {
         appendLogLine("waiting for main application exit");
@@ -39,7 +39,7 @@ int waitForExit(pid_t pid) {
     pollfd ready{fd, POLLIN, 0};
     int polled;
     do {
-        polled = ::poll(&ready, 1, ApplicationExitWaitMs);
+        polled = ::poll(&ready, 1, timeoutMs);
     } while (polled < 0 && errno == EINTR);
     ::close(fd);
     if (polled != 1) {
@@ -70,7 +70,18 @@ int runUpdateMode(int argc, const char *const *argv) {
         return 3;
     }
 
-    if (const int failed = waitForExit(pid_t(pid))) return failed;
+    // The tests' softphone does not end: they wait less.
+    uint64_t exitWaitMs = ApplicationExitWaitMs;
+    if (options.count("--exit-wait-ms") &&
+        (!parseUnsigned64(value("--exit-wait-ms"), exitWaitMs) || exitWaitMs > uint64_t(ApplicationExitWaitMs))) {
+        appendLogLine("invalid helper arguments; update aborted");
+        return 3;
+    }
+    if (const int failed = waitForExit(pid_t(pid), int(exitWaitMs))) {
+        // Nothing was installed: the user is told, as when the hand-over fails.
+        showDesktopMessage(Message::C);
+        return failed;
+    }
     appendLogLine("main application exit observed");
 
     const std::string installer = value("--installer");

@@ -7,5 +7,5 @@ add_dependencies(${TEST_TARGET} BrevaneUpdater BrevaneUpdateService)
 brevane_add_test(tst_update_common SOURCES ${TEST_DIR}/tst_update_common.cpp ${TEST_DIR}/UpdateTestSupport.hpp
   LIBS brevane_updatecommon)
 brevane_add_test(tst_update_service SOURCES ${TEST_DIR}/tst_update_service.cpp
-  LIBS brevane_updater brevane_updateservice brevane_updatecommon Qt6::Qml TIMEOUT 300 ENV ${update_programs}
+  LIBS brevane_updater brevane_updateservice brevane_updatecommon brevane_notification_test_server Qt6::Qml TIMEOUT 300 ENV ${update_programs}
   "BREVANE_BUILD_DIR=${PROJECT_BINARY_DIR}")

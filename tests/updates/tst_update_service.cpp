@@ -3,6 +3,7 @@
 // test. Only a newer package of the program, signed by the publisher and received whole, is ever installed.
 
 #include "common/RootOnly.hpp"
+#include "notifications/NotificationServer.hpp"
 #include "updates/UpdateTestSupport.hpp"
 
 #include "updatecommon/Installation.hpp"
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 #include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <future>
@@ -1192,9 +1194,49 @@ private Q_SLOTS:
         QCOMPARE(updatetest::installedVersion(mRoot), BaseVersion);
     }
 
+    // A softphone that does not end within the wait: nothing is checked or installed, and the user is told that the
+    // update was not applied (on the desktop, as when the hand-over fails), not left with an update dropped in silence.
+    void updaterWaitRunsOut() {
+        QTemporaryDir busDir;
+        notificationtest::SessionBus bus;
+        QVERIFY2(bus.start(busDir), "dbus-daemon (package dbus) is needed for this test");
+        notificationtest::NotificationServer server;
+        QVERIFY(server.start(bus));
+        QProcess softphone;
+        softphone.start(QStringLiteral("/bin/sleep"), {"600"});
+        QVERIFY(softphone.waitForStarted());
+        QFile::remove(mLog);
+        QFile::remove(mMarker);
+        QStringList arguments = updaterArguments(mNewPackage, updatetest::sha256(mNewPackage), mNewSignature);
+        arguments[arguments.indexOf("--pid") + 1] = QString::number(softphone.processId());
+        arguments << "--exit-wait-ms"
+                  << "300";
+        QProcess updater;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        updater.setProcessEnvironment(environment);
+        updater.setProcessChannelMode(QProcess::ForwardedChannels);
+        updater.start(program("BREVANE_UPDATER"), arguments);
+        // The notification service answers on this thread while the updater runs.
+        QTRY_COMPARE(updater.state(), QProcess::NotRunning);
+        QCOMPARE(updater.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(updater.exitCode(), 10);
+        QCOMPARE(messages(mLog), QStringList({"helper launch", "waiting for main application exit",
+                                              "main application wait failed; update aborted"}));
+        QCOMPARE(server.shown.size(), 1);
+        QCOMPARE(server.shown[0].summary, QStringLiteral("Brevane update"));
+        QCOMPARE(server.shown[0].body, QString::fromStdString(update::messageText(update::Message::C)));
+        QCOMPARE(softphone.state(), QProcess::Running);
+        QVERIFY(!QFileInfo::exists(mMarker));
+        QCOMPARE(updatetest::installedVersion(mRoot), BaseVersion);
+        softphone.kill();
+        softphone.waitForFinished();
+    }
+
     // The unit installed and the socket absent: the service is started as a stopped service is (the command stands
     // for "systemctl start"); when it still does not listen, nothing is handed over and the softphone may be started
-    // again. A service whose socket is there is not started.
+    // again. A service that listens on its socket is not started; a socket file that refuses connections is a
+    // killed service's, and the service is started.
     void stoppedServiceIsStarted() {
         QVERIFY(QDir().mkpath(path("units")));
         QFile unit(path("units/") + update::ServiceUnit);
@@ -1231,6 +1273,23 @@ private Q_SLOTS:
         QFile::remove(started);
         QVERIFY(startUpdateServiceIfStopped(mSocket.toStdString(), start));
         QVERIFY(!QFileInfo::exists(started));
+
+        // A service killed without its clean end leaves its socket file, on which nothing listens: it is started.
+        const std::string stale = path("run/stale.sock").toStdString();
+        QVERIFY(QDir().mkpath(path("run")));
+        {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            QVERIFY(fd >= 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, stale.c_str(), stale.size() + 1);
+            QVERIFY(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+            QVERIFY(::listen(fd, 4) == 0);
+            ::close(fd);
+        }
+        QVERIFY(QFileInfo(QString::fromStdString(stale)).exists());
+        QVERIFY(startUpdateServiceIfStopped(stale, start));
+        QCOMPARE(readText(started), QStringLiteral("started\n"));
         update::setLogFilePath({});
     }
 
