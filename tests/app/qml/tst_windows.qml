@@ -102,6 +102,26 @@ TestCase {
         request.destroy()
     }
 
+    // A dialog document that cannot be made answers the question no at once, through the request as through the
+    // callback, and nothing is returned: the application is never left waiting for an answer.
+    function test_confirmationThatCannotBeMadeAnswersNo() {
+        var window = createMainWindow()
+        var broken = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/NoSuchConfirmation.qml")
+        compare(broken.status, Component.Error)
+        window._components[window.confirmationUrl] = broken
+        var request = programObjects.request("Do you want to download and apply remote provisioning from this address ?",
+                                             "https://127.0.0.1/p.xml")
+        var answers = []
+        request.result.connect(function (data) { answers.push(data) })
+        compare(window.showConfirmationPopup(request), null)
+        compare(answers, [0])
+        var called = []
+        compare(window.showConfirmationLambdaPopup("", "Quit?", "", function (yes) { called.push(yes) }), null)
+        compare(called, [false])
+        window.destroy()
+        request.destroy()
+    }
+
     // A question with a title, answered through a callback: the second button confirms, also when the page names
     // the buttons (the unsaved-changes question: "Do not save", then "Save"); without a title the first confirms.
     function test_titledConfirmationConfirmsOnItsSecondButton_data() {

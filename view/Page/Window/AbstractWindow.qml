@@ -39,18 +39,25 @@ Control.ApplicationWindow {
             console.error("The window cannot make " + url + ": " + component.errorString())
         return component
     }
+    // An object of the document, or null (said by _component) when the document cannot be made.
+    function _create(url, parent, properties) {
+        var component = _component(url)
+        return component.status === Component.Ready ? component.createObject(parent, properties) : null
+    }
 
     // The information popups shown, the lowest first.
     property var popupList: []
     property alias loadingPopup: loadingPopup
 
     function showInformationPopup(title, description, isSuccess) {
-        var popup = _component(informationPopupUrl).createObject(popupLayout, {
+        var popup = _create(informationPopupUrl, popupLayout, {
             title: title,
             description: description,
             isSuccess: isSuccess === undefined ? true : isSuccess,
             index: popupList.length
         })
+        if (!popup)
+            return null
         popup.heightChanged.connect(placePopups)
         popup.closePopup.connect(removeFromPopupLayout)
         popupList = popupList.concat([popup])
@@ -119,22 +126,33 @@ Control.ApplicationWindow {
     }
 
     // A question of the application: the answer goes back through the request
-    // object, 1 for yes and 0 for no.
+    // object, 1 for yes and 0 for no. A dialog that cannot be made answers no at
+    // once, so that the application is never left waiting (null is returned).
     function showConfirmationPopup(requestDialog) {
         console.debug("Showing confirmation popup")
-        var dialog = _component(confirmationUrl).createObject(popupLayout, { requestDialog: requestDialog })
+        var dialog = _create(confirmationUrl, popupLayout, { requestDialog: requestDialog })
+        if (!dialog) {
+            if (requestDialog)
+                requestDialog.result(0)
+            return null
+        }
         dialog.open()
         return dialog
     }
     // The same question answered through a function of one truth value.
     function showConfirmationLambdaPopup(title, text, details, callback, firstButtonText, secondButtonText, content) {
         console.debug("Showing confirmation lambda popup")
-        var dialog = _component(confirmationUrl).createObject(popupLayout, {
+        var dialog = _create(confirmationUrl, popupLayout, {
             title: title || "",
             text: text,
             details: details || "",
             callback: callback
         })
+        if (!dialog) {
+            if (typeof callback === "function")
+                callback(false)
+            return null
+        }
         if (firstButtonText !== undefined)
             dialog.firstButtonText = firstButtonText
         if (secondButtonText !== undefined)
