@@ -677,6 +677,8 @@ TestCase {
         connectedVideoCall(window)
         window.requestActivate()
         tryCompare(window, "active", true)
+        // The window has put the keyboard on End call for its new call.
+        settle()
         var end = item(window, "endCallButton")
         var camera = item(window, "videoCameraButton")
         var more = item(window, "moreOptionsButton")
@@ -918,6 +920,64 @@ TestCase {
         away()
         back()
         compare(window.activeFocusItem, end)
+        other.destroy()
+        releaseWindow(window)
+    }
+
+    // An active window that takes another call puts the keyboard on that call's End call at once; coming back to
+    // the window later, the keyboard stays where the user put it inside (the new call's chat), so that Space typed
+    // there does not end the call.
+    function test_endCallFocusedForANewCallOfTheActiveWindow() {
+        var window = createWindow()
+        connectedVideoCall(window)
+        var other = Qt.createQmlObject('import QtQuick; Window { width: 100; height: 100 }', testCase)
+        var away = function () {
+            other.show()
+            other.requestActivate()
+            tryCompare(window, "active", false)
+        }
+        var back = function () {
+            window.requestActivate()
+            tryCompare(window, "active", true)
+            settle()
+        }
+        away()
+        back()
+        compare(window.activeFocusItem, item(window, "endCallButton"))
+        var more = item(window, "moreOptionsButton")
+        more.forceActiveFocus()
+        compare(window.activeFocusItem, more)
+
+        var second = realCores.call("dave")
+        verify(second !== null, "the second call did not ring")
+        realCores.peerAnswers()
+        tryCompare(second.core, "state", TalvioEnums.CallState.StreamsRunning)
+        realCores.setCall(second, { "remoteVideoEnabled": true })
+        var requests = recordRequests(second)
+        window.call = second
+        tryCompare(item(window, "bottomButtonsLayout"), "visible", true)
+        settle()
+        tryCompare(window, "activeFocusItem", item(window, "endCallButton"))
+        if (snapshotDir.length > 0) {
+            waitForRendering(window.contentItem)
+            grabImage(item(window, "bottomButtonsLayout")).save(snapshotDir + "/new-call-end-call-focused.png")
+        }
+
+        window.chatObj = { "value": realCores.chat("sip:dave@127.0.0.1") }
+        clickWhenSettled(item(window, "chatPanelButton"))
+        var field = null
+        tryVerify(function () {
+            var view = findChild(window, "callChatView")
+            field = view ? findChild(view, "sendingTextArea") : null
+            return field !== null && field.visible
+        })
+        field.forceActiveFocus()
+        away()
+        back()
+        compare(window.activeFocusItem, field)
+        keyClick(Qt.Key_Space)
+        compare(requests.indexOf("lTerminate"), -1)
+        compare(second.core.state, TalvioEnums.CallState.StreamsRunning)
         other.destroy()
         releaseWindow(window)
     }

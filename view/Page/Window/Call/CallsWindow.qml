@@ -358,7 +358,10 @@ AbstractWindow {
             callTerminatedByUser = false
         }
         chatObj = null
+        // An active window taking its call puts the keyboard on End call at once (once the bar shows).
         _endCallFocused = false
+        if (active)
+            Qt.callLater(focusEndCall)
         // The transfer under way was the other call's: its wait ends here.
         if (transferLoading !== null)
             closeLoadingPopup(transferLoading)
@@ -747,6 +750,9 @@ AbstractWindow {
                 openStatisticPanelButton: openStatisticPanelButton
                 actionPanels: actionPanels
                 detailPanels: detailPanels
+                // Shown for the window's call while the window is active (a call answered, or taken while it
+                // did not show yet): the keyboard goes to End call, as at an activation.
+                onVisibleChanged: if (visible && !mainWindow._endCallFocused) Qt.callLater(mainWindow.focusEndCall)
             }
         }
     }
