@@ -990,6 +990,59 @@ TestCase {
         }
     }
 
+    // A call missed while the calls tab shows in the active window is seen as it arrives: no badge. One missed while
+    // the window is in the background is counted until the window becomes active again on the calls tab.
+    Component {
+        id: otherWindowComponent
+        Window { width: 100; height: 100 }
+    }
+    function test_missedCallSeenOnTheCallsTab() {
+        realCores.setOwnAccount(false)
+        var peer = realCores.registeredPeer("caller")
+        // A window of its own, not one over the test's (whose window would count as active with it).
+        var other = otherWindowComponent.createObject(null)
+        try {
+            verify(peer.length > 0, "the accounts did not register")
+            var layout = createLayout()
+            tryVerify(() => layout.defaultAccount && layout.defaultAccount.core
+                      && layout.defaultAccount.core.registrationState === TalvioEnums.RegistrationState.Ok)
+            var window = layout.Window.window
+            window.requestActivate()
+            tryCompare(window, "active", true)
+            var bar = tabBar(layout)
+            bar.currentIndex = 0
+            var badge = findChild(bar, "tabBadge0")
+            var core = layout.defaultAccount.core
+            var resets = 0
+            core.lResetMissedCalls.connect(function () { ++resets })
+            verify(realCores.incomingCall("me") !== null, "the call did not ring")
+            realCores.peerHangsUp()
+            tryVerify(() => resets > 0, defaultWaitCeiling, "the missed call was not taken as seen")
+            tryCompare(core, "unreadCallNotifications", 0)
+            compare(badge.visible, false)
+            if (snapshotDir.length > 0)
+                grabImage(bar).save(snapshotDir + "/missed-call-seen-on-calls-tab.png")
+
+            other.show()
+            other.requestActivate()
+            tryCompare(window, "active", false)
+            verify(realCores.incomingCall("me") !== null, "the call did not ring")
+            realCores.peerHangsUp()
+            tryCompare(badge, "unread", 1)
+            verify(badge.visible)
+            window.requestActivate()
+            tryCompare(window, "active", true)
+            tryCompare(badge, "visible", false)
+            compare(core.unreadCallNotifications, 0)
+        } finally {
+            other.destroy()
+            realCores.endCalls()
+            realCores.dropRegistrar()
+            realCores.setOwnAccount(true)
+            realCores.settle()
+        }
+    }
+
     // The voicemail indicator sums every account; it hides without voicemail at all.
     function test_cumulatedVoicemail_data() {
         return [{

@@ -268,6 +268,19 @@ Item {
                 mainItem._resetMissedCallsOfDefaultAccount()
         }
     }
+    // The calls tab in front of the user: shown, in the active window, with no page over it. A call missed then is
+    // seen as it arrives, and those missed while the window was in the background are seen when it becomes active.
+    readonly property bool _callsTabSeen: tabbar.currentIndex === 0 && Window.active && !contextualMenuOpenedComponent
+    function _seeMissedCalls() {
+        if (_callsTabSeen && defaultAccount && defaultAccount.core && defaultAccount.core.unreadCallNotifications > 0)
+            _resetMissedCallsOfDefaultAccount()
+    }
+    on_CallsTabSeenChanged: _seeMissedCalls()
+    Connections {
+        target: mainItem.defaultAccount ? mainItem.defaultAccount.core : null
+        ignoreUnknownSignals: true
+        function onUnreadCallNotificationsChanged() { mainItem._seeMissedCalls() }
+    }
     CallProxy {
         id: callsModel
         sourceModel: typeof AppCpp !== "undefined" && AppCpp ? AppCpp.calls : null
