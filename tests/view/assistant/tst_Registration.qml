@@ -160,6 +160,36 @@ TestCase {
         compare(spy.count, data.sent)
     }
 
+    // Paste is what the key itself says: Ctrl+V or the desktop's paste key pastes; a V typed after Ctrl was let go
+    // elsewhere (its release never reached the field) is only a V.
+    function test_pasteFromTheKey_data() {
+        return [
+            { tag: "Ctrl+V", key: Qt.Key_V, modifiers: Qt.ControlModifier, ctrlElsewhere: false, pasted: true },
+            { tag: "Shift+Insert", key: Qt.Key_Insert, modifiers: Qt.ShiftModifier, ctrlElsewhere: false, pasted: true },
+            { tag: "V after Ctrl let go elsewhere", key: Qt.Key_V, modifiers: Qt.NoModifier, ctrlElsewhere: true,
+              pasted: false }
+        ]
+    }
+    function test_pasteFromTheKey(data) {
+        clipboardSource.text = "98765"
+        clipboardSource.selectAll()
+        clipboardSource.copy()
+        var page = createTemporaryObject(checkingComponent, testCase)
+        var spy = createTemporaryObject(spyComponent, testCase, { target: page, signalName: "sendCode" })
+        digit(page, 0).forceActiveFocus()
+        if (data.ctrlElsewhere) {
+            var elsewhere = createTemporaryQmlObject('import QtQuick; TextInput { width: 50; height: 20 }', testCase)
+            keyPress(Qt.Key_Control)
+            elsewhere.forceActiveFocus()
+            verify(elsewhere.activeFocus)
+            keyRelease(Qt.Key_Control)
+            digit(page, 0).forceActiveFocus()
+        }
+        keyClick(data.key, data.modifiers)
+        compare(digit(page, 0).text, data.pasted ? "9" : "")
+        compare(spy.count, data.pasted ? 1 : 0)
+    }
+
     function test_codeExplanationShowsAddressAsText() {
         var page = createTemporaryObject(checkingComponent, testCase, { registerWithEmail: true, address: "<b>x</b>@mail.example" })
         var explanation = findChild(page, "explanation")

@@ -15,7 +15,6 @@ LoginLayout {
     property string sipIdentityAddress
     property string code
     property alias errorMessage: codeItemLayout.errorMessage
-    property bool ctrlIsPressed: false
 
     readonly property string channelText: registerWithEmail ? qsTr("email") : qsTr("phone_number")
 
@@ -28,8 +27,6 @@ LoginLayout {
             text += repeater.itemAt(i) ? repeater.itemAt(i).text : ""
         code = text
     }
-
-    onCtrlIsPressedChanged: console.debug("ctrl is pressed " + ctrlIsPressed)
 
     titleContent: [
         RowLayout {
@@ -131,22 +128,16 @@ LoginLayout {
                                 if (event.key === Qt.Key_Backspace && text.length === 0) {
                                     nextItemInFocusChain(false).forceActiveFocus()
                                     event.accepted = true
-                                } else if (event.key === Qt.Key_Control) {
-                                    mainItem.ctrlIsPressed = true
-                                    event.accepted = false
-                                } else if (event.key === Qt.Key_V && mainItem.ctrlIsPressed) {
+                                } else if (event.matches(StandardKey.Paste)
+                                           || (event.key === Qt.Key_V && (event.modifiers & Qt.ControlModifier))) {
+                                    // Paste as this key says it (Ctrl held with V, or the desktop's paste key),
+                                    // whatever was pressed before.
                                     var clipboard = UtilsCpp.getClipboardText()
                                     console.debug("paste")
                                     repeater.pasteRequested(clipboard)
                                     event.accepted = true
                                 } else {
                                     event.accepted = false
-                                }
-                            }
-                            Keys.onReleased: event => {
-                                if (event.key === Qt.Key_Control) {
-                                    mainItem.ctrlIsPressed = false
-                                    event.accepted = true
                                 }
                             }
                         }
