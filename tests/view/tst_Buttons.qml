@@ -187,6 +187,37 @@ TestCase {
         }
     }
 
+    // A label longer than a button of fixed width (a long translation of "Accept" in the call notification's
+    // 118-pixel buttons) is elided at the right inside the button, never drawn past it over its neighbours.
+    function test_long_label_elided_in_a_fixed_width_data() {
+        return [{ tag: "icon and text", icon: true }, { tag: "text alone", icon: false }]
+    }
+    function test_long_label_elided_in_a_fixed_width(data) {
+        var row = createTemporaryQmlObject('import QtQuick; Row { spacing: 26 }', testCase)
+        var buttons = []
+        for (var i = 0; i < 2; ++i) {
+            var button = createTemporaryObject(buttonComponent, row, {
+                text: "Annehmen und gleichzeitig die Aufnahme starten", style: data.icon ? ButtonStyle.phoneGreen : ButtonStyle.main,
+                width: 118, height: 32
+            })
+            if (data.icon)
+                button.icon.source = AppIcons.phone
+            buttons.push(button)
+        }
+        waitForRendering(row)
+        for (var b = 0; b < buttons.length; ++b) {
+            var label = findText(buttons[b].contentItem.currentItem)
+            verify(label !== null)
+            compare(label.lineCount, 1)
+            verify(label.truncated, "the label is not elided")
+            var right = label.mapToItem(buttons[b], label.contentWidth, 0).x
+            verify(right <= buttons[b].width + 0.5, "the label ends at " + right + ", past the button's "
+                   + buttons[b].width)
+        }
+        if (snapshotDir.length > 0)
+            grabImage(row).save(snapshotDir + "/button-long-label-" + (data.icon ? "icon" : "text") + ".png")
+    }
+
     function test_focus_ring() {
         var first = createTemporaryObject(buttonComponent, testCase, { text: "A" })
         var button = createTemporaryObject(buttonComponent, testCase, { text: "B", x: 100 })

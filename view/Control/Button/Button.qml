@@ -99,6 +99,7 @@ Control.Button {
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.NoWrap
         maximumLineCount: 1
+        elide: Text.ElideRight
         text: mainItem.text
         textFormat: mainItem.textFormat
         color: (mainItem.checkable && mainItem.checked) || mainItem.pressed ? mainItem.pressedTextColor

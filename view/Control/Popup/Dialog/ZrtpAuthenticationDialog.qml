@@ -221,7 +221,7 @@ Dialog {
                                 shadowEnabled: true
                                 text: modelData
                                 textSize: Utils.getSizeWithScreenRatio(32)
-                                textWeight: Utils.getSizeWithScreenRatio(400)
+                                textWeight: 400
                                 textColor: DefaultStyle.main2_600
                                 enabled: !mainItem.checking
                                 // The codes are part of the short authentication string: never logged.

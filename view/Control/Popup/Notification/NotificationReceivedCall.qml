@@ -131,7 +131,7 @@ Notification {
                         icon.width: Utils.getSizeWithScreenRatio(19)
                         icon.height: Utils.getSizeWithScreenRatio(19)
                         textSize: Utils.getSizeWithScreenRatio(14)
-                        textWeight: Utils.getSizeWithScreenRatio(500)
+                        textWeight: 500
                         onClicked: {
                             console.debug("[NotificationReceivedCall] Accept click")
                             UtilsCpp.smartShowWindow(UtilsCpp.getMainWindow())
@@ -151,7 +151,7 @@ Notification {
                         icon.width: Utils.getSizeWithScreenRatio(19)
                         icon.height: Utils.getSizeWithScreenRatio(19)
                         textSize: Utils.getSizeWithScreenRatio(14)
-                        textWeight: Utils.getSizeWithScreenRatio(500)
+                        textWeight: 500
                         onClicked: {
                             console.debug("[NotificationReceivedCall] Decline click")
                             if (mainItem.call && mainItem.call.core)
