@@ -88,7 +88,7 @@ QString TimeZoneList::label(const TimeZoneModel &model) {
     const int hours = model.getStandardHours();
     // The one zone without a territory in the list is UTC, named as such.
     if (withoutTerritory(model))
-        return QStringLiteral("(GMT%1%2%3:00) UTC ")
+        return QStringLiteral("(GMT%1%2%3:00) UTC")
                 .arg(hours >= 0 ? QStringLiteral("+") : QStringLiteral("-"))
                 .arg(std::abs(hours) < 10 ? QStringLiteral("0") : QString())
                 .arg(std::abs(hours));

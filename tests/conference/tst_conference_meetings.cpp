@@ -797,9 +797,9 @@ private Q_SLOTS:
     void systemZoneRow_data() {
         QTest::addColumn<QByteArray>("system");
         QTest::addColumn<QString>("label");
-        QTest::newRow("UTC") << QByteArray("UTC") << QStringLiteral("(GMT+00:00) UTC ");
-        QTest::newRow("Etc/UTC") << QByteArray("Etc/UTC") << QStringLiteral("(GMT+00:00) UTC ");
-        QTest::newRow("Etc/GMT") << QByteArray("Etc/GMT") << QStringLiteral("(GMT+00:00) UTC ");
+        QTest::newRow("UTC") << QByteArray("UTC") << QStringLiteral("(GMT+00:00) UTC");
+        QTest::newRow("Etc/UTC") << QByteArray("Etc/UTC") << QStringLiteral("(GMT+00:00) UTC");
+        QTest::newRow("Etc/GMT") << QByteArray("Etc/GMT") << QStringLiteral("(GMT+00:00) UTC");
         QTest::newRow("Etc/GMT-2") << QByteArray("Etc/GMT-2") << QString();
         QTest::newRow("Europe/London") << QByteArray("Europe/London") << QStringLiteral("(GMT+00:00) United Kingdom ");
     }
