@@ -34,8 +34,9 @@ public:
         const char *display = std::getenv("DISPLAY");
         const char *session = std::getenv("XDG_SESSION_TYPE");
         if ((session && std::strcmp(session, "wayland") == 0) || std::getenv("WAYLAND_DISPLAY")) {
-            // Through XWayland only the X11 programs' windows could be read, and no screen: Wayland lets programs
-            // capture the screen only through its desktop portal, which this build does not use.
+            // Through XWayland only the X11 programs' windows could be read, and no screen: a Wayland desktop hands
+            // out the screen only through its screen-cast portal, whose stream the PipeWire source reads
+            // (screen_stream_source.cc); this source is for X11 sessions.
             error = "screen sharing is not available in a Wayland session (it needs the desktop's screen-cast portal)";
             return false;
         }
