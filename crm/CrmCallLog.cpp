@@ -6,30 +6,43 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
+#include <QSettings>
 #include <QTimer>
+#include <QUuid>
 
 namespace crm {
 
 struct CallLog::Entry {
     CallActivity activity;
+    // Its name in the store.
+    QString key;
     int tries = 0;
-    // The try under way: an answer of an earlier one (after its time was up) counts for nothing.
+    // The try under way: a look-up's answer of an earlier one (after its time was up) counts for nothing.
     quint64 generation = 0;
+    // A write sent and not answered yet, whatever try sent it.
+    bool writing = false;
+    // A retry came due while a write was on its way: it is made when that write fails.
+    bool retryDue = false;
+    // The last try's time was up while its write was on its way: the write's answer decides.
+    bool lastWriteAwaited = false;
     QTimer *retry = nullptr;
     QTimer *deadline = nullptr;
 };
 
-CallLog::CallLog(Lookup lookup, Write write, QObject *parent)
-    : QObject(parent), mLookup(std::move(lookup)), mWrite(std::move(write)) {}
+CallLog::CallLog(Lookup lookup, Write write, const QString &storeGroup, QObject *parent)
+    : QObject(parent), mLookup(std::move(lookup)), mWrite(std::move(write)), mStoreGroup(storeGroup) {
+    loadStored();
+}
 
 CallLog::~CallLog() {
     if (!mEntries.isEmpty())
-        qWarning().noquote() << "[CallLog] Call activities not written when the connector went:" << mEntries.size();
+        qInfo().noquote() << "[CallLog] Call activities not written yet, kept for the next start:" << mEntries.size();
 }
 
-void CallLog::add(const CallActivity &activity) {
+std::shared_ptr<CallLog::Entry> CallLog::makeEntry(const CallActivity &activity, const QString &key) {
     auto entry = std::make_shared<Entry>();
     entry->activity = activity;
+    entry->key = key;
     std::weak_ptr<Entry> weak = entry;
     entry->retry = new QTimer(this);
     entry->retry->setObjectName(QStringLiteral("callLogRetryTimer"));
@@ -43,16 +56,38 @@ void CallLog::add(const CallActivity &activity) {
     entry->deadline->setSingleShot(true);
     entry->deadline->setInterval(AttemptTimeoutMs);
     connect(entry->deadline, &QTimer::timeout, this, [this, weak]() {
-        auto locked = weak.lock();
-        if (!locked) return;
-        ++locked->generation;
-        failed(locked, QCoreApplication::translate("CrmConnector", "no answer"));
+        if (auto locked = weak.lock()) timedOut(locked);
     });
     mEntries.append(entry);
-    attempt(entry);
+    return entry;
+}
+
+void CallLog::add(const CallActivity &activity) {
+    auto entry = makeEntry(activity, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    store(*entry);
+    resume();
+}
+
+void CallLog::resume() {
+    // Only the calls no try has started on yet in this run (the new one, those a previous run left).
+    const auto entries = mEntries;
+    for (const auto &entry : entries)
+        if (holds(entry) && entry->tries == 0) attempt(entry);
+}
+
+void CallLog::dropAll(const QString &reason) {
+    const auto entries = mEntries;
+    for (const auto &entry : entries)
+        if (holds(entry)) drop(entry, reason);
 }
 
 void CallLog::attempt(const std::shared_ptr<Entry> &entry) {
+    if (entry->writing) {
+        // The write of an earlier try is still on its way: its answer comes first.
+        entry->retryDue = true;
+        return;
+    }
+    entry->retryDue = false;
     ++entry->tries;
     const quint64 generation = ++entry->generation;
     entry->deadline->start(AttemptTimeoutMs);
@@ -61,23 +96,34 @@ void CallLog::attempt(const std::shared_ptr<Entry> &entry) {
     // The answer of this try, when it is still the one under way.
     auto current = [self, weak, generation]() -> std::shared_ptr<Entry> {
         auto locked = weak.lock();
-        return self && locked && locked->generation == generation ? locked : nullptr;
+        return self && locked && locked->generation == generation && self->holds(locked) ? locked : nullptr;
     };
-    auto write = [self, current](const CallActivity &activity) {
-        self->mWrite(activity, [self, current](bool written, const QString &error) {
-            auto entry = current();
-            if (!entry) return;
-            entry->deadline->stop();
-            if (!written) {
-                self->failed(entry, error);
+    auto write = [self, weak, generation](const std::shared_ptr<Entry> &entry) {
+        entry->writing = true;
+        self->mWrite(entry->activity, [self, weak, generation](bool written, const QString &error) {
+            auto entry = weak.lock();
+            if (!self || !entry || !self->holds(entry)) return;
+            entry->writing = false;
+            if (written) {
+                // Written, even when its try's time was up meanwhile: no retry writes it again.
+                Q_EMIT self->written(entry->activity);
+                self->finish(entry);
                 return;
             }
-            Q_EMIT self->written(entry->activity);
-            self->finish(entry);
+            if (entry->generation == generation && entry->deadline->isActive()) {
+                entry->deadline->stop();
+                self->failed(entry, error);
+            } else if (entry->lastWriteAwaited) {
+                entry->deadline->stop();
+                self->drop(entry, error);
+            } else if (entry->retryDue) {
+                self->attempt(entry);
+            }
+            // Otherwise the retry this try's time-out scheduled comes in its time.
         });
     };
     if (entry->activity.matched) {
-        write(entry->activity);
+        write(entry);
         return;
     }
     mLookup(entry->activity, [self, current, write](bool answered, const CallActivity &found) {
@@ -94,10 +140,28 @@ void CallLog::attempt(const std::shared_ptr<Entry> &entry) {
             self->finish(entry);
             return;
         }
-        // The record stays found for the later tries.
+        // The record stays found for the later tries, and for a later run.
         entry->activity = found;
-        write(found);
+        self->store(*entry);
+        write(entry);
     });
+}
+
+void CallLog::timedOut(const std::shared_ptr<Entry> &entry) {
+    const QString reason = QCoreApplication::translate("CrmConnector", "no answer");
+    if (entry->lastWriteAwaited) {
+        drop(entry, reason);
+        return;
+    }
+    // A look-up's late answer counts for nothing now; a write's still does.
+    ++entry->generation;
+    if (entry->writing && entry->tries >= Attempts) {
+        // The last try's write may still succeed: its answer is awaited, once more as long.
+        entry->lastWriteAwaited = true;
+        entry->deadline->start(AttemptTimeoutMs);
+        return;
+    }
+    failed(entry, reason);
 }
 
 void CallLog::failed(const std::shared_ptr<Entry> &entry, const QString &reason) {
@@ -107,6 +171,10 @@ void CallLog::failed(const std::shared_ptr<Entry> &entry, const QString &reason)
         return;
     }
     qWarning().noquote() << "[CallLog] Call activity dropped after" << entry->tries << "tries:" << reason;
+    drop(entry, reason);
+}
+
+void CallLog::drop(const std::shared_ptr<Entry> &entry, const QString &reason) {
     const CallActivity activity = entry->activity;
     finish(entry);
     Q_EMIT dropped(activity, reason);
@@ -118,6 +186,69 @@ void CallLog::finish(const std::shared_ptr<Entry> &entry) {
     entry->retry->stop();
     entry->deadline->stop();
     mEntries.removeAll(entry);
+    unstore(*entry);
+}
+
+void CallLog::store(const Entry &entry) const {
+    if (mStoreGroup.isEmpty()) return;
+    QSettings settings;
+    // The calls are personal data: the file is the user's alone before they go into it.
+    keepSettingsPrivate(settings);
+    settings.beginGroup(mStoreGroup + QLatin1Char('/') + entry.key);
+    const CallActivity &activity = entry.activity;
+    settings.setValue(QStringLiteral("address"), activity.address);
+    settings.setValue(QStringLiteral("incoming"), activity.incoming);
+    settings.setValue(QStringLiteral("agent"), activity.agentDisplayName);
+    settings.setValue(QStringLiteral("duration"), activity.durationSeconds);
+    settings.setValue(QStringLiteral("started"), activity.started.toUTC().toString(Qt::ISODate));
+    settings.setValue(QStringLiteral("matched"), activity.matched);
+    settings.setValue(QStringLiteral("module"), activity.module);
+    settings.setValue(QStringLiteral("recordId"), activity.recordId);
+    settings.setValue(QStringLiteral("name"), activity.name);
+    settings.setValue(QStringLiteral("phone"), activity.phone);
+    settings.endGroup();
+    // On disk now: a crash or a kill does not lose it either.
+    settings.sync();
+}
+
+void CallLog::unstore(const Entry &entry) const {
+    if (mStoreGroup.isEmpty()) return;
+    QSettings settings;
+    settings.remove(mStoreGroup + QLatin1Char('/') + entry.key);
+    settings.sync();
+}
+
+void CallLog::loadStored() {
+    if (mStoreGroup.isEmpty()) return;
+    QSettings settings;
+    settings.beginGroup(mStoreGroup);
+    const QStringList keys = settings.childGroups();
+    QStringList unreadable;
+    for (const QString &key : keys) {
+        settings.beginGroup(key);
+        CallActivity activity;
+        activity.address = settings.value(QStringLiteral("address")).toString();
+        activity.incoming = settings.value(QStringLiteral("incoming")).toBool();
+        activity.agentDisplayName = settings.value(QStringLiteral("agent")).toString();
+        activity.durationSeconds = settings.value(QStringLiteral("duration")).toInt();
+        activity.started =
+                QDateTime::fromString(settings.value(QStringLiteral("started")).toString(), Qt::ISODate).toLocalTime();
+        activity.matched = settings.value(QStringLiteral("matched")).toBool();
+        activity.module = settings.value(QStringLiteral("module")).toString();
+        activity.recordId = settings.value(QStringLiteral("recordId")).toString();
+        activity.name = settings.value(QStringLiteral("name")).toString();
+        activity.phone = settings.value(QStringLiteral("phone")).toString();
+        settings.endGroup();
+        if (activity.address.isEmpty() || activity.durationSeconds <= 0 || !activity.started.isValid())
+            unreadable << key;
+        else
+            makeEntry(activity, key);
+    }
+    settings.endGroup();
+    for (const QString &key : std::as_const(unreadable))
+        settings.remove(mStoreGroup + QLatin1Char('/') + key);
+    if (!mEntries.isEmpty())
+        qInfo().noquote() << "[CallLog] Call activities a previous run did not write, taken again:" << mEntries.size();
 }
 
 } // namespace crm
@@ -129,6 +260,14 @@ bool CrmConnector::logEndedCall(const QString &address, bool incoming, const QSt
     if (!mCallLog || durationSeconds <= 0 || address.trimmed().isEmpty() || !readyToLogCalls()) return false;
     mCallLog->add(activityOfCall(address, incoming, agentDisplayName, durationSeconds));
     return true;
+}
+
+void CrmConnector::resumeCallLog() {
+    if (mCallLog && mCallLog->pendingCount() > 0 && readyToLogCalls()) mCallLog->resume();
+}
+
+void CrmConnector::dropCallLog(const QString &reason) {
+    if (mCallLog) mCallLog->dropAll(reason);
 }
 
 crm::CallActivity CrmConnector::activityOfCall(const QString &address, bool incoming, const QString &agentDisplayName,
@@ -151,7 +290,9 @@ crm::CallActivity CrmConnector::activityOfCall(const QString &address, bool inco
 }
 
 void CrmConnector::makeCallLog(const QString &crmName, crm::CallLog::Lookup lookup, crm::CallLog::Write write) {
-    mCallLog = new crm::CallLog(std::move(lookup), std::move(write), this);
+    // The calls not written yet wait in the settings, each connector's apart, for this run or the next.
+    mCallLog = new crm::CallLog(std::move(lookup), std::move(write),
+                                QStringLiteral("CRM/unwrittenCallActivities/") + getProviderId(), this);
     connect(mCallLog, &crm::CallLog::dropped, this,
             [this, crmName](const crm::CallActivity &activity, const QString &reason) {
                 const QString party = activity.name.isEmpty() ? activity.address : activity.name;

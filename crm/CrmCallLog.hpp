@@ -41,7 +41,14 @@ struct CallActivity {
 // look-up (no other look-up, search or call replaces its answer), then its activity is written. The activity counts as
 // written only when the CRM said so; a look-up or a write that fails (or gets no answer within AttemptTimeoutMs) is
 // tried again after a pause, up to Attempts tries in all, and then the activity is dropped and dropped() says so.
+// A write's success counts whenever it comes while its call is still held, even after its try's time was up: the
+// pending retry is cancelled then. No second write of a call is sent while one is on its way: a retry due meanwhile
+// waits for that write's answer, and the last try waits up to AttemptTimeoutMs more for it.
 // A call whose address the CRM does not know is nothing to write. Lives on the GUI thread, in its connector.
+//
+// Each call held is kept in the application's settings (made readable by the user alone) under storeGroup until it
+// is written or dropped, so that a quit does not lose it: the calls a previous run left are taken again at
+// construction and tried once resume() is called (the connector signed in) or a new call is added.
 class CallLog : public QObject {
     Q_OBJECT
 
@@ -57,11 +64,16 @@ public:
     using Lookup = std::function<void(const CallActivity &activity, LookupDone done)>;
     using Write = std::function<void(const CallActivity &activity, WriteDone done)>;
 
-    CallLog(Lookup lookup, Write write, QObject *parent);
+    // storeGroup: the settings group that keeps the calls not written yet (empty: kept in memory only).
+    CallLog(Lookup lookup, Write write, const QString &storeGroup, QObject *parent);
     ~CallLog() override;
 
-    // Takes the call and starts on it at once.
+    // Takes the call and starts on it at once, with the calls a previous run left.
     void add(const CallActivity &activity);
+    // Starts on the calls a previous run left (those not tried yet in this run).
+    void resume();
+    // Drops every call held (told by dropped() with reason): they are for an account the connector no longer holds.
+    void dropAll(const QString &reason);
     // The calls not written yet, nor dropped.
     int pendingCount() const { return int(mEntries.size()); }
 
@@ -72,12 +84,20 @@ signals:
 
 private:
     struct Entry;
+    std::shared_ptr<Entry> makeEntry(const CallActivity &activity, const QString &key);
     void attempt(const std::shared_ptr<Entry> &entry);
+    void timedOut(const std::shared_ptr<Entry> &entry);
     void failed(const std::shared_ptr<Entry> &entry, const QString &reason);
+    void drop(const std::shared_ptr<Entry> &entry, const QString &reason);
     void finish(const std::shared_ptr<Entry> &entry);
+    bool holds(const std::shared_ptr<Entry> &entry) const { return mEntries.contains(entry); }
+    void store(const Entry &entry) const;
+    void unstore(const Entry &entry) const;
+    void loadStored();
 
     Lookup mLookup;
     Write mWrite;
+    QString mStoreGroup;
     QList<std::shared_ptr<Entry>> mEntries;
 };
 

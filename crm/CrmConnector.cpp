@@ -421,6 +421,7 @@ void CrmConnector::setConnected(bool connected) {
     if (connected == mConnected) return;
     mConnected = connected;
     emit connectionChanged();
+    if (connected) resumeCallLog();
 }
 
 void CrmConnector::setErrorText(const QString &text) {
@@ -562,6 +563,9 @@ void CrmConnector::storeSignInTokens(const QString &accessToken, const QString &
                         setErrorText(failureText);
                         return;
                     }
+                    // A sign-in in the browser may be another account's: what the earlier one left is not
+                    // written there.
+                    dropCallLog(tr("another sign-in replaced the account it was taken for"));
                     if (adopt) adopt();
                     setConnected(true);
                     setBusy(false);
@@ -574,6 +578,7 @@ void CrmConnector::signOut(const std::function<void()> &endSession, const std::f
     setBusy(false);
     crm::abortPendingReplies(&mNetwork, this);
     mRefreshing = false;
+    dropCallLog(tr("signed out"));
     if (endSession) endSession();
     mRefreshTimer.stop();
     deleteStoredSecret();

@@ -369,6 +369,12 @@ protected:
     crm::CallActivity activityOfCall(const QString &address, bool incoming, const QString &agentDisplayName,
                                      int durationSeconds) const;
     crm::CallLog *mCallLog = nullptr;
+    // Starts on the calls a previous run left unwritten, once the connector can log calls (setConnected does).
+    void resumeCallLog();
+    // The account the calls waiting to be written were taken for is gone (signed out, or another sign-in or
+    // configuration replaces it): they are dropped, and the user is told which, with reason, so that none goes to
+    // another account.
+    void dropCallLog(const QString &reason);
 
     crm::HttpsOnlyNetworkAccessManager mNetwork;
     // The network access of the call activities (a finished call's log and its AI insights): what the CRM is asked

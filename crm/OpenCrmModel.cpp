@@ -170,7 +170,12 @@ bool OpenCrmModel::configure(const QString &systemUrl, const QString &apiKey, co
         return false;
     }
     const QString userId = assignedUserId.trimmed();
-    auto save = [this, url, userId]() {
+    auto save = [this, url, userId, newCredentials = !key.isEmpty()]() {
+        // Another system or other credentials may be another account: what the earlier ones left is not written
+        // there.
+        if (newCredentials || url != mSystemUrl)
+            dropCallLog(
+                    QCoreApplication::translate("CrmConnector", "the CRM settings were changed for another account"));
         mSystemUrl = url;
         mAssignedUserId = userId;
         QSettings settings;
@@ -290,6 +295,7 @@ void OpenCrmModel::retryConnection() {
 void OpenCrmModel::disconnectAccount() {
     setBusy(false);
     ++mSessionGeneration;
+    dropCallLog(QCoreApplication::translate("CrmConnector", "signed out"));
     deleteStoredSecret();
     mCredentialsConfigured = false;
     mApiKey.clear();

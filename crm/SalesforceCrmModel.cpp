@@ -152,6 +152,7 @@ void SalesforceCrmModel::disconnectAccount() {
         qWarning().noquote() << "Salesforce sign-out: call activities waiting for a session were not written:"
                              << dropped;
     resetSession();
+    dropCallLog(QCoreApplication::translate("CrmConnector", "signed out"));
     deleteStoredSecret();
     mInstanceUrl.clear();
     mUserName.clear();

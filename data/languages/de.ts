@@ -5833,6 +5833,18 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <source>the look-up of the caller failed</source>
         <translation>die Suche nach dem Anrufer ist fehlgeschlagen</translation>
     </message>
+    <message>
+        <source>signed out</source>
+        <translation>abgemeldet</translation>
+    </message>
+    <message>
+        <source>another sign-in replaced the account it was taken for</source>
+        <translation>eine andere Anmeldung hat das Konto ersetzt, für das er erfasst wurde</translation>
+    </message>
+    <message>
+        <source>the CRM settings were changed for another account</source>
+        <translation>die CRM-Einstellungen wurden für ein anderes Konto geändert</translation>
+    </message>
 </context>
 <context>
     <name>JupixCrmModel</name>

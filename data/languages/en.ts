@@ -5833,6 +5833,18 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <source>the look-up of the caller failed</source>
         <translation>the look-up of the caller failed</translation>
     </message>
+    <message>
+        <source>signed out</source>
+        <translation>signed out</translation>
+    </message>
+    <message>
+        <source>another sign-in replaced the account it was taken for</source>
+        <translation>another sign-in replaced the account it was taken for</translation>
+    </message>
+    <message>
+        <source>the CRM settings were changed for another account</source>
+        <translation>the CRM settings were changed for another account</translation>
+    </message>
 </context>
 <context>
     <name>JupixCrmModel</name>

@@ -5684,6 +5684,18 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <source>the look-up of the caller failed</source>
         <translation>la recherche de l&apos;appelant a échoué</translation>
     </message>
+    <message>
+        <source>signed out</source>
+        <translation>déconnecté</translation>
+    </message>
+    <message>
+        <source>another sign-in replaced the account it was taken for</source>
+        <translation>une autre connexion a remplacé le compte pour lequel il avait été pris</translation>
+    </message>
+    <message>
+        <source>the CRM settings were changed for another account</source>
+        <translation>les réglages du CRM ont été changés pour un autre compte</translation>
+    </message>
 </context>
 <context>
     <name>JupixCrmModel</name>

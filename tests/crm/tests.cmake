@@ -7,6 +7,7 @@ brevane_add_test(tst_crm_salesforce SOURCES ${TEST_DIR}/tst_crm_salesforce.cpp L
 brevane_add_test(tst_crm_reapit SOURCES ${TEST_DIR}/tst_crm_reapit.cpp LIBS ${crm_test_libs} TIMEOUT 180)
 brevane_add_test(tst_crm_jupix SOURCES ${TEST_DIR}/tst_crm_jupix.cpp LIBS ${crm_test_libs} TIMEOUT 180)
 brevane_add_test(tst_crm_opencrm SOURCES ${TEST_DIR}/tst_crm_opencrm.cpp LIBS ${crm_test_libs} TIMEOUT 180)
+brevane_add_test(tst_crm_calllog SOURCES ${TEST_DIR}/tst_crm_calllog.cpp LIBS ${crm_test_libs} TIMEOUT 60)
 brevane_add_test(tst_crm_facade SOURCES ${TEST_DIR}/tst_crm_facade.cpp LIBS ${crm_test_libs} TIMEOUT 180)
 # A connector's sign-in listens on its fixed callback port (the providers know the redirect address): two runs of tests
 # that use the same port cannot run at once.

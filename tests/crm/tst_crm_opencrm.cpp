@@ -170,6 +170,54 @@ private Q_SLOTS:
         mOpenCrm.requests.clear();
     }
 
+    // A call not written yet goes only to the account it was taken for: signing out, or saving other credentials,
+    // drops it and tells the user which call was not logged, so that no retry writes it into the account that comes
+    // next.
+    void pendingCallsGoWithTheirAccount() {
+        mRecords[QStringLiteral("Contacts")] = {
+                QJsonObject{{"id", "31"}, {"firstname", "Ava"}, {"lastname", "Ash"}, {"phone", "+44 161 496 0101"}}};
+        mRecords[QStringLiteral("Leads")] = {};
+        mRecords[QStringLiteral("Companies")] = {};
+        const QString route = QStringLiteral("POST /api/rest/edit_activity");
+        OpenCrmModel open;
+        auto *log = open.findChild<crm::CallLog *>();
+        QVERIFY(log);
+        QSignalSpy dropped(&open, &CrmConnector::callActivityDropped);
+        QVERIFY(open.configure(mOpenCrm.base(), QStringLiteral("the-key"), QStringLiteral("p@ss key"),
+                               QStringLiteral("7")));
+        for (const bool signOut : {true, false}) {
+            QTRY_VERIFY(open.isConnected());
+            mActivityAnswers = {{500}};
+            const int before = int(mOpenCrm.requestsTo(route).size());
+            QVERIFY(open.logEndedCall(QStringLiteral("sip:+441614960101@pbx.test"), true, QStringLiteral("Bob"), 30));
+            QTRY_COMPARE(crmtest::waitingCallLogTries(&open), 1);
+            dropped.clear();
+            if (signOut)
+                open.disconnectAccount();
+            else
+                QVERIFY(open.configure(mOpenCrm.base(), QStringLiteral("the-key"), QStringLiteral("p@ss key"),
+                                       QStringLiteral("7")));
+            QTRY_COMPARE(dropped.count(), 1);
+            const QString told = dropped.first().first().toString();
+            QVERIFY2(told.startsWith(QStringLiteral("OpenCRM could not log the call with Ava Ash (")),
+                     qPrintable(told));
+            QCOMPARE(log->pendingCount(), 0);
+            // Signed in again: nothing of the earlier account is written.
+            mActivityAnswers = {{200}};
+            if (signOut)
+                QVERIFY(open.configure(mOpenCrm.base(), QStringLiteral("the-key"), QStringLiteral("p@ss key"),
+                                       QStringLiteral("7")));
+            QTRY_VERIFY(open.isConnected());
+            QCOMPARE(crmtest::waitingCallLogTries(&open), 0);
+            QTest::qWait(100);
+            QCOMPARE(int(mOpenCrm.requestsTo(route).size()), before + 1);
+        }
+        QVERIFY(QSettings().value(QStringLiteral("CRM/unwrittenCallActivities/opencrm")).isNull());
+        QVERIFY(!QSettings().childGroups().contains(QStringLiteral("unwrittenCallActivities")));
+        open.disconnectAccount();
+        mOpenCrm.requests.clear();
+    }
+
     // Look-up in contacts, leads and companies: a short number is not taken for a longer one; the search page opens
     // for the match. The dialler collects the entries of all three. A finished call becomes an activity that starts
     // when the call started.

@@ -1,0 +1,219 @@
+// The call log of the CRM connectors on its own, with a look-up and a write of the test's: a write's late success
+// counts once and no second write is sent while one is on its way; the calls not written yet are kept in the
+// settings across a quit of the program and written at its next start.
+#include "crm/CrmCallLog.hpp"
+
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+const QString StoreGroup = QStringLiteral("CRM/unwrittenCallActivities/test");
+
+crm::CallActivity bobsCall() {
+    crm::CallActivity activity;
+    activity.address = QStringLiteral("sip:+441614960101@pbx.test");
+    activity.incoming = true;
+    activity.agentDisplayName = QStringLiteral("Alice");
+    activity.durationSeconds = 30;
+    activity.started = QDateTime(QDate(2026, 3, 2), QTime(9, 15, 0));
+    activity.takeRecord(QStringLiteral("Contacts"), QStringLiteral("31"), QStringLiteral("Ava Ash"),
+                        QStringLiteral("+44 161 496 0101"));
+    return activity;
+}
+
+QString describe(const crm::CallActivity &activity) {
+    return QStringList{activity.address,
+                       activity.incoming ? QStringLiteral("incoming") : QStringLiteral("outgoing"),
+                       activity.agentDisplayName,
+                       QString::number(activity.durationSeconds),
+                       activity.started.toString(Qt::ISODate),
+                       activity.module,
+                       activity.recordId,
+                       activity.name,
+                       activity.phone}
+            .join(QLatin1Char('|'));
+}
+
+void useSettingsIn(const QString &folder) { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder); }
+
+// The program's two runs, each a process of its own: the first takes a call whose write gets no answer and quits;
+// the second starts, writes what it finds and quits once written.
+int runChild(int argc, char *argv[], const QByteArray &mode, const QString &settingsFolder) {
+    QCoreApplication app(argc, argv);
+    useSettingsIn(settingsFolder);
+    QList<crm::CallLog::WriteDone> held;
+    if (mode == "take") {
+        crm::CallLog log([](const crm::CallActivity &, crm::CallLog::LookupDone) {},
+                         [&held](const crm::CallActivity &, crm::CallLog::WriteDone done) { held << done; }, StoreGroup,
+                         nullptr);
+        log.add(bobsCall());
+        std::printf("taken %d\n", log.pendingCount());
+        std::fflush(stdout);
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        return app.exec();
+    }
+    crm::CallLog log([](const crm::CallActivity &, crm::CallLog::LookupDone done) { done(false, {}); },
+                     [](const crm::CallActivity &activity, crm::CallLog::WriteDone done) {
+                         std::printf("written %s\n", qPrintable(describe(activity)));
+                         std::fflush(stdout);
+                         done(true, QString());
+                     },
+                     StoreGroup, nullptr);
+    std::printf("pending %d\n", log.pendingCount());
+    std::fflush(stdout);
+    QObject::connect(&log, &crm::CallLog::written, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QTimer::singleShot(brevane::test::WaitCeilingMs, &app, [&app]() { app.exit(3); });
+    log.resume();
+    return app.exec();
+}
+
+} // namespace
+
+class TstCrmCallLog : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+
+    // The writes sent, each with its answer to give.
+    struct Writes {
+        QList<crm::CallLog::WriteDone> waiting;
+        int sent = 0;
+    };
+
+    static void fire(crm::CallLog &log, const char *timerName) {
+        for (QTimer *timer : log.findChildren<QTimer *>(QLatin1String(timerName)))
+            if (timer->isActive()) timer->start(0);
+    }
+    static bool active(crm::CallLog &log, const char *timerName) {
+        for (QTimer *timer : log.findChildren<QTimer *>(QLatin1String(timerName)))
+            if (timer->isActive()) return true;
+        return false;
+    }
+
+    QString runProgram(const char *mode, int &exitCode) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BREVANE_CALLLOG_RUN"), QLatin1String(mode));
+        environment.insert(QStringLiteral("BREVANE_CALLLOG_SETTINGS"), mDir.filePath(QStringLiteral("runs")));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {brevane::test::currentTestName()});
+        if (!child.waitForFinished(brevane::test::WaitCeilingMs)) {
+            child.kill();
+            child.waitForFinished();
+        }
+        exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+        return QString::fromUtf8(child.readAllStandardOutput());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        useSettingsIn(mDir.filePath(QStringLiteral("settings")));
+    }
+
+    // A write whose try ran out of time, answered after it: its success counts (once, nothing dropped, the retry
+    // cancelled), and no retry writes again while it is on its way, whether its try was an earlier or the last one;
+    // a late refusal lets the retry due meanwhile write at once.
+    void lateAnswerOfAWrite_data() {
+        QTest::addColumn<int>("refusedTries");
+        QTest::addColumn<bool>("lateSuccess");
+        QTest::newRow("first try, written") << 0 << true;
+        QTest::newRow("last try, written") << crm::CallLog::Attempts - 1 << true;
+        QTest::newRow("first try, refused") << 0 << false;
+    }
+    void lateAnswerOfAWrite() {
+        QFETCH(int, refusedTries);
+        QFETCH(bool, lateSuccess);
+        Writes writes;
+        crm::CallLog log([](const crm::CallActivity &, crm::CallLog::LookupDone) { QFAIL("no look-up of a record"); },
+                         [&writes](const crm::CallActivity &, crm::CallLog::WriteDone done) {
+                             ++writes.sent;
+                             writes.waiting << done;
+                         },
+                         StoreGroup, nullptr);
+        QSignalSpy written(&log, &crm::CallLog::written);
+        QSignalSpy dropped(&log, &crm::CallLog::dropped);
+        log.add(bobsCall());
+        for (int refused = 0; refused < refusedTries; ++refused) {
+            QCOMPARE(writes.waiting.size(), 1);
+            writes.waiting.takeFirst()(false, QStringLiteral("busy"));
+            QVERIFY(active(log, "callLogRetryTimer"));
+            fire(log, "callLogRetryTimer");
+            QTRY_COMPARE(writes.sent, refused + 2);
+        }
+        QCOMPARE(writes.waiting.size(), 1);
+        const int sent = writes.sent;
+
+        // The try's time is up while its write is on its way; the retry comes due before the write answers.
+        fire(log, "callLogAnswerTimer");
+        QTRY_VERIFY(!active(log, "callLogAnswerTimer") || refusedTries == crm::CallLog::Attempts - 1);
+        if (refusedTries < crm::CallLog::Attempts - 1) {
+            QVERIFY(active(log, "callLogRetryTimer"));
+            fire(log, "callLogRetryTimer");
+            QTRY_VERIFY(!active(log, "callLogRetryTimer"));
+        }
+        QTest::qWait(50);
+        QCOMPARE(writes.sent, sent);
+        QCOMPARE(dropped.count(), 0);
+        QCOMPARE(log.pendingCount(), 1);
+
+        writes.waiting.takeFirst()(lateSuccess, lateSuccess ? QString() : QStringLiteral("busy"));
+        if (lateSuccess) {
+            QCOMPARE(written.count(), 1);
+            QCOMPARE(log.pendingCount(), 0);
+            QTest::qWait(50);
+            QCOMPARE(writes.sent, sent);
+            QCOMPARE(dropped.count(), 0);
+            QVERIFY(!active(log, "callLogRetryTimer"));
+            QVERIFY(!active(log, "callLogAnswerTimer"));
+        } else {
+            QCOMPARE(writes.sent, sent + 1);
+            writes.waiting.takeFirst()(true, QString());
+            QCOMPARE(written.count(), 1);
+            QCOMPARE(log.pendingCount(), 0);
+        }
+        QVERIFY(QSettings().childGroups().isEmpty());
+    }
+
+    // The day's last call, then quit: its activity, not written yet, is in the settings (readable by the user
+    // alone) when the program has quit, and the next start writes it, with its record, and forgets it then.
+    void keptAcrossAQuitAndAStart() {
+        int exitCode = 0;
+        const QString first = runProgram("take", exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(first.trimmed(), QStringLiteral("taken 1"));
+        {
+            useSettingsIn(mDir.filePath(QStringLiteral("runs")));
+            QSettings settings;
+            QCOMPARE(settings.childGroups(), QStringList{QStringLiteral("CRM")});
+            QCOMPARE(QFile::permissions(settings.fileName()) &
+                             (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                     QFile::Permissions());
+        }
+        const QString second = runProgram("resume", exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(second.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("pending 1"), QStringLiteral("written ") + describe(bobsCall())}));
+        {
+            QSettings settings;
+            QCOMPARE(settings.allKeys(), QStringList());
+        }
+        useSettingsIn(mDir.filePath(QStringLiteral("settings")));
+    }
+};
+
+static int runTest(int argc, char *argv[]) {
+    const QByteArray run = qgetenv("BREVANE_CALLLOG_RUN");
+    if (!run.isEmpty()) return runChild(argc, argv, run, qEnvironmentVariable("BREVANE_CALLLOG_SETTINGS"));
+    QCoreApplication app(argc, argv);
+    TstCrmCallLog test;
+    return QTest::qExec(&test, argc, argv);
+}
+BREVANE_TEST_ENTRY(runTest)
+
+#include "tst_crm_calllog.moc"
