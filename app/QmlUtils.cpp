@@ -67,12 +67,14 @@ void QmlUtils::forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui) {
     ChatUtils::forwardMessageTo(message, chatGui);
 }
 
-void QmlUtils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files) {
-    ChatUtils::sendReplyMessage(message, chatGui, text, files);
+bool QmlUtils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files,
+                                const QString &token) {
+    return ChatUtils::sendReplyMessage(message, chatGui, text, files, token);
 }
 
-void QmlUtils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files) {
-    ChatUtils::sendReplaceMessage(message, chatGui, text, files);
+bool QmlUtils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files,
+                                  const QString &token) {
+    return ChatUtils::sendReplaceMessage(message, chatGui, text, files, token);
 }
 
 VariantObject *QmlUtils::createVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui) {

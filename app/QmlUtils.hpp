@@ -51,10 +51,10 @@ public:
     Q_INVOKABLE static VariantObject *createGroupChat(QString subject, QStringList participantAddresses);
     Q_INVOKABLE static void openChat(ChatGui *chat);
     Q_INVOKABLE static void forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui);
-    Q_INVOKABLE static void sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text,
-                                             QVariantList files);
-    Q_INVOKABLE static void sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text,
-                                               QVariantList files);
+    Q_INVOKABLE static bool sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text,
+                                             QVariantList files, const QString &token = QString());
+    Q_INVOKABLE static bool sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text,
+                                               QVariantList files, const QString &token = QString());
     Q_INVOKABLE static VariantObject *createVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui);
     Q_INVOKABLE static void sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui);
     Q_INVOKABLE static VariantObject *encodeTextToQmlRichFormat(const QString &text,

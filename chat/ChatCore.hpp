@@ -156,6 +156,8 @@ Q_SIGNALS:
     void isSecuredChanged();
     void conferenceJoined();
     void participantAddressesChanged(bool success);
+    // A reply or an edit sent by ChatUtils under token was refused by the SIP core: nothing was sent.
+    void composedMessageRefused(QString token);
     // Requests.
     void lDeleteMessage(ChatMessageGui *message);
     void lDelete();

@@ -300,24 +300,26 @@ bool fillAndSend(const std::shared_ptr<talvio::ChatMessage> &message, const QStr
 }
 } // namespace
 
-void ChatUtils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files) {
+bool ChatUtils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files,
+                                 const QString &token) {
     auto chatModel = chatModelOf(chatGui);
     auto messageModel = messageModelOf(message);
     if (!chatModel || !messageModel) {
         showActionError(QT_TRANSLATE_NOOP("Utils", "info_popup_reply_message_error"),
                         chatModel || !messageModel ? QT_TRANSLATE_NOOP("Utils", "chat_message_reply_error")
                                                    : QT_TRANSLATE_NOOP("Utils", "chat_error"));
-        return;
+        return false;
     }
     QSharedPointer<ChatCore> chatCore = chatGui->mCore;
     const auto contents = contentModelsOf(files);
-    postToCoreThread([chatModel, messageModel, chatCore, text, contents]() {
+    postToCoreThread([chatModel, messageModel, chatCore, text, contents, token]() {
         Thread::mustBeInTalvioThread(QStringLiteral("[%1]: %2").arg("Utils", QString::fromUtf8(Q_FUNC_INFO)));
         auto reply = chatModel->createReplyMessage(messageModel->getMonitor());
         if (!fillAndSend(reply, text, contents)) {
-            postToApp([]() {
+            postToApp([chatCore, token]() {
                 Utils::showInformationPopup(Utils::tr("info_popup_error_title"),
                                             Utils::tr("info_popup_send_reply_message_error_message"), false);
+                if (chatCore) Q_EMIT chatCore->composedMessageRefused(token);
             });
             return;
         }
@@ -330,28 +332,33 @@ void ChatUtils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QStr
         auto event = EventLogCore::create(eventLog, chatModel->mMonitor);
         postToApp([chatCore, event]() { Q_EMIT chatCore->eventsInserted({event}); });
     });
+    return true;
 }
 
-void ChatUtils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files) {
+bool ChatUtils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files,
+                                   const QString &token) {
     auto chatModel = chatModelOf(chatGui);
     auto messageModel = messageModelOf(message);
     if (!chatModel || !messageModel) {
         showActionError(QT_TRANSLATE_NOOP("Utils", "info_popup_edited_message_error"),
                         chatModel || !messageModel ? QT_TRANSLATE_NOOP("Utils", "chat_message_edit_error")
                                                    : QT_TRANSLATE_NOOP("Utils", "chat_error"));
-        return;
+        return false;
     }
+    QSharedPointer<ChatCore> chatCore = chatGui->mCore;
     const auto contents = contentModelsOf(files);
-    postToCoreThread([chatModel, messageModel, text, contents]() {
+    postToCoreThread([chatModel, messageModel, chatCore, text, contents, token]() {
         Thread::mustBeInTalvioThread(QStringLiteral("[%1]: %2").arg("Utils", QString::fromUtf8(Q_FUNC_INFO)));
         auto replacement = chatModel->createReplacesMessage(messageModel->getMonitor());
         if (!fillAndSend(replacement, text, contents)) {
-            postToApp([]() {
+            postToApp([chatCore, token]() {
                 Utils::showInformationPopup(Utils::tr("info_popup_error_title"),
                                             Utils::tr("info_popup_send_edited_message_error_message"), false);
+                if (chatCore) Q_EMIT chatCore->composedMessageRefused(token);
             });
         }
     });
+    return true;
 }
 
 // ---- Voice messages ------------------------------------------------------------------------------------------

@@ -433,9 +433,9 @@ TestCase {
         tryVerify(function () { return view.activeFocus })
     }
 
-    // An edit leaves the unsent text aside and gives it back when it ends, sent (whether the peer takes it or not) or
-    // given up; the cursor is at the end
-    // of the text put in; a voice message cannot be recorded during an edit.
+    // An edit leaves the unsent text aside and gives it back when it ends, given up or taken by the SIP core; the
+    // cursor is at the end of the text put in; a voice message cannot be recorded during an edit. An edit the SIP
+    // core refuses comes back whole: the edit mode, its text and its files, the unsent text still aside.
     function test_editKeepsTheUnsentText() {
         var window = createView()
         var view = window.view
@@ -456,19 +456,68 @@ TestCase {
         verify(!view.editingMessage)
         verify(!composer.isEditing)
         compare(composer.text, "a draft")
-        // Sent: the edit goes, the draft comes back.
+        // Sent with a file: the draft shows while the SIP core takes the edit.
         view.startEdit(row.chatMessage)
         area.insert(area.length, ", edited")
+        var file = String(Qt.resolvedUrl("ChatComposer.qml"))
+        composer._emitFiles([file])
+        tryCompare(view.attachments, "count", 1)
         compare(view.chat.core.sendingText, "a draft")
         composer.requestSend()
         verify(!view.editingMessage)
         compare(composer.text, "a draft")
         compare(view.chat.core.sendingText, "a draft")
-        // The peer never took the message (nobody listens at its address): the edit is refused and said so, here.
+        compare(view.attachments.count, 0)
+        // The peer never took the message (nobody listens at its address): the edit is refused and said so, here,
+        // and nothing of it is lost.
         tryVerify(function () {
             return window.popupList.some(popup => popup.description === "Failed to create edited message")
         })
+        tryVerify(function () { return view.editingMessage })
+        verify(composer.isEditing)
+        verify(findChild(view, "composeModeBanner").visible)
+        compare(view.chatMessage, row.chatMessage)
+        compare(composer.text, "words to edit, edited")
+        compare(area.cursorPosition, area.length)
+        tryCompare(view.attachments, "count", 1)
+        compare(view.chat.core.sendingText, "a draft")
+        snapshot(window.view, "chat-edit-refused")
+        // Given up then: the draft comes back, the file stays for the next message.
+        mouseClick(findChild(findChild(view, "composeModeBanner"), "composeModeCancelButton"))
+        compare(composer.text, "a draft")
+        compare(view.attachments.count, 1)
+        view.attachments.clear()
         composer.text = ""
+    }
+
+    // The peer is told that the user is composing only for what the user types: not for the unsent text a
+    // conversation shows again when it opens, nor for an edit's text put in the composer.
+    function test_composingOnlyForTyping() {
+        var window = createView()
+        var view = window.view
+        var bob = view.chat
+        var composer = findChild(view, "messageSender")
+        var area = findChild(composer, "sendingTextArea")
+        var row = sendText(view, "words to edit")
+        area.insert(0, "a draft")
+        view.chat = realCores.chat("sip:carol@127.0.0.1")
+        compare(composer.text, "")
+        var composing = createTemporaryObject(spyComponent, testCase, {"target": bob.core, "signalName": "lCompose"})
+        view.chat = bob
+        compare(composer.text, "a draft")
+        view.startEdit(row.chatMessage)
+        compare(composer.text, "words to edit")
+        view.cancelComposeMode()
+        compare(composer.text, "a draft")
+        compare(composing.count, 0)
+        area.insert(area.length, "!")
+        compare(composer.text, "a draft!")
+        verify(composing.count > 0)
+        composer.text = ""
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
     }
 
     // An edit that starts while a voice message is being recorded gives the recording up, which would otherwise go as

@@ -27,6 +27,8 @@ Control.Control {
     readonly property real _innerPadding: _outerPadding + Utils.getSizeWithScreenRatio(24)
 
     signal sendMessage
+    // The user changed the text in the text area (typed, pasted, deleted): not text put in by the page.
+    signal typed
     signal dropped(var files)
     signal focusTextArea
 
@@ -221,7 +223,12 @@ Control.Control {
                                 mainItem.textArea = sendingTextArea
                                 text = mainItem.text
                             }
-                            onTextChanged: if (mainItem.text !== text) mainItem.text = text
+                            onTextChanged: {
+                                if (mainItem.text === text)
+                                    return
+                                mainItem.text = text
+                                mainItem.typed()
+                            }
                             onCursorRectangleChanged: sendingAreaFlickable.ensureVisible(cursorRectangle)
                             Keys.onPressed: event => {
                                 if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)

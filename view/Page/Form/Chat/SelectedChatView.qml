@@ -85,11 +85,25 @@ FocusScope {
         if (text.trim().length === 0 && files.length === 0)
             return false
         var wasEditing = editingMessage
-        if (replyingToMessage && chatMessage)
-            UtilsCpp.sendReplyMessage(chatMessage, chat, text, files)
-        else if (editingMessage && chatMessage)
-            UtilsCpp.sendReplaceMessage(chatMessage, chat, text, files)
-        else if (files.length > 0)
+        if ((replyingToMessage || editingMessage) && chatMessage) {
+            // Until the SIP core took it, what was written stays at hand: a refusal gives it back.
+            var token = String(++_composedToken)
+            _unaccepted[token] = {
+                "core": core,
+                "message": chatMessage,
+                "editing": editingMessage,
+                "text": text,
+                "files": files.map(content => content && content.core ? content.core.filePath : "")
+                              .filter(path => path.length > 0)
+            }
+            var taken = replyingToMessage ? UtilsCpp.sendReplyMessage(chatMessage, chat, text, files, token)
+                                          : UtilsCpp.sendReplaceMessage(chatMessage, chat, text, files, token)
+            if (!taken) {
+                // Refused at once (the popup says why): the composer keeps everything as it is.
+                delete _unaccepted[token]
+                return false
+            }
+        } else if (files.length > 0)
             core.lSendMessage(text, files)
         else
             core.lSendTextMessage(text)
@@ -104,6 +118,40 @@ FocusScope {
         if (wasEditing)
             messageSender.restoreAfterSend(core.sendingText)
         return true
+    }
+    // The replies and edits sent and not refused (yet), by token: what the user wrote, its mode and its files.
+    property int _composedToken: 0
+    property var _unaccepted: ({})
+    // A reply or an edit the SIP core refused comes back as it was sent: its mode (when the composer is in none
+    // now), its text and its files. An edit's text takes the composer (the unsent text stays aside, as during any
+    // edit); a reply's text comes back unless something else was written since.
+    function _giveBackRefused(token) {
+        var refused = _unaccepted[token]
+        delete _unaccepted[token]
+        if (!refused || refused.core !== core)
+            return
+        var message = refused.message && refused.message.core ? refused.message : null
+        if (message && !replyingToMessage && !editingMessage) {
+            chatMessage = message
+            if (refused.editing)
+                editingMessage = true
+            else
+                replyingToMessage = true
+        }
+        if (editingMessage && refused.editing && chatMessage === message)
+            messageSender.text = refused.text
+        else if (messageSender.text.length === 0)
+            messageSender.text = refused.text
+        if (refused.files.length > 0)
+            attachmentsProxy.addFiles(refused.files)
+        messageSender.moveCursorToEnd()
+        messageSender.focusTextArea()
+    }
+    Connections {
+        target: mainItem.core
+        function onComposedMessageRefused(token) {
+            mainItem._giveBackRefused(token)
+        }
     }
     // The composer shows the conversation's unsent text: when another conversation opens, and when an edit ends
     // (an edit works on the message's text and leaves the unsent text aside).
@@ -790,11 +838,14 @@ FocusScope {
                     selectedFilesCount: attachmentsProxy.count
                     onTextChanged: {
                         mainItem.lastChar = text.length > 0 ? text[text.length - 1] : ""
-                        if (text.length > 0 && mainItem.core)
-                            mainItem.core.lCompose()
                         // What is written is the conversation's unsent text; the text of an edit is the message's.
                         if (mainItem.core && !mainItem.editingMessage)
                             mainItem.core.sendingText = text
+                    }
+                    // The peer hears of composing for what the user types, not for a draft or an edit put in.
+                    onTyped: {
+                        if (text.length > 0 && mainItem.core)
+                            mainItem.core.lCompose()
                     }
                     onDropped: files => mainItem.attachFiles(files)
                     onSendMessage: {
