@@ -247,6 +247,20 @@ QStringList importedAccounts(const std::shared_ptr<talvio::Core> &core) {
             .split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+// Whether a room of the account holds a message an import stored: releases before the list of imported accounts
+// imported without writing it.
+bool holdsImportedMessages(const std::shared_ptr<talvio::Account> &account) {
+    if (!account) return false;
+    for (const auto &room : account->getChatRooms()) {
+        if (!room) continue;
+        for (const auto &event : room->getHistory(0, 2)) {
+            auto message = event ? event->getChatMessage() : nullptr;
+            if (message && Utils::fromCoreString(message->getAppdata()).startsWith(TagPrefix)) return true;
+        }
+    }
+    return false;
+}
+
 void rememberImport(const std::shared_ptr<talvio::Core> &core, const PbxChatSyncModel::ImportJob &job) {
     QStringList accounts = importedAccounts(core);
     if (accounts.contains(importedAccount(job))) return;
@@ -306,7 +320,11 @@ void stepRun(std::shared_ptr<ImportRun> run) {
         finishRun(run, false);
         return;
     }
-    if (run->next == 0) run->firstImport = !importedAccounts(core).contains(importedAccount(*run->job));
+    // The account's history came already when it is listed, or when its rooms hold what an import stored (the list
+    // is written for it then, at the run's end).
+    if (run->next == 0)
+        run->firstImport = !importedAccounts(core).contains(importedAccount(*run->job)) &&
+                           !holdsImportedMessages(core->getDefaultAccount());
     const auto &entries = run->job->entries;
     for (int done = 0; done < EntriesPerStep && run->next < entries.size(); ++done, ++run->next) {
         if (!run->job->alive->load()) {

@@ -138,6 +138,15 @@ private slots:
         QCOMPARE(syncOnce(model), 1);
         QCOMPARE(storedMessages().size(), 5);
         QCOMPARE(unreadWith("sip:+447700900123@127.0.0.1"), 1);
+
+        // An earlier release kept no list of the imported accounts: the rooms that hold imported messages tell that
+        // the account's history came already, so an SMS received since the last sync stays new to the user, however
+        // old it is, also at the first sync after the update.
+        mEnv.sip.run([&]() { mEnv.sip.core()->getConfig()->setString("pbx_chat_sync", "imported_accounts", ""); });
+        mEnv.pbx.setJson("sms", R"([{"sm_id":11,"sm_date":"2024-03-06 10:00:00","sm_from":"+447700900123",
+                                     "sm_to":"201","sm_body":"Still there?"}])");
+        QCOMPARE(syncOnce(model), 1);
+        QCOMPARE(unreadWith("sip:+447700900123@127.0.0.1"), 2);
     }
 
     // The PBX's failures leave the chat history as it is.
