@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QCommandLineParser>
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -19,6 +18,7 @@
 #include <QJSEngine>
 #include <QMenu>
 #include <QMetaObject>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -32,6 +32,7 @@
 #include <QUrl>
 #include <QtGlobal>
 #include <QtQml/qqml.h>
+#include <memory>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -1469,25 +1470,51 @@ QString App::userGuidePath(const QString &programDir) {
 }
 
 namespace {
-// Opens a document shipped with the program with the desktop's handler; false, with a warning that names it, when
-// it is not there or no program of the desktop opened it.
-// `name` begins a sentence ("User guide"), `what` is said within one ("the user guide").
-bool openShippedDocument(const QString &prefix, const QString &path, const QString &name, const QString &what) {
-    if (!QFileInfo::exists(path)) {
-        qWarning().noquote() << prefix.arg(QStringLiteral("%1 is not installed at %2").arg(name, path));
-        return false;
-    }
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
-    qWarning().noquote() << prefix.arg(QStringLiteral("No program of the desktop opened %1 at %2").arg(what, path));
-    return false;
-}
-
 QString existingFile(const QString &path) { return QFileInfo::exists(path) ? path : QString(); }
+// An opener still running after this long has handed the file to a program (a browser it waits for): how that
+// program ends later says nothing of the opening.
+constexpr qint64 OpenerVerdictMs = 30000;
 } // namespace
 
-bool App::openUserGuideAt(const QString &path) {
-    return openShippedDocument(log(), path, QStringLiteral("User guide"), QStringLiteral("the user guide"));
+// The desktop's opener is run and waited for, not started detached as QDesktopServices does: the detached start
+// succeeds whenever xdg-open exists, also when it then finds no program for the file (no browser, no file manager),
+// and the user would be told nothing.
+bool App::openWithDesktop(const QString &path, const QString &what) {
+    if (!QFileInfo::exists(path)) {
+        qWarning().noquote() << log().arg(QStringLiteral("No %1 at %2").arg(what, path));
+        return false;
+    }
+    auto opener = new QProcess(this);
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({path});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    connect(opener, &QProcess::finished, this,
+            [this, opener, path, what, started](int code, QProcess::ExitStatus status) {
+                const QString said = QString::fromLocal8Bit(opener->readAllStandardError()).trimmed();
+                opener->deleteLater();
+                if (status == QProcess::NormalExit && code == 0) return;
+                if (started->elapsed() > OpenerVerdictMs) return;
+                qWarning().noquote() << log().arg(
+                        QStringLiteral("No program of the desktop opened the %1 at %2 (%3)")
+                                .arg(what, path, said.isEmpty() ? QString::number(code) : said));
+                Q_EMIT documentNotOpened(path);
+            });
+    opener->start();
+    if (!opener->waitForStarted(5000)) {
+        qWarning().noquote() << log().arg(
+                QStringLiteral("The desktop's opener could not be started for the %1 at %2: %3")
+                        .arg(what, path, opener->errorString()));
+        disconnect(opener, nullptr, this, nullptr);
+        opener->deleteLater();
+        return false;
+    }
+    return true;
 }
+
+bool App::openUserGuideAt(const QString &path) { return openWithDesktop(path, QStringLiteral("user guide")); }
 
 bool App::openUserGuide() {
     Thread::mustBeInMainThread(sFunctionName);
@@ -1504,8 +1531,15 @@ QString App::licenceFile() const { return existingFile(licencePath(QCoreApplicat
 
 bool App::openLicence() {
     Thread::mustBeInMainThread(sFunctionName);
-    return openShippedDocument(log(), licencePath(QCoreApplication::applicationDirPath()),
-                               QStringLiteral("The licence text"), QStringLiteral("the licence text"));
+    return openWithDesktop(licencePath(QCoreApplication::applicationDirPath()), QStringLiteral("licence text"));
+}
+
+QString App::localRecordingsFolder() const { return QDir::cleanPath(Paths::getCapturesDirPath()); }
+
+bool App::openLocalRecordingsFolder() {
+    Thread::mustBeInMainThread(sFunctionName);
+    const QString folder = localRecordingsFolder();
+    return !folder.isEmpty() && openWithDesktop(folder, QStringLiteral("recordings folder"));
 }
 
 void App::refreshRemotePhonebook() {

@@ -232,6 +232,13 @@ public:
     // The licence text's file when it is there, else "".
     Q_INVOKABLE QString licenceFile() const;
     static QString licencePath(const QString &programDir);
+    // The folder of the user's own call recordings ("" when none could be made), and its opening with the desktop's
+    // file manager; false, with a warning, when it is not there or no opener could be started.
+    Q_INVOKABLE QString localRecordingsFolder() const;
+    Q_INVOKABLE bool openLocalRecordingsFolder();
+    // Hands the local file or folder to the desktop's opener (xdg-open); false when it is not there or the opener
+    // cannot be started. An opener that then finds no program for it is told by documentNotOpened.
+    bool openWithDesktop(const QString &path, const QString &what);
     Q_INVOKABLE void refreshRemotePhonebook();
     Q_INVOKABLE void refreshRemotePhonebookView();
 
@@ -265,6 +272,8 @@ Q_SIGNALS:
     void currentAccountChanged();
     void restartCoreRequested();
     void sessionLockedChanged(bool locked);
+    // The desktop had no program that opened the file or folder handed to it (GUI thread).
+    void documentNotOpened(const QString &path);
 
 private:
     void createParser();

@@ -176,8 +176,11 @@ bool CallModel::accept(bool withVideo) {
     }
     const QString folder = Paths::getCapturesDirPath();
     if (!folder.isEmpty()) {
-        auto to = mMonitor->getToAddress();
-        const QString user = to ? Utils::fromCoreString(to->getUsername()) : QStringLiteral("call");
+        // Named after the other party, as the file of a call placed is: the To address of an incoming call is
+        // the user's own.
+        auto remote = mMonitor->getRemoteAddress();
+        const QString user = remote && !remote->getUsername().empty() ? Utils::fromCoreString(remote->getUsername())
+                                                                      : QStringLiteral("call");
         params->setRecordFile(
                 Utils::toCoreString(folder + Utils::makeTimestampedFileName(user, QString()) + QStringLiteral(".mkv")));
     }

@@ -4819,6 +4819,26 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <source>Transcript</source>
         <translation>Transkript</translation>
     </message>
+    <message>
+        <source>Calls you record yourself are saved in %1</source>
+        <translation>Anrufe, die Sie selbst aufnehmen, werden in %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>No folder for your own recordings is available.</source>
+        <translation>Für Ihre eigenen Aufnahmen ist kein Ordner verfügbar.</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Folder not opened</source>
+        <translation>Ordner nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>No program of your desktop could open the folder. It is %1.</source>
+        <translation>Kein Programm Ihres Desktops konnte den Ordner öffnen. Er befindet sich unter %1.</translation>
+    </message>
 </context>
 <context>
     <name>ReportingPage</name>

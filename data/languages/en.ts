@@ -4819,6 +4819,26 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <source>Transcript</source>
         <translation>Transcript</translation>
     </message>
+    <message>
+        <source>Calls you record yourself are saved in %1</source>
+        <translation>Calls you record yourself are saved in %1</translation>
+    </message>
+    <message>
+        <source>No folder for your own recordings is available.</source>
+        <translation>No folder for your own recordings is available.</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Folder not opened</source>
+        <translation>Folder not opened</translation>
+    </message>
+    <message>
+        <source>No program of your desktop could open the folder. It is %1.</source>
+        <translation>No program of your desktop could open the folder. It is %1.</translation>
+    </message>
 </context>
 <context>
     <name>ReportingPage</name>

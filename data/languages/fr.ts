@@ -4843,6 +4843,26 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <source>Transcript</source>
         <translation>Transcription</translation>
     </message>
+    <message>
+        <source>Calls you record yourself are saved in %1</source>
+        <translation>Les appels que vous enregistrez vous-même sont conservés dans %1</translation>
+    </message>
+    <message>
+        <source>No folder for your own recordings is available.</source>
+        <translation>Aucun dossier n&apos;est disponible pour vos propres enregistrements.</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Ouvrir le dossier</translation>
+    </message>
+    <message>
+        <source>Folder not opened</source>
+        <translation>Dossier non ouvert</translation>
+    </message>
+    <message>
+        <source>No program of your desktop could open the folder. It is %1.</source>
+        <translation>Aucun programme de votre bureau n&apos;a pu ouvrir le dossier. Il se trouve dans %1.</translation>
+    </message>
 </context>
 <context>
     <name>ReportingPage</name>

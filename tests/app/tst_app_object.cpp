@@ -5,7 +5,6 @@
 #include "bridge/Thread.hpp"
 #include "utils/Utils.hpp"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickWindow>
@@ -15,14 +14,15 @@
 #include <QTest>
 #include <QUrl>
 
-// Stands in for the desktop's handler of file addresses: keeps what it is asked to open.
-class UrlReceiver : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
+// The desktop's opener of the test (an xdg-open first on the path): it writes down what it is handed and ends as
+// the answer file says (0 without one).
+QString gOpenerLog;
+QString gOpenerAnswer;
+QStringList openerArguments() {
+    QFile file(gOpenerLog);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 // The application object in this process, built with a command line of its own.
 class TestAppObject : public QObject {
@@ -239,12 +239,24 @@ private Q_SLOTS:
         }
         QVERIFY(images > 0);
 
-        UrlReceiver receiver;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &receiver, "open");
-        const bool opened = app->openUserGuide();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QVERIFY(opened);
-        QCOMPARE(receiver.urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+        // The desktop's opener (this test's, first on the path) is handed the file; one that opened it says
+        // nothing more, one that found no program for it is told.
+        QSignalSpy notOpened(app, &App::documentNotOpened);
+        QVERIFY(app->openUserGuide());
+        QTRY_COMPARE(openerArguments(), QStringList{path});
+        QFile answer(gOpenerAnswer);
+        QVERIFY(answer.open(QIODevice::WriteOnly));
+        answer.write("3");
+        answer.close();
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("No program of the desktop opened the user guide at ") +
+                                                QRegularExpression::escape(path) +
+                                                QStringLiteral(" \\(xdg-open: no method available")));
+        QVERIFY(app->openUserGuide());
+        QTRY_COMPARE(notOpened.count(), 1);
+        QCOMPARE(notOpened.first().first().toString(), path);
+        QCOMPARE(openerArguments(), (QStringList{path, path}));
+        QVERIFY(QFile::remove(gOpenerAnswer));
     }
 
     // A program folder without the guide: nothing is opened and the path is told.
@@ -253,14 +265,11 @@ private Q_SLOTS:
         QTemporaryDir programDir;
         const QString path = App::userGuidePath(programDir.path() + QStringLiteral("/bin"));
         QVERIFY(path.endsWith(QStringLiteral("/share/doc/brevanepbx/user-guide/user-guide.html")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("User guide is not installed at ") +
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No user guide at ") +
                                                               QRegularExpression::escape(path)));
-        UrlReceiver receiver;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &receiver, "open");
-        const bool opened = app->openUserGuideAt(path);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QVERIFY(!opened);
-        QVERIFY(receiver.urls.isEmpty());
+        const QStringList before = openerArguments();
+        QVERIFY(!app->openUserGuideAt(path));
+        QCOMPARE(openerArguments(), before);
     }
 
     // Teardown stops the SIP-core thread within its bound.
@@ -283,6 +292,20 @@ static int runTest(int argc, char *argv[]) {
     qputenv("XDG_RUNTIME_DIR", (sandbox.path() + "/runtime").toUtf8());
     qputenv("XDG_CONFIG_HOME", (sandbox.path() + "/config").toUtf8());
     qputenv("TMPDIR", (sandbox.path() + "/tmp").toUtf8());
+    QDir(sandbox.path()).mkpath(QStringLiteral("bin"));
+    gOpenerLog = sandbox.path() + "/opened.txt";
+    gOpenerAnswer = sandbox.path() + "/opener-answer";
+    QFile opener(sandbox.path() + "/bin/xdg-open");
+    if (!opener.open(QIODevice::WriteOnly) ||
+        opener.write("#!/bin/sh\nanswer=0\nif [ -f '" + QFile::encodeName(gOpenerAnswer) + "' ]; then answer=$(cat '" +
+                     QFile::encodeName(gOpenerAnswer) + "'); fi\nprintf '%s\\n' \"$1\" >> '" +
+                     QFile::encodeName(gOpenerLog) +
+                     "'\nif [ \"$answer\" != 0 ]; then echo \"xdg-open: no method available for opening '$1'\" >&2; "
+                     "fi\nexit $answer\n") < 0)
+        qFatal("The opener cannot be written");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(sandbox.path() + "/bin") + ':' + qgetenv("PATH"));
 
     // The program's own command line, as the user would give it.
     QByteArray program = argc > 0 ? QByteArray(argv[0]) : QByteArray("tst_app_object");

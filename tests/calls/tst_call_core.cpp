@@ -1002,7 +1002,8 @@ private Q_SLOTS:
         carol.stop();
     }
 
-    // A running call is recorded into the file of its answer's parameters; stopping announces the saved file.
+    // A running call is recorded into the file of its answer's parameters, named after the caller; stopping announces
+    // the saved file.
     void recordingWritesTheFileAndIsAnnounced() {
         QVERIFY(QDir(mDir.path()).mkpath(QStringLiteral("captures")));
         Brevane::CaptureDirectoryCache::getInstance()->setPath(mDir.filePath(QStringLiteral("captures")) + u'/');
@@ -1025,6 +1026,8 @@ private Q_SLOTS:
         runOnSipThread([&]() { path = core->getModel()->getRecordFile(); });
         const QString file = QString::fromStdString(path);
         QVERIFY2(file.endsWith(QStringLiteral(".mkv")), qPrintable(file));
+        // The file of the answered call is named after its caller, bob, not after the user it rang.
+        QVERIFY2(QFileInfo(file).fileName().endsWith(QStringLiteral("_bob_.mkv")), qPrintable(file));
         QTest::qWait(600);
         coretest::MessageLog::take();
         emit core->lStopRecording();

@@ -347,7 +347,11 @@ public:
         ++mScreenRatioCalls;
         Q_EMIT screenRatioChanged();
     }
+    // The folder of the user's own recordings as the recordings tab reads it (none here); its opening, refused.
+    Q_INVOKABLE QString localRecordingsFolder() const { return QString(); }
+    Q_INVOKABLE bool openLocalRecordingsFolder() { return false; }
 Q_SIGNALS:
+    void documentNotOpened(const QString &path);
     void screenRatioChanged();
     void coreStartedChanged();
     void coreGlobalStateChanged();

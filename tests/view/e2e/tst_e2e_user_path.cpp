@@ -46,6 +46,14 @@ using namespace scene;
 namespace {
 // The folder of the provisioning server's certificates, whose authority the SIP core's configuration trusts.
 QString gCertificateFolder;
+// What the test's desktop opener was handed, a line each; the file whose presence makes it succeed.
+QString gOpenerLog;
+QString gOpenerAnswer;
+QStringList opened() {
+    QFile file(gOpenerLog);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 // Serves one configuration document at /provisioning.xml over https (the sign-in takes no other) and counts the
 // requests for it.
@@ -729,9 +737,10 @@ private Q_SLOTS:
         QTRY_VERIFY(showsGroup(item(window, "currentChatItem")));
     }
 
-    // The help page opens the user guide and the licence text that ship with the program, from the build folder as
-    // from the installation; where the desktop has no program to open them (this test's), it says where they are
-    // instead of asking for a reinstallation.
+    // The help page hands the user guide and the licence text that ship with the program, from the build folder as
+    // from the installation, to the desktop's opener; where the desktop has no program to open them (the opener says
+    // so once it has looked), it says where they are instead of asking for a reinstallation. An opener that opens
+    // them leaves the page as it is.
     void helpOpensItsDocuments() {
         auto window = app()->getMainWindow();
         QVERIFY(window);
@@ -749,6 +758,16 @@ private Q_SLOTS:
         click(window, manual);
         QTRY_VERIFY2(informationTexts(window).join(QLatin1Char('|')).contains(guide),
                      qPrintable(informationTexts(window).join(QLatin1Char('|'))));
+        QCOMPARE(opened(), QStringList{guide});
+        // With a program for it, the guide opens and nothing is said (checked once the licence's notice, asked
+        // after it, is there).
+        {
+            QFile answer(gOpenerAnswer);
+            QVERIFY(answer.open(QIODevice::WriteOnly));
+        }
+        click(window, manual);
+        QTRY_COMPARE(opened().size(), 2);
+        QVERIFY(QFile::remove(gOpenerAnswer));
         click(window, item(window, "legalNoticeTile"));
         auto dialog = window->findChild<QObject *>(QStringLiteral("legalNoticeDialog"));
         QVERIFY(dialog);
@@ -761,9 +780,46 @@ private Q_SLOTS:
         click(window, gpl);
         QTRY_VERIFY2(informationTexts(window).join(QLatin1Char('|')).contains(licence),
                      qPrintable(informationTexts(window).join(QLatin1Char('|'))));
+        QCOMPARE(opened().last(), licence);
+        QVERIFY2(informationTexts(window).filter(guide).size() <= 1,
+                 qPrintable(informationTexts(window).join(QLatin1Char('|'))));
+        snap(window, "help-licence-not-opened");
         QMetaObject::invokeMethod(dialog, "close");
         tabBar->setProperty("currentIndex", startTab);
         QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("userManualTile")));
+    }
+
+    // The recordings tab, with no PBX service behind it, still leads to the user's own recordings: it names their
+    // folder and hands it to the desktop's opener; where no file manager opens it, it says where it is.
+    void recordingsTabLeadsToTheOwnRecordings() {
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        auto tabBar = item(window, "mainTabBar");
+        QVERIFY(tabBar);
+        const QVariant startTab = tabBar->property("currentIndex");
+        // The notices of the help page go first: they lie over the page's bottom right.
+        for (const QVariant &popup : window->property("popupList").toList())
+            if (auto object = popup.value<QObject *>()) QMetaObject::invokeMethod(object, "close");
+        QTRY_VERIFY(informationTexts(window).isEmpty());
+        tabBar->setProperty("currentIndex", 5);
+        const QString folder = QDir::cleanPath(Paths::getCapturesDirPath());
+        QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
+        auto line = item(window, "localRecordingsText", 10000);
+        QVERIFY(line);
+        QTRY_COMPARE(line->property("text").toString(),
+                     QStringLiteral("Calls you record yourself are saved in %1").arg(folder));
+        auto open = item(window, "openRecordingsFolderButton");
+        QVERIFY(open);
+        QVERIFY(settled(open));
+        snap(window, "recordings-own-folder");
+        const qsizetype before = opened().size();
+        click(window, open);
+        QTRY_COMPARE(opened().size(), before + 1);
+        QCOMPARE(opened().last(), folder);
+        QTRY_VERIFY2(informationTexts(window).join(QLatin1Char('|')).contains(folder),
+                     qPrintable(informationTexts(window).join(QLatin1Char('|'))));
+        tabBar->setProperty("currentIndex", startTab);
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("localRecordingsText")));
     }
 
     // A restart of the SIP core while the main page shows (what an applied provisioning does): the page goes with the
@@ -809,6 +865,21 @@ int main(int argc, char *argv[]) {
     qputenv("XDG_CACHE_HOME", sandbox.filePath("cache").toUtf8());
     qputenv("TMPDIR", sandbox.filePath("tmp").toUtf8());
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    // The desktop's opener: an xdg-open of the test's, first on the path, that writes down what it is handed and
+    // answers as the file "opener-answer" says (no file: as xdg-open does on a desktop with no program for it).
+    QDir(sandbox.path()).mkpath(QStringLiteral("bin"));
+    gOpenerLog = sandbox.filePath("opened.txt");
+    gOpenerAnswer = sandbox.filePath("opener-answer");
+    QFile opener(sandbox.filePath("bin/xdg-open"));
+    if (!opener.open(QIODevice::WriteOnly) ||
+        opener.write("#!/bin/sh\nanswer=3\nif [ -f '" + QFile::encodeName(gOpenerAnswer) +
+                     "' ]; then answer=0; fi\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(gOpenerLog) +
+                     "'\nif [ $answer = 3 ]; then echo \"xdg-open: no method available for opening '$1'\" >&2; fi\n"
+                     "exit $answer\n") < 0)
+        qFatal("The opener cannot be written");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(sandbox.filePath("bin")) + ':' + qgetenv("PATH"));
 
     QByteArray program = argc > 0 ? QByteArray(argv[0]) : QByteArray("tst_e2e_user_path");
     char *appArgv[] = {program.data(), nullptr};

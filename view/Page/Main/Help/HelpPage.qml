@@ -15,6 +15,35 @@ AbstractMainPage {
 
     signal goBack
 
+    // Where no program of the desktop opens the guide or the licence, the page names the file; a guide that is there
+    // is not to be reinstalled.
+    function userGuideNotOpened() {
+        var file = AppCpp.userGuideFile()
+        UtilsCpp.showInformationPopup(qsTr("User manual unavailable"),
+                                      file.length > 0
+                                      ? qsTr("No program of your desktop could open the customer guide. It is the file %1.").arg(file)
+                                      : qsTr("The customer guide could not be opened. Please reinstall the application or contact support."),
+                                      false)
+    }
+    function licenceNotOpened() {
+        var file = AppCpp.licenceFile()
+        UtilsCpp.showInformationPopup(qsTr("Licence unavailable"),
+                                      file.length > 0
+                                      ? qsTr("No program of your desktop could open the licence. It is the file %1.").arg(file)
+                                      : qsTr("The licence text is not installed. It is published at %1.").arg("https://www.gnu.org/licenses/gpl-3.0.html"),
+                                      false)
+    }
+    // The desktop's opener found no program for the file after it started.
+    Connections {
+        target: AppCpp
+        function onDocumentNotOpened(path) {
+            if (path === AppCpp.userGuideFile())
+                mainItem.userGuideNotOpened()
+            else if (path === AppCpp.licenceFile())
+                mainItem.licenceNotOpened()
+        }
+    }
+
     showDefaultItem: false
     leftPanelContent: ColumnLayout {
         id: leftPanel
@@ -106,15 +135,8 @@ AbstractMainPage {
                 title: qsTr("User manual")
                 subTitle: qsTr("Open the complete customer guide")
                 onClicked: {
-                    if (AppCpp.openUserGuide())
-                        return
-                    // A guide that is there but that no program of the desktop opened is not to be reinstalled.
-                    var file = AppCpp.userGuideFile()
-                    UtilsCpp.showInformationPopup(qsTr("User manual unavailable"),
-                                                  file.length > 0
-                                                  ? qsTr("No program of your desktop could open the customer guide. It is the file %1.").arg(file)
-                                                  : qsTr("The customer guide could not be opened. Please reinstall the application or contact support."),
-                                                  false)
+                    if (!AppCpp.openUserGuide())
+                        mainItem.userGuideNotOpened()
                 }
             }
             HelpIconLabelButton {
@@ -226,14 +248,8 @@ AbstractMainPage {
                 pressedTextColor: "#FFFFFF"
                 // The text shipped with the program, opened by the desktop; where it cannot be, the user is told.
                 onClicked: {
-                    if (AppCpp.openLicence())
-                        return
-                    var file = AppCpp.licenceFile()
-                    UtilsCpp.showInformationPopup(qsTr("Licence unavailable"),
-                                                  file.length > 0
-                                                  ? qsTr("No program of your desktop could open the licence. It is the file %1.").arg(file)
-                                                  : qsTr("The licence text is not installed. It is published at %1.").arg("https://www.gnu.org/licenses/gpl-3.0.html"),
-                                                  false)
+                    if (!AppCpp.openLicence())
+                        mainItem.licenceNotOpened()
                 }
             }
             MediumButton {

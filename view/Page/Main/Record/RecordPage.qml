@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Talvio
 import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // The recordings tab: the PBX's recordings of the user's calls (AppCpp.pbxRecordings) with their search, the chosen
 // recording played by a player of the page's own, and its AI insights. The chosen recording is held by its unique
@@ -42,12 +43,25 @@ FocusScope {
             recordings.requestPlayback(row)
     }
     function refreshOnEntry() {
+        localFolder = AppCpp.localRecordingsFolder()
         if (recordings)
             recordings.refresh()
         delayedEntryRefresh.restart()
     }
     function showFailure(title, message) {
         UtilsCpp.showInformationPopup(title, message, false)
+    }
+    // The folder of the user's own recordings, read again at each visit (it is made at start, in the background).
+    property string localFolder: AppCpp.localRecordingsFolder()
+    function folderNotOpened() {
+        showFailure(qsTr("Folder not opened"), qsTr("No program of your desktop could open the folder. It is %1.").arg(localFolder))
+    }
+    Connections {
+        target: AppCpp
+        function onDocumentNotOpened(path) {
+            if (mainItem.visible && path === mainItem.localFolder)
+                mainItem.folderNotOpened()
+        }
     }
 
     Component.onCompleted: refreshOnEntry()
@@ -486,6 +500,33 @@ FocusScope {
                             }
                         }
                     }
+                }
+            }
+        }
+        // The user's own recordings ("Record call" in a call) are files of this computer, whatever the PBX keeps:
+        // their folder, opened by the desktop's file manager where there is one.
+        RowLayout {
+            objectName: "localRecordingsRow"
+            Layout.fillWidth: true
+            spacing: Utils.getSizeWithScreenRatio(12)
+            Text {
+                objectName: "localRecordingsText"
+                Layout.fillWidth: true
+                text: mainItem.localFolder.length > 0 ? qsTr("Calls you record yourself are saved in %1").arg(mainItem.localFolder)
+                                                      : qsTr("No folder for your own recordings is available.")
+                textFormat: Text.PlainText
+                color: "#C7CDD3"
+                wrapMode: Text.WrapAnywhere
+                font.pixelSize: Typography.p1.pixelSize
+            }
+            MediumButton {
+                objectName: "openRecordingsFolderButton"
+                visible: mainItem.localFolder.length > 0
+                text: qsTr("Open folder")
+                style: ButtonStyle.main
+                onClicked: {
+                    if (!AppCpp.openLocalRecordingsFolder())
+                        mainItem.folderNotOpened()
                 }
             }
         }
