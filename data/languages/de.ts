@@ -3957,6 +3957,18 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
         <source>call_transfer_target_ringing_toast</source>
         <translation>Das Vermittlungsziel klingelt</translation>
     </message>
+    <message>
+        <source>Recording</source>
+        <translation>Aufnahme läuft</translation>
+    </message>
+    <message>
+        <source>You are sharing your screen</source>
+        <translation>Sie teilen Ihren Bildschirm</translation>
+    </message>
+    <message>
+        <source>Stop sharing</source>
+        <translation>Teilen beenden</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>

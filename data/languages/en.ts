@@ -3331,6 +3331,18 @@ Install it now, or defer it until %3?</translation>
         <source>call_transfer_target_ringing_toast</source>
         <translation>The transfer target is ringing</translation>
     </message>
+    <message>
+        <source>Recording</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>You are sharing your screen</source>
+        <translation>You are sharing your screen</translation>
+    </message>
+    <message>
+        <source>Stop sharing</source>
+        <translation>Stop sharing</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>

@@ -3961,6 +3961,18 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
         <source>call_transfer_target_ringing_toast</source>
         <translation>Le destinataire du transfert sonne</translation>
     </message>
+    <message>
+        <source>Recording</source>
+        <translation>Enregistrement en cours</translation>
+    </message>
+    <message>
+        <source>You are sharing your screen</source>
+        <translation>Vous partagez votre écran</translation>
+    </message>
+    <message>
+        <source>Stop sharing</source>
+        <translation>Arrêter le partage</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>

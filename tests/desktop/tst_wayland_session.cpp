@@ -575,6 +575,22 @@ private Q_SLOTS:
             }
         QVERIFY2(coloured > 50, qPrintable(QString::number(coloured)));
         QVERIFY2(agreeing > coloured * 8 / 10, qPrintable(QStringLiteral("%1 of %2").arg(agreeing).arg(coloured)));
+        // The window says that the screen is shared, with its Stop at hand; the share panel, opened again, keeps
+        // saying on each tab what the desktop shares from there beside its Stop.
+        QVERIFY(item(window, "screenSharingBanner"));
+        QVERIFY(item(window, "stopSharingButton"));
+        auto panel = sharePanel();
+        QVERIFY(panel);
+        auto tabs = item(window, "screencastTabBar");
+        QVERIFY(tabs);
+        tabs->setProperty("currentIndex", 1);
+        if (item(window, "windowsLayout")->property("count").toInt() == 0) {
+            auto status = item(window, "desktopPickerStatus");
+            QVERIFY2(status, "the window tab says nothing beside Stop");
+            QCOMPARE(status->property("text").toString(), QStringLiteral("Your desktop shares whole screens only."));
+        }
+        screenshot(QStringLiteral("sharing-window-tab"), window);
+        tabs->setProperty("currentIndex", 0);
     }
 
     // Stopped and shared again: the desktop gives back the pick it kept, without asking its chooser again, and

@@ -1372,6 +1372,64 @@ TestCase {
         releaseWindow(window)
     }
 
+    // A recording under way shows its sign, on the audio card and over the video layout, for as long as it lasts;
+    // the user's screen being shared shows a banner with its Stop, which sends the camera again.
+    function test_recordingAndSharingAreShown() {
+        var window = createWindow()
+        var call = connectedCall()
+        window.call = call
+        var cardSign = item(window, "cardRecordingSign")
+        tryCompare(item(window, "enterpriseAudioCard"), "visible", true)
+        verify(!cardSign.visible)
+        var more = item(window, "moreOptionsButton")
+        clickWhenSettled(item(window, "moreTile"))
+        tryCompare(more.popup, "opened", true)
+        var recording = findChild(more.popup.contentItem, "recordingEntry")
+        tryCompare(recording, "enabled", true)
+        mouseClick(recording)
+        tryCompare(call.core, "recording", true)
+        more.close()
+        tryCompare(cardSign, "visible", true)
+        compare(cardSign.Accessible.name, "Recording")
+        if (snapshotDir.length > 0) {
+            wait(300)
+            grabImage(window.contentItem).save(snapshotDir + "/call-card-recording.png")
+        }
+
+        realCores.setCall(call, { "remoteVideoEnabled": true })
+        tryCompare(item(window, "bottomButtonsLayout"), "visible", true)
+        var layoutSign = item(window, "layoutRecordingSign")
+        tryCompare(layoutSign, "visible", true)
+        verify(!item(window, "screenSharingBanner").visible)
+
+        var asked = []
+        call.core.lSetVideoSourceDescriptor.connect(function (descriptor) { asked.push(descriptor) })
+        realCores.setCall(call, { "isScreenSharing": true })
+        var banner = item(window, "screenSharingBanner")
+        tryCompare(banner, "visible", true)
+        compare(item(window, "screenSharingText").text, "You are sharing your screen")
+        if (snapshotDir.length > 0) {
+            wait(300)
+            grabImage(window.contentItem).save(snapshotDir + "/call-video-sharing-recording.png")
+        }
+        clickWhenSettled(item(window, "stopSharingButton"))
+        compare(asked.length, 1)
+        compare(asked[0], null)
+        if (call.core.isScreenSharing)
+            realCores.setCall(call, { "isScreenSharing": false })
+        tryCompare(banner, "visible", false)
+
+        more.open()
+        tryCompare(more.popup, "opened", true)
+        // The saved file's notice goes to the main window, which this test has not.
+        ignoreWarning("[Utils]: no window to show the popup \"Recording ended\"")
+        mouseClick(recording)
+        tryCompare(call.core, "recording", false)
+        more.close()
+        tryCompare(layoutSign, "visible", false)
+        releaseWindow(window)
+    }
+
     // The screen-sharing panel closes when a share starts after it opened; opened during a share, it stays (to pick
     // another screen), and Escape closes it.
     function test_screencastPanelAndTheShare() {

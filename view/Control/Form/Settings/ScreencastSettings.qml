@@ -302,10 +302,12 @@ ColumnLayout {
     Text {
         objectName: "desktopPickerStatus"
         Layout.fillWidth: true
-        visible: mainItem.desktopPicker && text.length > 0 && !mainItem.isLocalScreenSharing
+        // What the desktop offers stays said while a share runs: a tab it cannot share from explains itself beside
+        // Stop.
+        visible: mainItem.desktopPicker && text.length > 0
         wrapMode: Text.WordWrap
-        text: mainItem.desktopPicking ? qsTr("screencast_settings_desktop_waiting")
-            : mainItem.desktopFailure.length > 0 ? mainItem.desktopFailure
+        text: mainItem.desktopPicking && !mainItem.isLocalScreenSharing ? qsTr("screencast_settings_desktop_waiting")
+            : mainItem.desktopFailure.length > 0 && !mainItem.isLocalScreenSharing ? mainItem.desktopFailure
             : bar.currentIndex === 1 && windowsLayout.count === 0 ? qsTr("screencast_settings_desktop_no_window")
             : bar.currentIndex === 0 && screensLayout.count === 0 ? qsTr("screencast_settings_desktop_no_screen")
             : ""

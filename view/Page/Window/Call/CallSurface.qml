@@ -123,24 +123,32 @@ Item {
             anchors.bottomMargin: Utils.getSizeWithScreenRatio(30)
             spacing: Utils.getSizeWithScreenRatio(10)
 
-            Rectangle {
+            RowLayout {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
-                Layout.preferredWidth: statusLabel.implicitWidth + Utils.getSizeWithScreenRatio(24)
-                radius: height / 2
-                color: "#273f36"
-                border.width: 1
-                border.color: "#3b765d"
-                Text {
-                    id: statusLabel
-                    objectName: "statusLabel"
-                    anchors.centerIn: parent
-                    text: callsWindow.callCore && callsWindow.callCore.dir === TalvioEnums.CallDir.Incoming
-                          ? qsTranslate("CallsWindow", "INCOMING CALL") : qsTranslate("CallsWindow", "OUTGOING CALL")
-                    color: "#77d9ac"
-                    font.pixelSize: Utils.getSizeWithScreenRatio(11)
-                    font.weight: Font.DemiBold
-                    font.letterSpacing: 1.1
+                spacing: Utils.getSizeWithScreenRatio(8)
+                Rectangle {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
+                    Layout.preferredWidth: statusLabel.implicitWidth + Utils.getSizeWithScreenRatio(24)
+                    radius: height / 2
+                    color: "#273f36"
+                    border.width: 1
+                    border.color: "#3b765d"
+                    Text {
+                        id: statusLabel
+                        objectName: "statusLabel"
+                        anchors.centerIn: parent
+                        text: callsWindow.callCore && callsWindow.callCore.dir === TalvioEnums.CallDir.Incoming
+                              ? qsTranslate("CallsWindow", "INCOMING CALL") : qsTranslate("CallsWindow", "OUTGOING CALL")
+                        color: "#77d9ac"
+                        font.pixelSize: Utils.getSizeWithScreenRatio(11)
+                        font.weight: Font.DemiBold
+                        font.letterSpacing: 1.1
+                    }
+                }
+                RecordingSign {
+                    objectName: "cardRecordingSign"
+                    visible: surface.recording
                 }
             }
             Avatar {
@@ -362,6 +370,112 @@ Item {
             }
             Item {
                 Layout.fillHeight: true
+            }
+        }
+    }
+
+    // The user's own screen goes out in place of the camera: the call's, or the conference's share.
+    readonly property bool sharingScreen: callsWindow.conference && callsWindow.conference.core
+                                          ? !!callsWindow.conference.core.isLocalScreenSharing
+                                          : !!(callsWindow.callCore && callsWindow.callCore.isScreenSharing)
+    readonly property bool recording: !!(callsWindow.callCore && callsWindow.callCore.recording)
+    // Stops the share as the share panel's Stop does: the call sends the camera again, and the desktop's pick (a
+    // Wayland desktop's stream) is let go.
+    function stopSharing() {
+        var core = callsWindow.callCore
+        if (callsWindow.conference && callsWindow.conference.core) {
+            callsWindow.conference.core.lToggleScreenSharing()
+            return
+        }
+        if (!core)
+            return
+        var desc = core.videoSourceDescriptor
+        core.videoSourceDescriptor = null
+        if (desc && desc.core && desc.core.desktopStream)
+            desc.core.releaseDesktopPick()
+    }
+
+    // The red sign of a recording under way.
+    component RecordingSign: Rectangle {
+        implicitWidth: recordingRow.implicitWidth + Utils.getSizeWithScreenRatio(20)
+        implicitHeight: Utils.getSizeWithScreenRatio(28)
+        radius: height / 2
+        color: "#4a2326"
+        border.width: 1
+        border.color: DefaultStyle.danger_500_main
+        Accessible.role: Accessible.StaticText
+        Accessible.name: recordingText.text
+        Row {
+            id: recordingRow
+            anchors.centerIn: parent
+            spacing: Utils.getSizeWithScreenRatio(7)
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Utils.getSizeWithScreenRatio(9)
+                height: width
+                radius: width / 2
+                color: DefaultStyle.danger_500_main
+            }
+            Text {
+                id: recordingText
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTranslate("CallsWindow", "Recording")
+                color: "#ffb3b3"
+                font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+
+    // Over the call layout: the recording sign and the screen being shared, with its Stop at hand.
+    Column {
+        id: callStateBanners
+        objectName: "callStateBanners"
+        z: 30
+        visible: !callsWindow.audioOnlyCall && (surface.recording || surface.sharingScreen)
+        anchors.top: parent.top
+        anchors.topMargin: Utils.getSizeWithScreenRatio(18)
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: Utils.getSizeWithScreenRatio(8)
+        RecordingSign {
+            objectName: "layoutRecordingSign"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: surface.recording
+        }
+        Rectangle {
+            objectName: "screenSharingBanner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: surface.sharingScreen
+            width: sharingRow.implicitWidth + Utils.getSizeWithScreenRatio(28)
+            height: sharingRow.implicitHeight + Utils.getSizeWithScreenRatio(16)
+            radius: Utils.getSizeWithScreenRatio(12)
+            color: "#1f4a66"
+            border.width: 1
+            border.color: "#4ca3d9"
+            RowLayout {
+                id: sharingRow
+                anchors.centerIn: parent
+                spacing: Utils.getSizeWithScreenRatio(14)
+                EffectImage {
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(22)
+                    Layout.preferredHeight: Layout.preferredWidth
+                    imageSource: AppIcons.screencast
+                    colorizationColor: "#ffffff"
+                }
+                Text {
+                    objectName: "screenSharingText"
+                    text: qsTranslate("CallsWindow", "You are sharing your screen")
+                    color: "#ffffff"
+                    font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                    font.weight: Font.DemiBold
+                }
+                MediumButton {
+                    objectName: "stopSharingButton"
+                    text: qsTranslate("CallsWindow", "Stop sharing")
+                    style: ButtonStyle.phoneRed
+                    icon.source: ""
+                    onClicked: surface.stopSharing()
+                }
             }
         }
     }
