@@ -3969,6 +3969,10 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
         <source>Stop sharing</source>
         <translation>Teilen beenden</translation>
     </message>
+    <message>
+        <source>call_transfer_ringing_title</source>
+        <translation>Vermittlung läuft</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>

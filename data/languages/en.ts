@@ -3343,6 +3343,10 @@ Install it now, or defer it until %3?</translation>
         <source>Stop sharing</source>
         <translation>Stop sharing</translation>
     </message>
+    <message>
+        <source>call_transfer_ringing_title</source>
+        <translation>Transfer under way</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>

@@ -3973,6 +3973,10 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
         <source>Stop sharing</source>
         <translation>Arrêter le partage</translation>
     </message>
+    <message>
+        <source>call_transfer_ringing_title</source>
+        <translation>Transfert en cours</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>

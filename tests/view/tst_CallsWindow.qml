@@ -1227,7 +1227,12 @@ TestCase {
         var ringing = window.popupList.slice(before).filter(
                     popup => popup.description === "The transfer target is ringing")
         compare(ringing.length, 1)
-        compare(ringing[0].title, "Transfer")
+        // Titled as a notice of its own, not with the bar button's verb.
+        compare(ringing[0].title, "Transfer under way")
+        if (snapshotDir.length > 0) {
+            waitForRendering(window.contentItem)
+            grabImage(window.contentItem).save(snapshotDir + "/transfer-ringing-notice.png")
+        }
         compare(window.transferLoading, null)
         realCores.setCall(call, { "transferState": TalvioEnums.CallState.Error })
         releaseWindow(window)

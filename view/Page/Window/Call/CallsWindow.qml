@@ -436,8 +436,10 @@ AbstractWindow {
             transferLoading = null
             if (!_transferRingingTold) {
                 _transferRingingTold = true
-                //: "The transfer target is ringing"
-                showInformationPopup(qsTr("Transfer"), qsTr("call_transfer_target_ringing_toast"), true)
+                //: "Transfer under way"
+                showInformationPopup(qsTr("call_transfer_ringing_title"),
+                                     //: "The transfer target is ringing"
+                                     qsTr("call_transfer_target_ringing_toast"), true)
             }
         } else if (state === TalvioEnums.CallState.Error || state === TalvioEnums.CallState.End
                    || state === TalvioEnums.CallState.Released || state === TalvioEnums.CallState.Connected) {
