@@ -95,7 +95,7 @@ QString codecLine(const std::shared_ptr<const talvio::PayloadType> &type) {
 
 QString bandwidthLine(const std::shared_ptr<const talvio::CallStats> &stats) {
     return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_bandwidth_label"),
-                        "Bandwidth : %1 %2 kbits/s %3 %4 kbits/s")
+                        "Bandwidth : %1 %2 kbits/s %3 %4 kbits/s")
             .arg(QString(QChar(0x2191)))
             .arg(number(std::round(double(stats->getUploadBandwidth()))))
             .arg(QString(QChar(0x2193)))
@@ -525,7 +525,7 @@ void CallCore::showRecordingEnded(const QString &recordFile) const {
     Utils::showInformationPopup(
             translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_record_end_message"), "Recording ended"),
             translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_record_saved_in_file_message"),
-                         "Recording has been saved in file : %1")
+                         "Recording has been saved in file : %1")
                     .arg(recordFile),
             true, window);
 }
@@ -539,7 +539,7 @@ AudioStats CallCore::makeAudioStats(const std::shared_ptr<talvio::Call> &call) {
         lines.lossRate = lossRateLine(stats);
         lines.jitterBufferSize =
                 translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_jitter_buffer_label"),
-                             "Jitter buffer : %1 ms")
+                             "Jitter buffer : %1 ms")
                         .arg(number(double(stats->getJitterBufferSizeMs())));
     }
     return lines;
@@ -562,7 +562,7 @@ VideoStats CallCore::makeVideoStats(const std::shared_ptr<talvio::Call> &call) {
     lines.resolution = translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_resolution_label"),
                                     "Video resolution: %1 %2 %3 %4")
                                .arg(up, sent, down, received);
-    lines.fps = translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_fps_label"), "FPS : %1 %2 %3 %4")
+    lines.fps = translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_fps_label"), "FPS : %1 %2 %3 %4")
                         .arg(up)
                         .arg(number(params ? params->getSentFramerate() : 0))
                         .arg(down)

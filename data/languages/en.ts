@@ -5,7 +5,7 @@
     <name>AccountDeviceList</name>
     <message>
         <source>manage_account_no_device_found_error_message</source>
-        <translation>Error retrieving devices : %1</translation>
+        <translation>Error retrieving devices : %1</translation>
     </message>
 </context>
 <context>
@@ -32,7 +32,7 @@
     </message>
     <message>
         <source>assistant_account_login_outbound_proxy_uri_error</source>
-        <translation>Outbound proxy uri is invalid. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+        <translation>Outbound proxy uri is invalid. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
     </message>
     <message>
         <source>assistant_account_login_params_configuration_error</source>
@@ -44,7 +44,7 @@
     </message>
     <message>
         <source>assistant_account_login_registrar_uri_error</source>
-        <translation>Registrar uri is invalid. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+        <translation>Registrar uri is invalid. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
     </message>
     <message>
         <source>assistant_create_account_address_error</source>
@@ -83,7 +83,7 @@
     </message>
     <message>
         <source>set_outbound_proxy_uri_failed_error_message</source>
-        <translation>Unable to set outbound proxy uri from address %1. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+        <translation>Unable to set outbound proxy uri from address %1. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
     </message>
     <message>
         <source>set_server_address_failed_error_message</source>
@@ -102,11 +102,11 @@
     </message>
     <message>
         <source>info_popup_configuration_failed_message</source>
-        <translation>Remote provisioning failed : %1</translation>
+        <translation>Remote provisioning failed : %1</translation>
     </message>
     <message>
         <source>remote_provisioning_dialog</source>
-        <translation>Do you want to download and apply remote provisioning from this address ?</translation>
+        <translation>Do you want to download and apply remote provisioning from this address ?</translation>
     </message>
     <message>
         <source>configuration_error_detail</source>
@@ -122,11 +122,11 @@
     </message>
     <message>
         <source>info_popup_new_version_download_label</source>
-        <translation>Download it !</translation>
+        <translation>Download it !</translation>
     </message>
     <message>
         <source>info_popup_new_version_available_title</source>
-        <translation>New version available !</translation>
+        <translation>New version available !</translation>
     </message>
     <message>
         <source>info_popup_new_version_available_message</source>
@@ -228,7 +228,7 @@
     </message>
     <message>
         <source>call_record_saved_in_file_message</source>
-        <translation>Recording has been saved in file : %1</translation>
+        <translation>Recording has been saved in file : %1</translation>
     </message>
     <message>
         <source>information_popup_error_title</source>
@@ -240,7 +240,7 @@
     </message>
     <message>
         <source>call_stats_bandwidth_label</source>
-        <translation>Bandwidth : %1 %2 kbits/s %3 %4 kbits/s</translation>
+        <translation>Bandwidth : %1 %2 kbits/s %3 %4 kbits/s</translation>
     </message>
     <message>
         <source>call_stats_loss_rate_label</source>
@@ -248,7 +248,7 @@
     </message>
     <message>
         <source>call_stats_jitter_buffer_label</source>
-        <translation>Jitter buffer : %1 ms</translation>
+        <translation>Jitter buffer : %1 ms</translation>
     </message>
     <message>
         <source>call_stats_resolution_label</source>
@@ -256,7 +256,7 @@
     </message>
     <message>
         <source>call_stats_fps_label</source>
-        <translation>FPS : %1 %2 %3 %4</translation>
+        <translation>FPS : %1 %2 %3 %4</translation>
     </message>
     <message>
         <source>media_encryption_none</source>
@@ -287,7 +287,7 @@
     </message>
     <message>
         <source>info_popup_merge_calls_failed_message</source>
-        <translation>Failed to merge calls !</translation>
+        <translation>Failed to merge calls !</translation>
     </message>
     <message>
         <source>info_popup_merge_calls_partial_message</source>
@@ -617,7 +617,7 @@
     </message>
     <message>
         <source>assistant_login_remote_provisioning_url</source>
-        <translation>Please enter the setup link provided to you :</translation>
+        <translation>Please enter the setup link provided to you :</translation>
     </message>
     <message>
         <source>assistant_login_third_party_sip_account_title</source>
@@ -625,7 +625,7 @@
     </message>
     <message>
         <source>assistant_no_account_yet</source>
-        <translation>No account yet ?</translation>
+        <translation>No account yet ?</translation>
     </message>
     <message>
         <source>cancel</source>
@@ -811,7 +811,7 @@
     <name>SelectedChatView</name>
     <message>
         <source>chat_view_group_call_toast_message</source>
-        <translation>Start a group call ?</translation>
+        <translation>Start a group call ?</translation>
     </message>
     <message>
         <source>chat_view_history_unavailable</source>
@@ -953,7 +953,7 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>assistant_no_account_yet</source>
-        <translation>No account yet ?</translation>
+        <translation>No account yet ?</translation>
     </message>
     <message>
         <source>assistant_third_party_sip_account_create_talvio_account</source>
@@ -1032,7 +1032,7 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>assistant_forgotten_password</source>
-        <translation>Forgotten password ?</translation>
+        <translation>Forgotten password ?</translation>
     </message>
     <message>
         <source>mandatory_field_accessible_name</source>
@@ -1166,7 +1166,7 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>new_chat_room_messages</source>
-        <translation>New messages received !</translation>
+        <translation>New messages received !</translation>
     </message>
     <message>
         <source>new_file_message</source>
@@ -1204,7 +1204,7 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>oidc_authentication_empty_reply_error</source>
-        <translation>OIDC reply is empty !</translation>
+        <translation>OIDC reply is empty !</translation>
     </message>
     <message>
         <source>oidc_authentication_granted_message</source>
@@ -1413,7 +1413,7 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>search_bar_accessible_name</source>
-        <translation>Search bar : %1</translation>
+        <translation>Search bar : %1</translation>
     </message>
 </context>
 <context>
@@ -1431,15 +1431,15 @@ To enable them in a commercial project, please contact us.</translation>
     <name>SettingsModel</name>
     <message>
         <source>Cannot set Capture device. The ID cannot be matched with an existant device : %1</source>
-        <translation>Cannot set Capture device. The ID cannot be matched with an existant device : %1</translation>
+        <translation>Cannot set Capture device. The ID cannot be matched with an existant device : %1</translation>
     </message>
     <message>
         <source>Cannot set Playback device. The ID cannot be matched with an existant device : %1</source>
-        <translation>Cannot set Playback device. The ID cannot be matched with an existant device : %1</translation>
+        <translation>Cannot set Playback device. The ID cannot be matched with an existant device : %1</translation>
     </message>
     <message>
         <source>set_capture_device_error</source>
-        <translation>Cannot set Capture device. The ID cannot be matched with an existant device : %1</translation>
+        <translation>Cannot set Capture device. The ID cannot be matched with an existant device : %1</translation>
     </message>
 </context>
 <context>
@@ -1500,7 +1500,7 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>call_error_uninterpretable_sip_address</source>
-        <translation>The calling address is not an interpretable SIP address : %1</translation>
+        <translation>The calling address is not an interpretable SIP address : %1</translation>
     </message>
     <message>
         <source>group_call_error_creation</source>
@@ -1551,7 +1551,7 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>unread_notification_accessible_name</source>
-        <translation>%1 notification badge : %2 unread</translation>
+        <translation>%1 notification badge : %2 unread</translation>
     </message>
 </context>
 <context>
@@ -1835,15 +1835,15 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>info_popup_edited_message_error</source>
-        <translation>Could not send edited message : %1</translation>
+        <translation>Could not send edited message : %1</translation>
     </message>
     <message>
         <source>info_popup_forward_message_error</source>
-        <translation>Could not forward message : %1</translation>
+        <translation>Could not forward message : %1</translation>
     </message>
     <message>
         <source>info_popup_reply_message_error</source>
-        <translation>Could not send reply message : %1</translation>
+        <translation>Could not send reply message : %1</translation>
     </message>
     <message>
         <source>info_popup_send_edited_message_error_message</source>
@@ -1859,7 +1859,7 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>information_popup_chatroom_creation_error_message</source>
-        <translation>Failed to create 1-1 conversation with %1 !</translation>
+        <translation>Failed to create 1-1 conversation with %1 !</translation>
     </message>
     <message>
         <source>information_popup_group_call_not_created_message</source>
@@ -1867,7 +1867,7 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>info_popup_send_voice_message_error_message</source>
-        <translation>Could not send voice message : %1</translation>
+        <translation>Could not send voice message : %1</translation>
     </message>
     <message>
         <source>info_popup_send_voice_message_sending_error_message</source>
@@ -2781,7 +2781,7 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>download_codec</source>
-        <translation>Download codec %1 (%2) ?</translation>
+        <translation>Download codec %1 (%2) ?</translation>
     </message>
     <message>
         <source>information_popup_success_title</source>
@@ -2847,11 +2847,11 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_local_code_label</source>
-        <translation>Your code :</translation>
+        <translation>Your code :</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_remote_code_label</source>
-        <translation>Corresponding code :</translation>
+        <translation>Corresponding code :</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_letters_do_not_match_text</source>
@@ -3110,7 +3110,7 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>info_popup_merge_calls_failed_message</source>
-        <translation>Failed to merge calls !</translation>
+        <translation>Failed to merge calls !</translation>
     </message>
     <message>
         <source>information_popup_error_title</source>
@@ -3543,7 +3543,7 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>quit_app_question</source>
-        <translation>Quit %1 ?</translation>
+        <translation>Quit %1 ?</translation>
     </message>
     <message>
         <source>settings_title</source>
@@ -3699,7 +3699,7 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>assistant_already_have_an_account</source>
-        <translation>Already have an account ?</translation>
+        <translation>Already have an account ?</translation>
     </message>
     <message>
         <source>assistant_dialog_cgu_and_privacy_policy_message</source>
@@ -3774,7 +3774,7 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>meeting_waiting_room_title</source>
-        <translation>Join :</translation>
+        <translation>Join :</translation>
     </message>
 </context>
 <context>
@@ -4099,7 +4099,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
     <message>
         <source>info_popup_chatroom_creation_failed</source>
-        <translation>Chat room creation failed !</translation>
+        <translation>Chat room creation failed !</translation>
     </message>
     <message>
         <source>group_chat_error_must_have_name</source>
@@ -4233,7 +4233,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
     <message>
         <source>meeting_failed_to_edit_toast</source>
-        <translation>Failed to update meeting !</translation>
+        <translation>Failed to update meeting !</translation>
     </message>
     <message>
         <source>meeting_failed_to_schedule_toast</source>
@@ -4436,7 +4436,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
     <message>
         <source>history_dialog_delete_all_call_logs_title</source>
-        <translation>Delete call history ?</translation>
+        <translation>Delete call history ?</translation>
     </message>
     <message>
         <source>history_dialog_delete_call_logs_message</source>
@@ -4444,7 +4444,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
     <message>
         <source>history_dialog_delete_call_logs_title</source>
-        <translation>Delete call history ?</translation>
+        <translation>Delete call history ?</translation>
     </message>
     <message>
         <source>history_list_empty_history</source>
@@ -4594,23 +4594,23 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     <name>EncryptionSettings</name>
     <message>
         <source>call_stats_media_encryption</source>
-        <translation>Media encryption : %1%2</translation>
+        <translation>Media encryption : %1%2</translation>
     </message>
     <message>
         <source>call_stats_media_encryption_title</source>
-        <translation>Encryption :</translation>
+        <translation>Encryption :</translation>
     </message>
     <message>
         <source>call_stats_zrtp_auth_tag_algo</source>
-        <translation>Authentication algorithm : %1</translation>
+        <translation>Authentication algorithm : %1</translation>
     </message>
     <message>
         <source>call_stats_zrtp_cipher_algo</source>
-        <translation>Encryption algorithm : %1</translation>
+        <translation>Encryption algorithm : %1</translation>
     </message>
     <message>
         <source>call_stats_zrtp_hash_algo</source>
-        <translation>Hash algorithm : %1</translation>
+        <translation>Hash algorithm : %1</translation>
     </message>
     <message>
         <source>call_stats_zrtp_key_agreement_algo</source>
@@ -4618,7 +4618,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
     <message>
         <source>call_stats_zrtp_sas_algo</source>
-        <translation>SAS algorithm : %1</translation>
+        <translation>SAS algorithm : %1</translation>
     </message>
     <message>
         <source>call_zrtp_validation_button_label</source>
@@ -5313,7 +5313,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
     <message>
         <source>call_error_forbidden_resource_toast</source>
-        <translation>403 : Forbidden resource</translation>
+        <translation>403 : Forbidden resource</translation>
     </message>
     <message>
         <source>call_error_user_declined_toast</source>
@@ -5395,7 +5395,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
     <message>
         <source>information_popup_voice_message_error_message</source>
-        <translation>Failed to create voice message : error in recorder</translation>
+        <translation>Failed to create voice message : error in recorder</translation>
     </message>
 </context>
 <context>
@@ -6373,11 +6373,11 @@ Transcript
     <name>ChatMessageContentModel</name>
     <message>
         <source>download_error_object_doesnt_exist</source>
-        <translation>Internal error : message object associated to this content does not exist anymore !</translation>
+        <translation>Internal error : message object associated to this content does not exist anymore !</translation>
     </message>
     <message>
         <source>download_file_server_error</source>
-        <translation>Error while trying to download content : %1</translation>
+        <translation>Error while trying to download content : %1</translation>
     </message>
     <message>
         <source>download_file_error_no_safe_file_path</source>
@@ -6389,7 +6389,7 @@ Transcript
     </message>
     <message>
         <source>download_file_error_null_name</source>
-        <translation>Content name is null, can&apos;t download it !</translation>
+        <translation>Content name is null, can&apos;t download it !</translation>
     </message>
     <message>
         <source>download_file_error_unable_to_download</source>
@@ -6412,7 +6412,7 @@ Transcript
     </message>
     <message>
         <source>popup_open_file_error_does_not_exist_message</source>
-        <translation>Could not open file : unknown path %1</translation>
+        <translation>Could not open file : unknown path %1</translation>
     </message>
 </context>
 <context>
@@ -6531,12 +6531,12 @@ Transcript
     <message>
         <source>conference_ephemeral_message_lifetime_changed_event</source>
         <translation>Ephemeral messages updated
-Expiration : %1</translation>
+Expiration : %1</translation>
     </message>
     <message>
         <source>conference_ephemeral_message_enabled_event</source>
         <translation>Ephemeral messages enabled
-Expiration : %1</translation>
+Expiration : %1</translation>
     </message>
     <message>
         <source>conference_ephemeral_message_disabled_event</source>
@@ -6601,7 +6601,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>chat_message_draft_sending_text</source>
-        <translation>Draft : %1</translation>
+        <translation>Draft : %1</translation>
     </message>
     <message>
         <source>chat_unread_badge_type</source>
@@ -6625,11 +6625,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>chat_list_leave_chat_popup_title</source>
-        <translation>Leave the conversation ?</translation>
+        <translation>Leave the conversation ?</translation>
     </message>
     <message>
         <source>chat_list_leave_chat_popup_message</source>
-        <translation>You will not be able to send or receive messages in this conversation anymore. Do You want to continue ?</translation>
+        <translation>You will not be able to send or receive messages in this conversation anymore. Do You want to continue ?</translation>
     </message>
     <message>
         <source>chat_room_delete</source>
@@ -6637,11 +6637,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>chat_list_delete_chat_popup_title</source>
-        <translation>Delete the conversation ?</translation>
+        <translation>Delete the conversation ?</translation>
     </message>
     <message>
         <source>chat_list_delete_chat_popup_message</source>
-        <translation>This conversation and all its messages will be deleted. Do You want to continue ?</translation>
+        <translation>This conversation and all its messages will be deleted. Do You want to continue ?</translation>
     </message>
     <message>
         <source>focused_chat_accessible_label</source>
@@ -6700,7 +6700,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>group_infos_ephemerals</source>
-        <translation>Ephemeral messages : </translation>
+        <translation>Ephemeral messages : </translation>
     </message>
     <message>
         <source>group_infos_enable_ephemerals</source>
@@ -6712,11 +6712,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>group_infos_leave_room_toast_title</source>
-        <translation>Leave Chat Room ?</translation>
+        <translation>Leave Chat Room ?</translation>
     </message>
     <message>
         <source>group_infos_leave_room_toast_message</source>
-        <translation>All the messages will be removed from the chat room. Do you want to continue ?</translation>
+        <translation>All the messages will be removed from the chat room. Do you want to continue ?</translation>
     </message>
     <message>
         <source>group_infos_delete_history</source>
@@ -6724,15 +6724,15 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>group_infos_delete_history_toast_title</source>
-        <translation>Delete history ?</translation>
+        <translation>Delete history ?</translation>
     </message>
     <message>
         <source>group_infos_delete_history_toast_message</source>
-        <translation>All the messages will be removed from the chat room. Do you want to continue ?</translation>
+        <translation>All the messages will be removed from the chat room. Do you want to continue ?</translation>
     </message>
     <message>
         <source>one_one_infos_ephemerals</source>
-        <translation>Ephemeral messages : </translation>
+        <translation>Ephemeral messages : </translation>
     </message>
     <message>
         <source>one_one_infos_enable_ephemerals</source>
@@ -6744,11 +6744,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>one_one_infos_delete_history_toast_title</source>
-        <translation>Delete history ?</translation>
+        <translation>Delete history ?</translation>
     </message>
     <message>
         <source>one_one_infos_delete_history_toast_message</source>
-        <translation>All the messages will be removed from the chat room. Do you want to continue ?</translation>
+        <translation>All the messages will be removed from the chat room. Do you want to continue ?</translation>
     </message>
     <message>
         <source>group_infos_subject_empty_error</source>
@@ -7053,7 +7053,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_calls_current_ringtone_filename</source>
-        <translation>Current ringtone :</translation>
+        <translation>Current ringtone :</translation>
     </message>
     <message>
         <source>choose_ringtone_file_accessible_name</source>
@@ -7741,7 +7741,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_contacts_carddav_popup_synchronization_error_message</source>
-        <translation>Synchronization error : %1</translation>
+        <translation>Synchronization error : %1</translation>
     </message>
     <message>
         <source>sip_address_display_name</source>
@@ -7859,7 +7859,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_delete_confirmation_message</source>
-        <translation>Delete LDAP server ?</translation>
+        <translation>Delete LDAP server ?</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_success_toast</source>
@@ -7970,7 +7970,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>group_infos_remove_participants_toast_title</source>
-        <translation>Remove participant ?</translation>
+        <translation>Remove participant ?</translation>
     </message>
     <message>
         <source>group_infos_remove_participants_toast_message</source>
@@ -8013,7 +8013,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>info_popup_manage_participant_error_message</source>
-        <translation>Error while setting participants !</translation>
+        <translation>Error while setting participants !</translation>
     </message>
     <message>
         <source>manage_participant_waiting_popup</source>
@@ -8071,7 +8071,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>contact_details_company_name</source>
-        <translation>Company :</translation>
+        <translation>Company :</translation>
     </message>
     <message>
         <source>contact_details_delete</source>
@@ -8083,7 +8083,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>contact_details_job_title</source>
-        <translation>Job :</translation>
+        <translation>Job :</translation>
     </message>
     <message>
         <source>contact_details_no_device_found</source>
@@ -8328,12 +8328,12 @@ Only your correspondent can decrypt them.</translation>
     </message>
     <message>
         <source>unencrypted_conversation_warning</source>
-        <translation>This conversation is not encrypted !</translation>
+        <translation>This conversation is not encrypted !</translation>
     </message>
     <message>
         <source>chat_message_list_not_encrypted_header_message</source>
         <translation>Messages are not end to end encrypted, 
-may sure you don&apos;t share any sensitive information !</translation>
+may sure you don&apos;t share any sensitive information !</translation>
     </message>
     <message>
         <source>popup_info_find_message_title</source>

@@ -772,11 +772,13 @@ private slots:
 
     // Each language's punctuation by its own rules: in French a question or exclamation mark or a semicolon takes a
     // narrow no-break space before it and a colon a no-break space (never a plain blank, which can leave the mark
-    // alone on the next line); in German none of them has a space before it.
+    // alone on the next line); in German none of them has a space before it; in English a space before one, where
+    // the texts keep it, is a no-break space too.
     void punctuationByLanguage_data() {
         QTest::addColumn<QString>("language");
         QTest::newRow("fr") << "fr";
         QTest::newRow("de") << "de";
+        QTest::newRow("en") << "en";
     }
     void punctuationByLanguage() {
         QFETCH(QString, language);
@@ -798,7 +800,8 @@ private slots:
                     const bool right = language == QLatin1String("fr")
                                                ? (text[i] == QLatin1Char(':') ? before == noBreak || before == narrow
                                                                               : before == narrow || before == noBreak)
-                                               : !spaced;
+                                       : language == QLatin1String("en") ? !before.isSpace() || before == noBreak
+                                                                         : !spaced;
                     if (!right) problems << entry.key() + QStringLiteral(": \"%1\"").arg(text);
                 }
         QVERIFY2(problems.isEmpty(), qPrintable(problemList(problems)));

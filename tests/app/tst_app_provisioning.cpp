@@ -128,7 +128,7 @@ private Q_SLOTS:
         const int shown = popups().size();
         app()->runCommand(QStringLiteral("fetch-config=") + path);
         QTRY_VERIFY_WITH_TIMEOUT(popups().size() > shown, 30000);
-        QCOMPARE(popups().last(), QStringLiteral("Remote provisioning failed : ") + reason);
+        QCOMPARE(popups().last(), QStringLiteral("Remote provisioning failed\u00a0: ") + reason);
         QTRY_VERIFY_WITH_TIMEOUT(app()->getCoreStarted(), 30000);
         QVERIFY(!app()->getIsRestarting());
     }
@@ -143,7 +143,7 @@ private Q_SLOTS:
                 [model]() { emit model->configuringStatus(model->getCore(), talvio::ConfiguringState::Failed, ""); },
                 Qt::BlockingQueuedConnection);
         QTRY_VERIFY(popups().size() > shown);
-        QCOMPARE(popups().last(), QStringLiteral("Remote provisioning failed : not reachable"));
+        QCOMPARE(popups().last(), QStringLiteral("Remote provisioning failed\u00a0: not reachable"));
         QVERIFY(!app()->getIsRestarting());
     }
 };

@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(core->getDuration() > 0);
         // The statistics lines fill while the call runs.
         QTRY_VERIFY_WITH_TIMEOUT(core->getAudioStats().codec.startsWith(QStringLiteral("Codec: ")), 4000);
-        QVERIFY(core->getAudioStats().bandwidth.startsWith(QStringLiteral("Bandwidth : ")));
+        QVERIFY(core->getAudioStats().bandwidth.startsWith(QStringLiteral("Bandwidth\u00a0: ")));
 
         // Writing the property asks; the value changes only when the model reports it.
         QSignalSpy muted(core.get(), &CallCore::microphoneMutedChanged);
@@ -1242,9 +1242,9 @@ private Q_SLOTS:
         runOnSipThread([&]() { lines = CallCore::makeAudioStats(call); });
         // opus leads the default codec list.
         QCOMPARE(lines.codec, QStringLiteral("Codec: opus / 48 kHz"));
-        QVERIFY(lines.bandwidth.startsWith(QStringLiteral("Bandwidth : \u2191 ")));
+        QVERIFY(lines.bandwidth.startsWith(QStringLiteral("Bandwidth\u00a0: \u2191 ")));
         QCOMPARE(lines.lossRate, QStringLiteral("Loss rate: 0% 0%"));
-        QCOMPARE(lines.jitterBufferSize, QStringLiteral("Jitter buffer : 0 ms"));
+        QCOMPARE(lines.jitterBufferSize, QStringLiteral("Jitter buffer\u00a0: 0 ms"));
         // The model reports the statistics as the stream starts and as reports arrive: a record that differs from
         // the one shown is announced once.
         QTRY_COMPARE_WITH_TIMEOUT(core->getAudioStats().codec, lines.codec, 4000);

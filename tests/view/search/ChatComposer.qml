@@ -892,7 +892,7 @@ TestCase {
         actions.entries[actions.entries.length - 1].action()
         var dialog = null
         tryVerify(function () { dialog = findChild(window, "confirmationPopup"); return dialog !== null && dialog.opened })
-        compare(dialog.title, "Delete history ?")
+        compare(dialog.title, "Delete history\u00a0?")
         dialog.accepted()
         dialog.close()
         tryVerify(function () { return historyRow(view, "kept until deleted") === null })

@@ -220,7 +220,7 @@ TestCase {
         compare(remove.visible, true)
         compare(remove.Accessible.name, "Delete LDAP server")
         mouseClick(remove)
-        compare(mainWindow.confirmations[0].text, "Delete LDAP server ?")
+        compare(mainWindow.confirmations[0].text, "Delete LDAP server\u00a0?")
         mainWindow.answerLast(false)
         compare(stack.depth, 2)
         mouseClick(remove)
