@@ -79,10 +79,10 @@ void CallHistoryList::setSelf(QSharedPointer<CallHistoryList> me) {
         mModelConnection->makeConnectToModel(
                 &CoreModel::callLogUpdated,
                 [this](const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::CallLog> &callLog) {
-                    auto local = callLog ? callLog->getLocalAddress() : nullptr;
-                    auto identity = defaultIdentity(core);
-                    // The account's own rule (talvio::Account::getCallLogs): whatever port the caller dialled.
-                    if (!local || !identity || !local->sameUserAndDomain(identity)) {
+                    auto account = core ? core->getDefaultAccount() : nullptr;
+                    // The account's own rule (talvio::Account::getCallLogs): whatever port the caller dialled, unless
+                    // another account has the same user and domain.
+                    if (!account || !account->ownsCallLog(callLog)) {
                         qInfo().noquote() << log().arg(QStringLiteral("call log does not refer to current account, "
                                                                       "return"));
                         return;

@@ -1,4 +1,5 @@
 #include "common/HandWrittenSipPeer.hpp"
+#include "features/calls/call_private.hh"
 #include "features/headsets/headsets.hh"
 #include "talvio/HeadsetTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <latch>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
@@ -230,6 +232,8 @@ private slots:
     void endedWithErrorInfo();
     void callLogsSurviveRestart();
     void callHistoryOfEachAccount();
+    void callHistoryOfAccountsOfOneUser();
+    void glareWaitsOfEachCore();
     void conferenceLegsLogged();
     void pauseAndResume();
     void endedBeforeTheAnswerCompletes_data();
@@ -663,6 +667,77 @@ void TalvioCallsTest::callHistoryOfEachAccount() {
     }
     QCOMPARE(counts, (std::map<std::string, size_t>{{"bob", 1}, {"carol", 0}, {"dave", 1}}));
     QCOMPARE(missed, (std::map<std::string, int>{{"bob", 1}, {"carol", 0}, {"dave", 1}}));
+}
+
+void TalvioCallsTest::callHistoryOfAccountsOfOneUser() {
+    // B answers as erin at its own port and as erin at another registrar's port (accounts, no registrar): A calls the
+    // first twice. The calls, their history and their missed count are the first account's alone; a port that
+    // neither account has would leave the call to both (an account alone takes any port, as callHistoryOfEachAccount
+    // shows).
+    std::vector<std::shared_ptr<Account>> erin;
+    for (const int offset : {0, 1}) {
+        auto params = mB->createAccountParams();
+        auto identity = addressOf(mB, QStringLiteral("erin"));
+        identity->setPort(identity->getPort() + offset);
+        QCOMPARE(params->setIdentityAddress(identity), 0);
+        params->enableRegister(false);
+        erin.push_back(mB->createAccount(params));
+        QCOMPARE(mB->addAccount(erin.back()), 0);
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto call = mA->inviteAddressWithParams(addressOf(mB, QStringLiteral("erin")), mA->createCallParams(nullptr));
+        QVERIFY(call);
+        QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::OutgoingRinging; }));
+        auto incoming = mB->getCalls().front();
+        call->terminate();
+        QVERIFY(iterateUntil({mA, mB}, [&] { return incoming->getState() == Call::State::Released; }));
+    }
+    QCOMPARE(erin[0]->getCallLogs().size(), size_t(2));
+    QVERIFY(erin[1]->getCallLogs().empty());
+    QCOMPARE(erin[0]->getMissedCallsCount(), 2);
+    QCOMPARE(erin[1]->getMissedCallsCount(), 0);
+    const auto log = erin[0]->getCallLogs().front();
+    QVERIFY(erin[0]->ownsCallLog(log));
+    QVERIFY(!erin[1]->ownsCallLog(log));
+    QCOMPARE(mB->getCallHistory(log->getRemoteAddress(), erin[0]->getParams()->getIdentityAddress()).size(), size_t(2));
+    QVERIFY(mB->getCallHistory(log->getRemoteAddress(), erin[1]->getParams()->getIdentityAddress()).empty());
+    // Dialled at a port neither has: both accounts' call.
+    auto elsewhere = log->getLocalAddress()->clone();
+    elsewhere->setPort(elsewhere->getPort() + 7);
+    const auto other = std::make_shared<CallLog>("elsewhere", Call::Dir::Incoming, log->getRemoteAddress()->clone(),
+                                                 elsewhere, time_t(0));
+    QVERIFY(erin[0]->ownsCallLog(other));
+    QVERIFY(erin[1]->ownsCallLog(other));
+}
+
+void TalvioCallsTest::glareWaitsOfEachCore() {
+    // The waits after a glare of two cores, drawn on two threads at once (each held until both are there, then
+    // drawing through the other's draws): each core's come from its own generator, which the other's draws leave
+    // as it is. A generator shared by the cores would give each thread part of one sequence.
+    constexpr int Draws = 20000;
+    CallRegistry first, second, alone;
+    for (CallRegistry *registry : {&first, &second, &alone})
+        registry->glareRandom.seed(7);
+    std::vector<long long> drawn[2];
+    std::latch start(2);
+    const auto draw = [&](CallRegistry &registry, std::vector<long long> &out) {
+        start.arrive_and_wait();
+        for (int i = 0; i < Draws; ++i)
+            out.push_back(glareWait(registry, i % 2 == 0).count());
+    };
+    std::thread a(draw, std::ref(first), std::ref(drawn[0]));
+    std::thread b(draw, std::ref(second), std::ref(drawn[1]));
+    a.join();
+    b.join();
+    std::vector<long long> expected;
+    for (int i = 0; i < Draws; ++i)
+        expected.push_back(glareWait(alone, i % 2 == 0).count());
+    QCOMPARE(drawn[0], expected);
+    QCOMPARE(drawn[1], expected);
+    for (int i = 0; i < Draws; ++i) {
+        const bool own = i % 2 == 0;
+        QVERIFY(expected[i] >= (own ? 2100 : 0) && expected[i] <= (own ? 4000 : 2000) && expected[i] % 10 == 0);
+    }
 }
 
 void TalvioCallsTest::conferenceLegsLogged() {

@@ -19,7 +19,8 @@
 // un-REGISTER on removal, when registration is switched off and on `Core::stop` (stop waits up to 3 s for the answers),
 // state Cleared (with a reason when the registrar did not confirm); new parameters that change the binding register
 // again; `getContactAddress`; `getCallLogs` (the core's logs whose local address is the identity, whatever port the
-// caller dialled: `Address::sameUserAndDomain`) and `clearCallLogs` (only those, in memory and in the
+// caller dialled: `Address::sameUserAndDomain`, and the port too when another account has the same user and domain;
+// `ownsCallLog` asks it of one log) and `clearCallLogs` (only those, in memory and in the
 // database); `getMissedCallsCount` (its missed calls since `resetMissedCallsCount`, matched in the same way, kept in
 // `[missed_calls]`); `getConferenceInformationList` (the meetings kept for the identity, by start) and
 // `AccountListener::onConferenceInformationUpdated` when one of them is received, changed or cancelled; listeners safe
@@ -227,9 +228,12 @@ public:
     /// brackets; a leading "+" kept) or a user name, both at the host of the account's identity. Null for text that
     /// is none of these.
     std::shared_ptr<Address> normalizeSipUri(const std::string &username) const;
-    /// The core's call logs whose local address is the account's identity (user and domain, whatever the port),
-    /// newest first.
+    /// The core's call logs whose local address is the account's identity (user and domain, whatever the port the
+    /// caller dialled; when another account of the core has the same user and domain, the port too, unless it is no
+    /// such account's port), newest first.
     std::list<std::shared_ptr<CallLog>> getCallLogs() const;
+    /// Whether the call log is the account's, as getCallLogs matches them.
+    bool ownsCallLog(const std::shared_ptr<const CallLog> &log) const;
     /// Removes the account's call logs (getCallLogs) from the core and its database; other accounts' stay.
     void clearCallLogs();
 

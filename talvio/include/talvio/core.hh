@@ -173,9 +173,9 @@ public:
     /// Logs of the ended calls, newest first (kept in the database, table "call_logs").
     std::list<std::shared_ptr<CallLog>> getCallLogs() const;
     void removeCallLog(const std::shared_ptr<CallLog> &callLog);
-    /// The logs of the calls between the peer (compared as Address::weakEqual does) and the local address (its user
-    /// and domain, whatever port the call named: Address::sameUserAndDomain), newest first; none when either address
-    /// is null.
+    /// The logs of the calls between the peer (compared as Address::weakEqual does) and the local address (an
+    /// account's identity, matched as Account::getCallLogs matches it: its user and domain, and the port when another
+    /// account has the same user and domain), newest first; none when either address is null.
     std::list<std::shared_ptr<CallLog>> getCallHistory(const std::shared_ptr<const Address> &peer,
                                                        const std::shared_ptr<const Address> &local) const;
     void clearCallLogs();

@@ -254,11 +254,26 @@ constexpr const char *MissedCallsSection = "missed_calls";
 
 // The key of an account's count: its user and its domain in lower case (the port does not count, as for its call
 // logs), every byte but letters, digits and ".-_+@" written %XX so that any user name makes a key.
-std::string missedCallsKey(const Address &identity) {
+int portOrDefault(const Address &address) {
+    return address.getPort() ? address.getPort() : (address.getSecure() ? 5061 : 5060);
+}
+
+// The account's key of its missed calls: its user and domain, and its port when another account of the core has
+// the same user and domain (an account alone keeps the key that earlier releases wrote).
+std::string missedCallsKey(Core::Private &core, const std::shared_ptr<const Address> &identity) {
     static const char hex[] = "0123456789ABCDEF";
+    std::string text = identity->getUsername() + "@" + toLower(identity->getDomain());
+    core.ensureAccountsLoaded();
+    for (const auto &account : core.accounts) {
+        const auto other = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
+        if (other && other->sameUserAndDomain(identity) && portOrDefault(*other) != portOrDefault(*identity)) {
+            text += ":" + std::to_string(portOrDefault(*identity));
+            break;
+        }
+    }
     std::string key;
-    for (const unsigned char c : identity.getUsername() + "@" + toLower(identity.getDomain())) {
-        if (std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == '+' || c == '@') {
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == '+' || c == '@' || c == ':') {
             key += char(c);
         } else {
             key += '%';
@@ -271,14 +286,29 @@ std::string missedCallsKey(const Address &identity) {
 
 } // namespace
 
+bool isIdentityOfCall(Core::Private &core, const std::shared_ptr<const Address> &identity,
+                      const std::shared_ptr<const Address> &local) {
+    if (!identity || !local || !local->sameUserAndDomain(identity)) return false;
+    const auto port = portOrDefault;
+    if (port(*local) == port(*identity)) return true;
+    // Another account of the same user and domain at the port dialled: the call is that account's. A port that no
+    // account of them has tells nothing: each of them takes the call, as an account alone does whatever the port.
+    core.ensureAccountsLoaded();
+    for (const auto &account : core.accounts) {
+        const auto other = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
+        if (other && other->sameUserAndDomain(identity) && port(*other) == port(*local)) return false;
+    }
+    return true;
+}
+
 void countMissedCall(Core::Private &core, const CallLog &log) {
     const auto local = log.getLocalAddress();
     if (!local || !core.config) return;
     core.ensureAccountsLoaded();
     for (const auto &account : core.accounts) {
         const auto identity = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
-        if (!identity || !local->sameUserAndDomain(identity)) continue;
-        const std::string key = missedCallsKey(*identity);
+        if (!isIdentityOfCall(core, identity, local)) continue;
+        const std::string key = missedCallsKey(core, identity);
         core.config->setInt(MissedCallsSection, key, core.config->getInt(MissedCallsSection, key, 0) + 1);
     }
 }
@@ -287,7 +317,7 @@ int Account::getMissedCallsCount() const {
     auto core = getCore();
     const auto identity = mParams ? mParams->getIdentityAddress() : nullptr;
     if (!core || !identity) return 0;
-    return std::max(0, core->getConfig()->getInt(MissedCallsSection, missedCallsKey(*identity), 0));
+    return std::max(0, core->getConfig()->getInt(MissedCallsSection, missedCallsKey(*core->d, identity), 0));
 }
 
 // The core's count (Core::getMissedCallsCount) loses the calls that were the account's.
@@ -297,7 +327,7 @@ void Account::resetMissedCallsCount() {
     if (!core || !identity) return;
     const int seen = getMissedCallsCount();
     auto config = core->getConfig();
-    config->cleanEntry(MissedCallsSection, missedCallsKey(*identity));
+    config->cleanEntry(MissedCallsSection, missedCallsKey(*core->d, identity));
     if (seen > 0) config->setInt("misc", "missed_calls_count", std::max(0, core->getMissedCallsCount() - seen));
 }
 

@@ -42,8 +42,14 @@ struct Registrations {
     void requestAuthentication(const std::shared_ptr<Account> &account, const std::string &realm);
 };
 
-/// Counts a missed call for each account whose address it came to (user and domain, whatever the port, as
-/// Account::getCallLogs matches them): Account::getMissedCallsCount, kept in the configuration.
+/// Whether a call's local address is the identity of an account of the core: the same user and domain, whatever the
+/// port the caller dialled (with the registrar's port or without it); when another account of the core has the same
+/// user and domain, the port too (the scheme's default for none), unless the port is no such account's at all.
+bool isIdentityOfCall(Core::Private &core, const std::shared_ptr<const Address> &identity,
+                      const std::shared_ptr<const Address> &local);
+
+/// Counts a missed call for each account whose address it came to (as Account::getCallLogs matches them):
+/// Account::getMissedCallsCount, kept in the configuration.
 void countMissedCall(Core::Private &core, const CallLog &log);
 
 } // namespace talvio

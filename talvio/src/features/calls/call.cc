@@ -198,19 +198,8 @@ Reason reasonOfStatus(int status) {
     return reason == Reason::Unknown && status >= 500 && status < 600 ? Reason::IOError : reason;
 }
 
-// RFC 3261 14.1: how long a re-INVITE refused with 491 waits before it goes again, in steps of 10 ms: 2.1 to 4 s when
-// we chose the dialog's Call-ID (we placed the call), 0 to 2 s when the peer did.
-std::chrono::milliseconds glareWait(bool ownCallId) {
-    static std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<int> steps(ownCallId ? 210 : 0, ownCallId ? 400 : 200);
-    return std::chrono::milliseconds(steps(random) * 10);
-}
-
-// A session id for the o= line of a new call's descriptions (kept for the whole dialog).
-uint64_t randomSessionId() {
-    static std::mt19937_64 random{std::random_device{}()};
-    return random() % 1000000000000ULL + 1;
-}
+// A session id for the o= line of a new call's descriptions (kept for the whole dialog), from the core's generator.
+uint64_t randomSessionId(CallRegistry &registry) { return registry.sessionIdRandom() % 1000000000000ULL + 1; }
 
 // Text of a From/To header (display name and URI, no tag).
 std::string addressText(const sip_addr_t *address) {
@@ -410,10 +399,15 @@ void Call::Private::sendReinvite() {
                SIPTAG_PAYLOAD_STR(sdp.c_str()), TAG_END());
 }
 
+std::chrono::milliseconds glareWait(CallRegistry &registry, bool ownCallId) {
+    std::uniform_int_distribution<int> steps(ownCallId ? 210 : 0, ownCallId ? 400 : 200);
+    return std::chrono::milliseconds(steps(registry.glareRandom) * 10);
+}
+
 bool Call::Private::retryOffer() {
-    if (offerRetries >= MaxOfferRetries) return false;
+    if (offerRetries >= MaxOfferRetries || !cd) return false;
     ++offerRetries;
-    const auto wait = glareWait(dir == Dir::Outgoing);
+    const auto wait = glareWait(registry(*cd), dir == Dir::Outgoing);
     offerRetryAt = std::chrono::steady_clock::now() + wait;
     log::message("Call: our new offer met the peer's (491); sent again in " + std::to_string(wait.count()) + " ms");
     return true;
@@ -1260,7 +1254,7 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
         return;
     }
     auto p = std::make_unique<Call::Private>();
-    p->sdpSessionId = randomSessionId();
+    p->sdpSessionId = randomSessionId(registry(d));
     p->core = core;
     p->remoteContact = contactUri(sip);
     p->remoteIsFocus = contactIsFocus(sip);
@@ -1603,7 +1597,7 @@ std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const 
         if (!p->local) p->local = Address::parse("sip:anonymous@invalid");
     }
     p->localIp = localIpTowards(*d->config, address->getDomain());
-    p->sdpSessionId = randomSessionId();
+    p->sdpSessionId = randomSessionId(registry(*d));
     // The call's Call-ID is chosen here and carried by every INVITE of the call (one that answers a challenge too):
     // the call log holds it from the start, as the application's objects of the call read it when the call is made.
     std::string callId;
@@ -1715,7 +1709,7 @@ std::list<std::shared_ptr<CallLog>> Core::getCallHistory(const std::shared_ptr<c
     for (const auto &log : getCallLogs()) {
         const auto remote = log->getRemoteAddress();
         const auto own = log->getLocalAddress();
-        if (remote && own && remote->weakEqual(peer) && own->sameUserAndDomain(local)) out.push_back(log);
+        if (remote && own && remote->weakEqual(peer) && isIdentityOfCall(*d, local, own)) out.push_back(log);
     }
     return out;
 }
@@ -1725,10 +1719,14 @@ std::list<std::shared_ptr<CallLog>> Account::getCallLogs() const {
     auto core = getCore();
     const auto identity = mParams ? mParams->getIdentityAddress() : nullptr;
     if (!core || !identity) return out;
-    // A caller may dial the account's address with the registrar's port or without it: the call is the account's.
     for (const auto &log : core->getCallLogs())
-        if (const auto local = log->getLocalAddress(); local && local->sameUserAndDomain(identity)) out.push_back(log);
+        if (isIdentityOfCall(*core->d, identity, log->getLocalAddress())) out.push_back(log);
     return out;
+}
+
+bool Account::ownsCallLog(const std::shared_ptr<const CallLog> &log) const {
+    auto core = getCore();
+    return core && log && mParams && isIdentityOfCall(*core->d, mParams->getIdentityAddress(), log->getLocalAddress());
 }
 
 void Account::clearCallLogs() {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,7 +43,15 @@ struct CallRegistry {
     std::list<std::shared_ptr<VideoSession>> videoStopping;
     std::shared_ptr<ZrtpCache> zrtpCache;       // of Core::getZrtpSecretsFile, read at the first ZRTP call
     std::shared_ptr<DtlsIdentity> dtlsIdentity; // the core's DTLS certificate, made at the first DTLS call
+    // The core's own random numbers, for the waits after a glare and the session ids of its descriptions: a core is
+    // iterated on one thread at a time, and the cores of a process on threads of their own share no generator.
+    std::mt19937 glareRandom{std::random_device{}()};
+    std::mt19937_64 sessionIdRandom{std::random_device{}()};
 };
+
+/// RFC 3261 14.1: how long a re-INVITE refused with 491 waits before it goes again, in steps of 10 ms: 2.1 to 4 s when
+/// we chose the dialog's Call-ID (we placed the call), 0 to 2 s when the peer did; drawn from the core's generator.
+std::chrono::milliseconds glareWait(CallRegistry &registry, bool ownCallId);
 
 /// One SDES crypto line (RFC 4568): tag, suite and the inline key (base64 of key and salt).
 struct CryptoLine {
