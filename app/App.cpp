@@ -126,13 +126,17 @@ App::App(int &argc, char *argv[])
                 auto callList = getCallList();
                 if (auto call = callList ? callList->getCurrentCallCore() : nullptr) emit call->lTransferCall(address);
             });
+    // The caller's CRM record is looked up, and opened only when the user clicks the ringing notice, as the calls
+    // window opens one only on "Open record": a ring never opens the browser by itself.
     connect(mRemotePhonebookSync, &RemotePhonebookSync::crmLookupRequested, this, [this](const QString &number) {
-        if (mCrmModel && mCrmModel->isConnected()) mCrmModel->lookupNumber(number, true);
+        if (mCrmModel && mCrmModel->isConnected()) mCrmModel->lookupNumber(number, false);
     });
     connect(mRemotePhonebookSync, &RemotePhonebookSync::deskPhoneRingingNotice, this,
             [this](const QString &title, const QString &message) {
-                if (mSystemTrayIcon && QSystemTrayIcon::isSystemTrayAvailable())
+                if (mSystemTrayIcon && QSystemTrayIcon::isSystemTrayAvailable()) {
+                    mDeskPhoneNoticeShown = true;
                     mSystemTrayIcon->showMessage(title, message, QSystemTrayIcon::Information, 15000);
+                }
             });
     mPbxRecordingModel = new PbxRecordingModel(this);
     // The AI insights of each processed recording go to the CRM's activity of that call.
@@ -1413,6 +1417,12 @@ void App::setSysTrayIcon() {
     mTrayMenu = menu;
     if (newIcon) {
         systemTrayIcon->setContextMenu(menu);
+        // A click on the desk phone's ringing notice opens the caller's CRM record, when one was found.
+        connect(systemTrayIcon, &QSystemTrayIcon::messageClicked, this, [this]() {
+            if (!mDeskPhoneNoticeShown) return;
+            mDeskPhoneNoticeShown = false;
+            if (mCrmModel && mCrmModel->getMatchFound()) mCrmModel->openMatchedRecord();
+        });
         connect(systemTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
                 if (auto mainWindow = getMainWindow()) mainWindow->show();

@@ -310,6 +310,8 @@ private:
     QQuickWindow *mMainWindow = nullptr;
     // The tray menu's Hide closes the main window: hidden, whatever tray host the desktop reports.
     bool mClosingFromTray = false;
+    // The tray's last message is the desk phone's ringing notice (its click opens the caller's CRM record).
+    bool mDeskPhoneNoticeShown = false;
     QPointer<QQuickWindow> mCallsWindow;
     QPointer<QQuickWindow> mLastActiveWindow;
     LockEventFilter *mLockEventFilter = nullptr;
