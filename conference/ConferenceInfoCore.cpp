@@ -84,6 +84,17 @@ ConferenceInfoCore::ConferenceInfoCore(const std::shared_ptr<talvio::ConferenceI
             Qt::DirectConnection);
     connect(this, &ConferenceInfoCore::lCancelCreation, this, &ConferenceInfoCore::onCancelCreation,
             Qt::DirectConnection);
+    // A save that failed sends no invitations: no report is waited for it.
+    connect(
+            this, &ConferenceInfoCore::saveFailed, this,
+            [this]() {
+                if (mAwaitedReports.isEmpty()) return;
+                mAwaitedReports.removeLast();
+                if (!mAwaitedReports.isEmpty()) return;
+                if (mInvitationReportTimer) mInvitationReportTimer->stop();
+                releaseOutcomeHold();
+            },
+            Qt::DirectConnection);
     if (!conferenceInfo) {
         mDateTime = QDateTime::currentDateTime();
         mIsScheduled = true;
@@ -136,8 +147,16 @@ ConferenceInfoCore::~ConferenceInfoCore() {
 
 void ConferenceInfoCore::setSelf(QSharedPointer<ConferenceInfoCore> me) {
     mSelf = me;
-    if (!mCoreModelConnection)
+    if (!mCoreModelConnection) {
         mCoreModelConnection = SafeConnection<ConferenceInfoCore, CoreModel>::create(me, CoreModel::getInstance());
+        // A SIP core that stops sends no invitations any more: the reports waited for will not come.
+        mCoreModelConnection->makeConnectToModel(
+                &CoreModel::globalStateChanged,
+                [this](const std::shared_ptr<talvio::Core> &, talvio::GlobalState state, const std::string &) {
+                    if (state != talvio::GlobalState::Shutdown && state != talvio::GlobalState::Off) return;
+                    mCoreModelConnection->invokeToCore([this]() { giveUpInvitationReports(); });
+                });
+    }
     if (!mConferenceInfoModel) {
         startOrganizerLookup();
         return;
@@ -202,14 +221,8 @@ void ConferenceInfoCore::setSelf(QSharedPointer<ConferenceInfoCore> me) {
                     if (!addresses.isEmpty())
                         qInfo().noquote() << log().arg(
                                 QStringLiteral("invitations not sent to %1").arg(addresses.join(QStringLiteral(", "))));
-                    mFailedInvitations = addresses;
-                    mInvitationsReported = true;
+                    takeInvitationReport(addresses);
                     Q_EMIT invitationsSent();
-                    const auto outcomes = std::exchange(mPendingOutcomes, {});
-                    for (const Outcome &outcome : outcomes)
-                        tellOutcome(outcome);
-                    // The record is deleted later when this was its last holder.
-                    mOutcomeHold.reset();
                 });
             });
     connection->makeConnectToModel(&ConferenceInfoModel::creationCancelled, [this](bool serverCancelled) {
@@ -518,15 +531,24 @@ bool ConferenceInfoCore::isAllDayConf() const {
 void ConferenceInfoCore::reportOutcome(const QString &successTitle, const QString &successText,
                                        const QString &failureTitle, const QString &failureText) {
     const Outcome outcome{successTitle, successText, failureTitle, failureText};
-    if (!mInviteEnabled || mParticipants.isEmpty() || mInvitationsReported) {
+    if (!mInviteEnabled || mParticipants.isEmpty() || mAwaitedReports.isEmpty()) {
         tellOutcome(outcome);
         return;
     }
-    mPendingOutcomes.append(outcome);
+    // The outcome of the latest save: told with that save's report.
+    mAwaitedReports.last().outcomes.append(outcome);
     if (!mOutcomeHold) mOutcomeHold = mSelf.toStrongRef();
 }
 
 void ConferenceInfoCore::tellOutcome(const Outcome &outcome) {
+    if (!mInvitationsReported) {
+        //: "The meeting was saved, but the sending of its invitations was not confirmed"
+        Utils::showInformationPopup(
+                outcome.failureTitle,
+                QCoreApplication::translate("ConferenceInfoCore", "meeting_info_invitations_not_confirmed_toast"),
+                false);
+        return;
+    }
     const bool invited = !mInviteEnabled || mParticipants.isEmpty() || mFailedInvitations.isEmpty();
     if (invited)
         Utils::showInformationPopup(outcome.successTitle, outcome.successText, true);
@@ -535,10 +557,57 @@ void ConferenceInfoCore::tellOutcome(const Outcome &outcome) {
                                     outcome.failureText.arg(mFailedInvitations.join(QStringLiteral(", "))), false);
 }
 
+void ConferenceInfoCore::takeInvitationReport(const QStringList &failed) {
+    mFailedInvitations = failed;
+    mInvitationsReported = true;
+    if (mAwaitedReports.isEmpty()) return;
+    // The oldest save waiting is the one this report answers.
+    const AwaitedReport awaited = mAwaitedReports.takeFirst();
+    for (const Outcome &outcome : awaited.outcomes)
+        tellOutcome(outcome);
+    if (!mAwaitedReports.isEmpty()) {
+        // The next save's turn: its own bounded wait.
+        mInvitationsReported = false;
+        if (mInvitationReportTimer) mInvitationReportTimer->start(InvitationReportTimeoutMs);
+        return;
+    }
+    if (mInvitationReportTimer) mInvitationReportTimer->stop();
+    releaseOutcomeHold();
+}
+
+void ConferenceInfoCore::giveUpInvitationReports() {
+    if (mInvitationReportTimer) mInvitationReportTimer->stop();
+    const auto awaited = std::exchange(mAwaitedReports, {});
+    if (!awaited.isEmpty()) qInfo().noquote() << log().arg(QStringLiteral("the invitations were not confirmed"));
+    mInvitationsReported = false;
+    mFailedInvitations.clear();
+    for (const AwaitedReport &report : awaited)
+        for (const Outcome &outcome : report.outcomes)
+            tellOutcome(outcome);
+    releaseOutcomeHold();
+}
+
+void ConferenceInfoCore::releaseOutcomeHold() {
+    // The record is deleted later when this was its last holder.
+    mOutcomeHold.reset();
+}
+
 void ConferenceInfoCore::save() {
     Thread::mustBeInMainThread(getClassName() + QStringLiteral("::save()"));
-    // A new sending of invitations: their outcome is not known yet.
-    mInvitationsReported = false;
+    // A new sending of invitations: their outcome is not known yet, and waited for a bounded time.
+    if (mInviteEnabled && !mParticipants.isEmpty()) {
+        if (!mInvitationReportTimer) {
+            mInvitationReportTimer = new QTimer(this);
+            mInvitationReportTimer->setObjectName(QStringLiteral("invitationReportTimer"));
+            mInvitationReportTimer->setSingleShot(true);
+            connect(mInvitationReportTimer, &QTimer::timeout, this, [this]() { giveUpInvitationReports(); });
+        }
+        if (mAwaitedReports.isEmpty()) {
+            mInvitationsReported = false;
+            mInvitationReportTimer->start(InvitationReportTimeoutMs);
+        }
+        mAwaitedReports.append(AwaitedReport{});
+    }
     // The posted steps own the snapshot: it goes once none holds it, run or dropped unrun.
     const QSharedPointer<ConferenceInfoCore> snapshot(new ConferenceInfoCore(*this), &QObject::deleteLater);
     if (mConferenceInfoModel && mConfInfoModelConnection) {

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QSharedPointer>
+#include <QTimer>
 #include <QVariantList>
 
 #include <memory>
@@ -203,15 +204,27 @@ private:
     bool mSaving = false;
     bool mCancelPending = false;
     QStringList mFailedInvitations;
-    // The invitations of the last save have been reported; the outcome waiting to be told, and the record held for
-    // it meanwhile.
+    // The invitations of the last save have been reported (or their report was given up).
     bool mInvitationsReported = false;
     struct Outcome {
         QString successTitle, successText, failureTitle, failureText;
     };
-    QList<Outcome> mPendingOutcomes;
+    // The saves whose invitations' report has not come, oldest first, each with the outcomes told once its own report
+    // comes (the reports come in the order of the saves); the record is held meanwhile. The wait is bounded: when no
+    // report came within InvitationReportTimeoutMs of the oldest one's turn, or the SIP core stops, their outcomes
+    // are told as not confirmed.
+    static constexpr int InvitationReportTimeoutMs = 60000;
+    struct AwaitedReport {
+        QList<Outcome> outcomes;
+    };
+    QList<AwaitedReport> mAwaitedReports;
+    QTimer *mInvitationReportTimer = nullptr;
     QSharedPointer<ConferenceInfoCore> mOutcomeHold;
     void tellOutcome(const Outcome &outcome);
+    void takeInvitationReport(const QStringList &failed);
+    // Gives up waiting for every report not come: their outcomes are told as not confirmed.
+    void giveUpInvitationReports();
+    void releaseOutcomeHold();
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -8219,6 +8219,10 @@ Ablauf: %1</translation>
         <source>information_popup_invalid_participant_message</source>
         <translation>Diese Teilnehmer haben keine gültige SIP-Adresse: %1</translation>
     </message>
+    <message>
+        <source>meeting_info_invitations_not_confirmed_toast</source>
+        <translation>Die Besprechung wurde gespeichert, aber das Senden ihrer Einladungen wurde nicht bestätigt</translation>
+    </message>
 </context>
 <context>
     <name>ChatMessage</name>

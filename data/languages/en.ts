@@ -8219,6 +8219,10 @@ Expiration : %1</translation>
         <source>information_popup_invalid_participant_message</source>
         <translation>These participants have no valid SIP address: %1</translation>
     </message>
+    <message>
+        <source>meeting_info_invitations_not_confirmed_toast</source>
+        <translation>The meeting was saved, but the sending of its invitations was not confirmed</translation>
+    </message>
 </context>
 <context>
     <name>ChatMessage</name>

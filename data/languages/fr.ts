@@ -8263,6 +8263,10 @@ Expiration : %1</translation>
         <source>information_popup_invalid_participant_message</source>
         <translation>Ces participants n’ont pas d’adresse SIP valide : %1</translation>
     </message>
+    <message>
+        <source>meeting_info_invitations_not_confirmed_toast</source>
+        <translation>La réunion a été enregistrée, mais l&apos;envoi de ses invitations n&apos;a pas été confirmé</translation>
+    </message>
 </context>
 <context>
     <name>ChatMessage</name>

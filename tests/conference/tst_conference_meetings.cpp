@@ -3,6 +3,7 @@
 // keeps them, the record updates and cancels them, and the meeting list shows and drops them. Also the creation
 // stopped while the server allocates the conference, a save refused without a registered account, and the
 // iCalendar export read back by the SIP core's own iCalendar reader.
+#include "bridge/AppAccess.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
@@ -36,7 +37,9 @@
 #include "talvio/participant.hh"
 #include "talvio/talvio.hh"
 
+#include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -56,6 +59,18 @@ public:
 private:
     QSharedPointer<ConferenceCore> mConference;
 };
+
+namespace {
+// A window that records the information popups asked of it, as the program's windows show them.
+class PopupWindow : public QQuickWindow {
+    Q_OBJECT
+public:
+    QStringList descriptions;
+    Q_INVOKABLE void showInformationPopup(QVariant, QVariant description, QVariant) {
+        descriptions << description.toString();
+    }
+};
+} // namespace
 
 class TestConferenceMeetings : public QObject {
     Q_OBJECT
@@ -972,6 +987,68 @@ private Q_SLOTS:
         QTRY_COMPARE(firstExported.count(), 2);
         QCOMPARE(firstExported.last().first().toString(), firstPath);
         Brevane::setExternalUrlLauncher({});
+    }
+
+    // The outcome of a booking waits for its invitations' report a bounded time: when none comes (the SIP core held
+    // here, as when it stops between the booking and the sending), the user is told that the invitations were not
+    // confirmed and the record is no longer held for it; the report that comes later tells nothing more. Each
+    // save's outcome goes with its own save's report, not with an earlier save's.
+    void invitationsReportWaitIsBounded() {
+        PopupWindow window;
+        AppAccess access;
+        access.mainWindow = [&window]() -> QQuickWindow * { return &window; };
+        AppAccess::install(access);
+        auto unset = qScopeGuard([]() { AppAccess::reset(); });
+        // (The test runs without catalogues: the text is its id.)
+        const QString notConfirmed =
+                QCoreApplication::translate("ConferenceInfoCore", "meeting_info_invitations_not_confirmed_toast");
+        const QString failed = QStringLiteral("not invited: %1");
+        auto record = newMeeting(QStringLiteral("Unconfirmed"));
+        QVERIFY(record);
+        QSignalSpy reported(record.get(), &ConferenceInfoCore::invitationsSent);
+        QSemaphore entered, held;
+        auto holdSipThread = [&]() {
+            QMetaObject::invokeMethod(
+                    CoreModel::getInstance().get(),
+                    [&]() {
+                        entered.release();
+                        held.acquire();
+                    },
+                    Qt::QueuedConnection);
+            entered.acquire();
+        };
+        holdSipThread();
+        record->save();
+        record->reportOutcome(QStringLiteral("Saved"), QStringLiteral("booked"), QStringLiteral("Error"), failed);
+        auto *timer = record->findChild<QTimer *>(QStringLiteral("invitationReportTimer"));
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(window.descriptions, QStringList());
+        timer->start(0);
+        QTRY_COMPARE(window.descriptions, QStringList{notConfirmed});
+        held.release();
+        QTRY_COMPARE(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready);
+        QTRY_COMPARE(reported.count(), 1);
+        QTest::qWait(50);
+        QCOMPARE(window.descriptions, QStringList{notConfirmed});
+        QVERIFY(!timer->isActive());
+
+        // Two saves, each with its outcome: the first report tells the first save's, the second the second's.
+        window.descriptions.clear();
+        reported.clear();
+        holdSipThread();
+        record->save();
+        record->reportOutcome(QStringLiteral("Saved"), QStringLiteral("first"), QStringLiteral("Error"), failed);
+        record->save();
+        record->reportOutcome(QStringLiteral("Saved"), QStringLiteral("second"), QStringLiteral("Error"), failed);
+        held.release();
+        QTRY_COMPARE(reported.count(), 1);
+        QCOMPARE(window.descriptions, QStringList{QStringLiteral("first")});
+        // The second save's invitations went with the first's sending, or not at all: no report of its own comes, and
+        // its wait ends bounded too.
+        QVERIFY(timer->isActive());
+        timer->start(0);
+        QTRY_COMPARE(window.descriptions, (QStringList{QStringLiteral("first"), notConfirmed}));
+        QVERIFY(!timer->isActive());
     }
 
     // A meeting booked while the program's SIP core has stopped (it stops here, so this test comes last): no
