@@ -297,7 +297,9 @@ void OIDCModel::onStage(Stage stage) {
 
 void OIDCModel::onAuthorizeWithBrowser(const QUrl &url) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    qDebug() << "Browser authentication url : " << url;
+    // The request's query (client id, PKCE challenge, state) stays out of the log: the endpoint is enough.
+    qDebug() << "Browser authentication url : "
+             << url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
     Q_EMIT statusChanged(text(QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_request_auth_message")));
     mTimeoutTimer.start();
     Q_EMIT timeoutTimerStarted();
@@ -405,7 +407,8 @@ void OIDCModel::verifyIdToken() {
 }
 
 void OIDCModel::onAuthenticationRequested(QNetworkReply *reply, QAuthenticator *authenticator) {
-    qInfo() << "authenticationRequired  url [" << reply->url() << "]";
+    qInfo() << "authenticationRequired  url ["
+            << reply->url().adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo) << "]";
     // Client credentials go to the discovered token endpoint only, and only once per request.
     if (reply->url() != mFlow.tokenUrl || reply->property("oidcClientAuthenticated").toBool()) return;
     if (mFlow.clientIdentifierSharedKey.isEmpty()) {
@@ -528,7 +531,8 @@ void OIDCModel::applyTokens() {
         if (username.isEmpty())
             qWarning() << "Username not found in bearer access token, account removal could failed";
         else {
-            qDebug() << "Username found in bearer access token, set in authInfo" << username;
+            // The user name (often the user's e-mail address) is personal data: the log says only that it came.
+            qDebug() << "Username found in bearer access token, set in authInfo";
             mAuthInfo->setUsername(Utils::toCoreString(username));
         }
         if (mFlow.refreshToken.isEmpty())

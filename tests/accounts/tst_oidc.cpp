@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -346,6 +347,14 @@ private:
 
 } // namespace
 
+// What the program logs while a test function records it (the Qt messages of every thread).
+QMutex gOidcLogMutex;
+QStringList gOidcLog;
+void recordOidcLog(QtMsgType, const QMessageLogContext &, const QString &message) {
+    QMutexLocker lock(&gOidcLogMutex);
+    gOidcLog << message;
+}
+
 class OidcTest : public QObject {
     Q_OBJECT
 
@@ -573,6 +582,37 @@ private Q_SLOTS:
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
         QVERIFY(!probe.waitForConnected(1000));
+    }
+
+    // A sign-in's log names the authorization endpoint without its query (client id, PKCE challenge, state) and says
+    // that a user name came in the token, not which (often the user's e-mail address).
+    void logHoldsNoRequestNorUserName() {
+        {
+            QMutexLocker lock(&gOidcLogMutex);
+            gOidcLog.clear();
+        }
+        const QtMessageHandler previous = qInstallMessageHandler(recordOidcLog);
+        auto info = makeAuthInfo(mProvider->base() + "/realm?client_id=abc&scope=openid%20profile");
+        Run run = signIn(info);
+        qInstallMessageHandler(previous);
+        QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(", ")));
+        QCOMPARE(info->getUsername(), std::string("alice"));
+        QCOMPARE(mOpened.size(), 1);
+        const QUrlQuery query(mOpened.first());
+        const QStringList secrets{QStringLiteral("alice"), query.queryItemValue("state"),
+                                  query.queryItemValue("code_challenge"), QStringLiteral("code_challenge"),
+                                  QStringLiteral("client_id=")};
+        QMutexLocker lock(&gOidcLogMutex);
+        // The lines are there, without what they used to carry.
+        QVERIFY2(gOidcLog.filter("Username found in bearer access token").size() == 1, qPrintable(gOidcLog.join('\n')));
+        const QStringList browser = gOidcLog.filter("Browser authentication url");
+        QCOMPARE(browser.size(), 1);
+        QVERIFY2(browser.first().contains(QStringLiteral("/realm/auth")), qPrintable(browser.first()));
+        for (const QString &secret : secrets) {
+            QVERIFY(!secret.isEmpty());
+            const QStringList found = gOidcLog.filter(secret);
+            QVERIFY2(found.isEmpty(), qPrintable(secret + ": " + found.join('\n')));
+        }
     }
 
     // Which token goes to the core, and what becomes of the refresh token.
