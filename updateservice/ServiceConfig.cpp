@@ -59,6 +59,8 @@ bool ServiceConfig::load(const std::string &file) {
             if (!parseRate(value, minimumRate)) return false;
         } else if (name == "RateGraceMs") {
             if (!parseMs(value, rateGraceMs)) return false;
+        } else if (name == "LogLimitBytes") {
+            if (!parseRate(value, logLimitBytes)) return false;
         } else if (name == "InstallerWaitMs") {
             if (!parseMs(value, installerWaitMs)) return false;
         } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The update service's configuration: the file that "--install" writes (root's, not writable by others), with one
@@ -33,6 +34,9 @@ struct ServiceConfig {
     // local socket.
     long long minimumRate = 8LL << 20;
     int rateGraceMs = 2000;
+
+    // The size the service's log may reach before it becomes the previous log (service.log.1) and begins anew.
+    long long logLimitBytes = 1 << 20;
 
     std::string stagingFolder() const { return dataFolder + "/staging"; }
     std::string logFile() const { return stagingFolder() + "/service.log"; }

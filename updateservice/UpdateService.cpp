@@ -36,6 +36,9 @@ constexpr int DrainPieceTimeoutMs = 1000;
 constexpr int DrainLimitMs = 60000;
 // Connections that may wait to be accepted.
 constexpr int ListenBacklog = 16;
+// Clients told to wait at one wakeup at most: however fast others connect, the request being served, its deadline
+// and a stop request are looked at again after these.
+constexpr int WaitingPerWakeup = ListenBacklog;
 // A user told to wait who has not asked again within this has given up (the updater asks every half second).
 constexpr int WaitingExpiryMs = 3000;
 // What a client told to wait has sent already is read and dropped, up to this, so that it reads the answer.
@@ -221,6 +224,7 @@ bool UpdateService::openSocket(gid_t group, int &error) {
 int UpdateService::run() {
     if (!mConfig.pathsAreTrusted()) return int(result::InvalidData);
     setLogFilePath(mConfig.logFile());
+    setLogSizeLimit(uint64_t(mConfig.logLimitBytes));
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
@@ -251,15 +255,18 @@ int UpdateService::run() {
         if (ready[0].revents & POLLIN) {
             const int client = ::accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (client >= 0) {
-                if (takesTurn(client))
+                if (takesTurn(client)) {
                     serveClient(client);
-                else
+                    reportToldToWait();
+                } else {
                     answerBusy(client);
+                }
                 ::close(client);
             }
         }
     }
 
+    reportToldToWait();
     // From here on a client finds no socket.
     ::close(mListen);
     mListen = -1;
@@ -336,8 +343,9 @@ bool UpdateService::takesTurn(int client) {
     return false;
 }
 
-void UpdateService::tellWaitingClients() {
-    for (;;) {
+void UpdateService::tellWaitingClients(long long deadline) {
+    for (int told = 0; told < WaitingPerWakeup; ++told) {
+        if (stopRequested() || (deadline > 0 && monotonicMs() >= deadline)) return;
         const int client = ::accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (client < 0) return;
         ucred peer{};
@@ -359,7 +367,15 @@ void UpdateService::answerBusy(int client) {
     }
     auto reply = encodeReply(result::ServiceBusy);
     [[maybe_unused]] const ssize_t sent = ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    appendLogLine("update request told to wait: another request is being served");
+    // One line for the first client told to wait in a turn; the others are counted, and their number is logged as
+    // the turn ends (reportToldToWait), so that clients asking again and again do not each add a line.
+    if (mToldToWait++ == 0) appendLogLine("update request told to wait: another request is being served");
+}
+
+void UpdateService::reportToldToWait() {
+    if (mToldToWait > 1)
+        appendLogLine("update requests told to wait meanwhile: " + std::to_string(mToldToWait - 1) + " more");
+    mToldToWait = 0;
 }
 
 bool UpdateService::peerMayUpdate(const ucred &peer) const {
@@ -379,7 +395,7 @@ bool UpdateService::peerMayUpdate(const ucred &peer) const {
 uint32_t UpdateService::handleUpdateRequest(int client, long long deadline, long long headerDeadline) {
     // Every read of the request keeps the request's deadline, and ends at once on a stop request; each also waits no
     // longer than the read time-out without progress. Whoever asks meanwhile is told to wait.
-    const auto tellWaiting = [this]() { tellWaitingClients(); };
+    const auto tellWaiting = [this, headerDeadline]() { tellWaitingClients(headerDeadline); };
     uint8_t head[HeaderSize];
     if (!transfer(client, head, sizeof head, Direction::Read, mConfig.readTimeoutMs, headerDeadline, mSignals, mListen,
                   tellWaiting))
@@ -434,7 +450,7 @@ bool UpdateService::receivePackage(int client, uint64_t size, int out, long long
         const long long due = start + (long long)((received + piece) * 1000 / uint64_t(mConfig.minimumRate));
         if (stopRequested() ||
             !transfer(client, buffer.data(), piece, Direction::Read, pieceTimeoutMs, std::min(deadline, due), mSignals,
-                      mListen, [this]() { tellWaitingClients(); }) ||
+                      mListen, [this, deadline]() { tellWaitingClients(deadline); }) ||
             (out >= 0 && !writeAll(out, buffer.data(), piece)))
             return false;
         received += piece;
@@ -445,6 +461,7 @@ bool UpdateService::receivePackage(int client, uint64_t size, int out, long long
 uint32_t UpdateService::installFile(const std::string &path, const std::string &digest, uint64_t size,
                                     const std::vector<uint8_t> &signature) {
     setLogFilePath(mConfig.logFile());
+    setLogSizeLimit(uint64_t(mConfig.logLimitBytes));
     if (!isTrustedPath(mConfig.stagingFolder(), ::geteuid())) return result::AccessDenied;
     const int in = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) return uint32_t(errno);
@@ -627,7 +644,7 @@ bool UpdateService::reapPending(int waitMs, uint32_t &code, bool stoppable, bool
                            {stoppable ? mSignals : -1, POLLIN, 0},
                            {tellsWaiting ? mListen : -1, POLLIN, 0}};
         ::poll(ready, 3, slice);
-        if (ready[2].revents) tellWaitingClients();
+        if (ready[2].revents) tellWaitingClients(waitMs > 0 ? deadline : 0);
         reaped = ::waitpid(mPending.pid, &status, WNOHANG);
     }
     if (reaped == 0) {

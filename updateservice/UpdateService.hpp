@@ -59,9 +59,12 @@ private:
     // Whether the connected client takes its turn now, or is to wait behind a user who asked before it (it is then
     // remembered in the queue).
     bool takesTurn(int client);
-    // The clients that asked while one is served: told at once to ask again, their users remembered in order.
-    void tellWaitingClients();
+    // The clients that asked while one is served: told at once to ask again, their users remembered in order; a few
+    // at a time, and none once a stop is requested or the deadline (a time of monotonicMs(), 0: none) has passed.
+    void tellWaitingClients(long long deadline);
     void answerBusy(int client);
+    // Logs how many more clients were told to wait since the first of them was logged.
+    void reportToldToWait();
     void rememberWaiting(uid_t uid);
     // Installs the received file that the descriptor holds open: checks, the program's state, the installer.
     uint32_t checkAndInstall(int readFd, const std::string &stagedPath, const std::string &digestField,
@@ -85,4 +88,6 @@ private:
         long long lastAsked;
     };
     std::deque<Waiting> mWaiting;
+    // Clients told to wait since the last report.
+    unsigned long long mToldToWait = 0;
 };

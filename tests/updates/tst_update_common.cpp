@@ -290,6 +290,33 @@ private Q_SLOTS:
         setLogFilePath({});
     }
 
+    // However many lines are written, the log and the previous log each stay within the limit; the newest lines are in
+    // the log, those just before them in the previous one, and no line is cut.
+    void logSizeBounded() {
+        QTemporaryDir dir;
+        const QString log = dir.filePath("service.log");
+        setLogFilePath(log.toStdString());
+        setLogSizeLimit(4096);
+        for (int i = 0; i < 1000; ++i)
+            appendLogLine("update request told to wait: another request is being served " + std::to_string(i));
+        setLogSizeLimit(DefaultLogSizeLimit);
+        setLogFilePath({});
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        QCOMPARE(files, QStringList({"service.log", "service.log.1"}));
+        QFile current(log), previous(log + ".1");
+        QVERIFY(current.open(QIODevice::ReadOnly) && previous.open(QIODevice::ReadOnly));
+        QVERIFY2(current.size() <= 4096 && previous.size() <= 4096,
+                 qPrintable(QStringLiteral("%1 and %2 bytes").arg(current.size()).arg(previous.size())));
+        const QList<QByteArray> newest = current.readAll().split('\n');
+        const QList<QByteArray> older = previous.readAll().split('\n');
+        QVERIFY(newest.size() > 2 && older.size() > 2);
+        QVERIFY(newest[newest.size() - 2].endsWith(" being served 999"));
+        QVERIFY(older[older.size() - 2].endsWith(" being served " +
+                                                 QByteArray::number(1000 - (newest.size() - 1) - 1)));
+        for (const QByteArray &line : newest + older)
+            QVERIFY(line.isEmpty() || line.contains(" [helper] update request told to wait"));
+    }
+
     void fileDigests() {
         QTemporaryDir dir;
         for (const int size : {0, 1 << 20, (1 << 20) + 1}) {

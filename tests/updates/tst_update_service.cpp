@@ -21,8 +21,10 @@
 #include <QJSEngine>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QXmlStreamReader>
 #include <cstddef>
 #include <cstring>
@@ -172,6 +174,68 @@ int replyAsUser(const QString &socket, uid_t uid, gid_t gid, const QByteArray &r
         return fd < 0 ? 253 : exchange(fd, request);
     });
     return result == 252 ? -1 : result;
+}
+
+// The lines of the service's log and of its previous log, oldest first.
+QStringList serviceMessages(const QString &log) { return messages(log + ".1") + messages(log); }
+
+// The most memory a running process has held (VmHWM), in KiB; -1 when it cannot be read.
+qint64 peakMemoryKiB(qint64 pid) {
+    for (const QString &line : readText(QStringLiteral("/proc/%1/status").arg(pid)).split('\n'))
+        if (line.startsWith(QStringLiteral("VmHWM:"))) return line.mid(6).trimmed().section(' ', 0, 0).toLongLong();
+    return -1;
+}
+
+// Processes that connect to the socket again and again, each sending a header and leaving at once without reading
+// the answer, until the file given exists or the time has passed. Their ids.
+QList<pid_t> startFlood(const QByteArray &socket, const QByteArray &request, const QByteArray &stopFile, int processes,
+                        int limitMs, uid_t uid = uid_t(-1), gid_t gid = gid_t(-1)) {
+    QList<pid_t> flooders;
+    for (int i = 0; i < processes; ++i) {
+        const pid_t child = ::fork();
+        if (child != 0) {
+            if (child > 0) flooders << child;
+            continue;
+        }
+        if (uid != uid_t(-1) && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+            ::_exit(254);
+        const long long end = update::monotonicMs() + limitMs;
+        unsigned connections = 0;
+        while (update::monotonicMs() < end && ::access(stopFile.constData(), F_OK) != 0) {
+            const int fd = connectTo(socket);
+            if (fd < 0) {
+                ::usleep(1000);
+                continue;
+            }
+            [[maybe_unused]] const ssize_t sent =
+                    ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+            ::close(fd);
+            ++connections;
+        }
+        ::_exit(connections > 0 ? 0 : 1);
+    }
+    return flooders;
+}
+
+// Until the request is served (any answer but 1061, "ask again"): its answer, and when the service began serving it
+// (the line that names this process), -1 when it did not come within the time.
+QPair<qint64, qint64> askUntilServed(const QString &socket, const QString &log, const QByteArray &request,
+                                     int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    const QString served = QStringLiteral("update request uid=%1 pid=%2").arg(::geteuid()).arg(::getpid());
+    while (timer.elapsed() < timeoutMs) {
+        RawClient client(socket);
+        if (!client.connected()) {
+            QTest::qWait(10);
+            continue;
+        }
+        const qsizetype before = serviceMessages(log).count(served);
+        client.send(request);
+        const qint64 answer = client.reply(int(std::max<qint64>(1, timeoutMs - timer.elapsed())));
+        if (answer != 1061) return {answer, serviceMessages(log).count(served) > before ? timer.elapsed() : -1};
+    }
+    return {-1, -1};
 }
 
 // The staged file as the service holds it: its identity and content.
@@ -336,6 +400,7 @@ class TstUpdateService : public QObject {
     QStringList staged() const {
         QStringList files = QDir(mData + "/staging").entryList(QDir::Files | QDir::System | QDir::Hidden);
         files.removeAll(QStringLiteral("service.log"));
+        files.removeAll(QStringLiteral("service.log.1"));
         return files;
     }
 
@@ -747,6 +812,119 @@ private Q_SLOTS:
         const long long rootServed = root.get();
         QVERIFY(rootServed > 0);
         QVERIFY2(readText(served).toLongLong() < rootServed, qPrintable(readText(served)));
+    }
+
+    // Members of the socket's group who connect again and again from several processes while a request is served
+    // (each leaving at once, so that connections are always waiting) hold neither that request past its deadline nor
+    // a stop: the service tells a bounded number of them to wait at each wakeup and looks at the request, its deadline
+    // and the stop between them. The log tells a turn's waiting clients once and counts the others, and is kept within
+    // its limit however many lines come (the previous log beside it). The test reports the service's log size, its
+    // memory peak and the time its stop took.
+    void floodOfWaitingClients() {
+        const bool root = ::geteuid() == 0;
+        const uid_t nobody = 65534;
+        const gid_t group = 65534;
+        constexpr int LogLimit = 8192;
+        const QString settings = QStringLiteral("ReadTimeoutMs=60000\nRequestLimitMs=60000\nHeaderLimitMs=60000\n"
+                                                "LogLimitBytes=%1\n%2")
+                                         .arg(LogLimit)
+                                         .arg(root ? QStringLiteral("AuthorizationProgram=%1\nSocketGroup=%2\n")
+                                                              .arg(path("flood-check"))
+                                                              .arg(group)
+                                                   : QString());
+        if (root) {
+            QVERIFY(writeFile(path("flood-check"), "#!/bin/sh\nexit 0\n", Executable));
+            QVERIFY(QFile::setPermissions(mFolder, Executable));
+        }
+        Instance instance;
+        QVERIFY(startInstance(instance, "flood", settings));
+        if (root)
+            for (const QString &folder : {instance.folder, instance.folder + "/run"})
+                QVERIFY(QFile::setPermissions(folder, Executable));
+        const QByteArray signature = QByteArray::fromBase64(mNewSignature);
+        // A package of 24 MiB whose bytes never come: the request is cut off once the lowest pace is missed, 2 s
+        // (the grace) after its signature.
+        const QByteArray holding = header(24 << 20, QString(64, 'a'), int(signature.size())) + signature;
+        const QByteArray stopFile = QFile::encodeName(path("flood-stop"));
+        QFile::remove(path("flood-stop"));
+        const int processes = std::max(4, QThread::idealThreadCount() / 2);
+        QElapsedTimer flood;
+        flood.start();
+        // A minute at most: far longer than the test needs, so that a service held by them shows.
+        const QList<pid_t> flooders =
+                root ? startFlood(QFile::encodeName(instance.socket), holding.left(update::HeaderSize), stopFile,
+                                  processes, 60000, nobody, group)
+                     : startFlood(QFile::encodeName(instance.socket), holding.left(update::HeaderSize), stopFile,
+                                  processes, 60000);
+        QCOMPARE(flooders.size(), processes);
+        const auto endFlood = [&]() {
+            writeFile(path("flood-stop"), {});
+            int failed = 0;
+            for (const pid_t flooder : flooders) {
+                int status = 0;
+                if (::waitpid(flooder, &status, 0) != flooder || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                    ++failed;
+            }
+            return failed;
+        };
+        auto floodEnded = qScopeGuard([&]() {
+            if (!QFileInfo::exists(path("flood-stop"))) endFlood();
+        });
+        // A request served during the flood is cut off at its time, not once the flood ends.
+        const auto [answer, servedAfter] = askUntilServed(instance.socket, instance.log(), holding, 40000);
+        QCOMPARE(answer, qint64(29));
+        QVERIFY(servedAfter >= 0);
+        const qint64 firstReply = flood.elapsed();
+        QVERIFY2(firstReply < 30000, QByteArray::number(firstReply).constData());
+        // A stop asked while a request is served during the flood ends the service at once.
+        QElapsedTimer stop;
+        qint64 stopMs = -1;
+        qint64 peak = -1;
+        const QString served = QStringLiteral("update request uid=%1 pid=%2").arg(::geteuid()).arg(::getpid());
+        for (QElapsedTimer waiting; stopMs < 0;) {
+            if (!waiting.isValid()) waiting.start();
+            QVERIFY(waiting.elapsed() < 30000);
+            RawClient client(instance.socket);
+            const qsizetype before = serviceMessages(instance.log()).count(served);
+            // Served, or told to wait (1061) at once (the answer may come before the request went).
+            client.send(holding);
+            QElapsedTimer asked;
+            asked.start();
+            qint64 reply = -1;
+            while (reply < 0 && asked.elapsed() < 1000 && serviceMessages(instance.log()).count(served) <= before)
+                reply = client.reply(20);
+            if (reply >= 0 || serviceMessages(instance.log()).count(served) <= before) continue;
+            peak = peakMemoryKiB(instance.process->processId());
+            stop.start();
+            instance.process->terminate();
+            QVERIFY(instance.process->waitForFinished(30000));
+            stopMs = stop.elapsed();
+        }
+        QCOMPARE(instance.process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(instance.process->exitCode(), 0);
+        QCOMPARE(endFlood(), 0);
+        const qint64 floodMs = flood.elapsed();
+        const qint64 size = QFileInfo(instance.log()).size();
+        const qint64 previous = QFileInfo(instance.log() + ".1").size();
+        const QStringList log = serviceMessages(instance.log());
+        const qsizetype turns = log.filter(QRegularExpression("^update request uid=")).size();
+        const qsizetype toldToWait = log.count("update request told to wait: another request is being served");
+        const QStringList counted =
+                log.filter(QRegularExpression("^update requests told to wait meanwhile: \\d+ more$"));
+        qsizetype countedClients = 0;
+        for (const QString &line : counted)
+            countedClients += line.section(' ', 6, 6).toLongLong();
+        qInfo("flood of %d processes for %lld ms: first request cut off after %lld ms, stop took %lld ms; service "
+              "log %lld bytes and previous log %lld bytes (limit %d); memory peak %lld KiB; %lld turns logged, %lld "
+              "told-to-wait lines, %lld more clients counted",
+              processes, floodMs, firstReply, stopMs, size, previous, LogLimit, peak, qint64(turns), qint64(toldToWait),
+              qint64(countedClients));
+        QVERIFY2(stopMs < 10000, QByteArray::number(stopMs).constData());
+        QVERIFY(size <= LogLimit && previous <= LogLimit);
+        // One line for the first client told to wait in a turn (and one between turns), however many asked.
+        QVERIFY2(toldToWait <= turns + 2,
+                 qPrintable(QStringLiteral("%1 lines in %2 turns").arg(toldToWait).arg(turns)));
+        QVERIFY(peak > 0 && peak < 64 * 1024);
     }
 
     // A stop request ends a receipt at once, also in the middle of a piece that a client trickles: the client gets 29
