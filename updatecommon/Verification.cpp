@@ -1,13 +1,14 @@
 #include "updatecommon/Verification.hpp"
 
+#include "updatecommon/Ed25519.hpp"
 #include "updatecommon/Protocol.hpp"
 #include "updatecommon/UpdateLog.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <memory>
-#include <new>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -159,34 +160,54 @@ SignatureCheck verifySignature(int fd, const std::vector<uint8_t> &signature, co
         return check;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+        uint64_t(info.st_size) > MaxPackageSize) {
         check.reason = "the package could not be read";
         return check;
     }
-    // Ed25519 signs the message whole: the file is read into memory. It is read, not mapped, so that a file cut short
-    // meanwhile (the user's own package, which any of the user's programs may change) is a package that cannot be read,
-    // not a crash; what is checked is what was read.
+    // The package passes through one buffer of 1 MiB, whatever its size: RSA's digest, or the hash of Ed25519's
+    // check, takes it piece by piece. It is read, not mapped, so that a file cut short meanwhile (the user's own
+    // package, which any of the user's programs may change) is a package that cannot be read, not a crash; what is
+    // checked is what was read, exactly the size the file had when the check began.
     const uint64_t size = uint64_t(info.st_size);
-    std::unique_ptr<unsigned char[]> data(size <= MaxPackageSize ? new (std::nothrow) unsigned char[size] : nullptr);
-    uint64_t done = 0;
-    while (data && done < size) {
-        const ssize_t got =
-                ::pread(fd, data.get() + done, size_t(std::min<uint64_t>(size - done, 1 << 20)), off_t(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += uint64_t(got);
+    std::vector<unsigned char> buffer(1 << 20);
+    const auto readAll = [&](const std::function<bool(const unsigned char *, size_t)> &take) {
+        uint64_t done = 0;
+        while (done < size) {
+            const ssize_t got =
+                    ::pread(fd, buffer.data(), size_t(std::min<uint64_t>(size - done, buffer.size())), off_t(done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            if (!take(buffer.data(), size_t(got))) return false;
+            done += uint64_t(got);
+        }
+        return true;
+    };
+    bool read = true;
+    bool valid = false;
+    if (type == EVP_PKEY_RSA) {
+        std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
+        EVP_PKEY_CTX *keyContext = nullptr;
+        if (context && EVP_DigestVerifyInit(context.get(), &keyContext, EVP_sha256(), nullptr, key.get()) == 1 &&
+            EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PADDING) == 1) {
+            read = readAll([&](const unsigned char *bytes, size_t count) {
+                return EVP_DigestVerifyUpdate(context.get(), bytes, count) == 1;
+            });
+            valid = read && EVP_DigestVerifyFinal(context.get(), signature.data(), signature.size()) == 1;
+        }
+    } else {
+        unsigned char publicKey[32];
+        size_t length = sizeof publicKey;
+        Ed25519Verification verification;
+        if (EVP_PKEY_get_raw_public_key(key.get(), publicKey, &length) == 1 && length == sizeof publicKey &&
+            verification.begin(publicKey, signature.data(), signature.size())) {
+            read = readAll([&](const unsigned char *bytes, size_t count) { return verification.update(bytes, count); });
+            valid = read && verification.finish();
+        }
     }
-    if (!data || done != size) {
+    if (!read) {
         check.reason = "the package could not be read";
         return check;
-    }
-    std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
-    EVP_PKEY_CTX *keyContext = nullptr;
-    bool valid = false;
-    if (context && EVP_DigestVerifyInit(context.get(), &keyContext, type == EVP_PKEY_RSA ? EVP_sha256() : nullptr,
-                                        nullptr, key.get()) == 1) {
-        if (type == EVP_PKEY_RSA) EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PADDING);
-        valid = EVP_DigestVerify(context.get(), signature.data(), signature.size(), data.get(), size_t(size)) == 1;
     }
     check.valid = valid;
     if (!valid) check.reason = "the signature is not the publisher's";

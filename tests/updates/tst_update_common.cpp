@@ -4,6 +4,7 @@
 #include "updates/UpdateTestSupport.hpp"
 
 #include "updatecommon/Arguments.hpp"
+#include "updatecommon/Ed25519.hpp"
 #include "updatecommon/Outcome.hpp"
 #include "updatecommon/Process.hpp"
 #include "updatecommon/Protocol.hpp"
@@ -12,11 +13,14 @@
 #include "updatecommon/Verification.hpp"
 #include "updatecommon/Versions.hpp"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
+#include <openssl/evp.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -391,6 +395,109 @@ private Q_SLOTS:
         file.write("q");
         file.close();
         QVERIFY(!check(good, "publisher.pem").valid);
+    }
+
+    // The piecewise Ed25519 check agrees with OpenSSL's own, over keys and messages of many sizes taken in pieces of
+    // many sizes: a signature is accepted when it holds, and refused with any bit of it, of the message or of the key
+    // changed, and with S + L in place of S (the same signature written otherwise).
+    void ed25519InPieces() {
+        struct KeyDeleter {
+            void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
+        };
+        struct ContextDeleter {
+            void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
+        };
+        const auto openssl = [](const QByteArray &publicKey, const QByteArray &signature, const QByteArray &message) {
+            std::unique_ptr<EVP_PKEY, KeyDeleter> key(EVP_PKEY_new_raw_public_key(
+                    EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char *>(publicKey.constData()), 32));
+            std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
+            return key && context && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
+                   EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+                                    size_t(signature.size()),
+                                    reinterpret_cast<const unsigned char *>(message.constData()),
+                                    size_t(message.size())) == 1;
+        };
+        const auto pieces = [](const QByteArray &publicKey, const QByteArray &signature, const QByteArray &message,
+                               qsizetype piece) {
+            Ed25519Verification check;
+            if (!check.begin(reinterpret_cast<const unsigned char *>(publicKey.constData()),
+                             reinterpret_cast<const unsigned char *>(signature.constData()), size_t(signature.size())))
+                return false;
+            for (qsizetype at = 0; at < message.size(); at += piece)
+                if (!check.update(reinterpret_cast<const unsigned char *>(message.constData()) + at,
+                                  size_t(std::min(piece, message.size() - at))))
+                    return false;
+            return check.finish();
+        };
+        QRandomGenerator random(20261228);
+        const QList<qsizetype> sizes{0, 1, 31, 32, 64, 127, 1000, 65537, 300000};
+        const QByteArray order =
+                QByteArray::fromHex("edd3f55c1a631258d69cf7a2def9de1400000000000000000000000000000010");
+        QByteArray otherKey;
+        int refusals = 0;
+        for (int round = 0; round < 18; ++round) {
+            std::unique_ptr<EVP_PKEY, KeyDeleter> key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
+            QVERIFY(key);
+            QByteArray publicKey(32, 0);
+            size_t length = 32;
+            QVERIFY(EVP_PKEY_get_raw_public_key(key.get(), reinterpret_cast<unsigned char *>(publicKey.data()),
+                                                &length) == 1);
+            QByteArray message(sizes[round % sizes.size()], 0);
+            for (char &byte : message)
+                byte = char(random.bounded(256));
+            QByteArray signature(64, 0);
+            size_t signatureLength = 64;
+            std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
+            QVERIFY(EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1);
+            QVERIFY(EVP_DigestSign(context.get(), reinterpret_cast<unsigned char *>(signature.data()), &signatureLength,
+                                   reinterpret_cast<const unsigned char *>(message.constData()),
+                                   size_t(message.size())) == 1);
+            const qsizetype piece = 1 + random.bounded(70000);
+            QVERIFY2(pieces(publicKey, signature, message, piece), qPrintable(QString::number(round)));
+            // Changed bits: both checks refuse.
+            struct Case {
+                QByteArray publicKey, signature, message;
+            };
+            QList<Case> wrong;
+            for (int flip = 0; flip < 8; ++flip) {
+                Case changed{publicKey, signature, message};
+                const int bit = int(random.bounded(512));
+                changed.signature[bit / 8] = char(changed.signature[bit / 8] ^ (1 << (bit % 8)));
+                wrong << changed;
+            }
+            if (!message.isEmpty()) {
+                Case changed{publicKey, signature, message};
+                const qsizetype at = random.bounded(message.size());
+                changed.message[at] = char(changed.message[at] ^ (1 << random.bounded(8)));
+                wrong << changed;
+            }
+            Case longer{publicKey, signature, message + 'x'};
+            wrong << longer;
+            Case changedKey{publicKey, signature, message};
+            changedKey.publicKey[int(random.bounded(32))] ^= char(1 << random.bounded(8));
+            wrong << changedKey;
+            if (!otherKey.isEmpty()) wrong << Case{otherKey, signature, message};
+            // S + L, little-endian; it fits in 32 bytes (S < L < 2^253).
+            Case plusOrder{publicKey, signature, message};
+            int carry = 0;
+            for (int i = 0; i < 32; ++i) {
+                const int sum = int(uchar(signature[32 + i])) + int(uchar(order[i])) + carry;
+                plusOrder.signature[32 + i] = char(sum & 0xff);
+                carry = sum >> 8;
+            }
+            wrong << plusOrder;
+            for (const Case &changed : wrong) {
+                QVERIFY(!pieces(changed.publicKey, changed.signature, changed.message, piece));
+                QVERIFY(!openssl(changed.publicKey, changed.signature, changed.message));
+                ++refusals;
+            }
+            otherKey = publicKey;
+        }
+        // Keys that are no point of the curve, and signatures of another length.
+        const QByteArray message("m");
+        QVERIFY(!pieces(QByteArray(32, char(0xff)), QByteArray(64, 0), message, 1));
+        QVERIFY(!pieces(QByteArray(32, 0).append(char(0)), QByteArray(63, 0), message, 1));
+        qInfo("%d changed signatures, messages and keys refused", refusals);
     }
 
     // The programs that the service and the updater start (dpkg and its maintainer scripts, pkcheck, the softphone)

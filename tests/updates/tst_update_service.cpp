@@ -448,14 +448,15 @@ class TstUpdateService : public QObject {
     }
 
     // Sends the file with the digest and signature given, as an updater that checked other content would.
-    uint32_t send(const QString &file, const QString &digest, const QByteArray &signature, bool *returned = nullptr) {
+    uint32_t send(const QString &file, const QString &digest, const QByteArray &signature, bool *returned = nullptr,
+                  const QString &socket = {}) {
         const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
         const QByteArray raw = QByteArray::fromBase64(signature);
         uint32_t code = 0;
         bool handedOver = false;
-        const bool answer =
-                sendPackageToService(mSocket.toStdString(), fd, uint64_t(QFileInfo(file).size()), digest.toStdString(),
-                                     std::vector<uint8_t>(raw.begin(), raw.end()), code, handedOver);
+        const bool answer = sendPackageToService((socket.isEmpty() ? mSocket : socket).toStdString(), fd,
+                                                 uint64_t(QFileInfo(file).size()), digest.toStdString(),
+                                                 std::vector<uint8_t>(raw.begin(), raw.end()), code, handedOver);
         ::close(fd);
         if (returned) *returned = answer;
         return answer ? code : uint32_t(-1);
@@ -925,6 +926,48 @@ private Q_SLOTS:
         QVERIFY2(toldToWait <= turns + 2,
                  qPrintable(QStringLiteral("%1 lines in %2 turns").arg(toldToWait).arg(turns)));
         QVERIFY(peak > 0 && peak < 64 * 1024);
+    }
+
+    // A group member may send a package as large as the service takes, whose digest it made itself, with a signature
+    // that cannot hold: the service receives it, finds the digest right and checks the signature through one piece of
+    // memory, never holding the package whole. 256 MiB, of a sparse file (no disk behind the client's end, and quick
+    // to read): far above the memory the service needs otherwise (a few MiB), so that a package held whole shows,
+    // while the staged copy and its two readings take a few seconds and that much disk for a moment.
+    void largePackageCheckedInPieces() {
+        Instance instance;
+        QVERIFY(startInstance(instance, "large", "ReadTimeoutMs=20000\nRequestLimitMs=120000\n"));
+        const QString package = path("large/package.deb");
+        constexpr qint64 Size = 256LL << 20;
+        {
+            QFile file(package);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(Size));
+            QVERIFY(file.seek(Size / 2));
+            QVERIFY(file.write("not a package") > 0);
+        }
+        const qint64 before = peakMemoryKiB(instance.process->processId());
+        QVERIFY(before > 0);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(send(package, updatetest::sha256(package), QByteArray(64, 's').toBase64(), nullptr, instance.socket),
+                 update::result::BadSignature);
+        const qint64 took = timer.elapsed();
+        const qint64 peak = peakMemoryKiB(instance.process->processId());
+        QFile::remove(package);
+        const QStringList log = messages(instance.log());
+        QVERIFY(log.contains("the signature is not the publisher's"));
+        QVERIFY(!QFileInfo::exists(instance.stagedPath()));
+        qInfo("a package of %lld MiB with its digest and a wrong signature: refused after %lld ms; the service's "
+              "memory "
+              "peak %lld KiB (%lld KiB before it); its log %lld bytes",
+              Size >> 20, took, peak, before, QFileInfo(instance.log()).size());
+        QVERIFY2(peak < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(peak)));
+        QElapsedTimer stop;
+        stop.start();
+        instance.process->terminate();
+        QVERIFY(instance.process->waitForFinished(10000));
+        qInfo("its stop took %lld ms", stop.elapsed());
+        QCOMPARE(instance.process->exitCode(), 0);
     }
 
     // A stop request ends a receipt at once, also in the middle of a piece that a client trickles: the client gets 29
