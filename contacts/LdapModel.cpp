@@ -160,15 +160,28 @@ LdapModel::~LdapModel() { Thread::mustBeInTalvioThread(sFunctionName); }
     Type LdapModel::get##Name() const { return read; }
 
 LDAP_SETTER(Enabled, bool, mDraft->enabled(), mDraft->enable(value), enabledChanged)
-LDAP_SETTER(ServerUrl, QString, Utils::fromCoreString(mDraft->getServerUrl()),
-            mDraft->setServerUrl(Utils::toCoreString(value)), serverUrlChanged)
-LDAP_SETTER(BindDn, QString, Utils::fromCoreString(mParams->getBindDn()),
-            mParams->setBindDn(Utils::toCoreString(value)), bindDnChanged)
+// The confirmation to send the password without TLS was given for one server, bind DN and TLS setting: a change of
+// any of them takes it back, so that the password never goes in clear to another server or account unasked.
+#define LDAP_CONFIRMED_SETTER(Name, Type, read, write, signal)                                                         \
+    void LdapModel::set##Name(const Type &value) {                                                                     \
+        Thread::mustBeInTalvioThread(sFunctionName);                                                                   \
+        if (get##Name() == value) return;                                                                              \
+        write;                                                                                                         \
+        Q_EMIT signal(value);                                                                                          \
+        setPasswordWithoutTls(false);                                                                                  \
+    }                                                                                                                  \
+    Type LdapModel::get##Name() const { return read; }
+
+LDAP_CONFIRMED_SETTER(ServerUrl, QString, Utils::fromCoreString(mDraft->getServerUrl()),
+                      mDraft->setServerUrl(Utils::toCoreString(value)), serverUrlChanged)
+LDAP_CONFIRMED_SETTER(BindDn, QString, Utils::fromCoreString(mParams->getBindDn()),
+                      mParams->setBindDn(Utils::toCoreString(value)), bindDnChanged)
 LDAP_SETTER(Password, QString, Utils::fromCoreString(mParams->getPassword()),
             (mParams->setPassword(Utils::toCoreString(value)), mPasswordChanged = true), passwordChanged)
 LDAP_SETTER(AuthMethod, talvio::Ldap::AuthMethod, mParams->getAuthMethod(), mParams->setAuthMethod(value),
             authMethodChanged)
-LDAP_SETTER(Tls, bool, mParams->tlsEnabled(), mParams->enableTls(value), tlsChanged)
+LDAP_CONFIRMED_SETTER(Tls, bool, mParams->tlsEnabled(), mParams->enableTls(value), tlsChanged)
+#undef LDAP_CONFIRMED_SETTER
 LDAP_SETTER(PasswordWithoutTls, bool, mParams->passwordWithoutTlsAllowed(), mParams->allowPasswordWithoutTls(value),
             passwordWithoutTlsChanged)
 LDAP_SETTER(ServerCertificatesVerificationMode, talvio::Ldap::CertVerificationMode,

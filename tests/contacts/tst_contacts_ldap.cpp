@@ -164,6 +164,55 @@ private Q_SLOTS:
         QCOMPARE(stored(key), before);
     }
 
+    // The confirmation to send the password without TLS holds for the server, bind DN and TLS setting it was given
+    // for: a change of any of them takes it back at once (the page shows the switch off) and the save keeps it off,
+    // so that the password never goes in clear to another server or account without a new question. An edit that
+    // changes nothing keeps it.
+    void confirmationFollowsTheServer_data() {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("edited");
+        QTest::newRow("server") << "serverUrl" << QVariant(QStringLiteral("ldap://127.0.0.2:3389"));
+        QTest::newRow("bind DN") << "bindDn" << QVariant(QStringLiteral("uid=bob,dc=ldap,dc=test"));
+        QTest::newRow("TLS") << "tls" << QVariant(true);
+    }
+    void confirmationFollowsTheServer() {
+        QFETCH(QString, property);
+        QFETCH(QVariant, edited);
+        LdapProxy proxy;
+        QTRY_COMPARE(proxy.rowCount(), 1);
+        LdapCore *core = configuredCore(proxy);
+        QVERIFY(core);
+        const QVariant original = core->property(property.toLatin1());
+        QVERIFY(original != edited);
+        const auto save = [&]() {
+            QSignalSpy saved(core, &LdapCore::savedChanged);
+            core->save();
+            QTRY_VERIFY(core->getSaved());
+        };
+        core->setProperty("passwordWithoutTls", true);
+        QTRY_VERIFY(core->getPasswordWithoutTls());
+        // The same value again: no change, the confirmation stays.
+        core->setProperty(property.toLatin1(), original);
+        save();
+        QTRY_COMPARE(stored("password_without_tls"), QStringLiteral("1"));
+        QVERIFY(core->getPasswordWithoutTls());
+
+        core->setProperty(property.toLatin1(), edited);
+        QTRY_COMPARE(core->property(property.toLatin1()), edited);
+        QTRY_VERIFY(!core->getPasswordWithoutTls());
+        const QString key = property == "serverUrl" ? "server" : property == "bindDn" ? "bind_dn" : "use_tls";
+        const QString before = stored(key);
+        save();
+        QTRY_COMPARE(stored("password_without_tls"), QString());
+        QVERIFY(stored(key) != before);
+
+        core->setProperty(property.toLatin1(), original);
+        QTRY_COMPARE(core->property(property.toLatin1()), original);
+        save();
+        QTRY_COMPARE(stored(key), before);
+        QVERIFY(!core->getPasswordWithoutTls());
+    }
+
     // Save writes the switch as it was when Save was asked for, whatever the page does with it before the SIP-core
     // thread gets to the save.
     void saveTakesTheSwitchAsItWas() {

@@ -122,6 +122,7 @@ private slots:
     void ldapPasswordInClearOnlyConfirmed_data();
     void ldapPasswordInClearOnlyConfirmed();
     void directoriesKeptInConfiguration();
+    void confirmationKeptWithItsServer();
     void filePasswordsStayWithTheirDirectories();
     void carddavSync();
     void carddavServerErrorChangesNothing();
@@ -438,6 +439,43 @@ void TalvioDirectoriesTest::directoriesKeptInConfiguration() {
     QVERIFY(!core->getConfig()->hasEntry("ldap_0", "password"));
     core->removeRemoteContactDirectory(dir);
     QVERIFY(core->getRemoteContactDirectories().empty());
+}
+
+// The confirmation to send the password without TLS is kept with the server and bind DN it was given for: a file whose
+// server or bind DN is another since asks again; a file of an earlier build, which keeps no address with it, keeps it.
+void TalvioDirectoriesTest::confirmationKeptWithItsServer() {
+    {
+        auto core = newCore("ldap-confirmed");
+        addLdap(core, [](RemoteContactDirectory &d) { d.setServerUrl("ldap://127.0.0.1:3890"); });
+        core->getConfig()->sync();
+        core->stop();
+    }
+    QFile saved(mDir.filePath("ldap-confirmed"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    QVERIFY2(text.contains("password_without_tls_for=ldap://127.0.0.1:3890 cn=admin,dc=brevane,dc=test"),
+             qPrintable(text));
+    const QString section =
+            QStringLiteral("[ldap_0]\nserver=ldap://127.0.0.1:3890\nbind_dn=cn=admin,dc=brevane,dc=test\n"
+                           "use_tls=0\npassword_without_tls=1\n");
+    const QList<QPair<QString, bool>> files{
+            {section + "password_without_tls_for=ldap://127.0.0.1:3890 cn=admin,dc=brevane,dc=test\n", true},
+            {section + "password_without_tls_for=ldap://127.0.0.1:3891 cn=admin,dc=brevane,dc=test\n", false},
+            {section + "password_without_tls_for=ldap://127.0.0.1:3890 cn=other,dc=brevane,dc=test\n", false},
+            {section, true}};
+    for (int i = 0; i < files.size(); ++i) {
+        const QString name = QStringLiteral("ldap-confirmed-%1").arg(i);
+        QFile file(mDir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(files[i].first.toUtf8());
+        file.close();
+        auto core = newCore(name);
+        const auto dirs = core->getRemoteContactDirectories();
+        QCOMPARE(dirs.size(), size_t(1));
+        QVERIFY2(dirs.front()->getLdapRemoteContactDirectory()->passwordWithoutTlsAllowed() == files[i].second,
+                 qPrintable(files[i].first));
+        core->stop();
+    }
 }
 
 // Bind passwords that the configuration still holds (an older version's, a deployment's) until the application has

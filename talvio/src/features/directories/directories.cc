@@ -34,6 +34,12 @@ std::string sectionName(int index) { return "ldap_" + std::to_string(index); }
 std::string passwordOwner(const RemoteContactDirectory &dir) {
     return dir.getServerUrl() + '\n' + dir.getLdapRemoteContactDirectory()->getBindDn();
 }
+
+// What a confirmation to send the password without TLS was given for, as the file keeps it beside the confirmation:
+// the server's address (which holds no blank) and the bind DN.
+std::string confirmationOwner(const std::string &serverUrl, const std::string &bindDn) {
+    return serverUrl + ' ' + bindDn;
+}
 } // namespace
 
 void DirectoryStore::load(Config &config) {
@@ -48,7 +54,6 @@ void DirectoryStore::load(Config &config) {
         params->setAuthMethod(static_cast<Ldap::AuthMethod>(
                 config.getInt(s, "auth_method", static_cast<int>(params->getAuthMethod()))));
         params->enableTls(config.getBool(s, "use_tls", params->tlsEnabled()));
-        params->allowPasswordWithoutTls(config.getBool(s, "password_without_tls", false));
         params->setServerCertificatesVerificationMode(static_cast<Ldap::CertVerificationMode>(config.getInt(
                 s, "verify_server_certificates", static_cast<int>(params->getServerCertificatesVerificationMode()))));
         params->setBaseObject(config.getString(s, "base_object", params->getBaseObject()));
@@ -59,6 +64,13 @@ void DirectoryStore::load(Config &config) {
         params->setDebugLevel(static_cast<Ldap::DebugLevel>(config.getInt(s, "debug", 0)));
         auto dir = std::make_shared<RemoteContactDirectory>(params);
         dir->setServerUrl(config.getString(s, "server", dir->getServerUrl()));
+        // The confirmation holds for the server and bind DN it was given for: a file whose server or bind DN changed
+        // since (by hand, or by provisioning) asks again. (A file of an earlier build keeps no address with it: its
+        // confirmation is taken for the values it holds.)
+        params->allowPasswordWithoutTls(config.getBool(s, "password_without_tls", false) &&
+                                        (!config.hasEntry(s, "password_without_tls_for") ||
+                                         config.getString(s, "password_without_tls_for", "") ==
+                                                 confirmationOwner(dir->getServerUrl(), params->getBindDn())));
         dir->enable(config.getBool(s, "enabled", true));
         dir->setLimit(static_cast<unsigned int>(std::max(0, config.getInt(s, "max_results", 50))));
         dir->setTimeout(static_cast<unsigned int>(std::max(0, config.getInt(s, "timeout", 5))));
@@ -103,10 +115,13 @@ void DirectoryStore::save(Config &config) {
             config.cleanEntry(s, "password");
         config.setInt(s, "auth_method", static_cast<int>(p.getAuthMethod()));
         config.setBool(s, "use_tls", p.tlsEnabled());
-        if (p.passwordWithoutTlsAllowed())
+        if (p.passwordWithoutTlsAllowed()) {
             config.setBool(s, "password_without_tls", true);
-        else
+            config.setString(s, "password_without_tls_for", confirmationOwner(dir->getServerUrl(), p.getBindDn()));
+        } else {
             config.cleanEntry(s, "password_without_tls");
+            config.cleanEntry(s, "password_without_tls_for");
+        }
         config.setInt(s, "verify_server_certificates", static_cast<int>(p.getServerCertificatesVerificationMode()));
         config.setString(s, "base_object", p.getBaseObject());
         config.setString(s, "filter", p.getFilter());
