@@ -287,6 +287,11 @@ TestCase {
         editor = pushEditor(stack, findChild(rows.itemAt(0), "editLdapButton"))
         tryVerify(function () { return !!editor.ldapGui.core })
         tryCompare(findChild(editor, "ldapPasswordWithoutTlsSwitch"), "checked", true)
+        // Another server: the confirmation was not given for it, the page asks again.
+        typeInto(editor, "ldapServerUrlField", "ldap://127.0.0.2:389")
+        tryCompare(editor.ldapGui.core, "serverUrl", "ldap://127.0.0.2:389")
+        tryCompare(findChild(editor, "ldapPasswordWithoutTlsSwitch"), "checked", false)
+        compare(findChild(editor, "ldapPasswordInClearWarning").visible, true)
         mouseClick(findChild(editor, "deleteLdapButton"))
         mainWindow.answerLast(true)
         tryCompare(stack, "depth", 1)
