@@ -34,7 +34,8 @@
 // Each product runs with its shipped settings: the SIP core by ALSA devices (talvio), by its PulseAudio driver
 // (talvio-pulse), or by ALSA with its echo cancelling off (talvio-no-ec: baresip ships without one); baresip by ALSA.
 // --before runs the agents of another build of this program as the product "before", or NAME (a change measured side
-// by side with what it changes, in one run); given more than once, each build is a product, in that order. Every
+// by side with what it changes, in one run), by ALSA and, when talvio-pulse is among the products, by the PulseAudio
+// driver as NAME-pulse; given more than once, each build is a product, in that order. Every
 // process of the run is pinned to the CPUs of --cpus. --keep leaves the work folder (the recordings, the agents'
 // output); --verbose prints each call's block delays and speech figures.
 #include "child_process.hh"
@@ -352,7 +353,8 @@ int runAgent(const std::string &address, const std::string &codec, const std::st
     if (listener->call) {
         const auto stats = listener->call->getAudioStats();
         if (stats)
-            std::fprintf(stderr, "agent: jitter buffer %.0f ms, late %lu\n", stats->getJitterBufferSizeMs(),
+            std::fprintf(stderr, "agent %s: jitter buffer %.0f ms, late %lu\n", target.empty() ? "B" : "A",
+                         stats->getJitterBufferSizeMs(),
                          static_cast<unsigned long>(stats->getLatePacketsCumulativeNumber()));
     }
     core->terminateAllCalls();
@@ -590,10 +592,23 @@ struct CallFigures {
     multitone::Figures tones;
     double speechDistance = NAN;
     double mouthToEarMs = NAN;
-    double silentPps = NAN, soundPps = NAN;     // packets a second one side sent (A)
-    double kbps = NAN;                          // what A sent while sound played, IP headers included
-    double echoAloneDb = NAN, echoBothDb = NAN; // B's speech heard back at B, against what B sent (dB)
+    double silentPps = NAN, soundPps = NAN;         // packets a second one side sent (A)
+    double kbps = NAN;                              // what A sent while sound played, IP headers included
+    double echoAloneDb = NAN, echoBothDb = NAN;     // B's speech heard back at B, against what B sent (dB)
+    double jitterBufferMs = NAN, latePackets = NAN; // B's jitter buffer when the call ended, the packets late at B
 };
+
+// What the SIP core's agent B said of its jitter buffer at the end of the call (in the call's log).
+void readJitterBuffer(const std::string &log, CallFigures &out) {
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const std::string key = "agent B: jitter buffer ";
+        if (line.rfind(key, 0) != 0) continue;
+        out.jitterBufferMs = std::atof(line.c_str() + key.size());
+        const auto late = line.find("late ");
+        if (late != std::string::npos) out.latePackets = std::atof(line.c_str() + late + 5);
+    }
+}
 
 // A recording of a sink's monitor, from the moment the run starts, for the seconds given.
 struct Recording {
@@ -818,6 +833,7 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
     const double soundSpan = std::chrono::duration<double>(Clock::now() - soundStart).count();
     finish(a, !ours);
     finish(b, !ours);
+    if (ours) readJitterBuffer(log, out);
     for (const Recording *r : {&heardB, &heardA, &wentA, &wentB})
         if (!r->error.empty() || r->samples.size() < static_cast<size_t>(total / 2)) {
             std::fprintf(stderr, "recording %s failed: %s\n", r->source.c_str(), r->error.c_str());
@@ -893,13 +909,14 @@ std::string figure(double v, const char *format) {
 
 void printRow(const std::string &product, const std::string &codec, const std::string &condition,
               const CallFigures &f) {
-    std::printf("%-13s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s\n", product.c_str(), codec.c_str(),
+    std::printf("%-15s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s %5s %5s\n", product.c_str(), codec.c_str(),
                 condition.c_str(), figure(f.tones.closePercent, "%.1f").c_str(),
                 figure(f.tones.deviationP90, "%.1f").c_str(), figure(f.tones.leakageP10, "%.1f").c_str(),
                 figure(f.tones.longestGapMs, "%.0f").c_str(), figure(f.speechDistance, "%.2f").c_str(),
                 figure(f.mouthToEarMs, "%.0f").c_str(), figure(f.echoAloneDb, "%.0f").c_str(),
                 figure(f.echoBothDb, "%.0f").c_str(), figure(f.silentPps, "%.0f").c_str(),
-                figure(f.soundPps, "%.0f").c_str(), figure(f.kbps, "%.0f").c_str());
+                figure(f.soundPps, "%.0f").c_str(), figure(f.kbps, "%.0f").c_str(),
+                figure(f.jitterBufferMs, "%.0f").c_str(), figure(f.latePackets, "%.0f").c_str());
     std::fflush(stdout);
 }
 
@@ -970,11 +987,15 @@ int main(int argc, char **argv) {
         if (name == "talvio-pulse") products.push_back({name, self, true});
         if (name == "baresip") products.push_back({name, "", false});
     }
+    // Each earlier build on both routes of a user's call: ALSA and the PulseAudio driver.
+    const bool bothRoutes = std::find(productNames.begin(), productNames.end(), "talvio-pulse") != productNames.end();
     for (auto at = before.rbegin(); at != before.rend(); ++at) {
         const size_t equals = at->find('=');
         const bool named = equals != std::string::npos && at->find('/') > equals;
-        products.insert(products.begin(),
-                        {named ? at->substr(0, equals) : "before", named ? at->substr(equals + 1) : *at, false});
+        const std::string name = named ? at->substr(0, equals) : "before";
+        const std::string program = named ? at->substr(equals + 1) : *at;
+        if (bothRoutes) products.insert(products.begin(), {name + "-pulse", program, true});
+        products.insert(products.begin(), {name, program, false});
     }
     std::vector<Condition> conditions;
     for (const auto &name : conditionNames) {
@@ -1000,9 +1021,12 @@ int main(int argc, char **argv) {
                     static_cast<int>(seconds), cpus.c_str(), gDir.c_str());
         std::printf("tones A to B: close %%, level deviation p90 dB, leakage p10 dB below, longest run not close ms; "
                     "speech B to A: spectral distance dB; mouth to ear ms; B's speech heard back at B dB, B speaking "
-                    "alone / both speaking; A's packets a second silent / sound, and kbit/s (IP) with sound\n");
-        std::printf("%-13s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s\n", "product", "codec", "path",
-                    "close", "dev90", "leak10", "gap", "speech", "delay", "alone", "both", "silent", "sound", "kbit/s");
+                    "alone / both speaking; A's packets a second silent / sound, and kbit/s (IP) with sound; the SIP "
+                    "core's jitter "
+                    "buffer at B when the call ended (ms) and the packets that came late there\n");
+        std::printf("%-15s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s %5s %5s\n", "product", "codec", "path",
+                    "close", "dev90", "leak10", "gap", "speech", "delay", "alone", "both", "silent", "sound", "kbit/s",
+                    "jb", "late");
         std::map<std::string, CallFigures> results;
         int index = 0;
         for (const auto &condition : conditions) {
@@ -1029,7 +1053,7 @@ int main(int argc, char **argv) {
                     if (it == results.end() || mine == results.end()) continue;
                     const auto &p = it->second;
                     const auto &m = mine->second;
-                    std::printf("%-13s %-5s %-7s %6sx %6sx %6sx\n", product.name.c_str(), codec.c_str(),
+                    std::printf("%-15s %-5s %-7s %6sx %6sx %6sx\n", product.name.c_str(), codec.c_str(),
                                 condition.name.c_str(),
                                 figure(m.tones.closePercent / p.tones.closePercent, "%.2f").c_str(),
                                 figure(m.speechDistance / p.speechDistance, "%.2f").c_str(),

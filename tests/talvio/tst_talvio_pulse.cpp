@@ -10,6 +10,11 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
 using namespace talvio;
 using talvio_test::iterateUntil;
 
@@ -28,6 +33,8 @@ private slots:
     void devicesListedAndHotPlugged();
     void callPlaysOnTheServer();
     void silentSourceStillSends();
+    void loopbackCallDelayStaysShort_data();
+    void loopbackCallDelayStaysShort();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name, const QString &capture);
@@ -57,8 +64,15 @@ void TalvioPulseTest::initTestCase() {
                    QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=speaker"), QStringLiteral("-L"),
                    QStringLiteral("module-null-source source_name=mic")});
     QVERIFY(mServer.waitForStarted(5000));
-    // The library and pactl reach this server only.
+    // The library and pactl reach this server only; ALSA's devices of the pulse plug-in on it are in this HOME's
+    // .asoundrc (read when ALSA first lists its devices).
     qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+    qputenv("HOME", mDir.path().toUtf8());
+    QFile asound(mDir.filePath(".asoundrc"));
+    QVERIFY(asound.open(QIODevice::WriteOnly));
+    asound.write("pcm.testmouth { type pulse device \"mouthmic\" hint { show on description \"test mouth\" } }\n"
+                 "pcm.testear { type pulse device \"ear\" hint { show on description \"test ear\" } }\n");
+    asound.close();
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 5000 && !QFile::exists(socket))
@@ -214,6 +228,174 @@ void TalvioPulseTest::silentSourceStillSends() {
     a->stop();
     b->stop();
     QVERIFY2(perSecond >= 40, qPrintable(QStringLiteral("%1 packets a second").arg(perSecond)));
+}
+
+namespace {
+
+// The starts of the tone bursts in a recording: where the level of 5 ms blocks first rises above a tenth of full
+// scale after at least 100 ms below it, in samples.
+std::vector<long> burstStarts(const std::vector<int16_t> &samples, int rate) {
+    std::vector<long> out;
+    const long block = rate / 200;
+    long quietSince = 0;
+    for (long at = 0; at + block <= static_cast<long>(samples.size()); at += block) {
+        const bool loud = talvio_test::levelOf(samples.data() + at, static_cast<size_t>(block)) > -20;
+        if (loud && at - quietSince >= rate / 10) out.push_back(at);
+        if (loud) quietSince = at + block;
+    }
+    return out;
+}
+
+} // namespace
+
+void TalvioPulseTest::loopbackCallDelayStaysShort_data() {
+    QTest::addColumn<QString>("mouth");
+    QTest::addColumn<QString>("ear");
+    QTest::newRow("PulseAudio driver") << "PulseAudio: mouthmic"
+                                       << "PulseAudio: ear";
+    QTest::newRow("ALSA, pulse plug-in") << "ALSA: testmouth"
+                                         << "ALSA: testear";
+}
+
+void TalvioPulseTest::loopbackCallDelayStaysShort() {
+    // Mouth to ear over a clean call on 127.0.0.1: a 40 ms tone burst every 600 ms goes into the sink "mouth", whose
+    // monitor a's microphone hears; b plays the call on the sink "ear". Both sinks' monitors are recorded from one
+    // moment; the delay is the median, over 12 bursts, from a burst on the mouth's monitor to the same on the ear's.
+    // Each sink has a stream that plays to it from the start (as a sound card's, its latency stays low, so that its
+    // monitor shows the sound when it is played). Measured here: 125 to 155 ms on both routes, where it had been 330
+    // (the driver) and 440 ms (ALSA) while the jitter buffer took its packets as fast as the device took sound and the
+    // device's buffer was kept full; the bound leaves room for a loaded machine.
+    QFETCH(QString, mouth);
+    QFETCH(QString, ear);
+    constexpr int Rate = 48000, Bursts = 12, Period = Rate * 6 / 10, BoundMs = 250;
+    static bool loaded = false;
+    if (!loaded) {
+        QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                       QStringLiteral("sink_name=mouth"), QStringLiteral("rate=48000"), QStringLiteral("channels=1")}));
+        QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                       QStringLiteral("master=mouth.monitor"), QStringLiteral("source_name=mouthmic")}));
+        QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                       QStringLiteral("sink_name=ear"), QStringLiteral("rate=48000"), QStringLiteral("channels=1")}));
+        loaded = true;
+    }
+    std::atomic<bool> stop{false}, go{false};
+    std::string error;
+    std::thread earKeeper([&] {
+        std::string why;
+        auto stream = openPulseStream("ear", true, Rate, 1, true, why);
+        std::vector<int16_t> silence(Rate / 50, 0);
+        while (stream && !stop && stream->write(silence.data(), static_cast<long>(silence.size())) > 0) {
+        }
+    });
+    // The mouth: silence until go, then the bursts, then silence.
+    std::thread player([&] {
+        std::string why;
+        auto stream = openPulseStream("mouth", true, Rate, 1, true, why);
+        std::vector<int16_t> frame(Rate / 50, 0);
+        long played = -Rate / 4; // a lead of silence after go, while the recordings start
+        while (stream && !stop) {
+            std::fill(frame.begin(), frame.end(), 0);
+            for (size_t i = 0; i < frame.size() && go; ++i, ++played) {
+                const long inPeriod = played % Period;
+                if (played >= 0 && played < static_cast<long>(Bursts) * Period && inPeriod < Rate / 25)
+                    frame[i] = static_cast<int16_t>(16000 * std::sin(2 * M_PI * 1000.0 * inPeriod / Rate));
+            }
+            if (stream->write(frame.data(), static_cast<long>(frame.size())) <= 0) break;
+        }
+    });
+    auto a = makeCore(QStringLiteral("mouth-a"), mDir.filePath("tone.wav"));
+    auto b = makeCore(QStringLiteral("ear-b"), mDir.filePath("tone.wav"));
+    QVERIFY(a && b);
+    QVERIFY(iterateUntil({a, b}, [&] { return hasDevice(a, mouth.toStdString()) && hasDevice(b, ear.toStdString()); }));
+    for (const auto &d : a->getExtendedAudioDevices()) {
+        if (d->getId().rfind(mouth.toStdString(), 0) == 0 &&
+            d->hasCapability(AudioDevice::Capabilities::CapabilityRecord))
+            a->setInputAudioDevice(d);
+        if (d->getDriverName() == "Null") a->setOutputAudioDevice(d);
+    }
+    for (const auto &d : b->getExtendedAudioDevices()) {
+        if (d->getId().rfind(ear.toStdString(), 0) == 0 && d->hasCapability(AudioDevice::Capabilities::CapabilityPlay))
+            b->setOutputAudioDevice(d);
+        if (d->getDriverName() == "Null") b->setInputAudioDevice(d);
+    }
+    QVERIFY(a->getInputAudioDevice()->getId().rfind(mouth.toStdString(), 0) == 0);
+    QVERIFY(b->getOutputAudioDevice()->getId().rfind(ear.toStdString(), 0) == 0);
+    auto call = callAndAnswer(a, b);
+    QVERIFY(call);
+    // The recordings: each sink's monitor, what it queued before go dropped, and the moment each starts.
+    struct Recording {
+        std::vector<int16_t> samples;
+        std::chrono::steady_clock::time_point started;
+    } said, heard;
+    const long length = static_cast<long>(Bursts + 1) * Period;
+    auto record = [&](const char *source, Recording &r) {
+        std::string why;
+        auto stream = openPulseStream(source, false, Rate, 1, false, why);
+        if (!stream) return;
+        std::vector<int16_t> block(Rate / 50);
+        while (!go && !stop) {
+            while (stream->read(block.data(), static_cast<long>(block.size())) > 0) {
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        while (stream->read(block.data(), static_cast<long>(block.size())) > 0) {
+        }
+        r.started = std::chrono::steady_clock::now();
+        while (!stop && static_cast<long>(r.samples.size()) < length) {
+            const long got = stream->read(block.data(), static_cast<long>(block.size()));
+            if (got < 0) break;
+            if (got == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            r.samples.insert(r.samples.end(), block.begin(), block.begin() + got);
+        }
+    };
+    std::thread saidThread([&] { record("mouth.monitor", said); });
+    std::thread heardThread([&] { record("ear.monitor", heard); });
+    // A second for the call's sound to settle first.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 1000) {
+        for (const auto &core : {a, b})
+            core->iterate();
+        QThread::msleep(5);
+    }
+    go = true;
+    timer.restart();
+    while (timer.elapsed() < 20000 &&
+           (static_cast<long>(said.samples.size()) < length || static_cast<long>(heard.samples.size()) < length)) {
+        for (const auto &core : {a, b})
+            core->iterate();
+        QThread::msleep(5);
+    }
+    stop = true;
+    for (auto *t : {&saidThread, &heardThread, &player, &earKeeper})
+        t->join();
+    const auto received = b->getCalls().empty() ? nullptr : b->getCalls().front()->getAudioStats();
+    const QString buffer = received ? QStringLiteral("jitter buffer %1 ms, %2 packets late")
+                                              .arg(received->getJitterBufferSizeMs())
+                                              .arg(received->getLatePacketsCumulativeNumber())
+                                    : QString();
+    call->terminate();
+    iterateUntil({a, b}, [&] { return a->getCallsNb() == 0; });
+    a->stop();
+    b->stop();
+    QVERIFY(!said.samples.empty() && !heard.samples.empty());
+    const double apartMs =
+            std::chrono::duration<double, std::milli>(heard.started - said.started).count(); // heard's start later
+    const auto spoken = burstStarts(said.samples, Rate), arrived = burstStarts(heard.samples, Rate);
+    std::vector<double> delays;
+    for (long at : arrived) {
+        long before = -1;
+        for (long s : spoken)
+            if (s * 1000.0 / Rate <= at * 1000.0 / Rate + apartMs) before = s;
+        if (before >= 0) delays.push_back(at * 1000.0 / Rate + apartMs - before * 1000.0 / Rate);
+    }
+    QVERIFY2(spoken.size() == Bursts, qPrintable(QStringLiteral("%1 bursts said").arg(spoken.size())));
+    QVERIFY2(delays.size() >= Bursts - 2, qPrintable(QStringLiteral("%1 bursts heard").arg(delays.size())));
+    std::sort(delays.begin(), delays.end());
+    const double median = delays[delays.size() / 2];
+    qInfo("mouth to ear through %s: median %.0f ms (%.0f to %.0f); %s", qPrintable(mouth), median, delays.front(),
+          delays.back(), qPrintable(buffer));
+    QVERIFY2(median <= BoundMs, qPrintable(QStringLiteral("mouth to ear %1 ms").arg(median)));
 }
 
 QTEST_GUILESS_MAIN(TalvioPulseTest)

@@ -82,9 +82,12 @@ struct AudioSession::Impl {
     Clock::time_point captureGave{}; // when the capture device last gave sound (or was opened)
     std::string captureCard, playbackCard;
     Resampler captureResampler, playbackResampler;
-    std::vector<int16_t> encodeFifo;   // at the codec's rate
-    std::vector<int16_t> playFifo;     // at the playback device's rate
-    std::deque<int16_t> recordCapture; // at the codec's rate, what we send (for the recording)
+    std::vector<int16_t> encodeFifo;    // at the codec's rate
+    std::vector<int16_t> playFifo;      // at the playback device's rate
+    long playOwed = 0;                  // samples (at the codec's rate) due to the playback, not yet taken
+    int playTicks = 0;                  // frames played in the current second
+    size_t playWaitingLeast = SIZE_MAX; // the fewest samples left in playFifo after a write in it
+    std::deque<int16_t> recordCapture;  // at the codec's rate, what we send (for the recording)
     SrtpContext srtpSend, srtpReceive, srtcpSend, srtcpReceive;
     std::unique_ptr<EchoCanceller> canceller;
     bool echoFound = false;            // what the canceller last said (logged when it changes)
@@ -298,6 +301,9 @@ void AudioSession::run() {
             s.playback = openDevice(next.playbackCard, SoundStream::Direction::Playback, rate);
             s.playbackCard = next.playbackCard;
             s.playFifo.clear();
+            s.playOwed = 0;
+            s.playTicks = 0;
+            s.playWaitingLeast = SIZE_MAX;
         }
         s.captureResampler.setRates(s.capture ? s.capture->rate() : rate, rate);
         auto soundSystem = [](const std::string &card) {
@@ -457,9 +463,12 @@ void AudioSession::run() {
         if (!s.codec || !s.playback) return;
         const int rate = s.codec->sampleRate();
         const int frame = s.codec->frameSamples();
-        const size_t low = static_cast<size_t>(s.playback->rate() / 25); // 40 ms
-        std::vector<int16_t> decoded(static_cast<size_t>(rate / 10));    // up to 100 ms per packet
-        while (s.playFifo.size() < low) {
+        std::vector<int16_t> decoded(static_cast<size_t>(rate / 10)); // up to 100 ms per packet
+        // The jitter buffer gives out a frame's time of sound at each frame's time of this loop, whatever the device
+        // takes at once: a device that takes its sound in bursts then never makes a packet that came in time look
+        // late (which would add delay), and what is queued on the device stays where it started (its buffer).
+        s.playOwed += frame;
+        while (s.playOwed > 0) {
             int n = 0;
             JitterBuffer::Packet packet;
             const JitterBuffer::Packet *next = nullptr;
@@ -478,7 +487,11 @@ void AudioSession::run() {
                     std::fill(decoded.begin(), decoded.begin() + n, 0);
                     break;
             }
-            if (n <= 0) break;
+            if (n <= 0) {
+                s.playOwed = 0;
+                break;
+            }
+            s.playOwed -= n;
             applyGain(decoded.data(), static_cast<size_t>(n), mSpeakerGain, mSpeakerMuted || !s.current.receiving);
             if (s.canceller) {
                 s.echoReference.insert(s.echoReference.end(), decoded.begin(), decoded.begin() + n);
@@ -513,9 +526,19 @@ void AudioSession::run() {
             return;
         }
         s.playFifo.erase(s.playFifo.begin(), s.playFifo.begin() + written);
-        // The device takes less than we give (its clock is slower): never more than 300 ms queued.
-        if (s.playFifo.size() > static_cast<size_t>(s.playback->rate() * 3 / 10))
-            s.playFifo.erase(s.playFifo.begin(), s.playFifo.end() - static_cast<long>(low));
+        // What the device could not take waits for the next frame's time, but sound that waited there at every
+        // frame's time for a second was never needed (the device started fuller than it had to, or its clock is
+        // slower than ours): that much goes, so that it does not stay as delay. Never more than 60 ms waits.
+        const size_t deviceFrame = static_cast<size_t>(s.playback->rate() / 50);
+        s.playWaitingLeast = std::min(s.playWaitingLeast, s.playFifo.size());
+        if (++s.playTicks >= 50) {
+            if (s.playWaitingLeast > 0 && s.playWaitingLeast <= s.playFifo.size())
+                s.playFifo.erase(s.playFifo.begin(), s.playFifo.begin() + static_cast<long>(s.playWaitingLeast));
+            s.playTicks = 0;
+            s.playWaitingLeast = SIZE_MAX;
+        }
+        if (s.playFifo.size() > deviceFrame * 3)
+            s.playFifo.erase(s.playFifo.begin(), s.playFifo.end() - static_cast<long>(deviceFrame));
         std::lock_guard lock(s.mutex);
         s.stats.jitterBufferMs = static_cast<float>(s.jitter.depth() * 20);
         s.stats.late = s.jitter.late();
