@@ -1829,7 +1829,12 @@ private Q_SLOTS:
         const QString build = qEnvironmentVariable("BREVANE_BUILD_DIR");
         const QString cpack = readText(build + "/CPackConfig.cmake");
         QVERIFY(!cpack.isEmpty());
-        QVERIFY(cpack.contains(QStringLiteral("set(CPACK_DEBIAN_PACKAGE_DEPENDS \"polkitd\")")));
+        // polkitd among the package's dependencies (the QML modules the program loads are named beside it).
+        const QRegularExpressionMatch depends =
+                QRegularExpression(QStringLiteral("set\\(CPACK_DEBIAN_PACKAGE_DEPENDS \"([^\"]*)\"\\)")).match(cpack);
+        QVERIFY(depends.hasMatch());
+        QVERIFY2(depends.captured(1).split(QStringLiteral(", ")).contains(QStringLiteral("polkitd")),
+                 qPrintable(depends.captured(1)));
 
         const QString folder = path("postinst");
         QVERIFY(QDir().mkpath(folder + "/bin"));
