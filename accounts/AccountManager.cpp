@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <set>
@@ -312,6 +313,23 @@ bool AccountManager::login(QString username, QString password, QString displayNa
 
 void AccountManager::giveUpLogin() {
     Thread::mustBeInTalvioThread(sFunctionName);
+    if (!mAccountModel && mRegisteredModel) {
+        // It registered as the page gave up: the page told the user it did not, so the account goes all the same
+        // (and the account that was the default before it is again), rather than stay signed in unseen.
+        auto model = std::exchange(mRegisteredModel, nullptr);
+        auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
+        if (core && mAuthInfo) core->removeAuthInfo(mAuthInfo);
+        mAuthInfo.reset();
+        model->removeAccount();
+        auto before = std::exchange(mDefaultBefore, nullptr);
+        if (core && before) {
+            const auto accounts = core->getAccountList();
+            if (std::find(accounts.begin(), accounts.end(), before) != accounts.end()) core->setDefaultAccount(before);
+        }
+        restoreSnapshot();
+        qInfo().noquote() << log().arg("Sign-in given up as it registered: its account is removed");
+        return;
+    }
     if (!mAccountModel) return;
     auto model = std::exchange(mAccountModel, nullptr);
     disconnect(model.get(), nullptr, this, nullptr);
@@ -352,11 +370,13 @@ void AccountManager::onRegistrationStateChanged(const std::shared_ptr<talvio::Ac
             model->removeAccount();
             restoreSnapshot();
         } else if (state == talvio::RegistrationState::Ok) {
-            if (core) core->setDefaultAccount(account);
+            if (core) {
+                mDefaultBefore = core->getDefaultAccount();
+                core->setDefaultAccount(account);
+            }
             emit mAccountModel->removeListener();
-            mAccountModel.reset();
-            mAuthInfo.reset();
-            mSnapshot = ConfigSnapshot();
+            // Kept, with its credentials and the configuration before it, for a give-up that crossed this report.
+            mRegisteredModel = std::exchange(mAccountModel, nullptr);
         }
     }
     emit registrationStateChanged(state, reason, text);

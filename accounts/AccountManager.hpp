@@ -52,7 +52,8 @@ public:
                QString outboundProxyAddress = QString(), QString connectionId = QString());
 
     // Gives the sign-in under way up: its account and its credentials are removed, the configuration comes back as it
-    // was, and no further report of it comes. Nothing happens once the sign-in has ended.
+    // was, and no further report of it comes. A sign-in that registered meanwhile (the give-up crossed its report) is
+    // removed too, and the default account before it is the default again. Nothing happens once a sign-in failed.
     void giveUpLogin();
     // The identity address of the account of the sign-in under way (empty without one).
     QString getLoginAddress() const;
@@ -145,6 +146,10 @@ private:
 
     ConfigSnapshot mSnapshot;
     std::shared_ptr<const talvio::AuthInfo> mAuthInfo;
+    // The sign-in's account once it registered, with the default account before it, until the manager goes: a
+    // give-up that crossed the registration (the page gave up before it heard of it) still removes it.
+    std::shared_ptr<AccountModel> mRegisteredModel;
+    std::shared_ptr<talvio::Account> mDefaultBefore;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -7,6 +7,7 @@
 #include "common/KamailioRegistrar.hpp"
 
 #include "accounts/AccountList.hpp"
+#include "accounts/AccountManager.hpp"
 #include "accounts/LoginPage.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -208,6 +209,40 @@ private Q_SLOTS:
         QCOMPARE(page.getErrorMessage(), QString());
         QCOMPARE(page.getBadIds(), false);
         QCOMPARE(core()->getAccountList().size(), size_t(byNewAttempt ? 1 : 0));
+    }
+
+    // The form gives up (its 60 s are over) just as the registrar's 200 reaches the SIP core: on the SIP-core thread
+    // the registration's Ok comes first (the account becomes the default), then the page's give-up, which crossed
+    // the Ok's report on its way. The page told the user the sign-in did not succeed, so the give-up removes the
+    // account all the same and the earlier default account is the default again: none is left signed in unseen,
+    // and signing in again adds no second account of the same identity.
+    void registeredAsItIsGivenUp() {
+        auto params = core()->createAccountParams();
+        params->setIdentityAddress(talvio::Address::parse("sip:earlier@127.0.0.1"));
+        params->enableRegister(false);
+        auto before = core()->createAccount(params);
+        QCOMPARE(core()->addAccount(before), 0);
+        core()->setDefaultAccount(before);
+        SlowRegistrar slow;
+        QVERIFY(slow.ready());
+        AccountManager manager;
+        QSignalSpy states(&manager, &AccountManager::registrationStateChanged);
+        QString error;
+        QVERIFY(manager.login("erin", "pw", "", "127.0.0.1", talvio::TransportType::Udp, &error,
+                              QStringLiteral("sip:127.0.0.1:%1;transport=udp").arg(slow.port()), "", ""));
+        QTRY_VERIFY(slow.receive());
+        QCOMPARE(core()->getAccountList().size(), size_t(2));
+        slow.answer("200 OK");
+        QTRY_VERIFY(!states.isEmpty() &&
+                    states.last().first().value<talvio::RegistrationState>() == talvio::RegistrationState::Ok);
+        QCOMPARE(core()->getDefaultAccount()->getParams()->getIdentityAddress()->getUsername(), std::string("erin"));
+        // The give-up that crossed the report.
+        manager.giveUpLogin();
+        QTRY_COMPARE(core()->getAccountList().size(), size_t(1));
+        QCOMPARE(core()->getAccountList().front(), before);
+        QCOMPARE(core()->getDefaultAccount(), before);
+        QVERIFY(!core()->findAuthInfo("", "erin", "127.0.0.1"));
+        core()->removeAccount(before);
     }
 
     // The account list hears of a refused account's removal after the refusal: the sign-in stays under way until the
