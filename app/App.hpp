@@ -160,6 +160,11 @@ public:
     void setCoreGlobalState(int state);
     bool getIsRestarting() const;
     void setIsRestarting(bool restarting);
+    // After a restart of the SIP core, once the main window exists (its creation runs it then): tells the user of
+    // the last remote provisioning's failure (its reason, or "not reachable"), or after a success opens the main
+    // page when accounts exist, and a later first account opens it too. A refused plain-http address has its own
+    // question; nothing is told before a report.
+    void checkProvisioningResult();
     bool getSessionLocked() const;
     void setSessionLocked(bool locked);
     int getRemainingTimeBeforeOidcTimeout() const;
@@ -285,7 +290,6 @@ private:
     void connectCliModel();
     void createUi(QSharedPointer<SettingsCore> settings);
     void onMainWindowCreated(QObject *object, const QUrl &url);
-    void checkProvisioningResult();
     void showProvisioningFailure(const QString &reason);
     void askForSecureProvisioning(const QString &address);
     void confirmFetchConfig(const QString &path);

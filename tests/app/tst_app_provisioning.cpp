@@ -146,6 +146,68 @@ private Q_SLOTS:
         QCOMPARE(popups().last(), QStringLiteral("Remote provisioning failed\u00a0: not reachable"));
         QVERIFY(!app()->getIsRestarting());
     }
+
+    // What the main window tells of the last provisioning report when it is made during a restart: a failure with
+    // the SIP core's reason (its own "Provisioning failed: " left out) or "not reachable" without one; nothing for a
+    // success without accounts (the main page opens when one comes), nor for a refused plain-http address (its
+    // question says it), nor when no report came.
+    void resultShownOnceTheWindowExists_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("plainHttp");
+        QTest::addColumn<QString>("told");
+        const int failed = int(talvio::ConfiguringState::Failed);
+        QTest::newRow("failed, with the core's reason")
+                << failed << QStringLiteral("Provisioning failed: the server answered 404") << false
+                << QStringLiteral("Remote provisioning failed\u00a0: the server answered 404");
+        QTest::newRow("failed, with another reason") << failed << QStringLiteral("timed out") << false
+                                                     << QStringLiteral("Remote provisioning failed\u00a0: timed out");
+        QTest::newRow("failed, without a reason")
+                << failed << QString() << false << QStringLiteral("Remote provisioning failed\u00a0: not reachable");
+        QTest::newRow("failed, plain-http address") << failed << QString() << true << QString();
+        QTest::newRow("succeeded") << int(talvio::ConfiguringState::Successful) << QString() << false << QString();
+        QTest::newRow("skipped") << int(talvio::ConfiguringState::Skipped) << QString() << false << QString();
+    }
+    void resultShownOnceTheWindowExists() {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(bool, plainHttp);
+        QFETCH(QString, told);
+        auto model = CoreModel::getInstance();
+        // The report as the SIP core gives it, outside a restart (the application tells nothing of it itself then).
+        app()->setIsRestarting(false);
+        QMetaObject::invokeMethod(
+                model.get(),
+                [&]() {
+                    auto core = model->getCore();
+                    const std::string kept = core->getProvisioningUri();
+                    core->setProvisioningUri(plainHttp ? mPlain.address().toStdString()
+                                                       : std::string("https://127.0.0.1:1/p.xml"));
+                    model->onConfiguringStatus(core, talvio::ConfiguringState(status), message.toStdString());
+                    core->setProvisioningUri(kept);
+                },
+                Qt::BlockingQueuedConnection);
+        QTest::qWait(100);
+        const int shown = int(popups().size());
+        app()->setIsRestarting(true);
+        app()->checkProvisioningResult();
+        if (told.isEmpty()) {
+            QTest::qWait(300);
+            QCOMPARE(popups().size(), shown);
+        } else {
+            QTRY_COMPARE(popups().size(), shown + 1);
+            QCOMPARE(popups().last(), told);
+        }
+        app()->setIsRestarting(false);
+        // The plain-http question the report brought goes.
+        auto window = app()->getMainWindow();
+        if (auto dialog = window->property("secureProvisioningDialog").value<QObject *>()) {
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            auto later = dialog->findChild<QObject *>(QStringLiteral("secureProvisioningLater"));
+            QVERIFY(later && QMetaObject::invokeMethod(later, "clicked"));
+            QTRY_VERIFY(!window->property("secureProvisioningDialog").value<QObject *>());
+        }
+    }
 };
 
 // The application object is made as the program's main makes it, in folders of its own, with a SIP configuration
