@@ -46,14 +46,15 @@ int runChild(int argc, char *argv[], const QByteArray &mode, const QString &sett
     QCoreApplication app(argc, argv);
     useSettingsIn(settingsFolder);
     QList<crm::CallLog::WriteDone> held;
-    if (mode == "take") {
+    if (mode.startsWith("take")) {
         crm::CallLog log([](const crm::CallActivity &, crm::CallLog::LookupDone) {},
                          [&held](const crm::CallActivity &, crm::CallLog::WriteDone done) { held << done; }, StoreGroup,
                          nullptr);
         log.add(bobsCall());
         std::printf("taken %d\n", log.pendingCount());
         std::fflush(stdout);
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        // "take" quits at once; "take and stay" runs until it is killed.
+        if (mode == "take") QTimer::singleShot(0, &app, &QCoreApplication::quit);
         return app.exec();
     }
     crm::CallLog log([](const crm::CallActivity &, crm::CallLog::LookupDone done) { done(false, {}); },
@@ -94,6 +95,7 @@ class TstCrmCallLog : public QObject {
         return false;
     }
 
+    // Runs the program in the mode; a run told to stay is killed once it took its call.
     QString runProgram(const char *mode, int &exitCode) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -102,6 +104,15 @@ class TstCrmCallLog : public QObject {
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {brevane::test::currentTestName()});
+        if (QByteArray(mode).endsWith("stay")) {
+            QString out;
+            while (!out.contains(QLatin1Char('\n')) && child.waitForReadyRead(brevane::test::WaitCeilingMs))
+                out += QString::fromUtf8(child.readAllStandardOutput());
+            child.kill();
+            child.waitForFinished();
+            exitCode = child.exitStatus() == QProcess::CrashExit ? 0 : -1;
+            return out;
+        }
         if (!child.waitForFinished(brevane::test::WaitCeilingMs)) {
             child.kill();
             child.waitForFinished();
@@ -180,11 +191,18 @@ private Q_SLOTS:
         QVERIFY(QSettings().childGroups().isEmpty());
     }
 
-    // The day's last call, then quit: its activity, not written yet, is in the settings (readable by the user
-    // alone) when the program has quit, and the next start writes it, with its record, and forgets it then.
+    // The day's last call, then quit (or the program killed): its activity, not written yet, is in the settings
+    // (readable by the user alone) when the program has ended, and the next start writes it, with its record, and
+    // forgets it then.
+    void keptAcrossAQuitAndAStart_data() {
+        QTest::addColumn<QByteArray>("firstRun");
+        QTest::newRow("quit") << QByteArray("take");
+        QTest::newRow("killed") << QByteArray("take and stay");
+    }
     void keptAcrossAQuitAndAStart() {
+        QFETCH(QByteArray, firstRun);
         int exitCode = 0;
-        const QString first = runProgram("take", exitCode);
+        const QString first = runProgram(firstRun.constData(), exitCode);
         QCOMPARE(exitCode, 0);
         QCOMPARE(first.trimmed(), QStringLiteral("taken 1"));
         {
