@@ -1049,6 +1049,27 @@ private Q_SLOTS:
         timer->start(0);
         QTRY_COMPARE(window.descriptions, (QStringList{QStringLiteral("first"), notConfirmed}));
         QVERIFY(!timer->isActive());
+
+        // The SIP core stops between a save and its sending (its stop announced right after the save's step): the
+        // outcome is told as not confirmed at once, without waiting out the time.
+        window.descriptions.clear();
+        reported.clear();
+        holdSipThread();
+        record->save();
+        record->reportOutcome(QStringLiteral("Saved"), QStringLiteral("third"), QStringLiteral("Error"), failed);
+        QMetaObject::invokeMethod(
+                CoreModel::getInstance().get(),
+                []() {
+                    auto model = CoreModel::getInstance();
+                    Q_EMIT model->globalStateChanged(model->getCore(), talvio::GlobalState::Shutdown, "stopping");
+                },
+                Qt::QueuedConnection);
+        held.release();
+        QTRY_COMPARE(window.descriptions, QStringList{notConfirmed});
+        QVERIFY(!timer->isActive());
+        QTRY_COMPARE(reported.count(), 1);
+        QTest::qWait(50);
+        QCOMPARE(window.descriptions, QStringList{notConfirmed});
     }
 
     // A meeting booked while the program's SIP core has stopped (it stops here, so this test comes last): no
