@@ -263,6 +263,31 @@ private slots:
         core->stop();
     }
 
+    // A SIP account of the same host, whose credentials were added before the address book's: the address book's are
+    // the ones sent (the account's were sent before and refused).
+    void sipAccountOfTheSameHost() {
+        auto core = Factory::get()->createCore(mDir.filePath("radicale-account").toStdString(),
+                                               mDir.filePath("talviorc-factory").toStdString(), nullptr);
+        core->getConfig()->setString("storage", "uri", mDir.filePath("radicale-account.db").toStdString());
+        QCOMPARE(core->start(), 0);
+        auto params = core->createAccountParams();
+        QCOMPARE(params->setIdentityAddress(Factory::get()->createAddress("sip:erin@127.0.0.1")), 0);
+        params->enableRegister(false);
+        auto account = core->createAccount(params);
+        QCOMPARE(core->addAccount(account), 0);
+        core->addAuthInfo(Factory::get()->createAuthInfo("erin", "", "sip-secret", "", "127.0.0.1", "127.0.0.1"));
+        core->addAuthInfo(Factory::get()->createAuthInfo("user", "", "secret", "", "contacts", "127.0.0.1"));
+        auto list = core->createFriendList();
+        list->setType(FriendList::Type::CardDAV);
+        list->setUri((mBase + Book).toStdString());
+        core->addFriendList(list);
+        auto waiter = std::make_shared<SyncWaiter>();
+        list->addListener(waiter);
+        QVERIFY(sync(core, list, waiter));
+        list->removeListener(waiter);
+        core->stop();
+    }
+
     // The server refuses a wrong password: the synchronisation fails and the local contacts stay as they were.
     void wrongPasswordRefused() {
         auto core = Factory::get()->createCore(mDir.filePath("radicale-wrong").toStdString(),

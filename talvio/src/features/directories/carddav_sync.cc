@@ -8,6 +8,8 @@
 #include "core/core_private.hh"
 #include "features/directories/directories.hh"
 #include "features/friends/friend_private.hh"
+#include "talvio/account.hh"
+#include "talvio/address.hh"
 #include "talvio/auth_info.hh"
 #include "talvio/friend.hh"
 #include "talvio/friend_list.hh"
@@ -560,15 +562,34 @@ void FriendList::synchronizeFriendsFromServer() {
     job->url = d->uri;
     job->rootCa = core->getRootCa();
     job->userAgent = "BrevanePBX CardDAV";
-    // Credentials: only those saved for this server's host.
+    // Credentials: only those saved for this server's host. A SIP account of the same host has its own there too:
+    // those given for an address book come first, so that the account's are sent only where they are the host's
+    // only ones.
     const std::string host = hostOf(d->uri);
+    const auto accounts = core->getAccountList();
+    const auto ofAnAccount = [&accounts](const AuthInfo &info) {
+        for (const auto &account : accounts) {
+            const auto identity = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
+            if (identity && identity->getUsername() == info.getUsername() &&
+                lowerText(identity->getDomain()) == lowerText(info.getDomain()))
+                return true;
+        }
+        return false;
+    };
+    std::shared_ptr<const AuthInfo> chosen;
     for (const auto &info : core->getAuthInfoList())
         if (!info->getDomain().empty() && lowerText(info->getDomain()) == host) {
-            job->username = info->getUsername();
-            job->password = info->getPassword();
-            job->credentials = true;
-            break;
+            if (!chosen) chosen = info;
+            if (!ofAnAccount(*info)) {
+                chosen = info;
+                break;
+            }
         }
+    if (chosen) {
+        job->username = chosen->getUsername();
+        job->password = chosen->getPassword();
+        job->credentials = true;
+    }
     // A password never travels in clear beyond this machine.
     const bool loopback = host == "127.0.0.1" || host == "localhost" || host == "[::1]";
     if (job->credentials && lowerUri.rfind("http://", 0) == 0 && !loopback)
