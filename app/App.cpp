@@ -126,15 +126,14 @@ App::App(int &argc, char *argv[])
                 auto callList = getCallList();
                 if (auto call = callList ? callList->getCurrentCallCore() : nullptr) emit call->lTransferCall(address);
             });
-    // The caller's CRM record is looked up, and opened only when the user clicks the ringing notice, as the calls
-    // window opens one only on "Open record": a ring never opens the browser by itself.
-    connect(mRemotePhonebookSync, &RemotePhonebookSync::crmLookupRequested, this, [this](const QString &number) {
-        if (mCrmModel && mCrmModel->isConnected()) mCrmModel->lookupNumber(number, false);
-    });
+    // The caller's CRM record is looked up, and opened only when the user clicks the ringing notice.
+    mDeskPhoneCrmLookup = new DeskPhoneCrmLookup(mCrmModel, this);
+    connect(mRemotePhonebookSync, &RemotePhonebookSync::crmLookupRequested, mDeskPhoneCrmLookup,
+            &DeskPhoneCrmLookup::callerRinging);
     connect(mRemotePhonebookSync, &RemotePhonebookSync::deskPhoneRingingNotice, this,
             [this](const QString &title, const QString &message) {
                 if (mSystemTrayIcon && QSystemTrayIcon::isSystemTrayAvailable()) {
-                    mDeskPhoneNoticeShown = true;
+                    mDeskPhoneCrmLookup->noticeShown();
                     mSystemTrayIcon->showMessage(title, message, QSystemTrayIcon::Information, 15000);
                 }
             });
@@ -1417,12 +1416,10 @@ void App::setSysTrayIcon() {
     mTrayMenu = menu;
     if (newIcon) {
         systemTrayIcon->setContextMenu(menu);
-        // A click on the desk phone's ringing notice opens the caller's CRM record, when one was found.
-        connect(systemTrayIcon, &QSystemTrayIcon::messageClicked, this, [this]() {
-            if (!mDeskPhoneNoticeShown) return;
-            mDeskPhoneNoticeShown = false;
-            if (mCrmModel && mCrmModel->getMatchFound()) mCrmModel->openMatchedRecord();
-        });
+        // The tray shows no other message than the desk phone's ringing notice: a click on it opens the caller's
+        // CRM record, when one was found.
+        connect(systemTrayIcon, &QSystemTrayIcon::messageClicked, mDeskPhoneCrmLookup,
+                &DeskPhoneCrmLookup::noticeClicked);
         connect(systemTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
                 if (auto mainWindow = getMainWindow()) mainWindow->show();

@@ -42,6 +42,7 @@ class CoreModel;
 class CliModel;
 class DefaultTranslatorCore;
 class RemotePhonebookSync;
+class DeskPhoneCrmLookup;
 class PbxCallHistoryModel;
 class PbxChatSyncModel;
 class ZohoCrmModel;
@@ -314,8 +315,8 @@ private:
     QQuickWindow *mMainWindow = nullptr;
     // The tray menu's Hide closes the main window: hidden, whatever tray host the desktop reports.
     bool mClosingFromTray = false;
-    // The tray's last message is the desk phone's ringing notice (its click opens the caller's CRM record).
-    bool mDeskPhoneNoticeShown = false;
+    // The CRM look-up of a desk phone's ring, and the click on its notice.
+    DeskPhoneCrmLookup *mDeskPhoneCrmLookup = nullptr;
     QPointer<QQuickWindow> mCallsWindow;
     QPointer<QQuickWindow> mLastActiveWindow;
     LockEventFilter *mLockEventFilter = nullptr;

@@ -42,6 +42,7 @@
 #include "conference/ConferenceInfoList.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
 #include "crm/CrmModel.hpp"
+#include "crm/DeskPhoneCrmLookup.hpp"
 #include "crm/JupixCrmModel.hpp"
 #include "crm/OpenCrmModel.hpp"
 #include "crm/ReapitCrmModel.hpp"

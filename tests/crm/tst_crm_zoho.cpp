@@ -2,12 +2,19 @@
 // the test as the browser, the refresh token in a Secret Service of the test's own, renewal, look-up, dialler search,
 // call logging and AI insights.
 #include "crm/CrmConnector.hpp"
+#include "crm/CrmModel.hpp"
+#include "crm/DeskPhoneCrmLookup.hpp"
+#include "crm/JupixCrmModel.hpp"
+#include "crm/OpenCrmModel.hpp"
+#include "crm/ReapitCrmModel.hpp"
+#include "crm/SalesforceCrmModel.hpp"
 #include "crm/ZohoCrmModel.hpp"
 #include "tests/crm/CrmTestSupport.hpp"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 namespace {
 const QString BrokerPath = QStringLiteral("/softphone/zoho-oauth-broker.php");
@@ -344,6 +351,38 @@ private Q_SLOTS:
         QVERIFY(!zoho.isMatchFound());
         QCOMPARE(mZoho.requestsTo(QStringLiteral("GET /crm/v8/Leads/search")).size(), 2);
         zoho.disconnectAccount();
+    }
+
+    // A desk phone's ring looks the caller up without opening the record; the click on the ringing notice opens it,
+    // once (a click without a notice, or a second one, opens nothing).
+    void deskPhoneRingOpensOnlyOnClick() {
+        mContacts = {};
+        mLeads = {QJsonObject{{"id", "4712"}, {"First_Name", "Bo"}, {"Last_Name", "Ray"}, {"Phone", "+441632960124"}}};
+        QSettings().setValue(QStringLiteral("CRM/provider"), QStringLiteral("zoho"));
+        QObject owner;
+        auto *zoho = new ZohoCrmModel(&owner);
+        CrmModel crm(zoho, new ReapitCrmModel(&owner), new SalesforceCrmModel(&owner), new JupixCrmModel(&owner),
+                     new OpenCrmModel(&owner), &owner);
+        QVERIFY(signIn(*zoho));
+        const int launched = mBrowser->launched().size();
+        DeskPhoneCrmLookup desk(&crm);
+        QVERIFY(!desk.noticeClicked());
+        desk.callerRinging(QStringLiteral("+441632960124"));
+        desk.noticeShown();
+        QTRY_VERIFY(crm.getMatchFound());
+        QCOMPARE(crm.getMatchedName(), QStringLiteral("Bo Ray"));
+        // A record opened with the match would be handed to the desktop's opener on a pool thread: those are done.
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(mBrowser->launched().size(), launched);
+        QVERIFY(desk.noticeClicked());
+        QTRY_COMPARE(mBrowser->launched().size(), launched + 1);
+        QCOMPARE(mBrowser->launched().last().toString(QUrl::FullyEncoded),
+                 QStringLiteral("https://crm.zoho.eu/crm/tab/Leads/4712"));
+        QVERIFY(!desk.noticeClicked());
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(mBrowser->launched().size(), launched + 1);
+        zoho->disconnectAccount();
     }
 
     // The dialler: both modules at once, one entry per phone; a newer search makes an older one's replies stale.
