@@ -482,8 +482,9 @@ TestCase {
         tryCompare(view.attachments, "count", 1)
         compare(view.chat.core.sendingText, "a draft")
         snapshot(window.view, "chat-edit-refused")
-        // Given up then: the draft comes back, the file stays for the next message.
-        mouseClick(findChild(findChild(view, "composeModeBanner"), "composeModeCancelButton"))
+        // Given up then: the draft comes back, the file stays for the next message (the button is clicked once the
+        // strip of the file that came back has moved it into place).
+        clickWhenSettled(findChild(findChild(view, "composeModeBanner"), "composeModeCancelButton"))
         compare(composer.text, "a draft")
         compare(view.attachments.count, 1)
         view.attachments.clear()
