@@ -459,6 +459,10 @@ void App::initCore() {
                         SettingsModel::create();
                         qDebug().noquote() << log().arg("Creating SettingsCore");
                         settings = SettingsCore::create();
+                    } else if (auto model = SettingsModel::getInstance()) {
+                        // A restart made a new SIP core, with a configuration of its own read from the file again:
+                        // the settings are read from it and saved into it from now on.
+                        if (auto core = coreModel->getCore()) model->setConfig(core->getConfig());
                     }
                     coreModel->setDownloadPath();
                     qDebug().noquote() << log().arg("Checking downloaded codecs updates");

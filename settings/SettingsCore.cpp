@@ -111,6 +111,8 @@ constexpr ModelLink modelLink(std::string_view row) {
     return {};
 }
 
+constexpr bool isGain(std::string_view row) { return row == "captureGain" || row == "playbackGain"; }
+
 constexpr bool modelHasRow(std::string_view row) {
     const ModelLink link = modelLink(row);
     return link.get && link.set && link.signal != ModelSignal::None;
@@ -652,10 +654,13 @@ template <class M> QStringList SettingsCore::writeRows(M *m) const {
     QStringList refused;
     // Each value is written, then read back: a value the model did not take is reported and the others are
     // still written.
+    // The gains act on what runs (the microphone test, a call), not on the configuration: while nothing runs,
+    // nothing takes them, which is no refusal.
+    const bool gainsApply = m->gainsApply();
 #define SC_WRITE(T, n, N)                                                                                              \
     if constexpr (modelHasRow(#n)) {                                                                                   \
         m->set##N(m##N);                                                                                               \
-        if (!taken(m##N, T(m->get##N()))) refused << QStringLiteral(#n);                                               \
+        if (!taken(m##N, T(m->get##N())) && (gainsApply || !isGain(#n))) refused << QStringLiteral(#n);                \
     }
 #define SC_EDIT(T, n, N) SC_WRITE(T, n, N)
 #define SC_EDIT_ARG(T, n, N) SC_WRITE(T, n, N)
@@ -748,15 +753,29 @@ void SettingsCore::save() {
     const quint64 editCount = mEditCount;
     connection->invokeToModel([connection, snapshot, editCount]() {
         Thread::mustBeInTalvioThread(QStringLiteral("SettingsCore::save"));
-        const QStringList refused = snapshot->writeIntoModel(SettingsModel::getInstance());
+        auto model = SettingsModel::getInstance();
+        QStringList refused = snapshot->writeIntoModel(model);
+        // On disk before the save is told: what is confirmed outlives an abnormal end of the program.
+        if (model && !model->saveConfiguration()) refused << QStringLiteral("configuration file");
         // The model's reports of these writes were posted first and have run when this step arrives.
         connection->invokeToCore([connection, refused, editCount]() {
             auto core = connection->getCoreObject();
             if (!refused.isEmpty())
                 qWarning().noquote() << core->log().arg("Settings not taken: " + refused.join(", "));
-            // Edits made after the snapshot was taken were not written: they keep the settings unsaved.
-            if (refused.isEmpty() && core->mEditCount == editCount) core->setIsSaved(true);
+            // What the save applies beside the settings (the codec switches of the advanced page) is handed to the
+            // model now, on this signal.
             Q_EMIT core->saveFinished(refused.isEmpty(), refused);
+            // Edits made after the snapshot was taken were not written: they keep the settings unsaved.
+            if (!refused.isEmpty() || core->mEditCount != editCount) return;
+            // The file is written once more after those, and only then is the save told.
+            connection->invokeToModel([connection, editCount]() {
+                auto model = SettingsModel::getInstance();
+                const bool written = !model || model->saveConfiguration();
+                connection->invokeToCore([connection, editCount, written]() {
+                    auto core = connection->getCoreObject();
+                    if (written && core->mEditCount == editCount) core->setIsSaved(true);
+                });
+            });
         });
     });
 }

@@ -294,6 +294,12 @@ public:
     void setCaptureGain(float gain);
     float getPlaybackGain() const;
     void setPlaybackGain(float gain);
+    // Whether the gains have something to act on: the microphone test or a call runs. They are not kept in the
+    // configuration: with neither, a gain written is taken by nothing.
+    bool gainsApply() const;
+    // Writes the configuration file now (atomically: a temporary file renamed over it), so that what was saved
+    // outlives an abnormal end of the program. False when it could not be written.
+    bool saveConfiguration();
     // Microphone level in [0, 1] (-20 dB..0 dB); emits micVolumeChanged.
     float getMicVolume();
     bool getEchoCancellationEnabled() const;

@@ -192,6 +192,11 @@ void SettingsModel::setPlaybackGain(float gain) {
     if (milli(before) != milli(after)) Q_EMIT playbackGainChanged(after);
 }
 
+bool SettingsModel::gainsApply() const {
+    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    return (mCaptureGraph && mCaptureGraph->isRunning()) || currentCall() != nullptr;
+}
+
 float SettingsModel::getMicVolume() {
     float db = CaptureGraph::SilenceDb;
     if (mCaptureGraph && mCaptureGraph->isRunning())

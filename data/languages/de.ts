@@ -698,6 +698,10 @@
         <source>interoperable</source>
         <translation>interoperabel</translation>
     </message>
+    <message>
+        <source>information_popup_changes_not_saved</source>
+        <translation>Die Änderungen konnten nicht gespeichert werden</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowSsoPage</name>

@@ -1116,6 +1116,10 @@ To enable them in a commercial project, please contact us.</translation>
         <source>interoperable</source>
         <translation>interoperable</translation>
     </message>
+    <message>
+        <source>information_popup_changes_not_saved</source>
+        <translation>The changes could not be saved</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowSsoPage</name>

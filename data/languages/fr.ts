@@ -698,6 +698,10 @@
         <source>interoperable</source>
         <translation>interopérable</translation>
     </message>
+    <message>
+        <source>information_popup_changes_not_saved</source>
+        <translation>Les modifications n&apos;ont pas pu être enregistrées</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowSsoPage</name>

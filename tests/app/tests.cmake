@@ -66,3 +66,15 @@ brevane_add_test(tst_app_teardown
   LIBS brevane_app talvio
   OWN_PROGRAM
   TIMEOUT 120)
+
+# What "Save" confirms, given in the program's main window (the application object of this process registered at a
+# kamailio on 127.0.0.1): on disk when the confirmation shows, a codec on across a restart of the SIP core, the
+# troubleshooting page's Save confirmed; a remote configuration applied from the advanced page leaves the window there.
+brevane_add_test(tst_app_settings_saved
+  SOURCES ${TEST_DIR}/tst_app_settings_saved.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app talvio
+  OWN_PROGRAM
+  TIMEOUT 180)
+# On a screen of a laptop's size, where the settings pages' rows fit.
+set_tests_properties(tst_app_settings_saved PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

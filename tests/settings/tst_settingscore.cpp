@@ -274,7 +274,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.size(), 2);
         QCOMPARE(outcome.at(0).toBool(), true);
         QCOMPARE(outcome.at(1).toStringList(), QStringList());
-        QVERIFY(mCore->getIsSaved());
+        // Told saved once the file holds what the save applied.
+        QTRY_VERIFY(mCore->getIsSaved());
         auto config = writtenConfig();
         QCOMPARE(config->getBool("ui", "auto_start", true), false);
         QCOMPARE(QString::fromStdString(config->getString("ui", "download_folder", "")), folder + QDir::separator());
@@ -314,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         QVERIFY(!mCore->getIsSaved());
         QVERIFY(saveAndWait().value(0).toBool());
-        QVERIFY(mCore->getIsSaved());
+        QTRY_VERIFY(mCore->getIsSaved());
     }
 
     // A read-only key refuses its value: save reports it, the other values are still written and the settings

@@ -247,6 +247,13 @@ AbstractWindow {
                 UtilsCpp.showInformationPopup(qsTr("information_popup_success_title"), qsTr("information_popup_changes_saved"),
                                               true, mainWindow)
         }
+        // A save that the settings model or the configuration file did not take is told too: the settings stay
+        // unsaved.
+        function onSaveFinished(success, refused) {
+            if (!success)
+                UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"),
+                                              qsTr("information_popup_changes_not_saved"), false, mainWindow)
+        }
     }
     Connections {
         target: typeof LoginPageCpp !== "undefined" ? LoginPageCpp : null

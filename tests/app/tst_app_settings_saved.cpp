@@ -1,0 +1,245 @@
+// What "Save" confirms, as the user gives it in the program's main window: the application object of this process,
+// registered at a kamailio on 127.0.0.1, opens the settings and the troubleshooting page, switches a setting and
+// saves. The configuration file on disk holds the value when the confirmation shows (what a process killed then
+// leaves behind); a codec switched on is on in a SIP core made from that file and across the program's restart of
+// its SIP core; the
+// troubleshooting page's Save saves and confirms as the other pages do. A remote configuration applied from the
+// advanced page (an https server of the test on 127.0.0.1) leaves the window on that page, saying it was applied.
+// With BREVANE_APP_SNAPSHOT_DIR set, the test saves pictures of the window there.
+#include "../view/SceneLookup.hpp"
+#include "AppSandbox.hpp"
+#include "app/App.hpp"
+#include "bridge/Paths.hpp"
+#include "common/FakePbx.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "settings/SettingsCore.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+using namespace scene;
+
+namespace {
+QString gCertificateFolder;
+} // namespace
+
+class SettingsSavedTest : public QObject {
+    Q_OBJECT
+
+    kamailio::Registrar mRegistrar;
+    std::shared_ptr<talvio::Account> mAccount;
+
+    static App *app() { return App::getInstance(); }
+    static QQuickWindow *window() { return app()->getMainWindow(); }
+
+    // The configuration file as it is on disk now: what a process killed now leaves for its next start.
+    static std::shared_ptr<talvio::Config> onDisk() {
+        return std::make_shared<talvio::Config>(Paths::getConfigFilePath().toStdString(), std::string());
+    }
+
+    // The descriptions of the information popups the main window shows, oldest first.
+    static QStringList popups() {
+        QStringList texts;
+        for (const QVariant &popup : window()->property("popupList").toList())
+            if (auto object = popup.value<QObject *>()) texts << object->property("description").toString();
+        return texts;
+    }
+    static void closePopups() {
+        for (const QVariant &popup : window()->property("popupList").toList())
+            if (auto object = popup.value<QObject *>()) QMetaObject::invokeMethod(object, "close");
+        QTRY_VERIFY(window()->property("popupList").toList().isEmpty());
+    }
+
+    static void snap(const char *name) {
+        const QString folder = qEnvironmentVariable("BREVANE_APP_SNAPSHOT_DIR");
+        if (folder.isEmpty()) return;
+        QTest::qWait(700);
+        QVERIFY(window()->grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name) + QLatin1String(".png"))));
+    }
+
+    static void runOnSipThread(const std::function<void()> &function) {
+        QMetaObject::invokeMethod(CoreModel::getInstance().get(), function, Qt::BlockingQueuedConnection);
+    }
+
+    // Clicks the action of the tab bar's bottom row at that place (Settings, Help, Quit), once it has settled.
+    static void clickBottomAction(int index) {
+        auto tabBar = item(window(), "mainTabBar", 10000);
+        QVERIFY(tabBar);
+        auto actions = tabBar->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
+        QVERIFY(actions && actions->childItems().size() > index);
+        auto action = actions->childItems().at(index);
+        QVERIFY(settled(action));
+        click(window(), action);
+    }
+
+    // Opens the settings on the menu's entry at that place, as the user does.
+    static void openSettingsEntry(int index) {
+        if (!visibleItem(window()->contentItem(), QStringLiteral("familiesList"))) clickBottomAction(0);
+        if (QTest::currentTestFailed()) return;
+        auto entry = item(window(), QByteArray("family" + QByteArray::number(index)).constData(), 10000);
+        QVERIFY(entry);
+        QVERIFY(settled(entry));
+        click(window(), entry);
+    }
+
+    // Toggles the switch of a switch row as the user does.
+    static void toggle(QQuickItem *row) {
+        QVERIFY(row);
+        QVERIFY(row->childItems().size() > 1);
+        auto button = row->childItems().at(1);
+        QVERIFY(settled(button));
+        click(window(), button);
+    }
+
+    // Clicks the page's Save and waits for the confirmation.
+    static void saveAndWaitForTheConfirmation() {
+        closePopups();
+        auto save = item(window(), "settingsSaveButton");
+        QVERIFY(save);
+        click(window(), save);
+        const bool confirmed =
+                QTest::qWaitFor([] { return popups().contains(QStringLiteral("Changes have been saved")); }, 10000);
+        // What the user sees instead, in the pictures.
+        if (!confirmed) snap("save-not-confirmed");
+        QVERIFY(confirmed);
+        QVERIFY(app()->getSettings()->getIsSaved());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QTRY_VERIFY_WITH_TIMEOUT(window(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app()->getCoreStarted(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app()->getSettings(), 30000);
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+        runOnSipThread([this]() {
+            mAccount = mRegistrar.addAccount(CoreModel::getInstance()->getCore(), QStringLiteral("alice"));
+        });
+        QVERIFY(mAccount);
+        QTRY_VERIFY_WITH_TIMEOUT(mAccount->getState() == talvio::RegistrationState::Ok, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(window()->property("currentPageName").toString(), QStringLiteral("mainPage"), 10000);
+        // Room for the settings pages' rows (the run's screen is 1512 by 1007: large-screen.json).
+        window()->resize(1400, 1000);
+        QTRY_COMPARE(window()->width(), 1400);
+    }
+
+    void cleanupTestCase() { mRegistrar.stop(); }
+
+    // Settings > Calls: "Tones" switched and saved is in the file on disk when "Changes have been saved" shows.
+    void savedIsOnDisk() {
+        openSettingsEntry(0);
+        auto tones = item(window(), "callTonesSwitch", 10000);
+        QVERIFY(tones);
+        const bool was = tones->property("checked").toBool();
+        toggle(tones);
+        QTRY_COMPARE(app()->getSettings()->property("callToneIndicationsEnabled").toBool(), !was);
+        saveAndWaitForTheConfirmation();
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(onDisk()->getInt("sound", "tone_indications", 1), was ? 0 : 1);
+        snap("settings-calls-saved");
+        // Back as it was, on disk too.
+        toggle(tones);
+        saveAndWaitForTheConfirmation();
+        QCOMPARE(onDisk()->getInt("sound", "tone_indications", 1), was ? 1 : 0);
+    }
+
+    // Settings > Advanced parameters: the GSM codec switched on and saved is on disk at the confirmation, on in a SIP
+    // core made from the file, and shown on by the page after the program restarted its SIP core.
+    void codecStaysOn() {
+        openSettingsEntry(9);
+        auto gsm = item(window(), "codec_GSM", 10000);
+        QVERIFY(gsm);
+        QCOMPARE(gsm->property("checked").toBool(), false);
+        toggle(gsm);
+        QTRY_VERIFY(!app()->getSettings()->getIsSaved());
+        saveAndWaitForTheConfirmation();
+        if (QTest::currentTestFailed()) return;
+        snap("settings-advanced-gsm-saved");
+        // On disk at the confirmation.
+        const auto gsmOnDisk = []() {
+            auto config = onDisk();
+            for (const std::string &section : config->getSectionsNamesList())
+                if (section.rfind("audio_codec_", 0) == 0 && config->getString(section, "mime", "") == "GSM")
+                    return config->getInt(section, "enabled", 0) == 1;
+            return false;
+        };
+        QVERIFY(gsmOnDisk());
+        // A SIP core made from that file, as at the next start of the program, has the codec on.
+        {
+            QTemporaryDir folder;
+            const QString copy = folder.filePath(QStringLiteral("copy.rc"));
+            QVERIFY(QFile::copy(Paths::getConfigFilePath(), copy));
+            auto core = talvio::Factory::get()->createCore(copy.toStdString(), std::string(), nullptr);
+            QVERIFY(core);
+            bool enabled = false;
+            for (const auto &payload : core->getAudioPayloadTypes())
+                if (payload->getMimeType() == "GSM") enabled = payload->enabled();
+            QVERIFY(enabled);
+        }
+        // The program's own restart of the SIP core: the window builds its pages again for it.
+        QSignalSpy started(app(), &App::coreStartedChanged);
+        app()->restartCore();
+        QTRY_VERIFY_WITH_TIMEOUT(started.size() >= 2 && started.last().at(0).toBool(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(window()->property("currentPageName").toString(), QStringLiteral("mainPage"), 10000);
+        // The advanced page of the new core shows the codec on.
+        openSettingsEntry(9);
+        auto again = item(window(), "codec_GSM", 10000);
+        QVERIFY(again);
+        QTRY_VERIFY(again->property("checked").toBool());
+        snap("settings-advanced-gsm-after-restart");
+        // Off again, for the runs after this one.
+        toggle(again);
+        saveAndWaitForTheConfirmation();
+        QTRY_VERIFY(!gsmOnDisk());
+    }
+
+    // Help > Troubleshooting: "Enable debug traces" saved by the page's Save, confirmed, on disk; leaving the page
+    // asks nothing.
+    void troubleshootingSaves() {
+        // The calls settings first, as a user looks at them: their microphone test gives the settings its gains,
+        // which nothing takes once it has stopped.
+        openSettingsEntry(0);
+        QVERIFY(item(window(), "callTonesSwitch", 10000));
+        QTRY_VERIFY(app()->getSettings()->property("captureGraphRunning").toBool());
+        clickBottomAction(1);
+        auto tile = item(window(), "troubleshootingTile", 10000);
+        QVERIFY(tile);
+        QVERIFY(settled(tile));
+        click(window(), tile);
+        auto traces = item(window(), "logsSwitch", 10000);
+        QVERIFY(traces);
+        const bool was = traces->property("checked").toBool();
+        toggle(traces);
+        QTRY_COMPARE(app()->getSettings()->property("logsEnabled").toBool(), !was);
+        saveAndWaitForTheConfirmation();
+        if (QTest::currentTestFailed()) return;
+        snap("troubleshooting-saved");
+        QCOMPARE(onDisk()->getInt("ui", "logs_enabled", 0), was ? 0 : 1);
+        // Another tab: no question about unsaved changes.
+        closePopups();
+        auto tabBar = item(window(), "mainTabBar");
+        tabBar->setProperty("currentIndex", 0);
+        // The page goes at once: a question about unsaved changes would hold it.
+        QTRY_VERIFY(!visibleItem(window()->contentItem(), QStringLiteral("logsSwitch")));
+        QCOMPARE(onDisk()->getInt("ui", "logs_enabled", 0), was ? 0 : 1);
+    }
+};
+
+int main(int argc, char *argv[]) {
+    apptest::AppSandbox sandbox(argc, argv, "tst_app_settings_saved");
+    sandbox.startCore();
+    SettingsSavedTest test;
+    return sandbox.run(test, argc, argv);
+}
+
+#include "tst_app_settings_saved.moc"
