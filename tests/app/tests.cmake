@@ -72,7 +72,7 @@ brevane_add_test(tst_app_teardown
 # troubleshooting page's Save confirmed; a remote configuration applied from the advanced page leaves the window there.
 brevane_add_test(tst_app_settings_saved
   SOURCES ${TEST_DIR}/tst_app_settings_saved.cpp ${TEST_DIR}/AppSandbox.hpp
-  LIBS brevane_app talvio
+  LIBS brevane_app talvio OpenSSL::SSL OpenSSL::Crypto
   OWN_PROGRAM
   TIMEOUT 180)
 # On a screen of a laptop's size, where the settings pages' rows fit.

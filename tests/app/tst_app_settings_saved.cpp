@@ -233,6 +233,52 @@ private Q_SLOTS:
         QTRY_VERIFY(!visibleItem(window()->contentItem(), QStringLiteral("logsSwitch")));
         QCOMPARE(onDisk()->getInt("ui", "logs_enabled", 0), was ? 0 : 1);
     }
+
+    // Settings > Advanced parameters, "Refresh and apply" with a document that changes the configuration: the SIP
+    // core restarts with it and the window stays on the page, whose status line says it was applied.
+    void refreshAndApplyStaysOnThePage() {
+        QTemporaryDir certificates;
+        pbxtest::FakePbx server;
+        QVERIFY(server.start(certificates.path()));
+        server.setAnswer("/provisioning.xml",
+                         pbxtest::Answer{200, "application/xml",
+                                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                         "<config xmlns=\"urn:talvio:xml:config\">\n"
+                                         "<section name=\"misc\">"
+                                         "<entry name=\"provisioned_by_test\" overwrite=\"true\">1</entry>"
+                                         "</section>\n</config>\n"});
+        const QString url = server.base() + QStringLiteral("/provisioning.xml");
+        openSettingsEntry(9);
+        auto field = item(window(), "provisioningUrlField", 10000);
+        QVERIFY(field);
+        auto input = field->findChild<QQuickItem *>(QStringLiteral("decoratedTextField"));
+        QVERIFY(input);
+        QVERIFY(settled(input));
+        click(window(), input);
+        QTRY_VERIFY(input->hasActiveFocus());
+        for (const QChar c : url)
+            QTest::keyClick(window(), c.toLatin1());
+        QTRY_COMPARE(input->property("text").toString(), url);
+        QSignalSpy started(app(), &App::coreStartedChanged);
+        auto refresh = item(window(), "provisioningRefreshButton");
+        QVERIFY(refresh);
+        click(window(), refresh);
+        // Applied: the SIP core stopped and started again.
+        QTRY_VERIFY_WITH_TIMEOUT(started.size() >= 2 && started.last().at(0).toBool(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(onDisk()->getInt("misc", "provisioned_by_test", 0) == 1, 10000);
+        // Still on the page, which says so.
+        const QString applied = QStringLiteral("Configuration applied. SIP registration is reconnecting.");
+        const bool onThePage = QTest::qWaitFor(
+                [] { return visibleItem(window()->contentItem(), QStringLiteral("provisioningStatus")) != nullptr; },
+                10000);
+        // What the user sees instead, in the pictures.
+        if (!onThePage) snap("settings-advanced-provisioning-left");
+        QVERIFY(onThePage);
+        auto status = visibleItem(window()->contentItem(), QStringLiteral("provisioningStatus"));
+        QTRY_COMPARE_WITH_TIMEOUT(status->property("text").toString(), applied, 10000);
+        QVERIFY(visibleItem(window()->contentItem(), QStringLiteral("family9")));
+        snap("settings-advanced-provisioning-applied");
+    }
 };
 
 int main(int argc, char *argv[]) {

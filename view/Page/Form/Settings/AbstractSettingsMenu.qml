@@ -20,6 +20,10 @@ AbstractMainPage {
     signal goBackRequested
     signal goBack
 
+    // The place in families of the entry shown.
+    function shownFamily() {
+        return familiesList.selectedIndex
+    }
     function layoutUrl(name) {
         return layoutsPath + "/" + name + ".qml"
     }

@@ -5,6 +5,7 @@ import SettingsCpp
 // The application's settings menu.
 AbstractSettingsMenu {
     id: mainItem
+    objectName: "settingsPage"
 
     layoutsPath: "qrc:/qt/qml/Talvio/view/Page/Layout/Settings"
     titleText: qsTr("settings_title")

@@ -172,6 +172,11 @@ Item {
             properties.defaultIndex = defaultIndex
         openContextualMenuComponent(settingsPageComponent.createObject(mainItem, properties))
     }
+    // The entry of the application settings shown now; -1 while they are not shown.
+    function shownSettingsEntry() {
+        var page = contextualMenuOpenedComponent
+        return page && page.objectName === "settingsPage" ? page.shownFamily() : -1
+    }
     function openHelp() {
         openContextualMenuComponent(helpPageComponent.createObject(mainItem))
     }

@@ -81,6 +81,41 @@ AbstractWindow {
         page.accountProxy = Qt.binding(function () { return mainWindow.accountProxy })
         page.addAccountRequest.connect(function () { mainWindow.goToLogin() })
         page.accountRemoved.connect(function () { mainWindow.initStackViewItem() })
+        _restoreSettingsEntry()
+    }
+
+    // A remote configuration applied from the settings ("Refresh and apply") stops and starts the SIP core, and the
+    // pages are made again for it: the settings entry that was shown when the refresh began comes back, where the
+    // status line tells the outcome.
+    property int _settingsEntryToRestore: -1
+    property var _settingsEntryPage: null
+    function _restoreSettingsEntry() {
+        var entry = _settingsEntryToRestore
+        if (entry < 0 || currentPageName !== "mainPage")
+            return
+        var page = stackView.currentItem
+        var madeAgain = page !== _settingsEntryPage
+        _settingsEntryToRestore = -1
+        _settingsEntryPage = null
+        // A page that was not made again is where the user left it.
+        if (madeAgain && page.shownSettingsEntry() !== entry)
+            page.openSettings(entry)
+    }
+    Connections {
+        target: typeof AppCpp !== "undefined" && AppCpp ? AppCpp.provisioning : null
+        ignoreUnknownSignals: true
+        function onChanged() {
+            var provisioning = AppCpp.provisioning
+            if (provisioning.busy) {
+                if (mainWindow._settingsEntryToRestore < 0 && mainWindow.currentPageName === "mainPage") {
+                    mainWindow._settingsEntryPage = mainWindow.stackView.currentItem
+                    mainWindow._settingsEntryToRestore = mainWindow._settingsEntryPage.shownSettingsEntry()
+                }
+            } else {
+                // The pages may still be made again (the main page calls this once it is there).
+                Qt.callLater(mainWindow._restoreSettingsEntry)
+            }
+        }
     }
     function _onMainPage(action) {
         openMainPage()
