@@ -1,4 +1,5 @@
 #include "AppProcess.hpp"
+#include "common/KamailioRegistrar.hpp"
 #include "talvio/config.hh"
 
 #include <QElapsedTimer>
@@ -196,6 +197,72 @@ private Q_SLOTS:
         output += process->readAll();
         QVERIFY2(process->exitCode() == 0, output.constData());
         QVERIFY(output.contains("[App]: SIP core stopped"));
+    }
+
+    // The program registered at a kamailio on 127.0.0.1, its account's message-waiting subscription going to a
+    // notifier that never answers (a socket of the test that reads and says nothing): the stop waits a bounded time
+    // for the un-REGISTER and the un-SUBSCRIBE, then goes, soon and cleanly.
+    void quitsSoonBesideASilentNotifier() {
+        kamailio::Registrar registrar;
+        QString error;
+        QVERIFY2(registrar.start(error), qPrintable(error));
+        const int silent = ::socket(AF_INET, SOCK_DGRAM, 0);
+        QVERIFY(silent >= 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        QVERIFY(::bind(silent, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0);
+        QVERIFY(::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+        const int silentPort = ntohs(address.sin_port);
+        AppSandbox sandbox;
+        QVERIFY(QDir().mkpath(sandbox.path("config") + QStringLiteral("/BrevanePBX")));
+        QFile config(sandbox.path("config") + QStringLiteral("/BrevanePBX/talviorc"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        // No outbound proxy: the account registers at its domain (the registrar) and subscribes straight at the
+        // notifier.
+        config.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n"
+                                    "[proxy_0]\nreg_identity=%1\n"
+                                    "reg_expires=60\nreg_sendregister=1\n"
+                                    "mwi_server_uri=sip:voicemail@127.0.0.1:%2;transport=udp\n"
+                                    "[auth_info_0]\nusername=alice\npasswd=%3\ndomain=127.0.0.1\n")
+                             .arg(registrar.aor(QStringLiteral("alice")))
+                             .arg(silentPort)
+                             .arg(QString::fromLatin1(kamailio::Registrar::Password))
+                             .toUtf8());
+        config.close();
+        QScopedPointer<QProcess> process(sandbox.process({}));
+        process->start();
+        QVERIFY(process->waitForStarted());
+        QByteArray output;
+        QVERIFY2(waitForText(process.get(), output, "registration state Ok", 30000), output.constData());
+        // The subscription reaches the notifier, which keeps silent.
+        QByteArray received;
+        QVERIFY(QTest::qWaitFor(
+                [&]() {
+                    char buffer[4096];
+                    const ssize_t n = ::recv(silent, buffer, sizeof(buffer), MSG_DONTWAIT);
+                    if (n > 0) received += QByteArray(buffer, int(n));
+                    output += process->readAll();
+                    return received.contains("SUBSCRIBE sip:voicemail@");
+                },
+                15000));
+        QElapsedTimer stopping;
+        stopping.start();
+        process->terminate();
+        QVERIFY(process->waitForFinished(30000));
+        const qint64 took = stopping.elapsed();
+        output += process->readAll();
+        ::close(silent);
+        registrar.stop();
+        QCOMPARE(process->exitCode(), 0);
+        QVERIFY2(output.contains("[App]: SIP core stopped"), output.constData());
+        for (const char *fault :
+             {"did not complete in time", "nua_shutdown not completed", "invalid nullptr parameter"})
+            QVERIFY2(!output.contains(fault), fault);
+        // The un-SUBSCRIBE is awaited 1 s at most and the rest of the stop takes about a second (it took over 6 s,
+        // the stack's shutdown waiting 5 s for the answer).
+        QVERIFY2(took < 4000, qPrintable(QString::number(took)));
     }
 
     // --minimized keeps the window hidden on the first creation.

@@ -71,6 +71,12 @@ struct EventChannels {
     void close(const std::shared_ptr<EventChannel> &channel, bool politely);
     /// Un-SUBSCRIBE and un-PUBLISH everything (the beginning of a stop).
     void closeAll();
+    /// Waits, stepping the stack, for the answers to what closeAll sent, until ClosingWaitMs after it at most, then
+    /// releases the handles still waiting: a notifier that does not answer holds neither the stop nor the stack's
+    /// shutdown (its subscription expires there).
+    void finishClosing(Core *core);
+    static constexpr int ClosingWaitMs = 1000;
+    Clock::time_point closingDeadline{};
     /// The stack is going: every handle is released.
     void release();
     void onEvent(EventChannel *channel, int event, int status, const char *phrase, const sip_s *sip);

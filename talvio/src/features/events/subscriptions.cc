@@ -237,11 +237,29 @@ bool EventChannel::resend(const std::string &authorization, bool proxy) {
 }
 
 void EventChannels::closeAll() {
+    closingDeadline = Clock::now() + std::chrono::milliseconds(ClosingWaitMs);
     for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open)) {
         close(channel, true);
         if (channel->kind == EventChannel::Kind::Generic) endGeneric(channel, SubscriptionState::Terminated);
     }
     backoff.clear();
+}
+
+void EventChannels::finishClosing(Core *core) {
+    while (d.root && !closing.empty() && Clock::now() < closingDeadline) {
+        su_root_step(d.root, 20);
+        if (core) d.deliver(*core);
+    }
+    if (closing.empty()) return;
+    // The subscriptions and publications end at the notifiers when they expire.
+    log::message("Core: " + std::to_string(closing.size()) + " un-SUBSCRIBE or un-PUBLISH not answered in time");
+    for (const auto &channel : closing)
+        if (channel->nh) {
+            nua_handle_bind(channel->nh, nullptr);
+            nua_handle_destroy(channel->nh);
+            channel->nh = nullptr;
+        }
+    closing.clear();
 }
 
 void EventChannels::release() {
