@@ -20,8 +20,9 @@ add_test(NAME tst_desktop_package
 set_tests_properties(tst_desktop_package PROPERTIES TIMEOUT 240)
 
 # The links the desktop hands the program: the installed entry in an XDG data home of the test's, xdg-mime and
-# xdg-open, the installed program under xvfb-run placing the call to baresip (through a kamailio on 127.0.0.1) or,
-# in desk-phone mode, asking the click-to-dial interface of a server of the test.
+# xdg-open, the installed program under xvfb-run (with openbox managing its windows) placing the call to baresip
+# (through a kamailio on 127.0.0.1), its windows whole on the screen, or, in desk-phone mode, asking the
+# click-to-dial interface of a server of the test.
 find_program(BREVANE_XVFB_RUN xvfb-run)
 brevane_add_test(tst_desktop_links
   SOURCES ${TEST_DIR}/tst_desktop_links.cpp

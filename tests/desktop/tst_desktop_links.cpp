@@ -1,10 +1,11 @@
 // Links that the desktop hands the program, end to end: the desktop entry as the package installs it (the build
 // installed with DESTDIR into the test's folder), in an XDG data home of the test's own whose link handlers
 // are refreshed as the package's scripts refresh the system's (update-desktop-database). xdg-mime names the entry
-// for every scheme it declares; the installed program runs (on the X server of xvfb-run, its window of the class the
-// entry names); xdg-open of a SIP link reaches it through a second start, which hands the link over, and the
-// program calls: a SIP call to baresip, registered at a kamailio on 127.0.0.1 as the program is, or, in desk-phone
-// (CTI) mode, the PBX's click-to-dial request to a server of the test on 127.0.0.1.
+// for every scheme it declares; the installed program runs (on the X server of xvfb-run, managed by openbox as by a
+// desktop, its window of the class the entry names); xdg-open of a SIP link reaches it through a second start, which
+// hands the link over, and the program calls: a SIP call to baresip, registered at a kamailio on 127.0.0.1 as the
+// program is, with its windows whole on the screen, or, in desk-phone (CTI) mode, the PBX's click-to-dial request to
+// a server of the test on 127.0.0.1.
 #include "common/KamailioRegistrar.hpp"
 #include "common/LoopbackHttpServer.hpp"
 
@@ -14,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +70,7 @@ class DesktopLinksTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir mDir;
+    QProcess mWindowManager;
     QString mEntryName;
     QHash<QString, QString> mEntry;
 
@@ -155,6 +159,46 @@ class DesktopLinksTest : public QObject {
         QVERIFY2(program.waitFor("[Main] Running application"), program.output.right(3000).constData());
     }
 
+    // The program's windows shown on the X server (of the class the entry names, larger than a helper window), each
+    // with its decorations as the window manager draws them: the frame's place and size on the screen.
+    struct ShownWindow {
+        QString id;
+        QRect frame;
+    };
+    QList<ShownWindow> programWindows(const QString &wmClass) const {
+        QList<ShownWindow> shown;
+        static const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-f]+) .*\\(\"[^\"]*\" \"") +
+                                             QRegularExpression::escape(wmClass) + QStringLiteral("\"\\)"));
+        for (const QString &entry :
+             QString::fromUtf8(run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}))
+                     .split(QLatin1Char('\n'))) {
+            const auto match = line.match(entry);
+            if (!match.hasMatch()) continue;
+            const QString id = match.captured(1);
+            const QString info = QString::fromUtf8(run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}));
+            if (!info.contains(QLatin1String("IsViewable"))) continue;
+            auto value = [&info](const char *name) {
+                const QRegularExpression of(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"));
+                return of.match(info).captured(1).toInt();
+            };
+            const QRect client(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+                               value("Height"));
+            if (client.width() < 100 || client.height() < 100) continue;
+            // left, right, top, bottom
+            const QStringList extents =
+                    QString::fromUtf8(run(QStringLiteral("xprop"),
+                                          {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}))
+                            .section(QLatin1Char('='), 1)
+                            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+            QMargins margins;
+            if (extents.size() == 4)
+                margins = QMargins(extents[0].trimmed().toInt(), extents[2].trimmed().toInt(),
+                                   extents[1].trimmed().toInt(), extents[3].trimmed().toInt());
+            shown.append({id, client.marginsAdded(margins)});
+        }
+        return shown;
+    }
+
     // xdg-open of the link, as a browser or a mail program hands it to the desktop.
     void open(const QString &link) {
         int code = -1;
@@ -165,6 +209,14 @@ class DesktopLinksTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
+        // A window manager that places windows where they ask to be and draws their decorations, as the desktops of
+        // X11 sessions do.
+        mWindowManager.setProcessEnvironment(environment());
+        mWindowManager.setProcessChannelMode(QProcess::MergedChannels);
+        mWindowManager.start(QStringLiteral("openbox"), {});
+        QVERIFY2(mWindowManager.waitForStarted(10000), "openbox (scripts/setup installs it) did not start");
+        QTRY_VERIFY(run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                            .contains("window id"));
         for (const char *sub : {"home", "data/applications", "config", "cache", "runtime", "tmp"})
             QVERIFY(QDir().mkpath(path(QString::fromLatin1(sub))));
         QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -297,7 +349,40 @@ private Q_SLOTS:
         } else {
             QTRY_VERIFY2(peerOutput().contains("Call established"), peerOutput().right(1000).constData());
             QVERIFY(peerOutput().contains("sip:alice@127.0.0.1"));
+            // The main window and the calls window are each on the screen whole, their title bars included.
+            const QString wmClass = mEntry.value(QStringLiteral("StartupWMClass"));
+            const QRect screen(0, 0, 1280, 800);
+            QString seen;
+            QTRY_VERIFY2(([&]() {
+                             const auto windows = programWindows(wmClass);
+                             seen.clear();
+                             bool inside = windows.size() == 2;
+                             for (const auto &window : windows) {
+                                 seen += QStringLiteral("%1 at %2,%3 %4x%5; ")
+                                                 .arg(window.id)
+                                                 .arg(window.frame.x())
+                                                 .arg(window.frame.y())
+                                                 .arg(window.frame.width())
+                                                 .arg(window.frame.height());
+                                 inside = inside && screen.contains(window.frame);
+                             }
+                             return inside;
+                         }()),
+                         qPrintable(seen));
+            // A picture of the screen when the run asks for one (BREVANE_DESKTOP_SNAPSHOT_DIR).
+            const QString pictures = qEnvironmentVariable("BREVANE_DESKTOP_SNAPSHOT_DIR");
+            if (!pictures.isEmpty())
+                run(QStringLiteral("gst-launch-1.0"),
+                    {QStringLiteral("-q"), QStringLiteral("ximagesrc"), QStringLiteral("num-buffers=1"),
+                     QStringLiteral("!"), QStringLiteral("videoconvert"), QStringLiteral("!"), QStringLiteral("pngenc"),
+                     QStringLiteral("!"), QStringLiteral("filesink"),
+                     QStringLiteral("location=") + pictures + QStringLiteral("/desktop-call.png")});
         }
+    }
+
+    void cleanupTestCase() {
+        mWindowManager.terminate();
+        if (!mWindowManager.waitForFinished(5000)) mWindowManager.kill();
     }
 };
 

@@ -1387,7 +1387,7 @@ TestCase {
         tryCompare(item(window, "enterpriseAudioCard"), "visible", true)
         verify(!cardSign.visible)
         var more = item(window, "moreOptionsButton")
-        clickWhenSettled(item(window, "moreTile"))
+        more.open()
         tryCompare(more.popup, "opened", true)
         var recording = findChild(more.popup.contentItem, "recordingEntry")
         tryCompare(recording, "enabled", true)

@@ -15,8 +15,9 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 Control.ApplicationWindow {
     id: mainWindow
 
-    x: 0
-    y: 0
+    // No position: the desktop's window manager places the window with its frame (a position given here would be
+    // the client area's, which puts the title bar above the screen under a manager that honours it). The main
+    // window is placed by the application (MainWindowPlacement).
     width: Math.min(Utils.getSizeWithScreenRatio(1512), Screen.desktopAvailableWidth)
     height: Math.min(Utils.getSizeWithScreenRatio(982), Screen.desktopAvailableHeight)
 

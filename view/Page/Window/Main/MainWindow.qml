@@ -15,6 +15,8 @@ AbstractWindow {
     id: mainWindow
     objectName: "mainWindow"
 
+    x: 0
+    y: 0
     title: typeof applicationName !== "undefined" ? applicationName : ""
     color: DefaultStyle.grey_0
     minimumWidth: Math.min(Utils.getSizeWithScreenRatio(900), Screen.desktopAvailableWidth)
