@@ -428,6 +428,56 @@ private Q_SLOTS:
         snap(window, "calls-tab-history");
     }
 
+    // A saved contact's exact address typed in the header's search bar (a contact with a number too): the
+    // suggestions list the contact, and Return calls what was typed, not the question which of its addresses.
+    void callASavedContactsAddress() {
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        const QString address = mRegistrar.aor(QStringLiteral("1002"));
+        std::shared_ptr<talvio::Friend> saved;
+        QMetaObject::invokeMethod(
+                App::getThread()->getContext(),
+                [address, &saved]() {
+                    auto core = CoreModel::getInstance()->getCore();
+                    saved = core->createFriend();
+                    saved->setName("Bob Saved");
+                    saved->addAddress(core->createAddress(address.toStdString()));
+                    saved->addPhoneNumber("+4930123457");
+                    core->getDefaultFriendList()->addFriend(saved);
+                },
+                Qt::BlockingQueuedConnection);
+        auto searchBar = item(window, "magicSearchBar");
+        QVERIFY(searchBar);
+        auto removeContact = qScopeGuard([&saved, searchBar]() {
+            QMetaObject::invokeMethod(searchBar, "clearText");
+            QMetaObject::invokeMethod(
+                    App::getThread()->getContext(),
+                    [&saved]() {
+                        CoreModel::getInstance()->getCore()->getDefaultFriendList()->removeFriend(saved);
+                        saved.reset();
+                    },
+                    Qt::BlockingQueuedConnection);
+        });
+        type(window, visibleItem(searchBar, QStringLiteral("searchTextField")), address);
+        QTRY_COMPARE(searchBar->property("text").toString(), address);
+        auto suggestions = window->findChild<QObject *>(QStringLiteral("searchSuggestionsPopup"));
+        QVERIFY(suggestions);
+        QTRY_VERIFY(suggestions->property("visible").toBool());
+        auto list = suggestions->property("contentItem").value<QQuickItem *>();
+        QVERIFY(list);
+        QTRY_VERIFY2(texts(list).join(QLatin1Char(' ')).contains(QStringLiteral("Bob Saved")),
+                     qPrintable(texts(list).join(QLatin1String(" | "))));
+        snap(window, "search-saved-contact");
+        QTest::keyClick(window, Qt::Key_Return);
+        auto peerCall = mPeerCore.incoming();
+        QVERIFY2(peerCall, "Return called nothing");
+        QCOMPARE(QString::fromStdString(peerCall->getToAddress()->asStringUriOnly()), address);
+        QCOMPARE(peerCall->accept(), 0);
+        QVERIFY(callsWindowIn(TalvioEnums::CallState::StreamsRunning));
+        QCOMPARE(peerCall->terminate(), 0);
+        QTRY_VERIFY(!app()->getCallList()->getHaveCall());
+    }
+
     // The history rows of the conversation view, oldest first (row 0 of the view is the newest), each as the texts it
     // shows.
     static QList<QQuickItem *> historyRows(QQuickItem *history) {

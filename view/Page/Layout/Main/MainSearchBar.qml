@@ -6,7 +6,8 @@ import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The search bar of the main header and its results: the contacts, addresses and suggestions that match the text
-// typed, shown under the bar while it holds text. Enter calls the first result; the arrows move into the list.
+// typed, shown under the bar while it holds text. Enter calls an address or number typed as it is, else the first
+// result; the arrows move into the list.
 SearchBar {
     id: magicSearchBar
     objectName: "magicSearchBar"
@@ -23,6 +24,14 @@ SearchBar {
         else
             listPopup.close()
     }
+    // A SIP address (with or without its scheme) or a number, as the user dials them.
+    function isTypedAddress(typed) {
+        if (!typed || /\s/.test(typed))
+            return false
+        if (/^sips?:/i.test(typed) || /^[^@]+@[^@]+$/.test(typed))
+            return true
+        return /^\+?[0-9*#][0-9*#()\-.]*$/.test(typed)
+    }
     Keys.onPressed: event => {
         if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
             if (listPopup.visible)
@@ -31,6 +40,15 @@ SearchBar {
             return
         }
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            // An address or a number typed is called as typed, whoever it belongs to: a saved contact's would
+            // otherwise be replaced by the contact's default address, or by the question which of its addresses.
+            var typed = magicSearchBar.text.trim()
+            if (magicSearchBar.isTypedAddress(typed)) {
+                console.log("Enter pressed from magic search bar, calling what was typed", typed)
+                UtilsCpp.createCall(typed)
+                event.accepted = true
+                return
+            }
             var first = contactList.getFirstContact()
             if (first && first.searchResultItem) {
                 var contact = first.searchResultItem
