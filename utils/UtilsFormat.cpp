@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 QLocale applicationLocale() {
@@ -21,13 +22,6 @@ QString pluralText(const char *id, qint64 count) {
 }
 
 QString number(qint64 value) { return QString::number(double(value), 'g', 6); }
-
-// The first code point of a text: a surrogate pair is never cut.
-QString firstCodepoint(const QString &text) {
-    if (text.isEmpty()) return QString();
-    if (text.size() > 1 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate()) return text.left(2);
-    return text.left(1);
-}
 
 char32_t firstCodepointValue(const QString &text) {
     if (text.isEmpty()) return 0;
@@ -208,25 +202,39 @@ int Utils::daysOffset(const QDateTime &start, const QDateTime &end) { return int
 // Names and small text tests.
 // -----------------------------------------------------------------------------
 
+namespace {
+// The first code point of the word that is a letter, a digit or an emoji: quotes, brackets and other marks around a
+// name are not initials. Empty when the word has none.
+QString firstLetter(const QString &word) {
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        char32_t value = word.at(i).unicode();
+        qsizetype length = 1;
+        if (i + 1 < word.size() && word.at(i).isHighSurrogate() && word.at(i + 1).isLowSurrogate()) {
+            value = QChar::surrogateToUcs4(word.at(i), word.at(i + 1));
+            length = 2;
+        }
+        if (QChar::isLetterOrNumber(value) || Utils::isEmojiCodepoint(value)) return word.mid(i, length);
+        i += length - 1;
+    }
+    return QString();
+}
+} // namespace
+
 QString Utils::getInitials(const QString &username, int letterCount) {
     if (username.isEmpty()) return QString();
     static const QRegularExpression separators(QStringLiteral("[\\s\\.]+"));
     const QStringList words = username.split(separators);
-    // A name that begins with a blank or a dot has an empty first word: its first letter is then taken from the
-    // first word that has one, and a name made only of blanks and dots has no initials.
-    qsizetype first = 0;
-    while (first < words.size() && words.at(first).isEmpty())
-        ++first;
-    if (first >= words.size()) return QString();
-    const QString firstLetter = firstCodepoint(words.at(first));
-    if (isEmojiCodepoint(firstCodepointValue(username))) return firstLetter;
-    QStringList letters{firstLetter};
-    if (letterCount > 1) {
-        for (qsizetype i = first + 1; i < words.size() && letters.size() <= 1; ++i) {
-            if (words.at(i).isEmpty()) continue;
-            letters.append(firstCodepoint(words.at(i)));
-            if (letters.size() >= letterCount) break;
-        }
+    // The letters come from the words that have one: a name that begins with a blank, a dot or a quote takes its
+    // first letter from the first word that has one, and a name without letters has no initials.
+    QStringList letters;
+    for (const QString &word : words) {
+        const QString letter = firstLetter(word);
+        if (letter.isEmpty()) continue;
+        // A name that begins with an emoji is shown by that emoji alone.
+        if (letters.isEmpty() && isEmojiCodepoint(firstCodepointValue(letter))) return letter;
+        letters.append(letter);
+        // Two letters at most, whatever is asked.
+        if (letters.size() >= std::clamp(letterCount, 1, 2)) break;
     }
     return QLocale().toUpper(letters.join(QString()));
 }

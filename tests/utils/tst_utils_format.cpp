@@ -226,6 +226,16 @@ private slots:
         QTest::newRow("astral letter") << QStringLiteral(u"𝒜lice bob") << 2 << QStringLiteral(u"𝒜B");
         QTest::newRow("emoji second") << QStringLiteral(u"bob 😀x") << 2 << QStringLiteral(u"B😀");
         QTest::newRow("family emoji") << QStringLiteral(u"👨‍👩‍👧 home") << 2 << QStringLiteral(u"👨");
+        // Initials are letters (or digits, or an emoji): the marks around a name are not.
+        QTest::newRow("quoted nickname") << QStringLiteral("Bob \"Builder\"") << 2 << "BB";
+        QTest::newRow("leading quote") << QStringLiteral("\"Bob\" Smith") << 2 << "BS";
+        QTest::newRow("only a quote") << QStringLiteral("\" Bob") << 2 << "B";
+        QTest::newRow("brackets") << QStringLiteral("(home) Ann") << 2 << "HA";
+        QTest::newRow("digit") << QStringLiteral("2nd floor") << 2 << "2F";
+        QTest::newRow("right to left") << QStringLiteral(u"محمد علي") << 2 << QStringLiteral(u"مع");
+        QTest::newRow("quote before an emoji") << QStringLiteral(u"\"😀 smile") << 2 << QStringLiteral(u"😀");
+        QTest::newRow("no letter") << QStringLiteral("\"-- !!") << 2 << "";
+        QTest::newRow("two letters at most") << "a b c" << 3 << "AB";
     }
 
     void initials() {

@@ -11,7 +11,7 @@ TestCase {
     when: windowShown
     visible: true
     width: 600
-    height: 200
+    height: 320
 
     function init() {
         failOnWarning(/.*/)
@@ -86,13 +86,68 @@ TestCase {
     function test_nameAndAddress() {
         const contact = createTemporaryObject(contactComponent, testCase, { name: "<img src='http://x'>Eve & Co" })
         const row = createTemporaryObject(rowComponent, testCase, { searchResultItem: contact, highlightText: "eve" })
-        compare(findChild(row, "displayNameText").text, "&lt;img src='http://x'&gt;<b>Eve</b> &amp; Co")
+        // (Once the row is laid out: the name is elided to the room it has.)
+        tryCompare(findChild(row, "displayNameText"), "text", "&lt;img src='http://x'&gt;<b>Eve</b> &amp; Co")
         // The address that holds the search text (case kept), else the default one.
         row.highlightText = "desk42"
         compare(row.addressFromFilter, "sip:desk42@127.0.0.1")
         compare(findChild(row, "addressText").text, "sip:<b>desk42</b>@127.0.0.1")
         row.highlightText = "DESK42"
         compare(row.addressFromFilter, "sip:eve@127.0.0.1")
+    }
+
+    // Names as people write them, contacts of the SIP core: each row keeps its height with the avatar inside it, the
+    // name on one line, elided before the row's buttons, and initials made of letters.
+    Component {
+        id: rowsComponent
+        Column {
+            property alias model: rows.model
+            width: 560
+            Repeater {
+                id: rows
+                ContactListItem {
+                    required property var modelData
+                    width: 560
+                    height: 56
+                    searchResultItem: modelData
+                    showActions: true
+                    showContactMenu: true
+                }
+            }
+        }
+    }
+    function test_unusualNames() {
+        var names = [["\uD83D\uDE00 Party people", "\uD83D\uDE00"],
+                     ["\"Bob\" Builder", "BB"],
+                     ["\u0645\u062D\u0645\u062F \u0639\u0644\u064A", "\u0645\u0639"],
+                     ["Very" + " long".repeat(64) + " name", "VL"]]
+        var contacts = []
+        for (var i = 0; i < names.length; ++i) {
+            var contact = realCores.contact({ "name": names[i][0], "address": "sip:person" + i + "@127.0.0.1" })
+            verify(contact)
+            contacts.push(contact)
+        }
+        var column = createTemporaryObject(rowsComponent, testCase, { model: contacts })
+        tryCompare(column, "height", names.length * 56)
+        waitForRendering(column)
+        if (snapshotDir.length > 0)
+            grabImage(column).save(snapshotDir + "/contact-rows-unusual-names.png")
+        for (i = 0; i < names.length; ++i) {
+            var row = column.children[i]
+            compare(row.height, 56, names[i][0])
+            var avatar = findChild(row, "initialsDisc")
+            var box = avatar.mapToItem(row, 0, 0, avatar.width, avatar.height)
+            verify(box.y >= 0 && box.y + box.height <= row.height, names[i][0] + ": avatar at " + box)
+            compare(findChild(row, "initialsText").text, names[i][1], names[i][0])
+            var name = findChild(row, "displayNameText")
+            compare(name.lineCount, 1, names[i][0])
+            var shown = name.mapToItem(row, 0, 0, name.contentWidth, name.contentHeight)
+            verify(shown.y >= 0 && shown.y + shown.height <= row.height, names[i][0] + ": name at " + shown)
+            var call = findChild(row, "callButton")
+            verify(shown.x + shown.width <= call.mapToItem(row, 0, 0).x, names[i][0] + ": name over the buttons")
+        }
+        // The long name is elided, not cut or wrapped.
+        verify(findChild(column.children[3], "displayNameText").text.indexOf("\u2026") >= 0)
     }
 
     function test_initialAndCheckMark() {

@@ -114,20 +114,38 @@ FocusScope {
                 contact: mainItem.searchResultItem
                 shadowEnabled: false
             }
+            // The name and address take the room the buttons leave, whatever their length: their own widths do not
+            // push the avatar or the buttons out of the row.
             ColumnLayout {
                 spacing: 0
                 Layout.alignment: Qt.AlignVCenter
                 Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                Layout.minimumWidth: 0
+                // The name elided to the room it has, as plain text (a rich text is never elided); then escaped and
+                // the match set in bold.
+                TextMetrics {
+                    id: nameMetrics
+                    font: displayNameText.font
+                    text: mainItem.displayName || ""
+                    elide: Text.ElideRight
+                    elideWidth: Math.max(0, displayNameText.width)
+                }
                 Text {
                     id: displayNameText
                     objectName: "displayNameText"
                     visible: mainItem.showDisplayName
                     Layout.fillWidth: true
-                    // The name and the search are plain texts: escaped, then the match set in bold.
-                    text: UtilsCpp.boldTextPart(UtilsCpp.encodeEmojiToQmlRichFormat(mainItem.displayName || ""),
+                    Layout.preferredWidth: 0
+                    Layout.minimumWidth: 0
+                    text: UtilsCpp.boldTextPart(UtilsCpp.encodeEmojiToQmlRichFormat(nameMetrics.elidedText),
                                                 mainItem.highlightText)
                     textFormat: Text.RichText
+                    wrapMode: Text.NoWrap
                     maximumLineCount: 1
+                    clip: true
+                    // A name in a right-to-left script reads from the right, on the row's side as the others.
+                    horizontalAlignment: Text.AlignLeft
                     font.pixelSize: mainItem.showDefaultAddress ? Typography.h4.pixelSize : Typography.p1.pixelSize
                     font.weight: mainItem.showDefaultAddress ? Typography.h4.weight : Typography.p1.weight
                     font.capitalization: mainItem.displayNameCapitalization ? Font.Capitalize : Font.MixedCase
@@ -136,6 +154,9 @@ FocusScope {
                     objectName: "addressText"
                     visible: mainItem.showDefaultAddress
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0
+                    Layout.minimumWidth: 0
+                    clip: true
                     Layout.topMargin: Utils.getSizeWithScreenRatio(2)
                     text: UtilsCpp.boldTextPart(SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(mainItem.addressFromFilter)
                                                                              : mainItem.addressFromFilter,
@@ -147,11 +168,10 @@ FocusScope {
                     font.weight: 300
                 }
             }
-            Item {
-                Layout.fillWidth: true
-            }
             RowLayout {
                 id: actionsRow
+                // Its buttons' width only: the name has the rest.
+                Layout.fillWidth: false
                 Layout.rightMargin: Utils.getSizeWithScreenRatio(5)
                 spacing: visible ? Utils.getSizeWithScreenRatio(16) : 0
                 visible: mainItem.showActions || actionButtons.visible || mainItem.showContactMenu
