@@ -104,8 +104,8 @@ QString bandwidthLine(const std::shared_ptr<const talvio::CallStats> &stats) {
 
 QString lossRateLine(const std::shared_ptr<const talvio::CallStats> &stats) {
     return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_loss_rate_label"), "Loss rate: %1% %2%")
-            .arg(number(double(stats->getSenderLossRate())))
-            .arg(number(double(stats->getReceiverLossRate())));
+            .arg(CallCore::statisticText(double(stats->getSenderLossRate())))
+            .arg(CallCore::statisticText(double(stats->getReceiverLossRate())));
 }
 } // namespace
 
@@ -530,6 +530,15 @@ void CallCore::showRecordingEnded(const QString &recordFile) const {
             true, window);
 }
 
+QString CallCore::statisticText(double value) {
+    if (!std::isfinite(value)) return QStringLiteral("0");
+    const double rounded = std::round(value * 10.0) / 10.0;
+    // -0 reads 0.
+    QString text = QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', 1);
+    if (text.endsWith(QLatin1String(".0"))) text.chop(2);
+    return text;
+}
+
 AudioStats CallCore::makeAudioStats(const std::shared_ptr<talvio::Call> &call) {
     AudioStats lines;
     auto params = call ? call->getCurrentParams() : nullptr;
@@ -564,9 +573,9 @@ VideoStats CallCore::makeVideoStats(const std::shared_ptr<talvio::Call> &call) {
                                .arg(up, sent, down, received);
     lines.fps = translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_fps_label"), "FPS : %1 %2 %3 %4")
                         .arg(up)
-                        .arg(number(params ? params->getSentFramerate() : 0))
+                        .arg(statisticText(params ? params->getSentFramerate() : 0))
                         .arg(down)
-                        .arg(number(params ? params->getReceivedFramerate() : 0));
+                        .arg(statisticText(params ? params->getReceivedFramerate() : 0));
     return lines;
 }
 

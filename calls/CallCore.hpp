@@ -215,6 +215,9 @@ public:
     void setIsStarted(bool started);
 
     // Statistics lines of a stream report (SIP-core thread).
+    // A rate of the statistics (loss in percent, frames per second) as shown: to one decimal, without a trailing
+    // ".0" (10.0137 reads 10, 1.54 reads 1.5).
+    static QString statisticText(double value);
     static AudioStats makeAudioStats(const std::shared_ptr<talvio::Call> &call);
     static VideoStats makeVideoStats(const std::shared_ptr<talvio::Call> &call);
 

@@ -5078,6 +5078,14 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <source>No calls match these filters</source>
         <translation>Keine Anrufe entsprechen diesen Filtern</translation>
     </message>
+    <message>
+        <source>Reports are not configured: nothing to export</source>
+        <translation>Berichte sind nicht eingerichtet: nichts zu exportieren</translation>
+    </message>
+    <message>
+        <source>No calls to export</source>
+        <translation>Keine Anrufe zu exportieren</translation>
+    </message>
 </context>
 <context>
     <name>TeamPage</name>

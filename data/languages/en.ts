@@ -5078,6 +5078,14 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <source>No calls match these filters</source>
         <translation>No calls match these filters</translation>
     </message>
+    <message>
+        <source>Reports are not configured: nothing to export</source>
+        <translation>Reports are not configured: nothing to export</translation>
+    </message>
+    <message>
+        <source>No calls to export</source>
+        <translation>No calls to export</translation>
+    </message>
 </context>
 <context>
     <name>TeamPage</name>
@@ -7651,7 +7659,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_contacts_add_ldap_server_title</source>
-        <translation>Add a LDAP server</translation>
+        <translation>Add an LDAP server</translation>
     </message>
     <message>
         <source>settings_contacts_edit_ldap_server_title</source>
@@ -7895,7 +7903,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_search_base_title</source>
-        <translation>Research base (can not be empty)</translation>
+        <translation>Search base (can not be empty)</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_search_filter_title</source>

@@ -5102,6 +5102,14 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <source>No calls match these filters</source>
         <translation>Aucun appel ne correspond à ces filtres</translation>
     </message>
+    <message>
+        <source>Reports are not configured: nothing to export</source>
+        <translation>Les rapports ne sont pas configurés : rien à exporter</translation>
+    </message>
+    <message>
+        <source>No calls to export</source>
+        <translation>Aucun appel à exporter</translation>
+    </message>
 </context>
 <context>
     <name>TeamPage</name>

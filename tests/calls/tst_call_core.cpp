@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -1230,6 +1231,27 @@ private Q_SLOTS:
         QCOMPARE(params()->getVideoDirection(), talvio::MediaDirection::SendRecv);
         QTRY_COMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
         QCOMPARE(count(coretest::MessageLog::take(), QStringLiteral("cannot do this")), 0);
+    }
+
+    // The rates of the statistics read to one decimal at most, as a user reads them, not with the digits the SIP
+    // core's averages carry.
+    void statisticTexts_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("frame rate up") << 10.0137 << "10";
+        QTest::newRow("frame rate down") << 15.035 << "15";
+        QTest::newRow("a tenth") << 1.54 << "1.5";
+        QTest::newRow("rounded up") << 29.97 << "30";
+        QTest::newRow("none") << 0.0 << "0";
+        QTest::newRow("almost none") << 0.04 << "0";
+        QTest::newRow("a small loss") << 0.05 << "0.1";
+        QTest::newRow("whole") << 100.0 << "100";
+        QTest::newRow("not a number") << std::nan("") << "0";
+    }
+    void statisticTexts() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(CallCore::statisticText(value), text);
     }
 
     // The statistics lines of a running call.

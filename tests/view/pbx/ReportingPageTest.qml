@@ -128,13 +128,20 @@ TestCase {
         compare(table.count, 0)
         compare(findChild(page, "stateText").visible, true)
         compare(findChild(page, "stateText").text, "No calls match these filters")
-        // Export keeps its colours while it is disabled; the reload button, disabled, is dimmed.
+        // Export, disabled, looks so (grey, not the blue of an action) and a line beside it says why; the reload
+        // button, disabled, is dimmed.
         var exportButton = findChild(page, "exportButton")
+        var why = findChild(page, "exportUnavailableText")
         compare(exportButton.enabled, false)
-        compare(exportButton.opacity, 1)
-        compare(String(exportButton.background.color), "#4896d2")
+        compare(String(exportButton.background.color), "#4a4c4f")
+        compare(String(exportButton.contentItem.color), "#8b9198")
+        compare(why.visible, true)
+        compare(why.text, "No calls to export")
         compare(findChild(page, "refreshButton").opacity, findChild(page, "refreshButton").enabled ? 1 : 0.45)
+        snap(page, "reporting-export-disabled")
         search.text = ""
         tryCompare(exportButton, "enabled", true)
+        compare(String(exportButton.background.color), "#4896d2")
+        compare(why.visible, false)
     }
 }

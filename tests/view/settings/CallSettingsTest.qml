@@ -186,7 +186,14 @@ TestCase {
         compare(dnd.enabled, false)
         compare(dndText(page), "Last DND OFF")
         compare(dnd.Accessible.name, "PBX DND is not configured")
-        compare(findChild(page, "dndStatusBackground").opacity, 0.45)
+        // It looks disabled (grey, not the green of a state the PBX confirmed), and a line says why.
+        compare(String(findChild(page, "dndStatusBackground").color), "#606368")
+        compare(findChild(page, "dndStatusBackground").opacity, 0.6)
+        compare(String(findChild(page, "dndStatusText").color), "#949ba3")
+        compare(findChild(page, "dndUnavailableText").visible, true)
+        compare(findChild(page, "dndUnavailableText").text, "PBX DND is not configured")
+        if (snapshotDir.length > 0)
+            grabImage(page).save(snapshotDir + "/settings-calls-dnd-unavailable.png")
 
         // The PBX offers the desk phone and do-not-disturb; an account registers at kamailio.
         var account = settingsTest.registeredAccount("ctiuser")
@@ -205,6 +212,7 @@ TestCase {
         compare(dnd.Accessible.name, "Last known DND off. Click to request on")
         compare(String(findChild(page, "dndStatusBackground").color), "#40b95c")
         compare(findChild(page, "dndStatusBackground").opacity, 1.0)
+        compare(findChild(page, "dndUnavailableText").visible, false)
         mouseMove(dnd, dnd.width / 2, dnd.height / 2)
         tryCompare(findChild(page, "dndStatusBackground"), "opacity", 0.9)
         mouseMove(page, 1, 1)

@@ -102,12 +102,12 @@ TestCase {
         var rows = findChild(page, "ldapRows")
         compare(rows.count, 0)
         var add = findChild(page, "addLdapButton")
-        compare(add.Accessible.name, "Add a LDAP server")
+        compare(add.Accessible.name, "Add an LDAP server")
 
         // A new server: the defaults, no delete button.
         var editor = pushEditor(stack, add)
         compare(editor.isNew, true)
-        compare(editor.titleText, "Add a LDAP server")
+        compare(editor.titleText, "Add an LDAP server")
         compare(findChild(editor, "deleteLdapButton").visible, false)
         tryVerify(function () { return !!editor.ldapGui.core })
         var core = editor.ldapGui.core

@@ -89,11 +89,23 @@ AbstractSettingsLayout {
                         color: DefaultStyle.main2_600
                         wrapMode: Text.WordWrap
                     }
+                    // Why the button cannot be used.
+                    Text {
+                        objectName: "dndUnavailableText"
+                        Layout.fillWidth: true
+                        visible: !dndSettingsRow.available
+                        text: qsTr("PBX DND is not configured")
+                        font: Typography.p1
+                        color: DefaultStyle.main2_500_main
+                        wrapMode: Text.WordWrap
+                    }
                 }
                 Control.Button {
                     id: dndStatusButton
                     objectName: "dndStatusButton"
-                    readonly property color stateColor: dndSettingsRow.busy || dndSettingsRow.pending
+                    // Without a PBX to ask, grey: the state it names is only the last one read.
+                    readonly property color stateColor: !dndSettingsRow.available ? DefaultStyle.grey_300
+                                                        : dndSettingsRow.busy || dndSettingsRow.pending
                                                         ? "#9A6700" : dndSettingsRow.active ? "#E34B4B" : "#40B95C"
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(174)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(38)
@@ -121,7 +133,7 @@ AbstractSettingsLayout {
                                 objectName: "dndStatusText"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: dndStatusButton.text
-                                color: "#FFFFFF"
+                                color: dndSettingsRow.available ? "#FFFFFF" : DefaultStyle.grey_400
                                 font.family: Typography.p1.family
                                 font.pixelSize: Typography.p1.pixelSize
                                 font.weight: Font.DemiBold
@@ -131,7 +143,7 @@ AbstractSettingsLayout {
                                 width: Utils.getSizeWithScreenRatio(12)
                                 height: width
                                 radius: width / 2
-                                color: "#FFFFFF"
+                                color: dndSettingsRow.available ? "#FFFFFF" : DefaultStyle.grey_400
                             }
                         }
                     }
@@ -139,9 +151,9 @@ AbstractSettingsLayout {
                         objectName: "dndStatusBackground"
                         radius: height / 2
                         border.width: 1
-                        border.color: "#66FFFFFF"
+                        border.color: dndSettingsRow.available ? "#66FFFFFF" : DefaultStyle.grey_200
                         color: dndStatusButton.stateColor
-                        opacity: !dndStatusButton.enabled ? 0.45 : dndStatusButton.pressed ? 0.75
+                        opacity: !dndStatusButton.enabled ? 0.6 : dndStatusButton.pressed ? 0.75
                                                                                            : dndStatusButton.hovered ? 0.9 : 1.0
                     }
                     onClicked: dndSettingsRow.presence.togglePbxDnd()

@@ -286,6 +286,19 @@ FocusScope {
                     Item {
                         Layout.fillWidth: true
                     }
+                    // Why there is nothing to export.
+                    Text {
+                        objectName: "exportUnavailableText"
+                        Layout.maximumWidth: Utils.getSizeWithScreenRatio(260)
+                        visible: !exportButton.enabled
+                        text: !mainItem.reporting || !mainItem.reporting.available
+                              ? qsTr("Reports are not configured: nothing to export")
+                              : qsTr("No calls to export")
+                        color: "#C7CDD3"
+                        font: Typography.p2
+                        horizontalAlignment: Text.AlignRight
+                        wrapMode: Text.WordWrap
+                    }
                     Control.Button {
                         id: exportButton
                         objectName: "exportButton"
@@ -295,13 +308,17 @@ FocusScope {
                         enabled: !!mainItem.reporting && mainItem.reporting.available && mainItem.reporting.totalCalls > 0
                         contentItem: Text {
                             text: exportButton.text
-                            color: "#FFFFFF"
+                            color: exportButton.enabled ? "#FFFFFF" : "#8B9198"
                             font: Typography.p1b
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }
+                        // Disabled, it is grey, not the blue of an action that can be taken.
                         background: Rectangle {
-                            color: exportButton.hovered ? "#56A7E2" : "#4896D2"
+                            objectName: "exportButtonBackground"
+                            color: !exportButton.enabled ? "#4A4C4F" : exportButton.hovered ? "#56A7E2" : "#4896D2"
+                            border.width: exportButton.enabled ? 0 : 1
+                            border.color: "#55585C"
                             radius: 8
                         }
                         onClicked: mainItem.reporting.exportCsv()
