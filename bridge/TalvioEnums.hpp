@@ -147,7 +147,8 @@ enum class Reason {
     Unknown = 22,
     Transferred = 23,
     ConditionalRequestFailed = 24,
-    SasCheckRequired = 25
+    SasCheckRequired = 25,
+    MediaTimeout = 26
 };
 Q_ENUM_NS(Reason)
 

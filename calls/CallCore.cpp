@@ -184,6 +184,7 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
     mPaused = isPausedState(call->getState());
     mRecording = currentParams && currentParams->isRecording();
     mRemoteRecording = remoteParams && remoteParams->isRecording();
+    mRemoteAudioMissing = call->isRemoteAudioMissing();
     mMicroVolume = call->getRecordVolume();
     mRecordable = mState == TalvioEnums::CallState::StreamsRunning;
     if (auto settings = SettingsModel::getInstance())
@@ -350,6 +351,9 @@ void CallCore::connectRecordingEvents() {
                     setRemoteRecording(recording);
                 });
             });
+    mCallModelConnection->makeConnectToModel(&CallModel::remoteAudioChanged, [this](bool arriving) {
+        toCore([this, arriving]() { setRemoteAudioMissing(!arriving); });
+    });
 }
 
 // The conference behind the call and its layout.
@@ -762,6 +766,10 @@ void CallCore::setCameraEnabled(bool enabled) {
 
 void CallCore::setRecording(bool recording) {
     if (storeChanged(mRecording, recording)) emit recordingChanged();
+}
+
+void CallCore::setRemoteAudioMissing(bool missing) {
+    if (storeChanged(mRemoteAudioMissing, missing)) emit remoteAudioMissingChanged();
 }
 
 void CallCore::setRemoteRecording(bool recording) {

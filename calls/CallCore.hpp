@@ -108,6 +108,8 @@ class CallCore : public QObject, public AbstractObject {
     Q_PROPERTY(bool cameraEnabled READ getCameraEnabled WRITE lSetCameraEnabled NOTIFY cameraEnabledChanged)
     Q_PROPERTY(bool recording READ getRecording WRITE setRecording NOTIFY recordingChanged)
     Q_PROPERTY(bool remoteRecording READ getRemoteRecording WRITE setRemoteRecording NOTIFY remoteRecordingChanged)
+    // Nothing has come from the other side for a few seconds while the call should receive its sound.
+    Q_PROPERTY(bool remoteAudioMissing READ getRemoteAudioMissing NOTIFY remoteAudioMissingChanged)
     Q_PROPERTY(bool recordable READ getRecordable WRITE setRecordable NOTIFY recordableChanged)
     Q_PROPERTY(float microVolume READ getMicrophoneVolume WRITE setMicrophoneVolume NOTIFY microphoneVolumeChanged)
     Q_PROPERTY(TalvioEnums::CallState transferState READ getTransferState NOTIFY transferStateChanged)
@@ -186,6 +188,8 @@ public:
     void setRecording(bool recording);
     bool getRemoteRecording() const { return mRemoteRecording; }
     void setRemoteRecording(bool recording);
+    bool getRemoteAudioMissing() const { return mRemoteAudioMissing; }
+    void setRemoteAudioMissing(bool missing);
     bool getRecordable() const { return mRecordable; }
     void setRecordable(bool recordable);
     float getMicrophoneVolume() const { return mMicroVolume; }
@@ -252,6 +256,7 @@ signals:
     // Recording was asked for and did not start (the text says why, for the user).
     void recordingRefused(const QString &reason);
     void remoteRecordingChanged();
+    void remoteAudioMissingChanged();
     void recordableChanged();
     void microphoneVolumeChanged();
     void conferenceChanged();
@@ -330,6 +335,7 @@ private:
     bool mRemoteVideoEnabled = false;
     bool mRecording = false;
     bool mRemoteRecording = false;
+    bool mRemoteAudioMissing = false;
     bool mRecordable = false;
     bool mIsConference = false;
     QSharedPointer<ConferenceCore> mConference;

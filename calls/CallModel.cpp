@@ -145,6 +145,9 @@ QString CallModel::errorText(talvio::Reason reason) {
         case talvio::Reason::ServerTimeout:
             return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_server_timeout_toast"),
                                 "Server timeout");
+        case talvio::Reason::MediaTimeout:
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_no_audio_toast"),
+                                "The call was ended: no audio from the other side");
         default:
             return QString();
     }
@@ -680,6 +683,12 @@ void CallModel::onAudioDeviceChanged(const std::shared_ptr<talvio::Call> &call,
 
 void CallModel::onRemoteRecording(const std::shared_ptr<talvio::Call> &call, bool recording) {
     emit remoteRecording(call, recording);
+}
+
+void CallModel::onRemoteAudioChanged(const std::shared_ptr<talvio::Call> &, bool arriving) {
+    qInfo().noquote() << log().arg(arriving ? QStringLiteral("The other side's sound arrives again")
+                                            : QStringLiteral("No sound from the other side"));
+    emit remoteAudioChanged(arriving);
 }
 
 void CallModel::onGoclearAckSent(const std::shared_ptr<talvio::Call> &call) { emit goclearAckSent(call); }

@@ -124,6 +124,7 @@ public:
     void onAudioDeviceChanged(const std::shared_ptr<talvio::Call> &call,
                               const std::shared_ptr<talvio::AudioDevice> &device) override;
     void onRemoteRecording(const std::shared_ptr<talvio::Call> &call, bool recording) override;
+    void onRemoteAudioChanged(const std::shared_ptr<talvio::Call> &call, bool arriving) override;
     // Headset buttons of the call (the SIP core reads the headsets while the application follows them).
     void onHeadsetAnswerCallRequested(const std::shared_ptr<talvio::Call> &call) override;
     void onHeadsetEndCallRequested(const std::shared_ptr<talvio::Call> &call) override;
@@ -191,6 +192,7 @@ signals:
     void audioDeviceChanged(const std::shared_ptr<talvio::Call> &call,
                             const std::shared_ptr<talvio::AudioDevice> &audioDevice);
     void remoteRecording(const std::shared_ptr<talvio::Call> &call, bool recording);
+    void remoteAudioChanged(bool arriving);
     void authenticationTokenVerified(const std::shared_ptr<talvio::Call> &call, bool verified);
     // The SIP core refused to check the code picked: nothing was checked.
     void authenticationTokenCheckRefused(const std::shared_ptr<talvio::Call> &call);

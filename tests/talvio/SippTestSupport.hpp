@@ -242,6 +242,36 @@ inline std::vector<TracedMessage> readTrace(const QString &path) {
     return out;
 }
 
+// SIPp as the called party whose sound comes late, then stops: it answers with PCMU, sends nothing for 2.5 s, then the
+// sound of the file from its own RTP stream (nothing echoed), then nothing at all while the call goes on, until the
+// core ends the call with a BYE.
+inline QString silentPeerScenario(const QString &soundFile) {
+    const QString description =
+            sipp::sdp({0}, 1).replace(QStringLiteral("[media_port]"), QStringLiteral("[rtpstream_audio_port]"));
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"silent peer\">\n"
+                          "  <recv request=\"INVITE\" rrs=\"true\"/>\n") +
+           sipp::send("SIP/2.0 200 OK", sipp::answerHeaders(), description, true) +
+           QStringLiteral(
+                   "  <recv request=\"ACK\"/>\n"
+                   "  <pause milliseconds=\"2500\"/>\n  <nop><action><exec rtp_stream=\"%1,1,0\"/></action></nop>\n"
+                   "  <recv request=\"BYE\" timeout=\"20000\"/>\n")
+                   .arg(soundFile) +
+           sipp::send("SIP/2.0 200 OK", "[last_Via:]\n[last_From:]\n[last_To:]\n[last_Call-ID:]\n[last_CSeq:]\n", {},
+                      false) +
+           "</scenario>\n";
+}
+
+// Seconds of a PCMU sound (a saw tooth) for SIPp's RTP stream (rtp_stream).
+inline bool writeSound(QFile &file, int seconds) {
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    QByteArray samples(8000 * seconds, '\0');
+    for (int i = 0; i < samples.size(); ++i)
+        samples[i] = char(0x80 | (i % 32));
+    const bool written = file.write(samples) == samples.size();
+    file.close();
+    return written;
+}
+
 // How SIPp runs: the address it sends to (the core, or a proxy), its own SIP and media ports, the transport (-t: u1
 // UDP, t1 TCP, l1 TLS), and more arguments.
 struct Options {

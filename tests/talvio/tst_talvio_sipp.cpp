@@ -173,6 +173,27 @@ int runSipp(const QString &scenarioPath, int proxyPort, int sippPort, int mediaP
     return result.code;
 }
 
+// SIPp as the called party that echoes the core's sound, takes the core's hold (answering recvonly), then the BYE.
+QString heldByTheCoreScenario() {
+    const QString answer = sipp::answerHeaders();
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"held\">\n"
+                          "  <recv request=\"INVITE\" rrs=\"true\"/>\n") +
+           sipp::send("SIP/2.0 200 OK", answer, sipp::sdp({0}, 1), true) +
+           "  <recv request=\"ACK\"/>\n  <recv request=\"INVITE\" timeout=\"20000\"/>\n" +
+           sipp::send("SIP/2.0 200 OK", sipp::answerHeaders(false), sipp::sdp({0}, 2, QStringLiteral("recvonly")),
+                      true) +
+           "  <recv request=\"ACK\"/>\n  <recv request=\"BYE\" timeout=\"20000\"/>\n" +
+           sipp::send("SIP/2.0 200 OK", "[last_Via:]\n[last_From:]\n[last_To:]\n[last_Call-ID:]\n[last_CSeq:]\n", {},
+                      false) +
+           "</scenario>\n";
+}
+
+// What a call's listener heard of the peer's sound.
+struct RemoteAudioRecorder : CallListener {
+    std::vector<bool> changes;
+    void onRemoteAudioChanged(const std::shared_ptr<Call> &, bool arriving) override { changes.push_back(arriving); }
+};
+
 } // namespace
 
 class TalvioSippTest : public QObject {
@@ -188,6 +209,8 @@ private slots:
     void chatRoomOfAnotherFocus();
     void strayRefersThenStop_data();
     void strayRefersThenStop();
+    void silentPeerIsToldThenEnded();
+    void heldCallIsNotSilence();
 
 private:
     QString writeScenario(const QString &name, const QString &text);
@@ -407,6 +430,98 @@ void TalvioSippTest::strayRefersThenStop() {
     ::close(sock);
     mCore->stop(); // the stranger never answers the NOTIFYs
     QCOMPARE(mCore->getCallsNb(), 0);
+}
+
+// A peer whose sound comes late, then stops while the call goes on ([rtp] no_rtp_notice 1 s, no_rtp_timeout 3 s here;
+// 5 s and 30 s by default): the listeners are told the sound is missing, then there, then missing again; the
+// statistics show what arrives (no bit rate, every packet lost) instead of the call's average; and the call ends with
+// its reason, the peer getting a BYE.
+void TalvioSippTest::silentPeerIsToldThenEnded() {
+    mCore->getConfig()->setInt("rtp", "no_rtp_notice", 1);
+    mCore->getConfig()->setInt("rtp", "no_rtp_timeout", 3);
+    talvio_test::PortReservation sippPort(1, true), mediaPort(6, true);
+    QFile sound(mDir.filePath("two-seconds.pcmu"));
+    QVERIFY(sipp::writeSound(sound, 2));
+    const QString scenario = writeScenario("silent.xml", sipp::silentPeerScenario(sound.fileName()));
+    std::shared_ptr<Call> call;
+    auto heard = std::make_shared<RemoteAudioRecorder>();
+    float flowing = 0, silentRate = -1, silentLoss = -1;
+    QElapsedTimer sinceMissing;
+    qint64 endedAfterMissing = -1;
+    sippPort.release();
+    mediaPort.release();
+    sipp::Options options;
+    options.remote = QStringLiteral("127.0.0.1:%1").arg(mProxyPort);
+    options.port = sippPort.port();
+    options.mediaPort = mediaPort.port();
+    options.rtpEcho = false;
+    const sipp::Result result = sipp::run(
+            scenario, options, {mCore},
+            [&] {
+                if (!call) {
+                    QThread::msleep(300);
+                    call = mCore->invite(QStringLiteral("sip:sipp@127.0.0.1:%1").arg(sippPort.port()).toStdString());
+                    if (call) call->addListener(heard);
+                    return;
+                }
+                if (call->getState() == Call::State::StreamsRunning && !call->isRemoteAudioMissing())
+                    flowing = std::max(flowing, call->getAudioStats()->getDownloadBandwidth());
+                // The second time: the first is before SIPp's sound starts.
+                if (call->isRemoteAudioMissing() && heard->changes.size() == 3 && silentRate < 0) {
+                    silentRate = call->getAudioStats()->getDownloadBandwidth();
+                    silentLoss = call->getAudioStats()->getReceiverLossRate();
+                    sinceMissing.start();
+                }
+                if (endedAfterMissing < 0 && sinceMissing.isValid() && call->getState() == Call::State::Error)
+                    endedAfterMissing = sinceMissing.elapsed();
+            },
+            30000);
+    QVERIFY2(result.code == 0, qPrintable(result.output));
+    QVERIFY(call);
+    // The sound came at PCMU's rate (64 kbit/s of samples, with the packets' headers), then stopped.
+    QVERIFY2(flowing > 50, qPrintable(QString::number(flowing)));
+    QCOMPARE(heard->changes, (std::vector<bool>{false, true, false}));
+    QVERIFY2(silentRate >= 0 && silentRate < 1, qPrintable(QString::number(silentRate)));
+    QCOMPARE(silentLoss, 100.0f);
+    // Ended two seconds after the notice (three without sound), by the core: the BYE went to the peer.
+    QVERIFY2(endedAfterMissing >= 1500 && endedAfterMissing < 5000, qPrintable(QString::number(endedAfterMissing)));
+    QCOMPARE(call->getReason(), Reason::MediaTimeout);
+    QCOMPARE(result.receivedRequests(QStringLiteral("BYE")).size(), size_t(1));
+    QVERIFY(iterateUntil({mCore}, [&] { return call->getState() == Call::State::Released; }));
+    QCOMPARE(call->getCallLog()->getStatus(), Call::Status::Success);
+}
+
+// A call the core holds receives nothing, as it asked: that silence is neither told nor ends the call.
+void TalvioSippTest::heldCallIsNotSilence() {
+    mCore->getConfig()->setInt("rtp", "no_rtp_notice", 1);
+    mCore->getConfig()->setInt("rtp", "no_rtp_timeout", 2);
+    talvio_test::PortReservation sippPort(1, true), mediaPort(3, true);
+    const QString scenario = writeScenario("held.xml", heldByTheCoreScenario());
+    std::shared_ptr<Call> call;
+    auto heard = std::make_shared<RemoteAudioRecorder>();
+    QElapsedTimer held;
+    QString output;
+    sippPort.release();
+    mediaPort.release();
+    const int code = runSipp(scenario, mProxyPort, sippPort.port(), mediaPort.port(), mCore, output, [&] {
+        if (!call) {
+            QThread::msleep(300);
+            call = mCore->invite(QStringLiteral("sip:sipp@127.0.0.1:%1").arg(sippPort.port()).toStdString());
+            if (call) call->addListener(heard);
+        } else if (!held.isValid() && call->getState() == Call::State::StreamsRunning &&
+                   call->getAudioStats()->getPacketsReceived() > 20) {
+            call->pause();
+            held.start();
+        } else if (held.isValid() && held.elapsed() > 4000 && call->getState() == Call::State::Paused) {
+            call->terminate();
+        }
+    });
+    QVERIFY2(code == 0, qPrintable(output));
+    QVERIFY(call);
+    QVERIFY(mStates->saw(Call::State::Paused));
+    QVERIFY(heard->changes.empty());
+    QCOMPARE(call->getReason(), Reason::None);
+    QVERIFY(iterateUntil({mCore}, [&] { return call->getState() == Call::State::Released; }));
 }
 
 QTEST_GUILESS_MAIN(TalvioSippTest)

@@ -23,6 +23,7 @@
 #include "crm/ZohoCrmModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
+#include "talvio/SippTestSupport.hpp"
 #include "talvio/talvio.hh"
 
 #include <QDir>
@@ -1085,6 +1086,98 @@ private Q_SLOTS:
         auto closing = root->findChild<QObject *>(QStringLiteral("autoCloseWindow"));
         QVERIFY(closing);
         QTRY_VERIFY(closing->property("running").toBool());
+        QTRY_COMPARE(mList->getCount(), 0);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+
+    // A call whose other side goes silent (SIPp sends three seconds of sound, then nothing; the core told to notice
+    // after 1 s and to end after 4 s, 5 s and 30 s by default): the card says no audio comes, the statistics show
+    // nothing arriving, and the call ends saying why, the window staying to tell it.
+    void silentPeerIsShownThenEnds() {
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        QFile sound(mDir.filePath("three-seconds.pcmu"));
+        QVERIFY(sipp::writeSound(sound, 3));
+        QFile scenario(mDir.filePath("silent.xml"));
+        QVERIFY(scenario.open(QIODevice::WriteOnly));
+        scenario.write(sipp::silentPeerScenario(sound.fileName()).toUtf8());
+        scenario.close();
+        talvio_test::PortReservation sippPort(1, true), mediaPort(6, true);
+        QProcess sippProcess;
+        sippProcess.setProcessChannelMode(QProcess::MergedChannels);
+        sippPort.release();
+        mediaPort.release();
+        sippProcess.start(QString::fromLatin1(sipp::Binary),
+                          {"-sf", scenario.fileName(), "-i", "127.0.0.1", "-p", QString::number(sippPort.port()), "-mp",
+                           QString::number(mediaPort.port()), "-m", "1", "-timeout", "60s", "-nostdin"});
+        QVERIFY(sippProcess.waitForStarted(5000));
+        auto stopSipp = qScopeGuard([&]() {
+            if (sippProcess.state() != QProcess::NotRunning) {
+                sippProcess.kill();
+                sippProcess.waitForFinished(2000);
+            }
+        });
+        QTest::qWait(300);
+        mSip.run([&]() {
+            auto config = mSip.core()->getConfig();
+            config->setInt("rtp", "no_rtp_notice", 1);
+            config->setInt("rtp", "no_rtp_timeout", 4);
+            mSip.core()->invite(QStringLiteral("sip:sipp@127.0.0.1:%1").arg(sippPort.port()).toStdString());
+        });
+        auto restore = qScopeGuard([&]() {
+            mSip.run([&]() {
+                auto config = mSip.core()->getConfig();
+                config->setInt("rtp", "no_rtp_notice", 5);
+                config->setInt("rtp", "no_rtp_timeout", 30);
+            });
+        });
+        QTRY_VERIFY(mList->getCurrentCallCore());
+        const auto outgoing = mList->getCurrentCallCore();
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
+        QVERIFY(window);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), outgoing.get());
+        QTRY_COMPARE(outgoing->getState(), TalvioEnums::CallState::StreamsRunning);
+        auto sign = item(window, "noRemoteAudioSign");
+        QVERIFY(sign);
+        // No sign while the sound comes (one shown before its first packets goes as they come).
+        auto received = [&]() {
+            unsigned long long count = 0;
+            mSip.run([&]() {
+                if (auto call = mSip.core()->getCurrentCall()) count = call->getAudioStats()->getPacketsReceived();
+            });
+            return count;
+        };
+        QTRY_VERIFY(received() > 25);
+        QTRY_VERIFY(!sign->isVisible());
+        QTRY_VERIFY(outgoing->getRemoteAudioMissing());
+        snap(window, "call-no-remote-audio");
+        QTRY_VERIFY(sign->isVisible());
+        QVERIFY(texts(sign).contains(QStringLiteral("No audio from the other side")));
+        // The statistics at the notice: nothing arrives, everything is lost.
+        QTRY_VERIFY2(
+                outgoing->getAudioStats().bandwidth.endsWith(QString(QChar(0x2193)) + QStringLiteral(" 0 kbits/s")),
+                qPrintable(outgoing->getAudioStats().bandwidth));
+        QTRY_VERIFY2(outgoing->getAudioStats().lossRate.endsWith(QStringLiteral(" 100%")),
+                     qPrintable(outgoing->getAudioStats().lossRate));
+        snap(window, "call-no-remote-audio");
+        const QString ended = QStringLiteral("The call was ended: no audio from the other side");
+        QTRY_COMPARE(outgoing->getLastErrorMessage(), ended);
+        auto failure = item(window, "cardCallFailure");
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->isVisible());
+        QCOMPARE(failure->property("text").toString(), ended);
+        QVERIFY(!sign->isVisible());
+        QVERIFY(window->isVisible());
+        snap(window, "call-ended-no-remote-audio");
+        // (Waiting for a process that has already ended fails.)
+        QVERIFY2(sippProcess.state() == QProcess::NotRunning || sippProcess.waitForFinished(15000),
+                 sippProcess.readAll().right(3000).constData());
+        QVERIFY2(sippProcess.exitCode() == 0, sippProcess.readAll().right(1500).constData());
         QTRY_COMPARE(mList->getCount(), 0);
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));

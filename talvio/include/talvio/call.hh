@@ -278,6 +278,10 @@ public:
     /// Seconds since the call was connected (0 before).
     int getDuration() const;
     Reason getReason() const;
+    /// Whether the peer's sound has stopped coming while the call's stream should receive it (for [rtp]
+    /// no_rtp_notice seconds, 5 by default); CallListener::onRemoteAudioChanged tells each change. A call whose peer
+    /// sends nothing for [rtp] no_rtp_timeout seconds (30 by default, 0: never) ends with Reason::MediaTimeout.
+    bool isRemoteAudioMissing() const;
     /// What the application asked for.
     std::shared_ptr<const CallParams> getParams() const;
     /// What was negotiated (audio codec in use, the media encryption in force); the asked parameters before that,
@@ -434,6 +438,8 @@ public:
                                        const std::shared_ptr<const InfoMessage> &message) {}
     virtual void onStateChanged(const std::shared_ptr<Call> &call, Call::State state, const std::string &message) {}
     virtual void onStatsUpdated(const std::shared_ptr<Call> &call, const std::shared_ptr<const CallStats> &stats) {}
+    /// The peer's sound stopped coming (arriving false: Call::isRemoteAudioMissing) or comes again.
+    virtual void onRemoteAudioChanged(const std::shared_ptr<Call> &call, bool arriving) {}
     virtual void onTransferStateChanged(const std::shared_ptr<Call> &call, Call::State state) {}
     /// The peer asked us to call the address (a REFER we accepted); the new call follows (Call::getTransfererCall).
     virtual void onReferRequested(const std::shared_ptr<Call> &call, const std::shared_ptr<const Address> &referTo) {}

@@ -90,7 +90,9 @@ enum class Reason {
     Unknown = 22,
     Transferred = 23,
     ConditionalRequestFailed = 24,
-    SasCheckRequired = 25
+    SasCheckRequired = 25,
+    /// Nothing came from the peer's media for the time allowed ([rtp] no_rtp_timeout): the call was ended here.
+    MediaTimeout = 26
 };
 
 /// The kinds of media stream of a call or conference.

@@ -724,6 +724,7 @@ void AudioSession::run() {
         std::lock_guard lock(s.mutex);
         ++s.stats.packetsReceived;
         s.stats.bytesReceived += size;
+        s.stats.lastPacketAt = Clock::now();
         const int64_t expected = static_cast<int64_t>(s.cycles + s.maxSequence) - s.baseSequence + 1;
         s.stats.packetsLost = std::max<int64_t>(0, expected - s.received);
         s.stats.receiverLossRate = expected > 0 ? 100.0f * static_cast<float>(s.stats.packetsLost) / expected : 0;

@@ -79,6 +79,7 @@
 // **Not there yet:** ZRTP and DTLS-SRTP keys for video streams (their SRTP keys come from SDES); video RTX, FEC and
 // simulcast; hardware encoders
 
+#include <chrono>
 #include <string>
 
 namespace talvio {
@@ -131,6 +132,8 @@ struct StreamStatistics {
     float jitterBufferMs = 0;         // the delay the jitter buffer holds
     bool rtcpReceived = false;
     bool encrypted = false;
+    /// When the last RTP packet of the peer came (the epoch before the first).
+    std::chrono::steady_clock::time_point lastPacketAt{};
 };
 
 /// What a video stream measured besides the counts of StreamStatistics.

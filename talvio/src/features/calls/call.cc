@@ -416,6 +416,7 @@ bool Call::Private::retryOffer() {
 void Call::Private::setState(State newState, const std::string &message) {
     if (state == newState) return;
     state = newState;
+    if (newState == State::StreamsRunning) remoteAudioWatchedFrom = std::chrono::steady_clock::now();
     if ((newState == State::End || newState == State::Error) && !endedAt) endedAt = std::chrono::steady_clock::now();
     auto call = self.lock();
     if (!call || !cd) return;
@@ -539,6 +540,8 @@ bool Call::Private::startMedia() {
         mediaProblem = error;
         return false;
     }
+    remoteAudioExpected = settings.receiving;
+    remoteAudioWatchedFrom = std::chrono::steady_clock::now();
     currentParams = params ? params->clone() : std::make_shared<CallParams>();
     for (const auto &pt : offered)
         if (toLower(pt->getMimeType()) == toLower(settings.codec) && pt->getClockRate() == settings.clockRate)
@@ -644,16 +647,67 @@ void Call::Private::refreshStats() {
     if (!rtp) return;
     const StreamStatistics stats = rtp->statistics();
     audioStats->setCounts(stats.packetsReceived, stats.packetsSent);
-    const float seconds =
-            connected ? std::max(1.0f,
-                                 std::chrono::duration<float>(std::chrono::steady_clock::now() - connectedAt).count())
-                      : 1.0f;
-    audioStats->setBandwidths(static_cast<float>(stats.bytesReceived) * 8.0f / 1000.0f / seconds,
-                              static_cast<float>(stats.bytesSent) * 8.0f / 1000.0f / seconds);
-    audioStats->setReception(stats.receiverLossRate, stats.senderLossRate, stats.jitterMs, stats.peerJitterMs,
-                             stats.roundTripMs, stats.jitterBufferMs, stats.packetsLost, stats.late);
+    // The bit rates of the last seconds (about two to three), so that a stream that stopped shows
+    // nothing arriving at once instead of an average of the whole call falling slowly.
+    const auto now = std::chrono::steady_clock::now();
+    constexpr auto span = std::chrono::seconds(2);
+    if (rateSamples.empty() || now - rateSamples.back().at >= std::chrono::milliseconds(250))
+        rateSamples.push_back({now, stats.bytesReceived, stats.bytesSent});
+    while (rateSamples.size() > 2 && now - rateSamples[1].at >= span)
+        rateSamples.pop_front();
+    const RateSample &from = rateSamples.front();
+    const float seconds = std::chrono::duration<float>(now - from.at).count();
+    if (remoteAudioMissing) {
+        // Nothing came for seconds: whatever the samples' span still holds of the time before.
+        audioStats->setBandwidths(0.0f, seconds >= 1.0f ? static_cast<float>(stats.bytesSent - from.sent) * 8.0f /
+                                                                  1000.0f / seconds
+                                                        : 0.0f);
+    } else if (seconds >= 1.0f) {
+        audioStats->setBandwidths(static_cast<float>(stats.bytesReceived - from.received) * 8.0f / 1000.0f / seconds,
+                                  static_cast<float>(stats.bytesSent - from.sent) * 8.0f / 1000.0f / seconds);
+    } else {
+        // The stream's first second: what it carried since the call was connected.
+        const float since = connected ? std::max(1.0f, std::chrono::duration<float>(now - connectedAt).count()) : 1.0f;
+        audioStats->setBandwidths(static_cast<float>(stats.bytesReceived) * 8.0f / 1000.0f / since,
+                                  static_cast<float>(stats.bytesSent) * 8.0f / 1000.0f / since);
+    }
+    // While the peer's sound does not come at all, every packet it should have sent is lost: the sequence numbers,
+    // which stopped with it, cannot say so.
+    const float receiverLoss = remoteAudioMissing ? 100.0f : stats.receiverLossRate;
+    audioStats->setReception(receiverLoss, stats.senderLossRate, stats.jitterMs, stats.peerJitterMs, stats.roundTripMs,
+                             stats.jitterBufferMs, stats.packetsLost, stats.late);
     if (currentParams && currentParams->getUsedAudioPayloadType())
         audioStats->setCodec(currentParams->getUsedAudioPayloadType()->getMimeType());
+}
+
+std::chrono::steady_clock::duration Call::Private::remoteAudioSilence() const {
+    if (!rtp || !remoteAudioExpected || state != State::StreamsRunning) return {};
+    const auto last = std::max(rtp->statistics().lastPacketAt, remoteAudioWatchedFrom);
+    return std::chrono::steady_clock::now() - last;
+}
+
+void Call::Private::watchRemoteAudio() {
+    if (callEnded(state) || !cd || !cd->config) return;
+    const auto silence = remoteAudioSilence();
+    const int noticeSeconds = std::max(1, cd->config->getInt("rtp", "no_rtp_notice", 5));
+    const int timeoutSeconds = cd->config->getInt("rtp", "no_rtp_timeout", 30);
+    const bool missing = silence >= std::chrono::seconds(noticeSeconds);
+    if (missing != remoteAudioMissing) {
+        remoteAudioMissing = missing;
+        log::message(std::string("Call: ") +
+                     (missing ? "no sound from the peer for " + std::to_string(noticeSeconds) + " s"
+                              : "the peer's sound arrives again"));
+        reportStats();
+        tell([missing](CallListener &l, const std::shared_ptr<Call> &call) { l.onRemoteAudioChanged(call, !missing); });
+    }
+    if (timeoutSeconds <= 0 || silence < std::chrono::seconds(timeoutSeconds) || !nh) return;
+    const std::string why = "no RTP received for " + std::to_string(timeoutSeconds) + " s";
+    log::warning("Call: the call ends, " + why);
+    reason = Reason::MediaTimeout;
+    terminatedHere = true;
+    log->setErrorInfo(why);
+    sendEnd({}, {});
+    setState(State::Error, "Media timeout: " + why);
 }
 
 bool Call::Private::rtpDtmfNegotiated() const { return rtp && rtp->running() && eventPayload >= 0; }
@@ -910,6 +964,10 @@ void callsIterate(Core::Private &d) {
             p->dtmfReceived(digit);
         if (p->rtp->takeReportReceived()) p->reportStats();
     }
+    // Ending a call whose peer went silent changes the list.
+    const auto watched = d.callRegistry->calls;
+    for (const auto &call : watched)
+        call->priv()->watchRemoteAudio();
     // Re-INVITEs that met the peer's and whose wait is over go again.
     const auto now = std::chrono::steady_clock::now();
     for (const auto &call : d.callRegistry->calls) {
@@ -959,6 +1017,7 @@ int Call::getDuration() const {
     return d->connectedSeconds();
 }
 Reason Call::getReason() const { return d->reason; }
+bool Call::isRemoteAudioMissing() const { return d->remoteAudioMissing; }
 std::shared_ptr<const CallParams> Call::getParams() const { return d->params; }
 std::shared_ptr<const CallParams> Call::getCurrentParams() const {
     if (d->currentParams) {

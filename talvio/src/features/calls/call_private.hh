@@ -10,6 +10,7 @@
 #include "talvio/call_stats.hh"
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -224,6 +225,22 @@ public:
     bool startMedia();
     void stopMedia();
     void refreshStats();
+    /// The peer's sound, watched at each iterate while the call's stream should receive it: after [rtp]
+    /// no_rtp_notice seconds without a packet the listeners are told (onRemoteAudioChanged), and after [rtp]
+    /// no_rtp_timeout seconds (0: never) the call ends with Reason::MediaTimeout.
+    void watchRemoteAudio();
+    /// Since when the stream, as last started or changed, waits for the peer's packets.
+    std::chrono::steady_clock::time_point remoteAudioWatchedFrom{};
+    bool remoteAudioExpected = false;
+    bool remoteAudioMissing = false;
+    /// How long nothing came from the peer while it should have sent (zero while nothing is expected).
+    std::chrono::steady_clock::duration remoteAudioSilence() const;
+    /// The byte counts of the stream at its last samples, for the bit rates of the last seconds.
+    struct RateSample {
+        std::chrono::steady_clock::time_point at;
+        unsigned long long received = 0, sent = 0;
+    };
+    std::deque<RateSample> rateSamples;
     void sendRtpDtmf(char digit);
     bool rtpDtmfNegotiated() const;
     void updateRemoteParams();

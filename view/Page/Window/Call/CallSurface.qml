@@ -541,4 +541,41 @@ Item {
             OpenRecordButton {}
         }
     }
+    // Nothing has come from the other side for a few seconds: the call may be cut, whatever its timer says.
+    Rectangle {
+        id: noRemoteAudio
+        objectName: "noRemoteAudioSign"
+        z: 30
+        visible: surface.callLive && !!callsWindow.callCore && !!callsWindow.callCore.remoteAudioMissing
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: Utils.getSizeWithScreenRatio(callsWindow.audioOnlyCall ? 4 : 16)
+        width: noRemoteAudioRow.implicitWidth + Utils.getSizeWithScreenRatio(28)
+        height: noRemoteAudioRow.implicitHeight + Utils.getSizeWithScreenRatio(12)
+        radius: height / 2
+        color: "#4a2a2a"
+        border.width: 1
+        border.color: DefaultStyle.danger_500_main
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: noRemoteAudioText.text
+        RowLayout {
+            id: noRemoteAudioRow
+            anchors.centerIn: parent
+            spacing: Utils.getSizeWithScreenRatio(8)
+            EffectImage {
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(18)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(18)
+                imageSource: AppIcons.speakerSlash
+                colorizationColor: "#ffd7d7"
+            }
+            Text {
+                id: noRemoteAudioText
+                //: Shown while nothing arrives from the other side of a running call
+                text: qsTranslate("CallsWindow", "No audio from the other side")
+                color: "#ffd7d7"
+                font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                font.weight: Font.DemiBold
+            }
+        }
+    }
 }
