@@ -557,6 +557,76 @@ TestCase {
         compare(findChild(layout, "callPanelName").text, "Remote s")
     }
 
+    // The panel says where the call stands (the heading keeps the call's direction): an incoming call that rings
+    // offers only what can act on it (answer, hang up, chat); answered, the call's controls; held, "On hold".
+    function test_callPanelFollowsTheCallState() {
+        var layout = createLayout()
+        var panel = findChild(layout, "embeddedCallPanel")
+        var call = realCores.incomingCall("bob")
+        verify(call !== null, "the call did not ring")
+        panel.callsCount = 1
+        panel.currentCall = call
+        var heading = findChild(layout, "callPanelHeading")
+        var state = findChild(layout, "callPanelState")
+        verify(state, "no state line")
+        compare(heading.text, "INCOMING CALL")
+        compare(state.text, "Ringing")
+        var ringingOff = ["callControlhold", "callControlmute", "callControlkeypad", "callControltransfer",
+                          "callControlconsult", "callControlAddCall", "callControlconference"]
+        for (var i = 0; i < ringingOff.length; ++i) {
+            var control = findChild(layout, ringingOff[i])
+            verify(!control.enabled, ringingOff[i] + " acts on a call that rings")
+            // A control that cannot act looks so, its label too.
+            verify(control.opacity < 1 || control.contentItem.opacity < 1, ringingOff[i] + " looks usable")
+        }
+        verify(findChild(layout, "callControlchat").enabled)
+        verify(findChild(layout, "callAnswer").visible)
+        if (snapshotDir.length > 0)
+            grabImage(panel).save(snapshotDir + "/call-panel-ringing.png")
+        mouseClick(findChild(layout, "callAnswer"))
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
+        compare(heading.text, "INCOMING CALL")
+        tryCompare(state, "text", "In call")
+        for (var j = 0; j < 3; ++j)
+            verify(findChild(layout, ringingOff[j]).enabled, ringingOff[j] + " does not act on the answered call")
+        if (snapshotDir.length > 0)
+            grabImage(panel).save(snapshotDir + "/call-panel-in-call.png")
+        mouseClick(findChild(layout, "callControlhold"))
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused)
+        tryCompare(state, "text", "On hold")
+        compare(findChild(layout, "callControlLabelhold").text, "Resume")
+        verify(findChild(layout, "callControlhold").enabled)
+    }
+
+    // The keypad opened in a panel of a small window's height pushes nothing out of reach: End call stays whole
+    // in the panel.
+    function test_callPanelKeypadKeepsEndCall() {
+        // At the size of a desktop window (the offscreen screen's shape would scale the panel down).
+        var ratio = DefaultStyle.dp
+        DefaultStyle.dp = DefaultStyle.maxDp
+        var layout = createLayout()
+        layout.height = 760
+        var panel = findChild(layout, "embeddedCallPanel")
+        panel.callsCount = 1
+        panel.currentCall = makeCall("k", "160", TalvioEnums.CallState.StreamsRunning)
+        var hangUp = findChild(layout, "callHangUp")
+        function reachable() {
+            var at = hangUp.mapToItem(panel, 0, 0)
+            return hangUp.visible && at.y >= 0 && at.y + hangUp.height <= panel.height
+        }
+        verify(reachable(), "End call out of reach before the keypad opens")
+        mouseClick(findChild(layout, "callControlkeypad"))
+        compare(panel.toolsMode, "keypad")
+        waitForRendering(panel)
+        if (snapshotDir.length > 0)
+            grabImage(panel).save(snapshotDir + "/call-panel-keypad.png")
+        var kept = reachable()
+        DefaultStyle.dp = ratio
+        verify(kept, "End call pushed out of the panel by the keypad")
+        mouseClick(hangUp)
+        tryVerify(() => !panel.visible)
+    }
+
     // The controls' rules: hold and the transfers follow the call and the session.
     function test_callControls() {
         var layout = createLayout()

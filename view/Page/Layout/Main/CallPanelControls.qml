@@ -15,6 +15,10 @@ ColumnLayout {
     property var session: ({})
     property int callsCount: 0
     property int callState: TalvioEnums.CallState.Idle
+    // An incoming call that still rings, and a call that has been answered and goes on: hold acts only on the
+    // latter, the microphone and the keypad not on the former.
+    property bool ringing: false
+    property bool answered: false
     // The tool now open under the controls ("" when none), and whether the panel shows its compact form.
     property string toolsMode: ""
     property bool compact: false
@@ -38,6 +42,8 @@ ColumnLayout {
         contentItem: Text {
             text: sessionButton.text
             color: "#ffffff"
+            // Disabled, the label fades with its background: a label left bright reads as a button that acts.
+            opacity: sessionButton.enabled ? 1 : 0.45
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 14
@@ -131,17 +137,17 @@ ColumnLayout {
                     "label": embeddedControls.held ? qsTr("Resume") : qsTr("Hold"),
                     "icon": AppIcons.phonePause,
                     "action": "hold",
-                    "enabled": true
+                    "enabled": !!callControls.session.conference || callControls.answered
                 }, {
                     "label": embeddedControls.muted ? qsTr("Unmute") : qsTr("Mute"),
                     "icon": AppIcons.microphone,
                     "action": "mute",
-                    "enabled": true
+                    "enabled": !!callControls.session.conference || !callControls.ringing
                 }, {
                     "label": qsTr("Keypad"),
                     "icon": AppIcons.dialer,
                     "action": "keypad",
-                    "enabled": !callControls.session.conference
+                    "enabled": !callControls.session.conference && !callControls.ringing
                 }, {
                     "label": qsTr("Blind Transfer"),
                     "icon": AppIcons.transferCall,

@@ -72,6 +72,31 @@ Rectangle {
             return qsTr("INCOMING CALL")
         return qsTr("OUTGOING CALL")
     }
+    // Where the call stands, beside the heading, which keeps the call's direction for the whole call.
+    function stateText() {
+        if (callSession.conference)
+            return qsTr("In call")
+        if (!currentCall || isTerminalState)
+            return ""
+        switch (callState) {
+        case TalvioEnums.CallState.IncomingReceived:
+        case TalvioEnums.CallState.PushIncomingReceived:
+        case TalvioEnums.CallState.IncomingEarlyMedia:
+        case TalvioEnums.CallState.OutgoingRinging:
+        case TalvioEnums.CallState.OutgoingEarlyMedia:
+            return qsTr("Ringing")
+        case TalvioEnums.CallState.OutgoingInit:
+        case TalvioEnums.CallState.OutgoingProgress:
+            return qsTr("Calling")
+        case TalvioEnums.CallState.Pausing:
+        case TalvioEnums.CallState.Paused:
+            return qsTr("On hold")
+        case TalvioEnums.CallState.PausedByRemote:
+            return qsTr("Held by the other side")
+        default:
+            return qsTr("In call")
+        }
+    }
     function nameText() {
         if (callSession.conference)
             return qsTr("Conference call")
@@ -123,10 +148,16 @@ Rectangle {
     Flickable {
         id: callPanelScroll
         readonly property real bottomInset: Utils.getSizeWithScreenRatio(embeddedCallPanel.compactControls ? 16 : 26)
-        anchors.fill: parent
+        // Under the content, above the call buttons.
+        readonly property real contentInset: Utils.getSizeWithScreenRatio(8)
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: callButtonsRow.top
+        anchors.bottomMargin: Utils.getSizeWithScreenRatio(4)
         clip: true
         contentWidth: width
-        contentHeight: callPanelContent.height + callPanelContent.y + bottomInset
+        contentHeight: callPanelContent.height + callPanelContent.y + contentInset
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
         Control.ScrollBar.vertical: Control.ScrollBar {}
@@ -136,7 +167,7 @@ Rectangle {
             x: Utils.getSizeWithScreenRatio(28)
             y: Utils.getSizeWithScreenRatio(embeddedCallPanel.compactControls ? 16 : 30)
             width: callPanelScroll.width - 2 * x
-            height: Math.max(implicitHeight, callPanelScroll.height - y - callPanelScroll.bottomInset)
+            height: Math.max(implicitHeight, callPanelScroll.height - y - callPanelScroll.contentInset)
             spacing: Utils.getSizeWithScreenRatio(embeddedCallPanel.compactControls ? 8 : 12)
 
             Text {
@@ -148,6 +179,15 @@ Rectangle {
                 font.pixelSize: Utils.getSizeWithScreenRatio(11)
                 font.weight: Font.DemiBold
                 font.letterSpacing: 1.2
+            }
+            Text {
+                objectName: "callPanelState"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: embeddedCallPanel.stateText()
+                color: "#d1d7df"
+                font.pixelSize: Utils.getSizeWithScreenRatio(13)
+                font.weight: Font.Medium
             }
             Item {
                 Layout.alignment: Qt.AlignHCenter
@@ -249,6 +289,8 @@ Rectangle {
                 session: embeddedCallPanel.callSession
                 callsCount: embeddedCallPanel.callsCount
                 callState: embeddedCallPanel.callState
+                ringing: embeddedCallPanel.ringing
+                answered: callStates.isAnswered(embeddedCallPanel.currentCall)
                 toolsMode: embeddedCallPanel.toolsMode
                 compact: embeddedCallPanel.compactControls
                 onToolToggled: tool => embeddedCallPanel.toolsMode = embeddedCallPanel.toolsMode === tool ? "" : tool
@@ -284,46 +326,52 @@ Rectangle {
                 }
                 onCloseRequested: embeddedCallPanel.toolsMode = ""
             }
-            RowLayout {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: Utils.getSizeWithScreenRatio(4)
-                spacing: Utils.getSizeWithScreenRatio(24)
-                Control.Button {
-                    objectName: "callAnswer"
-                    Layout.preferredWidth: 62
-                    Layout.preferredHeight: 62
-                    visible: embeddedCallPanel.ringing
-                    background: Rectangle {
-                        radius: width / 2
-                        color: "#45bb65"
-                    }
-                    contentItem: EffectImage {
-                        imageSource: AppIcons.phone
-                        colorizationColor: "#FFFFFF"
-                    }
-                    onClicked: embeddedCallPanel.currentCall.core.lAccept(false)
-                }
-                Control.Button {
-                    id: hangUpButton
-                    objectName: "callHangUp"
-                    Layout.preferredWidth: 62
-                    Layout.preferredHeight: 62
-                    hoverEnabled: true
-                    background: Rectangle {
-                        radius: width / 2
-                        color: hangUpButton.hovered ? "#ec6868" : "#df4f4f"
-                    }
-                    contentItem: EffectImage {
-                        imageSource: AppIcons.endCall
-                        colorizationColor: "#FFFFFF"
-                    }
-                    onClicked: {
-                        if (embeddedCallPanel.callSession.conference)
-                            embeddedCallPanel.callsModel.lEndConference()
-                        else if (embeddedCallPanel.currentCall && embeddedCallPanel.currentCall.core)
-                            embeddedCallPanel.currentCall.core.lTerminate()
-                    }
-                }
+
+        }
+    }
+
+    // Answer and End call, kept at the panel's foot under its scrolling content: whatever a tool opens above them,
+    // End call stays in reach.
+    RowLayout {
+        id: callButtonsRow
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: callPanelScroll.bottomInset
+        spacing: Utils.getSizeWithScreenRatio(24)
+        Control.Button {
+            objectName: "callAnswer"
+            Layout.preferredWidth: 62
+            Layout.preferredHeight: 62
+            visible: embeddedCallPanel.ringing
+            background: Rectangle {
+                radius: width / 2
+                color: "#45bb65"
+            }
+            contentItem: EffectImage {
+                imageSource: AppIcons.phone
+                colorizationColor: "#FFFFFF"
+            }
+            onClicked: embeddedCallPanel.currentCall.core.lAccept(false)
+        }
+        Control.Button {
+            id: hangUpButton
+            objectName: "callHangUp"
+            Layout.preferredWidth: 62
+            Layout.preferredHeight: 62
+            hoverEnabled: true
+            background: Rectangle {
+                radius: width / 2
+                color: hangUpButton.hovered ? "#ec6868" : "#df4f4f"
+            }
+            contentItem: EffectImage {
+                imageSource: AppIcons.endCall
+                colorizationColor: "#FFFFFF"
+            }
+            onClicked: {
+                if (embeddedCallPanel.callSession.conference)
+                    embeddedCallPanel.callsModel.lEndConference()
+                else if (embeddedCallPanel.currentCall && embeddedCallPanel.currentCall.core)
+                    embeddedCallPanel.currentCall.core.lTerminate()
             }
         }
     }
