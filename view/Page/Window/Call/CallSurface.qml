@@ -548,8 +548,9 @@ Item {
         z: 30
         visible: surface.callLive && !!callsWindow.callCore && !!callsWindow.callCore.remoteAudioMissing
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.top: parent.top
-        anchors.topMargin: Utils.getSizeWithScreenRatio(callsWindow.audioOnlyCall ? 4 : 16)
+        // Under the recording and sharing banners of a video call.
+        anchors.top: callStateBanners.visible ? callStateBanners.bottom : parent.top
+        anchors.topMargin: Utils.getSizeWithScreenRatio(callStateBanners.visible ? 8 : callsWindow.audioOnlyCall ? 4 : 16)
         width: noRemoteAudioRow.implicitWidth + Utils.getSizeWithScreenRatio(28)
         height: noRemoteAudioRow.implicitHeight + Utils.getSizeWithScreenRatio(12)
         radius: height / 2
