@@ -591,6 +591,12 @@ void App::onCurrentCallChanged() {
     qDebug().noquote() << log().arg("Call created in core, display it in the main window");
     if (!mCoreModelConnection) return;
     mCoreModelConnection->invokeToCore([this, call]() {
+        // The calls window takes this call now: by the time the main window's layout asks for the window, a call
+        // refused at once (an unknown address) has left the list, and a window that took the list's current call
+        // would show an empty card without its reason.
+        auto gui = new CallGui(call);
+        QQmlEngine::setObjectOwnership(gui, QQmlEngine::JavaScriptOwnership); // QML owns it from then on
+        getOrCreateCallsWindow(QVariant::fromValue(gui));
         auto window = getMainWindow();
         Utils::smartShowWindow(window);
         if (window) QMetaObject::invokeMethod(window, "callCreated");

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -504,6 +505,31 @@ private Q_SLOTS:
         app()->runCommand(QStringLiteral("call sip-address=\"sip:\""));
         QTRY_VERIFY_WITH_TIMEOUT(popups().size() > shown, 10000);
         QVERIFY2(popups().last().contains(QStringLiteral("sip:")), qPrintable(popups().last()));
+    }
+
+    // A call to an address the registrar does not know, placed as the program places a typed address or a link: the
+    // calls window names the address and tells why the call failed (the registrar's 404), and stays long enough to
+    // be read, instead of an empty card that closes.
+    void callToAnUnknownAddressIsTold() {
+        QTRY_VERIFY_WITH_TIMEOUT(mAccount && mAccount->getState() == talvio::RegistrationState::Ok, 15000);
+        app()->runCommand(QStringLiteral("sip:nobody@127.0.0.1:%1").arg(mRegistrar.port));
+        QTRY_VERIFY(app()->getCallsWindow());
+        QPointer<QQuickWindow> calls = app()->getCallsWindow();
+        // The card's texts, as the window shows them now ("" for a card gone).
+        auto shown = [&](const char *name) {
+            auto text = calls ? find(calls, QString::fromLatin1(name)) : nullptr;
+            return text && text->isVisible() ? text->property("text").toString() : QString();
+        };
+        QTRY_COMPARE(shown("cardCallFailure"), QStringLiteral("User was not found"));
+        QCOMPARE(shown("partyName"), QStringLiteral("nobody"));
+        if (const QString folder = qEnvironmentVariable("BREVANE_APP_SNAPSHOT_DIR"); !folder.isEmpty())
+            calls->grabWindow().save(QDir(folder).filePath(QStringLiteral("call-unknown-address.png")));
+        // Still told after the time a call that simply ended keeps the window (2.5 s).
+        QTest::qWait(3000);
+        QVERIFY(calls && app()->getCallsWindow() == calls && calls->isVisible());
+        QCOMPARE(shown("cardCallFailure"), QStringLiteral("User was not found"));
+        QCOMPARE(shown("partyName"), QStringLiteral("nobody"));
+        QTRY_VERIFY_WITH_TIMEOUT(!app()->getCallsWindow(), 15000);
     }
 };
 

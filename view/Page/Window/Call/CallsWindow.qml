@@ -379,6 +379,10 @@ AbstractWindow {
             showInCallSurface()
         if (callState === TalvioEnums.CallState.StreamsRunning)
             fetchCallChat()
+        // A call that ended before the window took it (refused at once, the 404 of an unknown address) is told as it
+        // would have been had the window seen it end: its reason on the card, then the window closes.
+        if (call && call.core && isTerminalCallState(call.core.state))
+            callEnded(call)
         bottomButtonsLayout.refreshLayout()
     }
     // The call's surface in the middle area, in place of the waiting room, with the call control bar.
@@ -548,7 +552,8 @@ AbstractWindow {
     Timer {
         id: autoCloseWindow
         objectName: "autoCloseWindow"
-        interval: mainWindow.callTerminatedByUser ? 1500 : 2500
+        // A call that failed leaves its reason the time to be read.
+        interval: mainWindow.callTerminatedByUser ? 1500 : callCore && callCore.lastErrorMessage ? 6000 : 2500
         repeat: false
         onTriggered: UtilsCpp.closeCallsWindow()
     }
