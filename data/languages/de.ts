@@ -2979,6 +2979,26 @@ Jetzt installieren oder bis %3 verschieben?</translation>
 <context>
     <name>MainCallPanel</name>
     <message>
+        <source>In call</source>
+        <translation>Im Gespräch</translation>
+    </message>
+    <message>
+        <source>Ringing</source>
+        <translation>Klingelt</translation>
+    </message>
+    <message>
+        <source>Calling</source>
+        <translation>Wird angerufen</translation>
+    </message>
+    <message>
+        <source>On hold</source>
+        <translation>Gehalten</translation>
+    </message>
+    <message>
+        <source>Held by the other side</source>
+        <translation>Von der Gegenseite gehalten</translation>
+    </message>
+    <message>
         <source>Open in the calls window</source>
         <translation>Im Anruffenster öffnen</translation>
     </message>
@@ -3618,6 +3638,10 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
 </context>
 <context>
     <name>CallsWindow</name>
+    <message>
+        <source>No audio from the other side</source>
+        <translation>Kein Ton von der Gegenseite</translation>
+    </message>
     <message>
         <source>information_popup_meeting_address_copy_failed</source>
         <translation>Der Besprechungslink konnte nicht in die Zwischenablage kopiert werden</translation>
@@ -5287,6 +5311,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
 </context>
 <context>
     <name>CallModel</name>
+    <message>
+        <source>call_error_no_audio_toast</source>
+        <translation>Der Anruf wurde beendet: kein Ton von der Gegenseite</translation>
+    </message>
     <message>
         <source>call_record_no_folder_message</source>
         <translation>Der Anruf kann nicht aufgenommen werden: Es ist kein Ordner für Aufnahmen verfügbar.</translation>

@@ -2993,6 +2993,10 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>No audio from the other side</source>
+        <translation>No audio from the other side</translation>
+    </message>
+    <message>
         <source>information_popup_meeting_address_copy_failed</source>
         <translation>The meeting link could not be copied to the clipboard</translation>
     </message>
@@ -3408,6 +3412,26 @@ Install it now, or defer it until %3?</translation>
 </context>
 <context>
     <name>MainCallPanel</name>
+    <message>
+        <source>In call</source>
+        <translation>In call</translation>
+    </message>
+    <message>
+        <source>Ringing</source>
+        <translation>Ringing</translation>
+    </message>
+    <message>
+        <source>Calling</source>
+        <translation>Calling</translation>
+    </message>
+    <message>
+        <source>On hold</source>
+        <translation>On hold</translation>
+    </message>
+    <message>
+        <source>Held by the other side</source>
+        <translation>Held by the other side</translation>
+    </message>
     <message>
         <source>Open in the calls window</source>
         <translation>Open in the calls window</translation>
@@ -5287,6 +5311,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
 </context>
 <context>
     <name>CallModel</name>
+    <message>
+        <source>call_error_no_audio_toast</source>
+        <translation>The call was ended: no audio from the other side</translation>
+    </message>
     <message>
         <source>call_record_no_folder_message</source>
         <translation>The call cannot be recorded: no folder for recordings is available.</translation>

@@ -2979,6 +2979,26 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
 <context>
     <name>MainCallPanel</name>
     <message>
+        <source>In call</source>
+        <translation>En communication</translation>
+    </message>
+    <message>
+        <source>Ringing</source>
+        <translation>Sonnerie en cours</translation>
+    </message>
+    <message>
+        <source>Calling</source>
+        <translation>Appel en cours</translation>
+    </message>
+    <message>
+        <source>On hold</source>
+        <translation>En attente</translation>
+    </message>
+    <message>
+        <source>Held by the other side</source>
+        <translation>Mis en attente par l&apos;autre côté</translation>
+    </message>
+    <message>
         <source>Open in the calls window</source>
         <translation>Ouvrir dans la fenêtre d&apos;appel</translation>
     </message>
@@ -3622,6 +3642,10 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
 </context>
 <context>
     <name>CallsWindow</name>
+    <message>
+        <source>No audio from the other side</source>
+        <translation>Aucun son de l&apos;autre côté</translation>
+    </message>
     <message>
         <source>information_popup_meeting_address_copy_failed</source>
         <translation>Le lien de la réunion n&apos;a pas pu être copié dans le presse-papiers</translation>
@@ -5311,6 +5335,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
 </context>
 <context>
     <name>CallModel</name>
+    <message>
+        <source>call_error_no_audio_toast</source>
+        <translation>L&apos;appel a été terminé, aucun son de l&apos;autre côté</translation>
+    </message>
     <message>
         <source>call_record_no_folder_message</source>
         <translation>L&apos;appel ne peut pas être enregistré : aucun dossier d&apos;enregistrements n&apos;est disponible.</translation>
