@@ -3639,6 +3639,10 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>The other side ended the call before the transfer was confirmed.</source>
+        <translation>Die Gegenseite hat den Anruf beendet, bevor die Vermittlung bestätigt wurde.</translation>
+    </message>
+    <message>
         <source>No audio from the other side</source>
         <translation>Kein Ton von der Gegenseite</translation>
     </message>

@@ -2993,6 +2993,10 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>The other side ended the call before the transfer was confirmed.</source>
+        <translation>The other side ended the call before the transfer was confirmed.</translation>
+    </message>
+    <message>
         <source>No audio from the other side</source>
         <translation>No audio from the other side</translation>
     </message>

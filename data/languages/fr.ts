@@ -3643,6 +3643,10 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>The other side ended the call before the transfer was confirmed.</source>
+        <translation>L&apos;autre côté a mis fin à l&apos;appel avant que le transfert ne soit confirmé.</translation>
+    </message>
+    <message>
         <source>No audio from the other side</source>
         <translation>Aucun son de l&apos;autre côté</translation>
     </message>

@@ -1329,6 +1329,79 @@ private Q_SLOTS:
         app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
     }
 
+    // A blind transfer from the calls window to a target that does not answer, the outcome told in the window (not in
+    // the main window behind it): the other side reports the failure (a target refused at once), or, as some phones
+    // do once they have tried the target, hangs up before it reports anything.
+    void blindTransferOutcomeIsToldInTheWindow_data() {
+        QTest::addColumn<bool>("peerHangsUp");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("failure reported") << false << QStringLiteral("Transfer failed");
+        QTest::newRow("call ended first")
+                << true << QStringLiteral("The other side ended the call before the transfer was confirmed.");
+    }
+    void blindTransferOutcomeIsToldInTheWindow() {
+        QFETCH(bool, peerHangsUp);
+        QFETCH(QString, told);
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        std::shared_ptr<talvio::Call> peerCall;
+        auto core = answerOnTheCard(engine, root, window, peerCall);
+        QVERIFY(core);
+        QList<TalvioEnums::CallState> states;
+        QObject receiver; // the call outlives this test
+        connect(core.get(), &CallCore::transferStateChanged, &receiver, [&]() { states << core->getTransferState(); });
+        click(window, item(window, "transferTile"));
+        auto keypad = item(window, "transferKeypad");
+        QVERIFY(keypad);
+        QTRY_VERIFY(keypad->property("callAvailable").toBool());
+        auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
+        QVERIFY(destination);
+        // The target: a port of no one (the system refuses the other side's call to it at once), or one held by the
+        // test that never answers (the other side's call to it waits).
+        talvio_test::PortReservation target(1, true);
+        if (!peerHangsUp) target.release();
+        destination->setProperty("text", QStringLiteral("sip:nobody@127.0.0.1:%1").arg(target.port()));
+        QVERIFY(QMetaObject::invokeMethod(keypad, "submit"));
+        QObject *question = nullptr;
+        QTRY_VERIFY((question = root->findChild<QObject *>(QStringLiteral("confirmationPopup"))) &&
+                    question->property("opened").toBool());
+        auto yes = question->property("secondButton").value<QQuickItem *>();
+        QVERIFY(yes && settled(yes));
+        click(window, yes);
+        QTRY_VERIFY(states.contains(TalvioEnums::CallState::OutgoingProgress));
+        if (peerHangsUp) QCOMPARE(peerCall->terminate(), 0);
+        // Told once.
+        auto notices = [&]() {
+            int count = 0;
+            for (auto popup : root->findChildren<QObject *>())
+                if (popup->property("description").toString() == told && popup->property("visible").toBool()) ++count;
+            return count;
+        };
+        QTRY_VERIFY(notices() > 0);
+        QVERIFY(root->property("transferLoading").isNull());
+        QVERIFY(window->isVisible());
+        snap(window, peerHangsUp ? "blind-transfer-cut-short" : "blind-transfer-failed");
+        if (peerHangsUp) {
+            // Kept on screen to be read, then closed by itself.
+            QTest::qWait(3000);
+            QVERIFY(window->isVisible());
+            auto closing = root->findChild<QObject *>(QStringLiteral("autoCloseWindow"));
+            QVERIFY(closing && closing->property("running").toBool());
+            QCOMPARE(notices(), 1);
+        } else {
+            QCOMPARE(states.last(), TalvioEnums::CallState::Error);
+            QCOMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
+        }
+        mPeerCore.core()->terminateAllCalls();
+        endCallsAndStopPattern(app);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
     // A failed code check: a code the peer does not read turns the check into the alert, which Escape does not
     // leave and which comes back when the check is opened again; the audio card marks the call; "Hang up" ends it.
     void failedZrtpCheck() {

@@ -49,6 +49,8 @@ AbstractWindow {
     // on, and its outcome is still told); once the target rings the wait gives way to a notice.
     property var transferLoading: null
     property bool _transferRingingTold: false
+    // The call ended while its transfer waited for the other side's report: told here, the window kept to tell it.
+    property bool _transferOutcomeTold: false
     // The keyboard focus has been put on End call since the window or its call last changed.
     property bool _endCallFocused: false
     // An attended transfer asked from the transfer panel's list of calls is carried out by the other call, whose
@@ -236,8 +238,9 @@ AbstractWindow {
         }
     }
     function hideEndedCall(endedCore) {
-        // A call that failed keeps the window, which tells why, until the window closes by itself.
-        if (endedCore && endedCore.lastErrorMessage)
+        // A call that failed, or whose transfer was cut short, keeps the window, which tells why, until the window
+        // closes by itself.
+        if (endedCore && (endedCore.lastErrorMessage || _transferOutcomeTold))
             return
         if (call && callCore === endedCore && isTerminalCallState(callState)) {
             mainWindow.hide()
@@ -367,6 +370,8 @@ AbstractWindow {
             closeLoadingPopup(transferLoading)
         transferLoading = null
         _transferRingingTold = false
+        if (call && !isTerminalCallState(callState))
+            _transferOutcomeTold = false
         attendedTransferCore = null
         zrtpValidation.close()
         zrtpValidationToast.hide()
@@ -404,6 +409,7 @@ AbstractWindow {
             fetchCallChat()
         } else if (isTerminalCallState(callState)) {
             zrtpValidation.close()
+            tellTransferCutShort()
             callEnded(call)
             var shown = callCore
             Qt.callLater(hideEndedCall, shown)
@@ -421,6 +427,27 @@ AbstractWindow {
                     || state === TalvioEnums.CallState.Released || state === TalvioEnums.CallState.Connected)
                 mainWindow.attendedTransferCore = null
         }
+    }
+    // A transfer whose outcome the other side has not reported yet.
+    function transferPending() {
+        var state = callCore ? callCore.transferState : null
+        return state === TalvioEnums.CallState.OutgoingInit || state === TalvioEnums.CallState.OutgoingProgress
+                || state === TalvioEnums.CallState.OutgoingRinging || state === TalvioEnums.CallState.OutgoingEarlyMedia
+    }
+    // The other side ended the call (as some phones do once they have tried the target) before it reported how the
+    // transfer went: this window, where the transfer was asked, says so, and stays for it to be read.
+    function tellTransferCutShort() {
+        if (_transferOutcomeTold || (!transferPending() && transferLoading === null))
+            return
+        if (transferLoading !== null)
+            closeLoadingPopup(transferLoading)
+        transferLoading = null
+        _transferRingingTold = false
+        if (callTerminatedByUser)
+            return
+        _transferOutcomeTold = true
+        showInformationPopup(qsTr("Transfer"), qsTr("The other side ended the call before the transfer was confirmed."),
+                             false)
     }
     // The wait while a transfer starts, and its outcome.
     function showTransferState(state) {
@@ -553,7 +580,8 @@ AbstractWindow {
         id: autoCloseWindow
         objectName: "autoCloseWindow"
         // A call that failed leaves its reason the time to be read.
-        interval: mainWindow.callTerminatedByUser ? 1500 : callCore && callCore.lastErrorMessage ? 6000 : 2500
+        interval: mainWindow.callTerminatedByUser ? 1500
+                                                  : (callCore && callCore.lastErrorMessage) || mainWindow._transferOutcomeTold ? 6000 : 2500
         repeat: false
         onTriggered: UtilsCpp.closeCallsWindow()
     }
