@@ -581,6 +581,8 @@ TestCase {
         }
         verify(findChild(layout, "callControlchat").enabled)
         verify(findChild(layout, "callAnswer").visible)
+        // Clicked where it is drawn, once the panel has been laid out for the call.
+        waitForRendering(panel)
         if (snapshotDir.length > 0)
             grabImage(panel).save(snapshotDir + "/call-panel-ringing.png")
         mouseClick(findChild(layout, "callAnswer"))
@@ -589,6 +591,7 @@ TestCase {
         tryCompare(state, "text", "In call")
         for (var j = 0; j < 3; ++j)
             verify(findChild(layout, ringingOff[j]).enabled, ringingOff[j] + " does not act on the answered call")
+        waitForRendering(panel)
         if (snapshotDir.length > 0)
             grabImage(panel).save(snapshotDir + "/call-panel-in-call.png")
         mouseClick(findChild(layout, "callControlhold"))
