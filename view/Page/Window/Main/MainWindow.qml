@@ -104,7 +104,8 @@ AbstractWindow {
             page.openSettings(entry)
     }
     Connections {
-        target: typeof AppCpp !== "undefined" && AppCpp ? AppCpp.provisioning : null
+        // (An application object without provisioning, as the tests' stand-in, gives none.)
+        target: typeof AppCpp !== "undefined" && AppCpp ? AppCpp.provisioning || null : null
         ignoreUnknownSignals: true
         function onChanged() {
             var provisioning = AppCpp.provisioning
