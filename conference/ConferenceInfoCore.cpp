@@ -531,8 +531,14 @@ bool ConferenceInfoCore::isAllDayConf() const {
 void ConferenceInfoCore::reportOutcome(const QString &successTitle, const QString &successText,
                                        const QString &failureTitle, const QString &failureText) {
     const Outcome outcome{successTitle, successText, failureTitle, failureText};
-    if (!mInviteEnabled || mParticipants.isEmpty() || mAwaitedReports.isEmpty()) {
-        tellOutcome(outcome);
+    if (!mInviteEnabled || mParticipants.isEmpty()) {
+        // No invitations to send: nothing to confirm.
+        tellOutcome(outcome, true);
+        return;
+    }
+    if (mAwaitedReports.isEmpty()) {
+        // The report came already, or its wait was given up.
+        tellOutcome(outcome, mInvitationsReported);
         return;
     }
     // The outcome of the latest save: told with that save's report.
@@ -540,8 +546,8 @@ void ConferenceInfoCore::reportOutcome(const QString &successTitle, const QStrin
     if (!mOutcomeHold) mOutcomeHold = mSelf.toStrongRef();
 }
 
-void ConferenceInfoCore::tellOutcome(const Outcome &outcome) {
-    if (!mInvitationsReported) {
+void ConferenceInfoCore::tellOutcome(const Outcome &outcome, bool confirmed) {
+    if (!confirmed) {
         //: "The meeting was saved, but the sending of its invitations was not confirmed"
         Utils::showInformationPopup(
                 outcome.failureTitle,
@@ -564,7 +570,7 @@ void ConferenceInfoCore::takeInvitationReport(const QStringList &failed) {
     // The oldest save waiting is the one this report answers.
     const AwaitedReport awaited = mAwaitedReports.takeFirst();
     for (const Outcome &outcome : awaited.outcomes)
-        tellOutcome(outcome);
+        tellOutcome(outcome, true);
     if (!mAwaitedReports.isEmpty()) {
         // The next save's turn: its own bounded wait.
         mInvitationsReported = false;
@@ -583,7 +589,7 @@ void ConferenceInfoCore::giveUpInvitationReports() {
     mFailedInvitations.clear();
     for (const AwaitedReport &report : awaited)
         for (const Outcome &outcome : report.outcomes)
-            tellOutcome(outcome);
+            tellOutcome(outcome, false);
     releaseOutcomeHold();
 }
 

@@ -220,7 +220,9 @@ private:
     QList<AwaitedReport> mAwaitedReports;
     QTimer *mInvitationReportTimer = nullptr;
     QSharedPointer<ConferenceInfoCore> mOutcomeHold;
-    void tellOutcome(const Outcome &outcome);
+    // confirmed: the invitations' report came (or there were none to send); otherwise the outcome is told as not
+    // confirmed.
+    void tellOutcome(const Outcome &outcome, bool confirmed);
     void takeInvitationReport(const QStringList &failed);
     // Gives up waiting for every report not come: their outcomes are told as not confirmed.
     void giveUpInvitationReports();

@@ -1070,6 +1070,21 @@ private Q_SLOTS:
         QTRY_COMPARE(reported.count(), 1);
         QTest::qWait(50);
         QCOMPARE(window.descriptions, QStringList{notConfirmed});
+
+        // A meeting with no invitations to send (nobody invited, or invitations off) has nothing to confirm: its
+        // outcome is told as booked at once.
+        for (const bool nobodyInvited : {true, false}) {
+            window.descriptions.clear();
+            auto alone = newMeeting(QStringLiteral("No invitations"));
+            QVERIFY(alone);
+            if (nobodyInvited)
+                alone->clearParticipants();
+            else
+                alone->enableInvite(false);
+            alone->reportOutcome(QStringLiteral("Saved"), QStringLiteral("booked alone"), QStringLiteral("Error"),
+                                 failed);
+            QCOMPARE(window.descriptions, QStringList{QStringLiteral("booked alone")});
+        }
     }
 
     // A meeting booked while the program's SIP core has stopped (it stops here, so this test comes last): no
