@@ -42,6 +42,38 @@ QMap<QString, QString> signalMasks(const QString &status) {
             masks[line.section(':', 0, 0)] = line.section(':', 1).trimmed();
     return masks;
 }
+
+struct KeyDeleter {
+    void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
+};
+struct ContextDeleter {
+    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
+};
+
+// OpenSSL's own check of an Ed25519 signature over a message given whole.
+bool opensslVerifies(const QByteArray &publicKey, const QByteArray &signature, const QByteArray &message) {
+    std::unique_ptr<EVP_PKEY, KeyDeleter> key(EVP_PKEY_new_raw_public_key(
+            EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char *>(publicKey.constData()), 32));
+    std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
+    return key && context && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
+           EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+                            size_t(signature.size()), reinterpret_cast<const unsigned char *>(message.constData()),
+                            size_t(message.size())) == 1;
+}
+
+// The piecewise check, the message given in pieces of the size given.
+bool verifiesInPieces(const QByteArray &publicKey, const QByteArray &signature, const QByteArray &message,
+                      qsizetype piece) {
+    Ed25519Verification check;
+    if (!check.begin(reinterpret_cast<const unsigned char *>(publicKey.constData()),
+                     reinterpret_cast<const unsigned char *>(signature.constData()), size_t(signature.size())))
+        return false;
+    for (qsizetype at = 0; at < message.size(); at += piece)
+        if (!check.update(reinterpret_cast<const unsigned char *>(message.constData()) + at,
+                          size_t(std::min(piece, message.size() - at))))
+            return false;
+    return check.finish();
+}
 } // namespace
 
 class TstUpdateCommon : public QObject {
@@ -401,34 +433,6 @@ private Q_SLOTS:
     // many sizes: a signature is accepted when it holds, and refused with any bit of it, of the message or of the key
     // changed, and with S + L in place of S (the same signature written otherwise).
     void ed25519InPieces() {
-        struct KeyDeleter {
-            void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
-        };
-        struct ContextDeleter {
-            void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
-        };
-        const auto openssl = [](const QByteArray &publicKey, const QByteArray &signature, const QByteArray &message) {
-            std::unique_ptr<EVP_PKEY, KeyDeleter> key(EVP_PKEY_new_raw_public_key(
-                    EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char *>(publicKey.constData()), 32));
-            std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
-            return key && context && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
-                   EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                                    size_t(signature.size()),
-                                    reinterpret_cast<const unsigned char *>(message.constData()),
-                                    size_t(message.size())) == 1;
-        };
-        const auto pieces = [](const QByteArray &publicKey, const QByteArray &signature, const QByteArray &message,
-                               qsizetype piece) {
-            Ed25519Verification check;
-            if (!check.begin(reinterpret_cast<const unsigned char *>(publicKey.constData()),
-                             reinterpret_cast<const unsigned char *>(signature.constData()), size_t(signature.size())))
-                return false;
-            for (qsizetype at = 0; at < message.size(); at += piece)
-                if (!check.update(reinterpret_cast<const unsigned char *>(message.constData()) + at,
-                                  size_t(std::min(piece, message.size() - at))))
-                    return false;
-            return check.finish();
-        };
         QRandomGenerator random(20261228);
         const QList<qsizetype> sizes{0, 1, 31, 32, 64, 127, 1000, 65537, 300000};
         const QByteArray order =
@@ -453,7 +457,7 @@ private Q_SLOTS:
                                    reinterpret_cast<const unsigned char *>(message.constData()),
                                    size_t(message.size())) == 1);
             const qsizetype piece = 1 + random.bounded(70000);
-            QVERIFY2(pieces(publicKey, signature, message, piece), qPrintable(QString::number(round)));
+            QVERIFY2(verifiesInPieces(publicKey, signature, message, piece), qPrintable(QString::number(round)));
             // Changed bits: both checks refuse.
             struct Case {
                 QByteArray publicKey, signature, message;
@@ -487,17 +491,79 @@ private Q_SLOTS:
             }
             wrong << plusOrder;
             for (const Case &changed : wrong) {
-                QVERIFY(!pieces(changed.publicKey, changed.signature, changed.message, piece));
-                QVERIFY(!openssl(changed.publicKey, changed.signature, changed.message));
+                QVERIFY(!verifiesInPieces(changed.publicKey, changed.signature, changed.message, piece));
+                QVERIFY(!opensslVerifies(changed.publicKey, changed.signature, changed.message));
                 ++refusals;
             }
             otherKey = publicKey;
         }
         // Keys that are no point of the curve, and signatures of another length.
         const QByteArray message("m");
-        QVERIFY(!pieces(QByteArray(32, char(0xff)), QByteArray(64, 0), message, 1));
-        QVERIFY(!pieces(QByteArray(32, 0).append(char(0)), QByteArray(63, 0), message, 1));
+        QVERIFY(!verifiesInPieces(QByteArray(32, char(0xff)), QByteArray(64, 0), message, 1));
+        QVERIFY(!verifiesInPieces(QByteArray(32, 0).append(char(0)), QByteArray(63, 0), message, 1));
         qInfo("%d changed signatures, messages and keys refused", refusals);
+    }
+
+    // Known answers: the signatures of RFC 8032's examples hold, in pieces of one byte and whole; and where a signature
+    // is made of the curve's special points (the neutral element, a point of small order as the key), the check says
+    // what OpenSSL's says, as neither takes the cofactor into the equation.
+    void ed25519KnownAnswers_data() {
+        QTest::addColumn<QByteArray>("publicKey");
+        QTest::addColumn<QByteArray>("signature");
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<bool>("valid");
+        const auto hex = [](const char *text) { return QByteArray::fromHex(text); };
+        QTest::newRow("RFC 8032 test 1")
+                << hex("d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a")
+                << hex("e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b4"
+                       "6bd25bf5f0595bbe24655141438e7a100b")
+                << QByteArray() << true;
+        QTest::newRow("RFC 8032 test 2")
+                << hex("3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c")
+                << hex("92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11d"
+                       "8c387b2eaeb4302aeeb00d291612bb0c00")
+                << hex("72") << true;
+        QTest::newRow("RFC 8032 test 3")
+                << hex("fc51cd8e6218a1a38da47ed00230f0580816ed13ba3303ac5deb911548908025")
+                << hex("6291d657deec24024827e69c3abe01a30ce548a284743a445e3680d7db5ac3ac18ff9b538d16f290ae67f760984dc6"
+                       "594a7c15e9716ed28dc027beceea1ec40a")
+                << hex("af82") << true;
+        QTest::newRow("RFC 8032 test SHA(abc)")
+                << hex("ec172b93ad5e563bf4932c70e1245034c35467ef2efd4d64ebf819683467e2bf")
+                << hex("dc2a4459e7369633a52b1bf277839a00201009a3efbf3ecb69bea2186c26b58909351fc9ac90b3ecfdfbc7c66431e0"
+                       "303dca179c138ac17ad9bef1177331a704")
+                << hex("ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feeb"
+                       "bd454d4423643ce80e2a9ac94fa54ca49f")
+                << true;
+        const QByteArray key = hex("d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a");
+        const QByteArray neutral = hex("0100000000000000000000000000000000000000000000000000000000000000");
+        const QByteArray zero(32, 0);
+        // (0, -1), of order 2.
+        const QByteArray orderTwo = hex("ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f");
+        const QByteArray order = hex("edd3f55c1a631258d69cf7a2def9de1400000000000000000000000000000010");
+        QTest::newRow("R neutral, S 0, a key of large order") << key << neutral + zero << QByteArray("m") << false;
+        // [0]B - [k]A is the neutral element for any message when A is: the check without the cofactor holds, as
+        // OpenSSL's.
+        QTest::newRow("the neutral element as the key, R neutral, S 0")
+                << neutral << neutral + zero << QByteArray("m") << true;
+        QTest::newRow("the neutral element as the key, S = L")
+                << neutral << neutral + order << QByteArray("m") << false;
+        // [k]A for A of order 2 is A or the neutral element, as k is odd or even: one of R = A or R neutral holds.
+        for (const QByteArray &message : {QByteArray("m"), QByteArray("n"), QByteArray("o"), QByteArray("p")}) {
+            QTest::addRow("a key of order 2, R neutral, message %s", message.constData())
+                    << orderTwo << neutral + zero << message << opensslVerifies(orderTwo, neutral + zero, message);
+            QTest::addRow("a key of order 2, R the key, message %s", message.constData())
+                    << orderTwo << orderTwo + zero << message << opensslVerifies(orderTwo, orderTwo + zero, message);
+        }
+    }
+    void ed25519KnownAnswers() {
+        QFETCH(QByteArray, publicKey);
+        QFETCH(QByteArray, signature);
+        QFETCH(QByteArray, message);
+        QFETCH(bool, valid);
+        QCOMPARE(opensslVerifies(publicKey, signature, message), valid);
+        QCOMPARE(verifiesInPieces(publicKey, signature, message, 1), valid);
+        QCOMPARE(verifiesInPieces(publicKey, signature, message, std::max<qsizetype>(1, message.size())), valid);
     }
 
     // The programs that the service and the updater start (dpkg and its maintainer scripts, pkcheck, the softphone)

@@ -929,10 +929,11 @@ private Q_SLOTS:
     }
 
     // A group member may send a package as large as the service takes, whose digest it made itself, with a signature
-    // that cannot hold: the service receives it, finds the digest right and checks the signature through one piece of
-    // memory, never holding the package whole. 256 MiB, of a sparse file (no disk behind the client's end, and quick
-    // to read): far above the memory the service needs otherwise (a few MiB), so that a package held whole shows,
-    // while the staged copy and its two readings take a few seconds and that much disk for a moment.
+    // that cannot hold (the publisher's own, of another package: its form is right, so that the whole package is
+    // hashed before it is found wrong): the service receives it, finds the digest right and checks the signature
+    // through one piece of memory, never holding the package whole. 256 MiB, of a sparse file (no disk behind the
+    // client's end, and quick to read): far above the memory the service needs otherwise (a few MiB), so that a package
+    // held whole shows, while the staged copy and its two readings take a few seconds and that much disk for a moment.
     void largePackageCheckedInPieces() {
         Instance instance;
         QVERIFY(startInstance(instance, "large", "ReadTimeoutMs=20000\nRequestLimitMs=120000\n"));
@@ -949,7 +950,7 @@ private Q_SLOTS:
         QVERIFY(before > 0);
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(send(package, updatetest::sha256(package), QByteArray(64, 's').toBase64(), nullptr, instance.socket),
+        QCOMPARE(send(package, updatetest::sha256(package), mNewSignature, nullptr, instance.socket),
                  update::result::BadSignature);
         const qint64 took = timer.elapsed();
         const qint64 peak = peakMemoryKiB(instance.process->processId());
