@@ -30,6 +30,19 @@ for n in one two; do
 PATCH
 done
 # (Each patch changes a line of its own; "mend two" comes first in the file.)
+# A patch with two lines of context that gives the second function the check the first one has: the text it leaves
+# is also the first function's, so that undone it seems to fit there too, though the source does not hold it.
+cat >"$checkout/talvio/sip-stack/0000-check-two.patch" <<'PATCH'
+--- a/src/stack.c
++++ b/src/stack.c
+@@ -14,4 +14,6 @@
+ int two(struct s *p)
+ {
++  if (!p)
++    return -1;
+   p->count++;
+   return 0;
+PATCH
 
 # The package lists and the archive: FAKE_VERSIONS lists the source versions the lists know; a version whose name
 # ends in "+deb12u1" holds the change of the second patch already. FAKE_OFFLINE makes apt-get fail as without network.
@@ -53,6 +66,7 @@ mkdir -p "$tree/src" "$tree/debian"
 two=no
 case $version in *+deb12u1) two=yes ;; esac
 printf '/* the stack */\nmend two: %s\n/* end */\n/* the stack */\nmend one: no\n/* end */\n' "$two" >"$tree/src/stack.c"
+printf 'int one(struct s *p)\n{\n  if (!p)\n    return -1;\n  p->count++;\n  return 0;\n}\nint two(struct s *p)\n{\n  p->count++;\n  return 0;\n}\n' >>"$tree/src/stack.c"
 printf 'sofia-sip (%s) bookworm; urgency=medium\n\n  * A version.\n\n -- Tests <tests@localhost>  Mon, 28 Dec 2026 00:00:00 +0000\n' \
   "$version" >"$tree/debian/changelog"
 cat >"$tree/configure" <<'CONFIGURE'
@@ -82,6 +96,8 @@ check "first build" run
 check "the version fetched is the lists'" grep -qx "source -q sofia-sip=1.12.11-6" "$FAKE_CALLS"
 check "both patches applied" grep -q "mend one: yes" "$library"
 check "  (the second too)" grep -q "mend two: yes" "$library"
+check "a patch whose text is found elsewhere is applied, not skipped" [ "$(grep -c 'if (!p)' "$library")" -eq 2 ]
+check "  (not said to be there)" bash -c '! grep -q "0000-check-two.patch is already" "$0"' "$work/out"
 check "the built version is said" said "sofia-sip 1.12.11-6 built into"
 
 # Found built: nothing fetched, no network needed, the version said.
