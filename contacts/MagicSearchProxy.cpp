@@ -6,6 +6,8 @@
 #include "contacts/FriendGui.hpp"
 #include "contacts/MagicSearchList.hpp"
 
+#include <QRegularExpression>
+
 DEFINE_ABSTRACT_OBJECT(MagicSearchProxy)
 
 namespace {
@@ -70,6 +72,8 @@ void MagicSearchProxy::setList(QSharedPointer<MagicSearchList> list) {
                 if (nextStage && has(getFilterType(), FilteringTypes::Favorites)) nextStage->invalidate();
             },
             Qt::QueuedConnection);
+    for (const QString &address : mExcludedAddresses)
+        if (!address.trimmed().isEmpty()) next->mExcluded.insert(partyKey(address));
     if (previous) {
         next->setFilterType(previous->getFilterType());
         next->mHideListProxy = previous->mHideListProxy;
@@ -121,6 +125,34 @@ void MagicSearchProxy::setHideListProxy(MagicSearchProxy *proxy) {
         connect(proxy, &QAbstractItemModel::modelReset, s, &SortFilterProxy::refreshFilter);
     }
     Q_EMIT hideListProxyChanged();
+}
+
+QString MagicSearchProxy::partyKey(const QString &address) {
+    static const QRegularExpression scheme(QStringLiteral("^sips?:"), QRegularExpression::CaseInsensitiveOption);
+    QString text = address.trimmed();
+    // A name-addr: the address between its angle brackets.
+    const qsizetype open = text.indexOf(QLatin1Char('<'));
+    if (open >= 0) text = text.mid(open + 1).section(QLatin1Char('>'), 0, 0);
+    text.remove(scheme);
+    text = text.section(QLatin1Char(';'), 0, 0).section(QLatin1Char('?'), 0, 0);
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
+    const QString user = at >= 0 ? text.left(at) : QString();
+    QString host = at >= 0 ? text.mid(at + 1) : text;
+    host = host.startsWith(QLatin1Char('[')) ? host.section(QLatin1Char(']'), 0, 0) + QLatin1Char(']')
+                                             : host.section(QLatin1Char(':'), 0, 0);
+    return user + QLatin1Char('@') + host.toLower();
+}
+
+void MagicSearchProxy::setExcludedAddresses(const QStringList &addresses) {
+    if (addresses == mExcludedAddresses) return;
+    mExcludedAddresses = addresses;
+    if (auto s = stage()) {
+        s->mExcluded.clear();
+        for (const QString &address : addresses)
+            if (!address.trimmed().isEmpty()) s->mExcluded.insert(partyKey(address));
+        s->invalidate();
+    }
+    Q_EMIT excludedAddressesChanged();
 }
 
 int MagicSearchProxy::findFriendIndexByAddress(const QString &address) {
@@ -175,6 +207,9 @@ bool MagicSearchProxy::SortFilterList::filterAcceptsRow(int sourceRow, const QMo
         else
             return false;
     }
+    if (!mExcluded.isEmpty())
+        for (const QVariant &entry : c->getAllAddresses())
+            if (mExcluded.contains(partyKey(entry.toMap().value("address").toString()))) return false;
     if (!mHideListProxy) return true;
     for (const QVariant &entry : c->getAllAddresses())
         if (mHideListProxy->findFriendIndexByAddress(entry.toMap().value("address").toString()) != -1) return false;

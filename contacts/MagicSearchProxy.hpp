@@ -6,7 +6,9 @@
 #include "bridge/proxy/SortFilterProxy.hpp"
 
 #include <QPointer>
+#include <QSet>
 #include <QSharedPointer>
+#include <QStringList>
 
 class FriendGui;
 class MagicSearchList;
@@ -25,6 +27,10 @@ class MagicSearchProxy : public LimitProxy, public AbstractObject {
                        NOTIFY aggregationFlagChanged)
     Q_PROPERTY(MagicSearchProxy *parentProxy READ getParentProxy WRITE setParentProxy NOTIFY parentProxyChanged)
     Q_PROPERTY(MagicSearchProxy *hideListProxy READ getHideListProxy WRITE setHideListProxy NOTIFY hideListProxyChanged)
+    // Addresses whose people are not offered (the party of a call being transferred): a result with one of them,
+    // whatever its port, scheme or parameters, is left out.
+    Q_PROPERTY(QStringList excludedAddresses READ getExcludedAddresses WRITE setExcludedAddresses NOTIFY
+                       excludedAddressesChanged)
 
 public:
     enum class FilteringTypes { None = 0, Favorites = 1, App = 2, Ldap = 4, CardDAV = 8, Other = 16 };
@@ -36,7 +42,10 @@ public:
         bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
         bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
         QPointer<MagicSearchProxy> mHideListProxy;
+        QSet<QString> mExcluded; // partyKey of each excluded address
     };
+    // The person an address names: its user and host, without scheme, port or parameters ("bob@example.com").
+    static QString partyKey(const QString &address);
 
     explicit MagicSearchProxy(QObject *parent = nullptr);
     ~MagicSearchProxy() override;
@@ -55,6 +64,8 @@ public:
     Q_INVOKABLE void setParentProxy(MagicSearchProxy *proxy);
     MagicSearchProxy *getHideListProxy() const;
     void setHideListProxy(MagicSearchProxy *proxy);
+    QStringList getExcludedAddresses() const { return mExcludedAddresses; }
+    void setExcludedAddresses(const QStringList &addresses);
 
     Q_INVOKABLE int findFriendIndexByAddress(const QString &address);
     Q_INVOKABLE FriendGui *findFriendByAddress(const QString &address);
@@ -63,6 +74,7 @@ public:
     QSharedPointer<MagicSearchList> getList() const { return mList; }
 
 Q_SIGNALS:
+    void excludedAddressesChanged();
     void searchTextChanged();
     void sourceFlagsChanged(int sourceFlags);
     void aggregationFlagChanged(TalvioEnums::MagicSearchAggregation aggregationFlag);
@@ -81,6 +93,7 @@ private:
 
     QSharedPointer<MagicSearchList> mList;
     QString mSearchText;
+    QStringList mExcludedAddresses;
     QPointer<MagicSearchProxy> mParentProxy;
 
     DECLARE_ABSTRACT_OBJECT

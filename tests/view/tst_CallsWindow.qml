@@ -282,6 +282,40 @@ TestCase {
         releaseWindow(window)
     }
 
+    // The transfer panel does not offer the party being transferred as the target, under any of its addresses
+    // (with or without a port): the search for it that lists it elsewhere lists it not here.
+    function test_transferPanelLeavesOutTheParty() {
+        var window = createWindow()
+        var shown = connectedCall()
+        window.call = shown
+        mouseClick(item(window, "transferTile"))
+        var form = item(window, "transferForm")
+        var list = findChild(form, "contactList")
+        compare(list.excludedAddresses, [shown.core.remoteAddress])
+        var offersAlice = function () {
+            var names = []
+            for (var section of ["favoritesList", "contactsList", "suggestionsList"]) {
+                var rows = findChild(list, section)
+                for (var i = 0; i < rows.count; ++i) {
+                    var row = rows.itemAtIndex(i)
+                    if (row && row.searchResultItem && row.searchResultItem.core.defaultAddress.indexOf("alice@") >= 0)
+                        names.push(row.searchResultItem.core.defaultAddress)
+                }
+            }
+            return names.length > 0
+        }
+        form.searchBar.text = "alice"
+        // Without the exclusion the search offers her (her call, and the calls of the earlier tests)...
+        list.excludedAddresses = []
+        tryVerify(offersAlice)
+        // ...with it, under no address, with its port or without.
+        list.excludedAddresses = [shown.core.remoteAddress.replace(/:[0-9]+$/, "")]
+        tryVerify(function () { return !offersAlice() })
+        list.excludedAddresses = [shown.core.remoteAddress]
+        tryVerify(function () { return !offersAlice() })
+        releaseWindow(window)
+    }
+
     // The transfer form's search bar opens its dial pad at the bottom of the side panel, as wide as the panel's
     // content; the pad's keys go into the search text and never reach the call, and nothing places a call.
     function test_transferFormDialPad() {

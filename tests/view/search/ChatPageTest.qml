@@ -255,6 +255,38 @@ TestCase {
         compare(view.chat.core.identifier, target.core.identifier)
     }
 
+    // Two conversations of one person under two addresses (with and without a port) have the same title: each row
+    // names its address; a title of its own names none.
+    function test_3c_sameTitleShowsTheAddress() {
+        verify(realCores.chat("sip:erin@127.0.0.1") !== null)
+        verify(realCores.chat("sip:erin@127.0.0.1:5070") !== null)
+        var window = createPage()
+        var list = findChild(window.page, "chatListView")
+        var rows = function () {
+            var found = []
+            for (var i = 0; i < list.count; ++i) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                var row = list.itemAtIndex(i)
+                if (row && row.chatCore && row.chatCore.peerAddress.indexOf("erin@") >= 0)
+                    found.push(row)
+            }
+            return found
+        }
+        tryVerify(function () { return rows().length === 2 })
+        var shown = rows().map(function (row) {
+            var address = findChild(row, "chatTitleAddress")
+            return address.visible ? findChild(row, "chatTitle").text + " " + address.text : ""
+        }).sort()
+        var title = rows()[0].chatCore.title
+        compare(rows()[1].chatCore.title, title)
+        compare(shown, [title + " erin@127.0.0.1", title + " erin@127.0.0.1:5070"])
+        snapshot(window, "chat-list-same-title")
+        // Another conversation, titled after its own person, names no address.
+        var other = rowOf(list, "carla")
+        if (other)
+            verify(!findChild(other, "chatTitleAddress").visible)
+    }
+
     function test_4_newConversationAndGroupChecks() {
         var window = createPage()
         var page = window.page

@@ -12,6 +12,8 @@ FocusScope {
     property color searchBarColor: DefaultStyle.grey_100
     property color searchBarBorderColor: "transparent"
     property alias searchBar: searchBar
+    // Addresses whose people the contact list does not offer.
+    property var excludedAddresses: []
     property string startGroupButtonText
     property bool startGroupButtonVisible: true
     property NumericPadPopup numPadPopup: null
@@ -136,6 +138,7 @@ FocusScope {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     showContactMenu: false
+                    excludedAddresses: mainItem.excludedAddresses
                     searchBarText: searchBar.text
                     KeyNavigation.up: groupCreationButton
                     onContactSelected: contact => mainItem.contactClicked(contact)

@@ -61,6 +61,17 @@ ListView {
         return chat ? chat : null
     }
     // A confirmation asked in the window that shows the list (the main window); the answer is 1 or 0.
+    // How many listed conversations have that title: where two share it (one person under two addresses), each
+    // row names its address.
+    function titleCount(title) {
+        var count = 0
+        for (var i = 0; i < chatProxy.count; ++i) {
+            var chat = chatProxy.getAt(i)
+            if (chat && chat.core && chat.core.title === title)
+                ++count
+        }
+        return count
+    }
     function _confirm(title, text, callback) {
         var window = mainItem.Window.window
         if (window && typeof window.showConfirmationLambdaPopup === "function")
@@ -183,6 +194,7 @@ ListView {
         readonly property bool keyboardFocus: mouseArea.keyboardFocus
         readonly property bool showMarks: lastMessageCore !== null && !remoteComposingInfo.visible
         readonly property var account: AppCpp.currentAccount ? AppCpp.currentAccount : null
+        readonly property bool titleShared: !!chatCore && chatProxy.count > 1 && mainItem.titleCount(chatCore.title) > 1
 
         RowLayout {
             z: 1
@@ -207,17 +219,34 @@ ListView {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 spacing: Utils.getSizeWithScreenRatio(5)
-                Text {
-                    id: friendAddress
-                    objectName: "chatTitle"
+                RowLayout {
                     Layout.fillWidth: true
-                    maximumLineCount: 1
-                    elide: Text.ElideRight
-                    textFormat: Text.PlainText
-                    text: chatRow.chatCore ? chatRow.chatCore.title : ""
-                    color: DefaultStyle.main2_800
-                    font.pixelSize: Typography.p1.pixelSize
-                    font.weight: chatRow.unread > 0 ? Typography.p2.weight : Typography.p1.weight
+                    spacing: Utils.getSizeWithScreenRatio(6)
+                    Text {
+                        id: friendAddress
+                        objectName: "chatTitle"
+                        Layout.fillWidth: !chatRow.titleShared
+                        Layout.maximumWidth: chatRow.titleShared ? implicitWidth : -1
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        text: chatRow.chatCore ? chatRow.chatCore.title : ""
+                        color: DefaultStyle.main2_800
+                        font.pixelSize: Typography.p1.pixelSize
+                        font.weight: chatRow.unread > 0 ? Typography.p2.weight : Typography.p1.weight
+                    }
+                    // The address that tells apart conversations of the same title.
+                    Text {
+                        objectName: "chatTitleAddress"
+                        Layout.fillWidth: true
+                        visible: chatRow.titleShared
+                        maximumLineCount: 1
+                        elide: Text.ElideMiddle
+                        textFormat: Text.PlainText
+                        text: chatRow.chatCore ? String(chatRow.chatCore.peerAddress).replace(/^sips?:/, "") : ""
+                        color: DefaultStyle.main2_500_main
+                        font.pixelSize: Typography.p2.pixelSize
+                    }
                 }
                 RowLayout {
                     Layout.fillWidth: true

@@ -23,6 +23,8 @@ Flickable {
     property int sourceFlags: TalvioEnums.MagicSearchSource.All
     property bool showFavorites: true
     property bool hideSuggestions: false
+    // Addresses whose people no section offers (whatever their port).
+    property var excludedAddresses: []
     property bool showMe: true
     property bool showContactMenu: true
     // The initial letter in front of the first stored contact of each letter.
@@ -218,12 +220,14 @@ Flickable {
     MagicSearchProxy {
         id: favoritesProxy
         parentProxy: magicSearchProxy
+        excludedAddresses: mainItem.excludedAddresses
         showMe: mainItem.showMe
         filterType: MagicSearchProxy.FilteringTypes.Favorites
     }
     MagicSearchProxy {
         id: contactsProxy
         parentProxy: magicSearchProxy
+        excludedAddresses: mainItem.excludedAddresses
         // Directory contacts join the stored ones for a typed search, or always
         // while LDAP contacts are synchronised.
         filterType: MagicSearchProxy.FilteringTypes.App
@@ -236,6 +240,7 @@ Flickable {
     MagicSearchProxy {
         id: suggestionsProxy
         parentProxy: magicSearchProxy
+        excludedAddresses: mainItem.excludedAddresses
         filterType: mainItem.hideSuggestions ? MagicSearchProxy.FilteringTypes.None
                                              : MagicSearchProxy.FilteringTypes.Other
         initialDisplayItems: contactsProxy.haveMore && contactsList.expanded ? 0 : mainItem.pageSize

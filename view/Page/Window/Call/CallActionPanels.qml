@@ -95,6 +95,11 @@ QtObject {
                     Layout.preferredHeight: Math.max(Utils.getSizeWithScreenRatio(250), callsWindow.height / 3)
                     startGroupButtonVisible: false
                     displayCurrentCalls: true
+                    // The party being transferred is not a target of its own transfer.
+                    excludedAddresses: {
+                        var target = callsWindow.activeCallForControl()
+                        return target && target.core && target.core.remoteAddress ? [target.core.remoteAddress] : []
+                    }
                     searchBarColor: DefaultStyle.grey_0
                     searchBarBorderColor: DefaultStyle.grey_200
                     searchBarRightMaring: 0
