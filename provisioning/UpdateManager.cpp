@@ -1,11 +1,14 @@
 #include "provisioning/UpdateManager.hpp"
 
+#include "bridge/AppAccess.hpp"
 #include "bridge/AppContext.hpp"
+#include "bridge/BaseUtils.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "updatecommon/Installation.hpp"
 #include "updatecommon/Verification.hpp"
+#include "utils/RequestDialog.hpp"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,11 +18,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QMessageBox>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
-#include <QPushButton>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -104,15 +106,9 @@ void UpdateManager::appendUpdateLog(const QString &line) const {
 }
 
 void UpdateManager::showMessage(MessageIcon icon, const QString &title, const QString &text) {
-    // Shown without a loop of its own: the handler that reports goes on at once, and the manager's timers and replies
-    // are not served from inside it. A newer message takes the place of one still shown.
-    if (messageBox) messageBox->close();
-    auto *box = new QMessageBox(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information, title,
-                                text, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    messageBox = box;
-    box->open();
+    // The program's own notice in its window, as its other messages are, not a desktop message box: the handler
+    // that reports goes on at once, and the manager's timers and replies are not served from inside it.
+    BaseUtils::showInformationPopup(title, text, icon != MessageIcon::Warning);
 }
 
 bool UpdateManager::acceptsManifestUrl(const QUrl &url) const {
@@ -288,18 +284,32 @@ QString UpdateManager::offerText() const {
 
 void UpdateManager::showUpdatePrompt() {
     if (promptShown) return;
+    // The question of the program's own window; without a window yet, it is asked at the next check.
+    QQuickWindow *window = AppAccess::getMainWindow();
+    if (!window) {
+        qWarning().noquote() << QStringLiteral("[UpdateManager] No window to offer version %1 in").arg(offeredVersion);
+        return;
+    }
     promptShown = true;
-    auto *box = new QMessageBox(QMessageBox::Information, tr("Brevane update available"), offerText(),
-                                QMessageBox::NoButton);
-    QPushButton *installNow = box->addButton(tr("Install now"), QMessageBox::AcceptRole);
-    box->addButton(tr("Later"), QMessageBox::RejectRole);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
+    auto *question = new RequestDialog(offerText(), QString());
     QPointer<UpdateManager> guard(this);
-    connect(box, &QMessageBox::finished, box, [guard, box, installNow]() {
-        if (guard && box->clickedButton() == installNow) guard->requestInstall();
+    connect(question, &RequestDialog::result, this, [guard, question](int answer) {
+        question->deleteLater();
+        if (guard && answer == 1) guard->requestInstall();
     });
-    box->show();
+    QVariant dialog;
+    QMetaObject::invokeMethod(window, "showConfirmationPopup", Q_RETURN_ARG(QVariant, dialog),
+                              Q_ARG(QVariant, QVariant::fromValue<QObject *>(question)));
+    auto *shown = dialog.value<QObject *>();
+    if (!shown) {
+        question->deleteLater();
+        promptShown = false;
+        return;
+    }
+    // With a title the second button accepts: "Install now", beside "Later".
+    shown->setProperty("title", tr("Brevane update available"));
+    shown->setProperty("firstButtonText", tr("Later"));
+    shown->setProperty("secondButtonText", tr("Install now"));
 }
 
 void UpdateManager::requestInstall() {

@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class QMessageBox;
 class QNetworkReply;
 class QSaveFile;
 class QUrl;
@@ -69,7 +68,7 @@ public:
     qint64 getCoreSerial() const;
 
 protected:
-    // Shows an application-modal standard box with an OK button, and returns at once.
+    // Shows the program's own notice in its main window, and returns at once.
     virtual void showMessage(MessageIcon icon, const QString &title, const QString &text);
     // Whether the manifest may be fetched from this address (HTTPS only).
     virtual bool acceptsManifestUrl(const QUrl &url) const;
@@ -129,7 +128,5 @@ protected:
 
 private:
     static void readConfiguration(QPointer<UpdateManager> manager, qint64 serial);
-    // The message box shown by showMessage, while it is open.
-    QPointer<QMessageBox> messageBox;
     static void cleanStaleUpdaterCopies(const QString &folder);
 };

@@ -1,14 +1,17 @@
 #include "provisioning/UpdateManager.hpp"
 
+#include "bridge/AppAccess.hpp"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
 #include <QLocale>
-#include <QMessageBox>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -104,15 +107,43 @@ protected:
     void showUpdatePrompt() override { ++prompts; }
 };
 
-// The manager with its own message boxes.
-class ShowingUpdateManager : public UpdateManager {};
+// The manager with its own messages and question.
+class ShowingUpdateManager : public UpdateManager {
+public:
+    void offer(const QString &version) {
+        offeredVersion = version;
+        releaseNotes = QStringLiteral("Fixes");
+        showUpdatePrompt();
+    }
+    bool installAsked() const { return installRequested; }
 
-QList<QMessageBox *> shownMessageBoxes() {
-    QList<QMessageBox *> boxes;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) boxes << box;
-    return boxes;
-}
+protected:
+    void tryInstall() override {}
+};
+
+// Stands in for the program's main window where the manager shows its messages and its question: what it is asked
+// to show, through the window functions the application calls by name.
+class RecordingWindow : public QQuickWindow {
+    Q_OBJECT
+public:
+    struct Notice {
+        QString title;
+        QString description;
+        bool success = true;
+    };
+    QList<Notice> notices;
+    QList<QPointer<QObject>> requests;
+    QList<QPointer<QObject>> dialogs;
+    Q_INVOKABLE void showInformationPopup(QVariant title, QVariant description, QVariant success) {
+        notices.append({title.toString(), description.toString(), success.toBool()});
+    }
+    Q_INVOKABLE QVariant showConfirmationPopup(QVariant request) {
+        requests.append(request.value<QObject *>());
+        auto dialog = new QObject(this);
+        dialogs.append(dialog);
+        return QVariant::fromValue(dialog);
+    }
+};
 
 QByteArray manifest(const QString &version, int schema = 1, const QString &product = QStringLiteral("Brevane PBX")) {
     return QStringLiteral("{\"schemaVersion\": %1, \"product\": \"%2\", \"platform\": \"linux-x64\", "
@@ -141,34 +172,45 @@ private Q_SLOTS:
         QCoreApplication::setApplicationVersion(QStringLiteral("2.0.70"));
     }
 
-    // A message box is shown without a loop of its own: the call that reports returns at once (the manager's timers
-    // and replies are not served from inside it), and a later message takes the place of one still shown.
-    void messagesDoNotWait() {
+    // The messages and the question of the update check are the program's own, in its main window, not desktop
+    // message boxes: a message returns at once (the manager's timers and replies are not served from inside it) and
+    // names its outcome; the offer of a new version is the window's question, whose "Install now" asks for the
+    // installation and whose "Later" does not.
+    void messagesAndQuestionInTheWindow() {
+        RecordingWindow window;
+        AppAccess::install({[&window]() -> QQuickWindow * { return &window; }, {}, {}, {}, {}});
+        auto reset = qScopeGuard([]() { AppAccess::reset(); });
         ShowingUpdateManager manager;
-        bool returned = false, closedInside = false;
-        // Should the report wait in a loop of its own, this closes the box from inside it; the timer goes with the
-        // test.
-        QObject guard;
-        QTimer::singleShot(3000, &guard, [&]() {
-            closedInside = !returned;
-            for (QMessageBox *box : shownMessageBoxes())
-                box->close();
-        });
         manager.requestUpdateCheck(true);
-        returned = true;
-        QVERIFY(!closedInside);
-        const QList<QMessageBox *> boxes = shownMessageBoxes();
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.first()->text(),
+        QCOMPARE(window.notices.size(), 1);
+        QCOMPARE(window.notices.first().title, QStringLiteral("Update check unavailable"));
+        QCOMPARE(window.notices.first().description,
                  QStringLiteral("The update service has not been configured for this application."));
-        QPointer<QMessageBox> first = boxes.first();
-        manager.requestUpdateCheck(true);
-        // The first one closed and went (it is deleted once closed), the second one shown.
-        QTRY_VERIFY(first.isNull());
-        QCOMPARE(shownMessageBoxes().size(), 1);
-        QPointer<QMessageBox> second = shownMessageBoxes().first();
-        second->close();
-        QTRY_VERIFY(second.isNull());
+        QVERIFY(!window.notices.first().success);
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+
+        manager.offer(QStringLiteral("2.0.71"));
+        QCOMPARE(window.requests.size(), 1);
+        QObject *question = window.requests.first();
+        QVERIFY(question);
+        QVERIFY2(question->property("message").toString().startsWith(QStringLiteral("Version 2.0.71 is available.")),
+                 qPrintable(question->property("message").toString()));
+        QObject *dialog = window.dialogs.first();
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Brevane update available"));
+        QCOMPARE(dialog->property("firstButtonText").toString(), QStringLiteral("Later"));
+        QCOMPARE(dialog->property("secondButtonText").toString(), QStringLiteral("Install now"));
+        // Asked once while it is open.
+        manager.offer(QStringLiteral("2.0.71"));
+        QCOMPARE(window.requests.size(), 1);
+        QVERIFY(QMetaObject::invokeMethod(question, "result", Q_ARG(int, 1)));
+        QVERIFY(manager.installAsked());
+        QTRY_VERIFY(window.requests.first().isNull());
+
+        ShowingUpdateManager later;
+        later.offer(QStringLiteral("2.0.72"));
+        QCOMPARE(window.requests.size(), 2);
+        QVERIFY(QMetaObject::invokeMethod(window.requests.last(), "result", Q_ARG(int, 0)));
+        QVERIFY(!later.installAsked());
     }
 
     void constructionStartsNothing() {
