@@ -476,6 +476,10 @@ private Q_SLOTS:
         QVERIFY(callsWindowIn(TalvioEnums::CallState::StreamsRunning));
         QCOMPARE(peerCall->terminate(), 0);
         QTRY_VERIFY(!app()->getCallList()->getHaveCall());
+        // The next steps begin with the bar empty, its suggestions gone and the calls window closed.
+        QMetaObject::invokeMethod(searchBar, "clearText");
+        QTRY_VERIFY(!suggestions->property("visible").toBool());
+        QTRY_VERIFY(!app()->getCallsWindow() || !app()->getCallsWindow()->isVisible());
     }
 
     // The history rows of the conversation view, oldest first (row 0 of the view is the newest), each as the texts it
