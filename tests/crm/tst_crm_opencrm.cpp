@@ -218,6 +218,53 @@ private Q_SLOTS:
         mOpenCrm.requests.clear();
     }
 
+    // The program quits while a call's activity waits for its next try: the connector made at the next start writes
+    // it, on its record, once it has connected to the same account (as the SIP core's start connects it), and
+    // forgets it then.
+    void unwrittenCallWrittenAtTheNextStart() {
+        mRecords[QStringLiteral("Contacts")] = {
+                QJsonObject{{"id", "31"}, {"firstname", "Ava"}, {"lastname", "Ash"}, {"phone", "+44 161 496 0101"}}};
+        mRecords[QStringLiteral("Leads")] = {};
+        mRecords[QStringLiteral("Companies")] = {};
+        const QString route = QStringLiteral("POST /api/rest/edit_activity");
+        const QString store = QStringLiteral("CRM/unwrittenCallActivities/opencrm");
+        {
+            OpenCrmModel open;
+            QVERIFY(open.configure(mOpenCrm.base(), QStringLiteral("the-key"), QStringLiteral("p@ss key"),
+                                   QStringLiteral("7")));
+            QTRY_VERIFY(open.isConnected());
+            mActivityAnswers = {{500}};
+            QVERIFY(open.logEndedCall(QStringLiteral("sip:+441614960101@pbx.test"), true, QStringLiteral("Bob"), 30));
+            QTRY_COMPARE(crmtest::waitingCallLogTries(&open), 1);
+        }
+        QSettings settings;
+        settings.beginGroup(store);
+        QCOMPARE(settings.childGroups().size(), 1);
+        settings.endGroup();
+
+        mActivityAnswers = {{200}};
+        const int before = int(mOpenCrm.requestsTo(route).size());
+        OpenCrmModel restarted;
+        auto *log = restarted.findChild<crm::CallLog *>();
+        QVERIFY(log);
+        QCOMPARE(log->pendingCount(), 1);
+        QTest::qWait(100);
+        QCOMPARE(int(mOpenCrm.requestsTo(route).size()), before);
+        restarted.connectAccount();
+        QTRY_VERIFY(restarted.isConnected());
+        QTRY_COMPARE(int(mOpenCrm.requestsTo(route).size()), before + 1);
+        const QUrlQuery form = mOpenCrm.requestsTo(route).last().form();
+        QCOMPARE(form.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                 QStringLiteral("Incoming call from Ava Ash"));
+        QCOMPARE(form.queryItemValue(QStringLiteral("contact_id")), QStringLiteral("31"));
+        QTRY_COMPARE(log->pendingCount(), 0);
+        settings.beginGroup(store);
+        QCOMPARE(settings.childGroups(), QStringList());
+        settings.endGroup();
+        restarted.disconnectAccount();
+        mOpenCrm.requests.clear();
+    }
+
     // Look-up in contacts, leads and companies: a short number is not taken for a longer one; the search page opens
     // for the match. The dialler collects the entries of all three. A finished call becomes an activity that starts
     // when the call started.
