@@ -72,6 +72,8 @@ constexpr int ThreadStopTimeoutMs = 5000;
 
 App::App(int &argc, char *argv[])
     : SingleApplication(argc, argv, true, PerUser | WithoutVersion | WithoutPath, 1000, QString()) {
+    // A second start hands its command line over and ends: its console stays quiet without --verbose.
+    if (isSecondary()) QtLogger::holdWarnings(true);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     QThread::currentThread()->setPriority(QThread::HighPriority);
     qDebug() << "app thread is" << QThread::currentThread();
@@ -382,10 +384,10 @@ bool App::sendCommand(bool forward) {
             // An empty message has no body frame the primary could acknowledge: skip it.
             if (command.isEmpty()) continue;
             if (!sendMessage(command.toUtf8(), ForwardTimeoutMs, ReturnAfterAck)) {
-                qWarning().noquote() << log().arg("Could not hand the command `%1` to the running instance "
-                                                  "(no acknowledgement within %2 ms)")
-                                                .arg(command)
-                                                .arg(ForwardTimeoutMs);
+                qCritical().noquote() << log().arg("Could not hand the command `%1` to the running instance "
+                                                   "(no acknowledgement within %2 ms)")
+                                                 .arg(command)
+                                                 .arg(ForwardTimeoutMs);
                 delivered = false;
             }
         }

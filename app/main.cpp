@@ -122,7 +122,7 @@ int main(int argc, char *argv[]) {
         if (delivered)
             qInfo() << QStringLiteral("[Main] Running secondary app success. Kill it now.");
         else
-            qWarning() << "[Main] The running instance did not take the command line. Giving up.";
+            qCritical() << "[Main] The running instance did not take the command line. Giving up.";
         app->clean();
         app.reset();
         return delivered ? 0 : 1;

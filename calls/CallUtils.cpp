@@ -9,6 +9,7 @@
 #include "settings/SettingsCore.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/BoundedNetworkAccessManager.hpp"
+#include "utils/RequestDialog.hpp"
 #include "utils/ToolModel.hpp"
 
 #include "talvio/account.hh"
@@ -25,7 +26,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QUrlQuery>
+
+#include <atomic>
 
 namespace {
 const char *const CtiSection = "brevane_cti";
@@ -54,6 +58,52 @@ bool isLoopbackHost(const QString &host) {
     QHostAddress address;
     return address.setAddress(host) && address.isLoopback();
 }
+
+// A call that waits for a registered account, as the main window shows it: a wait that the user may cancel, which
+// ends when the call is placed or dropped. The flags are set on the SIP-core thread, the popup is the GUI thread's.
+struct PendingCallNotice : std::enable_shared_from_this<PendingCallNotice> {
+    std::atomic_bool waiting = false;
+    std::atomic_bool cancelled = false;
+    QPointer<QQuickWindow> window;
+    QVariant popup;
+    QString name;
+    QPointer<RequestDialog> dialog;
+
+    // GUI thread.
+    void show(const QString &who) {
+        name = who;
+        const QString text = Utils::tr("information_popup_call_pending_message").arg(name);
+        qInfo().noquote() << "[Utils] The call waits for a registered account, the user is told:" << text;
+        AppContext *app = AppContext::get();
+        window = app ? app->getMainWindow() : nullptr;
+        if (!window || cancelled) return;
+        dialog = new RequestDialog(text, QString(), window);
+        std::weak_ptr<PendingCallNotice> weak = weak_from_this();
+        QObject::connect(dialog, &RequestDialog::result, dialog, [weak](int answer) {
+            auto self = weak.lock();
+            if (answer != 0 || !self || self->cancelled) return;
+            qInfo().noquote() << "[Utils] The user cancels the call waiting for a registered account";
+            self->cancelled = true;
+            self->popup = QVariant();
+            postToCoreThread([]() { ToolModel::dropUnwantedPendingCall(); });
+        });
+        QMetaObject::invokeMethod(window, "showCancellableLoadingPopup", Qt::DirectConnection,
+                                  Q_RETURN_ARG(QVariant, popup), Q_ARG(QVariant, text),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(dialog.data())));
+    }
+    // GUI thread: the call was placed, or dropped (told to the user when it was not cancelled).
+    void end(bool dropped) {
+        if (window && popup.isValid())
+            QMetaObject::invokeMethod(window, "closeLoadingPopup", Qt::DirectConnection, Q_ARG(QVariant, popup));
+        popup = QVariant();
+        if (dialog) dialog->deleteLater();
+        if (!dropped) return;
+        const QString text = Utils::tr("information_popup_call_not_placed_message").arg(name);
+        qInfo().noquote() << "[Utils] The call that waited for a registered account is dropped, the user is told:"
+                          << text;
+        Utils::showInformationPopup(Utils::tr("information_popup_error_title"), text, false);
+    }
+};
 
 // SIP-core thread: reads the desk-phone settings and hands the dial to the GUI thread.
 void runCtiDialJob(const QString &destination) {
@@ -89,14 +139,33 @@ void CallUtils::createCall(const QString &sipAddress, QVariantMap options, Talvi
     qInfo().noquote() << "[Utils] create call with uri :" << sipAddress
                       << QMetaEnum::fromType<TalvioEnums::MediaEncryption>().valueToKey(int(mediaEncryption));
     postToCoreThread([sipAddress, options, mediaEncryption, prepareTransfertAddress, headers]() {
+        // A call asked while no account is registered is not a failure: it waits, and the user sees that it does
+        // and may cancel it. It is placed once an account registers, or dropped, and the user told so.
+        auto pending = std::make_shared<PendingCallNotice>();
+        ToolModel::CallFollower follower;
+        follower.wanted = [pending]() { return !pending->cancelled; };
+        follower.waiting = [pending, sipAddress]() {
+            pending->waiting = true;
+            auto address = ToolModel::interpretUrl(sipAddress);
+            const QString name = address && !address->getUsername().empty()
+                                         ? Utils::fromCoreString(address->getUsername())
+                                         : sipAddress;
+            postToApp([pending, name]() { pending->show(name); });
+        };
+        follower.done = [pending, sipAddress](const std::shared_ptr<talvio::Call> &call) {
+            if (!pending->waiting) return;
+            const bool dropped = !call && !pending->cancelled;
+            postToApp([pending, dropped]() { pending->end(dropped); });
+        };
         QString errorMessage;
         const bool created = ToolModel::createCall(sipAddress, options, prepareTransfertAddress, headers,
-                                                   TalvioEnums::toTalvio(mediaEncryption), &errorMessage);
-        if (!created)
-            Utils::showInformationPopup(Utils::tr("information_popup_error_title"),
-                                        errorMessage.isEmpty() ? Utils::tr("information_popup_call_not_created_message")
-                                                               : errorMessage,
-                                        false);
+                                                   TalvioEnums::toTalvio(mediaEncryption), &errorMessage, follower);
+        if (!created && !pending->waiting) {
+            const QString text =
+                    errorMessage.isEmpty() ? Utils::tr("information_popup_call_not_created_message") : errorMessage;
+            qInfo().noquote() << "[Utils] The call to" << sipAddress << "is not made, the user is told:" << text;
+            Utils::showInformationPopup(Utils::tr("information_popup_error_title"), text, false);
+        }
     });
 }
 

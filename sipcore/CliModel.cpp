@@ -173,7 +173,8 @@ QByteArray CliModel::decodeCommandText(const QString &command) {
 // -----------------------------------------------------------------------------
 
 void CliModel::executeCommand(QString command, CommandSource source) {
-    QString name = extractCommandName(command, false);
+    // A link names no command: it is read as a URI below, without a word of the command it is not.
+    QString name = extractCommandName(command, isSupportedUri(command));
     if (name.isEmpty()) {
         // A text may come encoded. The decoding is kept only when it names a command or a URI of ours: a bare
         // address ("alice") is no encoding and must stay as written.
@@ -188,7 +189,7 @@ void CliModel::executeCommand(QString command, CommandSource source) {
             decoded = QString::fromUtf8(decodeCommandText(command));
         if (decoded != command && (!extractCommandName(decoded, true).isEmpty() || isSupportedUri(decoded)))
             command = decoded;
-        name = extractCommandName(command, false);
+        name = extractCommandName(command, isSupportedUri(command));
     }
 
     if (!name.isEmpty()) {
@@ -290,6 +291,13 @@ void CliModel::executeCommand(QString command, CommandSource source) {
         commands["show"].execute({}, this, CommandSource::Uri);
         enqueueCommand({commands["fetch-config"], 5, this, {{"fetch-config", url}}, CommandSource::Uri});
         processQueuedCommand();
+        return;
+    }
+
+    // The address is read with the SIP core's accounts (a bare number takes the default account's domain): a link
+    // given at start, before the core is on, waits for it and is then read and run once.
+    if (!isCoreReady()) {
+        deferUntilCoreReady(command, source);
         return;
     }
 
@@ -584,6 +592,27 @@ bool CliModel::waitForCore(Function handler, const QHash<QString, QString> &args
             Qt::SingleShotConnection);
     mWaitingCommands.append(*connection);
     return true;
+}
+
+void CliModel::deferUntilCoreReady(const QString &command, CommandSource source) {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) {
+        qWarning().noquote() << log().arg(
+                QStringLiteral("There is no SIP core: `%1` is dropped.").arg(withoutQuery(command)));
+        return;
+    }
+    qInfo().noquote() << log().arg(QStringLiteral("`%1` waits for the SIP core to start.").arg(withoutQuery(command)));
+    followCoreStop();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    // Each state change reads the text again: it waits on while the core is not on yet.
+    *connection = connect(
+            coreModel.get(), &CoreModel::globalStateChanged, this,
+            [this, command, source, connection]() {
+                mWaitingCommands.removeAll(*connection);
+                executeCommand(command, source);
+            },
+            Qt::SingleShotConnection);
+    mWaitingCommands.append(*connection);
 }
 
 // -----------------------------------------------------------------------------

@@ -117,6 +117,8 @@ private:
     // Runs the handler again at the next global-state change of the core; false when the core is ready now.
     bool waitForCore(Function handler, const QHash<QString, QString> &args);
     bool isCoreReady() const;
+    // Reads the text (a URI) again at the next global-state change of the core.
+    void deferUntilCoreReady(const QString &command, CommandSource source);
     static CallHandler callHandler();
     static QMutex &callHandlerMutex();
     static CallHandler &callHandlerSlot();

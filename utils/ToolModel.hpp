@@ -79,9 +79,11 @@ public:
     // it, or null when none will be made (refused at once, dropped after waiting getPendingCallLifetimeMs, replaced
     // by a newer request, no longer wanted). A request that waits for a registered account asks wanted, when set,
     // right before it is placed: false drops it. done must not ask for another call.
+    // waiting, when set, is told once, when the request starts to wait for a registered account.
     struct CallFollower {
         std::function<bool()> wanted;
         std::function<void(const std::shared_ptr<talvio::Call> &call)> done;
+        std::function<void()> waiting;
     };
     // Places an outgoing call; true when the core created a call. Without a registered default account it returns
     // false and keeps this request pending: it is placed at the next registration change of an account, unless a
@@ -101,6 +103,8 @@ public:
     static void setPendingCallLifetimeMs(int ms);
     // Whether a call asked while unregistered is still pending.
     static bool hasPendingCall();
+    // Drops the pending request at once when its follower no longer wants it (its done is told).
+    static void dropUnwantedPendingCall();
     // A conference with the default account (empty on failure, errorMessage filled when given).
     static std::shared_ptr<talvio::Conference> createConference(const QString &subject, QString *errorMessage);
     // True when the conference was created, also when its participants could not all be invited.

@@ -139,6 +139,7 @@ void armRetry(const PendingCall &call) {
         });
     }
     if (replaced) tell(replaced->follower, nullptr);
+    if (fresh && call.follower.waiting) call.follower.waiting();
 }
 
 bool placeCall(const PendingCall &request, QString *errorMessage) {
@@ -222,6 +223,15 @@ int ToolModel::getPendingCallLifetimeMs() { return pendingState().lifetimeMs; }
 void ToolModel::setPendingCallLifetimeMs(int ms) { pendingState().lifetimeMs = qMax(0, ms); }
 
 bool ToolModel::hasPendingCall() { return pendingState().waiting.has_value(); }
+
+void ToolModel::dropUnwantedPendingCall() {
+    Thread::mustBeInTalvioThread(classLog().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    auto &state = pendingState();
+    if (!state.waiting || !state.waiting->follower.wanted || state.waiting->follower.wanted()) return;
+    const PendingCall request = *takeWaiting();
+    qInfo().noquote() << classLog().arg("The call to `%1` is no longer wanted.").arg(request.sipAddress);
+    tell(request.follower, nullptr);
+}
 
 std::shared_ptr<talvio::Conference> ToolModel::createConference(const QString &subject, QString *errorMessage) {
     auto core = sipCore();

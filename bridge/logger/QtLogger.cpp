@@ -42,6 +42,10 @@ void QtLogger::enableVerbose(bool verbose) {
     Q_EMIT gInstance->requestVerboseEnabled(verbose);
 }
 
+void QtLogger::holdWarnings(bool hold) {
+    if (gInstance) gInstance->mHoldWarnings = hold;
+}
+
 void QtLogger::enableQtOnly(bool qtOnly) {
     if (!gInstance) return;
     Q_EMIT gInstance->requestQtOnlyEnabled(qtOnly);
@@ -60,7 +64,8 @@ void QtLogger::handleMessage(QtMsgType type, const QMessageLogContext &context, 
 }
 
 bool QtLogger::holdMessage(QtMsgType type, const QString &msg) {
-    if (mListened || (type != QtDebugMsg && type != QtInfoMsg)) return false;
+    if (mListened || (type != QtDebugMsg && type != QtInfoMsg && !(type == QtWarningMsg && mHoldWarnings)))
+        return false;
     QMutexLocker locker(&mHeldMutex);
     if (mListened) return false;
     if (mHeld.size() >= HeldMessageLimit) {

@@ -29,6 +29,9 @@ public:
 
     // Prints every Qt message on the console as well (and asks LoggerModel to forward SIP-core records).
     static void enableVerbose(bool verbose);
+    // A run that only hands its command line to the running instance holds its warnings back too: its console stays
+    // quiet unless verbose mode is on (critical lines are printed at once).
+    static void holdWarnings(bool hold);
     // Asks LoggerModel to keep SIP-core records off the console.
     static void enableQtOnly(bool qtOnly);
 
@@ -68,6 +71,7 @@ private:
     // Written at start-up by the shell, read by the handler on every logging thread.
     std::atomic<bool> mVerbose{false};
     std::atomic<bool> mListened{false};
+    std::atomic<bool> mHoldWarnings{false};
     QMutex mHeldMutex;
     QList<HeldMessage> mHeld;
     qsizetype mHeldPrinted = 0;

@@ -1270,6 +1270,14 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <translation>Anruf konnte nicht erstellt werden</translation>
     </message>
     <message>
+        <source>information_popup_call_pending_message</source>
+        <translation>%1 wird angerufen, sobald eine Verbindung besteht</translation>
+    </message>
+    <message>
+        <source>information_popup_call_not_placed_message</source>
+        <translation>Der Anruf an %1 wurde nicht getätigt: kein Konto wurde rechtzeitig verbunden.</translation>
+    </message>
+    <message>
         <source>info_popup_error_title</source>
         <translation>Fehler</translation>
     </message>

@@ -1688,6 +1688,14 @@ Install it now, or defer it until %3?</translation>
         <translation>Call could not be created</translation>
     </message>
     <message>
+        <source>information_popup_call_pending_message</source>
+        <translation>Calling %1 once connected</translation>
+    </message>
+    <message>
+        <source>information_popup_call_not_placed_message</source>
+        <translation>The call to %1 was not placed: no account connected in time.</translation>
+    </message>
+    <message>
         <source>info_popup_error_title</source>
         <translation>Error</translation>
     </message>

@@ -1270,6 +1270,14 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
         <translation>L&apos;appel n&apos;a pas pu être créé</translation>
     </message>
     <message>
+        <source>information_popup_call_pending_message</source>
+        <translation>Appel de %1 dès la connexion</translation>
+    </message>
+    <message>
+        <source>information_popup_call_not_placed_message</source>
+        <translation>L’appel à %1 n’a pas été passé : aucun compte n’a été connecté à temps.</translation>
+    </message>
+    <message>
         <source>info_popup_error_title</source>
         <translation>Erreur</translation>
     </message>

@@ -19,9 +19,13 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <mutex>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,10 +121,12 @@ class DesktopLinksTest : public QObject {
     struct Program {
         QProcess process;
         QByteArray output;
-        bool waitFor(const QByteArray &text) {
+        // Started in a process group of its own (through xdg-open): the group is stopped.
+        bool group = false;
+        bool waitFor(const QByteArray &text, int ms = 60000) {
             QElapsedTimer timer;
             timer.start();
-            while (!output.contains(text) && timer.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
+            while (!output.contains(text) && timer.elapsed() < ms && process.state() != QProcess::NotRunning) {
                 process.waitForReadyRead(100);
                 output += process.readAll();
             }
@@ -131,6 +137,19 @@ class DesktopLinksTest : public QObject {
             output += process.readAll();
             if (QTest::currentTestFailed()) qWarning().noquote() << "The program's output:" << output.right(20000);
             if (process.state() == QProcess::NotRunning) return;
+            if (group) {
+                // The whole group ends, the program too (not only xdg-open, which waits for it): the next program of
+                // the test must not find this one still running, and hand its link over to it.
+                const pid_t leader = pid_t(process.processId());
+                ::kill(-leader, SIGTERM);
+                process.waitForFinished(30000);
+                QElapsedTimer timer;
+                timer.start();
+                while (::kill(-leader, 0) == 0 && timer.elapsed() < 30000)
+                    QThread::msleep(50);
+                if (::kill(-leader, 0) == 0) ::kill(-leader, SIGKILL);
+                return;
+            }
             process.terminate();
             if (!process.waitForFinished(30000)) process.kill();
             process.waitForFinished(5000);
@@ -199,11 +218,51 @@ class DesktopLinksTest : public QObject {
         return shown;
     }
 
-    // xdg-open of the link, as a browser or a mail program hands it to the desktop.
-    void open(const QString &link) {
+    // xdg-open of the link, as a browser or a mail program hands it to the desktop: what it wrote.
+    QByteArray open(const QString &link) {
         int code = -1;
         const QByteArray output = run(QStringLiteral("xdg-open"), {link}, &code);
-        QVERIFY2(code == 0, output.constData());
+        if (code != 0) qWarning().noquote() << "xdg-open:" << output;
+        return code == 0 ? output : QByteArray("xdg-open failed: ") + output;
+    }
+
+    // baresip as bob at the registrar, answering calls, in the folder.
+    bool startPeer(QProcess &peer, const QString &folder, const kamailio::Registrar &registrar,
+                   talvio_test::PortReservation &port) {
+        QDir().mkpath(folder);
+        QFile config(folder + QStringLiteral("/config"));
+        if (!config.open(QIODevice::WriteOnly)) return false;
+        config.write(QStringLiteral("poll_method epoll\nsip_listen 127.0.0.1:%1\naudio_player alsa,null\n"
+                                    "audio_alert alsa,null\naudio_source alsa,null\nrtp_ports 30000-40000\n"
+                                    "module_path /usr/lib/baresip/modules\nmodule g711.so\nmodule alsa.so\n"
+                                    "module_app account.so\nmodule_app menu.so\n")
+                             .arg(port.port())
+                             .toUtf8());
+        config.close();
+        QFile accounts(folder + QStringLiteral("/accounts"));
+        if (!accounts.open(QIODevice::WriteOnly)) return false;
+        accounts.write(
+                QStringLiteral("<%1>;auth_pass=%2;regint=60;answermode=auto;audio_codecs=PCMU\n")
+                        .arg(registrar.aor(QStringLiteral("bob")), QString::fromLatin1(kamailio::Registrar::Password))
+                        .toUtf8());
+        accounts.close();
+        port.release();
+        peer.setProcessChannelMode(QProcess::MergedChannels);
+        peer.setStandardOutputFile(folder + QStringLiteral("/output.txt"));
+        peer.start(QStringLiteral("stdbuf"),
+                   {QStringLiteral("-oL"), QStringLiteral("baresip"), QStringLiteral("-f"), folder});
+        return peer.waitForStarted(10000);
+    }
+
+    // alice's account at a registrar on the port.
+    QByteArray accountConfiguration(const kamailio::Registrar &registrar, int port) const {
+        return QStringLiteral("[proxy_0]\nreg_identity=%1\nreg_proxy=<sip:127.0.0.1:%2;transport=udp>\n"
+                              "reg_expires=60\nreg_sendregister=1\n"
+                              "[auth_info_0]\nusername=alice\npasswd=%3\ndomain=127.0.0.1\n")
+                .arg(registrar.aor(QStringLiteral("alice")))
+                .arg(port)
+                .arg(QString::fromLatin1(kamailio::Registrar::Password))
+                .toUtf8();
     }
 
 private Q_SLOTS:
@@ -335,9 +394,13 @@ private Q_SLOTS:
 
         // bob's address at the registrar (the port of a server of the test on 127.0.0.1 in either case).
         const QString link = QStringLiteral("sip:bob@127.0.0.1:%1").arg(deskPhone ? dial.port() : registrar.port);
-        open(link);
+        // The second start that hands the link over says nothing on the console (no --verbose), and the running
+        // program takes the link as a link, without a word of a command it is not.
+        const QByteArray secondStart = open(link);
+        QVERIFY2(secondStart.trimmed().isEmpty(), secondStart.constData());
         QVERIFY2(program.waitFor(QStringLiteral("Received command from other application: `%1`.").arg(link).toUtf8()),
                  program.output.right(3000).constData());
+        QVERIFY2(!program.output.contains("This command doesn't exist"), program.output.right(3000).constData());
         if (deskPhone) {
             QTRY_COMPARE(dial.requests().size(), 1);
             const loopback::HttpRequest request = dial.requests().first();
@@ -378,6 +441,141 @@ private Q_SLOTS:
                      QStringLiteral("!"), QStringLiteral("filesink"),
                      QStringLiteral("location=") + pictures + QStringLiteral("/desktop-call.png")});
         }
+    }
+
+    // What the installed program, once run, left in the session: its autostart entry (on by default), named and
+    // drawn as its desktop entry and skipped once the program is gone; its configuration, whose paths name the
+    // package's files whatever the working folder, and only files that are there (no authority file that the package
+    // does not ship, which would override the system's).
+    void whatTheInstalledProgramLeaves() {
+        const QString autostart = path(QStringLiteral("config/autostart/BrevanePBX.desktop"));
+        QVERIFY2(QFile::exists(autostart), qPrintable(autostart));
+        const QHash<QString, QString> entry = entryValues(autostart);
+        QCOMPARE(entry.value(QStringLiteral("Name")), mEntry.value(QStringLiteral("Name")));
+        QCOMPARE(entry.value(QStringLiteral("Icon")), mEntry.value(QStringLiteral("Icon")));
+        QCOMPARE(entry.value(QStringLiteral("TryExec")), installed(QStringLiteral("bin/BrevanePBX")));
+        int code = -1;
+        const QByteArray validation = run(QStringLiteral("desktop-file-validate"), {autostart}, &code);
+        QVERIFY2(code == 0 && validation.trimmed().isEmpty(), validation.constData());
+
+        QFile config(path(QStringLiteral("config/BrevanePBX/talviorc")));
+        QVERIFY(config.open(QIODevice::ReadOnly));
+        const QByteArray text = config.readAll();
+        for (const QByteArray &line : text.split('\n')) {
+            if (!line.startsWith("root_ca=")) continue;
+            const QString value = QString::fromUtf8(line.mid(int(qstrlen("root_ca="))));
+            QVERIFY2(value.isEmpty() || (QDir::isAbsolutePath(value) && QFile::exists(value)), line.constData());
+        }
+        QVERIFY2(!text.contains("../"), text.constData());
+    }
+
+    // A link that the desktop hands the program as it finds it. Not running: the desktop starts it with the link
+    // (its entry's Exec line, --verbose added so that the test reads what the program says); the link waits for the
+    // SIP core and the account, the user sees that the call waits, and it is placed once. Running without a
+    // registered account (nothing answers at the registrar's address): the user sees that the call waits for the
+    // account, with a Cancel, never that it failed; when no account registers in time the call is dropped and the
+    // user told so; no call is placed later. A link that asks for what a link may not (ending calls) is refused:
+    // nothing happens.
+    void linkAsTheDesktopFindsTheProgram_data() {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("not running") << QStringLiteral("not running");
+        QTest::newRow("unregistered") << QStringLiteral("unregistered");
+        QTest::newRow("refused") << QStringLiteral("refused");
+    }
+
+    void linkAsTheDesktopFindsTheProgram() {
+        QFETCH(QString, state);
+        const QString peerFolder = path(QStringLiteral("baresip-") + state.section(QLatin1Char(' '), -1));
+        talvio_test::PortReservation peerPort(2);
+        talvio_test::PortReservation silentPort;
+        kamailio::Registrar registrar;
+        QProcess peer;
+        auto stopPeer = qScopeGuard([&peer]() {
+            if (peer.state() == QProcess::NotRunning) return;
+            peer.terminate();
+            if (!peer.waitForFinished(5000)) peer.kill();
+        });
+        auto peerOutput = [&peerFolder]() {
+            QFile file(peerFolder + QStringLiteral("/output.txt"));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const bool registered = state != QLatin1String("unregistered");
+        QString error;
+        QVERIFY2(registrar.start(error), qPrintable(error));
+        QVERIFY(startPeer(peer, peerFolder, registrar, peerPort));
+        QTRY_COMPARE(kamailio::optionsStatus(registrar.port, registrar.aor(QStringLiteral("bob")), {}), 200);
+        // Unregistered: the account's registrar is a port where nothing answers.
+        writeConfiguration(accountConfiguration(registrar, registered ? registrar.port : silentPort.port()));
+        const QString bob = QStringLiteral("sip:bob@127.0.0.1:%1").arg(registrar.port);
+
+        Program program;
+        if (state == QLatin1String("not running")) {
+            // The desktop's entry with --verbose, in place of the installed one for this row.
+            const QString entryPath = path(QStringLiteral("data/applications/")) + mEntryName;
+            QFile entry(entryPath);
+            QVERIFY(entry.open(QIODevice::ReadOnly));
+            const QByteArray original = entry.readAll();
+            entry.close();
+            auto restore = qScopeGuard([&]() {
+                QFile file(entryPath);
+                if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(original);
+            });
+            QByteArray verbose = original;
+            verbose.replace("\nExec=" + mEntry.value(QStringLiteral("Exec")).section(QLatin1Char(' '), 0, 0).toUtf8(),
+                            "\nExec=" + mEntry.value(QStringLiteral("Exec")).section(QLatin1Char(' '), 0, 0).toUtf8() +
+                                    " --verbose");
+            QVERIFY(verbose != original);
+            QVERIFY(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            entry.write(verbose);
+            entry.close();
+            // xdg-open runs the program the entry names and waits for it: it is the program here, in a process
+            // group of its own, stopped with the program.
+            program.process.setProcessEnvironment(environment());
+            program.process.setProcessChannelMode(QProcess::MergedChannels);
+            program.process.setChildProcessModifier([] { ::setpgid(0, 0); });
+            program.group = true;
+            program.process.start(QStringLiteral("xdg-open"), {bob});
+            QVERIFY(program.process.waitForStarted(10000));
+            QVERIFY2(program.waitFor("[Main] Running application"), program.output.right(3000).constData());
+            QTRY_VERIFY2_WITH_TIMEOUT(peerOutput().contains("Call established"), peerOutput().right(1000).constData(),
+                                      60000);
+            QVERIFY(peerOutput().contains("sip:alice@127.0.0.1"));
+            QVERIFY2(!program.output.contains("is not made"), program.output.right(3000).constData());
+            QVERIFY2(!program.output.contains("not adding process"), program.output.right(3000).constData());
+            // The package ships no factory settings: none is looked for.
+            QVERIFY2(!program.output.contains("cannot read factory file"), program.output.right(3000).constData());
+            // Once: a single call reached bob.
+            QTest::qWait(2000);
+            QCOMPARE(peerOutput().count("Call established"), qsizetype(1));
+            return;
+        }
+
+        startProgram(program);
+        if (QTest::currentTestFailed()) return;
+        if (registered)
+            QTRY_COMPARE(kamailio::optionsStatus(registrar.port, registrar.aor(QStringLiteral("alice")), {}), 200);
+        if (state == QLatin1String("refused")) {
+            const QString link = bob + QStringLiteral("?brevanepbx-action=bye");
+            const QByteArray secondStart = open(link);
+            QVERIFY2(program.waitFor("Refused"), program.output.right(3000).constData());
+            QTest::qWait(2000);
+            QVERIFY(!peerOutput().contains("Incoming call"));
+            QVERIFY(!program.output.contains("create call with"));
+            QCOMPARE(secondStart.trimmed(), QByteArray());
+            return;
+        }
+        // Unregistered.
+        const QByteArray secondStart = open(bob);
+        QVERIFY2(program.waitFor("the user is told: Calling bob once connected"),
+                 program.output.right(3000).constData());
+        QVERIFY2(!program.output.contains("is not made"), program.output.right(3000).constData());
+        QCOMPARE(secondStart.trimmed(), QByteArray());
+        // No account registers within the time a call waits: dropped, and said.
+        QVERIFY2(program.waitFor("is dropped, the user is told: The call to bob was not placed", 90000),
+                 program.output.right(3000).constData());
+        QTest::qWait(2000);
+        QVERIFY(!peerOutput().contains("Incoming call"));
+        QVERIFY(!program.output.contains("is not made"));
     }
 
     void cleanupTestCase() {

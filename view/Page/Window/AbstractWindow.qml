@@ -102,6 +102,13 @@ Control.ApplicationWindow {
         _showLatestLoadingOperation()
         return operation.id
     }
+    // A wait of the application that the user may cancel: its request object hears 0 then.
+    function showCancellableLoadingPopup(text, requestDialog) {
+        return showLoadingPopup(text, true, function () {
+            if (requestDialog)
+                requestDialog.result(0)
+        })
+    }
     function closeLoadingPopup(operationId) {
         if (operationId === undefined || operationId === null)
             _loadingOperations = []
