@@ -221,6 +221,9 @@ void CallCore::setSelf(QSharedPointer<CallCore> me) {
                 emit mConference->lToggleScreenSharing();
             else if (mIsScreenSharing)
                 emit lSetVideoSourceDescriptor(nullptr);
+            else
+                return;
+            showScreenSharingEnded();
         });
     if (mShouldFindRemoteFriend) findRemoteFriend(me);
 }
@@ -389,6 +392,16 @@ void CallCore::connectConferenceEvents() {
                     reason, false, context ? context->getCallsWindow() : nullptr);
         });
     });
+    // The desktop ended the stream the call shared (the stream went, the desktop stopped it): the desktop's pick is
+    // let go (its portal session closed, its stream freed) and the user told.
+    mCallModelConnection->makeConnectToModel(&CallModel::screenSharingEndedByDesktop, [this]() {
+        toCore([this]() {
+            if (mVideoSourceDescriptor &&
+                (mVideoSourceDescriptor->hasDesktopStream() || mVideoSourceDescriptor->isDesktopPicking()))
+                mVideoSourceDescriptor->releaseDesktopPick();
+            showScreenSharingEnded();
+        });
+    });
     mCallModelConnection->makeConnectToModel(&CallModel::conferenceVideoLayoutRefused, [this](const QString &reason) {
         toCore([reason]() {
             auto context = AppContext::get();
@@ -521,6 +534,16 @@ void CallCore::toCore(std::function<void()> work) { mCallModelConnection->invoke
 bool CallCore::isCurrentCall() const {
     auto context = AppContext::get();
     return context && !mCallId.isEmpty() && context->getCurrentCallId() == mCallId;
+}
+
+void CallCore::showScreenSharingEnded() const {
+    auto context = AppContext::get();
+    const QString text = translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_screen_sharing_ended_by_desktop"),
+                                      "The desktop ended the screen share.");
+    qInfo().noquote() << log().arg(QStringLiteral("The user is told: %1").arg(text));
+    Utils::showInformationPopup(
+            translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_screen_sharing_title"), "Screen sharing"),
+            text, false, context ? context->getCallsWindow() : nullptr);
 }
 
 void CallCore::showRecordingEnded(const QString &recordFile) const {

@@ -209,6 +209,8 @@ public:
     QObject *getVideoSourceDescriptorGui() const;
     bool isScreenSharing() const { return mIsScreenSharing; }
     void setIsScreenSharing(bool sharing);
+    // Tells the user that the desktop ended the share (the calls window's popup).
+    void showScreenSharingEnded() const;
     ZrtpStats getZrtpStats() const { return mZrtpStats; }
     void setZrtpStats(const ZrtpStats &stats);
     AudioStats getAudioStats() const { return mAudioStats; }

@@ -726,6 +726,20 @@ void CallModel::onCameraNotWorking(const std::shared_ptr<talvio::Call> &call, co
     emit cameraNotWorking(call, cameraName);
 }
 
+void CallModel::onScreenSharingEnded(const std::shared_ptr<talvio::Call> &call, const std::string &reason) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (call != mMonitor) return;
+    qInfo().noquote() << log().arg(
+            QStringLiteral("The desktop ended the shared stream (%1)").arg(Utils::fromCoreString(reason)));
+    // The call already sends what it sent before the share: what it shares is told at once.
+    if (mScreenSharing) {
+        mScreenSharing = false;
+        emit videoDescriptorChanged();
+        emit screenSharingChanged(false);
+    }
+    emit screenSharingEndedByDesktop();
+}
+
 void CallModel::onVideoDisplayErrorOccurred(const std::shared_ptr<talvio::Call> &call, int errorCode) {
     emit videoDisplayErrorOccurred(call, errorCode);
 }

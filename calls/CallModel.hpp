@@ -120,6 +120,7 @@ public:
     void onSnapshotTaken(const std::shared_ptr<talvio::Call> &call, const std::string &filePath) override;
     void onNextVideoFrameDecoded(const std::shared_ptr<talvio::Call> &call) override;
     void onCameraNotWorking(const std::shared_ptr<talvio::Call> &call, const std::string &cameraName) override;
+    void onScreenSharingEnded(const std::shared_ptr<talvio::Call> &call, const std::string &reason) override;
     void onVideoDisplayErrorOccurred(const std::shared_ptr<talvio::Call> &call, int errorCode) override;
     void onAudioDeviceChanged(const std::shared_ptr<talvio::Call> &call,
                               const std::shared_ptr<talvio::AudioDevice> &device) override;
@@ -168,6 +169,8 @@ signals:
     void videoDescriptorChanged();
     // The call's video source became a shared screen or window (true), or the camera again (false).
     void screenSharingChanged(bool sharing);
+    // The desktop ended the stream that the call shared (after screenSharingChanged(false)).
+    void screenSharingEndedByDesktop();
     void errorMessageChanged(const QString &error);
     void dtmfReceived(const std::shared_ptr<talvio::Call> &call, int dtmf);
     void goclearAckSent(const std::shared_ptr<talvio::Call> &call);

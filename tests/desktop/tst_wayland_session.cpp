@@ -43,6 +43,8 @@ using namespace scene;
 namespace {
 // The folder of the session, for the run inside it.
 const char *const SessionVariable = "BREVANE_WAYLAND_SESSION";
+// The product's name, wherever the desktop shows it (its entry, windows, tray item and notifications).
+const char *const ProductName = "Brevane";
 // The output's background (wayland/session.sh).
 const QRgb Background = qRgb(0x2b, 0x3a, 0x42);
 // The main window's place, as an X11 session stored it.
@@ -234,6 +236,25 @@ class WaylandSessionTest : public QObject {
         return mean;
     }
 
+    // The screen-cast sessions that the desktop's portal holds open (its session objects on the bus).
+    QStringList portalSessions() const {
+        QStringList found;
+        std::function<void(const QString &)> walk = [&](const QString &path) {
+            QDBusMessage introspect = QDBusMessage::createMethodCall(
+                    QStringLiteral("org.freedesktop.portal.Desktop"), path,
+                    QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+            const QDBusMessage reply = QDBusConnection::sessionBus().call(introspect, QDBus::Block, 5000);
+            if (reply.type() != QDBusMessage::ReplyMessage) return;
+            const QString xml = reply.arguments().value(0).toString();
+            if (xml.contains(QStringLiteral("org.freedesktop.portal.Session"))) found << path;
+            static const QRegularExpression child(QStringLiteral("<node name=\"([^\"]+)\""));
+            for (auto it = child.globalMatch(xml); it.hasNext();)
+                walk(path + QLatin1Char('/') + it.next().captured(1));
+        };
+        walk(QStringLiteral("/org/freedesktop/portal/desktop/session"));
+        return found;
+    }
+
     // The call of the calls window shares a screen (what the call core says).
     bool callSharing() const {
         auto call = callsWindow() ? callsWindow()->property("call").value<QObject *>() : nullptr;
@@ -368,6 +389,8 @@ private Q_SLOTS:
         QTRY_COMPARE(programWindows().size(), 1);
         const QJsonObject node = programWindows().first().toObject();
         QCOMPARE(node.value(QStringLiteral("shell")).toString(), QStringLiteral("xdg_shell"));
+        // Its title, as the compositor shows it, is the product's name.
+        QCOMPARE(node.value(QStringLiteral("name")).toString(), QString::fromLatin1(ProductName));
         const QRect area = rectOf(node);
         QVERIFY2(area.width() > 400 && area.height() > 300,
                  qPrintable(QStringLiteral("%1x%2").arg(area.width()).arg(area.height())));
@@ -416,6 +439,15 @@ private Q_SLOTS:
             (void)QTest::qWaitFor([&] { return pending.isFinished(); }, 30000);
             return pending.reply();
         };
+        // The item's title is the product's name.
+        QDBusMessage title = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                            QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                            QStringLiteral("Get"));
+        title << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Title");
+        const QDBusMessage titled = ask(title);
+        QVERIFY2(titled.type() == QDBusMessage::ReplyMessage, qPrintable(titled.errorMessage()));
+        QCOMPARE(titled.arguments().value(0).value<QDBusVariant>().variant().toString(),
+                 QString::fromLatin1(ProductName));
         QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
                                                           QStringLiteral("Get"));
@@ -466,7 +498,7 @@ private Q_SLOTS:
             return !call.isEmpty();
         }());
         // Told under the desktop entry's name.
-        QCOMPARE(field(call, "app-name"), QStringLiteral("Brevane PBX"));
+        QCOMPARE(field(call, "app-name"), QString::fromLatin1(ProductName));
         screenshot(QStringLiteral("call-notification"));
         desktop(QStringLiteral("makoctl"),
                 {QStringLiteral("invoke"), QStringLiteral("-n"), field(call, "id"), QStringLiteral("accept")});
@@ -481,6 +513,9 @@ private Q_SLOTS:
         QTRY_VERIFY(callsWindow() && callsWindow()->isExposed());
         QTRY_COMPARE(programWindows().size(), 2);
         QVERIFY(callsWindowInFront());
+        // Both windows' titles are the product's name.
+        for (const auto node : programWindows())
+            QCOMPARE(node.toObject().value(QStringLiteral("name")).toString(), QString::fromLatin1(ProductName));
         // Its conversation with the caller, which it fetches once the call runs, is there.
         QTRY_VERIFY(callsWindow()->property("chat").value<QObject *>());
         QTRY_VERIFY(item(callsWindow(), "screencastPanelButton"));
@@ -611,14 +646,30 @@ private Q_SLOTS:
 
     // The desktop's screen-cast portal ends while the screen is shared (as when it fails), and its stream with it:
     // the call stops sharing, as Stop does, and baresip receives no more pictures.
+    // The window then offers Share again, tells the user that the desktop ended the share, and the desktop's pick
+    // is let go: no portal session of the program is left open and the source holds no stream of it.
     void desktopEndsTheShare() {
         QVERIFY(callSharing());
+        QVERIFY(!portalSessions().isEmpty());
+        auto window = callsWindow();
+        QVERIFY(window);
         QFile pidFile(mFolder + QStringLiteral("/portal-wlr.pid"));
         QVERIFY(pidFile.open(QIODevice::ReadOnly));
         const qint64 portal = pidFile.readAll().trimmed().toLongLong();
         QVERIFY(portal > 0);
         QCOMPARE(::kill(pid_t(portal), SIGTERM), 0);
         QTRY_VERIFY(!callSharing());
+        QTRY_VERIFY(withText(window->contentItem(), QStringLiteral("The desktop ended the screen share.")));
+        screenshot(QStringLiteral("share-ended-by-the-desktop"), window);
+        QVERIFY(sharePanel());
+        QTRY_COMPARE(item(window, "shareButton")->property("text").toString(), QStringLiteral("Share"));
+        auto call = window->property("call").value<QObject *>();
+        auto core = call ? call->property("core").value<QObject *>() : nullptr;
+        auto source = core ? core->property("videoSourceDescriptor").value<QObject *>() : nullptr;
+        auto sourceCore = source ? source->property("core").value<QObject *>() : nullptr;
+        QVERIFY(sourceCore);
+        QTRY_VERIFY(!sourceCore->property("desktopStream").toBool());
+        QTRY_VERIFY2(portalSessions().isEmpty(), qPrintable(portalSessions().join(QLatin1Char(' '))));
         QTRY_VERIFY_WITH_TIMEOUT(peerVideo().receivedFrameRate < 1, 120000);
     }
 };

@@ -57,6 +57,10 @@ struct VideoEvents : CallListener {
     int decoded = 0;
     std::vector<std::string> snapshots, cameras;
     std::vector<int> displayErrors;
+    std::vector<std::string> sharesEnded;
+    void onScreenSharingEnded(const std::shared_ptr<Call> &, const std::string &reason) override {
+        sharesEnded.push_back(reason);
+    }
     void onNextVideoFrameDecoded(const std::shared_ptr<Call> &) override { ++decoded; }
     void onSnapshotTaken(const std::shared_ptr<Call> &, const std::string &path) override { snapshots.push_back(path); }
     void onCameraNotWorking(const std::shared_ptr<Call> &, const std::string &camera) override {
@@ -91,6 +95,7 @@ private slots:
     void preferredDefinitionInCalls();
     void videoEventsOfACall();
     void cameraThatStops();
+    void desktopStreamThatEnds();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name);
@@ -693,6 +698,37 @@ void TalvioVideoTest::cameraThatStops() {
     QCOMPARE(QString::fromStdString(events->cameras.front()), QStringLiteral("V4L2: /dev/video7 (Fixture)"));
     run(300);
     QCOMPARE(events->cameras.size(), size_t(1));
+    mCall->terminate();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0; }));
+}
+
+// The desktop ends the stream the call shares (its source stops as an unplugged camera does): the call stops sharing
+// it at once and tells its listener, once; no camera is reported as broken.
+void TalvioVideoTest::desktopStreamThatEnds() {
+    QVERIFY(connect(videoParams(mA), videoParams(mB)));
+    auto events = std::make_shared<VideoEvents>();
+    mCall->addListener(events);
+    watch();
+    auto stream = std::make_shared<talvio_test::UnpluggableCamera>();
+    auto *p = mCall->priv();
+    auto descriptor = Factory::get()->createVideoSourceDescriptor();
+    descriptor->setScreenSharingStream(VideoSourceScreenSharingType::Display,
+                                       std::make_shared<const ScreenStream>(-1, 42, "the desktop's screen 42"));
+    p->videoSourceDescriptor = descriptor;
+    p->chosenSource = stream;
+    p->applyVideoSource();
+    const int before = mSeenByB->frames();
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return mSeenByB->frames() >= before + 10; }, 30000));
+    QVERIFY(events->sharesEnded.empty());
+    stream->unplug();
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return events->sharesEnded.size() == 1; }, 30000));
+    QVERIFY(QString::fromStdString(events->sharesEnded.front()).contains(QStringLiteral("No such device")));
+    QVERIFY(!mCall->getVideoSource());
+    run(300);
+    QCOMPARE(events->sharesEnded.size(), size_t(1));
+    QVERIFY(events->cameras.empty());
     mCall->terminate();
     QVERIFY(iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0; }));
 }

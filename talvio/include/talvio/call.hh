@@ -65,7 +65,8 @@
 // `requestNotifyNextVideoFrameDecoded`), `onSnapshotTaken` (`takeVideoSnapshot` wrote the newest received picture as a
 // PNG picture, not compressed), `onVideoDisplayErrorOccurred` (`setNativeVideoWindowId` with an id that names no sink:
 // `VideoDisplayError::UnknownWindow`), `onCameraNotWorking` (the camera the call sends cannot be opened, or stops
-// giving pictures; told once per source, not for a shared screen or a picture), and the six headset callbacks (see
+// giving pictures; told once per source, not for a shared screen or a picture), `onScreenSharingEnded` (the desktop's
+// stream the call shared ended: the call shares it no more, told once per source), and the six headset callbacks (see
 // `Core`, headsets). Never called: `onGoclearAckSent` (a peer's GoClear is refused, see ZRTP below: the core never
 // acknowledges one) and `onBaudotDetected` (no text-telephone tone detection)
 //
@@ -456,6 +457,9 @@ public:
     virtual void onNextVideoFrameDecoded(const std::shared_ptr<Call> &call) {}
     /// The camera the call sends cannot be opened or stopped giving pictures (unplugged, taken by another program).
     virtual void onCameraNotWorking(const std::shared_ptr<Call> &call, const std::string &cameraName) {}
+    /// The stream of the desktop that the call shared ended from the desktop's side (the desktop stopped the share,
+    /// its monitor went away): the call no longer shares it and sends what it sent before; reason tells why.
+    virtual void onScreenSharingEnded(const std::shared_ptr<Call> &call, const std::string &reason) {}
     /// The window given for the call's video cannot show it (VideoDisplayError).
     virtual void onVideoDisplayErrorOccurred(const std::shared_ptr<Call> &call, int errorCode) {}
     /// The call's sound moved to another device (Call::setInputAudioDevice or setOutputAudioDevice).

@@ -415,8 +415,10 @@ void Call::Private::watchVideo() {
     // the call sends again what it sent before, as when the application stops the share.
     if (chosen && videoSourceDescriptor->getScreenSharingStream()) {
         failedSourceReported = source;
-        log::warning("Call: the shared stream of the desktop ended (" + source->failure() + "); the share stops");
+        const std::string reason = source->failure();
+        log::warning("Call: the shared stream of the desktop ended (" + reason + "); the share stops");
         if (auto call = self.lock()) call->setVideoSource(nullptr);
+        tell([reason](CallListener &l, const std::shared_ptr<Call> &call) { l.onScreenSharingEnded(call, reason); });
         return;
     }
     if (chosen && videoSourceDescriptor->getType() != VideoSourceDescriptor::Type::Camera) return;
