@@ -51,6 +51,9 @@ const QString CallsWindowUrl = QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Wind
 const QString UserGuideRelativePath = QStringLiteral("../share/doc/brevanepbx/user-guide/user-guide.html");
 const QString LicenceRelativePath = QStringLiteral("../share/doc/brevanepbx/GPL-3");
 const QString AutoStartValueName = QStringLiteral("BrevanePBX");
+// The product's name wherever the desktop shows it: the desktop entry, the windows' titles, the tray item (its tooltip
+// and its menu's title say the same).
+const QString ProductDisplayName = QStringLiteral("Brevane");
 // Bounded wait for the primary's acknowledgement of each forwarded command: long enough for a primary that is busy
 // (starting, or on a machine whose processors are all taken; 5 s was too short there and the command was lost), short
 // enough not to keep a second start waiting for good on a primary that hangs.
@@ -81,6 +84,8 @@ App::App(int &argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral(APPLICATION_NAME));
     QCoreApplication::setOrganizationDomain(QStringLiteral("BrevanePBX"));
     QCoreApplication::setApplicationVersion(QStringLiteral(APPLICATION_VERSION));
+    // The title of a window without one of its own (the calls window) and the tray item's title.
+    QGuiApplication::setApplicationDisplayName(ProductDisplayName);
     // The desktop entry's name: the app id of the windows on Wayland, which ties them to the entry's name and icon
     // (on X11 the windows' class, the application name, does: the entry's StartupWMClass).
     QGuiApplication::setDesktopFileName(QStringLiteral(APPLICATION_ID));
@@ -1461,7 +1466,8 @@ void App::setAutoStart(bool enabled) {
     else
         settings.remove(AutoStartValueName);
 #else
-    platform::Autostart autostart(AutoStartValueName);
+    // Named and drawn as the program's desktop entry is.
+    platform::Autostart autostart(AutoStartValueName, ProductDisplayName, QStringLiteral(APPLICATION_ID));
     const QString program = QCoreApplication::applicationFilePath();
     if (enabled && platform::Autostart::isInBuildFolder(program)) {
         // A build's program moves or goes with the next build: the session is not told to start it, and an entry

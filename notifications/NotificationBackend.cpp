@@ -88,7 +88,8 @@ QString bodyOf(const QStringList &lines) {
 }
 } // namespace
 
-const QString NotificationBackend::ApplicationName = QStringLiteral("Brevane PBX");
+// The name the desktop shows the notifications under: the program's desktop entry's.
+const QString NotificationBackend::ApplicationName = QStringLiteral("Brevane");
 
 bool NotificationBackend::CallNotification::finish(const std::function<void(uint)> &close) {
     if (finished) return false;

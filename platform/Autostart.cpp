@@ -7,7 +7,8 @@
 
 namespace platform {
 
-Autostart::Autostart(const QString &name) : mName(name) {}
+Autostart::Autostart(const QString &name, const QString &displayName, const QString &icon)
+    : mName(name), mDisplayName(displayName.isEmpty() ? name : displayName), mIcon(icon) {}
 
 QString Autostart::configHome() {
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -71,7 +72,9 @@ QByteArray Autostart::entryContents(const QString &program, const QStringList &a
     text += QStringLiteral("[Desktop Entry]\n");
     text += QStringLiteral("Type=Application\n");
     text += QStringLiteral("Version=1.0\n");
-    text += QStringLiteral("Name=") + escapeKeyFileValue(mName) + QLatin1Char('\n');
+    text += QStringLiteral("Name=") + escapeKeyFileValue(mDisplayName) + QLatin1Char('\n');
+    if (!mIcon.isEmpty()) text += QStringLiteral("Icon=") + escapeKeyFileValue(mIcon) + QLatin1Char('\n');
+    text += QStringLiteral("TryExec=") + escapeKeyFileValue(program) + QLatin1Char('\n');
     text += QStringLiteral("Exec=") + escapeKeyFileValue(execCommandLine(program, arguments)) + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\n");
     text += QStringLiteral("X-GNOME-Autostart-enabled=true\n");

@@ -10,7 +10,10 @@ namespace platform {
 // into an XDG autostart entry: $XDG_CONFIG_HOME/autostart/<name>.desktop (XDG_CONFIG_HOME defaults to ~/.config).
 class Autostart {
 public:
-    explicit Autostart(const QString &name = QStringLiteral("BrevanePBX"));
+    // name: the entry's file name; displayName and icon: the name and icon the session's settings show for it (the
+    // program's desktop entry's), the file name and no icon when empty.
+    explicit Autostart(const QString &name = QStringLiteral("BrevanePBX"), const QString &displayName = QString(),
+                       const QString &icon = QString());
 
     // Writes the entry (enabled) or removes it (not enabled; no error when it is absent). The entry starts
     // `program` with `arguments`. Returns false when the file could not be written or removed.
@@ -37,11 +40,14 @@ public:
     static QString execCommandLine(const QString &program, const QStringList &arguments);
     // Escapes a string value of a key file (`\` `\n` `\t` `\r`, a leading blank).
     static QString escapeKeyFileValue(const QString &value);
-    // The whole entry file.
+    // The whole entry file. TryExec names the program: a session skips an entry whose program is gone (the package
+    // removed) instead of failing to start it at each login.
     QByteArray entryContents(const QString &program, const QStringList &arguments) const;
 
 private:
     QString mName;
+    QString mDisplayName;
+    QString mIcon;
 };
 
 } // namespace platform

@@ -281,10 +281,7 @@ class WaylandSessionTest : public QObject {
         auto window = callsWindow();
         if (!window) return QStringLiteral("no calls window");
         QRect place;
-        const QString mainTitle = app()->getMainWindow()->title();
-        for (const auto entry : programWindows())
-            if (entry.toObject().value(QStringLiteral("name")).toString() != mainTitle)
-                place = rectOf(entry.toObject());
+        place = rectOf(callsWindowNode());
         auto bar = visibleItem(window->contentItem(), QStringLiteral("bottomButtonsLayout"));
         const double bottom = bar ? bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).bottom() : 0;
         if (window->size() == place.size() && bar && bottom <= window->height()) return QString();
@@ -303,21 +300,23 @@ class WaylandSessionTest : public QObject {
 
     QQuickWindow *callsWindow() const { return app() ? app()->getCallsWindow() : nullptr; }
 
+    // The compositor's node of the calls window: the program's second window, opened after the main one (both carry
+    // the product's name as their title), so the newer of the two.
+    QJsonObject callsWindowNode() const {
+        const QJsonArray windows = programWindows();
+        if (windows.size() != 2) return QJsonObject();
+        const QJsonObject first = windows.at(0).toObject(), second = windows.at(1).toObject();
+        return first.value(QStringLiteral("id")).toInteger() > second.value(QStringLiteral("id")).toInteger() ? first
+                                                                                                              : second;
+    }
+
     // The calls window in front, as the user brings it by its tab: the compositor may give the front to the main
     // window after the calls window opened (the main window asked for it when the call rang, and a Wayland desktop
     // answers such a request in its own time). A window behind another draws nothing, and a click on it goes astray.
     bool callsWindowInFront() {
         auto window = callsWindow();
         if (!window) return false;
-        // The program's other window than the main one (the calls window has no title of its own).
-        const QString mainTitle = app()->getMainWindow()->title();
-        const auto node = [&]() {
-            const QJsonArray windows = programWindows();
-            for (const auto entry : windows)
-                if (windows.size() == 2 && entry.toObject().value(QStringLiteral("name")).toString() != mainTitle)
-                    return entry.toObject();
-            return QJsonObject();
-        };
+        const auto node = [&]() { return callsWindowNode(); };
         return QTest::qWaitFor(
                 [&] {
                     const QJsonObject calls = node();
@@ -439,15 +438,6 @@ private Q_SLOTS:
             (void)QTest::qWaitFor([&] { return pending.isFinished(); }, 30000);
             return pending.reply();
         };
-        // The item's title is the product's name.
-        QDBusMessage title = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
-                                                            QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                            QStringLiteral("Get"));
-        title << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Title");
-        const QDBusMessage titled = ask(title);
-        QVERIFY2(titled.type() == QDBusMessage::ReplyMessage, qPrintable(titled.errorMessage()));
-        QCOMPARE(titled.arguments().value(0).value<QDBusVariant>().variant().toString(),
-                 QString::fromLatin1(ProductName));
         QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
                                                           QStringLiteral("Get"));

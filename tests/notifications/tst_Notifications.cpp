@@ -106,7 +106,7 @@ private Q_SLOTS:
                       {"chatRoomName", "Team"},
                       {"isGroupChat", true}});
         QTRY_COMPARE(notifications.shown.size(), 1);
-        QCOMPARE(notifications.shown[0].appName, QString("Brevane PBX"));
+        QCOMPARE(notifications.shown[0].appName, QString("Brevane"));
         QCOMPARE(notifications.shown[0].summary, QString("Team"));
         QCOMPARE(notifications.shown[0].body,
                  QString("Bob\n&lt;a href=&quot;http://x&quot;&gt;click&lt;/a&gt; &amp; &lt;b&gt;win&lt;/b&gt;"));

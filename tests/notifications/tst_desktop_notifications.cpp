@@ -244,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(peerCall);
         QTRY_COMPARE(mServer.shown.size(), 1);
         const auto shown = mServer.shown.first();
-        QCOMPARE(shown.appName, QString("Brevane PBX"));
+        QCOMPARE(shown.appName, QString("Brevane"));
         QCOMPARE(shown.summary, QString("Bob Peer"));
         QCOMPARE(shown.body, QStringLiteral("sip:bob@127.0.0.1:%1\nIncoming call").arg(mPeer.port()));
         QCOMPARE(shown.actions, QStringList({"default", "", "accept", "Accept", "decline", "Decline"}));

@@ -114,14 +114,17 @@ private Q_SLOTS:
     }
     void autostartEntryRoundTrip() {
         QFETCH(QString, program);
-        platform::Autostart autostart;
+        platform::Autostart autostart("BrevanePBX", "Brevane", "org.brevanepbx.BrevanePBX");
         QCOMPARE(autostart.entryPath(), m_config.path() + "/autostart/BrevanePBX.desktop");
         QVERIFY(autostart.setEnabled(true, program));
         QVERIFY(autostart.isEnabled());
 
+        // Named and drawn as the program's own entry; a session skips it once the program is gone.
         const QMap<QString, QString> entry = readEntry(autostart.entryPath());
         QCOMPARE(entry.value("Type"), QString("Application"));
-        QCOMPARE(entry.value("Name"), QString("BrevanePBX"));
+        QCOMPARE(entry.value("Name"), QString("Brevane"));
+        QCOMPARE(entry.value("Icon"), QString("org.brevanepbx.BrevanePBX"));
+        QCOMPARE(unescapeKeyFileValue(entry.value("TryExec")), program);
         const QStringList arguments = splitExec(unescapeKeyFileValue(entry.value("Exec")));
         QCOMPARE(arguments, (QStringList{program, "--minimized"}));
 
