@@ -120,37 +120,33 @@ QDir getAppPackageDir() {
     return dir;
 }
 
-static QString packageDataRelativePath() {
+// The package's shared-data folder, found from the program's own location and given whole: a path kept in the
+// configuration names the same file whatever the working folder of a later run (an installed program's "/usr/share").
+static QString packageDataAbsolutePath() {
     QDir dir = getAppPackageDir();
     if (!dir.cd(QStringLiteral("share"))) {
         dir.mkdir(QStringLiteral("share"));
         dir.cd(QStringLiteral("share"));
     }
-    const QDir appDir(QCoreApplication::applicationDirPath());
-    const QString relative = appDir.relativeFilePath(dir.absolutePath());
-    qInfo() << appDir.absolutePath() << " VS " << dir.absolutePath() << " == " << relative;
-    return relative;
+    return QDir::cleanPath(dir.absolutePath());
 }
 
-QString getPackageDataDirPath() { return QDir::toNativeSeparators(packageDataRelativePath()); }
+QString getPackageDataDirPath() { return QDir::toNativeSeparators(packageDataAbsolutePath()); }
 
-QString getPackageTopDirPath() {
-    return QDir::toNativeSeparators(
-            QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(packageDataRelativePath())));
-}
+QString getPackageTopDirPath() { return QDir::toNativeSeparators(packageDataAbsolutePath()); }
 
 QString getPackagePluginsDirPath() {
     QDir dir = getAppPackageDir();
     dir.cd(QStringLiteral("lib/sonavex/plugins"));
-    return QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).relativeFilePath(dir.absolutePath()));
+    return QDir::toNativeSeparators(QDir::cleanPath(dir.absolutePath()));
 }
 
 QString getFactoryConfigFilePath() {
-    return QDir::toNativeSeparators(packageDataRelativePath() + QStringLiteral("/BrevanePBX/talviorc-factory"));
+    return QDir::toNativeSeparators(packageDataAbsolutePath() + QStringLiteral("/BrevanePBX/talviorc-factory"));
 }
 
 QString getRootCaFilePath() {
-    return QDir::toNativeSeparators(packageDataRelativePath() + QStringLiteral("/talvio/rootca.pem"));
+    return QDir::toNativeSeparators(packageDataAbsolutePath() + QStringLiteral("/talvio/rootca.pem"));
 }
 
 QString getCrashpadHandlerFilePath() {

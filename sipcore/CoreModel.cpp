@@ -140,7 +140,11 @@ std::shared_ptr<LoggerModel> CoreModel::getLogger() {
 
 QString CoreModel::getConfigFilePath(const QString &configPath) { return Paths::getConfigFilePath(configPath, true); }
 
-QString CoreModel::getFactoryConfigFilePath() { return Paths::getFactoryConfigFilePath(); }
+// The package's factory settings, when it ships them (none: the SIP core's own defaults, without a word).
+QString CoreModel::getFactoryConfigFilePath() {
+    const QString path = Paths::getFactoryConfigFilePath();
+    return QFileInfo(path).isFile() ? path : QString();
+}
 
 // -----------------------------------------------------------------------------
 // Start and stop.
@@ -272,8 +276,11 @@ void CoreModel::setPathsAfterStart() {
     const QString packaged = Paths::getRootCaFilePath();
     qDebug().noquote() << "[CoreModel] Getting rootCa paths: " + rootCa + " VS " + packaged;
     if (!Paths::filePathExists(rootCa, false) || Paths::isSameFilePath(rootCa, packaged)) {
-        qInfo().noquote() << "[CoreModel] Reset rootCa path to: " + packaged;
-        mCore->setRootCa(BaseUtils::toCoreString(packaged));
+        // Only a file that is there overrides the system's authorities: without a packaged one, none is named and
+        // the system's store is used.
+        const QString reset = Paths::filePathExists(packaged, false) ? packaged : QString();
+        qInfo().noquote() << "[CoreModel] Reset rootCa path to: " + reset;
+        mCore->setRootCa(BaseUtils::toCoreString(reset));
     }
     qInfo().noquote() << "[CoreModel] Using RootCa path : " + BaseUtils::fromCoreString(mCore->getRootCa());
 }

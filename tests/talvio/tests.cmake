@@ -21,7 +21,7 @@ brevane_add_test(talvio_presence SOURCES ${TEST_DIR}/tst_talvio_presence.cpp LIB
 brevane_add_test(talvio_account_services SOURCES ${TEST_DIR}/tst_talvio_account_services.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_dialplan SOURCES ${TEST_DIR}/tst_talvio_dialplan.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_media SOURCES ${TEST_DIR}/tst_talvio_media.cpp LIBS talvio TIMEOUT 60)
-brevane_add_test(talvio_logupload SOURCES ${TEST_DIR}/tst_talvio_logupload.cpp LIBS talvio TIMEOUT 60)
+brevane_add_test(talvio_logupload SOURCES ${TEST_DIR}/tst_talvio_logupload.cpp LIBS talvio OpenSSL::SSL TIMEOUT 60)
 brevane_add_test(talvio_tls_registration SOURCES ${TEST_DIR}/tst_talvio_tls_registration.cpp LIBS talvio TIMEOUT 120
                  ENV "${TALVIO_LSAN_SLOW_UNWIND}")
 brevane_add_test(talvio_core_settings SOURCES ${TEST_DIR}/tst_talvio_core_settings.cpp LIBS talvio TIMEOUT 30)

@@ -2,10 +2,13 @@
 // the address the server gives reported as Delivered, every failure reported as NotDelivered with its reason, and
 // every report delivered during iterate on the iterating thread.
 #include "common/LoopbackHttpServer.hpp"
+#include "common/TestCertificates.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
 #include <mutex>
+
+#include <openssl/ssl.h>
 
 using namespace talvio;
 
@@ -74,6 +77,63 @@ struct UploadRecorder : CoreListener {
 
 using loopback::closedPort;
 
+// An HTTPS server on 127.0.0.1 with a certificate of the test's own authority: it takes one upload per connection
+// and answers with the address of the file.
+class TlsUploadServer {
+public:
+    ~TlsUploadServer() {
+        mServer.stop();
+        if (mContext) SSL_CTX_free(mContext);
+    }
+    bool start(const QString &folder) {
+        if (!testcerts::makeAuthority(folder, QStringLiteral("logs"))) return false;
+        mContext = SSL_CTX_new(TLS_server_method());
+        if (!mContext ||
+            SSL_CTX_use_certificate_chain_file(mContext, QDir(folder).filePath("logs-leaf.crt").toUtf8()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(mContext, QDir(folder).filePath("logs-leaf.key").toUtf8(), SSL_FILETYPE_PEM) !=
+                    1)
+            return false;
+        mServer.start([this](int connection) { serve(connection); });
+        return mServer.port() != 0;
+    }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(mServer.port()) + "/upload"; }
+    int uploads() const { return mUploads; }
+
+private:
+    void serve(int connection) {
+        SSL *ssl = SSL_new(mContext);
+        SSL_set_fd(ssl, connection);
+        if (SSL_accept(ssl) == 1) {
+            QByteArray request;
+            char buffer[4096];
+            qsizetype headEnd = -1, length = -1;
+            while (headEnd < 0 || request.size() < headEnd + 4 + length) {
+                const int n = SSL_read(ssl, buffer, sizeof buffer);
+                if (n <= 0) break;
+                request.append(buffer, n);
+                if (headEnd < 0 && (headEnd = request.indexOf("\r\n\r\n")) >= 0) {
+                    const QRegularExpression field(QStringLiteral("(?im)^content-length:\\s*(\\d+)"));
+                    const auto match = field.match(QString::fromLatin1(request.left(headEnd)));
+                    length = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+                }
+            }
+            if (headEnd >= 0 && request.contains("newest line")) {
+                ++mUploads;
+                const QByteArray body = "https://logs.example.org/files/tls.log\n";
+                const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n"
+                                          "Content-Length: " +
+                                          QByteArray::number(body.size()) + "\r\n\r\n" + body;
+                SSL_write(ssl, answer.constData(), int(answer.size()));
+            }
+            SSL_shutdown(ssl);
+        }
+        SSL_free(ssl);
+    }
+    SSL_CTX *mContext = nullptr;
+    std::atomic<int> mUploads{0};
+    loopback::TcpServer mServer;
+};
+
 } // namespace
 
 class TalvioLogUploadTest : public QObject {
@@ -83,6 +143,7 @@ private slots:
     void delivered();
     void failures_data();
     void failures();
+    void authorities();
     void cleanupTestCase();
 
 private:
@@ -182,6 +243,34 @@ void TalvioLogUploadTest::failures() {
         QCOMPARE(int(mServer.requests().size()), requestsBefore); // nothing sent
         writeLogs();
     }
+}
+
+// An HTTPS upload trusts the authority file that the configuration names when the file is there; one that is not
+// there names none: the system's authorities decide, as when none is configured (they do not know the test's, so the
+// server's certificate is refused for what it is, not for a missing file).
+void TalvioLogUploadTest::authorities() {
+    TlsUploadServer server;
+    QVERIFY(QDir(mDir.path()).mkpath("tls"));
+    QVERIFY(server.start(mDir.filePath("tls")));
+    mCore->setLogCollectionUploadServerUrl(server.url());
+    const auto uploadTrusting = [&](const QString &authority) {
+        mCore->setRootCa(authority.toStdString());
+        return uploadAndWait();
+    };
+    const auto trusted = uploadTrusting(mDir.filePath("tls/logs-ca.pem"));
+    QCOMPARE(int(trusted.first), int(LogCollectionUploadState::Delivered));
+    QCOMPARE(trusted.second, std::string("https://logs.example.org/files/tls.log"));
+    QCOMPARE(server.uploads(), 1);
+
+    const auto system = uploadTrusting(QString());
+    QCOMPARE(int(system.first), int(LogCollectionUploadState::NotDelivered));
+    QVERIFY2(QString::fromStdString(system.second).contains(QStringLiteral("certificate"), Qt::CaseInsensitive),
+             system.second.c_str());
+    const auto missing = uploadTrusting(mDir.filePath("tls/not-shipped.pem"));
+    QCOMPARE(int(missing.first), int(LogCollectionUploadState::NotDelivered));
+    QCOMPARE(missing.second, system.second);
+    QCOMPARE(server.uploads(), 1);
+    mCore->setRootCa("");
 }
 
 void TalvioLogUploadTest::cleanupTestCase() { mCore.reset(); }

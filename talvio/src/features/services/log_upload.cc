@@ -110,8 +110,8 @@ Outcome sendCollection(const std::string &url, const std::string &rootCa, const 
     options.connectTimeout = 15;
     options.timeout = 300;
     options.userAgent = userAgent;
+    // The authorities of the file the configuration names when it is there, else the system's.
     options.rootCa = rootCa;
-    options.rootCaAlways = true;
     options.maxBodyBytes = MaxUploadAnswerBytes;
     options.cancelled = &cancelled;
     options.onHeader = [&location](const char *data, size_t n) { readLocation(location, data, n); };
