@@ -75,3 +75,20 @@ function(brevane_unity_moc target sources)
 batch.\n#include \"${target}_autogen/mocs_compilation.cpp\"\n")
   target_sources(${target} PRIVATE "${moc_include}")
 endfunction()
+
+# brevane_harden(<target>...): Debian's hardening for what the package installs of the target: a stack protector,
+# fortified C library calls (which want an optimised compile: at least -O1 where the build leaves the program's code
+# unoptimised) and, for a program, read-only relocations bound at start. A sanitizer build has its own checks.
+function(brevane_harden)
+  if(BREVANE_SANITIZE)
+    return()
+  endif()
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE -fstack-protector-strong $<$<NOT:$<BOOL:${BREVANE_OPTIMIZE}>>:-O1>
+                                             -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY")
+      target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
+    endif()
+  endforeach()
+endfunction()

@@ -1,4 +1,4 @@
-# Installation and the Debian package (`cpack -G DEB` in the build folder, after building with the prefix /usr). The
+# Installation and the Debian package (`cmake --build <folder> --target package-deb`, with the prefix /usr). The
 # package is also the program's update package: the update server offers it, signed by the publisher, and the update
 # service installs it with dpkg.
 install(TARGETS BrevanePBX RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -20,6 +20,21 @@ set(CPACK_PACKAGE_CONTACT "Brevane PBX packaging <packaging@brevane.invalid>")
 
 # What Debian asks of every package beside the program: its copyright and licences, its changelog.
 set(package_out "${PROJECT_BINARY_DIR}/package")
+# The SIP stack's library is Debian's sofia-sip rebuilt with the patches of talvio/sip-stack: the copyright file names
+# its version and its patches, which the package carries beside it (the LGPL's changes of a library shipped).
+set(BREVANE_SIP_STACK_VERSION "unknown")
+if(EXISTS "${BREVANE_SIP_STACK_DIR}/install/.version")
+  file(STRINGS "${BREVANE_SIP_STACK_DIR}/install/.version" BREVANE_SIP_STACK_VERSION LIMIT_COUNT 1)
+endif()
+file(GLOB sip_stack_patch_files "${PROJECT_SOURCE_DIR}/talvio/sip-stack/*.patch")
+list(SORT sip_stack_patch_files)
+set(names "")
+foreach(patch ${sip_stack_patch_files})
+  get_filename_component(name "${patch}" NAME)
+  list(APPEND names "${name}")
+endforeach()
+list(JOIN names ", " BREVANE_SIP_STACK_PATCH_LIST)
+install(FILES ${sip_stack_patch_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brevanepbx/sip-stack)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/copyright.in "${package_out}/copyright" @ONLY)
 # The release day (cmake/BrevaneDesktop.cmake) in the form of a Debian changelog's trailer.
 execute_process(COMMAND date -u -R -d "${BREVANE_RELEASE_DATE}" OUTPUT_VARIABLE BREVANE_RELEASE_DAY_RFC2822
@@ -67,4 +82,21 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_BINARY_DIR}/package/postinst ${PROJECT_BINARY_DIR}/package/prerm ${PROJECT_BINARY_DIR}/package/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+# The package is made by the target below, which builds what it installs first: cpack itself builds nothing (not
+# every test of a build folder).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 include(CPack)
+
+# `cmake --build <folder> --target package-deb`: builds what the package installs (the programs and their libraries,
+# the icons, the manual, the user guide, the sounds, the changelog; no test) and makes the Debian package in
+# <folder>/packages (or in $BREVANE_PACKAGE_OUT).
+add_custom_target(brevane_installed_files)
+add_dependencies(brevane_installed_files BrevanePBX BrevaneUpdater BrevaneUpdateService brevane_package_changelog
+                 brevane_user_guide brevane_licence_text brevane_desktop_icons brevane_manual brevane_sounds)
+add_custom_target(package-deb
+  COMMAND sh -c "exec cpack --config \"$1/CPackConfig.cmake\" -G DEB -B \"\${BREVANE_PACKAGE_OUT:-$1/packages}\"" sh
+          "${PROJECT_BINARY_DIR}"
+  WORKING_DIRECTORY "${PROJECT_BINARY_DIR}"
+  USES_TERMINAL VERBATIM
+  COMMENT "Making the Debian package")
+add_dependencies(package-deb brevane_installed_files)

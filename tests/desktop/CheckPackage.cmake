@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # The Debian package of the build BUILD_DIR (cpack, into a folder of this run's own in STAGES, removed at the end):
 # lintian finds no error in it (its warnings are shown), and it carries the desktop entry, the metainfo, the icons
 # and the manual page.
@@ -7,7 +8,45 @@ macro(fail text)
   file(REMOVE_RECURSE "${out}")
   message(FATAL_ERROR "${text}")
 endmacro()
-execute_process(COMMAND cpack --config "${BUILD_DIR}/CPackConfig.cmake" -G DEB -B "${out}" RESULT_VARIABLE result
+# The package-deb target builds every file of the build folder that the installation takes (a fresh folder builds
+# it and nothing else first): each such file that the build makes is in the target's graph.
+if(EXISTS "${BUILD_DIR}/build.ninja")
+  execute_process(COMMAND ninja -C "${BUILD_DIR}" -t graph package-deb OUTPUT_VARIABLE graph RESULT_VARIABLE r1)
+  execute_process(COMMAND ninja -C "${BUILD_DIR}" -t targets all OUTPUT_VARIABLE made RESULT_VARIABLE r2)
+  if(NOT r1 EQUAL 0 OR NOT r2 EQUAL 0)
+    fail("ninja cannot list the build of ${BUILD_DIR}")
+  endif()
+  string(REGEX REPLACE ": [^\n]*" "" made "${made}")
+  string(REPLACE "\n" ";" made "${made}")
+  file(GLOB_RECURSE scripts "${BUILD_DIR}/cmake_install.cmake")
+  set(missing "")
+  foreach(script ${scripts})
+    file(STRINGS "${script}" lines REGEX "\"${BUILD_DIR}/[^\"]+\"")
+    foreach(line ${lines})
+      string(REGEX MATCHALL "\"${BUILD_DIR}/[^\"]+\"" files "${line}")
+      foreach(file ${files})
+        string(REGEX REPLACE "^\"${BUILD_DIR}/(.*)\"$" "\\1" file "${file}")
+        if(NOT file IN_LIST made)
+          continue()
+        endif()
+        string(FIND "${graph}" "label=\"${file}\"" relative)
+        string(FIND "${graph}" "label=\"${BUILD_DIR}/${file}\"" absolute)
+        if(absolute EQUAL -1 AND relative EQUAL -1)
+          list(APPEND missing "${file}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(missing)
+    list(JOIN missing ", " missing)
+    fail("package-deb does not build what the package installs: ${missing}")
+  endif()
+endif()
+
+# Made as the documentation says: the build folder's package-deb target, which builds what the package installs
+# first (nothing left to build here) and puts the package where BREVANE_PACKAGE_OUT says.
+set(ENV{BREVANE_PACKAGE_OUT} "${out}")
+execute_process(COMMAND ${CMAKE_COMMAND} --build "${BUILD_DIR}" --target package-deb RESULT_VARIABLE result
                 OUTPUT_VARIABLE output ERROR_VARIABLE output)
 file(GLOB package "${out}/*.deb")
 if(NOT result EQUAL 0 OR NOT package)
@@ -22,6 +61,16 @@ message(STATUS "lintian:\n${output}")
 if(NOT result EQUAL 0 OR output MATCHES "(^|\n)E: ")
   fail("lintian finds errors in ${package}:\n${output}")
 endif()
+# Its maintainer scripts reach systemd as Debian's do, and every program and library binds its symbols at start into
+# read-only relocations (the information tags of lintian's hardening checks).
+execute_process(COMMAND lintian --no-cfg --display-info
+                        --tags maintainer-script-calls-systemctl,hardening-no-bindnow,hardening-no-relro "${package}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+string(REGEX REPLACE "(^|\n)running with root privileges[^\n]*" "" output "${output}")
+string(STRIP "${output}" output)
+if(NOT result EQUAL 0 OR NOT output STREQUAL "")
+  fail("lintian's hardening and systemd tags in ${package}:\n${output}")
+endif()
 
 execute_process(COMMAND dpkg-deb --contents "${package}" OUTPUT_VARIABLE contents RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -33,10 +82,36 @@ set(expected "${share}/applications/${APP_ID}.desktop" "${share}/metainfo/${APP_
 foreach(size 16 22 24 32 48 64 128 256 512)
   list(APPEND expected "${share}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
 endforeach()
+# The SIP stack's patches, which its licence asks the package to carry with the rebuilt library.
+file(GLOB patches "${SOURCE_DIR}/talvio/sip-stack/*.patch")
+foreach(patch ${patches})
+  get_filename_component(name "${patch}" NAME)
+  list(APPEND expected "${share}/doc/brevanepbx/sip-stack/${name}")
+endforeach()
 foreach(file ${expected})
   string(FIND "${contents}" " ${file}\n" at)
   if(at EQUAL -1)
     fail("The package does not install ${file}")
+  endif()
+endforeach()
+
+# The copyright file names the rebuilt SIP stack's library, its holders, its licence and where its changes are.
+execute_process(COMMAND dpkg-deb --fsys-tarfile "${package}" COMMAND tar -xO ./usr/share/doc/brevanepbx/copyright
+                OUTPUT_VARIABLE copyright RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  fail("The package has no copyright file")
+endif()
+string(REGEX MATCH "\nFiles: [^\n]*libsofia-sip-ua\\.so[^\n]*\n(([^\n]+\n)+)" stanza "${copyright}")
+if(NOT stanza OR NOT stanza MATCHES "Nokia Corporation" OR NOT stanza MATCHES "\nLicense: LGPL-2\\.1\\+\n"
+   OR NOT stanza MATCHES "/usr/share/common-licenses/LGPL-2\\.1" OR NOT stanza MATCHES "doc/brevanepbx/sip-stack"
+   OR NOT stanza MATCHES "apt-get source sofia-sip=[0-9]")
+  fail("The copyright file has no full stanza of the SIP stack's library:\n${copyright}")
+endif()
+foreach(patch ${patches})
+  get_filename_component(name "${patch}" NAME)
+  string(FIND "${stanza}" "${name}" at)
+  if(at EQUAL -1)
+    fail("The copyright file does not name the SIP stack's patch ${name}")
   endif()
 endforeach()
 

@@ -13,10 +13,12 @@ add_test(NAME tst_desktop_files
           -DPREFIX=${CMAKE_INSTALL_PREFIX} -DAPP_ID=${BREVANE_APP_ID} -DVERSION=${PROJECT_VERSION}
           -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${TEST_DIR}/CheckDesktopFiles.cmake)
 
-# The Debian package (cpack) has no lintian error and installs the entry, the metainfo, the icons and the manual page.
+# The Debian package (its package-deb target) has no lintian error, no hardening or systemd warning of lintian, and
+# installs the entry, the metainfo, the icons, the manual page and the SIP stack's patches named by its copyright.
 add_test(NAME tst_desktop_package
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DSTAGES=${BREVANE_DESKTOP_STAGES}
-          -DPREFIX=${CMAKE_INSTALL_PREFIX} -DAPP_ID=${BREVANE_APP_ID} -P ${TEST_DIR}/CheckPackage.cmake)
+          -DPREFIX=${CMAKE_INSTALL_PREFIX} -DAPP_ID=${BREVANE_APP_ID} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+          -P ${TEST_DIR}/CheckPackage.cmake)
 set_tests_properties(tst_desktop_package PROPERTIES TIMEOUT 240)
 
 # The links the desktop hands the program: the installed entry in an XDG data home of the test's, xdg-mime and
