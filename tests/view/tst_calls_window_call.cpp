@@ -932,6 +932,64 @@ private Q_SLOTS:
         QFAIL("the program outlived its X server");
     }
 
+    // The audio card's More opens the call's menu at the tile, just above it and over it (as the control bar's More
+    // opens it at its button), not at the card's top left over the caller's name.
+    void audioCardMoreMenuAtItsTile() {
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        auto bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
+        QVERIFY(bob);
+        QTRY_VERIFY(mList->getCurrentCallCore());
+        auto core = mList->getCurrentCallCore();
+        emit core->lAccept(false);
+        QTRY_COMPARE(bob->getState(), talvio::Call::State::StreamsRunning);
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
+        QVERIFY(window);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
+        auto more = item(window, "moreTile");
+        QVERIFY(more && settled(more));
+        click(window, more);
+        auto entry = item(window, "statisticsMenuEntry");
+        QVERIFY(entry && settled(entry));
+        snap(window, "audio-card-more-menu");
+        auto button = allItems(window->contentItem(), QStringLiteral("moreOptionsButton"));
+        QVERIFY(!button.isEmpty());
+        auto popup = button.first()->property("popup").value<QObject *>();
+        auto menu = popup ? popup->property("background").value<QQuickItem *>() : nullptr;
+        QVERIFY(menu);
+        const QRectF placed = menu->mapRectToScene(QRectF(0, 0, menu->width(), menu->height()));
+        const QRectF tile = more->mapRectToScene(QRectF(0, 0, more->width(), more->height()));
+        const QString where = QStringLiteral("menu %1,%2 %3x%4, tile %5,%6 %7x%8")
+                                      .arg(placed.x())
+                                      .arg(placed.y())
+                                      .arg(placed.width())
+                                      .arg(placed.height())
+                                      .arg(tile.x())
+                                      .arg(tile.y())
+                                      .arg(tile.width())
+                                      .arg(tile.height());
+        // Centred on the tile, within the window, and next to it: its bottom just above the tile's top, or its top
+        // just below the tile when there is no room above.
+        QVERIFY2(std::abs(placed.center().x() - tile.center().x()) < 2 || placed.left() <= 1 ||
+                         placed.right() >= window->width() - 1,
+                 qPrintable(where));
+        QVERIFY2(placed.left() <= tile.center().x() && placed.right() >= tile.center().x(), qPrintable(where));
+        const qreal gap = 40;
+        QVERIFY2((placed.bottom() <= tile.top() + 1 && placed.bottom() >= tile.top() - gap) ||
+                         (placed.top() >= tile.bottom() - 1 && placed.top() <= tile.bottom() + gap),
+                 qPrintable(where));
+        QMetaObject::invokeMethod(popup, "close");
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        bob->terminate();
+        QTRY_COMPARE(mList->getCount(), 0);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+
     // On a German desktop the texts the cores compose are German too: the statistics of a running call, then the
     // reason a called party gives for declining.
     void coreTextsInGerman() {

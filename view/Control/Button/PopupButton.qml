@@ -12,6 +12,8 @@ Button {
     property alias popup: popup
     property string popUpTitle
     property int popupY: Math.trunc(height)
+    // Another item the panel opens at instead of the button (set by openAt, until the panel closes).
+    property Item popupAnchor: null
     property alias popupBackgroundColor: popupBackground.color
     // Whether an entry of the panel had the focus when the panel began to close.
     property bool _focusInPanel: false
@@ -34,6 +36,12 @@ Button {
                                    : qsTr("open_popup_panel_accessible_name").arg(popUpTitle)
 
     function open() {
+        popup.open()
+    }
+    // Opens the panel at another item that stands for the button: just above it and centred on it, below it when
+    // there is no room above, kept inside the window.
+    function openAt(anchor) {
+        popupAnchor = anchor
         popup.open()
     }
     function close() {
@@ -141,6 +149,10 @@ Button {
         function updatePosition() {
             if (!visible)
                 return
+            if (mainItem.popupAnchor) {
+                placeAtAnchor()
+                return
+            }
             var popupHeight = height + padding
             var popupWidth = width + padding
             var window = mainItem.Window.window
@@ -162,6 +174,21 @@ Button {
             y = newY
             x = newX
         }
+        function placeAtAnchor() {
+            var anchor = mainItem.popupAnchor
+            var window = mainItem.Window.window
+            var content = window ? window.contentItem : null
+            if (!content)
+                return
+            var at = anchor.mapToItem(content, 0, 0)
+            var sceneX = Math.max(0, Math.min(window.width - width, at.x + (anchor.width - width) / 2))
+            var sceneY = at.y - height - padding
+            if (sceneY < 0)
+                sceneY = Math.max(0, Math.min(window.height - height, at.y + anchor.height + padding))
+            var local = content.mapToItem(mainItem, sceneX, sceneY)
+            x = local.x
+            y = local.y
+        }
         function requestPosition() {
             Qt.callLater(updatePosition)
         }
@@ -178,6 +205,7 @@ Button {
                     && (focused === contentItem || Utils.isDescendant(focused, contentItem))
         }
         onClosed: {
+            mainItem.popupAnchor = null
             if (!mainItem._focusInPanel)
                 return
             mainItem._focusInPanel = false

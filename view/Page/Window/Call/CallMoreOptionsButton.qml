@@ -46,7 +46,11 @@ PopupButton {
     Connections {
         target: moreOptionsButton.popup
         function onOpened() {
-            moreOptionsButton.popup.y = -(moreOptionsButton.popup.height + moreOptionsButton.popup.padding)
+            // Opened at another item (the audio card's More tile): placed there.
+            if (moreOptionsButton.popupAnchor)
+                moreOptionsButton.popup.placeAtAnchor()
+            else
+                moreOptionsButton.popup.y = -(moreOptionsButton.popup.height + moreOptionsButton.popup.padding)
         }
     }
     component MenuEntry: IconLabelButton {

@@ -310,10 +310,12 @@ Item {
                                                                                [!callsWindow.callCore.cameraEnabled])
                 }
                 EnterpriseGridButton {
+                    id: moreTile
                     objectName: "moreTile"
                     actionText: qsTranslate("CallsWindow", "More")
                     tileIcon: AppIcons.verticalDots
-                    onClicked: moreOptionsButton.open()
+                    // The menu opens at this tile, as the control bar's opens at its button.
+                    onClicked: moreOptionsButton.openAt(moreTile)
                 }
             }
             // An incoming call is answered or declined right here.
