@@ -647,6 +647,9 @@ void AccountCore::save() {
                 Qt::DirectConnection);
         snapshot->writeIntoModel(mAccountModel);
         QObject::disconnect(watch);
+        // On disk before the save is told: what is confirmed outlives an abnormal end of the program. A file that
+        // cannot be written is told as a refusal.
+        if (refusals == 0 && !mAccountModel->saveConfiguration()) ++refusals;
         mAccountModelConnection->invokeToCore([this, refusals, edits]() {
             if (refusals > 0) {
                 // The user's values stay on screen to be mended; the account keeps what it took.

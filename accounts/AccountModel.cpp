@@ -226,6 +226,19 @@ void AccountModel::reportFailure(const char *id, const char *english, const char
     if (logText) qWarning().noquote() << log().arg(QString::fromUtf8(logText)) << "\"" + value + "\"";
 }
 
+bool AccountModel::saveConfiguration() {
+    auto c = core();
+    auto config = c ? c->getConfig() : nullptr;
+    if (!config) return false;
+    // A configuration without a file (some tests) has nothing to write.
+    if (config->getPath().empty()) return true;
+    if (config->sync() == 0) return true;
+    reportFailure(QT_TRANSLATE_NOOP("AccountModel", "save_configuration_failed_error_message"),
+                  "The account could not be saved: the configuration file %1 could not be written",
+                  "The configuration file could not be written:", Utils::fromCoreString(config->getPath()));
+    return false;
+}
+
 QString AccountModel::getRegistrarUri() const { return uriOnly(cloneParams()->getServerAddress()); }
 
 void AccountModel::setRegistrarUri(QString value) {

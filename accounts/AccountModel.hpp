@@ -110,6 +110,10 @@ public:
     void setPresence(TalvioEnums::Presence presence, bool userInitiated, bool resetToAuto, QString note);
 
     std::string getConfigAccountUiSection();
+    // Writes the SIP core's configuration file, which holds the account, now (atomically: a temporary file renamed
+    // over it), so that a saved account outlives an abnormal end of the program. False, and told through
+    // setValueFailed, when it could not be written.
+    bool saveConfiguration();
     // "proxy_<position in the core's account list>", or "account" when the account is not in the list.
     static std::string getAccountConfigSection(const std::shared_ptr<talvio::Account> &account);
 

@@ -70,6 +70,10 @@
 <context>
     <name>AccountModel</name>
     <message>
+        <source>save_configuration_failed_error_message</source>
+        <translation>Das Konto konnte nicht gespeichert werden: Die Konfigurationsdatei %1 konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
         <source>set_audio_conference_factory_address_failed_error_message</source>
         <translation>Die Adresse des Besprechungsservers konnte nicht festgelegt werden: Aus %1 ließ sich keine Adresse erstellen</translation>
     </message>

@@ -70,6 +70,10 @@
 <context>
     <name>AccountModel</name>
     <message>
+        <source>save_configuration_failed_error_message</source>
+        <translation>The account could not be saved: the configuration file %1 could not be written</translation>
+    </message>
+    <message>
         <source>set_audio_conference_factory_address_failed_error_message</source>
         <translation>Unable to set the meeting server address, failed creating address from %1</translation>
     </message>

@@ -70,6 +70,10 @@
 <context>
     <name>AccountModel</name>
     <message>
+        <source>save_configuration_failed_error_message</source>
+        <translation>Le compte n&apos;a pas pu être enregistré : le fichier de configuration %1 n&apos;a pas pu être écrit</translation>
+    </message>
+    <message>
         <source>set_audio_conference_factory_address_failed_error_message</source>
         <translation>Impossible de définir l&apos;adresse du serveur de réunions : impossible de créer une adresse à partir de %1</translation>
     </message>

@@ -124,6 +124,8 @@ TestCase {
                   "the next REGISTER has the new period")
         compare(realCores.accountExpires(account), 1800)
         compare(findChild(expire, "decoratedTextField").text, "1800")
+        // What the page confirmed is in the configuration file already, not only at the program's quit.
+        compare(settingsTest.accountValueOnDisk("alice", "reg_expires"), "1800")
 
         // A save without edits writes the values again and says nothing.
         mouseClick(findChild(item, "settingsSaveButton"))

@@ -25,6 +25,7 @@
 
 #include "talvio/address.hh"
 #include "talvio/call_log.hh"
+#include "talvio/config.hh"
 #include "talvio/friend_list.hh"
 #include "talvio/payload_type.hh"
 #include "talvio/remote_contact_directory.hh"
@@ -208,6 +209,21 @@ public:
                     mCores.core()->getConfig()->getString(section.toStdString(), key.toStdString(), ""));
         });
         return value;
+    }
+    // A value of that user's account as the configuration file on disk holds it now: what a process killed now
+    // leaves for its next start.
+    Q_INVOKABLE QString accountValueOnDisk(const QString &user, const QString &key) {
+        std::string path;
+        mCores.run([&]() { path = mCores.core()->getConfig()->getPath(); });
+        if (path.empty()) return QStringLiteral("(no file)");
+        talvio::Config disk(path, std::string());
+        const std::string identity = "sip:" + user.toStdString() + "@";
+        for (int i = 0; disk.hasSection("proxy_" + std::to_string(i)); ++i) {
+            const std::string section = "proxy_" + std::to_string(i);
+            if (disk.getString(section, "reg_identity", "").find(identity) != std::string::npos)
+                return QString::fromStdString(disk.getString(section, key.toStdString(), ""));
+        }
+        return QString();
     }
     // How many calls the SIP core has placed to that user (its call logs).
     Q_INVOKABLE int callsTo(const QString &user) {
