@@ -672,7 +672,11 @@ void App::createUi(QSharedPointer<SettingsCore> settings) {
     if (!mNotifier) mNotifier = new Notifier(mEngine);
     if (mSettings) QJSEngine::setObjectOwnership(mSettings.get(), QJSEngine::CppOwnership);
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
-    if (!mNotificationBackend) mNotificationBackend = new NotificationBackend(this);
+    if (!mNotificationBackend) {
+        mNotificationBackend = new NotificationBackend(this);
+        connect(mNotificationBackend, &NotificationBackend::trayMessageShown, mDeskPhoneCrmLookup,
+                &DeskPhoneCrmLookup::otherNoticeShown);
+    }
 
     connect(this, &App::coreStartedChanged, this, &App::refreshCoreLists, Qt::UniqueConnection);
     refreshCoreLists();
@@ -1433,8 +1437,8 @@ void App::setSysTrayIcon() {
     mTrayMenu = menu;
     if (newIcon) {
         systemTrayIcon->setContextMenu(menu);
-        // The tray shows no other message than the desk phone's ringing notice: a click on it opens the caller's
-        // CRM record, when one was found.
+        // A click on the desk phone's ringing notice opens the caller's CRM record, when one was found; a
+        // notification shown on the tray since (no notification service) takes the click for itself.
         connect(systemTrayIcon, &QSystemTrayIcon::messageClicked, mDeskPhoneCrmLookup,
                 &DeskPhoneCrmLookup::noticeClicked);
         connect(systemTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

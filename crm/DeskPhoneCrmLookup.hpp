@@ -17,6 +17,8 @@ public:
     void callerRinging(const QString &number);
     // The ringing notice is shown; a later click on it is for this ring.
     void noticeShown() { mNoticeShown = true; }
+    // The tray showed another message since: a click is on that one, and opens no record.
+    void otherNoticeShown() { mNoticeShown = false; }
     // A click on the desk phone's ringing notice: the caller's record is opened when one was found. True when it was.
     bool noticeClicked();
 

@@ -259,7 +259,7 @@ void NotificationBackend::notify(const ToastDocuments::Toast &toast, const QStri
     const QStringList lines = toast.texts.mid(1);
     if (!mBus.isConnected()) {
         qInfo().noquote() << log().arg("No session bus: the notification goes to the tray icon.");
-        if (!showTrayMessage(summary, lines.join(QLatin1Char('\n')).trimmed()) && unseen) unseen();
+        showOnTray(summary, lines, unseen);
         done(0);
         return;
     }
@@ -287,7 +287,7 @@ void NotificationBackend::notify(const ToastDocuments::Toast &toast, const QStri
                     qInfo().noquote() << log().arg("No notification service (%1): the notification goes to the "
                                                    "tray icon.")
                                                  .arg(error.name());
-                    if (!showTrayMessage(summary, lines.join(QLatin1Char('\n')).trimmed()) && unseen) unseen();
+                    showOnTray(summary, lines, unseen);
                 } else {
                     qWarning().noquote()
                             << log().arg("The notification service refused the notification: %1").arg(error.message());
@@ -310,6 +310,14 @@ void NotificationBackend::closeNotification(uint id) {
                                                           NotificationsInterface, QStringLiteral("CloseNotification"));
     message << id;
     mBus.asyncCall(message, NotifyTimeoutMs);
+}
+
+void NotificationBackend::showOnTray(const QString &summary, const QStringList &lines,
+                                     const std::function<void()> &unseen) {
+    if (showTrayMessage(summary, lines.join(QLatin1Char('\n')).trimmed()))
+        emit trayMessageShown();
+    else if (unseen)
+        unseen();
 }
 
 bool NotificationBackend::showTrayMessage(const QString &title, const QString &message) {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QSharedPointer>
+#include <QStringList>
 #include <QWeakPointer>
 
 #include <functional>
@@ -55,6 +56,11 @@ public Q_SLOTS:
     // Shows what was held while the session was locked (what is still current) and empties the list.
     void flushPendingNotifications();
 
+Q_SIGNALS:
+    // A notification went to the tray icon: a click on the tray's message is now this notification's, no longer
+    // that of a message the tray showed before.
+    void trayMessageShown();
+
 protected:
     // Shows a notification on the tray icon (no notification service answered); false when no tray host shows it.
     virtual bool showTrayMessage(const QString &title, const QString &message);
@@ -64,6 +70,8 @@ private Q_SLOTS:
     void onNotificationClosed(uint id, uint reason);
 
 private:
+    // The notification on the tray icon (trayMessageShown), or unseen when no tray host shows it.
+    void showOnTray(const QString &summary, const QStringList &lines, const std::function<void()> &unseen);
     struct PendingNotification {
         NotificationType type;
         QVariantMap data;

@@ -380,6 +380,11 @@ private Q_SLOTS:
         QCOMPARE(mBrowser->launched().last().toString(QUrl::FullyEncoded),
                  QStringLiteral("https://crm.zoho.eu/crm/tab/Leads/4712"));
         QVERIFY(!desk.noticeClicked());
+        // The ring's notice, then another message on the tray (a notification without a notification service): the
+        // click is on that message and opens no record.
+        desk.noticeShown();
+        desk.otherNoticeShown();
+        QVERIFY(!desk.noticeClicked());
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(mBrowser->launched().size(), launched + 1);
         zoho->disconnectAccount();

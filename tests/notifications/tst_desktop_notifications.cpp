@@ -391,15 +391,18 @@ private Q_SLOTS:
         QCOMPARE(mServer.shown[0].summary, QString("Bob Peer"));
     }
 
-    // Without a notification service the tray icon shows the text, as typed.
+    // Without a notification service the tray icon shows the text, as typed, and says so (a click on the tray's
+    // message is then this one's, not the desk phone's ringing notice's before it).
     void withoutServiceTheTrayShowsIt() {
         mServer.stop();
         TrayRecordingBackend backend(mBus.connect("tray"));
+        QSignalSpy shown(&backend, &NotificationBackend::trayMessageShown);
         backend.send(AbstractNotificationBackend::ReceivedMessage,
                      {{"message", "<i>hi</i>"}, {"remoteAddress", "Bob"}, {"chatRoomName", "Team"}});
         QTRY_COMPARE(backend.trayMessages.size(), 1);
         QCOMPARE(backend.trayMessages[0].first, QString("Team"));
         QCOMPARE(backend.trayMessages[0].second, QString("<i>hi</i>"));
+        QCOMPARE(shown.size(), 1);
         QVERIFY(mServer.start(mBus));
     }
 };
