@@ -5,6 +5,7 @@
 #include "media/audio_session.hh"
 #include "media/echo_canceller.hh"
 #include "media/jitter_buffer.hh"
+#include "media/key_exchange.hh"
 #include "media/resampler.hh"
 #include "media/rtp_packet.hh"
 #include "talvio/AudioTestSupport.hpp"
@@ -89,6 +90,37 @@ private:
     std::thread mThread;
 };
 
+// Hands both directions one SDES-like key at once; its poll, which the stream calls at each frame's time before its
+// audio, holds the stream's thread up for 160 ms at every 50th call when `holdUp` is set (what a busy machine does to
+// it).
+class HoldingExchange : public KeyExchange {
+public:
+    explicit HoldingExchange(bool holdUp) : mHoldUp(holdUp) {}
+    void begin(uint32_t, Sender, std::function<void()>) override {}
+    bool claims(Component, const uint8_t *, size_t) const override { return false; }
+    void receive(Component, const uint8_t *, size_t) override {}
+    void poll() override {
+        if (mHoldUp && ++mPolls % 50 == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(160));
+            ++holdUps;
+        }
+    }
+    bool takeKeys(Component &component, SrtpKeys &keys) override {
+        if (mGiven >= 2) return false;
+        component = mGiven++ == 0 ? Component::Rtp : Component::Rtcp;
+        keys.suite = "AES_CM_128_HMAC_SHA1_80";
+        keys.sendKey = keys.receiveKey = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwd";
+        return true;
+    }
+    bool mediaMaySend() const override { return true; }
+    std::atomic<int> holdUps{0};
+
+private:
+    bool mHoldUp;
+    int mPolls = 0;
+    int mGiven = 0;
+};
+
 StreamSettings settings(const QString &codec, int clockRate, int remotePort, const QString &capture,
                         const QString &playback) {
     StreamSettings s;
@@ -115,6 +147,7 @@ private slots:
     void lossAndReorderingThroughRelay();
     void jitterBufferPutsReorderedPacketsInPlace();
     void jitterBufferFollowsThePathsDelay();
+    void heldUpStreamCatchesUpWithoutLosingPackets();
     void hostileStreamsRefused();
     void malformedPackets_data();
     void malformedPackets();
@@ -273,6 +306,37 @@ void TalvioRtpTest::jitterBufferFollowsThePathsDelay() {
     // The delay it no longer needs is given back.
     QCOMPARE(buffer.target(), 3);
     QVERIFY2(buffer.depth() <= 4, qPrintable(QString::number(buffer.depth())));
+}
+
+// The receiving stream's thread is held up for 160 ms (8 frames) once a second while the packets keep coming every
+// 20 ms; it then plays the frames it owes at once. The packets that came meanwhile are read before each of those
+// frames is taken, so that their turns are not played as lost and the packets are not dropped as late when they
+// are read at last.
+void TalvioRtpTest::heldUpStreamCatchesUpWithoutLosingPackets() {
+    AudioSession sender, receiver;
+    QVERIFY(sender.open("127.0.0.1"));
+    QVERIFY(receiver.open("127.0.0.1"));
+    auto held = std::make_shared<HoldingExchange>(true);
+    sender.setKeyExchange(std::make_shared<HoldingExchange>(false));
+    receiver.setKeyExchange(held);
+    std::string error;
+    // The receiver first: no packets wait for it when it starts, and its jitter buffer starts at its usual depth.
+    QVERIFY(receiver.start(settings("PCMU", 8000, sender.localPort(), {}, {}), error));
+    QVERIFY(sender.start(settings("PCMU", 8000, receiver.localPort(), mDir.filePath("tone.wav"), {}), error));
+    QTRY_VERIFY_WITH_TIMEOUT(held->holdUps >= 5, 30000);
+    const auto received = receiver.statistics();
+    sender.stop();
+    receiver.stop();
+    qInfo("%d hold-ups, %llu received, %llu late, jitter buffer %.0f ms", held->holdUps.load(),
+          static_cast<unsigned long long>(received.packetsReceived), static_cast<unsigned long long>(received.late),
+          double(received.jitterBufferMs));
+    QVERIFY(received.packetsReceived > 200);
+    // A stream that takes the owed frames before reading the packets that came meanwhile empties its jitter buffer:
+    // the turns of those packets are played as lost and the packets dropped as late when read at last, or the buffer
+    // starts over with all of them held (160 ms more delay that stays). A busy machine makes a packet late now and
+    // then, and the buffer a packet or two deeper, whatever the stream does.
+    QVERIFY2(received.late <= 3, qPrintable(QStringLiteral("%1 late").arg(received.late)));
+    QVERIFY2(received.jitterBufferMs <= 120, qPrintable(QStringLiteral("%1 ms").arg(received.jitterBufferMs)));
 }
 
 void TalvioRtpTest::hostileStreamsRefused() {

@@ -778,12 +778,15 @@ void AudioSession::run() {
         captureStep();
         playbackStep();
         rtcpStep();
-        // Receive until the next frame is due.
-        for (;;) {
+        // Receive until the next frame is due. What waits on the sockets is read even when the next frame is due at
+        // once (the thread was held up and plays the frames it owes one after the other): the packets that came
+        // meanwhile are then in the jitter buffer before its next take, instead of their turns being played as lost
+        // and the packets dropped as late, or the buffer starting over with all of them held (delay that stays).
+        for (bool first = true;; first = false) {
             const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
-            if (wait.count() <= 0 || mStop) break;
+            if ((wait.count() <= 0 && !first) || mStop) break;
             pollfd p[3] = {{s.rtpSocket, POLLIN, 0}, {s.rtcpSocket, POLLIN, 0}, {mStopSignal.fd(), POLLIN, 0}};
-            if (::poll(p, 3, static_cast<int>(wait.count())) <= 0) continue;
+            if (::poll(p, 3, static_cast<int>(std::max<int64_t>(0, wait.count()))) <= 0) continue;
             for (int i = 0; i < 2; ++i) {
                 if (!(p[i].revents & POLLIN)) continue;
                 // Everything waiting on the socket, but never more than a frame's worth of work at once.
