@@ -246,6 +246,13 @@ bool LdapModel::replaceDirectory(const std::shared_ptr<talvio::RemoteContactDire
     mDirectory = replacement;
     mAdded = true;
     if (auto list = core->getFriendListByName("ldap_friends")) core->removeFriendList(list);
+    // On disk before the save is told (atomically: a temporary file renamed over it), so that a directory confirmed
+    // outlives an abnormal end of the program instead of reaching the file only at a clean quit.
+    auto config = core->getConfig();
+    if (config && !config->getPath().empty() && config->sync() != 0) {
+        qWarning().noquote() << log().arg("LDAP server not saved: the configuration file could not be written");
+        return false;
+    }
     return true;
 }
 

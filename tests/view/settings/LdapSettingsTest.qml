@@ -161,6 +161,8 @@ TestCase {
         tryCompare(core, "saved", true)
         compare(mainWindow.informationCount("Success", "LDAP server has been saved"), 1)
         compare(settingsTest.ldapDirectories(), [server])
+        // In the configuration file already, not only at the program's quit.
+        compare(settingsTest.configValueOnDisk("ldap_0", "server"), server)
         compare(editor.container.depth, 2)
         // A password that the desktop's secret store could not take is said on the page.
         core.passwordNotStored()

@@ -210,6 +210,14 @@ public:
         });
         return value;
     }
+    // A value of the configuration file as it is on disk now.
+    Q_INVOKABLE QString configValueOnDisk(const QString &section, const QString &key) {
+        std::string path;
+        mCores.run([&]() { path = mCores.core()->getConfig()->getPath(); });
+        if (path.empty()) return QStringLiteral("(no file)");
+        return QString::fromStdString(
+                talvio::Config(path, std::string()).getString(section.toStdString(), key.toStdString(), ""));
+    }
     // A value of that user's account as the configuration file on disk holds it now: what a process killed now
     // leaves for its next start.
     Q_INVOKABLE QString accountValueOnDisk(const QString &user, const QString &key) {
