@@ -176,6 +176,18 @@ TestCase {
         verify(!list.setAccountPicture(null, realCores.pictureFile("face.png")))
     }
 
+    // The picture button of a card opens the chooser of a picture for that card's account.
+    function test_pictureButtonOpensTheChooser() {
+        var list = openList().popup.contentItem
+        var other = card(list, 1)
+        var dialog = findChild(other, "accountPictureDialog")
+        verify(dialog)
+        mouseClick(findChild(other, "accountAvatarButton"))
+        tryCompare(dialog, "visible", true)
+        dialog.reject()
+        tryCompare(dialog, "visible", false)
+    }
+
     // From the button, Down reaches the first card and Up the last; on the cards, Up and Down walk them, wrapping.
     function test_keysWalkTheCards() {
         var button = openList()

@@ -80,6 +80,7 @@ Column {
             }
             FileDialog {
                 id: fileDialog
+                objectName: "accountPictureDialog"
                 fileMode: FileDialog.OpenFile
                 currentFolder: StandardPaths.standardLocations(StandardPaths.PicturesLocation).length > 0
                                ? StandardPaths.standardLocations(StandardPaths.PicturesLocation)[0] : ""
