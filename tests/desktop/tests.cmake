@@ -24,11 +24,12 @@ set_tests_properties(tst_desktop_package PROPERTIES TIMEOUT 240)
 # The links the desktop hands the program: the installed entry in an XDG data home of the test's, xdg-mime and
 # xdg-open, the installed program under xvfb-run (with openbox managing its windows) placing the call to baresip
 # (through a kamailio on 127.0.0.1), its windows whole on the screen, or, in desk-phone mode, asking the
-# click-to-dial interface of a server of the test.
+# click-to-dial interface of a server of the test; and the installed program's log upload, with the configuration it
+# left, to an https server of the test verified by the system's authorities (root: a mount namespace of its own).
 find_program(BREVANE_XVFB_RUN xvfb-run)
 brevane_add_test(tst_desktop_links
   SOURCES ${TEST_DIR}/tst_desktop_links.cpp
-  LIBS talvio
+  LIBS talvio OpenSSL::SSL
   LAUNCHER ${BREVANE_XVFB_RUN} -a -s "-screen 0 1280x800x24"
   TIMEOUT 180)
 target_compile_definitions(${TEST_TARGET} PRIVATE APP_ID="${BREVANE_APP_ID}" BREVANE_BUILD_DIR="${PROJECT_BINARY_DIR}"

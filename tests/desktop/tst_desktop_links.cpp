@@ -8,6 +8,8 @@
 // a server of the test on 127.0.0.1.
 #include "common/KamailioRegistrar.hpp"
 #include "common/LoopbackHttpServer.hpp"
+#include "common/RootOnly.hpp"
+#include "common/TestCertificates.hpp"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +25,11 @@
 #include <QtTest>
 
 #include <mutex>
+#include <thread>
+
+#include <openssl/ssl.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 #include <signal.h>
 #include <unistd.h>
@@ -54,6 +61,77 @@ private:
     std::mutex mMutex;
     QList<loopback::HttpRequest> mRequests;
     loopback::TcpServer mServer;
+};
+
+// An HTTPS log upload server on 127.0.0.1 whose certificate is signed by an authority of the test's own: it takes
+// one upload per connection, counts those that carry the logs, and answers with the address of the file.
+class TlsUploadServer {
+public:
+    ~TlsUploadServer() {
+        mServer.stop();
+        if (mContext) SSL_CTX_free(mContext);
+    }
+    bool start(const QString &folder) {
+        if (!testcerts::makeAuthority(folder, QStringLiteral("logs"))) return false;
+        mContext = SSL_CTX_new(TLS_server_method());
+        if (!mContext ||
+            SSL_CTX_use_certificate_chain_file(mContext, QDir(folder).filePath("logs-leaf.crt").toUtf8()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(mContext, QDir(folder).filePath("logs-leaf.key").toUtf8(), SSL_FILETYPE_PEM) !=
+                    1)
+            return false;
+        mServer.start([this](int connection) { serve(connection); });
+        return mServer.port() != 0;
+    }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(mServer.port()) + "/upload"; }
+    int uploads() const { return mUploads; }
+
+private:
+    void serve(int connection) {
+        SSL *ssl = SSL_new(mContext);
+        SSL_set_fd(ssl, connection);
+        if (SSL_accept(ssl) == 1) {
+            QByteArray request;
+            char buffer[4096];
+            qsizetype headEnd = -1, length = -1;
+            while (headEnd < 0 || request.size() < headEnd + 4 + length) {
+                const int n = SSL_read(ssl, buffer, sizeof buffer);
+                if (n <= 0) break;
+                request.append(buffer, n);
+                if (headEnd < 0 && (headEnd = request.indexOf("\r\n\r\n")) >= 0) {
+                    const QRegularExpression field(QStringLiteral("(?im)^content-length:\\s*(\\d+)"));
+                    const auto match = field.match(QString::fromLatin1(request.left(headEnd)));
+                    length = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+                }
+            }
+            if (headEnd >= 0 && request.contains("the installed program's log line")) {
+                ++mUploads;
+                const QByteArray body = "https://logs.example.org/files/installed.log\n";
+                const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n"
+                                          "Content-Length: " +
+                                          QByteArray::number(body.size()) + "\r\n\r\n" + body;
+                SSL_write(ssl, answer.constData(), int(answer.size()));
+            }
+            SSL_shutdown(ssl);
+        }
+        SSL_free(ssl);
+    }
+    SSL_CTX *mContext = nullptr;
+    std::atomic<int> mUploads{0};
+    loopback::TcpServer mServer;
+};
+
+// The outcome of a log upload: its last report.
+struct UploadOutcome : talvio::CoreListener {
+    std::atomic<bool> done{false};
+    talvio::Core::LogCollectionUploadState state = talvio::Core::LogCollectionUploadState::InProgress;
+    std::string info;
+    void onLogCollectionUploadStateChanged(const std::shared_ptr<talvio::Core> &,
+                                           talvio::Core::LogCollectionUploadState reported,
+                                           const std::string &text) override {
+        state = reported;
+        info = text;
+        if (reported != talvio::Core::LogCollectionUploadState::InProgress) done = true;
+    }
 };
 
 // The values of the entry's [Desktop Entry] group.
@@ -467,6 +545,80 @@ private Q_SLOTS:
             QVERIFY2(value.isEmpty() || (QDir::isAbsolutePath(value) && QFile::exists(value)), line.constData());
         }
         QVERIFY2(!text.contains("../"), text.constData());
+    }
+
+    // The installed program's log upload to an https server on 127.0.0.1 whose certificate an authority of the
+    // test's own signed: with the configuration the installed program left, the upload is verified by the system's
+    // authorities, so it is delivered where the system trusts that authority (the system's bundle with it added,
+    // bound over the bundle in a mount namespace of the uploading thread's own: nothing changes on the machine) and
+    // refused where it does not.
+    void httpsLogUploadFromTheInstalledProgram() {
+        BREVANE_REQUIRE_ROOT("the system's authorities are replaced in a mount namespace of the test's own");
+        // A client that gives up on the server's certificate leaves the server writing to a closed connection.
+        const auto pipeHandler = ::signal(SIGPIPE, SIG_IGN);
+        auto restorePipe = qScopeGuard([pipeHandler]() { ::signal(SIGPIPE, pipeHandler); });
+        const QString folder = path(QStringLiteral("upload"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/logs")));
+        TlsUploadServer server;
+        QVERIFY2(server.start(folder), "the https server of the test did not start");
+        const QString systemBundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+        QFile bundle(folder + QStringLiteral("/bundle.crt"));
+        QFile system(systemBundle), authority(folder + QStringLiteral("/logs-ca.pem"));
+        QVERIFY(system.open(QIODevice::ReadOnly) && authority.open(QIODevice::ReadOnly));
+        QVERIFY(bundle.open(QIODevice::WriteOnly));
+        bundle.write(system.readAll() + "\n" + authority.readAll());
+        bundle.close();
+        QFile log(folder + QStringLiteral("/logs/brevane.log"));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write("the installed program's log line\n");
+        log.close();
+        talvio::Factory::get()->setDataDir(QString(folder + QStringLiteral("/data")).toStdString());
+        talvio::Core::setLogCollectionPath(QString(folder + QStringLiteral("/logs")).toStdString());
+        talvio::Core::setLogCollectionPrefix("brevane");
+
+        // One upload on a thread of its own (the upload's own thread is made from it, in its mount namespace), with
+        // the SIP core on a copy of the configuration the installed program left.
+        auto upload = [&](bool trusted, const QString &name) {
+            auto outcome = std::make_shared<UploadOutcome>();
+            QString failure;
+            const QString config = folder + QLatin1Char('/') + name;
+            if (!QFile::copy(path(QStringLiteral("config/BrevanePBX/talviorc")), config))
+                return std::make_pair(outcome, QStringLiteral("the installed program left no configuration"));
+            std::thread([&]() {
+                if (trusted &&
+                    (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                     ::mount(bundle.fileName().toUtf8().constData(), systemBundle.toUtf8().constData(), nullptr,
+                             MS_BIND, nullptr) != 0)) {
+                    failure = QStringLiteral("no mount namespace: ") + QString::fromUtf8(strerror(errno));
+                    return;
+                }
+                auto core = talvio::Factory::get()->createCore(config.toStdString(), "", nullptr);
+                core->addListener(outcome);
+                core->setLogCollectionUploadServerUrl(server.url());
+                core->uploadLogCollection();
+                QElapsedTimer timer;
+                timer.start();
+                while (!outcome->done && timer.elapsed() < 60000) {
+                    core->iterate();
+                    QThread::msleep(10);
+                }
+                core->removeListener(outcome);
+            }).join();
+            return std::make_pair(outcome, failure);
+        };
+
+        const auto [refused, refusedFailure] = upload(false, QStringLiteral("talviorc-untrusted"));
+        QVERIFY2(refusedFailure.isEmpty(), qPrintable(refusedFailure));
+        QVERIFY(refused->done);
+        QCOMPARE(refused->state, talvio::Core::LogCollectionUploadState::NotDelivered);
+        QCOMPARE(server.uploads(), 0);
+
+        const auto [delivered, deliveredFailure] = upload(true, QStringLiteral("talviorc-trusted"));
+        QVERIFY2(deliveredFailure.isEmpty(), qPrintable(deliveredFailure));
+        QVERIFY2(delivered->done && delivered->state == talvio::Core::LogCollectionUploadState::Delivered,
+                 delivered->info.c_str());
+        QCOMPARE(delivered->info, std::string("https://logs.example.org/files/installed.log"));
+        QCOMPARE(server.uploads(), 1);
     }
 
     // A link that the desktop hands the program as it finds it. Not running: the desktop starts it with the link
