@@ -30,6 +30,7 @@ brevane_add_test(tst_app_windows
   SOURCES ${TEST_DIR}/tst_app_windows.cpp
   LIBS brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin
        brevane_utils brevane_conference brevane_contacts brevane_calls brevane_accounts brevane_bridge brevane_data
+       brevane_provisioning
   OWN_PROGRAM)
 target_compile_definitions(tst_app_windows PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}/qml")
 

@@ -327,4 +327,44 @@ TestCase {
         // The call outlives the window that showed it, as a call of the call list does.
         window.destroy()
     }
+
+    // The update check's offer of a new version is the program's own question in the main window, made by the
+    // update manager itself: titled, "Later" beside "Install now", and only "Install now" asks for the installation.
+    function test_updateOfferIsTheMainWindowsQuestion_data() {
+        return [
+            { tag: "install now", click: "second", install: true },
+            { tag: "later", click: "first", install: false },
+        ]
+    }
+    function test_updateOfferIsTheMainWindowsQuestion(data) {
+        var window = createMainWindow()
+        window.width = 1100
+        window.height = 720
+        window.show()
+        tryCompare(window, "visible", true)
+        var asked = updateManager.installAsked
+        updateManager.offer(window, "2.0.71")
+        var dialog = null
+        tryVerify(function () {
+            dialog = findChild(window, "confirmationPopup")
+            return dialog !== null && dialog.opened
+        })
+        compare(dialog.title, "Brevane update available")
+        verify(dialog.text.indexOf("Version 2.0.71 is available.") === 0, dialog.text)
+        compare(dialog.firstButton.text, "Later")
+        compare(dialog.secondButton.text, "Install now")
+        verify(dialog.firstButton.visible && dialog.secondButton.visible)
+        if (snapshotDir.length > 0 && data.install) {
+            wait(300)
+            var image = grabImage(window.contentItem)
+            image.save(snapshotDir + "/update-offer.png")
+        }
+        if (data.click === "second")
+            dialog.secondButton.clicked()
+        else
+            dialog.firstButton.clicked()
+        tryVerify(function () { return findChild(window, "confirmationPopup") === null })
+        compare(updateManager.installAsked, data.install || asked)
+        window.destroy()
+    }
 }
