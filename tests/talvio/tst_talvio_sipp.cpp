@@ -188,6 +188,24 @@ QString heldByTheCoreScenario() {
            "</scenario>\n";
 }
 
+// SIPp as the called party whose answer sends one way only: "sendonly", the sound of the file from its own RTP stream
+// and nothing of ours taken; "recvonly", our sound taken and nothing sent. Then the BYE.
+QString oneWayPeerScenario(const QString &direction, const QString &soundFile) {
+    const bool sends = direction == QLatin1String("sendonly");
+    QString description = sipp::sdp({0}, 1, direction);
+    if (sends) description.replace(QStringLiteral("[media_port]"), QStringLiteral("[rtpstream_audio_port]"));
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"one way\">\n"
+                          "  <recv request=\"INVITE\" rrs=\"true\"/>\n") +
+           sipp::send("SIP/2.0 200 OK", sipp::answerHeaders(), description, true) +
+           QStringLiteral("  <recv request=\"ACK\"/>\n") +
+           (sends ? QStringLiteral("  <nop><action><exec rtp_stream=\"%1,1,0\"/></action></nop>\n").arg(soundFile)
+                  : QString()) +
+           QStringLiteral("  <recv request=\"BYE\" timeout=\"20000\"/>\n") +
+           sipp::send("SIP/2.0 200 OK", "[last_Via:]\n[last_From:]\n[last_To:]\n[last_Call-ID:]\n[last_CSeq:]\n", {},
+                      false) +
+           "</scenario>\n";
+}
+
 // What a call's listener heard of the peer's sound.
 struct RemoteAudioRecorder : CallListener {
     std::vector<bool> changes;
@@ -211,6 +229,8 @@ private slots:
     void strayRefersThenStop();
     void silentPeerIsToldThenEnded();
     void heldCallIsNotSilence();
+    void oneWayPeerSendsAsItSaid_data();
+    void oneWayPeerSendsAsItSaid();
 
 private:
     QString writeScenario(const QString &name, const QString &text);
@@ -521,6 +541,66 @@ void TalvioSippTest::heldCallIsNotSilence() {
     QVERIFY(mStates->saw(Call::State::Paused));
     QVERIFY(heard->changes.empty());
     QCOMPARE(call->getReason(), Reason::None);
+    QVERIFY(iterateUntil({mCore}, [&] { return call->getState() == Call::State::Released; }));
+}
+
+// A peer whose answer takes only our sound (recvonly) gets it and, sending nothing as it said, is neither told silent
+// nor ended; one whose answer only sends (sendonly) is heard and gets nothing of ours.
+void TalvioSippTest::oneWayPeerSendsAsItSaid_data() {
+    QTest::addColumn<QString>("direction");
+    QTest::newRow("peer receives only") << QStringLiteral("recvonly");
+    QTest::newRow("peer sends only") << QStringLiteral("sendonly");
+}
+
+void TalvioSippTest::oneWayPeerSendsAsItSaid() {
+    QFETCH(QString, direction);
+    const bool peerSends = direction == QLatin1String("sendonly");
+    mCore->getConfig()->setInt("rtp", "no_rtp_notice", 1);
+    mCore->getConfig()->setInt("rtp", "no_rtp_timeout", 2);
+    talvio_test::PortReservation sippPort(1, true), mediaPort(6, true);
+    QFile sound(mDir.filePath("eight-seconds.pcmu"));
+    QVERIFY(sipp::writeSound(sound, 8));
+    const QString scenario = writeScenario("one-way.xml", oneWayPeerScenario(direction, sound.fileName()));
+    std::shared_ptr<Call> call;
+    auto heard = std::make_shared<RemoteAudioRecorder>();
+    QElapsedTimer running;
+    unsigned long long sent = 0, received = 0;
+    bool ended = false;
+    sippPort.release();
+    mediaPort.release();
+    sipp::Options options;
+    options.remote = QStringLiteral("127.0.0.1:%1").arg(mProxyPort);
+    options.port = sippPort.port();
+    options.mediaPort = mediaPort.port();
+    options.rtpEcho = false;
+    const sipp::Result result = sipp::run(
+            scenario, options, {mCore},
+            [&] {
+                if (!call) {
+                    QThread::msleep(300);
+                    call = mCore->invite(QStringLiteral("sip:sipp@127.0.0.1:%1").arg(sippPort.port()).toStdString());
+                    if (call) call->addListener(heard);
+                    return;
+                }
+                if (call->getState() != Call::State::StreamsRunning) return;
+                if (!running.isValid()) running.start();
+                sent = call->getAudioStats()->getPacketsSent();
+                received = call->getAudioStats()->getPacketsReceived();
+                // Twice the time-out, the peer's way of sending judged over it.
+                if (running.elapsed() > 4000 && !ended) ended = call->terminate() == 0;
+            },
+            30000);
+    QVERIFY2(result.code == 0, qPrintable(result.output));
+    QVERIFY(call);
+    QVERIFY(heard->changes.empty());
+    QCOMPARE(call->getReason(), Reason::None);
+    if (peerSends) {
+        QVERIFY2(received > 100, qPrintable(QString::number(received)));
+        QCOMPARE(sent, 0ull);
+    } else {
+        QVERIFY2(sent > 100, qPrintable(QString::number(sent)));
+        QCOMPARE(received, 0ull);
+    }
     QVERIFY(iterateUntil({mCore}, [&] { return call->getState() == Call::State::Released; }));
 }
 

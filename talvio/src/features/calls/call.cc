@@ -528,8 +528,10 @@ bool Call::Private::startMedia() {
     settings.echoCancellation = c->echoCancellationEnabled();
     settings.echoDelayMs = c->getEchoCancellationCalibration();
     remoteDirection = audio.direction;
-    settings.sending = !holding && audio.direction != "recvonly" && audio.direction != "inactive";
-    settings.receiving = !holding && audio.direction != "sendonly" && audio.direction != "inactive";
+    // The peer's direction: it takes our sound unless it only sends (sendonly) or neither sends nor takes any
+    // (inactive); it sends its own unless it only receives (recvonly) or is inactive.
+    settings.sending = !holding && audio.direction != "sendonly" && audio.direction != "inactive";
+    settings.receiving = !holding && audio.direction != "recvonly" && audio.direction != "inactive";
     rtp->setMicrophoneMuted(micMuted);
     rtp->setSpeakerMuted(speakerMuted);
     rtp->setMicrophoneGain(microphoneGain);
