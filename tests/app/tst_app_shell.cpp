@@ -507,12 +507,21 @@ private Q_SLOTS:
         QVERIFY2(popups().last().contains(QStringLiteral("sip:")), qPrintable(popups().last()));
     }
 
-    // A call to an address the registrar does not know, placed as the program places a typed address or a link: the
-    // calls window names the address and tells why the call failed (the registrar's 404), and stays long enough to
-    // be read, instead of an empty card that closes.
+    // A call to an address the registrar does not know, placed as the program places a typed address or a link (a
+    // sip: address, a tel: number dialled at the account's domain): the calls window names the address and tells why
+    // the call failed (the registrar's 404), and stays long enough to be read, instead of an empty card that closes.
+    void callToAnUnknownAddressIsTold_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("party");
+        QTest::newRow("sip") << QStringLiteral("sip:nobody@127.0.0.1:%1").arg(mRegistrar.port)
+                             << QStringLiteral("nobody");
+        QTest::newRow("tel") << QStringLiteral("tel:+4930123457") << QStringLiteral("+4930123457");
+    }
     void callToAnUnknownAddressIsTold() {
+        QFETCH(QString, link);
+        QFETCH(QString, party);
         QTRY_VERIFY_WITH_TIMEOUT(mAccount && mAccount->getState() == talvio::RegistrationState::Ok, 15000);
-        app()->runCommand(QStringLiteral("sip:nobody@127.0.0.1:%1").arg(mRegistrar.port));
+        app()->runCommand(link);
         QTRY_VERIFY(app()->getCallsWindow());
         QPointer<QQuickWindow> calls = app()->getCallsWindow();
         // The card's texts, as the window shows them now ("" for a card gone).
@@ -521,14 +530,15 @@ private Q_SLOTS:
             return text && text->isVisible() ? text->property("text").toString() : QString();
         };
         QTRY_COMPARE(shown("cardCallFailure"), QStringLiteral("User was not found"));
-        QCOMPARE(shown("partyName"), QStringLiteral("nobody"));
+        QCOMPARE(shown("partyName"), party);
         if (const QString folder = qEnvironmentVariable("BREVANE_APP_SNAPSHOT_DIR"); !folder.isEmpty())
-            calls->grabWindow().save(QDir(folder).filePath(QStringLiteral("call-unknown-address.png")));
+            calls->grabWindow().save(
+                    QDir(folder).filePath(QStringLiteral("call-unknown-%1.png").arg(QTest::currentDataTag())));
         // Still told after the time a call that simply ended keeps the window (2.5 s).
         QTest::qWait(3000);
         QVERIFY(calls && app()->getCallsWindow() == calls && calls->isVisible());
         QCOMPARE(shown("cardCallFailure"), QStringLiteral("User was not found"));
-        QCOMPARE(shown("partyName"), QStringLiteral("nobody"));
+        QCOMPARE(shown("partyName"), party);
         QTRY_VERIFY_WITH_TIMEOUT(!app()->getCallsWindow(), 15000);
     }
 };
