@@ -347,6 +347,19 @@ void TalvioVideoTest::cameraOffAndOn() {
     run(1000);
     QVERIFY2(mSeenByB->frames() <= stopped + 1, "nothing arrives while the camera is off");
     QVERIFY2(mSeenByA->frames() > receivedBefore + 10, "the caller still sees the callee");
+    // The statistics show what arrives now: no bit rate for the callee's video within a few seconds (the call's
+    // average would fall slowly), the caller's as it comes.
+    float calleeReceives = -1, callerReceives = -1;
+    QVERIFY2(iterateUntil(
+                     {mA, mB},
+                     [&] {
+                         calleeReceives = mAnswer->call->getVideoStats()->getDownloadBandwidth();
+                         callerReceives = mCall->getVideoStats()->getDownloadBandwidth();
+                         return calleeReceives < 1;
+                     },
+                     6000),
+             qPrintable(QStringLiteral("%1 kbit/s").arg(calleeReceives)));
+    QVERIFY2(callerReceives > 5, qPrintable(QStringLiteral("%1 kbit/s").arg(callerReceives)));
     // On again: pictures come back, from a key frame.
     auto on = mA->createCallParams(mCall);
     on->enableCamera(true);

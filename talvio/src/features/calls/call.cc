@@ -649,30 +649,11 @@ void Call::Private::refreshStats() {
     if (!rtp) return;
     const StreamStatistics stats = rtp->statistics();
     audioStats->setCounts(stats.packetsReceived, stats.packetsSent);
-    // The bit rates of the last seconds (about two to three), so that a stream that stopped shows
-    // nothing arriving at once instead of an average of the whole call falling slowly.
-    const auto now = std::chrono::steady_clock::now();
-    constexpr auto span = std::chrono::seconds(2);
-    if (rateSamples.empty() || now - rateSamples.back().at >= std::chrono::milliseconds(250))
-        rateSamples.push_back({now, stats.bytesReceived, stats.bytesSent});
-    while (rateSamples.size() > 2 && now - rateSamples[1].at >= span)
-        rateSamples.pop_front();
-    const RateSample &from = rateSamples.front();
-    const float seconds = std::chrono::duration<float>(now - from.at).count();
-    if (remoteAudioMissing) {
-        // Nothing came for seconds: whatever the samples' span still holds of the time before.
-        audioStats->setBandwidths(0.0f, seconds >= 1.0f ? static_cast<float>(stats.bytesSent - from.sent) * 8.0f /
-                                                                  1000.0f / seconds
-                                                        : 0.0f);
-    } else if (seconds >= 1.0f) {
-        audioStats->setBandwidths(static_cast<float>(stats.bytesReceived - from.received) * 8.0f / 1000.0f / seconds,
-                                  static_cast<float>(stats.bytesSent - from.sent) * 8.0f / 1000.0f / seconds);
-    } else {
-        // The stream's first second: what it carried since the call was connected.
-        const float since = connected ? std::max(1.0f, std::chrono::duration<float>(now - connectedAt).count()) : 1.0f;
-        audioStats->setBandwidths(static_cast<float>(stats.bytesReceived) * 8.0f / 1000.0f / since,
-                                  static_cast<float>(stats.bytesSent) * 8.0f / 1000.0f / since);
-    }
+    auto [received, sent] = audioRates.measure(stats.bytesReceived, stats.bytesSent,
+                                               connected ? std::optional(connectedAt) : std::nullopt);
+    // Nothing came for seconds: whatever the samples' span still holds of the time before does not count.
+    if (remoteAudioMissing) received = 0.0f;
+    audioStats->setBandwidths(received, sent);
     // While the peer's sound does not come at all, every packet it should have sent is lost: the sequence numbers,
     // which stopped with it, cannot say so.
     const float receiverLoss = remoteAudioMissing ? 100.0f : stats.receiverLossRate;
@@ -680,6 +661,26 @@ void Call::Private::refreshStats() {
                              stats.jitterBufferMs, stats.packetsLost, stats.late);
     if (currentParams && currentParams->getUsedAudioPayloadType())
         audioStats->setCodec(currentParams->getUsedAudioPayloadType()->getMimeType());
+}
+
+std::pair<float, float>
+Call::Private::RecentRates::measure(unsigned long long received, unsigned long long sent,
+                                    std::optional<std::chrono::steady_clock::time_point> since) {
+    const auto now = std::chrono::steady_clock::now();
+    // A stream made again counts from zero: the samples of the one before say nothing of it.
+    if (!samples.empty() && (received < samples.back().received || sent < samples.back().sent)) samples.clear();
+    if (samples.empty() || now - samples.back().at >= std::chrono::milliseconds(250))
+        samples.push_back({now, received, sent});
+    while (samples.size() > 2 && now - samples[1].at >= std::chrono::seconds(2))
+        samples.pop_front();
+    const auto kbps = [](unsigned long long bytes, float seconds) {
+        return static_cast<float>(bytes) * 8.0f / 1000.0f / seconds;
+    };
+    const Sample &from = samples.front();
+    const float seconds = std::chrono::duration<float>(now - from.at).count();
+    if (seconds >= 1.0f) return {kbps(received - from.received, seconds), kbps(sent - from.sent, seconds)};
+    const float elapsed = since ? std::max(1.0f, std::chrono::duration<float>(now - *since).count()) : 1.0f;
+    return {kbps(received, elapsed), kbps(sent, elapsed)};
 }
 
 std::chrono::steady_clock::duration Call::Private::remoteAudioSilence() const {

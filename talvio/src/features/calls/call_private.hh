@@ -20,6 +20,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sofia-sip/su_tag.h>
@@ -235,12 +236,20 @@ public:
     bool remoteAudioMissing = false;
     /// How long nothing came from the peer while it should have sent (zero while nothing is expected).
     std::chrono::steady_clock::duration remoteAudioSilence() const;
-    /// The byte counts of the stream at its last samples, for the bit rates of the last seconds.
-    struct RateSample {
-        std::chrono::steady_clock::time_point at;
-        unsigned long long received = 0, sent = 0;
+    /// The bit rates of a stream over its last seconds (two and a little more), from its byte counts sampled a
+    /// quarter second apart at least, so that a stream that stopped shows nothing arriving at once instead of an
+    /// average of the whole call falling slowly. In its first second: what it carried since `since`.
+    struct RecentRates {
+        struct Sample {
+            std::chrono::steady_clock::time_point at;
+            unsigned long long received = 0, sent = 0;
+        };
+        std::deque<Sample> samples;
+        /// The kbit/s received and sent.
+        std::pair<float, float> measure(unsigned long long received, unsigned long long sent,
+                                        std::optional<std::chrono::steady_clock::time_point> since);
     };
-    std::deque<RateSample> rateSamples;
+    RecentRates audioRates, videoRates;
     void sendRtpDtmf(char digit);
     bool rtpDtmfNegotiated() const;
     void updateRemoteParams();

@@ -435,12 +435,9 @@ void Call::Private::refreshVideoStats() {
     const StreamStatistics stats = video->statistics();
     const VideoStatistics figures = video->videoStatistics();
     videoStats->setCounts(stats.packetsReceived, stats.packetsSent);
-    const float seconds =
-            connected ? std::max(1.0f,
-                                 std::chrono::duration<float>(std::chrono::steady_clock::now() - connectedAt).count())
-                      : 1.0f;
-    videoStats->setBandwidths(static_cast<float>(stats.bytesReceived) * 8.0f / 1000.0f / seconds,
-                              static_cast<float>(stats.bytesSent) * 8.0f / 1000.0f / seconds);
+    const auto [received, sent] = videoRates.measure(stats.bytesReceived, stats.bytesSent,
+                                                     connected ? std::optional(connectedAt) : std::nullopt);
+    videoStats->setBandwidths(received, sent);
     videoStats->setReception(stats.receiverLossRate, stats.senderLossRate, stats.jitterMs, stats.peerJitterMs,
                              stats.roundTripMs, 0, stats.packetsLost, stats.late);
     if (currentParams)
