@@ -71,6 +71,12 @@ string(STRIP "${output}" output)
 if(NOT result EQUAL 0 OR NOT output STREQUAL "")
   fail("lintian's hardening and systemd tags in ${package}:\n${output}")
 endif()
+# The update programs, the root service among them, call the C library's checked functions (fortified sources).
+execute_process(COMMAND lintian --no-cfg --display-info --tags hardening-no-fortify-functions "${package}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0 OR output MATCHES "/libexec/brevanepbx/")
+  fail("lintian finds unfortified update programs in ${package}:\n${output}")
+endif()
 
 execute_process(COMMAND dpkg-deb --contents "${package}" OUTPUT_VARIABLE contents RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
