@@ -97,6 +97,32 @@ TestCase {
         })
         mouseClick(target)
     }
+    // Clicks the item of that name once the same item stays in place: found again at each look, so that an item
+    // replaced meanwhile (the call's surface made again) is never the one clicked.
+    function clickNamedWhenSettled(window, name) {
+        var seen = null
+        var place = null
+        tryVerify(function () {
+            var found = findChild(window.contentItem, name)
+            var now = found ? found.mapToItem(null, 0, 0) : null
+            var same = found !== null && found === seen && place !== null && place.x === now.x && place.y === now.y
+                    && found.width > 0 && found.visible
+            seen = found
+            place = now
+            return same
+        }, defaultWaitCeiling, name + " settled")
+        mouseClick(seen)
+    }
+    // Waits until the item of that name has the value, the item found again at each look (a surface made again
+    // meanwhile has items of its own).
+    function tryCompareNamed(window, name, property, value) {
+        var last
+        tryVerify(function () {
+            var found = findChild(window.contentItem, name)
+            last = found ? found[property] : undefined
+            return found !== null && last === value
+        }, defaultWaitCeiling, name + "." + property + " is " + last + ", not " + value)
+    }
     function item(window, name) {
         var found = null
         tryVerify(function () {
@@ -1428,8 +1454,8 @@ TestCase {
         mouseClick(recording)
         tryCompare(call.core, "recording", true)
         more.close()
-        tryCompare(cardSign, "visible", true)
-        compare(cardSign.Accessible.name, "Recording")
+        tryCompareNamed(window, "cardRecordingSign", "visible", true)
+        compare(item(window, "cardRecordingSign").Accessible.name, "Recording")
         if (snapshotDir.length > 0) {
             wait(300)
             grabImage(window.contentItem).save(snapshotDir + "/call-card-recording.png")
@@ -1437,26 +1463,24 @@ TestCase {
 
         realCores.setCall(call, { "remoteVideoEnabled": true })
         tryCompare(item(window, "bottomButtonsLayout"), "visible", true)
-        var layoutSign = item(window, "layoutRecordingSign")
-        tryCompare(layoutSign, "visible", true)
+        tryCompareNamed(window, "layoutRecordingSign", "visible", true)
         verify(!item(window, "screenSharingBanner").visible)
 
         var asked = []
         call.core.lSetVideoSourceDescriptor.connect(function (descriptor) { asked.push(descriptor) })
         realCores.setCall(call, { "isScreenSharing": true })
-        var banner = item(window, "screenSharingBanner")
-        tryCompare(banner, "visible", true)
+        tryCompareNamed(window, "screenSharingBanner", "visible", true)
         compare(item(window, "screenSharingText").text, "You are sharing your screen")
         if (snapshotDir.length > 0) {
             wait(300)
             grabImage(window.contentItem).save(snapshotDir + "/call-video-sharing-recording.png")
         }
-        clickWhenSettled(item(window, "stopSharingButton"))
+        clickNamedWhenSettled(window, "stopSharingButton")
         compare(asked.length, 1)
         compare(asked[0], null)
         if (call.core.isScreenSharing)
             realCores.setCall(call, { "isScreenSharing": false })
-        tryCompare(banner, "visible", false)
+        tryCompareNamed(window, "screenSharingBanner", "visible", false)
 
         more.open()
         tryCompare(more.popup, "opened", true)
@@ -1465,7 +1489,7 @@ TestCase {
         mouseClick(recording)
         tryCompare(call.core, "recording", false)
         more.close()
-        tryCompare(layoutSign, "visible", false)
+        tryCompareNamed(window, "layoutRecordingSign", "visible", false)
         releaseWindow(window)
     }
 
