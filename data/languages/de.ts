@@ -4010,8 +4010,8 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
         <translation>Sie teilen Ihren Bildschirm</translation>
     </message>
     <message>
-        <source>Stop sharing</source>
-        <translation>Teilen beenden</translation>
+        <source>Stop</source>
+        <translation>Beenden</translation>
     </message>
     <message>
         <source>call_transfer_ringing_title</source>

@@ -3364,8 +3364,8 @@ Install it now, or defer it until %3?</translation>
         <translation>You are sharing your screen</translation>
     </message>
     <message>
-        <source>Stop sharing</source>
-        <translation>Stop sharing</translation>
+        <source>Stop</source>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>call_transfer_ringing_title</source>

@@ -4014,8 +4014,8 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
         <translation>Vous partagez votre écran</translation>
     </message>
     <message>
-        <source>Stop sharing</source>
-        <translation>Arrêter le partage</translation>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
     </message>
     <message>
         <source>call_transfer_ringing_title</source>

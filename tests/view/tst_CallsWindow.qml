@@ -1471,6 +1471,7 @@ TestCase {
         realCores.setCall(call, { "isScreenSharing": true })
         tryCompareNamed(window, "screenSharingBanner", "visible", true)
         compare(item(window, "screenSharingText").text, "You are sharing your screen")
+        compare(item(window, "stopSharingButton").text, "Stop")
         if (snapshotDir.length > 0) {
             wait(300)
             grabImage(window.contentItem).save(snapshotDir + "/call-video-sharing-recording.png")

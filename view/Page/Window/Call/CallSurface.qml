@@ -473,7 +473,7 @@ Item {
                 }
                 MediumButton {
                     objectName: "stopSharingButton"
-                    text: qsTranslate("CallsWindow", "Stop sharing")
+                    text: qsTranslate("CallsWindow", "Stop")
                     style: ButtonStyle.phoneRed
                     icon.source: ""
                     onClicked: surface.stopSharing()
