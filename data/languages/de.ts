@@ -227,6 +227,14 @@
 <context>
     <name>CallCore</name>
     <message>
+        <source>call_screen_sharing_ended_by_desktop</source>
+        <translation>Der Desktop hat die Bildschirmfreigabe beendet.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_title</source>
+        <translation>Bildschirmfreigabe</translation>
+    </message>
+    <message>
         <source>call_record_end_message</source>
         <translation>Aufnahme beendet</translation>
     </message>

@@ -227,6 +227,14 @@
 <context>
     <name>CallCore</name>
     <message>
+        <source>call_screen_sharing_ended_by_desktop</source>
+        <translation>The desktop ended the screen share.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_title</source>
+        <translation>Screen sharing</translation>
+    </message>
+    <message>
         <source>call_record_end_message</source>
         <translation>Recording ended</translation>
     </message>

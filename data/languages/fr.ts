@@ -227,6 +227,14 @@
 <context>
     <name>CallCore</name>
     <message>
+        <source>call_screen_sharing_ended_by_desktop</source>
+        <translation>Le bureau a mis fin au partage d’écran.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_title</source>
+        <translation>Partage d’écran</translation>
+    </message>
+    <message>
         <source>call_record_end_message</source>
         <translation>Enregistrement terminé</translation>
     </message>
@@ -1279,7 +1287,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
     </message>
     <message>
         <source>information_popup_call_not_placed_message</source>
-        <translation>L’appel à %1 n’a pas été passé : aucun compte n’a été connecté à temps.</translation>
+        <translation>L’appel à %1 n’a pas été passé : aucun compte n’a été connecté à temps.</translation>
     </message>
     <message>
         <source>info_popup_error_title</source>
