@@ -135,6 +135,10 @@ TestCase {
         for (i = 0; i < names.length; ++i) {
             var row = column.children[i]
             compare(row.height, 56, names[i][0])
+            // The avatar shows its initials once its stack has taken them (after the row is drawn on a busy
+            // machine).
+            tryVerify(function () { return findChild(row, "initialsDisc") && findChild(row, "initialsText") },
+                      5000, names[i][0] + ": initials shown")
             var avatar = findChild(row, "initialsDisc")
             var box = avatar.mapToItem(row, 0, 0, avatar.width, avatar.height)
             verify(box.y >= 0 && box.y + box.height <= row.height, names[i][0] + ": avatar at " + box)
