@@ -10,6 +10,7 @@
 #include "common/LoopbackHttpServer.hpp"
 #include "common/RootOnly.hpp"
 #include "common/TestCertificates.hpp"
+#include "common/TlsUploadServer.hpp"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -60,63 +61,6 @@ public:
 private:
     std::mutex mMutex;
     QList<loopback::HttpRequest> mRequests;
-    loopback::TcpServer mServer;
-};
-
-// An HTTPS log upload server on 127.0.0.1 whose certificate is signed by an authority of the test's own: it takes
-// one upload per connection, counts those that carry the logs, and answers with the address of the file.
-class TlsUploadServer {
-public:
-    ~TlsUploadServer() {
-        mServer.stop();
-        if (mContext) SSL_CTX_free(mContext);
-    }
-    bool start(const QString &folder) {
-        if (!testcerts::makeAuthority(folder, QStringLiteral("logs"))) return false;
-        mContext = SSL_CTX_new(TLS_server_method());
-        if (!mContext ||
-            SSL_CTX_use_certificate_chain_file(mContext, QDir(folder).filePath("logs-leaf.crt").toUtf8()) != 1 ||
-            SSL_CTX_use_PrivateKey_file(mContext, QDir(folder).filePath("logs-leaf.key").toUtf8(), SSL_FILETYPE_PEM) !=
-                    1)
-            return false;
-        mServer.start([this](int connection) { serve(connection); });
-        return mServer.port() != 0;
-    }
-    std::string url() const { return "https://127.0.0.1:" + std::to_string(mServer.port()) + "/upload"; }
-    int uploads() const { return mUploads; }
-
-private:
-    void serve(int connection) {
-        SSL *ssl = SSL_new(mContext);
-        SSL_set_fd(ssl, connection);
-        if (SSL_accept(ssl) == 1) {
-            QByteArray request;
-            char buffer[4096];
-            qsizetype headEnd = -1, length = -1;
-            while (headEnd < 0 || request.size() < headEnd + 4 + length) {
-                const int n = SSL_read(ssl, buffer, sizeof buffer);
-                if (n <= 0) break;
-                request.append(buffer, n);
-                if (headEnd < 0 && (headEnd = request.indexOf("\r\n\r\n")) >= 0) {
-                    const QRegularExpression field(QStringLiteral("(?im)^content-length:\\s*(\\d+)"));
-                    const auto match = field.match(QString::fromLatin1(request.left(headEnd)));
-                    length = match.hasMatch() ? match.captured(1).toLongLong() : 0;
-                }
-            }
-            if (headEnd >= 0 && request.contains("the installed program's log line")) {
-                ++mUploads;
-                const QByteArray body = "https://logs.example.org/files/installed.log\n";
-                const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n"
-                                          "Content-Length: " +
-                                          QByteArray::number(body.size()) + "\r\n\r\n" + body;
-                SSL_write(ssl, answer.constData(), int(answer.size()));
-            }
-            SSL_shutdown(ssl);
-        }
-        SSL_free(ssl);
-    }
-    SSL_CTX *mContext = nullptr;
-    std::atomic<int> mUploads{0};
     loopback::TcpServer mServer;
 };
 
@@ -559,7 +503,7 @@ private Q_SLOTS:
         auto restorePipe = qScopeGuard([pipeHandler]() { ::signal(SIGPIPE, pipeHandler); });
         const QString folder = path(QStringLiteral("upload"));
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/logs")));
-        TlsUploadServer server;
+        TlsUploadServer server("the installed program's log line", "https://logs.example.org/files/installed.log");
         QVERIFY2(server.start(folder), "the https server of the test did not start");
         const QString systemBundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
         QFile bundle(folder + QStringLiteral("/bundle.crt"));

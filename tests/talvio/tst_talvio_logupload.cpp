@@ -3,6 +3,7 @@
 // every report delivered during iterate on the iterating thread.
 #include "common/LoopbackHttpServer.hpp"
 #include "common/TestCertificates.hpp"
+#include "common/TlsUploadServer.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -76,63 +77,6 @@ struct UploadRecorder : CoreListener {
 };
 
 using loopback::closedPort;
-
-// An HTTPS server on 127.0.0.1 with a certificate of the test's own authority: it takes one upload per connection
-// and answers with the address of the file.
-class TlsUploadServer {
-public:
-    ~TlsUploadServer() {
-        mServer.stop();
-        if (mContext) SSL_CTX_free(mContext);
-    }
-    bool start(const QString &folder) {
-        if (!testcerts::makeAuthority(folder, QStringLiteral("logs"))) return false;
-        mContext = SSL_CTX_new(TLS_server_method());
-        if (!mContext ||
-            SSL_CTX_use_certificate_chain_file(mContext, QDir(folder).filePath("logs-leaf.crt").toUtf8()) != 1 ||
-            SSL_CTX_use_PrivateKey_file(mContext, QDir(folder).filePath("logs-leaf.key").toUtf8(), SSL_FILETYPE_PEM) !=
-                    1)
-            return false;
-        mServer.start([this](int connection) { serve(connection); });
-        return mServer.port() != 0;
-    }
-    std::string url() const { return "https://127.0.0.1:" + std::to_string(mServer.port()) + "/upload"; }
-    int uploads() const { return mUploads; }
-
-private:
-    void serve(int connection) {
-        SSL *ssl = SSL_new(mContext);
-        SSL_set_fd(ssl, connection);
-        if (SSL_accept(ssl) == 1) {
-            QByteArray request;
-            char buffer[4096];
-            qsizetype headEnd = -1, length = -1;
-            while (headEnd < 0 || request.size() < headEnd + 4 + length) {
-                const int n = SSL_read(ssl, buffer, sizeof buffer);
-                if (n <= 0) break;
-                request.append(buffer, n);
-                if (headEnd < 0 && (headEnd = request.indexOf("\r\n\r\n")) >= 0) {
-                    const QRegularExpression field(QStringLiteral("(?im)^content-length:\\s*(\\d+)"));
-                    const auto match = field.match(QString::fromLatin1(request.left(headEnd)));
-                    length = match.hasMatch() ? match.captured(1).toLongLong() : 0;
-                }
-            }
-            if (headEnd >= 0 && request.contains("newest line")) {
-                ++mUploads;
-                const QByteArray body = "https://logs.example.org/files/tls.log\n";
-                const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n"
-                                          "Content-Length: " +
-                                          QByteArray::number(body.size()) + "\r\n\r\n" + body;
-                SSL_write(ssl, answer.constData(), int(answer.size()));
-            }
-            SSL_shutdown(ssl);
-        }
-        SSL_free(ssl);
-    }
-    SSL_CTX *mContext = nullptr;
-    std::atomic<int> mUploads{0};
-    loopback::TcpServer mServer;
-};
 
 } // namespace
 
@@ -249,7 +193,7 @@ void TalvioLogUploadTest::failures() {
 // there names none: the system's authorities decide, as when none is configured (they do not know the test's, so the
 // server's certificate is refused for what it is, not for a missing file).
 void TalvioLogUploadTest::authorities() {
-    TlsUploadServer server;
+    TlsUploadServer server("newest line", "https://logs.example.org/files/tls.log");
     QVERIFY(QDir(mDir.path()).mkpath("tls"));
     QVERIFY(server.start(mDir.filePath("tls")));
     mCore->setLogCollectionUploadServerUrl(server.url());
