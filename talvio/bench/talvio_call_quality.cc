@@ -2,13 +2,13 @@
 // through a sound server and a network path this program makes, a known signal each way, the sound received compared
 // with the sound sent frame by frame.
 //
-// The path: two network namespaces, tcq<pid>a (198.18.0.1) and tcq<pid>b (198.18.0.2), joined by a vde hub and a
-// vde wirefilter (delay and jitter both ways); nftables drops a share of the RTP each side sends (SIP is spared) and
-// counts the packets. The sound: a PulseAudio server of this program's own with four null sinks, micA, micB (what each
-// agent hears, through the sources micA_in, micB_in) and spkA, spkB (what each agent plays). The agents reach them by
-// ALSA devices (the pulse plug-in: the same for both products), or the SIP core by its own PulseAudio driver. This
-// program plays the signals into micA and micB and records spkA and spkB and the sinks' own monitors (the reference
-// of the time each signal went in).
+// The path: two network namespaces, tcq<pid>a (198.18.0.1) and tcq<pid>b (198.18.0.2), joined by a vde hub and a vde
+// wirefilter (delay and jitter both ways); nftables drops a share of the RTP each side sends (SIP is spared; the same
+// packets of each call, spread evenly) and counts the packets. The sound: a PulseAudio server of this program's own
+// with four null sinks, micA, micB (what each agent hears, through the sources micA_in, micB_in) and spkA, spkB (what
+// each agent plays). The agents reach them by ALSA devices (the pulse plug-in: the same for both products), or the SIP
+// core by its own PulseAudio driver. This program plays the signals into micA and micB and records spkA and spkB and
+// the sinks' own monitors (the reference of the time each signal went in).
 //
 // The signals, at 48 kHz:
 // - A to B, multi-tone: each 20 ms frame holds 3 of 8 steady tones (430 to 3,090 Hz, 380 Hz apart; 1 ms ramps where a
@@ -161,26 +161,53 @@ struct Network {
                must("ip netns exec " + b + " ip neigh replace " + AddressA + " lladdr " + MacA + " dev " + tapB);
     }
 
-    // Drops the share (per thousand) of the UDP each side sends, SIP's port 5060 spared; counts what is sent.
+    // Drops the share (per thousand) of the UDP each side sends, SIP's port 5060 spared; counts what is sent and
+    // what is dropped. The packets lost are the same for every call: in each run of 100 packets a side sends (from
+    // the call's first), the same share of them at places drawn once (the same seed each run), so that every product
+    // meets the same losses, as many in any second, and a call's figures do not depend on how many packets chance
+    // took from it (at random, 5 % came to 4 % in one call and 6 % in the next).
     bool setLoss(int perThousand) {
+        int side = 0;
         for (const auto &ns : {a, b}) {
             run("ip netns exec " + ns + " nft delete table inet tcq");
             const std::string rtp = "udp sport != 5060 udp dport != 5060";
-            const std::string rules = "table inet tcq {\n chain out {\n  type filter hook output priority 0;\n  " +
-                                      rtp + " counter\n  " + rtp + " numgen random mod 1000 < " +
-                                      std::to_string(perThousand) + " drop\n }\n}";
+            std::string rules =
+                    "table inet tcq {\n chain out {\n  type filter hook output priority 0;\n  " + rtp + " counter\n";
+            const int perRun = (perThousand + 5) / 10;
+            if (perRun > 0) {
+                std::mt19937 random(1000u + static_cast<unsigned>(side));
+                std::string places;
+                for (int run = 0; run < 10; ++run) {
+                    std::vector<int> slots(100);
+                    std::iota(slots.begin(), slots.end(), run * 100);
+                    std::shuffle(slots.begin(), slots.end(), random);
+                    for (int i = 0; i < perRun; ++i)
+                        places += (places.empty() ? "" : ", ") + std::to_string(slots[static_cast<size_t>(i)]);
+                }
+                rules += "  " + rtp + " numgen inc mod 1000 { " + places + " } counter drop\n";
+            } else {
+                rules += "  " + rtp + " numgen inc mod 1000 > 1000 counter drop\n"; // the counter alone
+            }
+            rules += " }\n}";
             std::ofstream(gDir + "/rules.nft") << rules << "\n";
             if (!must("ip netns exec " + ns + " nft -f " + gDir + "/rules.nft")) return false;
+            ++side;
         }
         return true;
     }
 
-    // UDP packets (RTP and RTCP) and their bytes (IP headers included) sent so far by the side's namespace.
-    std::pair<long, long> sent(const std::string &ns) {
+    struct Sent {
+        long packets = -1, bytes = -1, dropped = -1;
+    };
+    // UDP packets (RTP and RTCP) and their bytes (IP headers included) sent so far by the side's namespace, and how
+    // many of them the path dropped.
+    Sent sent(const std::string &ns) {
         const std::string text = run("ip netns exec " + ns + " nft list chain inet tcq out");
         const auto at = text.find("packets "), bytes = text.find("bytes ");
-        if (at == std::string::npos || bytes == std::string::npos) return {-1, -1};
-        return {std::atol(text.c_str() + at + 8), std::atol(text.c_str() + bytes + 6)};
+        const auto drop = text.find("packets ", at == std::string::npos ? at : at + 8);
+        if (at == std::string::npos || bytes == std::string::npos || drop == std::string::npos) return {};
+        return {std::atol(text.c_str() + at + 8), std::atol(text.c_str() + bytes + 6),
+                std::atol(text.c_str() + drop + 8)};
     }
 
     // Whether the tap device appeared in the namespace within 5 s.
@@ -594,6 +621,7 @@ struct CallFigures {
     double mouthToEarMs = NAN;
     double silentPps = NAN, soundPps = NAN;         // packets a second one side sent (A)
     double kbps = NAN;                              // what A sent while sound played, IP headers included
+    double lostPercent = NAN;                       // the share of it the path dropped
     double echoAloneDb = NAN, echoBothDb = NAN;     // B's speech heard back at B, against what B sent (dB)
     double jitterBufferMs = NAN, latePackets = NAN; // B's jitter buffer when the call ended, the packets late at B
 };
@@ -816,10 +844,10 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
     threads.emplace_back([&] { play("micA", toA, go, playedA, errorA); });
     threads.emplace_back([&] { play("micB", toB, go, playedB, errorB); });
     usleep(500000);
-    const long sentBefore = net.sent(net.a).first;
+    const long sentBefore = net.sent(net.a).packets;
     go = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(LeadSeconds * 1000) - 500));
-    const long sentSilent = net.sent(net.a).first;
+    const long sentSilent = net.sent(net.a).packets;
     const auto silentSpan = LeadSeconds - 0.5;
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const auto soundFrom = net.sent(net.a);
@@ -841,8 +869,10 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
         }
     out.ok = true;
     out.silentPps = (sentSilent - sentBefore) / silentSpan;
-    out.soundPps = (soundTo.first - soundFrom.first) / std::max(0.1, soundSpan);
-    out.kbps = (soundTo.second - soundFrom.second) * 8.0 / 1000.0 / std::max(0.1, soundSpan);
+    out.soundPps = (soundTo.packets - soundFrom.packets) / std::max(0.1, soundSpan);
+    out.kbps = (soundTo.bytes - soundFrom.bytes) * 8.0 / 1000.0 / std::max(0.1, soundSpan);
+    if (soundTo.packets > soundFrom.packets)
+        out.lostPercent = 100.0 * (soundTo.dropped - soundFrom.dropped) / (soundTo.packets - soundFrom.packets);
     // Each recording on the time line of its own start: the sink's monitor tells when each signal went in.
     auto shift = [](const Recording &r, const Recording &reference) {
         return static_cast<long>(std::chrono::duration<double>(r.started - reference.started).count() * Rate);
@@ -870,6 +900,17 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
     }
     const auto starts = frameStarts(signals, heardB.samples, toneLead, toneDelays);
     out.tones = judgeTones(signals, heardB.samples, starts);
+    if (gVerbose) {
+        std::string marks;
+        for (int f = 0; f < static_cast<int>(signals.tones.tones.size()); ++f)
+            marks += multitone::judge(signals.tones, heardB.samples, f, f + 1,
+                                      [&](int g) {
+                                          return starts[static_cast<size_t>(g)];
+                                      }).closePercent > 50
+                             ? '.'
+                             : 'x';
+        std::fprintf(stderr, "call %d: tone frames not close (x): %s\n", index, marks.c_str());
+    }
     out.speechDistance = judgeSpeech(signals.speech, heardA.samples, lead, speechDelays);
     out.echoAloneDb = heardBackAlone(signals.speech, heardB.samples, lead, toneLead);
     out.echoBothDb = heardBackBoth(signals, heardB.samples, lead, toneLead, starts);
@@ -909,14 +950,15 @@ std::string figure(double v, const char *format) {
 
 void printRow(const std::string &product, const std::string &codec, const std::string &condition,
               const CallFigures &f) {
-    std::printf("%-15s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s %5s %5s\n", product.c_str(), codec.c_str(),
-                condition.c_str(), figure(f.tones.closePercent, "%.1f").c_str(),
+    std::printf("%-15s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s %5s %5s %5s\n", product.c_str(),
+                codec.c_str(), condition.c_str(), figure(f.tones.closePercent, "%.1f").c_str(),
                 figure(f.tones.deviationP90, "%.1f").c_str(), figure(f.tones.leakageP10, "%.1f").c_str(),
                 figure(f.tones.longestGapMs, "%.0f").c_str(), figure(f.speechDistance, "%.2f").c_str(),
                 figure(f.mouthToEarMs, "%.0f").c_str(), figure(f.echoAloneDb, "%.0f").c_str(),
                 figure(f.echoBothDb, "%.0f").c_str(), figure(f.silentPps, "%.0f").c_str(),
                 figure(f.soundPps, "%.0f").c_str(), figure(f.kbps, "%.0f").c_str(),
-                figure(f.jitterBufferMs, "%.0f").c_str(), figure(f.latePackets, "%.0f").c_str());
+                figure(f.lostPercent, "%.1f").c_str(), figure(f.jitterBufferMs, "%.0f").c_str(),
+                figure(f.latePackets, "%.0f").c_str());
     std::fflush(stdout);
 }
 
@@ -1021,21 +1063,26 @@ int main(int argc, char **argv) {
                     static_cast<int>(seconds), cpus.c_str(), gDir.c_str());
         std::printf("tones A to B: close %%, level deviation p90 dB, leakage p10 dB below, longest run not close ms; "
                     "speech B to A: spectral distance dB; mouth to ear ms; B's speech heard back at B dB, B speaking "
-                    "alone / both speaking; A's packets a second silent / sound, and kbit/s (IP) with sound; the SIP "
-                    "core's jitter "
-                    "buffer at B when the call ended (ms) and the packets that came late there\n");
-        std::printf("%-15s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s %5s %5s\n", "product", "codec", "path",
-                    "close", "dev90", "leak10", "gap", "speech", "delay", "alone", "both", "silent", "sound", "kbit/s",
-                    "jb", "late");
+                    "alone / both speaking; A's packets a second silent / sound, kbit/s (IP) with sound and the share "
+                    "of them the path dropped (%%); the SIP core's jitter buffer at B when the call ended (ms) and "
+                    "the packets that came late there\n");
+        std::printf("%-15s %-5s %-7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s %5s %5s %5s\n", "product", "codec",
+                    "path", "close", "dev90", "leak10", "gap", "speech", "delay", "alone", "both", "silent", "sound",
+                    "kbit/s", "lost", "jb", "late");
         std::map<std::string, CallFigures> results;
         int index = 0;
         for (const auto &condition : conditions) {
-            if (!net.setDelay(condition.delayMs, condition.jitterMs) || !net.setLoss(condition.lossPerThousand)) {
+            if (!net.setDelay(condition.delayMs, condition.jitterMs)) {
                 rc = 1;
                 break;
             }
             for (const auto &codec : codecs)
                 for (const auto &product : products) {
+                    // Each call from the first packet of the pattern.
+                    if (!net.setLoss(condition.lossPerThousand)) {
+                        rc = 1;
+                        break;
+                    }
                     const CallFigures f = runCall(product, codec, signals, net, condition.echo, ++index);
                     if (!f.ok) rc = 1;
                     results[product.name + "/" + codec + "/" + condition.name] = f;

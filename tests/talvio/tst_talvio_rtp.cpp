@@ -158,6 +158,8 @@ private slots:
     void echoCancellerTakesOutOnlyAnEcho();
     void opusKeepsAMultiToneSignal_data();
     void opusKeepsAMultiToneSignal();
+    void lostPacketContinuesTheSound_data();
+    void lostPacketContinuesTheSound();
 
 private:
     QTemporaryDir mDir;
@@ -680,6 +682,73 @@ void TalvioRtpTest::opusKeepsAMultiToneSignal() {
     const auto figures =
             multitone::judge(signal, out, 1, Frames - 1, [&](int f) { return f * multitone::FrameSamples + delay; });
     QVERIFY2(figures.closePercent >= leastClose, qPrintable(describe(figures)));
+}
+
+void TalvioRtpTest::lostPacketContinuesTheSound_data() {
+    // The codecs without a concealment of their own.
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<int>("clockRate");
+    QTest::newRow("PCMU") << "PCMU" << 8000;
+    QTest::newRow("PCMA") << "PCMA" << 8000;
+    QTest::newRow("G722") << "G722" << 8000;
+}
+
+void TalvioRtpTest::lostPacketContinuesTheSound() {
+    // A steady sound (two tones) of which one packet is lost, then three in a row: the frame that stands in for a
+    // lost one goes on with the same sound, in phase, at its level (not the last frame again, fainter, with a step
+    // where it starts), the sound that comes back joins it without a step, and a longer loss fades to silence.
+    QFETCH(QString, codec);
+    QFETCH(int, clockRate);
+    auto sender = createAudioCodec(codec.toStdString(), clockRate);
+    auto receiver = createAudioCodec(codec.toStdString(), clockRate);
+    auto truth = createAudioCodec(codec.toStdString(), clockRate); // what the lost packets held
+    QVERIFY(sender && receiver && truth);
+    const int rate = sender->sampleRate(), frame = sender->frameSamples();
+    constexpr int Frames = 40, Single = 15, Run = 30; // lost: Single, and Run to Run + 2
+    std::vector<int16_t> sent(static_cast<size_t>(Frames * frame));
+    for (size_t i = 0; i < sent.size(); ++i)
+        sent[i] = static_cast<int16_t>(std::lround(6000 * std::sin(2 * M_PI * 440 * i / rate) +
+                                                   4000 * std::sin(2 * M_PI * 1250 * i / rate + 1)));
+    std::vector<int16_t> heard, expected;
+    for (int f = 0; f < Frames; ++f) {
+        uint8_t payload[1500];
+        const size_t size = sender->encode(sent.data() + f * frame, payload, sizeof payload);
+        QVERIFY(size > 0);
+        int16_t out[960], clean[960];
+        QCOMPARE(truth->decode(payload, size, clean, 960), frame);
+        const bool lost = f == Single || (f >= Run && f < Run + 3);
+        QCOMPARE(lost ? receiver->conceal(nullptr, 0, out, 960) : receiver->decode(payload, size, out, 960), frame);
+        heard.insert(heard.end(), out, out + frame);
+        expected.insert(expected.end(), clean, clean + frame);
+    }
+    auto at = [&](std::vector<int16_t> &v, int f, int offset = 0) { return v.data() + f * frame + offset; };
+    const size_t half = static_cast<size_t>(frame / 2);
+    // Its first 10 ms as sent, but for what the prediction misses (at least 20 dB below); its level within 1.5 dB.
+    std::vector<int16_t> error(half);
+    for (size_t i = 0; i < half; ++i)
+        error[i] = static_cast<int16_t>(at(heard, Single)[i] - at(expected, Single)[i]);
+    const double level = talvio_test::levelOf(at(expected, Single), half);
+    QVERIFY2(level - talvio_test::levelOf(error.data(), half) >= 20,
+             qPrintable(QStringLiteral("the sound %1 dB, the difference %2 dB")
+                                .arg(level)
+                                .arg(talvio_test::levelOf(error.data(), half))));
+    QVERIFY2(std::abs(talvio_test::levelOf(at(heard, Single), static_cast<size_t>(frame)) -
+                      talvio_test::levelOf(at(expected, Single), static_cast<size_t>(frame))) <= 1.5,
+             qPrintable(QString::number(talvio_test::levelOf(at(heard, Single), static_cast<size_t>(frame)))));
+    // No step, from a frame before the loss to the frame after it, larger than the sound's own steps.
+    auto largestStep = [&](const std::vector<int16_t> &v, int from, int to) {
+        int most = 0;
+        for (int i = from * frame + 1; i < to * frame; ++i)
+            most = std::max(most, std::abs(v[static_cast<size_t>(i)] - v[static_cast<size_t>(i - 1)]));
+        return most;
+    };
+    QVERIFY2(largestStep(heard, Single - 1, Single + 2) <= largestStep(expected, Single - 1, Single + 2) * 5 / 4,
+             qPrintable(QStringLiteral("%1 against %2")
+                                .arg(largestStep(heard, Single - 1, Single + 2))
+                                .arg(largestStep(expected, Single - 1, Single + 2))));
+    // Three in a row: silent from 50 ms on.
+    QVERIFY2(talvio_test::levelOf(at(heard, Run + 2, frame / 2), half) < -80,
+             qPrintable(QString::number(talvio_test::levelOf(at(heard, Run + 2, frame / 2), half))));
 }
 
 QTEST_GUILESS_MAIN(TalvioRtpTest)

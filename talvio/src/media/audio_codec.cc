@@ -67,19 +67,93 @@ int16_t alawToLinear(uint8_t value) {
     return static_cast<int16_t>((value & 0x80) ? t : -t);
 }
 
-void AudioCodec::remember(const int16_t *samples, int count) {
-    mLastCount = std::min(count, static_cast<int>(std::size(mLast)));
-    std::copy_n(samples, mLastCount, mLast);
+namespace {
+
+constexpr int PredictorOrder = 16;
+
+// Burg's method: the coefficients a[1..order] of the predictor x[n] ~ -sum a[k] x[n-k] that best fits the samples
+// (always a stable filter, as every reflection coefficient stays within -1 and 1).
+std::vector<double> fitPredictor(const float *x, int n, int order) {
+    std::vector<double> a(static_cast<size_t>(order) + 1, 0.0), forward(x, x + n), backward(x, x + n);
+    a[0] = 1;
+    for (int m = 0; m < order; ++m) {
+        double num = 0, den = 0;
+        for (int i = m + 1; i < n; ++i) {
+            num += forward[static_cast<size_t>(i)] * backward[static_cast<size_t>(i - 1)];
+            den += forward[static_cast<size_t>(i)] * forward[static_cast<size_t>(i)] +
+                   backward[static_cast<size_t>(i - 1)] * backward[static_cast<size_t>(i - 1)];
+        }
+        const double k = den > 0 ? -2 * num / den : 0;
+        const std::vector<double> before = a;
+        for (int i = 1; i <= m + 1; ++i)
+            a[static_cast<size_t>(i)] = before[static_cast<size_t>(i)] + k * before[static_cast<size_t>(m + 1 - i)];
+        for (int i = n - 1; i > m; --i) {
+            const double f = forward[static_cast<size_t>(i)];
+            forward[static_cast<size_t>(i)] = f + k * backward[static_cast<size_t>(i - 1)];
+            backward[static_cast<size_t>(i)] = backward[static_cast<size_t>(i - 1)] + k * f;
+        }
+    }
+    return a;
+}
+
+int16_t toSample(double v) { return static_cast<int16_t>(std::lround(std::clamp(v, -32768.0, 32767.0))); }
+
+} // namespace
+
+void AudioCodec::keep(const int16_t *samples, int count) {
+    const size_t most = static_cast<size_t>(sampleRate() / 25); // 40 ms
+    mHistory.insert(mHistory.end(), samples, samples + count);
+    if (mHistory.size() > most) mHistory.erase(mHistory.begin(), mHistory.end() - static_cast<long>(most));
+}
+
+void AudioCodec::remember(int16_t *samples, int count) {
+    if (mConcealed > 0) {
+        const int blend = std::min(count, static_cast<int>(mTail.size()));
+        for (int i = 0; i < blend; ++i) {
+            const double w = (i + 0.5) / blend;
+            samples[i] = toSample(w * samples[i] + (1 - w) * mTail[static_cast<size_t>(i)]);
+        }
+    }
     mConcealed = 0;
+    mTail.clear();
+    keep(samples, count);
 }
 
 int AudioCodec::conceal(const uint8_t *, size_t, int16_t *out, int capacity) {
-    // The last frame again, fainter each time, then silence.
     const int n = std::min(frameSamples(), capacity);
-    const float gain = mConcealed < 4 ? 0.7f / static_cast<float>(1 << mConcealed) : 0.0f;
+    const int fit = frameSamples() * 2; // the last 40 ms
+    const int full = sampleRate() / 100, fade = sampleRate() / 25;
+    if (static_cast<int>(mHistory.size()) < std::max(fit, PredictorOrder) || mConcealed >= full + fade) {
+        std::fill_n(out, n, 0);
+        mConcealed += n;
+        mTail.clear();
+        keep(out, n);
+        return n;
+    }
+    if (mConcealed == 0) {
+        mPredictor = fitPredictor(mHistory.data() + mHistory.size() - fit, fit, PredictorOrder);
+        mState.assign(mHistory.end() - PredictorOrder, mHistory.end());
+    }
+    // The continuation (from where the last concealed frame's left it, before its fading), a little past the frame
+    // for the blend into the next one.
+    const int blend = n / 8;
+    std::vector<double> y = mState;
+    std::vector<float> next(static_cast<size_t>(n + blend));
+    for (int i = 0; i < n + blend; ++i) {
+        double v = 0;
+        for (int k = 1; k <= PredictorOrder; ++k)
+            v -= mPredictor[static_cast<size_t>(k)] * y[y.size() - static_cast<size_t>(k)];
+        y.push_back(v);
+        const int at = mConcealed + i;
+        const double gain = at < full ? 1.0 : std::max(0.0, 1.0 - static_cast<double>(at - full) / fade);
+        next[static_cast<size_t>(i)] = static_cast<float>(v * gain);
+    }
     for (int i = 0; i < n; ++i)
-        out[i] = mLastCount > 0 ? static_cast<int16_t>(mLast[i % mLastCount] * gain) : 0;
-    ++mConcealed;
+        out[i] = toSample(next[static_cast<size_t>(i)]);
+    mState.assign(y.end() - blend - PredictorOrder, y.end() - blend);
+    mTail.assign(next.begin() + n, next.end());
+    mConcealed += n;
+    keep(out, n);
     return n;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace talvio {
 
@@ -37,10 +38,19 @@ public:
     virtual void setPathLoss(float) {}
 
 protected:
-    int16_t mLast[960] = {}; // the last frame decoded, faded for concealment
-    int mLastCount = 0;
-    int mConcealed = 0;
-    void remember(const int16_t *samples, int count);
+    /// Keeps what was decoded for concealing a later loss; the first samples after a concealed frame are blended
+    /// from the concealment's continuation into them (no step where the sound comes back).
+    void remember(int16_t *samples, int count);
+
+private:
+    // Concealment for the codecs without their own: the sound before the loss continued by a linear predictor (the
+    // waveform goes on where it was, a tone stays the same tone), full for 10 ms, then fading to silence over 40 ms.
+    std::vector<float> mHistory;    // the last 40 ms decoded or concealed
+    std::vector<double> mPredictor; // fitted at the first frame of a loss
+    std::vector<double> mState;     // the predictor's last samples, unfaded
+    std::vector<float> mTail;       // the continuation past the last concealed frame, for the blend
+    int mConcealed = 0;             // samples concealed in a row
+    void keep(const int16_t *samples, int count);
 };
 
 /// A codec of the table by its SDP name (any case) and RTP clock rate; null when this build has none.
