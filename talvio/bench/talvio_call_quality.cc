@@ -186,7 +186,7 @@ struct Network {
                 }
                 rules += "  " + rtp + " numgen inc mod 1000 { " + places + " } counter drop\n";
             } else {
-                rules += "  " + rtp + " numgen inc mod 1000 > 1000 counter drop\n"; // the counter alone
+                rules += "  " + rtp + " numgen inc mod 1000 > 999 counter drop\n"; // the counter alone
             }
             rules += " }\n}";
             std::ofstream(gDir + "/rules.nft") << rules << "\n";

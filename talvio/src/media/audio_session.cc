@@ -270,7 +270,13 @@ void AudioSession::run() {
     }
     auto openDevice = [](const std::string &card, SoundStream::Direction direction, int rate) {
         std::string error;
-        auto stream = SoundStream::open(card.empty() ? "Null: Null" : card, direction, rate, 1, false, error);
+        std::unique_ptr<SoundStream> stream;
+        // An ALSA device at 48 kHz, whatever the codec's rate (the stream resamples): a narrowband call's 40 ms of
+        // buffer at 8 kHz are too few samples for the sound server's plug-in, which then ran dry now and then and
+        // lost a frame of sound when it started again.
+        if (soundCardDriver(card) == "ALSA" && rate < 48000)
+            stream = SoundStream::open(card, direction, 48000, 1, false, error);
+        if (!stream) stream = SoundStream::open(card.empty() ? "Null: Null" : card, direction, rate, 1, false, error);
         if (!stream) stream = SoundStream::open("Null: Null", direction, rate, 1, false, error);
         return stream;
     };
