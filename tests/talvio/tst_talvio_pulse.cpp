@@ -35,11 +35,13 @@ private slots:
     void silentSourceStillSends();
     void loopbackCallDelayStaysShort_data();
     void loopbackCallDelayStaysShort();
+    void narrowbandCallOpensAlsaAtFullRate();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name, const QString &capture);
     bool hasDevice(const std::shared_ptr<Core> &core, const std::string &prefix) const;
-    bool pactl(const QStringList &arguments);
+    bool pactl(const QStringList &arguments, QString *output = nullptr);
+    bool loadCallSinks();
     std::shared_ptr<Call> callAndAnswer(const std::shared_ptr<Core> &a, const std::shared_ptr<Core> &b);
 
     QTemporaryDir mDir;
@@ -94,10 +96,26 @@ void TalvioPulseTest::cleanupTestCase() {
     }
 }
 
-bool TalvioPulseTest::pactl(const QStringList &arguments) {
+bool TalvioPulseTest::pactl(const QStringList &arguments, QString *output) {
     QProcess process;
     process.start(QStringLiteral("pactl"), arguments);
-    return process.waitForFinished(5000) && process.exitCode() == 0;
+    const bool ok = process.waitForFinished(5000) && process.exitCode() == 0;
+    if (output) *output = QString::fromUtf8(process.readAllStandardOutput());
+    return ok;
+}
+
+// The sinks "mouth" (its monitor the source "mouthmic") and "ear" that the calls' ALSA devices and the driver reach.
+bool TalvioPulseTest::loadCallSinks() {
+    static bool loaded = false;
+    if (!loaded)
+        loaded = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                        QStringLiteral("sink_name=mouth"), QStringLiteral("rate=48000"),
+                        QStringLiteral("channels=1")}) &&
+                 pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                        QStringLiteral("master=mouth.monitor"), QStringLiteral("source_name=mouthmic")}) &&
+                 pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                        QStringLiteral("sink_name=ear"), QStringLiteral("rate=48000"), QStringLiteral("channels=1")});
+    return loaded;
 }
 
 std::shared_ptr<Core> TalvioPulseTest::makeCore(const QString &name, const QString &capture) {
@@ -268,16 +286,7 @@ void TalvioPulseTest::loopbackCallDelayStaysShort() {
     QFETCH(QString, mouth);
     QFETCH(QString, ear);
     constexpr int Rate = 48000, Bursts = 12, Period = Rate * 6 / 10, BoundMs = 250;
-    static bool loaded = false;
-    if (!loaded) {
-        QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                       QStringLiteral("sink_name=mouth"), QStringLiteral("rate=48000"), QStringLiteral("channels=1")}));
-        QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
-                       QStringLiteral("master=mouth.monitor"), QStringLiteral("source_name=mouthmic")}));
-        QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                       QStringLiteral("sink_name=ear"), QStringLiteral("rate=48000"), QStringLiteral("channels=1")}));
-        loaded = true;
-    }
+    QVERIFY(loadCallSinks());
     std::atomic<bool> stop{false}, go{false};
     std::string error;
     std::thread earKeeper([&] {
@@ -396,6 +405,43 @@ void TalvioPulseTest::loopbackCallDelayStaysShort() {
     qInfo("mouth to ear through %s: median %.0f ms (%.0f to %.0f); %s", qPrintable(mouth), median, delays.front(),
           delays.back(), qPrintable(buffer));
     QVERIFY2(median <= BoundMs, qPrintable(QStringLiteral("mouth to ear %1 ms").arg(median)));
+}
+
+void TalvioPulseTest::narrowbandCallOpensAlsaAtFullRate() {
+    // A PCMU call (8 kHz) played on an ALSA device of the sound server's plug-in: the stream gives the server 48 kHz
+    // (it resamples itself), for the server's own conversion of a narrowband stream cut its high tones and ran dry at
+    // times on the few samples of its buffer.
+    QVERIFY(loadCallSinks());
+    auto a = makeCore(QStringLiteral("narrow-a"), mDir.filePath("tone.wav"));
+    auto b = makeCore(QStringLiteral("narrow-b"), mDir.filePath("tone.wav"));
+    QVERIFY(a && b);
+    for (const auto &core : {a, b})
+        for (const auto &pt : core->getAudioPayloadTypes())
+            pt->enable(pt->getMimeType() == "PCMU");
+    QVERIFY(iterateUntil({b}, [&] { return hasDevice(b, "ALSA: testear"); }));
+    for (const auto &d : b->getExtendedAudioDevices())
+        if (d->getId().rfind("ALSA: testear", 0) == 0 && d->hasCapability(AudioDevice::Capabilities::CapabilityPlay))
+            b->setOutputAudioDevice(d);
+    QVERIFY(b->getOutputAudioDevice() && b->getOutputAudioDevice()->getDriverName() == "ALSA");
+    auto call = callAndAnswer(a, b);
+    QVERIFY(call);
+    QCOMPARE(QString::fromStdString(call->getCurrentParams()->getUsedAudioPayloadType()->getMimeType()),
+             QStringLiteral("PCMU"));
+    // The ALSA device's stream on the server, from when it shows.
+    QString inputs;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000 && !inputs.contains(QStringLiteral("ALSA plug-in"))) {
+        for (const auto &core : {a, b})
+            core->iterate();
+        QVERIFY(pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}, &inputs));
+    }
+    call->terminate();
+    iterateUntil({a, b}, [&] { return a->getCallsNb() == 0; });
+    a->stop();
+    b->stop();
+    QVERIFY2(inputs.contains(QStringLiteral("ALSA plug-in")), qPrintable(inputs));
+    QVERIFY2(inputs.contains(QStringLiteral("Sample Specification: s16le 1ch 48000Hz")), qPrintable(inputs));
 }
 
 QTEST_GUILESS_MAIN(TalvioPulseTest)
