@@ -161,11 +161,12 @@ struct Network {
                must("ip netns exec " + b + " ip neigh replace " + AddressA + " lladdr " + MacA + " dev " + tapB);
     }
 
-    // Drops the share (per thousand) of the UDP each side sends, SIP's port 5060 spared; counts what is sent and
-    // what is dropped. The packets lost are the same for every call: in each run of 100 packets a side sends (from
-    // the call's first), the same share of them at places drawn once (the same seed each run), so that every product
-    // meets the same losses, as many in any second, and a call's figures do not depend on how many packets chance
-    // took from it (at random, 5 % came to 4 % in one call and 6 % in the next).
+    // Drops the share (per thousand, to the nearest percent) of the UDP each side sends (RTP and RTCP), SIP's port
+    // 5060 spared; counts what is sent and what is dropped. The losses are the same for every call: in each run of
+    // 100 packets a side sends (from the call's first), the same share of them at places drawn once (the same seed
+    // each run), so that every product meets as many losses in any second, at nearly the same packets, and a call's
+    // figures do not depend on how many packets chance took from it (at random, 5 % came to 4 % in one call and 6 %
+    // in the next).
     bool setLoss(int perThousand) {
         int side = 0;
         for (const auto &ns : {a, b}) {
@@ -902,14 +903,13 @@ CallFigures runCall(const Product &product, const std::string &codec, const Sign
     out.tones = judgeTones(signals, heardB.samples, starts);
     if (gVerbose) {
         std::string marks;
-        for (int f = 0; f < static_cast<int>(signals.tones.tones.size()); ++f)
-            marks += multitone::judge(signals.tones, heardB.samples, f, f + 1,
-                                      [&](int g) {
-                                          return starts[static_cast<size_t>(g)];
-                                      }).closePercent > 50
-                             ? '.'
-                             : 'x';
-        std::fprintf(stderr, "call %d: tone frames not close (x): %s\n", index, marks.c_str());
+        for (int f = 0; f < static_cast<int>(signals.tones.tones.size()); ++f) {
+            const double close = multitone::judge(signals.tones, heardB.samples, f, f + 1, [&](int g) {
+                                     return starts[static_cast<size_t>(g)];
+                                 }).closePercent;
+            marks += std::isnan(close) ? '?' : close > 50 ? '.' : 'x'; // ?: outside the recording
+        }
+        std::fprintf(stderr, "call %d: tone frames close (.) and not (x): %s\n", index, marks.c_str());
     }
     out.speechDistance = judgeSpeech(signals.speech, heardA.samples, lead, speechDelays);
     out.echoAloneDb = heardBackAlone(signals.speech, heardB.samples, lead, toneLead);
@@ -1072,14 +1072,14 @@ int main(int argc, char **argv) {
         std::map<std::string, CallFigures> results;
         int index = 0;
         for (const auto &condition : conditions) {
-            if (!net.setDelay(condition.delayMs, condition.jitterMs)) {
+            if (rc != 0 || !net.setDelay(condition.delayMs, condition.jitterMs)) {
                 rc = 1;
                 break;
             }
             for (const auto &codec : codecs)
                 for (const auto &product : products) {
-                    // Each call from the first packet of the pattern.
-                    if (!net.setLoss(condition.lossPerThousand)) {
+                    // Each call from the first packet of the pattern; without its losses, no call.
+                    if (rc != 0 || !net.setLoss(condition.lossPerThousand)) {
                         rc = 1;
                         break;
                     }

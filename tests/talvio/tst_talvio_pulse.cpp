@@ -35,7 +35,8 @@ private slots:
     void silentSourceStillSends();
     void loopbackCallDelayStaysShort_data();
     void loopbackCallDelayStaysShort();
-    void narrowbandCallOpensAlsaAtFullRate();
+    void narrowbandCallOpensDevicesAtFullRate_data();
+    void narrowbandCallOpensDevicesAtFullRate();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name, const QString &capture);
@@ -407,10 +408,20 @@ void TalvioPulseTest::loopbackCallDelayStaysShort() {
     QVERIFY2(median <= BoundMs, qPrintable(QStringLiteral("mouth to ear %1 ms").arg(median)));
 }
 
-void TalvioPulseTest::narrowbandCallOpensAlsaAtFullRate() {
-    // A PCMU call (8 kHz) played on an ALSA device of the sound server's plug-in: the stream gives the server 48 kHz
-    // (it resamples itself), for the server's own conversion of a narrowband stream cut its high tones and ran dry at
-    // times on the few samples of its buffer.
+void TalvioPulseTest::narrowbandCallOpensDevicesAtFullRate_data() {
+    QTest::addColumn<QString>("mouth"); // a's microphone
+    QTest::addColumn<QString>("ear");   // b's loudspeaker
+    QTest::newRow("ALSA, pulse plug-in") << "ALSA: testmouth"
+                                         << "ALSA: testear";
+    QTest::newRow("PulseAudio driver") << "PulseAudio: mouthmic"
+                                       << "PulseAudio: ear";
+}
+
+void TalvioPulseTest::narrowbandCallOpensDevicesAtFullRate() {
+    // A PCMU call (8 kHz) through the sound server: its streams give and take 48 kHz (the call resamples itself), for
+    // the server's own conversion of a narrowband stream cut its high tones.
+    QFETCH(QString, mouth);
+    QFETCH(QString, ear);
     QVERIFY(loadCallSinks());
     auto a = makeCore(QStringLiteral("narrow-a"), mDir.filePath("tone.wav"));
     auto b = makeCore(QStringLiteral("narrow-b"), mDir.filePath("tone.wav"));
@@ -418,30 +429,65 @@ void TalvioPulseTest::narrowbandCallOpensAlsaAtFullRate() {
     for (const auto &core : {a, b})
         for (const auto &pt : core->getAudioPayloadTypes())
             pt->enable(pt->getMimeType() == "PCMU");
-    QVERIFY(iterateUntil({b}, [&] { return hasDevice(b, "ALSA: testear"); }));
-    for (const auto &d : b->getExtendedAudioDevices())
-        if (d->getId().rfind("ALSA: testear", 0) == 0 && d->hasCapability(AudioDevice::Capabilities::CapabilityPlay))
-            b->setOutputAudioDevice(d);
-    QVERIFY(b->getOutputAudioDevice() && b->getOutputAudioDevice()->getDriverName() == "ALSA");
+    auto choose = [&](const std::shared_ptr<Core> &core, const QString &id, AudioDevice::Capabilities capability) {
+        if (!iterateUntil({core}, [&] { return hasDevice(core, id.toStdString()); })) return false;
+        for (const auto &d : core->getExtendedAudioDevices())
+            if (d->getId().rfind(id.toStdString(), 0) == 0 && d->hasCapability(capability)) {
+                if (capability == AudioDevice::Capabilities::CapabilityRecord)
+                    core->setInputAudioDevice(d);
+                else
+                    core->setOutputAudioDevice(d);
+                return true;
+            }
+        return false;
+    };
+    QVERIFY(choose(a, mouth, AudioDevice::Capabilities::CapabilityRecord));
+    QVERIFY(choose(b, ear, AudioDevice::Capabilities::CapabilityPlay));
     auto call = callAndAnswer(a, b);
     QVERIFY(call);
     QCOMPARE(QString::fromStdString(call->getCurrentParams()->getUsedAudioPayloadType()->getMimeType()),
              QStringLiteral("PCMU"));
-    // The ALSA device's stream on the server, from when it shows.
-    QString inputs;
+    // The server's index of a sink or source by its name.
+    auto indexOf = [&](const QString &kind, const QString &name) {
+        QString listing;
+        pactl({QStringLiteral("list"), QStringLiteral("short"), kind}, &listing);
+        for (const auto &line : listing.split(QLatin1Char('\n')))
+            if (line.section(QLatin1Char('\t'), 1, 1) == name) return line.section(QLatin1Char('\t'), 0, 0);
+        return QString();
+    };
+    const QString earSink = indexOf(QStringLiteral("sinks"), QStringLiteral("ear"));
+    const QString mouthSource = indexOf(QStringLiteral("sources"), QStringLiteral("mouthmic"));
+    QVERIFY(!earSink.isEmpty() && !mouthSource.isEmpty());
+    // The streams on the ear and from the mouth, from when the call's are the only ones there (the tone of the
+    // call's coming has its own until it ends).
+    auto streamsOn = [&](const QString &kind, const QString &header, const QString &place) {
+        QString listing;
+        pactl({QStringLiteral("list"), kind}, &listing);
+        QStringList found;
+        for (const auto &block : listing.split(header))
+            if (block.contains(place + QLatin1Char('\n'))) found << block;
+        return found;
+    };
+    QStringList played, captured;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 10000 && !inputs.contains(QStringLiteral("ALSA plug-in"))) {
+    while (timer.elapsed() < 10000 && (played.size() != 1 || captured.size() != 1)) {
         for (const auto &core : {a, b})
             core->iterate();
-        QVERIFY(pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}, &inputs));
+        played = streamsOn(QStringLiteral("sink-inputs"), QStringLiteral("Sink Input #"),
+                           QStringLiteral("Sink: ") + earSink);
+        captured = streamsOn(QStringLiteral("source-outputs"), QStringLiteral("Source Output #"),
+                             QStringLiteral("Source: ") + mouthSource);
     }
     call->terminate();
     iterateUntil({a, b}, [&] { return a->getCallsNb() == 0; });
     a->stop();
     b->stop();
-    QVERIFY2(inputs.contains(QStringLiteral("ALSA plug-in")), qPrintable(inputs));
-    QVERIFY2(inputs.contains(QStringLiteral("Sample Specification: s16le 1ch 48000Hz")), qPrintable(inputs));
+    const QString fullRate = QStringLiteral("Sample Specification: s16le 1ch 48000Hz");
+    QCOMPARE(played.size(), 1);
+    QCOMPARE(captured.size(), 1);
+    QVERIFY2(played[0].contains(fullRate), qPrintable(played[0]));
+    QVERIFY2(captured[0].contains(fullRate), qPrintable(captured[0]));
 }
 
 QTEST_GUILESS_MAIN(TalvioPulseTest)

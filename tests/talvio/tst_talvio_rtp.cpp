@@ -746,9 +746,24 @@ void TalvioRtpTest::lostPacketContinuesTheSound() {
              qPrintable(QStringLiteral("%1 against %2")
                                 .arg(largestStep(heard, Single - 1, Single + 2))
                                 .arg(largestStep(expected, Single - 1, Single + 2))));
-    // Three in a row: silent from 50 ms on.
+    // Three in a row: silent from 50 ms on, and the sound that comes back rises from that silence.
+    QVERIFY(std::abs(at(heard, Run + 3)[0]) < 1000);
     QVERIFY2(talvio_test::levelOf(at(heard, Run + 2, frame / 2), half) < -80,
              qPrintable(QString::number(talvio_test::levelOf(at(heard, Run + 2, frame / 2), half))));
+
+    // A loss before 40 ms of sound came (a call's first packet, then three lost): silence to its end, then the
+    // sound, rising from it.
+    auto early = createAudioCodec(codec.toStdString(), clockRate);
+    uint8_t payload[1500];
+    int16_t out[960];
+    const size_t size = sender->encode(sent.data(), payload, sizeof payload);
+    QCOMPARE(early->decode(payload, size, out, 960), frame);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(early->conceal(nullptr, 0, out, 960), frame);
+        QCOMPARE(talvio_test::levelOf(out, static_cast<size_t>(frame)), -120.0);
+    }
+    QCOMPARE(early->decode(payload, size, out, 960), frame);
+    QVERIFY(std::abs(out[0]) < 1000);
 }
 
 QTEST_GUILESS_MAIN(TalvioRtpTest)

@@ -107,37 +107,46 @@ void AudioCodec::keep(const int16_t *samples, int count) {
 }
 
 void AudioCodec::remember(int16_t *samples, int count) {
-    if (mConcealed > 0) {
-        const int blend = std::min(count, static_cast<int>(mTail.size()));
-        for (int i = 0; i < blend; ++i) {
-            const double w = (i + 0.5) / blend;
-            samples[i] = toSample(w * samples[i] + (1 - w) * mTail[static_cast<size_t>(i)]);
-        }
+    // After a concealed frame, from its continuation (or, after a loss that faded out, from silence) into the sound.
+    const int blend = std::min(count, static_cast<int>(mTail.size()));
+    for (int i = 0; i < blend; ++i) {
+        const double w = (i + 0.5) / blend;
+        samples[i] = toSample(w * samples[i] + (1 - w) * mTail[static_cast<size_t>(i)]);
     }
     mConcealed = 0;
     mTail.clear();
     keep(samples, count);
 }
 
+void AudioCodec::restart() {
+    mHistory.clear();
+    mTail.clear();
+    mConcealed = 0;
+}
+
 int AudioCodec::conceal(const uint8_t *, size_t, int16_t *out, int capacity) {
     const int n = std::min(frameSamples(), capacity);
     const int fit = frameSamples() * 2; // the last 40 ms
     const int full = sampleRate() / 100, fade = sampleRate() / 25;
-    if (static_cast<int>(mHistory.size()) < std::max(fit, PredictorOrder) || mConcealed >= full + fade) {
-        std::fill_n(out, n, 0);
-        mConcealed += n;
-        mTail.clear();
-        keep(out, n);
-        return n;
-    }
-    if (mConcealed == 0) {
+    // A loss that began before there was enough sound to go on from stays silent to its end, as does one that faded.
+    if (mConcealed == 0 && static_cast<int>(mHistory.size()) >= std::max(fit, PredictorOrder)) {
         mPredictor = fitPredictor(mHistory.data() + mHistory.size() - fit, fit, PredictorOrder);
         mState.assign(mHistory.end() - PredictorOrder, mHistory.end());
+    } else if (mConcealed == 0) {
+        mState.clear();
+    }
+    if (mState.empty() || mConcealed >= full + fade) {
+        std::fill_n(out, n, 0);
+        mConcealed += n;
+        mTail.assign(static_cast<size_t>(n / 8), 0.0f); // the sound that comes back rises from silence
+        keep(out, n);
+        return n;
     }
     // The continuation (from where the last concealed frame's left it, before its fading), a little past the frame
     // for the blend into the next one.
     const int blend = n / 8;
     std::vector<double> y = mState;
+    y.reserve(y.size() + static_cast<size_t>(n + blend));
     std::vector<float> next(static_cast<size_t>(n + blend));
     for (int i = 0; i < n + blend; ++i) {
         double v = 0;

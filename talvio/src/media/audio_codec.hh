@@ -31,6 +31,9 @@ public:
     /// Stands in for one lost 20 ms frame (frameSamples() samples); next is the payload that followed the loss
     /// when there is one (a codec with forward error correction rebuilds the lost frame from it).
     virtual int conceal(const uint8_t *next, size_t nextSize, int16_t *out, int capacity);
+    /// Silence was played in place of the stream (nothing to play yet, or the stream ran dry): what comes next does
+    /// not go on from the sound before it.
+    void restart();
     /// Applies the peer's format parameters (fmtp) to what is sent.
     virtual void setPeerParameters(const std::string &) {}
     /// The share of what we send that the peer reports lost (its RTCP receiver reports), in percent: a codec with

@@ -271,10 +271,10 @@ void AudioSession::run() {
     auto openDevice = [](const std::string &card, SoundStream::Direction direction, int rate) {
         std::string error;
         std::unique_ptr<SoundStream> stream;
-        // An ALSA device at 48 kHz, whatever the codec's rate (the stream resamples): a narrowband call's 40 ms of
-        // buffer at 8 kHz are too few samples for the sound server's plug-in, which then ran dry now and then and
-        // lost a frame of sound when it started again.
-        if (soundCardDriver(card) == "ALSA" && rate < 48000)
+        // A sound system's device at 48 kHz, whatever the codec's rate (the stream resamples): the sound server's
+        // own conversion of a narrowband stream cut its high tones by up to 3 dB and blurred speech.
+        const std::string driver = soundCardDriver(card);
+        if ((driver == "ALSA" || driver == "PulseAudio") && rate < 48000)
             stream = SoundStream::open(card, direction, 48000, 1, false, error);
         if (!stream) stream = SoundStream::open(card.empty() ? "Null: Null" : card, direction, rate, 1, false, error);
         if (!stream) stream = SoundStream::open("Null: Null", direction, rate, 1, false, error);
@@ -491,6 +491,7 @@ void AudioSession::run() {
                 case JitterBuffer::Result::Empty:
                     n = frame;
                     std::fill(decoded.begin(), decoded.begin() + n, 0);
+                    s.codec->restart();
                     break;
             }
             if (n <= 0) {
