@@ -147,6 +147,7 @@ private slots:
     void lossAndReorderingThroughRelay();
     void jitterBufferPutsReorderedPacketsInPlace();
     void jitterBufferFollowsThePathsDelay();
+    void jitterBufferGivesTheNextPacketOfALossOnlyWhenItFollows();
     void heldUpStreamCatchesUpWithoutLosingPackets();
     void hostileStreamsRefused();
     void malformedPackets_data();
@@ -308,6 +309,34 @@ void TalvioRtpTest::jitterBufferFollowsThePathsDelay() {
     // The delay it no longer needs is given back.
     QCOMPARE(buffer.target(), 3);
     QVERIFY2(buffer.depth() <= 4, qPrintable(QString::number(buffer.depth())));
+}
+
+void TalvioRtpTest::jitterBufferGivesTheNextPacketOfALossOnlyWhenItFollows() {
+    // Packets 1 to 5 and 9 to 12 came, 6 to 8 were lost: the first two losses are concealed on their own (packet 9
+    // says nothing of them: its copy of an earlier frame is of 8, its sound follows 8), the third from packet 9.
+    JitterBuffer buffer;
+    for (int i : {1, 2, 3, 4, 5, 9, 10, 11, 12}) {
+        const uint8_t payload[1] = {static_cast<uint8_t>(i)};
+        buffer.put(static_cast<uint16_t>(i), static_cast<uint32_t>(i * 160), payload, sizeof payload);
+    }
+    QStringList taken;
+    for (int i = 0; i < 12; ++i) {
+        JitterBuffer::Packet packet;
+        const JitterBuffer::Packet *next = nullptr;
+        switch (buffer.take(packet, &next)) {
+            case JitterBuffer::Result::Packet:
+                taken << QString::number(packet.sequence);
+                break;
+            case JitterBuffer::Result::Lost:
+                taken << (next ? QStringLiteral("lost, next %1").arg(next->payload[0]) : QStringLiteral("lost"));
+                break;
+            case JitterBuffer::Result::Empty:
+                taken << QStringLiteral("empty");
+                break;
+        }
+    }
+    QCOMPARE(taken.mid(0, 12).join(QStringLiteral("; ")),
+             QStringLiteral("1; 2; 3; 4; 5; lost; lost; lost, next 9; 9; 10; 11; 12"));
 }
 
 // The receiving stream's thread is held up for 160 ms (8 frames) once a second while the packets keep coming every
@@ -750,6 +779,34 @@ void TalvioRtpTest::lostPacketContinuesTheSound() {
     QVERIFY(std::abs(at(heard, Run + 3)[0]) < 1000);
     QVERIFY2(talvio_test::levelOf(at(heard, Run + 2, frame / 2), half) < -80,
              qPrintable(QString::number(talvio_test::levelOf(at(heard, Run + 2, frame / 2), half))));
+
+    // A single loss with the packet after it there: the gap is filled from both sides, as sent but for what the
+    // two predictions miss, over the whole frame.
+    {
+        auto ahead = createAudioCodec(codec.toStdString(), clockRate);
+        auto sentAgain = createAudioCodec(codec.toStdString(), clockRate);
+        std::vector<std::vector<uint8_t>> payloads;
+        for (int f = 0; f < Single + 2; ++f) {
+            uint8_t payload[1500];
+            payloads.emplace_back(payload,
+                                  payload + sentAgain->encode(sent.data() + f * frame, payload, sizeof payload));
+        }
+        int16_t out[960];
+        for (int f = 0; f < Single; ++f)
+            QCOMPARE(ahead->decode(payloads[f].data(), payloads[f].size(), out, 960), frame);
+        QCOMPARE(ahead->conceal(payloads[Single + 1].data(), payloads[Single + 1].size(), out, 960), frame);
+        // Its last 5 ms, where the sound before, carried forward, has begun to fade.
+        const int from = frame * 3 / 4, count = frame / 4;
+        std::vector<int16_t> missed(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            missed[static_cast<size_t>(i)] = static_cast<int16_t>(out[from + i] - at(expected, Single)[from + i]);
+        const double whole = talvio_test::levelOf(at(expected, Single, from), static_cast<size_t>(count));
+        const double off = talvio_test::levelOf(missed.data(), static_cast<size_t>(count));
+        // G.722's frames do not stand alone (its decoder goes on from the last): it carries the sound forward only.
+        if (codec != QLatin1String("G722"))
+            QVERIFY2(whole - off >= 20,
+                     qPrintable(QStringLiteral("the sound %1 dB, the difference %2 dB").arg(whole).arg(off)));
+    }
 
     // A loss before 40 ms of sound came (a call's first packet, then three lost): silence to its end, then the
     // sound, rising from it.

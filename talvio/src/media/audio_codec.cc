@@ -124,7 +124,7 @@ void AudioCodec::restart() {
     mConcealed = 0;
 }
 
-int AudioCodec::conceal(const uint8_t *, size_t, int16_t *out, int capacity) {
+int AudioCodec::conceal(const uint8_t *nextPayload, size_t nextSize, int16_t *out, int capacity) {
     const int n = std::min(frameSamples(), capacity);
     const int fit = frameSamples() * 2; // the last 40 ms
     const int full = sampleRate() / 100, fade = sampleRate() / 25;
@@ -141,6 +141,41 @@ int AudioCodec::conceal(const uint8_t *, size_t, int16_t *out, int capacity) {
         mTail.assign(static_cast<size_t>(n / 8), 0.0f); // the sound that comes back rises from silence
         keep(out, n);
         return n;
+    }
+    if (mConcealed == 0 && nextPayload && nextSize > 0) {
+        // The packet after this one is there: the sound after the gap carried back into it (a predictor fitted on
+        // its first 10 ms, reversed), crossed over from the sound before carried forward.
+        std::vector<int16_t> after(static_cast<size_t>(std::max(capacity, frameSamples() * 6)));
+        const int backFit = frameSamples() / 2;
+        if (peek(nextPayload, nextSize, after.data(), static_cast<int>(after.size())) && n >= backFit) {
+            std::vector<float> reversed(static_cast<size_t>(backFit));
+            for (int i = 0; i < backFit; ++i)
+                reversed[static_cast<size_t>(i)] = after[static_cast<size_t>(backFit - 1 - i)];
+            const auto backward = fitPredictor(reversed.data(), backFit, PredictorOrder);
+            std::vector<double> f = mState, b(reversed.end() - PredictorOrder, reversed.end());
+            f.reserve(f.size() + static_cast<size_t>(n));
+            b.reserve(b.size() + static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                double v = 0, w = 0;
+                for (int k = 1; k <= PredictorOrder; ++k) {
+                    v -= mPredictor[static_cast<size_t>(k)] * f[f.size() - static_cast<size_t>(k)];
+                    w -= backward[static_cast<size_t>(k)] * b[b.size() - static_cast<size_t>(k)];
+                }
+                f.push_back(v);
+                b.push_back(w);
+            }
+            // b holds the gap from its end: b[PredictorOrder + j] is sample n - 1 - j.
+            for (int i = 0; i < n; ++i) {
+                const double r = 0.5 - 0.5 * std::cos(M_PI * (i + 0.5) / n);
+                out[i] = toSample((1 - r) * f[static_cast<size_t>(PredictorOrder + i)] +
+                                  r * b[static_cast<size_t>(PredictorOrder + n - 1 - i)]);
+            }
+            mState.assign(f.end() - PredictorOrder, f.end());
+            mTail.clear(); // the crossing ends in the next packet's own sound
+            mConcealed += n;
+            keep(out, n);
+            return n;
+        }
     }
     // The continuation (from where the last concealed frame's left it, before its fading), a little past the frame
     // for the blend into the next one.
@@ -184,6 +219,13 @@ public:
             out[i] = mAlaw ? alawToLinear(payload[i]) : ulawToLinear(payload[i]);
         if (n > 0) remember(out, n);
         return n;
+    }
+    bool peek(const uint8_t *payload, size_t size, int16_t *out, int capacity) const override {
+        if (size < static_cast<size_t>(frameSamples()) / 2 || capacity < frameSamples() / 2) return false;
+        const int n = static_cast<int>(std::min(size, static_cast<size_t>(capacity)));
+        for (int i = 0; i < n; ++i)
+            out[i] = mAlaw ? alawToLinear(payload[i]) : ulawToLinear(payload[i]);
+        return true;
     }
 
 private:

@@ -31,6 +31,8 @@ public:
     /// Stands in for one lost 20 ms frame (frameSamples() samples); next is the payload that followed the loss
     /// when there is one (a codec with forward error correction rebuilds the lost frame from it).
     virtual int conceal(const uint8_t *next, size_t nextSize, int16_t *out, int capacity);
+    /// Decodes a payload without changing the decoder's state (for a codec whose frames stand alone), or false.
+    virtual bool peek(const uint8_t *, size_t, int16_t *, int) const { return false; }
     /// Silence was played in place of the stream (nothing to play yet, or the stream ran dry): what comes next does
     /// not go on from the sound before it.
     void restart();
@@ -47,7 +49,9 @@ protected:
 
 private:
     // Concealment for the codecs without their own: the sound before the loss continued by a linear predictor (the
-    // waveform goes on where it was, a tone stays the same tone), full for 10 ms, then fading to silence over 40 ms.
+    // waveform goes on where it was, a tone stays the same tone), full for 10 ms, then fading to silence over 40 ms;
+    // when the packet after a single loss is there and can be read ahead, the sound before and the sound after, each
+    // carried into the gap by its own predictor, crossed over through it.
     std::vector<float> mHistory;    // the last 40 ms decoded or concealed
     std::vector<double> mPredictor; // fitted at the first frame of a loss
     std::vector<double> mState;     // the predictor's last samples, unfaded

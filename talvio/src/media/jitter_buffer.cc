@@ -86,8 +86,9 @@ JitterBuffer::Result JitterBuffer::take(Packet &out, const Packet **next) {
         ++mNext;
         return Result::Packet;
     }
-    // A gap: the packet after it helps concealing the missing one.
-    if (next) *next = &first->second;
+    // A gap: the packet right after the missing one helps concealing it (it may carry a copy of it, and the sound
+    // goes on into it); one further on says nothing of this one.
+    if (next && first->first == mNext + 1) *next = &first->second;
     ++mNext;
     return Result::Lost;
 }

@@ -27,8 +27,8 @@ public:
         : mTarget(packetsTarget), mLeast(packetsTarget), mMax(packetsMax) {}
 
     void put(uint16_t sequence, uint32_t timestamp, const uint8_t *payload, size_t size);
-    /// The next packet in order (Packet), a gap where it should be (Lost: next holds the packet after the gap when
-    /// there is one), or nothing to play (Empty: not started, or drained).
+    /// The next packet in order (Packet), a gap where it should be (Lost: next holds the packet that follows the
+    /// missing one when it is there), or nothing to play (Empty: not started, or drained).
     Result take(Packet &out, const Packet **next);
     void reset();
 
