@@ -7,11 +7,12 @@
 // exchange decided (`StreamSettings`: peer address and ports, codec, its fmtp, telephone events, direction, SRTP suite
 // and keys, devices), updated by re-INVITEs (hold: nothing sent and silence played; resume; a new codec or address) and
 // stopped with the call. Its thread is clocked every 20 ms by the devices' pace: capture device (the core's input
-// device; a file or the Null device for tests and headless machines) → mono, resampled to the codec's rate (speexdsp) →
-// microphone gain and mute → encoder → RTP (SRTP) → socket; socket → (SRTP) → jitter buffer (reordering, late packets
-// dropped, a buffer grown by clock drift trimmed, refilled after a drought) → decoder, or concealment of a lost packet
-// (opus: in-band FEC from the next packet, else its own concealment; the others: the last frame faded) → speaker gain
-// and mute → playback device. Codecs (`audio_codec.cc`, one registration line each): opus (mono at 48 kHz, in-band FEC;
+// device, a sound system's at 48 kHz whatever the codec's rate; a file or the Null device for tests and headless
+// machines) → mono, resampled to the codec's rate (speexdsp) → microphone gain and mute → encoder → RTP (SRTP) → socket;
+// socket → (SRTP) → jitter buffer (reordering, late packets dropped, a buffer grown by clock drift trimmed, refilled
+// after a drought) → decoder, or concealment of a lost packet (opus: in-band FEC from the packet right after it, else
+// its own concealment; the others: the sound before it carried on by a linear predictor and faded after 10 ms, for
+// G.711 crossed over into the sound after it when that packet is there) → speaker gain and mute → playback device. Codecs (`audio_codec.cc`, one registration line each): opus (mono at 48 kHz, in-band FEC;
 // the peer's `useinbandfec`, `maxaveragebitrate`, `maxplaybackrate` and `cbr` applied), G.722 (spandsp; 16 kHz sound on
 // its 8000 Hz RTP clock), PCMU, PCMA, GSM (libgsm); telephone-event (RFC 4733) at the audio codec's clock rate when the
 // peer has it. Symmetric RTP: the first packet of the negotiated payload types (authenticated, with SRTP) latches the
