@@ -471,7 +471,9 @@ void TalvioPulseTest::narrowbandCallOpensDevicesAtFullRate() {
     QStringList played, captured;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 10000 && (played.size() != 1 || captured.size() != 1)) {
+    // (b's ring plays on the ear too, at 16 kHz, until its stream closes a moment after the answer.)
+    auto ringing = [&] { return played.size() != 1 || played[0].contains(QStringLiteral(" 16000Hz")); };
+    while (timer.elapsed() < 10000 && (ringing() || captured.size() != 1)) {
         for (const auto &core : {a, b})
             core->iterate();
         played = streamsOn(QStringLiteral("sink-inputs"), QStringLiteral("Sink Input #"),

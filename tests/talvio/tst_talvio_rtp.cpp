@@ -781,7 +781,7 @@ void TalvioRtpTest::lostPacketContinuesTheSound() {
              qPrintable(QString::number(talvio_test::levelOf(at(heard, Run + 2, frame / 2), half))));
 
     // A single loss with the packet after it there: the gap is filled from both sides, as sent but for what the
-    // two predictions miss, over the whole frame.
+    // two predictions miss, and joins that packet without a step.
     {
         auto ahead = createAudioCodec(codec.toStdString(), clockRate);
         auto sentAgain = createAudioCodec(codec.toStdString(), clockRate);
@@ -803,9 +803,38 @@ void TalvioRtpTest::lostPacketContinuesTheSound() {
         const double whole = talvio_test::levelOf(at(expected, Single, from), static_cast<size_t>(count));
         const double off = talvio_test::levelOf(missed.data(), static_cast<size_t>(count));
         // G.722's frames do not stand alone (its decoder goes on from the last): it carries the sound forward only.
-        if (codec != QLatin1String("G722"))
+        if (codec != QLatin1String("G722")) {
             QVERIFY2(whole - off >= 20,
                      qPrintable(QStringLiteral("the sound %1 dB, the difference %2 dB").arg(whole).arg(off)));
+            std::vector<int16_t> joined(out, out + frame);
+            QCOMPARE(ahead->decode(payloads[Single + 1].data(), payloads[Single + 1].size(), out, 960), frame);
+            joined.insert(joined.end(), out, out + frame);
+            std::vector<int16_t> clean(at(expected, Single), at(expected, Single + 2));
+            QVERIFY2(largestStep(joined, 0, 2) <= largestStep(clean, 0, 2) * 5 / 4,
+                     qPrintable(QStringLiteral("%1 against %2")
+                                        .arg(largestStep(joined, 0, 2))
+                                        .arg(largestStep(clean, 0, 2))));
+            // The same, but a frame more is owed before that packet plays (the jitter buffer adds a frame of delay
+            // when a packet overtaken by it comes late): that frame goes on from the crossing, at its level (its first
+            // 10 ms), with no step either.
+            auto stretched = createAudioCodec(codec.toStdString(), clockRate);
+            for (int f = 0; f < Single; ++f)
+                QCOMPARE(stretched->decode(payloads[f].data(), payloads[f].size(), out, 960), frame);
+            std::vector<int16_t> played;
+            QCOMPARE(stretched->conceal(payloads[Single + 1].data(), payloads[Single + 1].size(), out, 960), frame);
+            played.insert(played.end(), out, out + frame);
+            QCOMPARE(stretched->conceal(nullptr, 0, out, 960), frame);
+            played.insert(played.end(), out, out + frame);
+            QCOMPARE(stretched->decode(payloads[Single + 1].data(), payloads[Single + 1].size(), out, 960), frame);
+            played.insert(played.end(), out, out + frame);
+            const double stretchLevel = talvio_test::levelOf(played.data() + frame, half);
+            QVERIFY2(std::abs(stretchLevel - talvio_test::levelOf(clean.data(), static_cast<size_t>(frame))) <= 1,
+                     qPrintable(QString::number(stretchLevel)));
+            QVERIFY2(largestStep(played, 0, 3) <= largestStep(clean, 0, 2) * 5 / 4,
+                     qPrintable(QStringLiteral("%1 against %2")
+                                        .arg(largestStep(played, 0, 3))
+                                        .arg(largestStep(clean, 0, 2))));
+        }
     }
 
     // A loss before 40 ms of sound came (a call's first packet, then three lost): silence to its end, then the

@@ -120,7 +120,7 @@ void AudioCodec::remember(int16_t *samples, int count) {
 
 void AudioCodec::restart() {
     mHistory.clear();
-    mTail.clear();
+    mTail.assign(static_cast<size_t>(frameSamples() / 8), 0.0f); // what comes next rises from the silence
     mConcealed = 0;
 }
 
@@ -170,9 +170,10 @@ int AudioCodec::conceal(const uint8_t *nextPayload, size_t nextSize, int16_t *ou
                 out[i] = toSample((1 - r) * f[static_cast<size_t>(PredictorOrder + i)] +
                                   r * b[static_cast<size_t>(PredictorOrder + n - 1 - i)]);
             }
-            mState.assign(f.end() - PredictorOrder, f.end());
-            mTail.clear(); // the crossing ends in the next packet's own sound
-            mConcealed += n;
+            // The crossing ends in the next packet's own sound: it goes on from it as from a packet received (a loss
+            // after it, when the packet is not played after all, is carried on from there, from full level).
+            mTail.clear();
+            mConcealed = 0;
             keep(out, n);
             return n;
         }
