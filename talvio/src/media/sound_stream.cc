@@ -148,11 +148,13 @@ public:
             error = std::string("cannot open ") + name + ": " + snd_strerror(err);
             return false;
         }
-        // 40 ms of buffer: what a call's sound waits on the device (a call's stream tops it up each 20 ms), and in
-        // periods of 10 ms, what a read of captured sound waits for at most. Through the sound server's plug-in,
-        // playback waits about as long again in the server.
+        // 60 ms of buffer: what a call's sound waits on the device (a call's stream tops it up each 20 ms, so that
+        // 40 to 60 ms wait there: with 40 ms, 20 to 40, a frame's work done a millisecond late now and then left the
+        // sound server's plug-in without sound, which it then played as a gap and the call heard 20 ms later from
+        // then on), and in periods of 10 ms, what a read of captured sound waits for at most. Through the sound
+        // server's plug-in, playback waits about as long again in the server.
         err = snd_pcm_set_params(mPcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
-                                 static_cast<unsigned>(channels), static_cast<unsigned>(rate), 1, 40000);
+                                 static_cast<unsigned>(channels), static_cast<unsigned>(rate), 1, 60000);
         if (err < 0) {
             error = std::string("device ") + name + " refuses the format: " + snd_strerror(err);
             return false;
