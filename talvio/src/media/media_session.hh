@@ -8,25 +8,26 @@
 // and keys, devices), updated by re-INVITEs (hold: nothing sent and silence played; resume; a new codec or address) and
 // stopped with the call. Its thread is clocked every 20 ms by the devices' pace: capture device (the core's input
 // device, a sound system's at 48 kHz whatever the codec's rate; a file or the Null device for tests and headless
-// machines) → mono, resampled to the codec's rate (speexdsp) → microphone gain and mute → encoder → RTP (SRTP) → socket;
-// socket → (SRTP) → jitter buffer (reordering, late packets dropped, a buffer grown by clock drift trimmed, refilled
-// after a drought) → decoder, or concealment of a lost packet (opus: in-band FEC from the packet right after it, else
-// its own concealment; the others: the sound before it carried on by a linear predictor and faded after 10 ms, for
-// G.711 crossed over into the sound after it when that packet is there) → speaker gain and mute → playback device. Codecs (`audio_codec.cc`, one registration line each): opus (mono at 48 kHz, in-band FEC;
-// the peer's `useinbandfec`, `maxaveragebitrate`, `maxplaybackrate` and `cbr` applied), G.722 (spandsp; 16 kHz sound on
-// its 8000 Hz RTP clock), PCMU, PCMA, GSM (libgsm); telephone-event (RFC 4733) at the audio codec's clock rate when the
-// peer has it. Symmetric RTP: the first packet of the negotiated payload types (authenticated, with SRTP) latches the
-// peer's address, where we send from then on; packets of any other source, malformed packets and packets failing
-// authentication are refused and counted. RTCP sender and receiver reports (two a second apart, then every 5 s; RTCP
-// multiplexed on the RTP port is read too) give the loss both ways, the jitter and the round trip. SRTP with SDES keys
-// (RFC 4568, libsrtp2): AES_CM_128_HMAC_SHA1_80 and _32, AES_256_CM_HMAC_SHA1_80 and _32, AEAD_AES_128_GCM and
-// AEAD_AES_256_GCM where libsrtp2 has them; offered as RTP/SAVP when `[sip] media_encryption_mandatory` is on, else
-// beside plain RTP when the call's parameters ask for encryption; a peer's keys are always taken; fresh keys per call
-// from the system's random source, never logged (`sdpForLog` hides them); mandatory encryption refuses an offer without
-// usable keys (488) and ends a call whose answer has none; `onEncryptionChanged` and
-// `CoreListener::onCallEncryptionChanged` when the stream's protection changes; `CallParams::getMediaEncryption` of the
-// current parameters says what is in use. Changing the core's input or output device moves running calls to it at the
-// next frame; a device that cannot be opened (or fails) is replaced by the Null device.
+// machines) → mono, resampled to the codec's rate (speexdsp) → microphone gain and mute → encoder → RTP (SRTP) →
+// socket; socket → (SRTP) → jitter buffer (reordering, late packets dropped, a buffer grown by clock drift trimmed,
+// refilled after a drought) → decoder, or concealment of a lost packet (opus: in-band FEC from the packet right after
+// it, else its own concealment; the others: the sound before it carried on by a linear predictor and faded after 10 ms,
+// for G.711 crossed over into the sound after it when that packet is there) → speaker gain and mute → playback device.
+// Codecs (`audio_codec.cc`, one registration line each): opus (mono at 48 kHz, in-band FEC; the peer's `useinbandfec`,
+// `maxaveragebitrate`, `maxplaybackrate` and `cbr` applied), G.722 (spandsp; 16 kHz sound on its 8000 Hz RTP clock),
+// PCMU, PCMA, GSM (libgsm); telephone-event (RFC 4733) at the audio codec's clock rate when the peer has it. Symmetric
+// RTP: the first packet of the negotiated payload types (authenticated, with SRTP) latches the peer's address, where we
+// send from then on; packets of any other source, malformed packets and packets failing authentication are refused and
+// counted. RTCP sender and receiver reports (two a second apart, then every 5 s; RTCP multiplexed on the RTP port is
+// read too) give the loss both ways, the jitter and the round trip. SRTP with SDES keys (RFC 4568, libsrtp2):
+// AES_CM_128_HMAC_SHA1_80 and _32, AES_256_CM_HMAC_SHA1_80 and _32, AEAD_AES_128_GCM and AEAD_AES_256_GCM where
+// libsrtp2 has them; offered as RTP/SAVP when `[sip] media_encryption_mandatory` is on, else beside plain RTP when the
+// call's parameters ask for encryption; a peer's keys are always taken; fresh keys per call from the system's random
+// source, never logged (`sdpForLog` hides them); mandatory encryption refuses an offer without usable keys (488) and
+// ends a call whose answer has none; `onEncryptionChanged` and `CoreListener::onCallEncryptionChanged` when the
+// stream's protection changes; `CallParams::getMediaEncryption` of the current parameters says what is in use. Changing
+// the core's input or output device moves running calls to it at the next frame; a device that cannot be opened (or
+// fails) is replaced by the Null device.
 //
 // Ringing: an incoming call that rings alone plays the ring tone (`[sound] local_ring`, over and over; the ringback
 // pattern when it cannot be read) on the ringer device (`AudioDevice::setUseForRinging`), else the current output
