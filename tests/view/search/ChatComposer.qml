@@ -482,8 +482,11 @@ TestCase {
         tryCompare(view.attachments, "count", 1)
         compare(view.chat.core.sendingText, "a draft")
         snapshot(window.view, "chat-edit-refused")
-        // Given up then: the draft comes back, the file stays for the next message (the button is clicked once the
-        // strip of the file that came back has moved it into place).
+        // Given up then: the draft comes back, the file stays for the next message. The refusal's message is closed
+        // first (once, on a busy machine, the click did not take while it was shown), and the button clicked once the
+        // strip of the file that came back has moved it into place.
+        window.popupList.forEach(popup => popup.close())
+        tryCompare(window.popupList, "length", 0)
         clickWhenSettled(findChild(findChild(view, "composeModeBanner"), "composeModeCancelButton"))
         compare(composer.text, "a draft")
         compare(view.attachments.count, 1)
