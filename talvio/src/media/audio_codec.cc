@@ -96,6 +96,14 @@ std::vector<double> fitPredictor(const float *x, int n, int order) {
     return a;
 }
 
+// The predictor's next sample after the samples so far (at least the predictor's order of them), appended to them.
+void predictNext(const std::vector<double> &a, std::vector<double> &samples) {
+    double v = 0;
+    for (size_t k = 1; k < a.size(); ++k)
+        v -= a[k] * samples[samples.size() - k];
+    samples.push_back(v);
+}
+
 int16_t toSample(double v) { return static_cast<int16_t>(std::lround(std::clamp(v, -32768.0, 32767.0))); }
 
 } // namespace
@@ -156,13 +164,8 @@ int AudioCodec::conceal(const uint8_t *nextPayload, size_t nextSize, int16_t *ou
             f.reserve(f.size() + static_cast<size_t>(n));
             b.reserve(b.size() + static_cast<size_t>(n));
             for (int i = 0; i < n; ++i) {
-                double v = 0, w = 0;
-                for (int k = 1; k <= PredictorOrder; ++k) {
-                    v -= mPredictor[static_cast<size_t>(k)] * f[f.size() - static_cast<size_t>(k)];
-                    w -= backward[static_cast<size_t>(k)] * b[b.size() - static_cast<size_t>(k)];
-                }
-                f.push_back(v);
-                b.push_back(w);
+                predictNext(mPredictor, f);
+                predictNext(backward, b);
             }
             // b holds the gap from its end: b[PredictorOrder + j] is sample n - 1 - j.
             for (int i = 0; i < n; ++i) {
@@ -185,10 +188,8 @@ int AudioCodec::conceal(const uint8_t *nextPayload, size_t nextSize, int16_t *ou
     y.reserve(y.size() + static_cast<size_t>(n + blend));
     std::vector<float> next(static_cast<size_t>(n + blend));
     for (int i = 0; i < n + blend; ++i) {
-        double v = 0;
-        for (int k = 1; k <= PredictorOrder; ++k)
-            v -= mPredictor[static_cast<size_t>(k)] * y[y.size() - static_cast<size_t>(k)];
-        y.push_back(v);
+        predictNext(mPredictor, y);
+        const double v = y.back();
         const int at = mConcealed + i;
         const double gain = at < full ? 1.0 : std::max(0.0, 1.0 - static_cast<double>(at - full) / fade);
         next[static_cast<size_t>(i)] = static_cast<float>(v * gain);
