@@ -442,7 +442,7 @@ void TalvioDirectoriesTest::directoriesKeptInConfiguration() {
 }
 
 // The confirmation to send the password without TLS is kept with the server and bind DN it was given for: a file whose
-// server or bind DN is another since asks again; a file of an earlier build, which keeps no address with it, keeps it.
+// server or bind DN is another since asks again, and so does a file of an earlier build, which keeps no server with it.
 void TalvioDirectoriesTest::confirmationKeptWithItsServer() {
     {
         auto core = newCore("ldap-confirmed");
@@ -462,7 +462,7 @@ void TalvioDirectoriesTest::confirmationKeptWithItsServer() {
             {section + "password_without_tls_for=ldap://127.0.0.1:3890 cn=admin,dc=brevane,dc=test\n", true},
             {section + "password_without_tls_for=ldap://127.0.0.1:3891 cn=admin,dc=brevane,dc=test\n", false},
             {section + "password_without_tls_for=ldap://127.0.0.1:3890 cn=other,dc=brevane,dc=test\n", false},
-            {section, true}};
+            {section, false}};
     for (int i = 0; i < files.size(); ++i) {
         const QString name = QStringLiteral("ldap-confirmed-%1").arg(i);
         QFile file(mDir.filePath(name));

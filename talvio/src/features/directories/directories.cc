@@ -65,12 +65,12 @@ void DirectoryStore::load(Config &config) {
         auto dir = std::make_shared<RemoteContactDirectory>(params);
         dir->setServerUrl(config.getString(s, "server", dir->getServerUrl()));
         // The confirmation holds for the server and bind DN it was given for: a file whose server or bind DN changed
-        // since (by hand, or by provisioning) asks again. (A file of an earlier build keeps no address with it: its
-        // confirmation is taken for the values it holds.)
+        // since (by hand, or by provisioning) asks again. A confirmation that names no server (as an earlier build
+        // wrote it) tells nothing of the server it was given for, and counts as none.
         params->allowPasswordWithoutTls(config.getBool(s, "password_without_tls", false) &&
-                                        (!config.hasEntry(s, "password_without_tls_for") ||
-                                         config.getString(s, "password_without_tls_for", "") ==
-                                                 confirmationOwner(dir->getServerUrl(), params->getBindDn())));
+                                        config.hasEntry(s, "password_without_tls_for") &&
+                                        config.getString(s, "password_without_tls_for", "") ==
+                                                confirmationOwner(dir->getServerUrl(), params->getBindDn()));
         dir->enable(config.getBool(s, "enabled", true));
         dir->setLimit(static_cast<unsigned int>(std::max(0, config.getInt(s, "max_results", 50))));
         dir->setTimeout(static_cast<unsigned int>(std::max(0, config.getInt(s, "timeout", 5))));
