@@ -233,6 +233,7 @@ private slots:
     void callLogsSurviveRestart();
     void callHistoryOfEachAccount();
     void callHistoryOfAccountsOfOneUser();
+    void missedCallsOfAnAccountWhateverOthersExist();
     void glareWaitsOfEachCore();
     void conferenceLegsLogged();
     void pauseAndResume();
@@ -708,6 +709,76 @@ void TalvioCallsTest::callHistoryOfAccountsOfOneUser() {
                                                  elsewhere, time_t(0));
     QVERIFY(erin[0]->ownsCallLog(other));
     QVERIFY(erin[1]->ownsCallLog(other));
+}
+
+void TalvioCallsTest::missedCallsOfAnAccountWhateverOthersExist() {
+    // B answers as frank (accounts, no registrar); each call of A is hung up before it is answered.
+    auto frankAt = [this](int offset) {
+        auto identity = addressOf(mB, QStringLiteral("frank"));
+        identity->setPort(identity->getPort() + offset);
+        return identity;
+    };
+    auto addFrank = [&](int offset) {
+        auto params = mB->createAccountParams();
+        params->setIdentityAddress(frankAt(offset));
+        params->enableRegister(false);
+        auto account = mB->createAccount(params);
+        return mB->addAccount(account) == 0 ? account : nullptr;
+    };
+    // A call to B's own port (the only one that answers): the first account's.
+    auto miss = [&]() {
+        auto call = mA->inviteAddressWithParams(frankAt(0), mA->createCallParams(nullptr));
+        if (!call || !iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::OutgoingRinging; }))
+            return false;
+        auto incoming = mB->getCalls().front();
+        call->terminate();
+        return iterateUntil({mA, mB}, [&] { return incoming->getState() == Call::State::Released; });
+    };
+    auto first = addFrank(0);
+    QVERIFY(first);
+    QVERIFY(miss());
+    QCOMPARE(first->getMissedCallsCount(), 1);
+    // A second account of frank at another port leaves the first one's unread calls where they are.
+    auto second = addFrank(1);
+    QVERIFY(second);
+    QCOMPARE(first->getMissedCallsCount(), 1);
+    QCOMPARE(second->getMissedCallsCount(), 0);
+    // Seen: the core's count loses them.
+    first->resetMissedCallsCount();
+    QCOMPARE(mB->getMissedCallsCount(), 0);
+    QVERIFY(miss());
+    QCOMPARE(first->getMissedCallsCount(), 1);
+    QCOMPARE(second->getMissedCallsCount(), 0);
+    // Removing the second leaves the first's, and its reset lowers the core's count.
+    mB->removeAccount(second);
+    QCOMPARE(first->getMissedCallsCount(), 1);
+    first->resetMissedCallsCount();
+    QCOMPARE(first->getMissedCallsCount(), 0);
+    QCOMPARE(mB->getMissedCallsCount(), 0);
+    // The account's address changes: its count goes with it.
+    QVERIFY(miss());
+    auto moved = first->getParams()->clone();
+    moved->setIdentityAddress(frankAt(2));
+    QCOMPARE(first->setParams(moved), 0);
+    QCOMPARE(first->getMissedCallsCount(), 1);
+
+    // An earlier build kept a lone account's count under its user and domain alone: the next start gives it to the
+    // account, and its reset lowers the core's count by it.
+    const std::string legacy = "frank@" + frankAt(0)->getDomain();
+    auto config = mB->getConfig();
+    config->cleanSection("missed_calls");
+    config->setInt("missed_calls", legacy, 3);
+    config->setInt("misc", "missed_calls_count", 3);
+    config->sync();
+    mB->stop();
+    mB = makeCore(QStringLiteral("b%1").arg(mRun));
+    QCOMPARE(mB->start(), 0);
+    const auto accounts = mB->getAccountList();
+    QCOMPARE(accounts.size(), size_t(1));
+    QCOMPARE(accounts.front()->getMissedCallsCount(), 3);
+    QVERIFY(!mB->getConfig()->hasEntry("missed_calls", legacy));
+    accounts.front()->resetMissedCallsCount();
+    QCOMPARE(mB->getMissedCallsCount(), 0);
 }
 
 void TalvioCallsTest::glareWaitsOfEachCore() {

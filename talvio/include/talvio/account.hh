@@ -208,7 +208,8 @@ public:
     void removeListener(const std::shared_ptr<AccountListener> &listener);
 
     /// Incoming calls of the account missed since its last reset: the core's missed calls whose local address is the
-    /// account's (as getCallLogs matches it), kept in the configuration ("[missed_calls]", a key per account address).
+    /// account's (as getCallLogs matches it), kept in the configuration ("[missed_calls]", a key per account: its user,
+    /// domain and port, whatever other accounts exist).
     /// 0 for an account of no core.
     int getMissedCallsCount() const;
     /// Back to 0; the core's count (Core::getMissedCallsCount) loses the account's calls too.

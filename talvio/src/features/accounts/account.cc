@@ -252,25 +252,13 @@ namespace {
 
 constexpr const char *MissedCallsSection = "missed_calls";
 
-// The key of an account's count: its user and its domain in lower case (the port does not count, as for its call
-// logs), every byte but letters, digits and ".-_+@" written %XX so that any user name makes a key.
 int portOrDefault(const Address &address) {
     return address.getPort() ? address.getPort() : (address.getSecure() ? 5061 : 5060);
 }
 
-// The account's key of its missed calls: its user and domain, and its port when another account of the core has
-// the same user and domain (an account alone keeps the key that earlier releases wrote).
-std::string missedCallsKey(Core::Private &core, const std::shared_ptr<const Address> &identity) {
+// A key of the section: every byte but letters, digits and ".-_+@:" written %XX, so that any user name makes one.
+std::string missedCallsEntry(const std::string &text) {
     static const char hex[] = "0123456789ABCDEF";
-    std::string text = identity->getUsername() + "@" + toLower(identity->getDomain());
-    core.ensureAccountsLoaded();
-    for (const auto &account : core.accounts) {
-        const auto other = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
-        if (other && other->sameUserAndDomain(identity) && portOrDefault(*other) != portOrDefault(*identity)) {
-            text += ":" + std::to_string(portOrDefault(*identity));
-            break;
-        }
-    }
     std::string key;
     for (const unsigned char c : text) {
         if (std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == '+' || c == '@' || c == ':') {
@@ -282,6 +270,28 @@ std::string missedCallsKey(Core::Private &core, const std::shared_ptr<const Addr
         }
     }
     return key;
+}
+
+// The account's key of its missed calls: its user, its domain in lower case and its port (the default one of its
+// transport when the address names none), whatever other accounts the core has, so that adding or removing one
+// leaves every other account's count where it is.
+std::string missedCallsKey(const Address &identity) {
+    return missedCallsEntry(identity.getUsername() + "@" + toLower(identity.getDomain()) + ":" +
+                            std::to_string(portOrDefault(identity)));
+}
+
+// Earlier builds kept the count of an account under its user and domain alone while no other account of that user
+// and domain existed (and under the port too only while one did).
+std::string legacyMissedCallsKey(const Address &identity) {
+    return missedCallsEntry(identity.getUsername() + "@" + toLower(identity.getDomain()));
+}
+
+// Moves the count kept under one key to another, adding it to what is there.
+void moveMissedCalls(Config &config, const std::string &from, const std::string &to) {
+    if (from == to || !config.hasEntry(MissedCallsSection, from)) return;
+    const int moved = std::max(0, config.getInt(MissedCallsSection, from, 0));
+    config.cleanEntry(MissedCallsSection, from);
+    if (moved > 0) config.setInt(MissedCallsSection, to, std::max(0, config.getInt(MissedCallsSection, to, 0)) + moved);
 }
 
 } // namespace
@@ -308,16 +318,32 @@ void countMissedCall(Core::Private &core, const CallLog &log) {
     for (const auto &account : core.accounts) {
         const auto identity = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
         if (!isIdentityOfCall(core, identity, local)) continue;
-        const std::string key = missedCallsKey(core, identity);
+        const std::string key = missedCallsKey(*identity);
         core.config->setInt(MissedCallsSection, key, core.config->getInt(MissedCallsSection, key, 0) + 1);
     }
+}
+
+void adoptLegacyMissedCalls(Core::Private &core) {
+    if (!core.config) return;
+    // The count of such a key was the account's that was alone then: the first of the core's accounts of that user and
+    // domain (the one made first) takes it, so that no unread missed call is lost, nor counted twice.
+    for (const auto &account : core.accounts) {
+        const auto identity = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
+        if (identity) moveMissedCalls(*core.config, legacyMissedCallsKey(*identity), missedCallsKey(*identity));
+    }
+}
+
+void moveMissedCallsOfAccount(Core::Private &core, const std::shared_ptr<const Address> &previous,
+                              const std::shared_ptr<const Address> &identity) {
+    if (core.config && previous && identity)
+        moveMissedCalls(*core.config, missedCallsKey(*previous), missedCallsKey(*identity));
 }
 
 int Account::getMissedCallsCount() const {
     auto core = getCore();
     const auto identity = mParams ? mParams->getIdentityAddress() : nullptr;
     if (!core || !identity) return 0;
-    return std::max(0, core->getConfig()->getInt(MissedCallsSection, missedCallsKey(*core->d, identity), 0));
+    return std::max(0, core->getConfig()->getInt(MissedCallsSection, missedCallsKey(*identity), 0));
 }
 
 // The core's count (Core::getMissedCallsCount) loses the calls that were the account's.
@@ -327,7 +353,7 @@ void Account::resetMissedCallsCount() {
     if (!core || !identity) return;
     const int seen = getMissedCallsCount();
     auto config = core->getConfig();
-    config->cleanEntry(MissedCallsSection, missedCallsKey(*core->d, identity));
+    config->cleanEntry(MissedCallsSection, missedCallsKey(*identity));
     if (seen > 0) config->setInt("misc", "missed_calls_count", std::max(0, core->getMissedCallsCount() - seen));
 }
 
@@ -343,7 +369,12 @@ int Account::setParams(const std::shared_ptr<const AccountParams> &params) {
     if (!params) return -1;
     auto previous = mParams;
     mParams = params->clone();
-    if (auto core = mCore.lock()) core->d->registration->accountParamsChanged(shared_from_this(), previous);
+    if (auto core = mCore.lock()) {
+        if (core->d->hasAccount(shared_from_this()))
+            moveMissedCallsOfAccount(*core->d, previous ? previous->getIdentityAddress() : nullptr,
+                                     mParams->getIdentityAddress());
+        core->d->registration->accountParamsChanged(shared_from_this(), previous);
+    }
     return 0;
 }
 

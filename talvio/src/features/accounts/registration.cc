@@ -140,6 +140,7 @@ void Core::Private::ensureAccountsLoaded() {
     const int index = config->getInt("sip", "default_proxy", 0);
     if (index >= 0 && index < static_cast<int>(accounts.size())) defaultAccount = *std::next(accounts.begin(), index);
     if (!accounts.empty()) log::message("Core: " + std::to_string(accounts.size()) + " account(s) loaded");
+    adoptLegacyMissedCalls(*this);
 }
 
 // Keys of an account section that the account parameters own; any other key (one the application keeps beside
@@ -669,6 +670,7 @@ int Core::addAccount(const std::shared_ptr<Account> &account) {
     }
     account->mCore = shared_from_this();
     d->accounts.push_back(account);
+    adoptLegacyMissedCalls(*d);
     const bool becomesDefault = !d->defaultAccount;
     if (becomesDefault) d->defaultAccount = account;
     d->saveAccounts();

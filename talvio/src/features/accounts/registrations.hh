@@ -52,4 +52,12 @@ bool isIdentityOfCall(Core::Private &core, const std::shared_ptr<const Address> 
 /// Account::getMissedCallsCount, kept in the configuration.
 void countMissedCall(Core::Private &core, const CallLog &log);
 
+/// Gives the counts that earlier builds kept under an account's user and domain alone (while it was the only account
+/// of them) to that account's own key: run once the accounts are loaded, and when one is added.
+void adoptLegacyMissedCalls(Core::Private &core);
+
+/// An account's address changed: its count follows it to the key of the new address.
+void moveMissedCallsOfAccount(Core::Private &core, const std::shared_ptr<const Address> &previous,
+                              const std::shared_ptr<const Address> &identity);
+
 } // namespace talvio
