@@ -3,6 +3,7 @@
 #include "sipcore/CoreModel.hpp"
 #include "talvio/address.hh"
 #include "talvio/friend.hh"
+#include "utils/Utils.hpp"
 
 #include <QDebug>
 
@@ -48,13 +49,18 @@ void FriendsManager::forgetFriend(const std::shared_ptr<talvio::Friend> &f, bool
     if (!f) return;
     // A contact cached under several addresses leaves under all of them: a removed contact must not be found
     // again through a second key.
-    if (includingKnown) removeFriendEntries(mKnownFriends, f);
+    if (includingKnown) {
+        removeFriendEntries(mKnownFriends, f);
+        mKnownOrder.removeIf([this](const QString &key) { return !mKnownFriends.contains(key); });
+    }
     removeFriendEntries(mUnknownFriends, f);
     mUnknownOrder.removeIf([this](const QString &key) { return !mUnknownFriends.contains(key); });
     if (auto address = f->getAddress()) removeOtherAddress(QString::fromStdString(address->asStringUriOnly()));
 }
 
-bool FriendsManager::isInKnownFriends(const QString &address) const { return mKnownFriends.contains(address); }
+bool FriendsManager::isInKnownFriends(const QString &address) const {
+    return mKnownFriends.contains(knownFriendKey(talvio::Address::parse(Utils::toCoreString(address))));
+}
 
 bool FriendsManager::isInUnknownFriends(const QString &address) const { return mUnknownFriends.contains(address); }
 
@@ -79,22 +85,36 @@ QString keyOf(const std::shared_ptr<const talvio::Address> &address) {
 }
 } // namespace
 
-std::shared_ptr<talvio::Friend> FriendsManager::getKnownFriendAtKey(const QString &key) const {
-    return mKnownFriends.value(key).value<std::shared_ptr<talvio::Friend>>();
+QString FriendsManager::knownFriendKey(const std::shared_ptr<const talvio::Address> &address) {
+    if (!address || address->getDomain().empty()) return {};
+    // As Address::weakEqual compares: the user as it is, the domain in lower case, the port or its default.
+    const int port = address->getPort() ? address->getPort() : (address->getSecure() ? 5061 : 5060);
+    return Utils::fromCoreString(address->getUsername()) + QLatin1Char('@') +
+           Utils::fromCoreString(address->getDomain()).toLower() + QLatin1Char(':') + QString::number(port);
+}
+
+std::shared_ptr<talvio::Friend>
+FriendsManager::getKnownFriend(const std::shared_ptr<const talvio::Address> &address) const {
+    return mKnownFriends.value(knownFriendKey(address)).value<std::shared_ptr<talvio::Friend>>();
 }
 
 void FriendsManager::appendKnownFriend(const std::shared_ptr<const talvio::Address> &address,
                                        const std::shared_ptr<talvio::Friend> &f) {
-    const QString key = keyOf(address);
+    const QString key = knownFriendKey(address);
     if (key.isEmpty() || !f) return;
-    if (mKnownFriends.contains(key)) {
-        qDebug() << "friend is already in konwn list, return";
-        return;
-    }
+    if (mKnownFriends.contains(key)) return;
+    // Any caller's address that a contact has is looked up here: the oldest go first beyond the bound.
+    while (mKnownOrder.size() >= MaxPeerEntries)
+        mKnownFriends.remove(mKnownOrder.takeFirst());
     mKnownFriends.insert(key, QVariant::fromValue(f));
+    mKnownOrder.append(key);
 }
 
-void FriendsManager::removeKnownFriend(const QString &key) { mKnownFriends.remove(key); }
+void FriendsManager::removeKnownFriend(const QString &address) {
+    const QString key = knownFriendKey(talvio::Address::parse(Utils::toCoreString(address)));
+    mKnownFriends.remove(key);
+    mKnownOrder.removeAll(key);
+}
 
 std::shared_ptr<talvio::Friend> FriendsManager::getUnknownFriendAtKey(const QString &key) const {
     return mUnknownFriends.value(key).value<std::shared_ptr<talvio::Friend>>();
@@ -111,10 +131,7 @@ void FriendsManager::appendUnknownFriend(const std::shared_ptr<const talvio::Add
                                          const std::shared_ptr<talvio::Friend> &f) {
     const QString key = keyOf(address);
     if (key.isEmpty() || !f) return;
-    if (mUnknownFriends.contains(key)) {
-        qDebug() << "friend is already in unkonwn list, return";
-        return;
-    }
+    if (mUnknownFriends.contains(key)) return;
     // Directory answers for callers' addresses: the oldest go first beyond the bound.
     while (mUnknownOrder.size() >= MaxPeerEntries)
         mUnknownFriends.remove(mUnknownOrder.takeFirst());
@@ -129,6 +146,7 @@ void FriendsManager::removeUnknownFriend(const QString &key) {
 
 void FriendsManager::clearMaps() {
     mKnownFriends.clear();
+    mKnownOrder.clear();
     mUnknownFriends.clear();
     mUnknownOrder.clear();
     mOtherAddresses.clear();

@@ -23,7 +23,10 @@ public:
     explicit FriendsManager(QObject *parent = nullptr);
     ~FriendsManager() override;
 
-    // Keys are address URI texts (Address::asStringUriOnly), compared case-sensitively.
+    // The unknown friends and the other addresses are keyed by address URI texts (Address::asStringUriOnly),
+    // compared case-sensitively. The known friends are keyed as the core's lookup (Core::findFriend) matches an
+    // address: its user, its domain in any letter case and its port (the default one when it names none), whatever
+    // its parameters; an address text given here is read as an address first.
     bool isInKnownFriends(const QString &address) const;
     bool isInUnknownFriends(const QString &address) const;
     bool isInOtherAddresses(const QString &address) const;
@@ -31,10 +34,12 @@ public:
     void removeOtherAddress(const QString &address);
 
     // Friends of the core's lists, by address; empty when absent.
-    std::shared_ptr<talvio::Friend> getKnownFriendAtKey(const QString &key) const;
+    std::shared_ptr<talvio::Friend> getKnownFriend(const std::shared_ptr<const talvio::Address> &address) const;
     void appendKnownFriend(const std::shared_ptr<const talvio::Address> &address,
                            const std::shared_ptr<talvio::Friend> &f);
-    void removeKnownFriend(const QString &key);
+    void removeKnownFriend(const QString &address);
+    // The key of the known friends for an address (empty for none).
+    static QString knownFriendKey(const std::shared_ptr<const talvio::Address> &address);
     // Friends found by directory searches, by address; empty when absent.
     std::shared_ptr<talvio::Friend> getUnknownFriendAtKey(const QString &key) const;
     void appendUnknownFriend(const std::shared_ptr<const talvio::Address> &address,
@@ -53,11 +58,13 @@ public:
     // other addresses.
     void clearMaps();
 
-    // Entries kept at most in the unknown friends and in the other addresses, both fed by remote parties.
+    // Entries kept at most in each of the three: the unknown friends and the other addresses, both fed by remote
+    // parties, and the known friends, one for each address a contact was looked up by. The oldest go first.
     static constexpr int MaxPeerEntries = 2000;
 
 protected:
     QVariantMap mKnownFriends;
+    QStringList mKnownOrder; // keys of mKnownFriends, oldest first
     QVariantMap mUnknownFriends;
     QStringList mUnknownOrder; // keys of mUnknownFriends, oldest first
     QStringList mOtherAddresses;

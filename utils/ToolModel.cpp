@@ -147,7 +147,7 @@ std::shared_ptr<talvio::Friend> ToolModel::findFriendByAddress(const std::shared
     const QString key = Utils::fromCoreString(address->asStringUriOnly());
     auto friends = FriendsManager::getInstance();
     // The cache first: friends the core gave earlier, then friends found by a directory search.
-    if (friends->isInKnownFriends(key)) return friends->getKnownFriendAtKey(key);
+    if (auto known = friends->getKnownFriend(address)) return known;
     if (friends->isInUnknownFriends(key)) return friends->getUnknownFriendAtKey(key);
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;

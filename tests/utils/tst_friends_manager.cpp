@@ -7,6 +7,12 @@
 
 #include <QtTest>
 
+// The cache with its number of known friends in view.
+class CountedFriendsManager : public FriendsManager {
+public:
+    qsizetype knownEntries() const { return mKnownFriends.size(); }
+};
+
 class TestFriendsManager : public QObject {
     Q_OBJECT
 
@@ -22,13 +28,38 @@ private Q_SLOTS:
         for (int i = 0; i < total; ++i) {
             manager.appendOtherAddress(key(i));
             manager.appendUnknownFriend(address(i), std::make_shared<talvio::Friend>(std::weak_ptr<talvio::Core>()));
+            manager.appendKnownFriend(address(i), std::make_shared<talvio::Friend>(std::weak_ptr<talvio::Core>()));
         }
+        QVERIFY(!manager.isInKnownFriends(key(9)));
+        QVERIFY(manager.isInKnownFriends(key(10)));
+        QVERIFY(manager.isInKnownFriends(key(total - 1)));
         QVERIFY(!manager.isInOtherAddresses(key(9)));
         QVERIFY(manager.isInOtherAddresses(key(10)));
         QVERIFY(manager.isInOtherAddresses(key(total - 1)));
         QVERIFY(!manager.isInUnknownFriends(key(9)));
         QVERIFY(manager.isInUnknownFriends(key(10)));
         QVERIFY(manager.isInUnknownFriends(key(total - 1)));
+    }
+
+    // The known friends are keyed as the core's lookup matches an address (user, domain in any letter case, port or
+    // its default), so that one caller under many variants of an address takes one entry.
+    void knownFriendsKeyedAsTheLookupMatches() {
+        CountedFriendsManager manager;
+        auto f = std::make_shared<talvio::Friend>(std::weak_ptr<talvio::Core>());
+        for (const char *variant : {"sip:caller1@example.org;transport=tcp", "sip:caller1@Example.ORG;user=phone",
+                                    "sip:caller1@example.org:5060", "sip:caller1@example.org;gr=urn:uuid:1",
+                                    "<sip:caller1@example.org;transport=udp>;tag=2"})
+            manager.appendKnownFriend(talvio::Address::parse(variant), f);
+        QCOMPARE(manager.knownEntries(), qsizetype(1));
+        QVERIFY(manager.isInKnownFriends(key(1)));
+        QVERIFY(manager.isInKnownFriends(QStringLiteral("sip:caller1@EXAMPLE.org;transport=tls")));
+        // What the lookup tells apart stays apart: another port, another user.
+        for (const char *other :
+             {"sip:caller1@example.org:5070", "sips:caller1@example.org", "sip:Caller1@example.org"})
+            QVERIFY2(!manager.isInKnownFriends(QString::fromLatin1(other)), other);
+        manager.removeKnownFriend(QStringLiteral("sip:caller1@example.org;transport=tcp"));
+        QVERIFY(!manager.isInKnownFriends(key(1)));
+        QCOMPARE(manager.knownEntries(), qsizetype(0));
     }
 
     void forgottenUnderEveryKey() {
