@@ -3876,7 +3876,7 @@ Install it now, or defer it until %3?</translation>
     <name>DecoratedTextField</name>
     <message>
         <source>textfield_error_message_cannot_be_empty</source>
-        <translation>can not be empty</translation>
+        <translation>cannot be empty</translation>
     </message>
     <message>
         <source>textfield_error_message_unknown_format</source>
@@ -7715,7 +7715,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_contacts_edit_ldap_server_title</source>
-        <translation>Edit a LDAP server</translation>
+        <translation>Edit an LDAP server</translation>
     </message>
     <message>
         <source>edit_ldap_server_accessible_name</source>
@@ -7939,7 +7939,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_server_url_title</source>
-        <translation>Server URL (can not be empty)</translation>
+        <translation>Server URL (cannot be empty)</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_bind_dn_title</source>
@@ -7955,7 +7955,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_search_base_title</source>
-        <translation>Search base (can not be empty)</translation>
+        <translation>Search base (cannot be empty)</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_search_filter_title</source>

@@ -79,7 +79,7 @@ TestCase {
 
     function test_messages_data() {
         return [
-            { tag: "empty refused", canBeEmpty: false, text: "", valid: true, message: "can not be empty", written: false },
+            { tag: "empty refused", canBeEmpty: false, text: "", valid: true, message: "cannot be empty", written: false },
             { tag: "empty but invalid", canBeEmpty: true, text: "", valid: false, message: "Unknown format", written: false },
             { tag: "invalid", canBeEmpty: true, text: "x y", valid: false, message: "Unknown format", written: false },
             { tag: "valid", canBeEmpty: true, text: "sip.pbx.test", valid: true, message: "", written: true },

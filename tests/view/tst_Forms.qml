@@ -80,7 +80,7 @@ TestCase {
         view.item.errorMessage = "Unknown format"
         compare(view.contentY, 400 + view.item.height - 100)
         view.contentY = 600
-        view.item.errorMessage = "can not be empty"
+        view.item.errorMessage = "cannot be empty"
         compare(view.contentY, 400)
     }
 

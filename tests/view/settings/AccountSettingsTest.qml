@@ -105,7 +105,7 @@ TestCase {
         // The expiry must not be empty and must read as a number.
         var expire = findChild(item, "expireField")
         typeInto(expire, "")
-        tryCompare(expire, "errorMessage", "can not be empty")
+        tryCompare(expire, "errorMessage", "cannot be empty")
         typeInto(expire, "abc")
         tryCompare(expire, "errorMessage", "Unknown format")
         verify(account.core.expire !== 1800)

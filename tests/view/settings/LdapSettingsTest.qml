@@ -127,6 +127,9 @@ TestCase {
         keyClick(Qt.Key_Backspace)
         compare(limit.text, "50")
 
+        // The two fields a server needs say so.
+        compare(findChild(editor, "ldapServerUrlField").title, "Server URL (cannot be empty)")
+        compare(findChild(editor, "ldapBaseObjectField").title, "Search base (cannot be empty)")
         // Without a server nothing is saved.
         typeInto(editor, "ldapServerUrlField", "")
         tryCompare(core, "serverUrl", "")
@@ -217,7 +220,7 @@ TestCase {
         editor.ldapGui.core.saveFailed()
         compare(mainWindow.informationCount("Error", refused), refusals + 1)
         compare(editor.isNew, false)
-        compare(editor.titleText, "Edit a LDAP server")
+        compare(editor.titleText, "Edit an LDAP server")
         var remove = findChild(editor, "deleteLdapButton")
         compare(remove.visible, true)
         compare(remove.Accessible.name, "Delete LDAP server")
