@@ -2620,6 +2620,14 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>fps_counter</source>
         <translation>%1 FPS</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>contact_address_chooser_failed_message</source>
+        <translation>Dieser Kontakt hat mehrere Adressen, aber die Liste zur Auswahl konnte nicht geöffnet werden: Es wurde nichts gestartet.</translation>
+    </message>
 </context>
 <context>
     <name>WindowAddressChooser</name>

@@ -2995,6 +2995,14 @@ Install it now, or defer it until %3?</translation>
         <source>fps_counter</source>
         <translation>%1 FPS</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>contact_address_chooser_failed_message</source>
+        <translation>This contact has several addresses, but the list to choose one from could not be opened: nothing was started.</translation>
+    </message>
 </context>
 <context>
     <name>WindowAddressChooser</name>

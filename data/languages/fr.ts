@@ -2620,6 +2620,14 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
         <source>fps_counter</source>
         <translation>%1 IPS</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>contact_address_chooser_failed_message</source>
+        <translation>Ce contact a plusieurs adresses, mais la liste pour en choisir une n&apos;a pas pu être ouverte : rien n&apos;a été lancé.</translation>
+    </message>
 </context>
 <context>
     <name>WindowAddressChooser</name>

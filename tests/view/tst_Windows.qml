@@ -232,4 +232,29 @@ TestCase {
         compare(window.opened, ["sip:dana@127.0.0.1", "sip:eli@127.0.0.1"])
         window.destroy()
     }
+
+    // The chooser's document cannot be made: the program's window says so, starts nothing and throws nothing, for a
+    // call as for a message.
+    function test_addressChooserThatCannotBeMade() {
+        var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
+        var window = component.createObject(null)
+        window.show()
+        var broken = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/NoSuchChooser.qml")
+        compare(broken.status, Component.Error)
+        window._components[window.addressChooserUrl] = broken
+        var contact = realCores.contact({ "name": "Dana Reed", "address": "sip:dana@127.0.0.1",
+                                          "phoneNumbers": ["+33612345678"] })
+        tryVerify(function () { return contact.core.allAddresses.length === 2 })
+        var told = "This contact has several addresses, but the list to choose one from could not be opened: "
+                + "nothing was started."
+        var page = window.currentPageName
+        var called = realCores.calledAddresses()
+        compare(window.startCallWithContact(contact, false), null)
+        compare(window.sendMessageToContact(contact), null)
+        var descriptions = window.popupList.map(function (popup) { return popup.description })
+        compare(descriptions, [told, told])
+        compare(window.currentPageName, page)
+        compare(realCores.calledAddresses(), called)
+        window.destroy()
+    }
 }

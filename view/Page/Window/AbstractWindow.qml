@@ -172,11 +172,17 @@ Control.ApplicationWindow {
     }
 
     // Runs action on one of the contact's addresses: the one the user picks when
-    // there are several, else the fallback.
+    // there are several, else the fallback. A chooser that cannot be made is told
+    // and nothing runs (null is returned, as when no chooser is needed).
     function _withContactAddress(contact, parentItem, fallback, action) {
         var addresses = contact.core.allAddresses || []
         if (addresses.length > 1) {
-            var chooser = _component(addressChooserUrl).createObject(null, { contact: contact })
+            var chooser = _create(addressChooserUrl, null, { contact: contact })
+            if (!chooser) {
+                showInformationPopup(qsTr("information_popup_error_title"),
+                                     qsTr("contact_address_chooser_failed_message"), false)
+                return null
+            }
             chooser.parent = parentItem || mainWindow.contentItem
             chooser.addressChosen.connect(function (address) {
                 action(address)
