@@ -773,7 +773,11 @@ void SettingsCore::save() {
                 const bool written = !model || model->saveConfiguration();
                 connection->invokeToCore([connection, editCount, written]() {
                     auto core = connection->getCoreObject();
-                    if (written && core->mEditCount == editCount) core->setIsSaved(true);
+                    if (!written || core->mEditCount != editCount) return;
+                    // A save without edits wrote the same values again: nothing to tell.
+                    const bool hadEdits = !core->mIsSaved;
+                    core->setIsSaved(true);
+                    if (hadEdits) Q_EMIT core->saved();
                 });
             });
         });

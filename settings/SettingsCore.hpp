@@ -248,6 +248,9 @@ Q_SIGNALS:
     // End of a save: success when the model took every value; otherwise the names of the refused settings (the
     // other values are written and the settings stay unsaved).
     void saveFinished(bool success, QStringList refusedSettings);
+    // A save of edits is complete: every value taken and the configuration file written. An undo, which marks the
+    // settings saved too, never says so.
+    void saved();
     // An undo has put back the values the model holds.
     void undone();
 

@@ -153,6 +153,38 @@ private Q_SLOTS:
         QCOMPARE(onDisk()->getInt("sound", "tone_indications", 1), was ? 1 : 0);
     }
 
+    // Settings > Calls: "Tones" switched, then the settings left for another tab and "Do not save" answered: the
+    // switch is back as it was and nothing says the changes were saved.
+    void doNotSaveSaysNothingSaved() {
+        openSettingsEntry(0);
+        auto tones = item(window(), "callTonesSwitch", 10000);
+        QVERIFY(tones);
+        const bool was = tones->property("checked").toBool();
+        toggle(tones);
+        QTRY_COMPARE(app()->getSettings()->property("callToneIndicationsEnabled").toBool(), !was);
+        QVERIFY(!app()->getSettings()->getIsSaved());
+        closePopups();
+        QSignalSpy undone(app()->getSettings().get(), &SettingsCore::undone);
+        item(window(), "mainTabBar")->setProperty("currentIndex", 0);
+        auto popupLayout = item(window(), "popupLayout");
+        QVERIFY(popupLayout);
+        // The question, a popup of the window's popup layout.
+        QObject *question = nullptr;
+        QTRY_VERIFY((question = popupLayout->findChild<QObject *>(QStringLiteral("confirmationPopup"))));
+        QTRY_VERIFY(question->property("opened").toBool());
+        auto doNotSave = qobject_cast<QQuickItem *>(question->property("firstButton").value<QObject *>());
+        QVERIFY(doNotSave);
+        QCOMPARE(doNotSave->property("text").toString(), QStringLiteral("Do not save"));
+        QVERIFY(settled(doNotSave));
+        click(window(), doNotSave);
+        QTRY_COMPARE(undone.size(), 1);
+        QVERIFY(app()->getSettings()->getIsSaved());
+        QCOMPARE(app()->getSettings()->property("callToneIndicationsEnabled").toBool(), was);
+        snap("settings-do-not-save");
+        QVERIFY2(!popups().contains(QStringLiteral("Changes have been saved")), qPrintable(popups().join(" | ")));
+        QCOMPARE(onDisk()->getInt("sound", "tone_indications", 1), was ? 1 : 0);
+    }
+
     // Settings > Advanced parameters: the GSM codec switched on and saved is on disk at the confirmation, on in a SIP
     // core made from the file, and shown on by the page after the program restarted its SIP core.
     void codecStaysOn() {

@@ -137,8 +137,10 @@ public:
     }
     Q_INVOKABLE void save() {
         ++mSaveCount;
+        const bool hadEdits = !mIsSaved;
         mIsSaved = true;
         Q_EMIT isSavedChanged();
+        if (hadEdits) Q_EMIT saved();
     }
     Q_INVOKABLE void undo() {
         ++mUndoCount;
@@ -166,6 +168,7 @@ Q_SIGNALS:
     void isInCallChanged();
     void ringtoneChanged();
     void isSavedChanged();
+    void saved();
     void shortcutsChanged();
     void lastActiveTabIndexChanged();
     void themeAboutPictureUrlChanged();

@@ -280,10 +280,10 @@ AbstractWindow {
         function onAssistantGoDirectlyToThirdPartySipAccountLoginChanged() {
             mainWindow.initStackViewItem()
         }
-        function onIsSavedChanged() {
-            if (SettingsCpp.isSaved)
-                UtilsCpp.showInformationPopup(qsTr("information_popup_success_title"), qsTr("information_popup_changes_saved"),
-                                              true, mainWindow)
+        // Only a save says so: "Do not save" (an undo) marks the settings saved too.
+        function onSaved() {
+            UtilsCpp.showInformationPopup(qsTr("information_popup_success_title"), qsTr("information_popup_changes_saved"),
+                                          true, mainWindow)
         }
         // A save that the settings model or the configuration file did not take is told too: the settings stay
         // unsaved.
