@@ -128,6 +128,7 @@ void PbxReportingModel::reloadConfiguration() {
 
 void PbxReportingModel::reset() {
     mCurrentReply = nullptr;
+    mRefreshPending = false;
     mConnection->reset();
     setLoading(false);
     PbxApi::updateProperty(this, mAvailable, false, &PbxReportingModel::availableChanged);
@@ -162,7 +163,13 @@ void PbxReportingModel::applyConfiguration(const Snapshot &snapshot) {
 // --- Requests ------------------------------------------------------------------------------------------------------
 
 void PbxReportingModel::refresh() {
-    if (!mAvailable || mCurrentReply) return;
+    if (!mAvailable) return;
+    if (mCurrentReply) {
+        // Asked while a report loads (another period, a reload): asked again, once, when that one ends.
+        mRefreshPending = true;
+        return;
+    }
+    mRefreshPending = false;
     const QDate today = QDate::currentDate();
     QUrl url = mReportUrl;
     QUrlQuery query;
@@ -189,8 +196,17 @@ void PbxReportingModel::onCallReportFinished(QNetworkReply *reply) {
     } else {
         // Without this period's call report the queue history would show beside the call rows of another period
         // (or clear the report's error): the refresh ends here with the call report's message.
-        setLoading(false);
+        finishRefresh();
     }
+}
+
+void PbxReportingModel::finishRefresh() {
+    if (mRefreshPending && mAvailable) {
+        refresh();
+        if (mCurrentReply) return;
+    }
+    mRefreshPending = false;
+    setLoading(false);
 }
 
 bool PbxReportingModel::parseCallReport(QNetworkReply *reply) {
@@ -245,7 +261,7 @@ QList<PbxReportingModel::ReportRow> PbxReportingModel::parseCallReportRows(const
 
 void PbxReportingModel::requestQueueHistory() {
     if (!mConnection->coreStarted() || !mAvailable || !mQueueUrl.isValid()) {
-        setLoading(false);
+        finishRefresh();
         return;
     }
     const QDate today = QDate::currentDate();
@@ -266,7 +282,7 @@ void PbxReportingModel::requestQueueHistory() {
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Brevane queue reporting"));
     QNetworkReply *reply = mConnection->get(request);
     if (!reply) {
-        setLoading(false);
+        finishRefresh();
         return;
     }
     mCurrentReply = reply;
@@ -281,7 +297,7 @@ void PbxReportingModel::onQueueHistoryFinished(QNetworkReply *reply) {
     mCurrentReply = nullptr;
     parseQueueHistory(reply);
     reply->deleteLater();
-    setLoading(false);
+    finishRefresh();
 }
 
 void PbxReportingModel::parseQueueHistory(QNetworkReply *reply) {

@@ -132,6 +132,8 @@ private:
     void onCallReportFinished(QNetworkReply *reply);
     void requestQueueHistory();
     void onQueueHistoryFinished(QNetworkReply *reply);
+    // The end of a refresh: the one asked for meanwhile starts, or the loading ends.
+    void finishRefresh();
     bool parseCallReport(QNetworkReply *reply);
     void parseQueueHistory(QNetworkReply *reply);
     void rebuildRows();
@@ -156,6 +158,8 @@ private:
     QString mStatusFilter = QStringLiteral("All");
     QString mErrorMessage;
     int mHistoryDays = 7;
+    // A refresh was asked for while one ran.
+    bool mRefreshPending = false;
     bool mAvailable = false;
     bool mLoading = false;
 };

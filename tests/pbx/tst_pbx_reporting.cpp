@@ -215,6 +215,34 @@ private slots:
         QCOMPARE(mEnv.pbx.requests("/openapi.php/simplecdrs").size(), 2);
     }
 
+    // A period chosen while a report loads is asked for once that one has ended: the page never shows the earlier
+    // period's report under the new one. A refresh asked for meanwhile as well makes no third request.
+    void periodChosenWhileAReportLoads() {
+        PbxReportingModel model;
+        start(model);
+        mEnv.pbx.clearRequests();
+        mEnv.pbx.setAnswer("/openapi.php/simplecdrs", Answer{200, "application/json", Report, 30000});
+        model.refresh();
+        QTRY_COMPARE(mEnv.pbx.requests("/openapi.php/simplecdrs").size(), 1);
+        QVERIFY(model.isLoading());
+        model.setHistoryDays(30);
+        model.refresh();
+        mEnv.pbx.setJson("/openapi.php/simplecdrs", Report);
+        mEnv.pbx.release();
+        QTRY_COMPARE(mEnv.pbx.requests("/openapi.php/simplecdrs").size(), 2);
+        QTRY_VERIFY(!model.isLoading());
+        const auto start = [](const pbxtest::Seen &seen) {
+            return seen.query.queryItemValue("start", QUrl::FullyDecoded).left(10);
+        };
+        const auto asked = mEnv.pbx.requests("/openapi.php/simplecdrs");
+        QCOMPARE(start(asked.first()), QDate::currentDate().addDays(-6).toString(Qt::ISODate));
+        QCOMPARE(start(asked.last()), QDate::currentDate().addDays(-29).toString(Qt::ISODate));
+        QCOMPARE(mEnv.pbx.requests("queuelogs").last().query.queryItemValue("start"),
+                 QDate::currentDate().addDays(-29).toString(Qt::ISODate));
+        QCOMPARE(mEnv.pbx.requests("/openapi.php/simplecdrs").size(), 2);
+        QCOMPARE(model.rowCount(), 4);
+    }
+
     void csvHelpers() {
         QCOMPARE(PbxReportingModel::splitCsvLine(QStringLiteral("a,\"b,c\",\"d\"\"e\",,x\"y\"z")),
                  (QStringList{"a", "b,c", "d\"e", "", "xyz"}));
