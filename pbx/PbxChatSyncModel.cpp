@@ -248,17 +248,9 @@ QStringList importedAccounts(const std::shared_ptr<talvio::Core> &core) {
 }
 
 // Whether a room of the account holds a message an import stored: releases before the list of imported accounts
-// imported without writing it.
+// imported without writing it. Asked of the store, which reads no history for it.
 bool holdsImportedMessages(const std::shared_ptr<talvio::Account> &account) {
-    if (!account) return false;
-    for (const auto &room : account->getChatRooms()) {
-        if (!room) continue;
-        for (const auto &event : room->getHistory(0, 2)) {
-            auto message = event ? event->getChatMessage() : nullptr;
-            if (message && Utils::fromCoreString(message->getAppdata()).startsWith(TagPrefix)) return true;
-        }
-    }
-    return false;
+    return account && account->hasChatMessageWithAppdataPrefix(Utils::toCoreString(TagPrefix));
 }
 
 void rememberImport(const std::shared_ptr<talvio::Core> &core, const PbxChatSyncModel::ImportJob &job) {

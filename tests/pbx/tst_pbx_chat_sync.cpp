@@ -4,6 +4,10 @@
 #include "pbx/PbxChatSyncModel.hpp"
 #include "pbx/PbxTestSupport.hpp"
 
+#include "talvio/chat.h"
+
+#include <sqlite3.h>
+
 using pbxtest::Answer;
 
 namespace {
@@ -147,6 +151,65 @@ private slots:
                                      "sm_to":"201","sm_body":"Still there?"}])");
         QCOMPARE(syncOnce(model), 1);
         QCOMPARE(unreadWith("sip:+447700900123@127.0.0.1"), 2);
+    }
+
+    // The first sync after an update (no list of imported accounts yet) asks the store whether the account's rooms
+    // hold an imported message, and reads no room's history for it: a conversation that the PBX's rows do not name
+    // is not in memory after the sync (a change made to it in the database behind the core's back shows when it is
+    // read), while the answer still counts (an SMS received since stays new to the user).
+    void firstSyncAfterAnUpdateReadsNoHistory() {
+        const std::string imported = "sip:+447700900555@127.0.0.1", own = "sip:+447700900556@127.0.0.1";
+        mEnv.sip.run([&]() {
+            auto core = mEnv.sip.core();
+            auto store = [&](const std::string &peer, const char *text, const char *appdata) {
+                auto params = core->createConferenceParams(nullptr);
+                params->enableChat(true);
+                auto room = core->createChatRoom(params, {core->createAddress(peer)});
+                if (!room) return;
+                talvio_chat_message_t *m =
+                        talvio_chat_room_create_message_2(talvio::toC(room), text, nullptr, 2, 1700000000, 1, 1);
+                if (appdata) talvio_chat_message_set_appdata(m, appdata);
+                talvio_chat_message_set_to_be_stored(m, 1);
+                talvio_chat_message_store(m);
+                talvio_chat_message_unref(m);
+            };
+            // The conversation of its own first: a look through the histories would read it before finding the tag.
+            store(own, "Our own words", nullptr);
+            store(imported, "Imported earlier", "pbx-sms:500");
+            core->getConfig()->setString("pbx_chat_sync", "imported_accounts", "");
+            core->getConfig()->sync();
+        });
+        // Another run of the program: nothing of the histories is in memory.
+        QVERIFY(mEnv.sip.stop());
+        QVERIFY(mEnv.sip.start(mEnv.path(QStringLiteral("talviorc"))));
+        mEnv.pbx.setJson("sms", R"([{"sm_id":501,"sm_date":"2024-03-07 10:00:00","sm_from":"+447700900557",
+                                     "sm_to":"201","sm_body":"New since"}])");
+        {
+            PbxChatSyncModel model;
+            QSignalSpy finished(&model, &PbxChatSyncModel::syncFinished);
+            model.onCoreStartedChanged(true);
+            QTRY_COMPARE(finished.count(), 1);
+            QCOMPARE(finished.first().first().toInt(), 1);
+        }
+        QCOMPARE(unreadWith("sip:+447700900557@127.0.0.1"), 1);
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(mEnv.path(QStringLiteral("talvio.db")).toUtf8().constData(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db,
+                                    "UPDATE chat_content SET body = CAST('changed' AS BLOB) WHERE CAST(body AS TEXT) "
+                                    "= 'Our own words'",
+                                    nullptr, nullptr, nullptr);
+        const int changes = sqlite3_changes(db);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+        QCOMPARE(changes, 1);
+        QStringList texts;
+        mEnv.sip.run([&]() {
+            for (const auto &room : mEnv.sip.core()->getChatRooms())
+                if (room->getPeerAddress()->asStringUriOnly() == own)
+                    for (const auto &event : room->getHistory(0, 2))
+                        texts << QString::fromStdString(event->getChatMessage()->getUtf8Text());
+        });
+        QCOMPARE(texts, QStringList{QStringLiteral("changed")});
     }
 
     // The PBX's failures leave the chat history as it is.

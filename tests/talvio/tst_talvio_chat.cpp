@@ -92,6 +92,7 @@ private slots:
     void notDeliveredWhenPeerIsDown();
     void historySurvivesRestart();
     void cLayerStoresAMessage();
+    void appdataAskedOfTheStore();
     void historyIsReadInPages();
     void historyPositionsAndSearch();
     void onlyBasicOneToOneRooms();
@@ -372,6 +373,75 @@ void TalvioChatTest::cLayerStoresAMessage() {
     QCOMPARE(last->getState(), ChatMessage::State::Delivered);
     QCOMPARE(room->getUnreadMessagesCount(), 0);
     mA->deleteChatRoom(room);
+}
+
+void TalvioChatTest::appdataAskedOfTheStore() {
+    // Two accounts, alice's rooms with a long history, one message of one room tagged; carol's room tagged otherwise.
+    auto accountOf = [](const std::shared_ptr<Core> &core, const char *user) {
+        auto params = core->createAccountParams();
+        params->setIdentityAddress(Address::parse(std::string("sip:") + user + "@127.0.0.1"));
+        params->enableRegister(false);
+        auto account = core->createAccount(params);
+        return core->addAccount(account) == 0 ? account : nullptr;
+    };
+    auto store = [](const std::shared_ptr<ChatRoom> &room, const std::string &text, const char *appdata, time_t at) {
+        talvio_chat_message_t *m = talvio_chat_room_create_message_2(toC(room), text.c_str(), nullptr, 2, at, 1, 1);
+        if (!m) return false;
+        if (appdata) talvio_chat_message_set_appdata(m, appdata);
+        talvio_chat_message_set_to_be_stored(m, 1);
+        const bool stored = talvio_chat_message_store(m) != 0;
+        talvio_chat_message_unref(m);
+        return stored;
+    };
+    mA = makeCore("appdata", "alice");
+    QVERIFY(mA);
+    auto alice = accountOf(mA, "alice");
+    auto carol = accountOf(mA, "carol");
+    QVERIFY(alice && carol);
+    auto roomOf = [this](const std::shared_ptr<Account> &account, const char *peer) {
+        auto params = mA->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->setAccount(account);
+        return mA->createChatRoom(params, {Address::parse(peer)});
+    };
+    auto dave = roomOf(alice, "sip:dave@example.org");
+    auto erin = roomOf(alice, "sip:erin@example.org");
+    auto frank = roomOf(carol, "sip:frank@example.org");
+    QVERIFY(dave && erin && frank);
+    for (int i = 0; i < 200; ++i)
+        QVERIFY(store(i % 2 ? dave : erin, "message " + std::to_string(i), i == 150 ? "pbx-sms:7" : "other",
+                      1700000000 + i));
+    QVERIFY(store(frank, "frank's", "crm:1", 1700001000));
+    const std::vector<std::tuple<std::shared_ptr<Account>, std::string, bool>> cases{
+            {alice, "pbx-sms:", true}, {alice, "pbx-sms:7", true}, {alice, "pbx-sms:8", false}, {alice, "crm:", false},
+            {carol, "crm:", true},     {carol, "pbx-sms:", false}, {alice, "", false}};
+    for (const auto &[account, prefix, held] : cases)
+        QVERIFY2(account->hasChatMessageWithAppdataPrefix(prefix) == held, prefix.c_str());
+    dave.reset();
+    erin.reset();
+    frank.reset();
+    alice.reset();
+    carol.reset();
+    mA->stop();
+    mA.reset();
+
+    // After a restart nothing is in memory: the store answers, and answers again after the database changed behind
+    // the core's back (an answer from histories read into memory would still find the tag).
+    mA = makeCore("appdata", "alice");
+    QVERIFY(mA);
+    alice = mA->getAccountList().front();
+    QVERIFY(alice->hasChatMessageWithAppdataPrefix("pbx-sms:"));
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(mDir.filePath("appdata.db").toUtf8().constData(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db, "UPDATE chat_message SET appdata = 'other' WHERE appdata = 'pbx-sms:7'",
+                                    nullptr, nullptr, nullptr);
+        const int changes = sqlite3_changes(db);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+        QCOMPARE(changes, 1);
+    }
+    QVERIFY(!alice->hasChatMessageWithAppdataPrefix("pbx-sms:"));
 }
 
 void TalvioChatTest::historyIsReadInPages() {

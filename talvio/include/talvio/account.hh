@@ -22,7 +22,8 @@
 // caller dialled: `Address::sameUserAndDomain`, and the port too when another account has the same user and domain;
 // `ownsCallLog` asks it of one log) and `clearCallLogs` (only those, in memory and in the
 // database); `getMissedCallsCount` (its missed calls since `resetMissedCallsCount`, matched in the same way, kept in
-// `[missed_calls]`); `getConferenceInformationList` (the meetings kept for the identity, by start) and
+// `[missed_calls]`, a key per account); `hasChatMessageWithAppdataPrefix` (one query of the stored histories of its
+// rooms); `getConferenceInformationList` (the meetings kept for the identity, by start) and
 // `AccountListener::onConferenceInformationUpdated` when one of them is received, changed or cancelled; listeners safe
 // to add from any thread ; over TLS (server address or first route with `transport=tls`, `sip_tls_port` on) tested
 // against kamailio
@@ -217,6 +218,10 @@ public:
     int getUnreadChatMessageCount() const;
     /// Chat rooms whose local address is the account's identity.
     std::list<std::shared_ptr<ChatRoom>> getChatRooms() const;
+    /// Whether a chat message of one of the account's rooms carries application data that begins with prefix (a
+    /// prefix that is not empty): asked of the database in one query whatever the length of the histories (with a
+    /// look at the messages not stored); no history is read into memory.
+    bool hasChatMessageWithAppdataPrefix(const std::string &prefix) const;
     /// The account's chat rooms whose subject, peer address or peer name (its display name, or the name of the
     /// contact with that address) contains the text, ASCII letters in any case; all of them for an empty text.
     /// Most recently updated first.

@@ -976,6 +976,12 @@ std::list<std::shared_ptr<ChatRoom>> Account::getChatRooms() const {
     return out;
 }
 
+bool Account::hasChatMessageWithAppdataPrefix(const std::string &prefix) const {
+    auto core = getCore();
+    if (!core || !core->d->chat || prefix.empty()) return false;
+    return core->d->chat->holdsAppdataPrefix(getChatRooms(), prefix);
+}
+
 int Account::getUnreadChatMessageCount() const {
     int count = 0;
     for (const auto &room : getChatRooms())

@@ -120,6 +120,9 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
     static std::vector<std::shared_ptr<EventLog>> unstored(const ChatRoom &room, unsigned int filters);
     /// The message of the room with that identifier (from memory, else from the database), null when none.
     std::shared_ptr<ChatMessage> findMessage(const ChatRoom &room, const std::string &messageId);
+    /// Whether a message of one of the rooms has application data that begins with prefix: the stored ones in one
+    /// query (a few for very many rooms), the others in memory.
+    bool holdsAppdataPrefix(const std::list<std::shared_ptr<ChatRoom>> &rooms, const std::string &prefix);
     void markRoomRead(const ChatRoom &room);
     /// Incoming messages of the room that are unread and whose sender asked for a display notification.
     std::vector<std::shared_ptr<ChatMessage>> unreadWithDisplayRequest(const ChatRoom &room);

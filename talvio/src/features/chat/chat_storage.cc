@@ -598,6 +598,35 @@ std::shared_ptr<ChatMessage> ChatEngine::findMessage(const ChatRoom &room, const
     return found.empty() ? nullptr : found.front()->getChatMessage();
 }
 
+bool ChatEngine::holdsAppdataPrefix(const std::list<std::shared_ptr<ChatRoom>> &rooms, const std::string &prefix) {
+    if (prefix.empty()) return false;
+    const auto mask = static_cast<unsigned int>(ChatRoom::HistoryFilter::ChatMessage);
+    std::vector<int64_t> stored;
+    for (const auto &room : rooms) {
+        if (!room) continue;
+        // What memory holds and the database does not: all of a room without storage, the unstored entries else.
+        const auto loose = historyStored(*room) ? unstored(*room, mask) : room->mHistory;
+        for (const auto &event : loose)
+            if (auto message = event->getChatMessage(); message && message->getAppdata().rfind(prefix, 0) == 0)
+                return true;
+        if (historyStored(*room)) stored.push_back(room->mStorageId);
+    }
+    // The rooms' ids go as bound parameters, within SQLite's oldest limit of parameters a statement.
+    constexpr size_t RoomsPerQuery = 900;
+    for (size_t first = 0; first < stored.size(); first += RoomsPerQuery) {
+        const size_t count = std::min(RoomsPerQuery, stored.size() - first);
+        const std::string sql = "SELECT 1 FROM chat_message WHERE event_type = 5 AND instr(appdata, ?1) = 1 AND "
+                                "room_id IN (" +
+                                placeholders(count, 2) + ") LIMIT 1";
+        Statement q(d->db, sql.c_str(), "Chat storage");
+        q.bind(1, prefix);
+        for (size_t i = 0; i < count; ++i)
+            q.bind(static_cast<int>(i) + 2, stored[first + i]);
+        if (q.row()) return true;
+    }
+    return false;
+}
+
 void ChatEngine::markRoomRead(const ChatRoom &room) {
     if (!d || !d->db || !room.mStorageId) return;
     const time_t now = ::time(nullptr);
