@@ -42,6 +42,22 @@ bool isVideoSent(talvio::MediaDirection direction) {
 bool isDtmfKey(char key) {
     return (key >= '0' && key <= '9') || key == '*' || key == '#' || (key >= 'A' && key <= 'D');
 }
+
+// The call was answered and has not ended: its time counts (held or being changed too).
+bool isUnderWay(talvio::Call::State state) {
+    switch (state) {
+        case talvio::Call::State::StreamsRunning:
+        case talvio::Call::State::Pausing:
+        case talvio::Call::State::Paused:
+        case talvio::Call::State::Resuming:
+        case talvio::Call::State::PausedByRemote:
+        case talvio::Call::State::UpdatedByRemote:
+        case talvio::Call::State::Updating:
+            return true;
+        default:
+            return false;
+    }
+}
 } // namespace
 
 CallModel::CallModel(const std::shared_ptr<talvio::Call> &call, QObject *parent)
@@ -68,6 +84,18 @@ CallModel::CallModel(const std::shared_ptr<talvio::Call> &call, QObject *parent)
         if (mMonitor) emit microphoneVolumeChanged(microphoneLevel(mMonitor->getRecordVolume()));
     });
     mMicrophoneLevelTimer.start();
+    // A call already under way when its model is made (answered before the application followed it: a link that
+    // started the program, a peer that answered at once) is taken as it is now: its time counts on from its length,
+    // and what it sends and the conference it belongs to are those it has, as the call core shows them.
+    if (isUnderWay(call->getState())) {
+        mDurationTimer.start();
+        // The layout in force is told once the call core listens (it connects right after this).
+        QMetaObject::invokeMethod(
+                this, [this]() { updateConferenceVideoLayout(); }, Qt::QueuedConnection);
+    }
+    const auto source = call->getVideoSource();
+    mScreenSharing = source && source->getType() == talvio::VideoSourceDescriptor::Type::ScreenSharing;
+    mConference = call->getConference();
 }
 
 CallModel::~CallModel() {

@@ -716,6 +716,63 @@ private Q_SLOTS:
         QCOMPARE(released, ended);
     }
 
+    // A call answered before its model and core were made (a link that started the program, a peer that answered
+    // at once) is shown as it is: its time counts on from its length, its video is shown as sent and received, and
+    // the screen it already shares is known as shared, so that the share's end by the desktop is shown too.
+    void modelOfACallAlreadyUnderWay() {
+        auto params = mPeer->createCallParams(nullptr);
+        params->enableVideo(true);
+        params->setVideoDirection(talvio::MediaDirection::SendRecv);
+        auto address = talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString());
+        QVERIFY(mPeer->inviteAddressWithParams(address, params));
+        QTRY_VERIFY_WITH_TIMEOUT(firstCall() && firstCall()->getState() == talvio::Call::State::IncomingReceived, 8000);
+        auto call = firstCall();
+        auto stream = std::make_shared<talvio_test::UnpluggableCamera>();
+        int accepted = -1;
+        runOnSipThread([&]() {
+            auto answer = mSip.core()->createCallParams(call);
+            answer->enableVideo(true);
+            answer->setVideoDirection(talvio::MediaDirection::SendRecv);
+            accepted = call->acceptWithParams(answer);
+        });
+        QCOMPARE(accepted, 0);
+        auto state = [&]() {
+            talvio::Call::State now = talvio::Call::State::Idle;
+            runOnSipThread([&]() { now = call->getState(); });
+            return now;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(state(), talvio::Call::State::StreamsRunning, 8000);
+        // What the call shares: a stream of the desktop, chosen before anything of the application followed it.
+        runOnSipThread([&]() {
+            auto descriptor = talvio::Factory::get()->createVideoSourceDescriptor();
+            descriptor->setScreenSharingStream(talvio::VideoSourceScreenSharingType::Display,
+                                               std::make_shared<const talvio::ScreenStream>(-1, 42, "screen 42"));
+            auto *p = call->priv();
+            p->videoSourceDescriptor = descriptor;
+            p->chosenSource = stream;
+            p->applyVideoSource();
+        });
+        // A second under way at least, so that a length is there to count on from.
+        QTest::qWait(1200);
+        auto core = makeCore(call);
+        QCOMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
+        QVERIFY(core->getLocalVideoEnabled());
+        QVERIFY(core->getRemoteVideoEnabled());
+        QVERIFY(core->isScreenSharing());
+        const int first = core->getDuration();
+        QVERIFY2(first >= 1, qPrintable(QString::number(first)));
+        QTRY_VERIFY_WITH_TIMEOUT(core->getDuration() >= first + 2, 8000);
+        QVERIFY(core->isStarted());
+        bool counting = false;
+        runOnSipThread([&]() { counting = core->getModel()->isDurationTimerActive(); });
+        QVERIFY(counting);
+        // The desktop ends the share: the call sends the camera again, and the core shows the share ended.
+        stream->unplug();
+        QTRY_VERIFY_WITH_TIMEOUT(!core->isScreenSharing(), 8000);
+        emit core->lTerminate();
+        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
+    }
+
     // The model reports what the SIP core reports of its call: the ACK of the answer, the SRTP master keys of an
     // encrypted call, a window that shows nothing; the microphone is no longer sampled once the call has ended.
     void modelSignalsFollowTheCall() {

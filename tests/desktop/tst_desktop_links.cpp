@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -238,6 +239,36 @@ class DesktopLinksTest : public QObject {
             shown.append({id, client.marginsAdded(margins)});
         }
         return shown;
+    }
+
+    // A picture of the window as the screen shows it now (a null picture when none could be taken).
+    QImage windowPicture(const QString &id, const QString &name) const {
+        const QString file = path(QStringLiteral("tmp/%1.png").arg(name));
+        QFile::remove(file);
+        bool number = false;
+        const qulonglong xid = id.toULongLong(&number, 16);
+        if (!number) return {};
+        run(QStringLiteral("gst-launch-1.0"),
+            {QStringLiteral("-q"), QStringLiteral("ximagesrc"), QStringLiteral("xid=%1").arg(xid),
+             QStringLiteral("show-pointer=false"), QStringLiteral("num-buffers=1"), QStringLiteral("!"),
+             QStringLiteral("videoconvert"), QStringLiteral("!"), QStringLiteral("pngenc"), QStringLiteral("!"),
+             QStringLiteral("filesink"), QStringLiteral("location=") + file});
+        return QImage(file);
+    }
+
+    // The smallest rectangle that holds every pixel where the two pictures differ (empty when they do not).
+    static QRect differingPlace(const QImage &before, const QImage &after) {
+        if (before.size() != after.size()) return QRect(QPoint(0, 0), after.size());
+        const QImage a = before.convertToFormat(QImage::Format_RGB32);
+        const QImage b = after.convertToFormat(QImage::Format_RGB32);
+        QRect place;
+        for (int y = 0; y < a.height(); ++y) {
+            const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+            const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x)
+                if (lineA[x] != lineB[x]) place |= QRect(x, y, 1, 1);
+        }
+        return place;
     }
 
     // xdg-open of the link, as a browser or a mail program hands it to the desktop: what it wrote.
@@ -636,6 +667,27 @@ private Q_SLOTS:
             QTRY_VERIFY2_WITH_TIMEOUT(peerOutput().contains("Call established"), peerOutput().right(1000).constData(),
                                       60000);
             QVERIFY(peerOutput().contains("sip:alice@127.0.0.1"));
+            // The call's time counts where it is shown (the calls window, the main window's call panel), also when
+            // the call was answered before the program followed it: pictures of each window of the program a few
+            // seconds apart differ, and only in a place of a line of text's size (the clock).
+            const QString wmClass = mEntry.value(QStringLiteral("StartupWMClass"));
+            QTRY_COMPARE(programWindows(wmClass).size(), qsizetype(2));
+            for (const auto &window : programWindows(wmClass)) {
+                const QImage before = windowPicture(window.id, QStringLiteral("before-") + window.id);
+                QTest::qWait(2500);
+                const QImage after = windowPicture(window.id, QStringLiteral("after-") + window.id);
+                QVERIFY2(!before.isNull() && !after.isNull(), qPrintable(window.id));
+                const QRect place = differingPlace(before, after);
+                const QString seen = QStringLiteral("window %1 (%2x%3) changed at %4,%5 %6x%7")
+                                             .arg(window.id)
+                                             .arg(after.width())
+                                             .arg(after.height())
+                                             .arg(place.x())
+                                             .arg(place.y())
+                                             .arg(place.width())
+                                             .arg(place.height());
+                QVERIFY2(!place.isEmpty() && place.width() <= 120 && place.height() <= 40, qPrintable(seen));
+            }
             QVERIFY2(!program.output.contains("is not made"), program.output.right(3000).constData());
             QVERIFY2(!program.output.contains("not adding process"), program.output.right(3000).constData());
             // The package ships no factory settings: none is looked for.
