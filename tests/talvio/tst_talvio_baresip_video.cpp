@@ -15,6 +15,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <signal.h>
+
 using namespace talvio;
 using talvio_test::FrameWatch;
 using talvio_test::iterateUntil;
@@ -37,6 +39,18 @@ struct AutoAnswer : CoreListener {
 constexpr int BarColours[7][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
                                   {255, 0, 255},   {255, 0, 0},   {0, 0, 255}};
 
+// The last video statistics a call told, and how many it told.
+struct VideoReports : CallListener {
+    int told = 0;
+    float download = -1, receiverLoss = -1;
+    void onStatsUpdated(const std::shared_ptr<Call> &, const std::shared_ptr<const CallStats> &stats) override {
+        if (stats->getType() != CallStats::Type::Video) return;
+        ++told;
+        download = stats->getDownloadBandwidth();
+        receiverLoss = stats->getReceiverLossRate();
+    }
+};
+
 } // namespace
 
 class TalvioBaresipVideoTest : public QObject {
@@ -46,6 +60,7 @@ private slots:
     void cleanup();
     void libraryCallsPeer();
     void peerCallsLibrary();
+    void peerHeldDuringTheCall();
 
 private:
     bool startPeer(const QString &dial = {});
@@ -257,6 +272,46 @@ void TalvioBaresipVideoTest::peerCallsLibrary() {
     if (!running) qWarning("%s", peerOutput().constData());
     QVERIFY(running);
     checkBothWays(answer->call);
+}
+
+// baresip held (SIGSTOP) during a video call: nothing of it comes any more. Once its sound is missing (noticed
+// after 1 s here), the figures of its pictures are told fallen as those of its sound: nothing arriving, everything
+// lost, no picture a second; the call then ends for the missing sound (after 4 s here).
+void TalvioBaresipVideoTest::peerHeldDuringTheCall() {
+    if (!startPeer()) QFAIL("baresip is installed but did not start (its output is in the warning above)");
+    mCore = makeCore();
+    QVERIFY(mCore);
+    mCore->getConfig()->setInt("rtp", "no_rtp_notice", 1);
+    mCore->getConfig()->setInt("rtp", "no_rtp_timeout", 4);
+    auto params = mCore->createCallParams(nullptr);
+    params->enableVideo(true);
+    auto call = mCore->inviteAddressWithParams(
+            Address::parse(QStringLiteral("sip:peer@127.0.0.1:%1").arg(mPeerPort->port()).toStdString()), params);
+    QVERIFY(call);
+    auto reports = std::make_shared<VideoReports>();
+    call->addListener(reports);
+    FrameWatch seen(call->createNativeVideoWindowId());
+    call->setNativeVideoWindowId(seen.id());
+    const bool pictures = iterateUntil(
+            {mCore},
+            [&] {
+                return seen.frames() >= 25 && reports->download > 0 &&
+                       call->getCurrentParams()->getReceivedFramerate() > 0;
+            },
+            30000);
+    if (!pictures) qWarning("%s", peerOutput().constData());
+    QVERIFY(pictures);
+    const pid_t peer = pid_t(mPeer.processId());
+    QCOMPARE(::kill(peer, SIGSTOP), 0);
+    auto resume = qScopeGuard([peer]() { ::kill(peer, SIGCONT); });
+    QVERIFY(iterateUntil(
+            {mCore}, [&] { return call->isRemoteAudioMissing(); }, 30000));
+    QCOMPARE(reports->download, 0.0f);
+    QCOMPARE(reports->receiverLoss, 100.0f);
+    QCOMPARE(call->getCurrentParams()->getReceivedFramerate(), 0.0f);
+    QVERIFY(iterateUntil(
+            {mCore}, [&] { return call->getState() == Call::State::Error; }, 30000));
+    QCOMPARE(call->getReason(), Reason::MediaTimeout);
 }
 
 QTEST_GUILESS_MAIN(TalvioBaresipVideoTest)

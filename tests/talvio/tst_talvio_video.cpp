@@ -53,6 +53,18 @@ struct VideoLog : LoggingServiceListener {
 };
 
 // What a call's listener is told of its video.
+// The last video statistics a call told its listeners, and how many it told.
+struct VideoStatsReports : CallListener {
+    int told = 0;
+    float download = -1, receiverLoss = -1;
+    void onStatsUpdated(const std::shared_ptr<Call> &, const std::shared_ptr<const CallStats> &stats) override {
+        if (stats->getType() != CallStats::Type::Video) return;
+        ++told;
+        download = stats->getDownloadBandwidth();
+        receiverLoss = stats->getReceiverLossRate();
+    }
+};
+
 struct VideoEvents : CallListener {
     int decoded = 0;
     std::vector<std::string> snapshots, cameras;
@@ -96,6 +108,7 @@ private slots:
     void videoEventsOfACall();
     void cameraThatStops();
     void desktopStreamThatEnds();
+    void peerThatStopsAltogether();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name);
@@ -744,6 +757,47 @@ void TalvioVideoTest::desktopStreamThatEnds() {
     QVERIFY(events->cameras.empty());
     mCall->terminate();
     QVERIFY(iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0; }));
+}
+
+// The peer's pictures stop, then the peer stops altogether (its process held: nothing of it runs, no packet, no
+// answer) during a video call: the pictures' rate falls to none once they stop; once its sound is missing, the figures
+// of its pictures fall as those of its sound do, and are told: nothing arrives, everything is lost, no picture a
+// second; then the call ends for the missing sound.
+void TalvioVideoTest::peerThatStopsAltogether() {
+    mA->getConfig()->setInt("rtp", "no_rtp_notice", 1);
+    mA->getConfig()->setInt("rtp", "no_rtp_timeout", 4);
+    QVERIFY(connect(videoParams(mA), videoParams(mB)));
+    auto reports = std::make_shared<VideoStatsReports>();
+    mCall->addListener(reports);
+    watch();
+    QVERIFY(iterateUntil(
+            {mA, mB},
+            [&] {
+                return mSeenByA->patternFrames() >= 30 && reports->told > 0 && reports->download > 0 &&
+                       mCall->getCurrentParams()->getReceivedFramerate() > 0;
+            },
+            30000));
+    // B's pictures stop first, its sound going on: no picture a second, once the span they are counted over passed.
+    mAnswer->call->priv()->stopVideo();
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return mCall->getCurrentParams()->getReceivedFramerate() == 0.0f; }, 30000));
+    QVERIFY(!mCall->isRemoteAudioMissing());
+    // Then B is held altogether: its core no longer runs, and its sound stops too.
+    mAnswer->call->priv()->stopMedia();
+    QVERIFY(iterateUntil(
+            {mA}, [&] { return mCall->isRemoteAudioMissing(); }, 30000));
+    const int toldAtTheNotice = reports->told;
+    QVERIFY(toldAtTheNotice > 0);
+    QCOMPARE(reports->download, 0.0f);
+    QCOMPARE(reports->receiverLoss, 100.0f);
+    QCOMPARE(mCall->getCurrentParams()->getReceivedFramerate(), 0.0f);
+    auto stats = mCall->getVideoStats();
+    QCOMPARE(stats->getDownloadBandwidth(), 0.0f);
+    QCOMPARE(stats->getReceiverLossRate(), 100.0f);
+    QVERIFY(stats->getPacketsReceived() > 30);
+    QVERIFY(iterateUntil(
+            {mA}, [&] { return mCall->getState() == Call::State::Error; }, 30000));
+    QCOMPARE(mCall->getReason(), Reason::MediaTimeout);
 }
 
 QTEST_GUILESS_MAIN(TalvioVideoTest)

@@ -33,9 +33,11 @@ constexpr size_t HistorySize = 512;  // sent packets kept for NACKs (seconds of 
 constexpr size_t MaxBuffered = 2000; // received packets waiting to make a frame
 constexpr int GiveUpMs = 150;        // a frame whose packets are missing this long is dropped
 constexpr int MinBitrateKbps = 50;
+// The span of pictures a frame rate is measured over.
+constexpr auto RateSpan = std::chrono::seconds(2);
 
 float rateOver(std::deque<Clock::time_point> &times, Clock::time_point now) {
-    while (!times.empty() && now - times.front() > std::chrono::seconds(2))
+    while (!times.empty() && now - times.front() > RateSpan)
         times.pop_front();
     if (times.size() < 2) return 0;
     const double span = std::chrono::duration<double>(times.back() - times.front()).count();
@@ -86,6 +88,8 @@ struct VideoSession::Impl {
     uint64_t tmmbrReceived = 0; // the bit rate of the last TMMBR received, until takeTmmbrReceived
     uint64_t peerLimitBps = 0;
     uint32_t lastSentTimestamp = 0;
+    // When the last picture went and the last one was decoded: a rate of pictures that stopped coming is none.
+    Clock::time_point lastSentAt{}, lastDecodedAt{};
 
     // The packets sent last (as sent, protected), by sequence number, for the peer's NACKs.
     std::mutex historyMutex;
@@ -176,7 +180,12 @@ StreamStatistics VideoSession::statistics() const {
 
 VideoStatistics VideoSession::videoStatistics() const {
     std::lock_guard lock(d->mutex);
-    return d->video;
+    VideoStatistics figures = d->video;
+    // The rates are those of the pictures of the last seconds, also when no picture came since.
+    const auto now = Clock::now();
+    if (now - d->lastSentAt > RateSpan) figures.sentFps = 0;
+    if (now - d->lastDecodedAt > RateSpan) figures.receivedFps = 0;
+    return figures;
 }
 
 void VideoSession::setSource(std::shared_ptr<VideoSource> source) {
@@ -407,6 +416,7 @@ void VideoSession::send() {
         s.video.sentWidth = width;
         s.video.sentHeight = height;
         s.video.sentFps = rateOver(sentTimes, now);
+        s.lastSentAt = now;
         s.video.targetBitrateKbps = static_cast<int>(rateKbps);
     }
     std::vector<std::shared_ptr<VideoSource>> dropped;
@@ -591,6 +601,7 @@ void VideoSession::receive() {
             s.video.receivedWidth = picture->width();
             s.video.receivedHeight = picture->height();
             s.video.receivedFps = rateOver(decodedTimes, now);
+            s.lastDecodedAt = now;
             if (first) s.firstFrameDecoded = true;
         }
         if (sink) sink->put(picture);

@@ -701,6 +701,7 @@ void Call::Private::watchRemoteAudio() {
                      (missing ? "no sound from the peer for " + std::to_string(noticeSeconds) + " s"
                               : "the peer's sound arrives again"));
         reportStats();
+        reportVideoStats(); // the peer's pictures, which stop with its sound
         tell([missing](CallListener &l, const std::shared_ptr<Call> &call) { l.onRemoteAudioChanged(call, !missing); });
     }
     if (timeoutSeconds <= 0 || silence < std::chrono::seconds(timeoutSeconds) || !nh) return;

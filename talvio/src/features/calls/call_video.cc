@@ -435,14 +435,19 @@ void Call::Private::refreshVideoStats() {
     const StreamStatistics stats = video->statistics();
     const VideoStatistics figures = video->videoStatistics();
     videoStats->setCounts(stats.packetsReceived, stats.packetsSent);
-    const auto [received, sent] = videoRates.measure(stats.bytesReceived, stats.bytesSent,
-                                                     connected ? std::optional(connectedAt) : std::nullopt);
+    auto [received, sent] = videoRates.measure(stats.bytesReceived, stats.bytesSent,
+                                               connected ? std::optional(connectedAt) : std::nullopt);
+    // The peer's pictures stopped with its sound (the peer went silent as a whole): every packet of them is lost
+    // since, as for the sound, which the sequence numbers that stopped with them cannot say.
+    const bool picturesMissing = remoteAudioMissing && stats.packetsReceived > 0 &&
+                                 std::chrono::steady_clock::now() - stats.lastPacketAt >= std::chrono::seconds(1);
+    if (picturesMissing) received = 0.0f;
     videoStats->setBandwidths(received, sent);
-    videoStats->setReception(stats.receiverLossRate, stats.senderLossRate, stats.jitterMs, stats.peerJitterMs,
-                             stats.roundTripMs, 0, stats.packetsLost, stats.late);
+    videoStats->setReception(picturesMissing ? 100.0f : stats.receiverLossRate, stats.senderLossRate, stats.jitterMs,
+                             stats.peerJitterMs, stats.roundTripMs, 0, stats.packetsLost, stats.late);
     if (currentParams)
         currentParams->setVideoFigures(
-                figures.sentFps, figures.receivedFps,
+                figures.sentFps, picturesMissing ? 0.0f : figures.receivedFps,
                 figures.sentWidth ? std::make_shared<VideoDefinition>(figures.sentWidth, figures.sentHeight) : nullptr,
                 figures.receivedWidth ? std::make_shared<VideoDefinition>(figures.receivedWidth, figures.receivedHeight)
                                       : nullptr);
