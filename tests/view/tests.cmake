@@ -58,7 +58,10 @@ endforeach()
 brevane_add_test(tst_calls_window_call
   SOURCES ${TEST_DIR}/tst_calls_window_call.cpp
   LIBS brevane_view_real_cores brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+       PkgConfig::SOFIA
   TIMEOUT 120)
+# (A peer's call is held there through the SIP core's own call state: its streams stopped, nothing else said.)
+target_include_directories(tst_calls_window_call PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
 # Its video call once more on a virtual X server with OpenGL, as the program draws video (the video surfaces' frame
 # buffers are drawn only there): the calls window grows and its surfaces draw the pictures; and the side panel of a
 # video call in windows of a small screen's sizes, which the offscreen run's screen is too small for.

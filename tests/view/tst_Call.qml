@@ -219,7 +219,8 @@ TestCase {
         tryVerify(function () { return preview.visible })
         compare(preview.width, Utils.getSizeWithScreenRatio(300))
         verify(!findChild(area, "callTerminatedText").visible)
-        realCores.setCall(call, { "isStarted": true, "state": TalvioEnums.CallState.End })
+        // An end the call gives no reason for: who ended it.
+        realCores.setCall(call, { "isStarted": true, "lastErrorMessage": "", "state": TalvioEnums.CallState.End })
         verify(!preview.visible)
         var text = findChild(area, "callTerminatedText")
         verify(text.visible)
@@ -227,7 +228,10 @@ TestCase {
         area.callTerminatedByUser = true
         compare(text.text, "You have ended the call")
         area.callTerminatedByUser = false
-        realCores.setCall(call, { "isStarted": false })
+        // The call's own reason, whether the call had started or not.
+        realCores.setCall(call, { "lastErrorMessage": "The call was ended: no audio from the other side" })
+        compare(text.text, "The call was ended: no audio from the other side")
+        realCores.setCall(call, { "isStarted": false, "lastErrorMessage": "Not found" })
         compare(text.text, "Not found")
     }
 

@@ -21,6 +21,7 @@
 #include "crm/ReapitCrmModel.hpp"
 #include "crm/SalesforceCrmModel.hpp"
 #include "crm/ZohoCrmModel.hpp"
+#include "features/calls/call_private.hh"
 #include "sipcore/CoreModel.hpp"
 
 #include "talvio/SippTestSupport.hpp"
@@ -1240,6 +1241,71 @@ private Q_SLOTS:
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+
+    // A video call whose other side stops altogether (its streams send nothing more; the core told to notice after
+    // 1 s and to end after 4 s): the statistics of its pictures fall as those of its sound do, and the call's end is
+    // told over the video with its own reason, not as ended by the other side.
+    void frozenVideoPeerEndsWithItsReason() {
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        QVERIFY(sendTestPattern());
+        QCOMPARE(mPeerCore.core()->setVideoDevice("TestPattern: Colour bars"), 0);
+        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
+        mSip.run([&]() {
+            auto config = mSip.core()->getConfig();
+            config->setInt("rtp", "no_rtp_notice", 1);
+            config->setInt("rtp", "no_rtp_timeout", 4);
+        });
+        auto restore = qScopeGuard([&]() {
+            mSip.run([&]() {
+                auto config = mSip.core()->getConfig();
+                config->setInt("rtp", "no_rtp_notice", 5);
+                config->setInt("rtp", "no_rtp_timeout", 30);
+            });
+        });
+        std::shared_ptr<talvio::Call> peerCall;
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        auto core = answerOnTheCard(engine, root, window, peerCall);
+        QVERIFY(core);
+        auto video = item(window, "videoTile");
+        QVERIFY(video && settled(video));
+        click(window, video);
+        QTRY_VERIFY(core->getCameraEnabled());
+        auto peerVideo = mPeerCore.core()->createCallParams(peerCall);
+        peerVideo->enableVideo(true);
+        peerVideo->enableCamera(true);
+        peerVideo->setVideoDirection(talvio::MediaDirection::SendRecv);
+        QCOMPARE(peerCall->update(peerVideo), 0);
+        QTRY_VERIFY(core->getRemoteVideoEnabled());
+        const QString down = QString(QChar(0x2193));
+        // The peer's pictures come, and the statistics say so.
+        QTRY_VERIFY2(!core->getVideoStats().fps.endsWith(down + QStringLiteral(" 0")),
+                     qPrintable(core->getVideoStats().fps));
+        QTRY_VERIFY2(!core->getVideoStats().bandwidth.endsWith(down + QStringLiteral(" 0 kbits/s")),
+                     qPrintable(core->getVideoStats().bandwidth));
+        // The peer stops: nothing of its streams comes any more.
+        peerCall->priv()->stopMedia();
+        QTRY_VERIFY(core->getRemoteAudioMissing());
+        QTRY_VERIFY2(core->getVideoStats().bandwidth.endsWith(down + QStringLiteral(" 0 kbits/s")),
+                     qPrintable(core->getVideoStats().bandwidth));
+        QTRY_VERIFY2(core->getVideoStats().lossRate.endsWith(QStringLiteral(" 100%")),
+                     qPrintable(core->getVideoStats().lossRate));
+        QTRY_VERIFY2(core->getVideoStats().fps.endsWith(down + QStringLiteral(" 0")),
+                     qPrintable(core->getVideoStats().fps));
+        const QString ended = QStringLiteral("The call was ended: no audio from the other side");
+        QTRY_COMPARE(core->getLastErrorMessage(), ended);
+        auto told = item(window, "callTerminatedText");
+        QVERIFY(told);
+        QTRY_VERIFY(told->isVisible());
+        QCOMPARE(told->property("text").toString(), ended);
+        QVERIFY(window->isVisible());
+        snap(window, "video-call-ended-no-remote-audio");
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
     // A ZRTP call of the peer: once the keys are agreed the window opens the code check with the call's own code

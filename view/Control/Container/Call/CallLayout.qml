@@ -92,14 +92,17 @@ Item {
         anchors.topMargin: Utils.getSizeWithScreenRatio(25)
         visible: mainItem.callState === TalvioEnums.CallState.End || mainItem.callState === TalvioEnums.CallState.Error
                  || mainItem.callState === TalvioEnums.CallState.Released
+        // Why the call ended, when the call says why (no audio came from the other side, the other side's
+        // answer), else who ended it.
+        readonly property string reason: mainItem.call && mainItem.call.core && mainItem.call.core.lastErrorMessage
+                                         ? mainItem.call.core.lastErrorMessage : ""
         //: "You have left the meeting"
         text: mainItem.conference ? qsTr("meeting_event_conference_destroyed")
+                                  : reason.length > 0 ? reason
                                   //: "You have ended the call"
                                   : mainItem.callTerminatedByUser ? qsTr("call_ended_by_user")
                                   //: "Your caller has ended the call"
-                                  : mainItem.callStarted ? qsTr("call_ended_by_remote")
-                                  : mainItem.call && mainItem.call.core && mainItem.call.core.lastErrorMessage
-                                    ? mainItem.call.core.lastErrorMessage : ""
+                                  : mainItem.callStarted ? qsTr("call_ended_by_remote") : ""
         color: "#f7f7f7"
         font {
             pixelSize: Utils.getSizeWithScreenRatio(22)
