@@ -195,6 +195,8 @@ void PbxRecordingModel::applyConfiguration(const Configuration &configuration) {
         mInsightsCache.clear();
         mAutoAiTried.clear();
     }
+    // Insights stored long ago (or beyond the count) leave, whichever account they were made for.
+    forgetOldAiInsights();
     const QString base = PbxApi::openApiBase(configuration.apiUrl);
     mRecordingsUrl = PbxApi::toUrl(base + QStringLiteral("/cdrs"));
     mProxyUrl = PbxApi::toUrl(PbxApi::recordingsProxyAddress(configuration.apiUrl));
@@ -619,7 +621,55 @@ void PbxRecordingModel::generateAiInsights(int row) {
 void PbxRecordingModel::clearAiInsights() {
     mAiTranscript.clear();
     mAiSummary.clear();
+    mShownInsightsId.clear();
     emit aiResultChanged();
+}
+
+void PbxRecordingModel::forgetAiInsights() {
+    const QString uniqueId = mShownInsightsId;
+    if (uniqueId.isEmpty()) return;
+    mInsightsCache.remove(uniqueId);
+    // Not taken again by the automatic processing in this configuration.
+    mAutoAiTried.insert(uniqueId);
+    QSettings settings;
+    settings.remove(aiSettingsGroup(uniqueId));
+    PbxRecording::syncPrivately(settings);
+    qInfo().noquote() << "[PbxRecordingModel] AI insights of a recording forgotten";
+    clearAiInsights();
+}
+
+void PbxRecordingModel::forgetOldAiInsights(const QDateTime &now) {
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("AI/Insights"));
+    bool changed = false;
+    for (const QString &owner : settings.childGroups()) {
+        settings.beginGroup(owner);
+        QList<QPair<QDateTime, QString>> kept;
+        for (const QString &key : settings.childGroups()) {
+            QDateTime stored =
+                    QDateTime::fromString(settings.value(key + QStringLiteral("/stored")).toString(), Qt::ISODate);
+            if (!stored.isValid()) {
+                // Stored by an earlier build, which kept no time: the bound counts from now.
+                stored = now;
+                settings.setValue(key + QStringLiteral("/stored"), now.toString(Qt::ISODate));
+                changed = true;
+            }
+            if (stored.secsTo(now) > qint64(InsightsDays) * 24 * 3600) {
+                settings.remove(key);
+                changed = true;
+            } else {
+                kept.append({stored, key});
+            }
+        }
+        std::sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (qsizetype i = MaxStoredInsights; i < kept.size(); ++i) {
+            settings.remove(kept.at(i).second);
+            changed = true;
+        }
+        settings.endGroup();
+    }
+    settings.endGroup();
+    if (changed) PbxRecording::syncPrivately(settings);
 }
 
 void PbxRecordingModel::startAiJob(const RecordingRow &row, bool automatic) {
@@ -636,6 +686,7 @@ void PbxRecordingModel::startAiJob(const RecordingRow &row, bool automatic) {
             const AiInsights insights = mInsightsCache.value(row.uniqueId);
             mAiTranscript = insights.transcript;
             mAiSummary = insights.summary;
+            mShownInsightsId = row.uniqueId;
             emit aiResultChanged();
         }
         sendAiInsightsToCrm(row.uniqueId);
@@ -826,6 +877,10 @@ void PbxRecordingModel::completeAiJob(const QString &uniqueId, const QString &tr
     if (!mAiJobAutomatic && show) {
         mAiTranscript = transcript;
         mAiSummary = summary;
+    }
+    if (!mAiJobAutomatic) {
+        // Shown now (the transcript already, when the summaries are off): kept, so there is something to forget.
+        mShownInsightsId = uniqueId;
         emit aiResultChanged();
     }
     sendAiInsightsToCrm(uniqueId);
@@ -862,8 +917,10 @@ void PbxRecordingModel::storeAiInsights(const QString &uniqueId) {
     settings.setValue(QStringLiteral("uniqueId"), uniqueId);
     settings.setValue(QStringLiteral("transcript"), insights.transcript);
     settings.setValue(QStringLiteral("summary"), insights.summary);
+    settings.setValue(QStringLiteral("stored"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     settings.endGroup();
     PbxRecording::syncPrivately(settings);
+    forgetOldAiInsights();
 }
 
 void PbxRecordingModel::sendAiInsightsToCrm(const QString &uniqueId) {

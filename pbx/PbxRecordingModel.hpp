@@ -37,6 +37,7 @@ class PbxRecordingModel : public QAbstractListModel {
     Q_PROPERTY(bool aiBusy READ isAiBusy NOTIFY aiBusyChanged)
     Q_PROPERTY(QString aiTranscript READ getAiTranscript NOTIFY aiResultChanged)
     Q_PROPERTY(QString aiSummary READ getAiSummary NOTIFY aiResultChanged)
+    Q_PROPERTY(bool aiInsightsKept READ hasShownInsights NOTIFY aiResultChanged)
 
 public:
     enum Roles {
@@ -116,6 +117,11 @@ public:
     Q_INVOKABLE void saveAiSettings();
     Q_INVOKABLE void generateAiInsights(int row);
     Q_INVOKABLE void clearAiInsights();
+    // Forgets the AI insights shown (those of the recording the last interactive job was for): this computer's
+    // copy goes, kept and in memory, and the texts shown are cleared. What the CRM was given stays there.
+    Q_INVOKABLE void forgetAiInsights();
+    // Whether the insights shown are kept on this computer (forgetAiInsights has something to forget).
+    bool hasShownInsights() const { return !mShownInsightsId.isEmpty(); }
     // The row of the recording, -1 when the list does not show it.
     Q_INVOKABLE int indexOfRecording(const QString &uniqueId) const;
 
@@ -136,6 +142,14 @@ public:
     static QString summaryText(const QJsonObject &reply);
     // The private folder of the downloaded recordings (made on first use, removed with the model).
     QString temporaryFolder();
+
+    // Stored insights are kept as long as their recording can be listed (the last 30 days), and at most this many for
+    // each tenant and extension, the newest: the settings do not gather the user's transcripts for ever.
+    static constexpr int InsightsDays = 31;
+    static constexpr int MaxStoredInsights = 200;
+    // Removes the stored insights of every tenant and extension beyond the bounds; an entry an earlier build stored
+    // without its time is taken as stored now. Keeps the file private.
+    static void forgetOldAiInsights(const QDateTime &now = QDateTime::currentDateTimeUtc());
 
 signals:
     void availableChanged();
@@ -218,6 +232,8 @@ private:
     QByteArray mInsightsKey;
     QString mAiTranscript;
     QString mAiSummary;
+    // The recording whose kept insights mAiTranscript and mAiSummary show; empty while nothing kept is shown.
+    QString mShownInsightsId;
     QHash<QString, AiInsights> mInsightsCache;
     QSet<QString> mAutoAiTried;
     QNetworkReply *mAiReply = nullptr;

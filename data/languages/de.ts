@@ -4896,6 +4896,14 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <translation>Transkript</translation>
     </message>
     <message>
+        <source>Forget AI insights</source>
+        <translation>KI-Auswertung vergessen</translation>
+    </message>
+    <message>
+        <source>Removes the transcript and summary kept on this computer. What your CRM was given stays there.</source>
+        <translation>Entfernt das auf diesem Computer gespeicherte Transkript und die Zusammenfassung. Was Ihr CRM erhalten hat, bleibt dort.</translation>
+    </message>
+    <message>
         <source>Calls you record yourself are saved in %1</source>
         <translation>Anrufe, die Sie selbst aufnehmen, werden in %1 gespeichert</translation>
     </message>

@@ -4896,6 +4896,14 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <translation>Transcript</translation>
     </message>
     <message>
+        <source>Forget AI insights</source>
+        <translation>Forget AI insights</translation>
+    </message>
+    <message>
+        <source>Removes the transcript and summary kept on this computer. What your CRM was given stays there.</source>
+        <translation>Removes the transcript and summary kept on this computer. What your CRM was given stays there.</translation>
+    </message>
+    <message>
         <source>Calls you record yourself are saved in %1</source>
         <translation>Calls you record yourself are saved in %1</translation>
     </message>

@@ -4920,6 +4920,14 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <translation>Transcription</translation>
     </message>
     <message>
+        <source>Forget AI insights</source>
+        <translation>Oublier l’analyse IA</translation>
+    </message>
+    <message>
+        <source>Removes the transcript and summary kept on this computer. What your CRM was given stays there.</source>
+        <translation>Supprime la transcription et le résumé conservés sur cet ordinateur. Ce que votre CRM a reçu y reste.</translation>
+    </message>
+    <message>
         <source>Calls you record yourself are saved in %1</source>
         <translation>Les appels que vous enregistrez vous-même sont conservés dans %1</translation>
     </message>

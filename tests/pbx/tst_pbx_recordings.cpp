@@ -377,6 +377,77 @@ private slots:
         QSettings().remove(QStringLiteral("AI"));
     }
 
+    // The transcripts and summaries kept on this computer are bounded: those stored longer ago than a recording can
+    // be listed, of every account, leave at the start, and beyond the count the oldest go; one that an earlier build
+    // kept without its time is bounded from now on. The insights shown are forgotten at the user's word: kept and in
+    // memory, so that asking again asks the portal again.
+    void insightsBoundedAndForgotten() {
+        QSettings().remove(QStringLiteral("AI"));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        {
+            QSettings settings;
+            auto keep = [&](const QString &owner, const QString &key, const QDateTime &stored) {
+                settings.beginGroup(QStringLiteral("AI/Insights/%1/%2").arg(owner, key));
+                settings.setValue(QStringLiteral("uniqueId"), key);
+                settings.setValue(QStringLiteral("transcript"), QStringLiteral("words of ") + key);
+                if (stored.isValid()) settings.setValue(QStringLiteral("stored"), stored.toString(Qt::ISODate));
+                settings.endGroup();
+            };
+            keep(QStringLiteral("acme_201-acme"), QStringLiteral("month-old"), now.addDays(-32));
+            keep(QStringLiteral("other_300"), QStringLiteral("month-old"), now.addDays(-40));
+            keep(QStringLiteral("other_300"), QStringLiteral("earlier-build"), QDateTime());
+            for (int i = 0; i < PbxRecordingModel::MaxStoredInsights; ++i)
+                keep(QStringLiteral("acme_201-acme"), QStringLiteral("recent-%1").arg(i), now.addSecs(-3600 - i));
+        }
+        mEnv.pbx.setJson("/portal/ai-insights.php", R"({"result":{"transcript":"Forget me.","summary":"s"}})");
+        PbxRecordingModel model;
+        start(model);
+        QSettings settings;
+        const QStringList acme = [&]() {
+            settings.beginGroup(QStringLiteral("AI/Insights/acme_201-acme"));
+            const QStringList keys = settings.childGroups();
+            settings.endGroup();
+            return keys;
+        }();
+        QCOMPARE(acme.size(), PbxRecordingModel::MaxStoredInsights);
+        QVERIFY(!acme.contains(QStringLiteral("month-old")));
+        settings.beginGroup(QStringLiteral("AI/Insights/other_300"));
+        QCOMPARE(settings.childGroups(), QStringList{QStringLiteral("earlier-build")});
+        QVERIFY(QDateTime::fromString(settings.value(QStringLiteral("earlier-build/stored")).toString(), Qt::ISODate)
+                        .secsTo(QDateTime::currentDateTimeUtc()) < 60);
+        settings.endGroup();
+
+        // One more kept: the oldest of the count leaves.
+        model.generateAiInsights(rowOf(model, "r1"));
+        QTRY_COMPARE(model.getAiTranscript(), QStringLiteral("Forget me."));
+        QVERIFY(model.hasShownInsights());
+        const QString r1 =
+                "AI/Insights/acme_201-acme/" + QCryptographicHash::hash("r1", QCryptographicHash::Sha256).toHex();
+        QCOMPARE(settings.value(r1 + "/transcript").toString(), QStringLiteral("Forget me."));
+        settings.beginGroup(QStringLiteral("AI/Insights/acme_201-acme"));
+        QCOMPARE(settings.childGroups().size(), PbxRecordingModel::MaxStoredInsights);
+        QVERIFY(!settings.childGroups().contains(
+                QStringLiteral("recent-%1").arg(PbxRecordingModel::MaxStoredInsights - 1)));
+        settings.endGroup();
+
+        QSignalSpy results(&model, &PbxRecordingModel::aiResultChanged);
+        model.forgetAiInsights();
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(model.getAiTranscript(), QString());
+        QCOMPARE(model.getAiSummary(), QString());
+        QVERIFY(!model.hasShownInsights());
+        settings.sync();
+        QVERIFY(!settings.contains(r1 + "/transcript"));
+        // Nothing more to forget.
+        model.forgetAiInsights();
+        QCOMPARE(results.count(), 1);
+        mEnv.pbx.clearRequests();
+        model.generateAiInsights(rowOf(model, "r1"));
+        QTRY_COMPARE(model.getAiTranscript(), QStringLiteral("Forget me."));
+        QCOMPARE(mEnv.pbx.requests("/portal/ai-insights.php").size(), 1);
+        QSettings().remove(QStringLiteral("AI"));
+    }
+
     // The recordings of a query are checked a few at a time, not with one request per row at once.
     void fewChecksAtOnce() {
         QByteArray cdrs = "[";

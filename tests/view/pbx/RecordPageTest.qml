@@ -74,7 +74,22 @@ TestCase {
         compare(AppCpp.pbxRecordings.aiSummary, "Summary: quote for twelve handsets. Actions: send the quote.")
         compare(findChild(page, "transcriptSection").visible, true)
         verify(pbxServer.requestCount("/portal/ai-insights.php") >= 1)
+        var forget = findChild(page, "forgetInsightsButton")
+        compare(findChild(page, "forgetInsightsSection").visible, true)
         snap(page, "recordings-insights")
+
+        // Forgotten: the texts leave the pane, and asking again asks the portal again.
+        var uploads = pbxServer.requestCount("/portal/ai-insights.php")
+        mouseClick(forget)
+        compare(findChild(page, "summarySection").visible, false)
+        compare(findChild(page, "transcriptSection").visible, false)
+        compare(findChild(page, "forgetInsightsSection").visible, false)
+        compare(AppCpp.pbxRecordings.aiInsightsKept, false)
+        tryCompare(ai, "enabled", true)
+        mouseClick(ai)
+        tryCompare(findChild(page, "summarySection"), "visible", true)
+        compare(pbxServer.requestCount("/portal/ai-insights.php"), uploads + 1)
+        tryCompare(findChild(page, "forgetInsightsSection"), "visible", true)
 
         // The search, typed into the field, filters the model's rows.
         tryCompare(AppCpp.pbxRecordings, "loading", false)

@@ -499,6 +499,49 @@ FocusScope {
                                 font.pixelSize: Typography.p1.pixelSize
                             }
                         }
+                        // The insights shown are kept on this computer until they are a month old: the user may
+                        // forget them sooner.
+                        ColumnLayout {
+                            objectName: "forgetInsightsSection"
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: Utils.getSizeWithScreenRatio(520)
+                            Layout.alignment: Qt.AlignHCenter
+                            spacing: Utils.getSizeWithScreenRatio(8)
+                            visible: !!mainItem.recordings && mainItem.recordings.aiInsightsKept
+                                     && !mainItem.recordings.aiBusy
+                            Control.Button {
+                                id: forgetInsightsButton
+                                objectName: "forgetInsightsButton"
+                                Layout.preferredWidth: Utils.getSizeWithScreenRatio(230)
+                                Layout.preferredHeight: Utils.getSizeWithScreenRatio(40)
+                                Layout.alignment: Qt.AlignHCenter
+                                Accessible.name: qsTr("Forget AI insights")
+                                contentItem: Text {
+                                    text: qsTr("Forget AI insights")
+                                    color: "#FFFFFF"
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    font.pixelSize: Typography.p1.pixelSize
+                                    font.weight: Font.DemiBold
+                                }
+                                background: Rectangle {
+                                    radius: height / 2
+                                    color: forgetInsightsButton.hovered ? "#424447" : "transparent"
+                                    border.color: "#55585C"
+                                    border.width: 1
+                                }
+                                onClicked: mainItem.recordings.forgetAiInsights()
+                            }
+                            Text {
+                                objectName: "forgetInsightsNote"
+                                Layout.fillWidth: true
+                                text: qsTr("Removes the transcript and summary kept on this computer. What your CRM was given stays there.")
+                                color: "#C7CDD3"
+                                wrapMode: Text.WordWrap
+                                horizontalAlignment: Text.AlignHCenter
+                                font.pixelSize: Typography.p2.pixelSize
+                            }
+                        }
                     }
                 }
             }
