@@ -208,6 +208,15 @@ public:
     QString getMatchedModule() const { return mMatchedModule; }
     QString getMatchedPhone() const { return mMatchedPhone; }
     QString getMatchedAddress() const { return mMatchedAddress; }
+    // A record as a look-up found it: what opens it again later, whatever the connector matches meanwhile.
+    struct MatchedRecord {
+        QString module;
+        QString recordId;
+        QString phone;
+    };
+    MatchedRecord getMatchedRecord() const { return {mMatchedModule, mMatchedRecordId, mMatchedPhone}; }
+    // Opens a record that a look-up of this connector found; false when it cannot be opened.
+    virtual bool openRecord(const MatchedRecord &record) = 0;
     QVariantList getDiallerSearchResults() const { return mDiallerSearchResults; }
     bool isDiallerSearchBusy() const { return mDiallerSearchBusy; }
 
@@ -216,7 +225,8 @@ public:
     Q_INVOKABLE virtual void retryConnection() = 0;
     Q_INVOKABLE virtual void lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched = false) = 0;
     Q_INVOKABLE virtual void clearMatch() = 0;
-    Q_INVOKABLE virtual bool openMatchedRecord() = 0;
+    // Opens the matched record in the CRM's pages (the browser, or the CRM's own program).
+    Q_INVOKABLE bool openMatchedRecord() { return openRecord(getMatchedRecord()); }
     Q_INVOKABLE virtual bool logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) = 0;
     // The call that ended, to be written as an activity: on the match held when it is the one of that address,
     // otherwise on the record that a look-up of the call's own finds (no other look-up or search takes its answer).

@@ -2,14 +2,33 @@
 
 #include "crm/CrmModel.hpp"
 
-DeskPhoneCrmLookup::DeskPhoneCrmLookup(CrmModel *crm, QObject *parent) : QObject(parent), mCrm(crm) {}
+DeskPhoneCrmLookup::DeskPhoneCrmLookup(CrmModel *crm, QObject *parent) : QObject(parent), mCrm(crm) {
+    if (mCrm) connect(mCrm, &CrmModel::matchChanged, this, &DeskPhoneCrmLookup::takeMatch);
+}
 
 void DeskPhoneCrmLookup::callerRinging(const QString &number) {
+    // A new ring: the record of the one before is not this one's.
+    mRingNumber = number;
+    mRingRecord = {};
+    mRecordFound = false;
+    mRingConnector = mCrm ? mCrm->getCurrent() : nullptr;
     if (mCrm && mCrm->isConnected()) mCrm->lookupNumber(number, false);
+}
+
+void DeskPhoneCrmLookup::takeMatch() {
+    CrmConnector *connector = mCrm ? mCrm->getCurrent() : nullptr;
+    if (!connector || connector != mRingConnector || mRingNumber.isEmpty() || !connector->isMatchFound() ||
+        connector->getMatchedAddress() != mRingNumber)
+        return;
+    mRingRecord = connector->getMatchedRecord();
+    mRecordFound = true;
 }
 
 bool DeskPhoneCrmLookup::noticeClicked() {
     if (!mNoticeShown) return false;
     mNoticeShown = false;
-    return mCrm && mCrm->getMatchFound() && mCrm->openMatchedRecord();
+    // Opened by the connector that found it, while it is still the CRM in use and signed in.
+    CrmConnector *connector = mCrm ? mCrm->getCurrent() : nullptr;
+    return mRecordFound && connector && connector == mRingConnector && connector->isConnected() &&
+           connector->openRecord(mRingRecord);
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "crm/CrmConnector.hpp"
+
 #include <QObject>
 #include <QPointer>
 
 class CrmModel;
 
 // The CRM side of a desk phone's ring (the PBX phonebook service tells it): the caller is looked up in the CRM, and
-// the matched record is opened only when the user clicks the ringing notice, as the calls window opens a record only
-// on "Open record"; a ring never opens the browser by itself.
+// the record found for the ring is opened only when the user clicks the ringing notice, as the calls window opens a
+// record only on "Open record"; a ring never opens the browser by itself. The ring keeps the record its own look-up
+// found: another look-up meanwhile (a softphone call within the notice's time) changes the CRM's match, not the
+// record the notice opens.
 class DeskPhoneCrmLookup : public QObject {
     Q_OBJECT
 public:
@@ -19,10 +23,18 @@ public:
     void noticeShown() { mNoticeShown = true; }
     // The tray showed another message since: a click is on that one, and opens no record.
     void otherNoticeShown() { mNoticeShown = false; }
-    // A click on the desk phone's ringing notice: the caller's record is opened when one was found. True when it was.
+    // A click on the desk phone's ringing notice: the ringing caller's record is opened when one was found. True when
+    // it was.
     bool noticeClicked();
 
 private:
+    // A match of the connector the ring was looked up in, for the ring's own number: the ring's record.
+    void takeMatch();
+
     QPointer<CrmModel> mCrm;
     bool mNoticeShown = false;
+    QString mRingNumber;
+    QPointer<CrmConnector> mRingConnector;
+    CrmConnector::MatchedRecord mRingRecord;
+    bool mRecordFound = false;
 };

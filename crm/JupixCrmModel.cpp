@@ -450,12 +450,13 @@ void JupixCrmModel::scheduleAutoOpen(int generation) {
     });
 }
 
-bool JupixCrmModel::openMatchedRecord() {
-    qInfo().noquote() << "[JupixDiag] open record" << QStringLiteral("matchFound=%1").arg(jupixBool(isMatchFound()))
+bool JupixCrmModel::openRecord(const MatchedRecord &record) {
+    qInfo().noquote() << "[JupixDiag] open record"
+                      << QStringLiteral("matchFound=%1").arg(jupixBool(!record.recordId.isEmpty()))
                       << QStringLiteral("deepLinkPresent=%1").arg(jupixBool(!mDeepLinkTemplate.isEmpty()));
-    if (mMatchedRecordId.isEmpty() || mDeepLinkTemplate.isEmpty()) return false;
+    if (record.recordId.isEmpty() || mDeepLinkTemplate.isEmpty()) return false;
     QString link = mDeepLinkTemplate;
-    link.replace(QStringLiteral("{contactID}"), QString::fromLatin1(QUrl::toPercentEncoding(mMatchedRecordId)));
+    link.replace(QStringLiteral("{contactID}"), QString::fromLatin1(QUrl::toPercentEncoding(record.recordId)));
     // The template comes from the settings or the PBX: only web addresses reach the desktop's opener.
     const bool queued = Brevane::queueExternalUrl(QUrl(link, QUrl::TolerantMode), {QStringLiteral("https")});
     qInfo().noquote() << QStringLiteral("[JupixDiag] browser launch queued=%1").arg(jupixBool(queued));

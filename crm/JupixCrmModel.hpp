@@ -28,7 +28,7 @@ public:
     void retryConnection() override;
     void lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched = false) override;
     void clearMatch() override;
-    bool openMatchedRecord() override;
+    bool openRecord(const MatchedRecord &record) override;
     bool logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) override;
     bool updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds, bool incoming,
                               const QString &transcript, const QString &summary, bool reportErrors = true) override;

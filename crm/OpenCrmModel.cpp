@@ -421,7 +421,9 @@ bool OpenCrmModel::openUnifiedSearch(const QString &query) {
     return Brevane::queueExternalUrl(url, {QStringLiteral("https")});
 }
 
-bool OpenCrmModel::openMatchedRecord() { return !mMatchedPhone.isEmpty() && openUnifiedSearch(mMatchedPhone); }
+bool OpenCrmModel::openRecord(const MatchedRecord &record) {
+    return !record.phone.isEmpty() && openUnifiedSearch(record.phone);
+}
 
 bool OpenCrmModel::readyToLogCalls() {
     if (!isAvailable() || !mConnected) return false;

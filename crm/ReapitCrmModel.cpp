@@ -399,10 +399,10 @@ void ReapitCrmModel::clearDiallerSearchResults() {
     resetDiallerSearch(true);
 }
 
-bool ReapitCrmModel::openMatchedRecord() {
-    if (mMatchedRecordId.isEmpty()) return false;
+bool ReapitCrmModel::openRecord(const MatchedRecord &record) {
+    if (record.recordId.isEmpty()) return false;
     const QUrl url(QStringLiteral("agencycloud://contacts/") +
-                   QString::fromLatin1(QUrl::toPercentEncoding(mMatchedRecordId)));
+                   QString::fromLatin1(QUrl::toPercentEncoding(record.recordId)));
     return Brevane::queueExternalUrl(url, {QStringLiteral("agencycloud")});
 }
 

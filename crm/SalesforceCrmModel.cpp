@@ -645,9 +645,9 @@ void SalesforceCrmModel::clearDiallerSearchResults() {
     resetDiallerSearch(true);
 }
 
-bool SalesforceCrmModel::openMatchedRecord() {
-    if (mMatchedRecordId.isEmpty()) return false;
-    const QUrl url(mInstanceUrl + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(mMatchedRecordId)),
+bool SalesforceCrmModel::openRecord(const MatchedRecord &record) {
+    if (record.recordId.isEmpty()) return false;
+    const QUrl url(mInstanceUrl + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(record.recordId)),
                    QUrl::TolerantMode);
     return Brevane::queueExternalUrl(url, {QStringLiteral("https")});
 }

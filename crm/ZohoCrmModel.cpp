@@ -527,11 +527,11 @@ void ZohoCrmModel::clearMatch() {
     clearMatchMembers();
 }
 
-bool ZohoCrmModel::openMatchedRecord() {
-    if (mMatchedRecordId.isEmpty()) return false;
+bool ZohoCrmModel::openRecord(const MatchedRecord &record) {
+    if (record.recordId.isEmpty()) return false;
     const QUrl url(crmWebHostForApiDomain(mApiDomain) + QStringLiteral("/crm/tab/") +
-                           QString::fromLatin1(QUrl::toPercentEncoding(mMatchedModule)) + QLatin1Char('/') +
-                           QString::fromLatin1(QUrl::toPercentEncoding(mMatchedRecordId)),
+                           QString::fromLatin1(QUrl::toPercentEncoding(record.module)) + QLatin1Char('/') +
+                           QString::fromLatin1(QUrl::toPercentEncoding(record.recordId)),
                    QUrl::TolerantMode);
     return Brevane::queueExternalUrl(url, {QStringLiteral("https")});
 }

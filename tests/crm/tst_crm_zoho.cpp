@@ -354,9 +354,11 @@ private Q_SLOTS:
     }
 
     // A desk phone's ring looks the caller up without opening the record; the click on the ringing notice opens it,
-    // once (a click without a notice, or a second one, opens nothing).
+    // once (a click without a notice, or a second one, opens nothing). The notice opens its own ring's record even
+    // when another look-up (a softphone call) has changed the match meanwhile.
     void deskPhoneRingOpensOnlyOnClick() {
-        mContacts = {};
+        mContacts = {
+                QJsonObject{{"id", "5001"}, {"First_Name", "Cy"}, {"Last_Name", "Soft"}, {"Phone", "+441632960777"}}};
         mLeads = {QJsonObject{{"id", "4712"}, {"First_Name", "Bo"}, {"Last_Name", "Ray"}, {"Phone", "+441632960124"}}};
         QSettings().setValue(QStringLiteral("CRM/provider"), QStringLiteral("zoho"));
         QObject owner;
@@ -380,13 +382,31 @@ private Q_SLOTS:
         QCOMPARE(mBrowser->launched().last().toString(QUrl::FullyEncoded),
                  QStringLiteral("https://crm.zoho.eu/crm/tab/Leads/4712"));
         QVERIFY(!desk.noticeClicked());
+        // Rung again; within the notice's time a softphone call looks another party up: the click opens the ring's.
+        desk.callerRinging(QStringLiteral("+441632960124"));
+        desk.noticeShown();
+        QTRY_COMPARE(crm.getMatchedName(), QStringLiteral("Bo Ray"));
+        crm.lookupNumber(QStringLiteral("sip:+441632960777@pbx.test"));
+        QTRY_COMPARE(crm.getMatchedName(), QStringLiteral("Cy Soft"));
+        QVERIFY(desk.noticeClicked());
+        QTRY_COMPARE(mBrowser->launched().size(), launched + 2);
+        QCOMPARE(mBrowser->launched().last().toString(QUrl::FullyEncoded),
+                 QStringLiteral("https://crm.zoho.eu/crm/tab/Leads/4712"));
+        // A ring whose caller the CRM does not know opens nothing, whatever the match is then.
+        desk.callerRinging(QStringLiteral("+441632960999"));
+        desk.noticeShown();
+        crm.lookupNumber(QStringLiteral("+441632960777"));
+        QTRY_COMPARE(crm.getMatchedName(), QStringLiteral("Cy Soft"));
+        QVERIFY(!desk.noticeClicked());
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(mBrowser->launched().size(), launched + 2);
         // The ring's notice, then another message on the tray (a notification without a notification service): the
         // click is on that message and opens no record.
         desk.noticeShown();
         desk.otherNoticeShown();
         QVERIFY(!desk.noticeClicked());
         QThreadPool::globalInstance()->waitForDone();
-        QCOMPARE(mBrowser->launched().size(), launched + 1);
+        QCOMPARE(mBrowser->launched().size(), launched + 2);
         zoho->disconnectAccount();
     }
 
