@@ -103,6 +103,13 @@ TestCase {
         }
     }
     Component {
+        id: callLayoutComponent
+        CallLayout {
+            width: 600
+            height: 400
+        }
+    }
+    Component {
         id: tabBarComponent
         VerticalTabBar {
             width: 82
@@ -134,6 +141,12 @@ TestCase {
         var history = createTemporaryObject(historyLayoutComponent, testCase)
         compare(findChild(history, "addressLine").font.weight, 300)
         compare(findChild(history, "presenceLine").font.weight, 300)
+        // The call layout's end-of-call line, and its wait for others (the view it starts with before any device).
+        var layout = createTemporaryObject(callLayoutComponent, testCase, { participantDeviceCount: 0 })
+        compare(findChild(layout, "callTerminatedText").font.weight, 300)
+        var wait = findChild(layout, "waitText")
+        verify(wait !== null)
+        compare(wait.font.weight, 300)
         // The tab bar's labels: the current one extra bold, the others normal.
         var bar = createTemporaryObject(tabBarComponent, testCase)
         bar.model = [{ icon: AppIcons.phone, selectedIcon: AppIcons.phoneSelected, label: "Calls" },

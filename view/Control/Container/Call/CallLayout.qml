@@ -106,7 +106,7 @@ Item {
         color: "#f7f7f7"
         font {
             pixelSize: Utils.getSizeWithScreenRatio(22)
-            weight: Utils.getSizeWithScreenRatio(300)
+            weight: Font.Light
         }
     }
     Loader {
@@ -187,7 +187,7 @@ Item {
                     color: "#f7f7f7"
                     font {
                         pixelSize: Utils.getSizeWithScreenRatio(30)
-                        weight: Utils.getSizeWithScreenRatio(300)
+                        weight: Font.Light
                     }
                 }
                 Item {
