@@ -238,6 +238,7 @@ void CallCore::connectRequests() {
     connection->makeConnectToCore(&CallCore::lDecline, [toModel]() { toModel([](CallModel *m) { m->decline(); }); });
     connection->makeConnectToCore(&CallCore::lTerminate,
                                   [toModel]() { toModel([](CallModel *m) { m->terminate(); }); });
+    connection->makeConnectToCore(&CallCore::lHangUp, [toModel]() { toModel([](CallModel *m) { m->hangUp(); }); });
     connection->makeConnectToCore(&CallCore::lTerminateAllCalls,
                                   [toModel]() { toModel([](CallModel *m) { m->terminateAllCalls(); }); });
     connection->makeConnectToCore(&CallCore::lSetSpeakerMuted, [toModel](bool muted) {

@@ -275,6 +275,8 @@ signals:
     void lAccept(bool withVideo);
     void lDecline();
     void lTerminate();
+    // The call, or the whole conference mixed here that it belongs to (CallModel::hangUp).
+    void lHangUp();
     void lTerminateAllCalls();
     void lSetSpeakerMuted(bool muted);
     void lSetMicrophoneMuted(bool isMuted);

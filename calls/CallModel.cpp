@@ -265,6 +265,18 @@ void CallModel::terminate() {
     if (mMonitor->terminate() != 0) mControlState->endRequested = false;
 }
 
+void CallModel::hangUp() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!mMonitor) return;
+    auto conference = mMonitor->getConference();
+    if (conference && !conference->getCall() && !mControlState->endRequested) {
+        qInfo().noquote() << log().arg(QStringLiteral("Ending the conference of the call, every party's call with it"));
+        if (conference->terminate() == 0) return;
+        qWarning().noquote() << log().arg(QStringLiteral("The conference could not be ended: ending the call alone"));
+    }
+    terminate();
+}
+
 void CallModel::setPaused(bool paused) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!mMonitor) return;

@@ -58,6 +58,9 @@ public:
     bool accept(bool withVideo);
     void decline();
     void terminate();
+    // End call as the user means it: this call, or, for a call of a conference mixed here, the whole conference
+    // (every party's call and the user's own sound). A conference a server hosts is left by ending this call.
+    void hangUp();
     void setPaused(bool paused);
     void transferTo(const std::shared_ptr<talvio::Address> &address);
     void transferToAnother(const std::shared_ptr<talvio::Call> &call);

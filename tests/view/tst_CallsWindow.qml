@@ -36,6 +36,7 @@ TestCase {
         var core = call.core
         core.lAccept.connect(function (withVideo) { requests.push("lAccept:" + withVideo) })
         core.lTerminate.connect(function () { requests.push("lTerminate") })
+        core.lHangUp.connect(function () { requests.push("lHangUp") })
         core.lSetPaused.connect(function (value) { requests.push("lSetPaused:" + value) })
         core.lSetMicrophoneMuted.connect(function (value) { requests.push("lSetMicrophoneMuted:" + value) })
         core.lSendDtmf.connect(function (value) { requests.push("lSendDtmf:" + value) })
@@ -183,9 +184,10 @@ TestCase {
         verify(!panel.visible)
         compare(panel.contentLoader.item, null)
 
-        // Hanging up marks the end as the user's and closes sooner.
+        // Hanging up (the call, or the whole conference mixed here it would belong to) marks the end as the user's
+        // and closes sooner.
         mouseClick(item(window, "cardEndCallButton"))
-        compare(requests[requests.length - 1], "lTerminate")
+        compare(requests[requests.length - 1], "lHangUp")
         verify(window.callTerminatedByUser)
         tryVerify(function () {
             return call.core.state === TalvioEnums.CallState.End || call.core.state === TalvioEnums.CallState.Released
@@ -972,6 +974,7 @@ TestCase {
         compare(window.activeFocusItem, field)
         keyClick(Qt.Key_Space)
         compare(requests.indexOf("lTerminate"), -1)
+        compare(requests.indexOf("lHangUp"), -1)
         compare(call.core.state, TalvioEnums.CallState.StreamsRunning)
 
         // Nothing inside holds the keyboard: a click on no control gives it to the window's content.
@@ -1037,6 +1040,7 @@ TestCase {
         compare(window.activeFocusItem, field)
         keyClick(Qt.Key_Space)
         compare(requests.indexOf("lTerminate"), -1)
+        compare(requests.indexOf("lHangUp"), -1)
         compare(second.core.state, TalvioEnums.CallState.StreamsRunning)
         other.destroy()
         releaseWindow(window)

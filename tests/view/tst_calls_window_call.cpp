@@ -667,6 +667,138 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
+    // Two calls made into one conference as the user makes it: Bob is answered, Carol called with "Add Call", both
+    // merged from the call list, the user taking part. The conference's End call ends it whole: no party is left
+    // with a call, nobody hears the user any more and the window goes. A party hung up alone from the call list
+    // leaves the other in the window as a call with its name and time, whose End call ends it.
+    void mergedCallsEndTogether_data() {
+        QTest::addColumn<bool>("oneFromTheList");
+        QTest::newRow("end call") << false;
+        QTest::newRow("one from the list first") << true;
+    }
+    void mergedCallsEndTogether() {
+        QFETCH(bool, oneFromTheList);
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        QVERIFY(useAliceAccount());
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        auto cleanUp = qScopeGuard([&]() {
+            mPeerCore.core()->terminateAllCalls();
+            carol.core()->terminateAllCalls();
+            endCallsAndStopPattern(app);
+            carol.stop();
+        });
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        std::shared_ptr<talvio::Call> bob;
+        auto first = answerOnTheCard(engine, root, window, bob);
+        QVERIFY(first);
+
+        // Carol is called from the add-call panel while Bob waits, and answers.
+        click(window, item(window, "addCallTile"));
+        auto keypad = item(window, "addCallKeypad");
+        QVERIFY(keypad);
+        QTRY_VERIFY(keypad->property("callAvailable").toBool());
+        auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
+        QVERIFY(destination);
+        destination->setProperty("text", QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()));
+        QVERIFY(QMetaObject::invokeMethod(keypad, "submit"));
+        auto carolCall = carol.incoming();
+        QVERIFY(carolCall);
+        QCOMPARE(carolCall->accept(), 0);
+        QTRY_COMPARE(carolCall->getState(), talvio::Call::State::StreamsRunning);
+        QTRY_VERIFY(mList->getCurrentCallCore() && mList->getCurrentCallCore() != first &&
+                    mList->getCurrentCallCore()->getState() == TalvioEnums::CallState::StreamsRunning);
+
+        // Both merged from the call list's header.
+        auto callsTile = item(window, "callsTile");
+        QVERIFY(callsTile && settled(callsTile));
+        click(window, callsTile);
+        auto merge = item(window, "mergeCallsButton");
+        QVERIFY(merge && settled(merge));
+        click(window, merge);
+        auto mergeEntry = item(window, "mergeAllCallsEntry");
+        QVERIFY(mergeEntry && settled(mergeEntry));
+        click(window, mergeEntry);
+        auto merged = [&]() {
+            const auto calls = mList->itemsAs<CallCore>();
+            return calls.size() == 2 && std::all_of(calls.cbegin(), calls.cend(), [](const auto &call) {
+                       return call && call->getConferenceCore() &&
+                              call->getState() == TalvioEnums::CallState::StreamsRunning;
+                   });
+        };
+        QTRY_VERIFY(merged());
+        QTRY_VERIFY(window->property("isConference").toBool());
+        // The user takes part: the local sound is in the mix, as the parties hear the user.
+        bool in = false;
+        mSip.run([&]() {
+            auto conference = mSip.core()->getCalls().front()->getConference();
+            if (conference && !conference->isIn()) conference->enter();
+            in = conference && conference->isIn();
+        });
+        QVERIFY(in);
+        item(window, "rightPanel")->setVisible(false);
+        snap(window, "merged-conference");
+
+        if (oneFromTheList) {
+            // Carol alone is hung up from the call list; Bob stays, shown with his name and time, and End call
+            // then ends his call.
+            auto callList = item(window, "callListButton");
+            QVERIFY(callList && settled(callList));
+            click(window, callList);
+            snap(window, "merged-conference-call-list");
+            QQuickItem *carolRow = nullptr;
+            QTRY_VERIFY([&]() {
+                for (auto end : visibleItems(window->contentItem(), QStringLiteral("callListEndButton"))) {
+                    auto row = end->parentItem();
+                    if (row && !texts(row).filter(QStringLiteral("carol"), Qt::CaseInsensitive).isEmpty()) {
+                        carolRow = end;
+                        return true;
+                    }
+                }
+                return false;
+            }());
+            QVERIFY(settled(carolRow));
+            click(window, carolRow);
+            QTRY_COMPARE(carol.core()->getCallsNb(), 0);
+            QTRY_COMPARE(mList->getCount(), 1);
+            QTRY_COMPARE(window->property("callCore").value<QObject *>(), first.get());
+            QCOMPARE(bob->getState(), talvio::Call::State::StreamsRunning);
+            item(window, "rightPanel")->setVisible(false);
+            // Named on the card, or by the tile of the conference left to the two of them.
+            auto named = [&]() {
+                const bool card = window->property("audioOnlyCall").toBool();
+                auto name = visibleItem(window->contentItem(),
+                                        card ? QStringLiteral("partyName") : QStringLiteral("activeSpeakerSticker"));
+                if (name && name->objectName() == QStringLiteral("activeSpeakerSticker"))
+                    name = visibleItem(name, QStringLiteral("stickerCaption"));
+                return name ? name->property("text").toString() : QString();
+            };
+            QTRY_COMPARE(named(), QStringLiteral("Bob Peer"));
+            snap(window, "merged-conference-one-left");
+        }
+
+        // End call, at the foot of the conference (or on the card of the call left).
+        auto end = item(window, window->property("audioOnlyCall").toBool() ? "cardEndCallButton" : "endCallButton");
+        QVERIFY(end && end->isEnabled() && settled(end));
+        click(window, end);
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        QTRY_COMPARE(carol.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
+        // Nothing of this core takes part any more: no call, no conference holding the local sound.
+        int calls = -1;
+        mSip.run([&]() { calls = int(mSip.core()->getCalls().size()); });
+        QCOMPARE(calls, 0);
+        QTRY_VERIFY(!window->isVisible());
+        QTest::qWait(200);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
     // An audio call that turns to video: the window, at the audio card's narrow size, grows so that the call control
     // bar fits (End call and More inside it), and the call shows the peer's pictures with the user's own in the
     // corner.

@@ -103,9 +103,10 @@ TestCase {
         }
         return null
     }
-    // A call in a meeting is listed by the meeting's subject as an ongoing meeting. In the transfer list, a call to
-    // the current call's party offers no transfer (the call would go to the party it comes from); a call to another
-    // party that is up does.
+    // A call of a conference mixed here is one party's call: listed by its party as an ongoing call, not by the
+    // conference's subject (each row ends its own party's call). In the transfer list, a call to the current call's
+    // party offers no transfer (the call would go to the party it comes from); a call to another party that is up
+    // does.
     function test_rowsOfTheCalls() {
         AppCpp.calls = realCores.callList()
         var meeting = connectedCall("carol")
@@ -116,8 +117,8 @@ TestCase {
         var list = createTemporaryObject(callListComponent, testCase)
         var row = null
         tryVerify(function () { row = rowOf(list, meeting); return row !== null })
-        tryCompare(findChild(row, "callName"), "text", "Design review")
-        tryCompare(findChild(row, "callStateText"), "text", "Ongoing Meeting")
+        tryCompare(findChild(row, "callName"), "text", "carol")
+        tryCompare(findChild(row, "callStateText"), "text", "Ongoing Call")
         realCores.endCalls()
 
         var first = connectedCall("alice")

@@ -630,6 +630,42 @@ TestCase {
         tryVerify(() => !panel.visible)
     }
 
+    // Two calls merged into one conference (from the calls window's call list): the panel's End call ends the whole
+    // conference, not the party of the call it shows alone.
+    function test_callPanelEndsMergedCalls() {
+        AppCpp.calls = realCores.callList()
+        var layout = createLayout()
+        var panel = findChild(layout, "embeddedCallPanel")
+        try {
+            var calls = []
+            for (var user of ["carol", "dave"]) {
+                if (calls.length > 0) {
+                    calls[0].core.lSetPaused(true)
+                    tryCompare(calls[0].core, "state", TalvioEnums.CallState.Paused)
+                }
+                var call = realCores.call(user)
+                verify(call !== null, "the call to " + user + " did not ring")
+                realCores.peerAnswers()
+                tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
+                calls.push(call)
+            }
+            AppCpp.calls.lMergeAll()
+            tryVerify(() => calls.every(call => call.core.isConference
+                                        && call.core.state === TalvioEnums.CallState.StreamsRunning))
+            var hangUp = findChild(layout, "callHangUp")
+            tryVerify(() => hangUp.visible)
+            mouseClick(hangUp)
+            tryVerify(() => calls.every(call => call.core.state === TalvioEnums.CallState.End
+                                        || call.core.state === TalvioEnums.CallState.Released))
+            tryCompare(AppCpp.calls, "count", 0)
+            tryVerify(() => !panel.visible)
+        } finally {
+            AppCpp.calls = null
+            realCores.endCalls()
+            realCores.dropCallList()
+        }
+    }
+
     // The controls' rules: hold and the transfers follow the call and the session.
     function test_callControls() {
         var layout = createLayout()

@@ -59,10 +59,13 @@ ListView {
         readonly property int callState: call ? call.state : TalvioEnums.CallState.Idle
         readonly property bool pausedByUser: callState === TalvioEnums.CallState.Paused
         readonly property bool isPaused: pausedByUser || callState === TalvioEnums.CallState.PausedByRemote
-        readonly property bool isConference: !!(call && call.isConference)
+        // A conference a server hosts is one call, the meeting: named by its subject. A conference mixed here has a
+        // call per party, each row that party's (its name and picture), so that the row hung up is the one meant.
+        readonly property bool isConference: !!(call && call.isConference && call.conference && call.conference.core
+                                                && call.conference.core.isHostedByServer)
         property var remoteNameObj: call ? UtilsCpp.getDisplayName(call.remoteAddress) : null
-        readonly property string callName: !SettingsCpp.disableMeetingsFeature && isConference && call.conference
-                                           && call.conference.core ? call.conference.core.subject
+        readonly property string callName: !SettingsCpp.disableMeetingsFeature && isConference
+                                           ? call.conference.core.subject
                                            : remoteNameObj && remoteNameObj.value ? remoteNameObj.value
                                            : call && call.remoteName ? call.remoteName : ""
 

@@ -367,11 +367,13 @@ Rectangle {
                 imageSource: AppIcons.endCall
                 colorizationColor: "#FFFFFF"
             }
+            // The session's three-way call ends through the session; any other call ends with the whole conference
+            // mixed here that it may belong to (calls merged from the call list).
             onClicked: {
                 if (embeddedCallPanel.callSession.conference)
                     embeddedCallPanel.callsModel.lEndConference()
                 else if (embeddedCallPanel.currentCall && embeddedCallPanel.currentCall.core)
-                    embeddedCallPanel.currentCall.core.lTerminate()
+                    embeddedCallPanel.currentCall.core.lHangUp()
             }
         }
     }

@@ -263,6 +263,7 @@ QtObject {
             objectName: "mergeCallsButton"
             visible: callsWindow.callsModel.count >= 2 && !callsWindow.callsModel.haveNonAdminMeeting
             popup.contentItem: IconLabelButton {
+                objectName: "mergeAllCallsEntry"
                 icon.source: AppIcons.arrowsMerge
                 icon.width: Utils.getSizeWithScreenRatio(32)
                 icon.height: Utils.getSizeWithScreenRatio(32)

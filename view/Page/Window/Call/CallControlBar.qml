@@ -179,10 +179,7 @@ RowLayout {
             KeyNavigation.tab: !callsWindow.startingCall ? openStatisticPanelButton
                                : acceptCallButton.visible ? acceptCallButton : callsWindow.firstMediaButton()
             KeyNavigation.backtab: bottomButtonsLayout.endCallBacktabTarget
-            onClicked: {
-                callsWindow.callTerminatedByUser = true
-                callsWindow.endCall(callsWindow.call)
-            }
+            onClicked: callsWindow.hangUp()
         }
     }
 

@@ -364,10 +364,7 @@ Item {
                     style: ButtonStyle.phoneRedLightBorder
                     ToolTip.text: qsTranslate("CallsWindow", "End call")
                     Accessible.name: qsTranslate("CallsWindow", "End call")
-                    onClicked: {
-                        callsWindow.callTerminatedByUser = true
-                        callsWindow.endCall(callsWindow.call)
-                    }
+                    onClicked: callsWindow.hangUp()
                 }
             }
             Item {

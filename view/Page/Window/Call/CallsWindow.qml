@@ -218,6 +218,15 @@ AbstractWindow {
         else if (!callsModel.haveCall)
             UtilsCpp.closeCallsWindow()
     }
+    // The window's End call: its call, or the whole conference mixed here that the call belongs to (every party's
+    // call and the user's own sound). One party of such a conference is hung up alone from the call list.
+    function hangUp() {
+        callTerminatedByUser = true
+        if (call)
+            requestOnCall(call, "lHangUp", [])
+        else
+            endCall(null)
+    }
     function showMainWindow() {
         var main = UtilsCpp.getMainWindow()
         if (main)
