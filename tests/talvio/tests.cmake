@@ -28,6 +28,8 @@ brevane_add_test(talvio_core_settings SOURCES ${TEST_DIR}/tst_talvio_core_settin
 brevane_add_test(talvio_sdp SOURCES ${TEST_DIR}/tst_talvio_sdp.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_audio SOURCES ${TEST_DIR}/tst_talvio_audio.cpp LIBS talvio TIMEOUT 240)
 brevane_add_test(talvio_rtp SOURCES ${TEST_DIR}/tst_talvio_rtp.cpp LIBS talvio TIMEOUT 60)
+# The sound a stream plays: the allocations of the concealment (counted by the program's own allocation functions).
+brevane_add_test(talvio_playback SOURCES ${TEST_DIR}/tst_talvio_playback.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_baresip SOURCES ${TEST_DIR}/tst_talvio_baresip.cpp LIBS talvio TIMEOUT 120)
 brevane_add_test(talvio_pulse SOURCES ${TEST_DIR}/tst_talvio_pulse.cpp LIBS talvio TIMEOUT 120)
 brevane_add_test(talvio_transfers SOURCES ${TEST_DIR}/tst_talvio_transfers.cpp LIBS talvio TIMEOUT 120)
@@ -74,7 +76,7 @@ brevane_add_test(talvio_gst_h264 SOURCES ${TEST_DIR}/tst_talvio_gst_h264.cpp LIB
 brevane_add_test(talvio_screen SOURCES ${TEST_DIR}/tst_talvio_screen.cpp LIBS talvio PkgConfig::TALVIO_TEST_X11
                  TIMEOUT 120)
 # The media tests reach the engine's own parts (files, sessions, packets) beside the library's interface.
-foreach(media_test talvio_calls talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers talvio_group_chat talvio_meetings
+foreach(media_test talvio_calls talvio_audio talvio_rtp talvio_playback talvio_baresip talvio_pulse talvio_transfers talvio_group_chat talvio_meetings
                    talvio_sipp_interop
                    talvio_video talvio_video_loss talvio_screen talvio_baresip_video talvio_gst_h264
                    talvio_video_conference talvio_encryption)

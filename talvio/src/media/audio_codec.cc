@@ -6,6 +6,7 @@
 #include <spandsp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -69,12 +70,16 @@ int16_t alawToLinear(uint8_t value) {
 
 namespace {
 
-constexpr int PredictorOrder = 16;
-
 // Burg's method: the coefficients a[1..order] of the predictor x[n] ~ -sum a[k] x[n-k] that best fits the samples
-// (always a stable filter, as every reflection coefficient stays within -1 and 1).
-std::vector<double> fitPredictor(const float *x, int n, int order) {
-    std::vector<double> a(static_cast<size_t>(order) + 1, 0.0), forward(x, x + n), backward(x, x + n);
+// (always a stable filter, as every reflection coefficient stays within -1 and 1), of the order the array holds.
+// forward and backward are its work space, reused from one fit to the next.
+template <size_t Size>
+void fitPredictor(const float *x, int n, std::array<double, Size> &a, std::vector<double> &forward,
+                  std::vector<double> &backward) {
+    constexpr int order = static_cast<int>(Size) - 1;
+    forward.assign(x, x + n);
+    backward.assign(x, x + n);
+    a.fill(0.0);
     a[0] = 1;
     for (int m = 0; m < order; ++m) {
         double num = 0, den = 0;
@@ -84,7 +89,7 @@ std::vector<double> fitPredictor(const float *x, int n, int order) {
                    backward[static_cast<size_t>(i - 1)] * backward[static_cast<size_t>(i - 1)];
         }
         const double k = den > 0 ? -2 * num / den : 0;
-        const std::vector<double> before = a;
+        const std::array<double, Size> before = a;
         for (int i = 1; i <= m + 1; ++i)
             a[static_cast<size_t>(i)] = before[static_cast<size_t>(i)] + k * before[static_cast<size_t>(m + 1 - i)];
         for (int i = n - 1; i > m; --i) {
@@ -93,11 +98,10 @@ std::vector<double> fitPredictor(const float *x, int n, int order) {
             backward[static_cast<size_t>(i)] = backward[static_cast<size_t>(i - 1)] + k * f;
         }
     }
-    return a;
 }
 
 // The predictor's next sample after the samples so far (at least the predictor's order of them), appended to them.
-void predictNext(const std::vector<double> &a, std::vector<double> &samples) {
+template <size_t Size> void predictNext(const std::array<double, Size> &a, std::vector<double> &samples) {
     double v = 0;
     for (size_t k = 1; k < a.size(); ++k)
         v -= a[k] * samples[samples.size() - k];
@@ -138,7 +142,7 @@ int AudioCodec::conceal(const uint8_t *nextPayload, size_t nextSize, int16_t *ou
     const int full = sampleRate() / 100, fade = sampleRate() / 25;
     // A loss that began before there was enough sound to go on from stays silent to its end, as does one that faded.
     if (mConcealed == 0 && static_cast<int>(mHistory.size()) >= std::max(fit, PredictorOrder)) {
-        mPredictor = fitPredictor(mHistory.data() + mHistory.size() - fit, fit, PredictorOrder);
+        fitPredictor(mHistory.data() + mHistory.size() - fit, fit, mPredictor, mForward, mBackward);
         mState.assign(mHistory.end() - PredictorOrder, mHistory.end());
     } else if (mConcealed == 0) {
         mState.clear();
@@ -153,16 +157,19 @@ int AudioCodec::conceal(const uint8_t *nextPayload, size_t nextSize, int16_t *ou
     if (mConcealed == 0 && nextPayload && nextSize > 0) {
         // The packet after this one is there: the sound after the gap carried back into it (a predictor fitted on
         // its first 10 ms, reversed), crossed over from the sound before carried forward.
-        std::vector<int16_t> after(static_cast<size_t>(std::max(capacity, frameSamples() * 6)));
+        auto &after = mAfter;
+        after.resize(std::max(after.size(), static_cast<size_t>(std::max(capacity, frameSamples() * 6))));
         const int backFit = frameSamples() / 2;
         if (peek(nextPayload, nextSize, after.data(), static_cast<int>(after.size())) && n >= backFit) {
-            std::vector<float> reversed(static_cast<size_t>(backFit));
+            auto &reversed = mReversed;
+            reversed.resize(static_cast<size_t>(backFit));
             for (int i = 0; i < backFit; ++i)
                 reversed[static_cast<size_t>(i)] = after[static_cast<size_t>(backFit - 1 - i)];
-            const auto backward = fitPredictor(reversed.data(), backFit, PredictorOrder);
-            std::vector<double> f = mState, b(reversed.end() - PredictorOrder, reversed.end());
-            f.reserve(f.size() + static_cast<size_t>(n));
-            b.reserve(b.size() + static_cast<size_t>(n));
+            Coefficients backward;
+            fitPredictor(reversed.data(), backFit, backward, mForward, mBackward);
+            auto &f = mAhead, &b = mBehind;
+            f.assign(mState.begin(), mState.end());
+            b.assign(reversed.end() - PredictorOrder, reversed.end());
             for (int i = 0; i < n; ++i) {
                 predictNext(mPredictor, f);
                 predictNext(backward, b);
@@ -184,9 +191,10 @@ int AudioCodec::conceal(const uint8_t *nextPayload, size_t nextSize, int16_t *ou
     // The continuation (from where the last concealed frame's left it, before its fading), a little past the frame
     // for the blend into the next one.
     const int blend = n / 8;
-    std::vector<double> y = mState;
-    y.reserve(y.size() + static_cast<size_t>(n + blend));
-    std::vector<float> next(static_cast<size_t>(n + blend));
+    auto &y = mAhead;
+    y.assign(mState.begin(), mState.end());
+    auto &next = mContinued;
+    next.resize(static_cast<size_t>(n + blend));
     for (int i = 0; i < n + blend; ++i) {
         predictNext(mPredictor, y);
         const double v = y.back();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,11 +53,18 @@ private:
     // waveform goes on where it was, a tone stays the same tone), full for 10 ms, then fading to silence over 40 ms;
     // when the packet after a single loss is there and can be read ahead, the sound before and the sound after, each
     // carried into the gap by its own predictor, crossed over through it.
-    std::vector<float> mHistory;    // the last 40 ms decoded or concealed
-    std::vector<double> mPredictor; // fitted at the first frame of a loss
-    std::vector<double> mState;     // the predictor's last samples, unfaded
-    std::vector<float> mTail;       // the continuation past the last concealed frame, for the blend
-    int mConcealed = 0;             // samples concealed in a row
+    static constexpr int PredictorOrder = 16;
+    using Coefficients = std::array<double, PredictorOrder + 1>;
+    std::vector<float> mHistory; // the last 40 ms decoded or concealed
+    Coefficients mPredictor{};   // fitted at the first frame of a loss
+    std::vector<double> mState;  // the predictor's last samples, unfaded
+    std::vector<float> mTail;    // the continuation past the last concealed frame, for the blend
+    int mConcealed = 0;          // samples concealed in a row
+    // The concealment's work space, kept from one lost frame to the next: once it has grown to its size, concealing
+    // allocates nothing on the stream's thread.
+    std::vector<double> mForward, mBackward, mAhead, mBehind;
+    std::vector<float> mReversed, mContinued;
+    std::vector<int16_t> mAfter;
     void keep(const int16_t *samples, int count);
 };
 
