@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,14 @@ inline double dominantFrequency(const int16_t *samples, size_t count, int rate) 
         }
     }
     return best;
+}
+
+/// The largest difference between two samples in a row: a cut or a join that leaves a step shows here (a click).
+inline int largestStep(const int16_t *samples, size_t count) {
+    int most = 0;
+    for (size_t i = 1; i < count; ++i)
+        most = std::max(most, std::abs(samples[i] - samples[i - 1]));
+    return most;
 }
 
 /// Level in dBFS (RMS, a full-scale square wave is 0 dB) of a block; -120 for silence.

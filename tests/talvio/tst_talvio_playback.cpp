@@ -1,9 +1,13 @@
-// What a stream plays, on the stream's own terms: the concealment of lost packets without a heap allocation once its
-// buffers have grown. A program of its own: it counts the allocations of the test's thread by replacing the global
-// allocation functions.
+// What a stream plays, on the stream's own terms: the sound waiting for the device cut without a step, and the
+// concealment of lost packets without a heap allocation once its buffers have grown. A program of its own: it counts
+// the allocations of the test's thread by replacing the global allocation functions.
 #include "media/audio_codec.hh"
+#include "media/play_queue.hh"
+#include "media/sound_stream.hh"
+#include "talvio/AudioTestSupport.hpp"
 
 #include <QtTest>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -32,6 +36,23 @@ struct CountedAllocations {
     long count() const { return gAllocations.load(); }
 };
 
+// A playback device that takes, at each frame's time, as many samples as the test says; what it took is what was heard.
+class ScriptedDevice : public SoundStream {
+public:
+    explicit ScriptedDevice(int rate) {
+        mRate = rate;
+        mChannels = 1;
+    }
+    long read(int16_t *, long) override { return -1; }
+    long write(const int16_t *samples, long frames) override {
+        const long n = std::min(frames, takes);
+        heard.insert(heard.end(), samples, samples + n);
+        return n;
+    }
+    long takes = 0;
+    std::vector<int16_t> heard;
+};
+
 } // namespace
 
 void *operator new(std::size_t size) {
@@ -54,9 +75,71 @@ void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p);
 class TalvioPlaybackTest : public QObject {
     Q_OBJECT
 private slots:
+    void cutsOfWaitingSoundLeaveNoStep_data();
+    void cutsOfWaitingSoundLeaveNoStep();
     void concealmentAllocatesNothingOnceWarm_data();
     void concealmentAllocatesNothingOnceWarm();
 };
+
+void TalvioPlaybackTest::cutsOfWaitingSoundLeaveNoStep_data() {
+    // A tone goes into the queue a frame at each frame's time; the device takes a frame's worth at each, but for the
+    // frames' times it takes nothing (from `pause`, `pauseFrames` of them), and `short` samples less at each
+    // (its clock slower than ours). What the device took is what was heard.
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<int>("pauseFrames");
+    QTest::addColumn<int>("burst"); // frames put in at once after the pause (a stream playing what it owes)
+    QTest::addColumn<int>("shortfall");
+    // The device started fuller than it had to: what waited at every frame's time for a second goes.
+    QTest::newRow("waiting sound, 48 kHz") << 48000 << 0 << 3 << 1 << 0;
+    QTest::newRow("waiting sound, 8 kHz") << 8000 << 0 << 3 << 1 << 0;
+    // The device's clock is slower than the stream's.
+    QTest::newRow("slow device, 48 kHz") << 48000 << 0 << 0 << 1 << 7;
+    QTest::newRow("slow device, 16 kHz") << 16000 << 0 << 0 << 1 << 3;
+    // A device that stopped taking sound, then the frames owed at once: no more than three frames wait.
+    QTest::newRow("burst, 48 kHz") << 48000 << 40 << 6 << 8 << 0;
+    QTest::newRow("burst, 8 kHz") << 8000 << 40 << 6 << 8 << 0;
+}
+
+void TalvioPlaybackTest::cutsOfWaitingSoundLeaveNoStep() {
+    QFETCH(int, rate);
+    QFETCH(int, pause);
+    QFETCH(int, pauseFrames);
+    QFETCH(int, burst);
+    QFETCH(int, shortfall);
+    constexpr double Amplitude = 10000, Frequency = 440;
+    const int frame = rate / 50;
+    PlayQueue queue;
+    queue.setRate(rate);
+    ScriptedDevice device(rate);
+    long produced = 0;
+    size_t most = 0;
+    for (int tick = 0; tick < 250; ++tick) {
+        const bool paused = tick >= pause && tick < pause + pauseFrames;
+        const int frames = tick == pause + pauseFrames ? burst : 1;
+        for (int i = 0; i < frames * frame; ++i, ++produced)
+            queue.samples().push_back(
+                    static_cast<int16_t>(std::lround(Amplitude * std::sin(2 * M_PI * Frequency * produced / rate))));
+        device.takes = paused ? 0 : frame - shortfall;
+        QVERIFY(queue.play(device) >= 0);
+        most = std::max(most, queue.size());
+    }
+    const auto &heard = device.heard;
+    // The sound that waits is cut: never more than three frames, and what waited for a second went (what a slow
+    // device leaves in two seconds at most).
+    QVERIFY2(most <= static_cast<size_t>(3 * frame), qPrintable(QString::number(most)));
+    QVERIFY2(queue.size() <= queue.fadeSamples() + static_cast<size_t>(100 * shortfall),
+             qPrintable(QStringLiteral("%1 samples still wait").arg(queue.size())));
+    QVERIFY(static_cast<long>(heard.size()) < produced - frame);
+    // Where it was cut, the tone goes on without a step larger than its own (a crossfade between two phases of the
+    // same tone adds a little to its slope; a plain cut steps by up to twice its amplitude).
+    const double ownStep = 2 * Amplitude * std::sin(M_PI * Frequency / rate);
+    const int step = talvio_test::largestStep(heard.data(), heard.size());
+    QVERIFY2(
+            step <= 1.3 * ownStep + 2,
+            qPrintable(
+                    QStringLiteral("a step of %1 in a tone whose own steps are %2").arg(step).arg(ownStep, 0, 'f', 0)));
+}
 
 void TalvioPlaybackTest::concealmentAllocatesNothingOnceWarm_data() {
     QTest::addColumn<QString>("codec");

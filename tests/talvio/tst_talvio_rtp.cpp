@@ -13,6 +13,7 @@
 
 #include <QtTest>
 #include <atomic>
+#include <limits>
 #include <map>
 #include <optional>
 #include <poll.h>
@@ -91,17 +92,19 @@ private:
 };
 
 // Hands both directions one SDES-like key at once; its poll, which the stream calls at each frame's time before its
-// audio, holds the stream's thread up for 160 ms at every 50th call when `holdUp` is set (what a busy machine does to
-// it).
+// audio, holds the stream's thread up for `holdMs` at every `every`th call, `times` times at most (what a busy machine
+// does to it); no hold-up when holdMs is 0.
 class HoldingExchange : public KeyExchange {
 public:
-    explicit HoldingExchange(bool holdUp) : mHoldUp(holdUp) {}
+    explicit HoldingExchange(int holdMs = 0, int every = 50, int times = std::numeric_limits<int>::max())
+        : mHoldMs(holdMs), mEvery(every), mTimes(times) {}
     void begin(uint32_t, Sender, std::function<void()>) override {}
     bool claims(Component, const uint8_t *, size_t) const override { return false; }
     void receive(Component, const uint8_t *, size_t) override {}
     void poll() override {
-        if (mHoldUp && ++mPolls % 50 == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(160));
+        if (mHoldMs > 0 && holdUps < mTimes && ++mPolls % mEvery == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(mHoldMs));
+            heldUntil = std::chrono::steady_clock::now().time_since_epoch().count();
             ++holdUps;
         }
     }
@@ -114,9 +117,10 @@ public:
     }
     bool mediaMaySend() const override { return true; }
     std::atomic<int> holdUps{0};
+    std::atomic<std::chrono::steady_clock::rep> heldUntil{0}; // when the last hold-up ended
 
 private:
-    bool mHoldUp;
+    int mHoldMs, mEvery, mTimes;
     int mPolls = 0;
     int mGiven = 0;
 };
@@ -149,6 +153,7 @@ private slots:
     void jitterBufferFollowsThePathsDelay();
     void jitterBufferGivesTheNextPacketOfALossOnlyWhenItFollows();
     void heldUpStreamCatchesUpWithoutLosingPackets();
+    void longHeldUpStreamShedsItsBacklog();
     void hostileStreamsRefused();
     void malformedPackets_data();
     void malformedPackets();
@@ -300,6 +305,10 @@ void TalvioRtpTest::jitterBufferFollowsThePathsDelay() {
             buffer.put(static_cast<uint16_t>(it->second), static_cast<uint32_t>(it->second * 960), payload,
                        sizeof payload);
         JitterBuffer::Packet packet;
+        // A backlog is taken at once and not played, as the stream does (the delay the path no longer needs once the
+        // jitter ends): the delay the jitter needs stays.
+        for (int surplus = buffer.takeSurplus(); surplus > 0; --surplus)
+            buffer.take(packet, nullptr);
         if (buffer.take(packet, nullptr) != JitterBuffer::Result::Lost) continue;
         if (tick >= Jitter + 500 && tick < Smooth) ++lostInJitter; // once it had 10 s to follow
         if (tick >= Smooth + 500) ++lostAfter;
@@ -347,8 +356,8 @@ void TalvioRtpTest::heldUpStreamCatchesUpWithoutLosingPackets() {
     AudioSession sender, receiver;
     QVERIFY(sender.open("127.0.0.1"));
     QVERIFY(receiver.open("127.0.0.1"));
-    auto held = std::make_shared<HoldingExchange>(true);
-    sender.setKeyExchange(std::make_shared<HoldingExchange>(false));
+    auto held = std::make_shared<HoldingExchange>(160);
+    sender.setKeyExchange(std::make_shared<HoldingExchange>());
     receiver.setKeyExchange(held);
     std::string error;
     // The receiver first: no packets wait for it when it starts, and its jitter buffer starts at its usual depth.
@@ -368,6 +377,56 @@ void TalvioRtpTest::heldUpStreamCatchesUpWithoutLosingPackets() {
     // then, and the buffer a packet or two deeper, whatever the stream does.
     QVERIFY2(received.late <= 3, qPrintable(QStringLiteral("%1 late").arg(received.late)));
     QVERIFY2(received.jitterBufferMs <= 120, qPrintable(QStringLiteral("%1 ms").arg(received.jitterBufferMs)));
+}
+
+// The receiving stream's thread is held up once for 400 ms while the packets keep coming every 20 ms: too long to
+// catch up with (the frames it owes are not played), and the packets that came meanwhile fill its jitter buffer far
+// beyond its target (60 ms). That backlog is delay the path does not need: it goes within a second or two, not one
+// packet every 5 s (about 45 s for 180 ms).
+void TalvioRtpTest::longHeldUpStreamShedsItsBacklog() {
+    using namespace std::chrono;
+    AudioSession sender, receiver;
+    QVERIFY(sender.open("127.0.0.1"));
+    QVERIFY(receiver.open("127.0.0.1"));
+    auto held = std::make_shared<HoldingExchange>(400, 100, 1); // 2 s in, once the buffer is at its depth
+    sender.setKeyExchange(std::make_shared<HoldingExchange>());
+    receiver.setKeyExchange(held);
+    std::string error;
+    QVERIFY(receiver.start(settings("PCMU", 8000, sender.localPort(), {}, {}), error));
+    QVERIFY(sender.start(settings("PCMU", 8000, receiver.localPort(), mDir.filePath("tone.wav"), {}), error));
+    QTRY_VERIFY_WITH_TIMEOUT(held->holdUps >= 1, 30000);
+    const auto heldUntil = steady_clock::time_point(steady_clock::duration(held->heldUntil.load()));
+    // The jitter buffer's delay read every 10 ms for 4 s after the hold-up; judged from 2 s on.
+    std::vector<std::pair<double, float>> delays; // seconds after the hold-up, ms
+    while (steady_clock::now() - heldUntil < seconds(4)) {
+        delays.emplace_back(duration<double>(steady_clock::now() - heldUntil).count(),
+                            receiver.statistics().jitterBufferMs);
+        QThread::msleep(10);
+    }
+    const auto received = receiver.statistics();
+    sender.stop();
+    receiver.stop();
+    double sum = 0, lastHigh = 0;
+    int count = 0, high = 0;
+    for (const auto &[at, ms] : delays) {
+        if (ms > 80) lastHigh = at;
+        if (at < 2) continue;
+        sum += ms;
+        ++count;
+        if (ms > 100) ++high;
+    }
+    QVERIFY(count > 50);
+    const double mean = sum / count;
+    qInfo("after a 400 ms hold-up: jitter buffer %.0f ms on average from 2 to 4 s after it (%d of %d readings over "
+          "100 ms), last over 80 ms %.2f s after it; %llu late",
+          mean, high, count, lastHigh, static_cast<unsigned long long>(received.late));
+    // Where it started (3 packets: 40 to 60 ms read after a take), a busy machine making it a packet deeper now and
+    // then; the backlog kept would read about 200 ms throughout.
+    QVERIFY2(mean <= 80 && high * 10 <= count,
+             qPrintable(
+                     QStringLiteral("%1 ms on average, %2 of %3 readings over 100 ms").arg(mean).arg(high).arg(count)));
+    // Skipping the backlog makes no packet late.
+    QVERIFY2(received.late <= 3, qPrintable(QStringLiteral("%1 late").arg(received.late)));
 }
 
 void TalvioRtpTest::hostileStreamsRefused() {

@@ -4,6 +4,7 @@
 #include "media/echo_canceller.hh"
 #include "media/jitter_buffer.hh"
 #include "media/key_exchange.hh"
+#include "media/play_queue.hh"
 #include "media/resampler.hh"
 #include "media/rtp_packet.hh"
 #include "media/rtp_transport.hh"
@@ -82,12 +83,12 @@ struct AudioSession::Impl {
     Clock::time_point captureGave{}; // when the capture device last gave sound (or was opened)
     std::string captureCard, playbackCard;
     Resampler captureResampler, playbackResampler;
-    std::vector<int16_t> encodeFifo;    // at the codec's rate
-    std::vector<int16_t> playFifo;      // at the playback device's rate
-    long playOwed = 0;                  // samples (at the codec's rate) due to the playback, not yet taken
-    int playTicks = 0;                  // frames played in the current second
-    size_t playWaitingLeast = SIZE_MAX; // the fewest samples left in playFifo after a write in it
-    std::deque<int16_t> recordCapture;  // at the codec's rate, what we send (for the recording)
+    std::vector<int16_t> encodeFifo;   // at the codec's rate
+    PlayQueue playQueue;               // at the playback device's rate
+    long playOwed = 0;                 // samples (at the codec's rate) due to the playback, not yet taken
+    std::vector<int16_t> decoded;      // a packet's sound, at the codec's rate
+    std::vector<int16_t> fadeOut;      // the start of the sound skipped with a backlog, faded into what follows
+    std::deque<int16_t> recordCapture; // at the codec's rate, what we send (for the recording)
     SrtpContext srtpSend, srtpReceive, srtcpSend, srtcpReceive;
     std::unique_ptr<EchoCanceller> canceller;
     bool echoFound = false;            // what the canceller last said (logged when it changes)
@@ -306,10 +307,9 @@ void AudioSession::run() {
         if (newCodec || next.playbackCard != s.playbackCard || !s.playback) {
             s.playback = openDevice(next.playbackCard, SoundStream::Direction::Playback, rate);
             s.playbackCard = next.playbackCard;
-            s.playFifo.clear();
+            s.playQueue.setRate(s.playback ? s.playback->rate() : rate);
             s.playOwed = 0;
-            s.playTicks = 0;
-            s.playWaitingLeast = SIZE_MAX;
+            s.fadeOut.clear();
         }
         s.captureResampler.setRates(s.capture ? s.capture->rate() : rate, rate);
         auto soundSystem = [](const std::string &card) {
@@ -465,50 +465,79 @@ void AudioSession::run() {
         if (s.encodeFifo.size() > static_cast<size_t>(rate / 5)) s.encodeFifo.clear();
     };
 
+    // The next frame's sound from the jitter buffer into s.decoded: its packet decoded, concealed when the packet is
+    // missing, or silence when there is nothing to play. The number of samples (none when the codec gave nothing).
+    auto decodeNext = [&](JitterBuffer::Result &result) {
+        const int frame = s.codec->frameSamples();
+        const int capacity = s.codec->sampleRate() / 10; // up to 100 ms per packet
+        if (s.decoded.size() < static_cast<size_t>(capacity)) s.decoded.resize(static_cast<size_t>(capacity));
+        JitterBuffer::Packet packet;
+        const JitterBuffer::Packet *next = nullptr;
+        int n = 0;
+        switch (result = s.jitter.take(packet, &next)) {
+            case JitterBuffer::Result::Packet:
+                n = s.codec->decode(packet.payload.data(), packet.payload.size(), s.decoded.data(), capacity);
+                if (n < 0) n = s.codec->conceal(nullptr, 0, s.decoded.data(), capacity);
+                break;
+            case JitterBuffer::Result::Lost:
+                n = s.codec->conceal(next ? next->payload.data() : nullptr, next ? next->payload.size() : 0,
+                                     s.decoded.data(), capacity);
+                break;
+            case JitterBuffer::Result::Empty:
+                n = frame;
+                std::fill(s.decoded.begin(), s.decoded.begin() + n, 0);
+                s.codec->restart();
+                break;
+        }
+        return n;
+    };
+
     auto playbackStep = [&] {
         if (!s.codec || !s.playback) return;
         const int rate = s.codec->sampleRate();
         const int frame = s.codec->frameSamples();
-        std::vector<int16_t> decoded(static_cast<size_t>(rate / 10)); // up to 100 ms per packet
+        // A backlog in the jitter buffer (this thread was held up while the packets kept coming, or the sender sent
+        // what it held back in a burst) is delay that would stay: its packets are decoded, so that the codec goes
+        // through them, and not played, the sound that would have come first faded into the sound after them.
+        if (const int surplus = s.jitter.takeSurplus(); surplus > 0) {
+            int skipped = 0;
+            for (; skipped < surplus; ++skipped) {
+                JitterBuffer::Result result;
+                const int n = decodeNext(result);
+                if (n <= 0 || result == JitterBuffer::Result::Empty) break;
+                if (skipped == 0) s.fadeOut.assign(s.decoded.begin(), s.decoded.begin() + std::min(n, rate / 200));
+            }
+            if (skipped > 0)
+                log::message("Media: " + std::to_string(skipped * 20) +
+                             " ms of received sound skipped, held beyond what the path needs");
+        }
         // The jitter buffer gives out a frame's time of sound at each frame's time of this loop, whatever the device
         // takes at once: a device that takes its sound in bursts then never makes a packet that came in time look
         // late (which would add delay), and what is queued on the device stays where it started (its buffer).
         s.playOwed += frame;
         while (s.playOwed > 0) {
-            int n = 0;
-            JitterBuffer::Packet packet;
-            const JitterBuffer::Packet *next = nullptr;
-            switch (s.jitter.take(packet, &next)) {
-                case JitterBuffer::Result::Packet:
-                    n = s.codec->decode(packet.payload.data(), packet.payload.size(), decoded.data(),
-                                        static_cast<int>(decoded.size()));
-                    if (n < 0) n = s.codec->conceal(nullptr, 0, decoded.data(), static_cast<int>(decoded.size()));
-                    break;
-                case JitterBuffer::Result::Lost:
-                    n = s.codec->conceal(next ? next->payload.data() : nullptr, next ? next->payload.size() : 0,
-                                         decoded.data(), static_cast<int>(decoded.size()));
-                    break;
-                case JitterBuffer::Result::Empty:
-                    n = frame;
-                    std::fill(decoded.begin(), decoded.begin() + n, 0);
-                    s.codec->restart();
-                    break;
-            }
+            JitterBuffer::Result result;
+            const int n = decodeNext(result);
             if (n <= 0) {
                 s.playOwed = 0;
                 break;
             }
+            if (!s.fadeOut.empty()) {
+                crossfade(s.decoded.data(), s.fadeOut.data(), std::min(static_cast<size_t>(n), s.fadeOut.size()));
+                s.fadeOut.clear();
+            }
             s.playOwed -= n;
-            applyGain(decoded.data(), static_cast<size_t>(n), mSpeakerGain, mSpeakerMuted || !s.current.receiving);
+            int16_t *decoded = s.decoded.data();
+            applyGain(decoded, static_cast<size_t>(n), mSpeakerGain, mSpeakerMuted || !s.current.receiving);
             if (s.canceller) {
-                s.echoReference.insert(s.echoReference.end(), decoded.begin(), decoded.begin() + n);
+                s.echoReference.insert(s.echoReference.end(), decoded, decoded + n);
                 while (s.echoReference.size() > static_cast<size_t>(rate / 2))
                     s.echoReference.pop_front();
             }
             {
                 std::lock_guard lock(s.mutex);
                 if (s.recorder) {
-                    std::vector<int16_t> mixed(decoded.begin(), decoded.begin() + n);
+                    std::vector<int16_t> mixed(decoded, decoded + n);
                     for (auto &sample : mixed) {
                         int value = sample;
                         if (!s.recordCapture.empty()) {
@@ -523,29 +552,15 @@ void AudioSession::run() {
                     s.recordCapture.clear();
                 }
             }
-            s.playbackResampler.process(decoded.data(), static_cast<size_t>(n), s.playFifo);
+            s.playbackResampler.process(decoded, static_cast<size_t>(n), s.playQueue.samples());
         }
-        const long written = s.playback->write(s.playFifo.data(), static_cast<long>(s.playFifo.size()));
-        if (written < 0) {
+        // What the device does not take waits for the next frame's time (within bounds: PlayQueue).
+        if (s.playQueue.play(*s.playback) < 0) {
             s.playback = openDevice("Null: Null", SoundStream::Direction::Playback, rate);
             s.playbackResampler.setRates(rate, rate);
-            s.playFifo.clear();
+            s.playQueue.setRate(s.playback ? s.playback->rate() : rate);
             return;
         }
-        s.playFifo.erase(s.playFifo.begin(), s.playFifo.begin() + written);
-        // What the device could not take waits for the next frame's time, but sound that waited there at every
-        // frame's time for a second was never needed (the device started fuller than it had to, or its clock is
-        // slower than ours): that much goes, so that it does not stay as delay. Never more than 60 ms waits.
-        const size_t deviceFrame = static_cast<size_t>(s.playback->rate() / 50);
-        s.playWaitingLeast = std::min(s.playWaitingLeast, s.playFifo.size());
-        if (++s.playTicks >= 50) {
-            if (s.playWaitingLeast > 0 && s.playWaitingLeast <= s.playFifo.size())
-                s.playFifo.erase(s.playFifo.begin(), s.playFifo.begin() + static_cast<long>(s.playWaitingLeast));
-            s.playTicks = 0;
-            s.playWaitingLeast = SIZE_MAX;
-        }
-        if (s.playFifo.size() > deviceFrame * 3)
-            s.playFifo.erase(s.playFifo.begin(), s.playFifo.end() - static_cast<long>(deviceFrame));
         std::lock_guard lock(s.mutex);
         s.stats.jitterBufferMs = static_cast<float>(s.jitter.depth() * 20);
         s.stats.late = s.jitter.late();
@@ -810,7 +825,8 @@ void AudioSession::run() {
                 }
             }
         }
-        // A thread that fell far behind (the machine was busy) does not try to catch up.
+        // A thread that fell far behind (the machine was busy) does not try to catch up: the packets that came
+        // meanwhile are a backlog, which the jitter buffer tells within a second and the playback skips.
         if (Clock::now() - next > std::chrono::milliseconds(200)) next = Clock::now();
     }
     // The devices close with the stream (a file device completes its file); a new start opens them again.

@@ -1,6 +1,7 @@
 #include "media/jitter_buffer.hh"
 
 #include <algorithm>
+#include <utility>
 
 namespace talvio {
 
@@ -65,6 +66,7 @@ JitterBuffer::Result JitterBuffer::take(Packet &out, const Packet **next) {
     }
     if (mPackets.empty()) {
         // Nothing came in time: played as lost a few times, then the buffer fills again before playing.
+        mAheadTakes = 0;
         if (++mEmptyTakes > 5) {
             mStarted = false;
             return Result::Empty;
@@ -95,9 +97,21 @@ JitterBuffer::Result JitterBuffer::take(Packet &out, const Packet **next) {
 
 // Over each 5 s, the fewest packets waiting at a take: when that never fell below the target plus one and nothing came
 // late, a packet of delay was never needed, and the oldest packet is skipped (the target eases back toward where it
-// started).
+// started). A second in a row with two packets or more beyond the target at every take is a backlog: what never fell
+// below the target is surplus, for the caller to take at once (one packet at a time every 5 s would keep most of a
+// backlog of 200 ms for half a minute).
 void JitterBuffer::followDelay() {
-    mWindowLow = std::min(mWindowLow, static_cast<int>(mPackets.size()));
+    const int held = static_cast<int>(mPackets.size());
+    if (held >= mTarget + 2) {
+        mAheadLow = mAheadTakes++ == 0 ? held : std::min(mAheadLow, held);
+        if (mAheadTakes >= 50) {
+            mSurplus = mAheadLow - mTarget;
+            mAheadTakes = 0;
+        }
+    } else {
+        mAheadTakes = 0;
+    }
+    mWindowLow = std::min(mWindowLow, held);
     if (++mWindowTakes < 250) return;
     if (!mWindowLate) {
         if (mTarget > mLeast) --mTarget;
@@ -112,6 +126,8 @@ void JitterBuffer::followDelay() {
     mWindowLate = false;
 }
 
+int JitterBuffer::takeSurplus() { return std::exchange(mSurplus, 0); }
+
 void JitterBuffer::reset() {
     mPackets.clear();
     mStarted = false;
@@ -122,6 +138,8 @@ void JitterBuffer::reset() {
     mWindowTakes = 0;
     mWindowLow = 1000;
     mWindowLate = false;
+    mAheadTakes = 0;
+    mSurplus = 0;
 }
 
 } // namespace talvio

@@ -12,7 +12,9 @@ namespace talvio {
 /// comes after its turn is dropped, and a buffer that grows beyond what the network's jitter needs (the peer's clock
 /// runs faster than ours) drops its oldest packets. The delay it holds follows the path: each packet that comes too
 /// late adds one packet of delay (one frame concealed more, up to packetsMax / 2), and a delay that was never needed
-/// for 5 s gives one back (a packet skipped). Used from one thread.
+/// for 5 s gives one back (a packet skipped). Two packets or more held beyond the target at every take for a second
+/// (the thread that plays them was held up while they kept coming, or the sender sent what it held back in a burst) is
+/// a backlog, not jitter: takeSurplus() tells it, for the caller to take at once and not play. Used from one thread.
 class JitterBuffer {
 public:
     struct Packet {
@@ -30,6 +32,9 @@ public:
     /// The next packet in order (Packet), a gap where it should be (Lost: next holds the packet that follows the
     /// missing one when it is there), or nothing to play (Empty: not started, or drained).
     Result take(Packet &out, const Packet **next);
+    /// The packets of a backlog found since the last call (0 when none): the caller takes that many more at once, so
+    /// that the delay comes back to the target within a second of the backlog.
+    int takeSurplus();
     void reset();
 
     size_t size() const { return mPackets.size(); }
@@ -53,6 +58,9 @@ private:
     int mWindowTakes = 0;  // takes in the current 5 s
     int mWindowLow = 1000; // the fewest packets held at a take in them
     bool mWindowLate = false;
+    int mAheadTakes = 0; // takes in a row with two packets or more beyond the target
+    int mAheadLow = 0;   // the fewest packets held at a take in them
+    int mSurplus = 0;
     bool mStarted = false;
     bool mHaveFirst = false;
     int64_t mHighest = 0;
