@@ -121,4 +121,20 @@ foreach(patch ${patches})
   endif()
 endforeach()
 
+# Each file that the SIP stack's build compiled into its library under a licence of its own (Debian's copyright file
+# of the source names them: su_addrinfo.c, BSD-3-clause) has its stanza and licence in the package's copyright file.
+file(GLOB stack_sources LIST_DIRECTORIES true "${SIP_STACK_DIR}/source/sofia-sip-*")
+list(FILTER stack_sources INCLUDE REGEX "/sofia-sip-[^/]*$")
+if(NOT stack_sources OR NOT IS_DIRECTORY "${stack_sources}/objs")
+  fail("The SIP stack's source and build are not in ${SIP_STACK_DIR}/source (scripts/sip-stack leaves them there)")
+endif()
+file(WRITE "${out}/copyright" "${copyright}")
+execute_process(COMMAND "${PYTHON}" "${SOURCE_DIR}/tests/desktop/sip_stack_licences.py"
+                        "${stack_sources}/debian/copyright" "${stack_sources}/objs" "${out}/copyright"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+message(STATUS "The SIP stack's files of other licences:\n${output}")
+if(NOT result EQUAL 0)
+  fail("The copyright file lacks licences of the SIP stack's library:\n${output}")
+endif()
+
 file(REMOVE_RECURSE "${out}")

@@ -15,10 +15,11 @@ add_test(NAME tst_desktop_files
 
 # The Debian package (its package-deb target) has no lintian error, no hardening or systemd warning of lintian, and
 # installs the entry, the metainfo, the icons, the manual page and the SIP stack's patches named by its copyright.
+find_program(BREVANE_PYTHON3 python3 REQUIRED)
 add_test(NAME tst_desktop_package
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DSTAGES=${BREVANE_DESKTOP_STAGES}
           -DPREFIX=${CMAKE_INSTALL_PREFIX} -DAPP_ID=${BREVANE_APP_ID} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
-          -P ${TEST_DIR}/CheckPackage.cmake)
+          -DSIP_STACK_DIR=${BREVANE_SIP_STACK_DIR} -DPYTHON=${BREVANE_PYTHON3} -P ${TEST_DIR}/CheckPackage.cmake)
 set_tests_properties(tst_desktop_package PROPERTIES TIMEOUT 240)
 
 # The links the desktop hands the program: the installed entry in an XDG data home of the test's, xdg-mime and
@@ -57,7 +58,6 @@ target_compile_definitions(tst_wayland_session PRIVATE
 # Every QML module that the program's documents import, directly or through Qt's own modules (the choosers' documents
 # of QtQuick.Dialogs import Qt.labs.folderlistmodel), is installed, named in the package's Depends and installed by
 # scripts/setup; the modules and their packages are listed in the test's output.
-find_program(BREVANE_PYTHON3 python3 REQUIRED)
 add_test(NAME tst_qml_modules
   COMMAND ${BREVANE_PYTHON3} ${TEST_DIR}/qml_modules.py ${PROJECT_SOURCE_DIR}
           --cpack-config ${PROJECT_BINARY_DIR}/CPackConfig.cmake --setup ${PROJECT_SOURCE_DIR}/scripts/setup)
