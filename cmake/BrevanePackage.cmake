@@ -7,8 +7,10 @@ if(BREVANE_UPDATE_PUBLISHER_KEY)
           RENAME update-publisher.pem)
 endif()
 
-# The maintainer scripts register the update service (--install) and remove it when the package is removed.
+# The maintainer scripts record the installation root for the update service (--install), enable and start its unit
+# as dh_installsystemd's scripts do, and stop it and remove its configuration when the package is removed.
 set(BREVANE_SERVICE_PROGRAM "${CMAKE_INSTALL_FULL_LIBEXECDIR}/brevanepbx/BrevaneUpdateService")
+set(BREVANE_SERVICE_UNIT brevanepbx-update.service)
 set(BREVANE_INSTALL_ROOT "${CMAKE_INSTALL_PREFIX}")
 set(BREVANE_DESKTOP_DATADIR "${CMAKE_INSTALL_FULL_DATADIR}")
 foreach(script postinst prerm postrm)

@@ -1,22 +1,19 @@
 #include "updateservice/ServiceSetup.hpp"
 
 #include "updatecommon/Installation.hpp"
-#include "updatecommon/Process.hpp"
 #include "updatecommon/TrustedPath.hpp"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
-#include <iterator>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace update;
 
 namespace {
-constexpr int SystemctlTimeoutMs = 120000;
-
 std::string parentFolder(const std::string &path) {
     const size_t slash = path.rfind('/');
     return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
@@ -27,12 +24,15 @@ int makeFolder(const std::string &path, mode_t mode) {
     return 0;
 }
 
-int systemctl(const SetupPaths &paths, const std::vector<std::string> &arguments) {
-    std::vector<std::string> argv{paths.systemctl};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::string output;
-    const int status = runCaptured(argv, output, SystemctlTimeoutMs);
-    return status == 0 ? 0 : (status > 0 ? status : ECHILD);
+// The lines of the configuration file other than its installation root (an administrator's settings), when the file
+// is trusted; none otherwise.
+std::string keptSettings(const std::string &config, uid_t self) {
+    if (!isTrustedPath(config, self)) return {};
+    std::ifstream in(config);
+    std::string kept, line;
+    while (std::getline(in, line))
+        if (line.rfind("InstallRoot=", 0) != 0) kept += line + "\n";
+    return kept;
 }
 
 // The running program's path; empty when it cannot be read.
@@ -48,8 +48,6 @@ SetupPaths SetupPaths::system() {
     paths.program = runningProgram();
     paths.dataFolder = ServiceDataFolder;
     paths.configFile = ServiceConfigFile;
-    paths.systemctl = "/usr/bin/systemctl";
-    paths.unitFolders.assign(std::begin(ServiceUnitFolders), std::end(ServiceUnitFolders));
     return paths;
 }
 
@@ -57,9 +55,6 @@ SetupPaths SetupPaths::under(const std::string &root) {
     SetupPaths paths = system();
     paths.dataFolder = root + paths.dataFolder;
     paths.configFile = root + paths.configFile;
-    paths.systemctl = root + paths.systemctl;
-    for (std::string &folder : paths.unitFolders)
-        folder = root + folder;
     return paths;
 }
 
@@ -75,15 +70,16 @@ int installService(const std::string &installRoot, const SetupPaths &paths) {
     if (const int error = makeFolder(staging, 0700)) return error;
     if (!isTrustedPath(staging, self)) return 5;
 
-    // The installation root, written whole under another name and renamed over the old file.
+    // The installation root, beside the settings the file holds already, written whole under another name and renamed
+    // over the old file.
     const std::string config = paths.configFile;
     if (const int error = makeFolder(parentFolder(config), 0755)) return error;
     if (!isTrustedPath(parentFolder(config), self)) return 5;
+    const std::string text = "InstallRoot=" + installRoot + "\n" + keptSettings(config, self);
     const std::string temporary = config + ".new";
     ::unlink(temporary.c_str());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return errno;
-    const std::string text = "InstallRoot=" + installRoot + "\n";
     const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written || ::rename(temporary.c_str(), config.c_str()) != 0) {
@@ -91,23 +87,10 @@ int installService(const std::string &installRoot, const SetupPaths &paths) {
         ::unlink(temporary.c_str());
         return error;
     }
-
-    if (const int error = systemctl(paths, {"daemon-reload"})) return error;
-    if (const int error = systemctl(paths, {"enable", ServiceUnit})) return error;
-    return systemctl(paths, {"start", ServiceUnit});
+    return 0;
 }
 
 int removeService(const SetupPaths &paths) {
-    int result = 0;
-    bool unitExists = false;
-    for (const std::string &folder : paths.unitFolders)
-        unitExists = unitExists || ::access((folder + "/" + ServiceUnit).c_str(), F_OK) == 0;
-    if (unitExists) {
-        // The stop is sent without waiting for the service's end (it ends once an installer it started has ended);
-        // its outcome does not count.
-        systemctl(paths, {"--no-block", "stop", ServiceUnit});
-        result = systemctl(paths, {"disable", ServiceUnit});
-    }
-    if (::unlink(paths.configFile.c_str()) != 0 && errno != ENOENT && result == 0) result = errno;
-    return result;
+    if (::unlink(paths.configFile.c_str()) != 0 && errno != ENOENT) return errno;
+    return 0;
 }

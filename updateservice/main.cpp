@@ -2,8 +2,9 @@
 //
 //   BrevaneUpdateService                      the service, as systemd starts it (configuration in /etc/brevanepbx)
 //   BrevaneUpdateService --config <file>      the service with another configuration file
-//   BrevaneUpdateService --install <root>     records the installation root, enables and starts the service
-//   BrevaneUpdateService --remove             stops and disables the service
+//   BrevaneUpdateService --install <root>     records the installation root (the package's scripts enable and
+//                                             start the systemd unit)
+//   BrevaneUpdateService --remove             removes the service's configuration (the scripts stop the unit)
 //   BrevaneUpdateService --install-package --package <file> --sha256 <hex> --size <bytes> --signature <base64>
 //                        [--config <file>]    one installation, run by the updater through pkexec when no service
 //                                             is installed; prints "result=<code>"

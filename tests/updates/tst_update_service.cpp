@@ -1753,29 +1753,27 @@ private Q_SLOTS:
         QCOMPARE(removal.exitCode(), 0);
     }
 
-    // "--install" and "--remove" in a system of the test's own (its configuration, data folder and unit folders under
-    // a root folder, a stand-in of systemctl that records its calls): the installation root is recorded in a file that
-    // the service takes, the data and staging folders are made for root alone, and the unit is reloaded, enabled and
-    // started; a failing systemctl is the result. The removal stops (without waiting) and disables an installed unit
-    // and removes the configuration, keeping the data folder with its log.
+    // "--install" and "--remove" in a system of the test's own (its configuration and data folder under a root
+    // folder): the installation root is recorded in a file that the service takes, beside the settings the file held
+    // (an administrator's), and the data and staging folders are made for root alone; the removal removes the
+    // configuration, keeping the data folder with its log. Neither touches the systemd unit (the package's scripts
+    // enable, start and stop it): no systemctl is run, whatever PATH holds.
     void serviceSetup() {
         const QString root = path("system");
         const QString calls = root + "/calls";
-        for (const char *folder : {"usr/bin", "etc", "var/lib", "lib/systemd/system", "opt/brevanepbx"})
+        for (const char *folder : {"bin", "etc", "var/lib", "opt/brevanepbx", "opt/other"})
             QVERIFY(QDir().mkpath(root + "/" + folder));
         for (const QString &folder : {mFolder, root})
             QVERIFY(QFile::setPermissions(folder, Executable));
-        const QString failing = root + "/systemctl-fails";
-        QVERIFY(writeFile(root + "/usr/bin/systemctl",
-                          QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\n[ -e '%2' ] && exit 3\nexit 0\n")
-                                  .arg(calls, failing)
-                                  .toUtf8(),
-                          Executable));
+        QVERIFY(writeFile(root + "/bin/systemctl",
+                          QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\n").arg(calls).toUtf8(), Executable));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(root + "/bin:") + path);
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
         const SetupPaths paths = SetupPaths::under(root.toStdString());
         const QString installRoot = root + "/opt/brevanepbx";
         const QString config = root + update::ServiceConfigFile;
         const QString data = root + update::ServiceDataFolder;
-        const QString unit = QString::fromLatin1(update::ServiceUnit);
 
         QCOMPARE(installService(installRoot.toStdString(), paths), 0);
         QCOMPARE(readText(config), "InstallRoot=" + installRoot + "\n");
@@ -1785,47 +1783,36 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(data).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
         QCOMPARE(QFileInfo(data + "/staging").permissions() & 0x0077, QFileDevice::Permissions());
-        QCOMPARE(readText(calls).split('\n', Qt::SkipEmptyParts),
-                 QStringList({"daemon-reload", "enable " + unit, "start " + unit}));
         // The file is one the service takes, naming that root.
         ServiceConfig loaded;
         QVERIFY(loaded.load(config.toStdString()));
         QCOMPARE(QString::fromStdString(loaded.installRoot), installRoot);
         QCOMPARE(QString::fromStdString(loaded.dataFolder), QString::fromLatin1(update::ServiceDataFolder));
 
-        // Again, with systemctl failing: the configuration is replaced whole, and the failure is the result.
-        QVERIFY(writeFile(failing, {}));
-        QFile::remove(calls);
-        QCOMPARE(installService(installRoot.toStdString(), paths), 3);
-        QCOMPARE(readText(calls).split('\n', Qt::SkipEmptyParts), QStringList{"daemon-reload"});
-        QCOMPARE(readText(config), "InstallRoot=" + installRoot + "\n");
-        QVERIFY(QFile::remove(failing));
+        // An administrator's settings stay when the root is recorded again (each upgrade does): the root replaced,
+        // the other lines kept.
+        const QString key = root + "/etc/publisher.pem";
+        QVERIFY(writeFile(
+                config, ("InstallRoot=" + installRoot + "\nPublisherKey=" + key + "\nHeaderLimitMs=7000\n").toUtf8()));
+        QCOMPARE(installService((root + "/opt/other").toStdString(), paths), 0);
+        QCOMPARE(readText(config),
+                 "InstallRoot=" + root + "/opt/other\nPublisherKey=" + key + "\nHeaderLimitMs=7000\n");
+        QVERIFY(loaded.load(config.toStdString()));
+        QCOMPARE(loaded.headerLimitMs, 7000);
 
-        // Without a unit nothing is stopped; the configuration goes.
-        QFile::remove(calls);
         QVERIFY(writeFile(data + "/staging/service.log", "kept\n"));
         QCOMPARE(removeService(paths), 0);
         QVERIFY(!QFileInfo::exists(config));
-        QVERIFY(!QFileInfo::exists(calls));
-        // With the unit installed: stopped without waiting for the service's end, and disabled.
-        QVERIFY(installService(installRoot.toStdString(), paths) == 0);
-        QVERIFY(writeFile(root + "/lib/systemd/system/" + unit, {}));
-        QFile::remove(calls);
-        QCOMPARE(removeService(paths), 0);
-        QCOMPARE(readText(calls).split('\n', Qt::SkipEmptyParts),
-                 QStringList({"--no-block stop " + unit, "disable " + unit}));
-        QVERIFY(!QFileInfo::exists(config));
         QCOMPARE(readText(data + "/staging/service.log"), QStringLiteral("kept\n"));
-        // A disable that fails is the result; the configuration goes all the same.
-        QVERIFY(installService(installRoot.toStdString(), paths) == 0);
-        QVERIFY(writeFile(failing, {}));
-        QCOMPARE(removeService(paths), 3);
-        QVERIFY(!QFileInfo::exists(config));
+        QCOMPARE(removeService(paths), 0);
+        QVERIFY2(!QFileInfo::exists(calls), qPrintable(readText(calls)));
     }
 
     // The package needs polkit's daemon (the service asks it about every client), and its installation creates the
     // group that may use the service's socket, once. The maintainer script runs with stand-ins of the system's tools
-    // and of the service program.
+    // and of the service program: it records the installation root and enables the unit through deb-systemd-helper
+    // at the first installation only; on an upgrade after an administrator disabled it (was-enabled false) the unit
+    // stays disabled. No maintainer script asks systemctl to enable, disable, start or stop it.
     void packageCreatesTheGroup() {
         const QString build = qEnvironmentVariable("BREVANE_BUILD_DIR");
         const QString cpack = readText(build + "/CPackConfig.cmake");
@@ -1840,9 +1827,17 @@ private Q_SLOTS:
         const QString folder = path("postinst");
         QVERIFY(QDir().mkpath(folder + "/bin"));
         const QString calls = folder + "/calls";
+        const QString disabled = folder + "/disabled";
         const QString record = QStringLiteral("#!/bin/sh\necho \"$(basename \"$0\") $*\" >> '%1'\n").arg(calls);
-        for (const QString &tool : {"groupadd", "systemctl", "service"})
+        for (const QString &tool : {"groupadd", "systemctl", "service", "deb-systemd-invoke"})
             QVERIFY(writeFile(folder + "/bin/" + tool, record.toUtf8(), Executable));
+        // deb-systemd-helper's was-enabled: true unless the administrator disabled the unit.
+        QVERIFY(writeFile(
+                folder + "/bin/deb-systemd-helper",
+                (record + QStringLiteral("[ \"$1 $2\" = \"--quiet was-enabled\" ] && [ -e '%1' ] && exit 1\nexit 0\n")
+                                  .arg(disabled))
+                        .toUtf8(),
+                Executable));
         // getent finds the group once the stand-in of groupadd has run.
         QVERIFY(writeFile(folder + "/bin/getent",
                           QStringLiteral("#!/bin/sh\ngrep -q '^groupadd' '%1' 2>/dev/null\n").arg(calls).toUtf8(),
@@ -1855,17 +1850,36 @@ private Q_SLOTS:
         QVERIFY(writeFile(folder + "/postinst", script.toUtf8(), Executable));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PATH"), folder + "/bin:/usr/bin:/bin");
-        for (int run = 0; run < 2; ++run) {
+        auto configure = [&](const QStringList &arguments) {
             QProcess postinst;
             postinst.setProcessEnvironment(environment);
-            postinst.start(QStringLiteral("/bin/sh"), {folder + "/postinst", "configure"});
-            QVERIFY(postinst.waitForFinished(10000));
-            QCOMPARE(postinst.exitCode(), 0);
+            postinst.start(QStringLiteral("/bin/sh"), QStringList{folder + "/postinst"} + arguments);
+            return postinst.waitForFinished(10000) && postinst.exitCode() == 0;
+        };
+        const QString unit = QString::fromLatin1(update::ServiceUnit);
+        const QString recorded = "service --install " + QString::fromLatin1(update::InstallPrefix);
+        QVERIFY(configure({"configure"}));
+        QStringList made = readText(calls).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(made.filter(QRegularExpression("^groupadd")),
+                 QStringList{QStringLiteral("groupadd --system ") + update::ServiceGroup});
+        QVERIFY2(made.contains(recorded), qPrintable(made.join('\n')));
+        QVERIFY2(made.contains("deb-systemd-helper enable " + unit), qPrintable(made.join('\n')));
+        // The administrator disables the unit; an upgrade keeps it so, and makes the group only once.
+        QVERIFY(writeFile(disabled, {}));
+        const qsizetype before = made.size();
+        QVERIFY(configure({"configure", "2.0.69"}));
+        made = readText(calls).split('\n', Qt::SkipEmptyParts).mid(before);
+        QVERIFY2(!made.contains("deb-systemd-helper enable " + unit), qPrintable(made.join('\n')));
+        QVERIFY2(made.contains("deb-systemd-helper update-state " + unit), qPrintable(made.join('\n')));
+        QVERIFY2(made.contains(recorded), qPrintable(made.join('\n')));
+        QCOMPARE(made.filter(QRegularExpression("^groupadd")), QStringList());
+        for (const char *name : {"postinst", "prerm", "postrm"}) {
+            const QString text = readText(build + "/package/" + QString::fromLatin1(name));
+            QVERIFY(!text.isEmpty());
+            QVERIFY2(!text.contains(QRegularExpression(
+                             "(^|\n)[ \t]*systemctl[^\n]*\\b(enable|disable|start|stop|restart)\\b")),
+                     name);
         }
-        const QStringList made =
-                readText(calls).split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^groupadd"));
-        QCOMPARE(made, QStringList{QStringLiteral("groupadd --system ") + update::ServiceGroup});
-        QCOMPARE(readText(calls).count(QStringLiteral("service --install")), 2);
     }
 
     // The service's installation carries its unit and its polkit files: the update action that the socket's clients
