@@ -532,9 +532,10 @@ uint32_t UpdateService::checkAndInstall(int readFd, const std::string &stagedPat
             mPending.readFd = readFd;
             mPending.path = stagedPath;
             readFd = -1;
-            // A stop request ends the bounded wait at once; the installer is never stopped, and the service waits
-            // for its end before it ends itself.
-            if (!reapPending(bounded ? mConfig.installerWaitMs : -1, code, bounded, bounded)) {
+            // A stop request does not end the bounded wait: the installer is never stopped and the service ends only
+            // after it, so its client is answered with its outcome. (The package's own scripts ask for that stop,
+            // without waiting for it, when the service installs an update of itself.)
+            if (!reapPending(bounded ? mConfig.installerWaitMs : -1, code, false, bounded)) {
                 appendLogLine(stopRequested()
                                       ? "stop requested while the installer runs; the service ends once it has ended"
                                       : "installer remains active after bounded wait; broker will reject competing "

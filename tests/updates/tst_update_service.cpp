@@ -1252,8 +1252,9 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(instance.stagedPath()));
     }
 
-    // A stop request ends the bounded wait for the installer at once: the client gets 1618 (the installation goes on)
-    // and the socket goes; the installer is not stopped, and the service ends once it has ended.
+    // A stop request during the bounded wait for the installer (the package's own scripts ask for one, without
+    // waiting, when the service installs an update of itself): the installer is not stopped, its client is answered
+    // with its outcome once it has ended, not with 1618, and then the service ends.
     void stopDuringTheInstallerWait() {
         Instance instance;
         QVERIFY(startInstance(instance, "waiting", "ReadTimeoutMs=20000\nInstallerWaitMs=120000\n"));
@@ -1265,16 +1266,17 @@ private Q_SLOTS:
         QVERIFY(client.send(request(slow, updatetest::sha256(slow), updatetest::sign(mFolder, "publisher", slow))));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(instance.root + "/started"), 30000);
         instance.process->terminate();
-        // At once, not after the wait's two minutes: the ceiling leaves room for a loaded machine.
-        QCOMPARE(client.reply(30000), qint64(1618));
-        QTRY_VERIFY(!QFileInfo::exists(instance.socket));
-        QVERIFY(messages(instance.log())
-                        .contains("stop requested while the installer runs; the service ends once it has ended"));
-        QVERIFY(!instance.process->waitForFinished(500));
+        // The service goes on waiting for the installer (half a second is no ceiling: nothing is to come).
+        QCOMPARE(client.reply(500), qint64(-1));
+        QVERIFY(!instance.process->waitForFinished(0));
         QVERIFY(writeFile(instance.root + "/release-75", {}));
+        QCOMPARE(client.reply(30000), qint64(0));
         QVERIFY(instance.process->waitForFinished(60000));
         QCOMPARE(instance.process->exitCode(), 0);
-        QCOMPARE(messages(instance.log()).last(), QStringLiteral("installer completed during service stop result=0"));
+        QVERIFY(messages(instance.log()).contains(QStringLiteral("service update result=0")));
+        QVERIFY(!messages(instance.log())
+                         .contains(QStringLiteral(
+                                 "stop requested while the installer runs; the service ends once it has ended")));
         QCOMPARE(updatetest::installedVersion(instance.root), QStringLiteral("2.0.75"));
     }
 
