@@ -18,7 +18,7 @@ foreach(script postinst prerm postrm)
 endforeach()
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_CONTACT "Brevane PBX packaging <packaging@brevane.invalid>")
+set(CPACK_PACKAGE_CONTACT "Brevane packaging <packaging@brevane.invalid>")
 
 # What Debian asks of every package beside the program: its copyright and licences, its changelog.
 set(package_out "${PROJECT_BINARY_DIR}/package")
@@ -52,9 +52,10 @@ install(FILES "${package_out}/copyright" "${package_out}/changelog.gz" DESTINATI
 set(CPACK_PACKAGE_NAME brevanepbx)
 set(CPACK_PACKAGE_VENDOR "Brevane")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Brevane PBX desktop softphone")
+# The program's name where the desktop shows it (the entry's, the windows' titles), in the package's texts too.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Brevane desktop softphone")
 # The package's long description, in lines that package tools show as they are.
-set(CPACK_PACKAGE_DESCRIPTION "Brevane PBX is the desktop softphone of the Brevane hosted phone system:\n\
+set(CPACK_PACKAGE_DESCRIPTION "Brevane is the desktop softphone of the Brevane hosted phone system:\n\
 audio and video calls with encryption, transfers, conferences and screen\n\
 sharing; one-to-one and group conversations; contacts from the local address\n\
 book, LDAP and CardDAV directories and the company phonebook with the team's\n\

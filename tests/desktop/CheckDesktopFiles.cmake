@@ -1,7 +1,8 @@
 # The desktop entry, icons and metainfo as `cmake --install` of the build BUILD_DIR lays them out (with DESTDIR: the
 # prefix PREFIX of the build, below a folder of this run's own in STAGES, removed at the end): the entry and the
 # metainfo pass their validators, the entry names the installed program and icon and the link schemes the program
-# takes, the icon is there at every size, and the metainfo shows each of the user guide's pictures.
+# takes (the manual page names each), the icon is there at every size, and the metainfo shows each of the user
+# guide's pictures.
 string(RANDOM LENGTH 12 run)
 set(STAGE "${STAGES}/files-${run}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${STAGE}" "${CMAKE_COMMAND}" --install "${BUILD_DIR}"
@@ -59,6 +60,16 @@ endif()
 foreach(scheme sip sips tel callto brevanepbx-config)
   if(NOT value_MimeType MATCHES "(^|;)x-scheme-handler/${scheme};")
     fail("MimeType lacks x-scheme-handler/${scheme}: ${value_MimeType}")
+  endif()
+endforeach()
+# The manual page names every scheme of the entry's MimeType.
+execute_process(COMMAND gzip -dc "${share}/man/man1/BrevanePBX.1.gz" OUTPUT_VARIABLE manual RESULT_VARIABLE result)
+string(REPLACE "\\-" "-" manual "${manual}")
+string(REGEX MATCHALL "x-scheme-handler/[^;]+" handlers "${value_MimeType}")
+foreach(handler ${handlers})
+  string(REPLACE "x-scheme-handler/" "" scheme "${handler}")
+  if(NOT result EQUAL 0 OR NOT manual MATCHES "(^|[^-a-z])${scheme}([^-a-z]|$)")
+    fail("The manual page does not name the scheme ${scheme} that the desktop entry hands the program")
   endif()
 endforeach()
 if(NOT value_Categories MATCHES "(^|;)Telephony;")
