@@ -20,7 +20,17 @@ add_test(NAME tst_desktop_package
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DSTAGES=${BREVANE_DESKTOP_STAGES}
           -DPREFIX=${CMAKE_INSTALL_PREFIX} -DAPP_ID=${BREVANE_APP_ID} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
           -DSIP_STACK_DIR=${BREVANE_SIP_STACK_DIR} -DPYTHON=${BREVANE_PYTHON3} -P ${TEST_DIR}/CheckPackage.cmake)
-set_tests_properties(tst_desktop_package PROPERTIES TIMEOUT 240)
+# Each test that makes the build folder's package builds in that folder: one at a time.
+set_tests_properties(tst_desktop_package PROPERTIES TIMEOUT 240 RESOURCE_LOCK brevane_package_deb)
+
+# The package installed through the real dpkg into a copy of this machine's system (an overlay of its root, in
+# memory) where systemd runs as in a container, in namespaces and a control group of the test's own: the update
+# service enabled and started only as Debian's helpers allow (policy-rc.d, an administrator's disable kept across an
+# upgrade), running in its unit's sandbox, installing an update that the updater hands it, and gone with the package.
+# Root only (skipped otherwise, failed under CI).
+add_test(NAME tst_package_system
+  COMMAND bash ${TEST_DIR}/package-system.sh ${PROJECT_BINARY_DIR} ${BREVANE_DESKTOP_STAGES})
+set_tests_properties(tst_package_system PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 RESOURCE_LOCK brevane_package_deb)
 
 # The links the desktop hands the program: the installed entry in an XDG data home of the test's, xdg-mime and
 # xdg-open, the installed program under xvfb-run (with openbox managing its windows) placing the call to baresip
