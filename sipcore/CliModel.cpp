@@ -397,7 +397,9 @@ void CliModel::executeCommand(QString command, CommandSource source) {
         QHash<QString, QString> args;
         for (const QString &argumentName : commands[method].argumentScheme.keys()) {
             if (isSipScheme(scheme)) {
-                qWarning().noquote() << log().arg("This scheme does not support arguments");
+                // A plain sip or sips link carries no argument: only one that asks for some is told.
+                if (!address->getHeader(BaseUtils::toCoreString(argumentName)).empty())
+                    qWarning().noquote() << log().arg("This scheme does not support arguments");
                 break;
             }
             args.insert(argumentName,

@@ -195,11 +195,21 @@ private Q_SLOTS:
                                       << QStringList{"Cannot find a call to bye."} << QStringList{} << 0 << "" << false
                                       << 0;
 
-        QTest::newRow("sip uri") << "sip:bob@127.0.0.1" << uri << QStringList{cannotCall} << QStringList{} << 0 << ""
+        // A plain sip or sips link is no cause for a warning; one that carries an argument is told, once, that it is
+        // not taken.
+        const QStringList argumentWarnings{"This scheme does not support arguments",
+                                           "sip and sips scheme does not take arguments"};
+        QTest::newRow("sip uri") << "sip:bob@127.0.0.1" << uri << QStringList{cannotCall} << argumentWarnings << 0 << ""
                                  << false << 0;
         QTest::newRow("sip uri from the command line")
-                << "sip:bob@127.0.0.1" << local << QStringList{"Using scheme sip", cannotCall} << QStringList{} << 0
+                << "sip:bob@127.0.0.1" << local << QStringList{"Using scheme sip", cannotCall} << argumentWarnings << 0
                 << "" << false << 0;
+        QTest::newRow("sips uri") << "sips:bob@127.0.0.1" << uri << QStringList{"Using scheme sips", "Execute call"}
+                                  << argumentWarnings << 0 << "" << false << 0;
+        QTest::newRow("sip uri carrying an argument")
+                << "sip:bob@127.0.0.1?sip-address=sip%3Aalice%40127.0.0.1" << uri
+                << QStringList{"sip and sips scheme does not take arguments", cannotCall}
+                << QStringList{"This scheme does not support arguments", "alice"} << 0 << "" << false << 0;
         QTest::newRow("sip uri asking for bye places no call")
                 << "sip:bob@127.0.0.1?brevanepbx-action=bye" << local
                 << QStringList{"sip and sips scheme does not take arguments", "Refused"}
