@@ -9,10 +9,82 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <QMutex>
+#include <QSet>
+
 #include <atomic>
+#include <cstdint>
+#include <endian.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
-QString localDataPath() { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
+// A default ACL of the owner alone (user::rwx, group::---, other::---): what is made in the folder later, by the
+// program or by a library it uses (the SIP core's database, the ZRTP cache, received files, logs), gives the group
+// and others nothing whatever the process's umask. Where the file system has no ACLs, the modes set at start stand.
+void setOwnerOnlyDefaultAcl(const char *folder) {
+    struct {
+        posix_acl_xattr_header header;
+        posix_acl_xattr_entry entries[3];
+    } acl{};
+    acl.header.a_version = htole32(POSIX_ACL_XATTR_VERSION);
+    const uint16_t tags[3] = {ACL_USER_OBJ, ACL_GROUP_OBJ, ACL_OTHER};
+    for (int i = 0; i < 3; ++i) {
+        acl.entries[i].e_tag = htole16(tags[i]);
+        acl.entries[i].e_perm = htole16(i == 0 ? ACL_READ | ACL_WRITE | ACL_EXECUTE : 0);
+        acl.entries[i].e_id = htole32(uint32_t(ACL_UNDEFINED_ID));
+    }
+    ::setxattr(folder, "system.posix_acl_default", &acl, sizeof acl, 0);
+}
+
+int tightenedEntries = 0;
+
+// One entry of the data folder, not followed through a link: the user's own folders become 0700, their files lose
+// every permission of the group and others (0600, or 0700 for a program).
+int tightenEntry(const char *path, const struct stat *status, int type, FTW *) {
+    if (status->st_uid != ::geteuid()) return 0;
+    const mode_t mode = status->st_mode & 07777;
+    if (type == FTW_D) {
+        if (mode != 0700 && ::chmod(path, 0700) == 0) ++tightenedEntries;
+        setOwnerOnlyDefaultAcl(path);
+    } else if (type == FTW_F && (mode & ~mode_t(0700)) != 0) {
+        if (::fchmodat(AT_FDCWD, path, mode & 0700, AT_SYMLINK_NOFOLLOW) == 0) ++tightenedEntries;
+    }
+    return 0;
+}
+
+// The data folder holds the call history and the conversations, received files, logs and the ZRTP cache (the secrets
+// retained from earlier calls): its user's alone, whatever the home's mode. At its first use in the process it is
+// made (0700) or tightened, with everything it holds already.
+void protectDataFolder(const QString &path) {
+    static QMutex mutex;
+    static QSet<QString> protectedFolders;
+    QMutexLocker locker(&mutex);
+    if (path.isEmpty() || protectedFolders.contains(path)) return;
+    protectedFolders.insert(path);
+    QDir dir(path);
+    if (!dir.exists() && !dir.mkpath(QStringLiteral("."))) return;
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+    if (folder.isEmpty()) return;
+    tightenedEntries = 0;
+    ::nftw(folder.constData(), tightenEntry, 16, FTW_PHYS | FTW_MOUNT);
+    if (tightenedEntries > 0)
+        qInfo().noquote() << QStringLiteral(
+                                     "[Paths] The data folder `%1` is its user's alone now (%2 entries tightened)")
+                                     .arg(path)
+                                     .arg(tightenedEntries);
+}
+
+QString localDataPath() {
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    protectDataFolder(path);
+    return path;
+}
 
 QString localDataDir(const QString &suffix) {
     const QString path = localDataPath() + suffix;
@@ -59,7 +131,9 @@ QString ensureFilePathExists(const QString &path) {
     ensureDirPathExists(info.absolutePath());
     if (!info.exists()) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadWrite)) qFatal("Unable to access at path: `%s`", path.toUtf8().constData());
+        // The user's alone (the configuration, the ZRTP cache).
+        if (!file.open(QIODevice::ReadWrite, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            qFatal("Unable to access at path: `%s`", path.toUtf8().constData());
     }
     return QDir::toNativeSeparators(path);
 }

@@ -20,6 +20,13 @@ brevane_add_test(tst_app_cli
 target_compile_definitions(${TEST_TARGET} PRIVATE BREVANE_PBX_BINARY="$<TARGET_FILE:BrevanePBX>")
 add_dependencies(${TEST_TARGET} BrevanePBX)
 
+# The program's data folder after a call with ZRTP (the program registered at a kamailio on 127.0.0.1, a second SIP
+# core as the peer): its folders and files are the user's alone, what it held before the start too.
+brevane_add_test(tst_app_data_folder
+  SOURCES ${TEST_DIR}/tst_app_data_folder.cpp ${TEST_DIR}/AppProcess.hpp
+  LIBS talvio Qt6::Core
+  TIMEOUT 180)
+
 brevane_add_test(tst_app_single_instance
   SOURCES ${TEST_DIR}/tst_app_single_instance.cpp ${TEST_DIR}/AppProcess.hpp
   LIBS Qt6::Core
