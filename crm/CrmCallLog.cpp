@@ -25,6 +25,8 @@ struct CallLog::Entry {
     bool retryDue = false;
     // The last try's time was up while its write was on its way: the write's answer decides.
     bool lastWriteAwaited = false;
+    // A try came due while the session's account was not known yet: it is made once it is (no try counted).
+    bool held = false;
     QTimer *retry = nullptr;
     QTimer *deadline = nullptr;
 };
@@ -63,16 +65,65 @@ std::shared_ptr<CallLog::Entry> CallLog::makeEntry(const CallActivity &activity,
 }
 
 void CallLog::add(const CallActivity &activity) {
-    auto entry = makeEntry(activity, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    CallActivity taken = activity;
+    taken.takenFor = currentAccount();
+    auto entry = makeEntry(taken, QUuid::createUuid().toString(QUuid::WithoutBraces));
     store(*entry);
     resume();
 }
 
 void CallLog::resume() {
-    // Only the calls no try has started on yet in this run (the new one, those a previous run left).
+    // Only the calls no try has started on yet in this run (the new one, those a previous run left), and those whose
+    // try waited for the session's account.
     const auto entries = mEntries;
     for (const auto &entry : entries)
-        if (holds(entry) && entry->tries == 0) attempt(entry);
+        if (holds(entry) && (entry->tries == 0 || entry->held)) attempt(entry);
+}
+
+void CallLog::followAccounts(const QString &storedAccount) {
+    mFollowsAccounts = true;
+    mAccount = storedAccount;
+}
+
+void CallLog::signedIn() {
+    ++mSignIn;
+    mAccount.clear();
+}
+
+void CallLog::signedOut() {
+    ++mSignIn;
+    mAccount.clear();
+}
+
+QString CallLog::otherAccountReason() {
+    return QCoreApplication::translate("CrmConnector", "another sign-in replaced the account it was taken for");
+}
+
+CallLog::AccountMatch CallLog::matchOf(const AccountTag &tag) const {
+    if (!mFollowsAccounts) return AccountMatch::Same;
+    if (!tag.account.isEmpty() && !mAccount.isEmpty())
+        return tag.account == mAccount ? AccountMatch::Same : AccountMatch::Other;
+    // Taken before its session's account was known: it is that session's, and of no later sign-in's.
+    if (tag.account.isEmpty()) return tag.signIn == mSignIn ? AccountMatch::Same : AccountMatch::Other;
+    return AccountMatch::NotKnownYet;
+}
+
+void CallLog::accountKnown(const QString &account) {
+    if (!mFollowsAccounts || account.isEmpty()) return;
+    mAccount = account;
+    const auto entries = mEntries;
+    for (const auto &entry : entries) {
+        if (!holds(entry)) continue;
+        AccountTag &tag = entry->activity.takenFor;
+        if (tag.account.isEmpty() && tag.signIn == mSignIn) {
+            // Taken in this session before its account was known: the account's, on disk too.
+            tag.account = account;
+            store(*entry);
+        }
+        // A write on its way went with the session it was sent in: its answer decides, and a try after it is
+        // another account's.
+        if (!entry->writing && matchOf(tag) == AccountMatch::Other) drop(entry, otherAccountReason());
+    }
 }
 
 void CallLog::dropAll(const QString &reason) {
@@ -88,6 +139,18 @@ void CallLog::attempt(const std::shared_ptr<Entry> &entry) {
         return;
     }
     entry->retryDue = false;
+    switch (matchOf(entry->activity.takenFor)) {
+        case AccountMatch::Other:
+            // The account it was taken for is no longer signed in: it goes to no other.
+            drop(entry, otherAccountReason());
+            return;
+        case AccountMatch::NotKnownYet:
+            entry->held = true;
+            return;
+        case AccountMatch::Same:
+            break;
+    }
+    entry->held = false;
     ++entry->tries;
     const quint64 generation = ++entry->generation;
     entry->deadline->start(AttemptTimeoutMs);
@@ -108,6 +171,12 @@ void CallLog::attempt(const std::shared_ptr<Entry> &entry) {
                 // Written, even when its try's time was up meanwhile: no retry writes it again.
                 Q_EMIT self->written(entry->activity);
                 self->finish(entry);
+                return;
+            }
+            if (self->matchOf(entry->activity.takenFor) == AccountMatch::Other) {
+                // Not written, and another account is signed in now: no later try goes there.
+                entry->deadline->stop();
+                self->drop(entry, otherAccountReason());
                 return;
             }
             if (entry->generation == generation && entry->deadline->isActive()) {
@@ -140,8 +209,10 @@ void CallLog::attempt(const std::shared_ptr<Entry> &entry) {
             self->finish(entry);
             return;
         }
-        // The record stays found for the later tries, and for a later run.
+        // The record stays found for the later tries, and for a later run; the account stays the one it goes to.
+        const AccountTag takenFor = entry->activity.takenFor;
         entry->activity = found;
+        entry->activity.takenFor = takenFor;
         self->store(*entry);
         write(entry);
     });
@@ -206,6 +277,7 @@ void CallLog::store(const Entry &entry) const {
     settings.setValue(QStringLiteral("recordId"), activity.recordId);
     settings.setValue(QStringLiteral("name"), activity.name);
     settings.setValue(QStringLiteral("phone"), activity.phone);
+    settings.setValue(QStringLiteral("account"), activity.takenFor.account);
     settings.endGroup();
     // On disk now: a crash or a kill does not lose it either.
     settings.sync();
@@ -238,6 +310,8 @@ void CallLog::loadStored() {
         activity.recordId = settings.value(QStringLiteral("recordId")).toString();
         activity.name = settings.value(QStringLiteral("name")).toString();
         activity.phone = settings.value(QStringLiteral("phone")).toString();
+        // Of the session the previous run kept (an earlier build kept no account: that session's, then).
+        activity.takenFor.account = settings.value(QStringLiteral("account")).toString();
         settings.endGroup();
         if (activity.address.isEmpty() || activity.durationSeconds <= 0 || !activity.started.isValid())
             unreadable << key;

@@ -11,6 +11,14 @@ class QTimer;
 
 namespace crm {
 
+// The account a call was taken for: the account of the connector's session as the CRM names it (empty while not
+// known), and the sign-in that session came from (its renewals keep it; each sign-in through the browser, and each
+// sign-out, begins another). Calls a previous run left come from the session kept then (sign-in 0).
+struct AccountTag {
+    QString account;
+    quint64 signIn = 0;
+};
+
 // A finished call that a connector writes to its CRM as an activity: the call's own values, and the record it goes
 // on. The record is the match held when the call ended, or found by a look-up of the call's own address.
 struct CallActivity {
@@ -25,6 +33,8 @@ struct CallActivity {
     QString recordId;
     QString name;
     QString phone;
+    // The account it goes to (CallLog::matchOf tells whether the connector's session is of it).
+    AccountTag takenFor;
 
     // The record found for the call.
     void takeRecord(const QString &recordModule, const QString &id, const QString &recordName,
@@ -49,6 +59,12 @@ struct CallActivity {
 // Each call held is kept in the application's settings (made readable by the user alone) under storeGroup until it
 // is written or dropped, so that a quit does not lose it: the calls a previous run left are taken again at
 // construction and tried once resume() is called (the connector signed in) or a new call is added.
+//
+// A connector that signs in to accounts has the call log follow them (followAccounts): each call goes to the account
+// it was taken for and no other. A sign-in through the browser may be the same account again (after its connection
+// expired) or another: until the connector knows which (accountKnown), the calls taken for an account wait, without a
+// try counted; then those of the account signed in go on, and the others are dropped, and told so. A call taken
+// while the session's account was not known yet goes with that session's renewals, and takes its account once known.
 class CallLog : public QObject {
     Q_OBJECT
 
@@ -77,6 +93,25 @@ public:
     // The calls not written yet, nor dropped.
     int pendingCount() const { return int(mEntries.size()); }
 
+    // Follows the accounts of the connector's sessions, from the session kept by the previous run, whose account is
+    // storedAccount (empty when not known).
+    void followAccounts(const QString &storedAccount);
+    // A sign-in through the browser brought a new session, whose account is not known yet; a sign-out ended the
+    // session.
+    void signedIn();
+    void signedOut();
+    // The account of the session now: the calls of other accounts are dropped, those waiting for it go on with the
+    // next resume().
+    void accountKnown(const QString &account);
+    // The account that a call taken now goes to.
+    AccountTag currentAccount() const { return {mAccount, mSignIn}; }
+    // Whether the session now is of the account a call was taken for: yes, no, or not known yet. Always yes when the
+    // call log follows no accounts.
+    enum class AccountMatch { Same, Other, NotKnownYet };
+    AccountMatch matchOf(const AccountTag &tag) const;
+    // Why a call of another account is dropped.
+    static QString otherAccountReason();
+
 signals:
     void written(const crm::CallActivity &activity);
     // Tried Attempts times without success: the activity is not written. reason: the last failure.
@@ -99,6 +134,9 @@ private:
     Write mWrite;
     QString mStoreGroup;
     QList<std::shared_ptr<Entry>> mEntries;
+    bool mFollowsAccounts = false;
+    QString mAccount;
+    quint64 mSignIn = 0;
 };
 
 } // namespace crm

@@ -551,21 +551,27 @@ void CrmConnector::storeRotatedToken(const QString &rotated, std::function<bool(
 void CrmConnector::storeSignInTokens(const QString &accessToken, const QString &refreshToken,
                                      std::function<bool()> isCurrent, bool keepUnstored, const QString &failureText,
                                      std::function<void()> adopt, std::function<void()> connected) {
+    // The token kept from now on may be another account's: the account kept beside the one it replaces goes first.
+    {
+        QSettings settings;
+        settings.remove(sessionAccountKey());
+        settings.sync();
+    }
     storeSecret(refreshToken,
                 [this, accessToken, refreshToken, isCurrent, keepUnstored, failureText, adopt, connected](bool stored) {
                     if (!isCurrent()) return;
                     if (stored || keepUnstored) {
                         mAccessToken = accessToken;
                         mRefreshToken = refreshToken;
+                        // A sign-in in the browser may be the same account again or another: what the earlier
+                        // session left waits until the connector knows which.
+                        beginSessionOfSignIn();
                     }
                     if (!stored) {
                         setBusy(false);
                         setErrorText(failureText);
                         return;
                     }
-                    // A sign-in in the browser may be another account's: what the earlier one left is not
-                    // written there.
-                    dropCallLog(tr("another sign-in replaced the account it was taken for"));
                     if (adopt) adopt();
                     setConnected(true);
                     setBusy(false);
@@ -579,6 +585,7 @@ void CrmConnector::signOut(const std::function<void()> &endSession, const std::f
     crm::abortPendingReplies(&mNetwork, this);
     mRefreshing = false;
     dropCallLog(tr("signed out"));
+    endSessionAccount();
     if (endSession) endSession();
     mRefreshTimer.stop();
     deleteStoredSecret();
@@ -591,6 +598,39 @@ void CrmConnector::signOut(const std::function<void()> &endSession, const std::f
     clearMatch();
     if (endSearch) endSearch();
     emit accountChanged();
+}
+
+QString CrmConnector::sessionAccountKey() const { return QStringLiteral("CRM/sessionAccount/") + mProviderId; }
+
+void CrmConnector::followSessionAccounts() {
+    if (mCallLog) mCallLog->followAccounts(QSettings().value(sessionAccountKey()).toString());
+}
+
+void CrmConnector::beginSessionOfSignIn() {
+    ++mSessionSignIn;
+    if (mCallLog) mCallLog->signedIn();
+}
+
+void CrmConnector::endSessionAccount() {
+    ++mSessionSignIn;
+    if (mCallLog) mCallLog->signedOut();
+    QSettings settings;
+    settings.remove(sessionAccountKey());
+    settings.sync();
+}
+
+void CrmConnector::takeSessionAccount(const QString &account, quint64 signIn) {
+    if (account.isEmpty() || signIn != mSessionSignIn) return;
+    {
+        QSettings settings;
+        crm::keepSettingsPrivate(settings);
+        settings.setValue(sessionAccountKey(), account);
+        settings.sync();
+    }
+    if (!mCallLog) return;
+    mCallLog->accountKnown(account);
+    sessionAccountKnown();
+    resumeCallLog();
 }
 
 QByteArray CrmConnector::signInPage(const QByteArray &crmName) const {

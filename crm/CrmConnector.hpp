@@ -381,10 +381,22 @@ protected:
     crm::CallLog *mCallLog = nullptr;
     // Starts on the calls a previous run left unwritten, once the connector can log calls (setConnected does).
     void resumeCallLog();
-    // The account the calls waiting to be written were taken for is gone (signed out, or another sign-in or
-    // configuration replaces it): they are dropped, and the user is told which, with reason, so that none goes to
-    // another account.
+    // The account the calls waiting to be written were taken for is gone (signed out, or another configuration
+    // replaces it): they are dropped, and the user is told which, with reason, so that none goes to another account.
     void dropCallLog(const QString &reason);
+    // Has the call log follow the accounts of the connector's sessions (a connector that signs in through the browser,
+    // where a sign-in may be the same account again or another): a call goes to the account it was taken for. The
+    // account of the session kept for the next run is read back here.
+    void followSessionAccounts();
+    // The account of the session (its identity as the CRM gives it), from a request sent while the session of that
+    // sign-in was the connector's (sessionSignIn() then; a later sign-in or sign-out makes the answer stale): kept for
+    // the next run; the call log's calls of that account go on, those of another are dropped and told.
+    void takeSessionAccount(const QString &account, quint64 signIn);
+    quint64 sessionSignIn() const { return mSessionSignIn; }
+    // Runs once the call log has the session's account (a connector's own requests waiting for it go on).
+    virtual void sessionAccountKnown() {}
+    // The session ended with a sign-out: its account is forgotten.
+    void endSessionAccount();
 
     crm::HttpsOnlyNetworkAccessManager mNetwork;
     // The network access of the call activities (a finished call's log and its AI insights): what the CRM is asked
@@ -414,6 +426,13 @@ protected:
     bool mDiallerSearchBusy = false;
 
 private:
+    // A session of a sign-in through the browser begins: its account is not known yet.
+    void beginSessionOfSignIn();
+    // The settings key of the account of the session kept for the next run.
+    QString sessionAccountKey() const;
+
     QString mProviderId;
     QString mSecretKey;
+    // Moves on at every sign-in through the browser and every sign-out.
+    quint64 mSessionSignIn = 0;
 };

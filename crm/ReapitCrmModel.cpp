@@ -71,6 +71,7 @@ ReapitCrmModel::ReapitCrmModel(QObject *parent)
     QSettings settings;
     crm::forgetOldCallActivities(settings, ReapitCallActivities);
     makeCallLog(QStringLiteral("Reapit"), this, &ReapitCrmModel::findContactOf, &ReapitCrmModel::writeCallJournalEntry);
+    followSessionAccounts();
 }
 
 ReapitCrmModel::~ReapitCrmModel() = default;
@@ -272,7 +273,8 @@ void ReapitCrmModel::fetchUserInfo() {
     QNetworkRequest request{QUrl(authUrl() + QStringLiteral("/oauth2/userInfo"))};
     request.setRawHeader("Authorization", "Bearer " + mAccessToken.toUtf8());
     QNetworkReply *reply = mNetwork.get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply]() {
+    const quint64 signIn = sessionSignIn();
+    connect(reply, &QNetworkReply::finished, this, [this, reply, signIn]() {
         const QJsonObject info = crm::jsonObject(crm::takeReply(reply).body);
         QString user = crm::jsonText(info, QStringLiteral("name"));
         if (!info.value(QStringLiteral("name")).isString()) user = crm::jsonText(info, QStringLiteral("email"));
@@ -280,6 +282,10 @@ void ReapitCrmModel::fetchUserInfo() {
         if (!info.value(QStringLiteral("customerId")).isString())
             organization = crm::jsonText(info, QStringLiteral("orgName"));
         setAccount(user, organization);
+        // The user signed in (the sign-in service's subject) at the customer: whom the calls are written for.
+        const QString subject = crm::jsonText(info, QStringLiteral("sub"));
+        if (!subject.isEmpty())
+            takeSessionAccount(subject + QLatin1Char('/') + crm::jsonText(info, QStringLiteral("customerId")), signIn);
     });
 }
 

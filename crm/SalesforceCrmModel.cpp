@@ -73,6 +73,7 @@ SalesforceCrmModel::SalesforceCrmModel(QObject *parent)
     crm::forgetOldCallActivities(settings, SalesforceCallActivities);
     makeCallLog(QStringLiteral("Salesforce"), this, &SalesforceCrmModel::findRecordOf,
                 &SalesforceCrmModel::writeCallTask);
+    followSessionAccounts();
 }
 
 SalesforceCrmModel::~SalesforceCrmModel() = default;
@@ -153,6 +154,7 @@ void SalesforceCrmModel::disconnectAccount() {
                              << dropped;
     resetSession();
     dropCallLog(QCoreApplication::translate("CrmConnector", "signed out"));
+    endSessionAccount();
     deleteStoredSecret();
     mInstanceUrl.clear();
     mUserName.clear();
@@ -268,10 +270,37 @@ void SalesforceCrmModel::finishRefresh(quint64 session, bool ok, const QJsonObje
     }
 }
 
-void SalesforceCrmModel::sendWaitingActivities() {
-    const QList<WaitingActivity> activities = takeWaitingActivities();
-    for (const auto &activity : activities)
+void SalesforceCrmModel::sendWaitingActivities(bool dueOnly) {
+    QList<WaitingActivity> send, fail;
+    for (qsizetype i = 0; i < mWaitingActivities.size();) {
+        WaitingActivity &waiting = mWaitingActivities[i];
+        if (dueOnly && !waiting.due) {
+            ++i;
+            continue;
+        }
+        const auto match = mCallLog->matchOf(waiting.takenFor);
+        if (match == crm::CallLog::AccountMatch::NotKnownYet) {
+            // Its session is there: it goes with it once the session's account is known to be its own.
+            waiting.due = true;
+            ++i;
+            continue;
+        }
+        WaitingActivity taken = mWaitingActivities.takeAt(i);
+        taken.timer->stop();
+        taken.timer->deleteLater();
+        (match == crm::CallLog::AccountMatch::Same ? send : fail) << std::move(taken);
+    }
+    if (!fail.isEmpty())
+        qWarning().noquote() << "Salesforce call activities not written, another account signed in:" << fail.size();
+    for (const auto &activity : std::as_const(fail))
+        activity.fail();
+    for (const auto &activity : std::as_const(send))
         activity.send();
+}
+
+void SalesforceCrmModel::sessionAccountKnown() {
+    // What waited for the account of this session goes with it, or not at all.
+    sendWaitingActivities(true);
 }
 
 void SalesforceCrmModel::waitForSession(WaitingActivity activity) {
@@ -367,6 +396,7 @@ void SalesforceCrmModel::sendApi(const QByteArray &method, const QString &path, 
 }
 
 void SalesforceCrmModel::sendActivity(const QByteArray &method, const QString &path, const QByteArray &body,
+                                      const crm::AccountTag &takenFor,
                                       std::function<void(int, const QByteArray &)> callback, bool renewed) {
     if (mAccessToken.isEmpty() || mInstanceUrl.isEmpty()) {
         // No session can come (signed out, no renewal or sign-in under way): the write fails at once.
@@ -374,42 +404,50 @@ void SalesforceCrmModel::sendActivity(const QByteArray &method, const QString &p
             callback(401, {});
             return;
         }
-        waitForSession(WaitingActivity{[this, method, path, body, callback, renewed]() {
-                                           sendActivity(method, path, body, callback, renewed);
+        waitForSession(WaitingActivity{[this, method, path, body, takenFor, callback, renewed]() {
+                                           sendActivity(method, path, body, takenFor, callback, renewed);
                                        },
-                                       [callback]() { callback(401, {}); }});
+                                       [callback]() { callback(401, {}); }, takenFor});
         return;
     }
     const QString token = mAccessToken;
     QNetworkReply *reply = mActivityNetwork.sendCustomRequest(apiRequest(path, !body.isEmpty()), method, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, token, method, path, body, callback, renewed]() {
-        const crm::ReplyData data = crm::takeReply(reply);
-        if (!renewed && isSessionError(data.status, data.body)) {
-            // Refused for its session: sent again, once, with the next one; without one, the refusal is its answer.
-            waitForSession(WaitingActivity{
-                    [this, method, path, body, callback]() { sendActivity(method, path, body, callback, true); },
-                    [callback, data]() { callback(data.status, data.body); }});
-            if (token != mAccessToken && !mAccessToken.isEmpty()) {
-                sendWaitingActivities();
-            } else if (token == mAccessToken) {
-                refreshAccessToken();
-            }
-            return;
-        }
-        callback(data.status, data.body);
-    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, token, method, path, body, takenFor, callback, renewed]() {
+                const crm::ReplyData data = crm::takeReply(reply);
+                if (!renewed && isSessionError(data.status, data.body)) {
+                    // Refused for its session: sent again, once, with the next one; without one, the refusal is its
+                    // answer.
+                    waitForSession(WaitingActivity{[this, method, path, body, takenFor, callback]() {
+                                                       sendActivity(method, path, body, takenFor, callback, true);
+                                                   },
+                                                   [callback, data]() { callback(data.status, data.body); }, takenFor});
+                    if (token != mAccessToken && !mAccessToken.isEmpty()) {
+                        sendWaitingActivities();
+                    } else if (token == mAccessToken) {
+                        refreshAccessToken();
+                    }
+                    return;
+                }
+                callback(data.status, data.body);
+            });
 }
 
 void SalesforceCrmModel::requestIdentity() {
+    const quint64 signIn = sessionSignIn();
     sendApi(
             "GET", QStringLiteral("/services/oauth2/userinfo"), {},
-            [this](int status, const QByteArray &body) {
+            [this, signIn](int status, const QByteArray &body) {
                 if (status != 200) return;
                 const QJsonObject info = crm::jsonObject(body);
                 const QString user = info.value(QStringLiteral("name")).isString()
                                              ? crm::jsonText(info, QStringLiteral("name"))
                                              : crm::jsonText(info, QStringLiteral("preferred_username"));
-                setAccount(user, crm::jsonText(info, QStringLiteral("organization_id")));
+                const QString organization = crm::jsonText(info, QStringLiteral("organization_id"));
+                setAccount(user, organization);
+                // The user signed in, in the organisation: whom the calls are written for.
+                const QString userId = crm::jsonText(info, QStringLiteral("user_id"));
+                if (!userId.isEmpty()) takeSessionAccount(organization + QLatin1Char('/') + userId, signIn);
             },
             false);
 }
@@ -624,15 +662,16 @@ void SalesforceCrmModel::performSearch(const QString &term, bool lookup, bool op
 void SalesforceCrmModel::findRecordOf(const crm::CallActivity &activity, crm::CallLog::LookupDone done) {
     // A look-up of this call alone, through the activities' requests: no other look-up or search takes its answer,
     // and it waits for a session as the call's Task does.
-    sendActivity("GET", searchPath(activity.address, true), {}, [activity, done](int status, const QByteArray &body) {
-        if (status < 200 || status > 299) {
-            done(false, activity);
-            return;
-        }
-        crm::CallActivity found = activity;
-        salesforceMatch(body, crm::phoneDigits(activity.address), found);
-        done(true, found);
-    });
+    sendActivity("GET", searchPath(activity.address, true), {}, activity.takenFor,
+                 [activity, done](int status, const QByteArray &body) {
+                     if (status < 200 || status > 299) {
+                         done(false, activity);
+                         return;
+                     }
+                     crm::CallActivity found = activity;
+                     salesforceMatch(body, crm::phoneDigits(activity.address), found);
+                     done(true, found);
+                 });
 }
 
 void SalesforceCrmModel::clearMatch() {
@@ -673,13 +712,17 @@ void SalesforceCrmModel::writeCallTask(const crm::CallActivity &activity, crm::C
                     .arg(activity.incoming ? tr("Incoming") : tr("Outgoing"), activity.incoming ? tr("from") : tr("to"),
                          activity.name, activity.agentDisplayName)
                     .arg(activity.durationSeconds);
-    createTask(description, activity.name, activity.recordId, activity.phone, activity.started,
-               activity.durationSeconds, activity.incoming, std::move(done));
+    createTask(description, activity, std::move(done));
 }
 
-void SalesforceCrmModel::createTask(const QString &description, const QString &recordName, const QString &recordId,
-                                    const QString &phone, const QDateTime &start, int durationSeconds, bool incoming,
+void SalesforceCrmModel::createTask(const QString &description, const crm::CallActivity &activity,
                                     crm::CallLog::WriteDone done) {
+    const QString &recordName = activity.name;
+    const QString &recordId = activity.recordId;
+    const QString &phone = activity.phone;
+    const QDateTime &start = activity.started;
+    const int durationSeconds = activity.durationSeconds;
+    const bool incoming = activity.incoming;
     const QString subject = (incoming ? tr("Incoming call from %1") : tr("Outgoing call to %1")).arg(recordName);
     const QByteArray body =
             QJsonDocument(QJsonObject{{QStringLiteral("Subject"), subject},
@@ -693,7 +736,7 @@ void SalesforceCrmModel::createTask(const QString &description, const QString &r
                                       {QStringLiteral("ActivityDate"), start.date().toString(Qt::ISODate)},
                                       {QStringLiteral("WhoId"), recordId}})
                     .toJson(QJsonDocument::Compact);
-    sendActivity("POST", QStringLiteral("/services/data/%1/sobjects/Task").arg(mApiVersion), body,
+    sendActivity("POST", QStringLiteral("/services/data/%1/sobjects/Task").arg(mApiVersion), body, activity.takenFor,
                  [this, description, recordId, phone, start, durationSeconds, incoming, done](int status,
                                                                                               const QByteArray &reply) {
                      if (status < 200 || status > 299) {
@@ -765,11 +808,12 @@ bool SalesforceCrmModel::updateCallAiInsights(const QString &phone, const QDateT
     if (!transcript.trimmed().isEmpty()) text += tr("\n\nTranscript\n%1").arg(transcript.trimmed());
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("Description"), truncateDescription(text)}})
                                     .toJson(QJsonDocument::Compact);
+    // For the account signed in now: it waits for no session of another.
     sendActivity(
             "PATCH",
             QStringLiteral("/services/data/%1/sobjects/Task/%2")
                     .arg(mApiVersion, QString::fromLatin1(QUrl::toPercentEncoding(bestTask))),
-            body, [this, reportErrors](int status, const QByteArray &) {
+            body, mCallLog->currentAccount(), [this, reportErrors](int status, const QByteArray &) {
                 if (status >= 200 && status <= 299)
                     setErrorText(QString());
                 else if (reportErrors)

@@ -50,12 +50,15 @@ public:
     void sendApi(const QByteArray &method, const QString &path, const QByteArray &body,
                  std::function<void(int status, const QByteArray &body)> callback, bool allowRetry = true);
 
-    // A write of a call activity (a Task and its AI insights): sent through the activity network, so that a stop or
-    // start of the SIP core neither cuts it off nor drops its answer; an expired session is renewed and the request
-    // sent again once. While no session is there (a renewal under way) it waits for the next one; when no session
-    // comes (the renewal failed, or there is no refresh token to renew it with), its callback gets the failure.
+    // A write of a call activity (a Task and its AI insights) for the account it was made for (takenFor): sent
+    // through the activity network, so that a stop or start of the SIP core neither cuts it off nor drops its answer;
+    // an expired session is renewed and the request sent again once. While no session is there (a renewal or a
+    // sign-in under way) it waits for the next one, and goes with it only when that session is of its account
+    // (waiting on while that is not known yet); when no session comes (the renewal failed, or there is no refresh
+    // token to renew it with), or the next is another account's, its callback gets the failure and nothing is sent.
     void sendActivity(const QByteArray &method, const QString &path, const QByteArray &body,
-                      std::function<void(int status, const QByteArray &body)> callback, bool renewed = false);
+                      const crm::AccountTag &takenFor, std::function<void(int status, const QByteArray &body)> callback,
+                      bool renewed = false);
 
     // A request of the REST API at the path, with the current access token (and a JSON body's type).
     QNetworkRequest apiRequest(const QString &path, bool jsonBody) const;
@@ -67,6 +70,7 @@ public:
 
 protected:
     bool readyToLogCalls() override;
+    void sessionAccountKnown() override;
 
 private:
     void loadConfiguration(std::function<void()> continuation);
@@ -83,9 +87,7 @@ private:
     // The REST path of a search: a caller's number (lookup) or a dialler text.
     QString searchPath(const QString &term, bool lookup) const;
     void performSearch(const QString &term, bool lookup, bool openWhenMatched, const QString &address);
-    void createTask(const QString &description, const QString &recordName, const QString &recordId,
-                    const QString &phone, const QDateTime &start, int durationSeconds, bool incoming,
-                    crm::CallLog::WriteDone done);
+    void createTask(const QString &description, const crm::CallActivity &activity, crm::CallLog::WriteDone done);
     // The call log's look-up and write of a call's activity.
     void findRecordOf(const crm::CallActivity &activity, crm::CallLog::LookupDone done);
     void writeCallTask(const crm::CallActivity &activity, crm::CallLog::WriteDone done);
@@ -98,6 +100,10 @@ private:
     struct WaitingActivity {
         std::function<void()> send;
         std::function<void()> fail;
+        // The account it is for: it goes with a session of that account only.
+        crm::AccountTag takenFor;
+        // A session came while its account was not known yet: it goes with that session once it is its account's.
+        bool due = false;
         // It waits SessionWaitMs at most ("sessionWaitTimer"), then fails (its call log tries again later).
         QTimer *timer = nullptr;
     };
@@ -105,7 +111,9 @@ private:
     void waitForSession(WaitingActivity activity);
     // Takes the waiting activities out of the list, their timers stopped.
     QList<WaitingActivity> takeWaitingActivities();
-    void sendWaitingActivities();
+    // Sends those of the session's account with the session that came and fails those of another; those whose
+    // session's account is not known yet wait on, due. dueOnly: only those due (the session's account became known).
+    void sendWaitingActivities(bool dueOnly = false);
     void failWaitingActivities();
     crm::CrmCallbackServer *mCallbackServer;
     QTimer mSignInTimer;

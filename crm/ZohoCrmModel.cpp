@@ -69,6 +69,7 @@ ZohoCrmModel::ZohoCrmModel(QObject *parent)
     prepareRefreshTimer([this]() { refreshAccessToken(); });
     followCoreStarted();
     makeCallLog(QStringLiteral("Zoho CRM"), this, &ZohoCrmModel::findRecordOf, &ZohoCrmModel::writeCallActivity);
+    followSessionAccounts();
 }
 
 ZohoCrmModel::~ZohoCrmModel() = default;
@@ -354,10 +355,13 @@ void ZohoCrmModel::fetchAccount() {
     if (!mConnected || mApiDomain.isEmpty()) return;
     QNetworkReply *user =
             mNetwork.get(authorizedRequest(QUrl(mApiDomain + QStringLiteral("/crm/v8/users?type=CurrentUser"))));
-    connect(user, &QNetworkReply::finished, this, [this, user]() {
+    const quint64 signIn = sessionSignIn();
+    connect(user, &QNetworkReply::finished, this, [this, user, signIn]() {
         const QJsonArray users = crm::jsonObject(crm::takeReply(user).body).value(QStringLiteral("users")).toArray();
         if (users.isEmpty()) return;
         const QJsonObject first = users.first().toObject();
+        // The user signed in, by Zoho's id: whom the calls are written for.
+        takeSessionAccount(first.value(QStringLiteral("id")).toVariant().toString().trimmed(), signIn);
         const QJsonValue fullName = first.value(QStringLiteral("full_name"));
         setAccount(fullName.isString() ? fullName.toString() : crm::jsonText(first, QStringLiteral("name")),
                    mOrganizationName);

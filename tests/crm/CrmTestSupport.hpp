@@ -414,6 +414,74 @@ inline void expectCallLogTries(CrmConnector *connector, StatusSequence &answers,
     answers = {{written}};
 }
 
+// What a connector that signs in through the browser gives the check of its unwritten calls across sign-ins.
+struct SignInAgain {
+    // A new run of the program: a new connector, which tries the session it kept.
+    std::function<std::unique_ptr<CrmConnector>()> start;
+    std::function<bool(CrmConnector &)> signIn; // through the browser
+    // Whom the CRM names as the user signed in, from now on.
+    std::function<void(const QString &account)> signedInAs;
+    // The kept session is refused from now on (the connection expired), or not.
+    std::function<void(bool expired)> expire;
+    // A call of a record the CRM knows ended, and the connector took it.
+    std::function<bool(CrmConnector &)> logCall;
+    // The writes of calls that reached the CRM, and their answers.
+    std::function<int()> writes;
+    StatusSequence *answers = nullptr;
+    int refused = 500;
+    int written = 201;
+};
+
+// A call not written yet when the program quits (its write refused once), kept across the quit; at the next start
+// the kept session has expired ("connection has expired"), and the user signs in through the browser again. To the
+// same account: the call is written there, nothing is told. To another account: it is dropped, the user is told so,
+// and it is written nowhere. Fails the calling test when it is not so.
+inline void expectCallsFollowTheirAccount(const SignInAgain &c) {
+    for (const bool sameAccount : {true, false}) {
+        c.signedInAs(QStringLiteral("account-A"));
+        c.expire(false);
+        {
+            std::unique_ptr<CrmConnector> first = c.start();
+            QVERIFY(c.signIn(*first));
+            // Who signed in is known (it comes with the user's name).
+            QTRY_VERIFY(!first->getUserName().isEmpty());
+            *c.answers = {{c.refused}};
+            const int before = c.writes();
+            QVERIFY(c.logCall(*first));
+            QTRY_COMPARE(c.writes(), before + 1);
+            QTRY_VERIFY(waitingCallLogTries(first.get()) > 0);
+        }
+        *c.answers = {{c.written}};
+        c.expire(true);
+        std::unique_ptr<CrmConnector> next = c.start();
+        QSignalSpy dropped(next.get(), &CrmConnector::callActivityDropped);
+        auto *log = next->findChild<crm::CallLog *>();
+        QVERIFY(log);
+        QCOMPARE(log->pendingCount(), 1);
+        QTRY_VERIFY(!next->getErrorText().isEmpty() && !next->isBusy());
+        QVERIFY(!next->isConnected());
+        c.expire(false);
+        c.signedInAs(sameAccount ? QStringLiteral("account-A") : QStringLiteral("account-B"));
+        const int before = c.writes();
+        QVERIFY(c.signIn(*next));
+        if (sameAccount) {
+            QTRY_COMPARE(log->pendingCount(), 0);
+            QCOMPARE(c.writes(), before + 1);
+            QCOMPARE(dropped.count(), 0);
+        } else {
+            QTRY_COMPARE(dropped.count(), 1);
+            const QString told = dropped.first().first().toString();
+            QVERIFY2(told.contains(QStringLiteral("another sign-in replaced the account it was taken for")),
+                     qPrintable(told));
+            QCOMPARE(log->pendingCount(), 0);
+            // A write sent would reach the stand-in within this time.
+            QTest::qWait(1000);
+            QCOMPARE(c.writes(), before);
+        }
+        next->disconnectAccount();
+    }
+}
+
 // A sign-in that times out while a renewal of the session is on its way at the route (the time-out cuts every reply
 // off): the session renews again, and its renewal timer runs. Fails the calling test when it does not.
 template <class Connector>

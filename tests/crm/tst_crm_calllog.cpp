@@ -191,6 +191,58 @@ private Q_SLOTS:
         QVERIFY(QSettings().childGroups().isEmpty());
     }
 
+    // A call that an earlier build kept (no account with it) was taken for the session kept then: the renewal of that
+    // session writes it; a sign-in through the browser first (whose account cannot be told from the call's) drops it
+    // and says why. A call log that follows no accounts writes it whatever.
+    void callOfAnEarlierBuild_data() {
+        QTest::addColumn<bool>("follows");
+        QTest::addColumn<bool>("signedInFirst");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("renewal of the kept session") << true << false << true;
+        QTest::newRow("sign-in through the browser") << true << true << false;
+        QTest::newRow("accounts not followed") << false << true << true;
+    }
+    void callOfAnEarlierBuild() {
+        QFETCH(bool, follows);
+        QFETCH(bool, signedInFirst);
+        QFETCH(bool, written);
+        {
+            QSettings settings;
+            settings.beginGroup(StoreGroup + QStringLiteral("/earlier"));
+            const crm::CallActivity call = bobsCall();
+            settings.setValue(QStringLiteral("address"), call.address);
+            settings.setValue(QStringLiteral("incoming"), call.incoming);
+            settings.setValue(QStringLiteral("duration"), call.durationSeconds);
+            settings.setValue(QStringLiteral("started"), call.started.toUTC().toString(Qt::ISODate));
+            settings.setValue(QStringLiteral("matched"), true);
+            settings.setValue(QStringLiteral("recordId"), call.recordId);
+            settings.endGroup();
+        }
+        Writes writes;
+        crm::CallLog log([](const crm::CallActivity &, crm::CallLog::LookupDone) { QFAIL("no look-up of a record"); },
+                         [&writes](const crm::CallActivity &, crm::CallLog::WriteDone done) {
+                             ++writes.sent;
+                             writes.waiting << done;
+                         },
+                         StoreGroup, nullptr);
+        QSignalSpy dropped(&log, &crm::CallLog::dropped);
+        if (follows) log.followAccounts(QString());
+        if (signedInFirst) log.signedIn();
+        log.resume();
+        log.accountKnown(QStringLiteral("account-A"));
+        if (written) {
+            QCOMPARE(writes.sent, 1);
+            writes.waiting.takeFirst()(true, QString());
+            QCOMPARE(dropped.count(), 0);
+        } else {
+            QCOMPARE(writes.sent, 0);
+            QCOMPARE(dropped.count(), 1);
+            QCOMPARE(dropped.first().at(1).toString(), crm::CallLog::otherAccountReason());
+        }
+        QCOMPARE(log.pendingCount(), 0);
+        QVERIFY(QSettings().childGroups().isEmpty());
+    }
+
     // The day's last call, then quit (or the program killed): its activity, not written yet, is in the settings
     // (readable by the user alone) when the program has ended, and the next start writes it, with its record, and
     // forgets it then.

@@ -27,6 +27,9 @@ class TstCrmReapit : public QObject {
     bool mNoRefreshToken = false;
     bool mRotate = false;
     crmtest::StatusSequence mJournalAnswers{{201}};
+    // The user signed in, as the sign-in service names them; renewals refused (the connection expired) while set.
+    QString mSubject = QStringLiteral("account-A");
+    bool mRefuseRenewal = false;
 
     bool signIn(ReapitCrmModel &reapit) {
         mBrowser->opened.clear();
@@ -66,6 +69,7 @@ private Q_SLOTS:
                 return crmtest::Response::json(
                         {{"access_token", "r-access-0"}, {"refresh_token", "r-refresh"}, {"expires_in", 3600}});
             }
+            if (mRefuseRenewal) return crmtest::Response::json({{"error", "invalid_grant"}}, 400);
             if (mRotate)
                 return crmtest::Response::json({{"access_token", QStringLiteral("r-access-%1").arg(++mTokens)},
                                                 {"refresh_token", QStringLiteral("r-refresh-%1").arg(mTokens)},
@@ -73,8 +77,9 @@ private Q_SLOTS:
             return crmtest::Response::json(
                     {{"access_token", QStringLiteral("r-access-%1").arg(++mTokens)}, {"expires_in", 3600}});
         });
-        mReapit.on(QStringLiteral("GET /oauth2/userInfo"), [](const crmtest::Request &) {
-            return crmtest::Response::json({{"email", "sam@agency.test"}, {"customerId", "SBOX"}, {"orgName", "X"}});
+        mReapit.on(QStringLiteral("GET /oauth2/userInfo"), [this](const crmtest::Request &) {
+            return crmtest::Response::json(
+                    {{"sub", mSubject}, {"email", "sam@agency.test"}, {"customerId", "SBOX"}, {"orgName", "X"}});
         });
         mReapit.on(QStringLiteral("GET /contacts/"), [this](const crmtest::Request &request) {
             if (request.headers.value("api-version") != "2020-01-31") return crmtest::Response{400, "{}"};
@@ -92,6 +97,8 @@ private Q_SLOTS:
         mNoRefreshToken = false;
         mFailFirstSearch = false;
         mJournalAnswers = {{201}};
+        // What a test left unwritten is not the next one's.
+        QSettings().remove(QStringLiteral("CRM/unwrittenCallActivities"));
     }
 
     // The sign-in with its state and PKCE; a wrong state ends it; the refresh token in the secret store.
@@ -312,6 +319,34 @@ private Q_SLOTS:
                            .arg(journals.size() - journalsBefore)
                            .arg(restartAfter);
         peer.stop();
+        QSettings().remove(QStringLiteral("ReapitCRM/CallActivities"));
+        mReapit.requests.clear();
+    }
+
+    // A call kept across a quit goes to the account it was taken for when that account signs in again through the
+    // browser after its connection expired, and to no other.
+    void callsFollowTheirAccountAcrossSignIns() {
+        mContacts = {
+                QJsonObject{{"id", "CE"}, {"forename", "Eve"}, {"surname", "Elm"}, {"mobilePhone", "07700 900505"}}};
+        crmtest::SignInAgain check;
+        check.start = []() {
+            auto reapit = std::make_unique<ReapitCrmModel>();
+            reapit->retryConnection();
+            return std::unique_ptr<CrmConnector>(std::move(reapit));
+        };
+        check.signIn = [this](CrmConnector &reapit) { return signIn(static_cast<ReapitCrmModel &>(reapit)); };
+        check.signedInAs = [this](const QString &account) { mSubject = account; };
+        check.expire = [this](bool expired) { mRefuseRenewal = expired; };
+        check.logCall = [](CrmConnector &reapit) {
+            reapit.lookupNumber(QStringLiteral("07700 900505"));
+            return QTest::qWaitFor([&reapit]() { return reapit.isMatchFound(); }, brevane::test::WaitCeilingMs) &&
+                   reapit.logCompletedCall(true, QStringLiteral("Ann"), 20);
+        };
+        check.writes = [this]() { return int(mReapit.requestsTo(QStringLiteral("POST /journalEntries")).size()); };
+        check.answers = &mJournalAnswers;
+        crmtest::expectCallsFollowTheirAccount(check);
+        mSubject = QStringLiteral("account-A");
+        mRefuseRenewal = false;
         QSettings().remove(QStringLiteral("ReapitCRM/CallActivities"));
         mReapit.requests.clear();
     }

@@ -27,6 +27,8 @@ class TstCrmSalesforce : public QObject {
     // While set, Tasks find their session expired, and renewals are refused.
     bool mTaskSessionExpired = false;
     bool mRefuseRenewal = false;
+    // The user signed in, as Salesforce names them (in the organisation 00D1).
+    QString mUserId = QStringLiteral("account-A");
     crmtest::StatusSequence mTaskAnswers{{201}};
 
     QPair<int, QByteArray> callBack(const QString &state) {
@@ -67,8 +69,9 @@ private Q_SLOTS:
             return crmtest::Response::json({{"access_token", QStringLiteral("sf-access-%1").arg(++mTokens)},
                                             {"instance_url", mSalesforce.base()}});
         });
-        mSalesforce.on(QStringLiteral("GET /services/oauth2/userinfo"), [](const crmtest::Request &) {
-            return crmtest::Response::json({{"preferred_username", "sam@acme.test"}, {"organization_id", "00D1"}});
+        mSalesforce.on(QStringLiteral("GET /services/oauth2/userinfo"), [this](const crmtest::Request &) {
+            return crmtest::Response::json(
+                    {{"preferred_username", "sam@acme.test"}, {"organization_id", "00D1"}, {"user_id", mUserId}});
         });
         // Requests with the first access token find their session expired.
         mSalesforce.on(QStringLiteral("GET /services/data/v61.0/search"), [this](const crmtest::Request &request) {
@@ -93,7 +96,10 @@ private Q_SLOTS:
     void init() {
         mTaskSessionExpired = false;
         mRefuseRenewal = false;
+        mUserId = QStringLiteral("account-A");
         mTaskAnswers = {{201}};
+        // What a test left unwritten is not the next one's.
+        QSettings().remove(QStringLiteral("CRM/unwrittenCallActivities"));
         mExchangeAnswer = {
                 {"access_token", "sf-access-0"}, {"refresh_token", "sf-refresh"}, {"instance_url", mSalesforce.base()}};
         mSalesforce.requests.clear();
@@ -479,8 +485,16 @@ private Q_SLOTS:
     }
 
     // A Task that waits for a session when the user signs in again (its answer, the session expired, came once the
-    // sign-in had begun): the new sign-in's session sends it, once.
-    void waitingTaskSentWithANewSignIn() {
+    // sign-in had begun): when the sign-in is the same account's, its session sends the Task, once, and nothing is
+    // told; when it is another account's, the Task is never sent there, and the user is told it was not written.
+    void waitingTaskWithANewSignIn_data() {
+        QTest::addColumn<QString>("account");
+        QTest::newRow("same account") << QStringLiteral("account-A");
+        QTest::newRow("another account") << QStringLiteral("account-B");
+    }
+    void waitingTaskWithANewSignIn() {
+        QFETCH(QString, account);
+        const bool sameAccount = account == mUserId;
         mRecords = {QJsonObject{{"attributes", QJsonObject{{"type", "Contact"}}},
                                 {"Id", "003W"},
                                 {"Name", "White Pier"},
@@ -488,6 +502,9 @@ private Q_SLOTS:
         QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
         SalesforceCrmModel salesforce;
         QVERIFY(signIn(salesforce));
+        // Who signed in is known (it comes with the user's name).
+        QTRY_VERIFY(!salesforce.getUserName().isEmpty());
+        QSignalSpy dropped(&salesforce, &CrmConnector::callActivityDropped);
         salesforce.lookupNumber(QStringLiteral("+442079460004"));
         QTRY_VERIFY(salesforce.isMatchFound());
         const QString route = QStringLiteral("POST /services/data/v61.0/sobjects/Task");
@@ -503,17 +520,70 @@ private Q_SLOTS:
         mSalesforce.release(route);
         QTRY_COMPARE(mSalesforce.requestsTo(route).size(), 1);
         mTaskSessionExpired = false;
+        mUserId = account;
         callBack(QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
         QTRY_VERIFY(salesforce.isConnected());
-        QTRY_COMPARE(mSalesforce.requestsTo(route).size(), 2);
-        QCOMPARE(mSalesforce.requestsTo(route).last().headers.value("authorization"), QByteArray("Bearer sf-access-0"));
+        auto *log = salesforce.findChild<crm::CallLog *>();
         QSettings settings;
         settings.beginGroup(QStringLiteral("SalesforceCRM/CallActivities"));
-        QTRY_COMPARE(settings.childGroups().size(), 1);
+        if (sameAccount) {
+            QTRY_COMPARE(mSalesforce.requestsTo(route).size(), 2);
+            QCOMPARE(mSalesforce.requestsTo(route).last().headers.value("authorization"),
+                     QByteArray("Bearer sf-access-0"));
+            QTRY_COMPARE(settings.childGroups().size(), 1);
+            QTRY_COMPARE(log->pendingCount(), 0);
+            QCOMPARE(dropped.count(), 0);
+            QCOMPARE(salesforce.getErrorText(), QString());
+        } else {
+            QTRY_COMPARE(dropped.count(), 1);
+            QVERIFY2(dropped.first().first().toString().startsWith(
+                             QStringLiteral("Salesforce could not log the call with White Pier (another sign-in "
+                                            "replaced the account it was taken for)")),
+                     qPrintable(dropped.first().first().toString()));
+            QCOMPARE(log->pendingCount(), 0);
+            // A Task sent would reach the stand-in within this time.
+            QTest::qWait(1000);
+            QCOMPARE(mSalesforce.requestsTo(route).size(), 1);
+            QCOMPARE(settings.childGroups().size(), 0);
+        }
         settings.endGroup();
-        QCOMPARE(salesforce.getErrorText(), QString());
         QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
         mTasks = 0;
+    }
+
+    // A call kept across a quit goes to the account it was taken for when that account signs in again through the
+    // browser after its connection expired, and to no other.
+    void callsFollowTheirAccountAcrossSignIns() {
+        mRecords = {QJsonObject{{"attributes", QJsonObject{{"type", "Contact"}}},
+                                {"Id", "003E"},
+                                {"Name", "Eve Elm"},
+                                {"Phone", "+44 20 7946 0006"}}};
+        QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
+        crmtest::SignInAgain check;
+        check.start = []() {
+            auto salesforce = std::make_unique<SalesforceCrmModel>();
+            salesforce->retryConnection();
+            return std::unique_ptr<CrmConnector>(std::move(salesforce));
+        };
+        check.signIn = [this](CrmConnector &salesforce) {
+            return signIn(static_cast<SalesforceCrmModel &>(salesforce));
+        };
+        check.signedInAs = [this](const QString &account) { mUserId = account; };
+        check.expire = [this](bool expired) { mRefuseRenewal = expired; };
+        check.logCall = [](CrmConnector &salesforce) {
+            salesforce.lookupNumber(QStringLiteral("+442079460006"));
+            return QTest::qWaitFor([&salesforce]() { return salesforce.isMatchFound(); },
+                                   brevane::test::WaitCeilingMs) &&
+                   salesforce.logCompletedCall(true, QStringLiteral("Desk 7"), 20);
+        };
+        check.writes = [this]() {
+            return int(mSalesforce.requestsTo(QStringLiteral("POST /services/data/v61.0/sobjects/Task")).size());
+        };
+        check.answers = &mTaskAnswers;
+        crmtest::expectCallsFollowTheirAccount(check);
+        QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
+        mTasks = 0;
+        mRecords = {};
     }
 
     // A sign-out while a Task waits for its session's renewal: the Task goes with the account, and the user is told

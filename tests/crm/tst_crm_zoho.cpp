@@ -35,6 +35,9 @@ class TstCrmZoho : public QObject {
     QJsonArray mContacts, mLeads;
     int mTokenNumber = 0;
     int mActivities = 0;
+    // The user signed in, as Zoho names them; renewals refused (the connection expired) while set.
+    QString mUserId = QStringLiteral("account-A");
+    bool mRefuseRenewal = false;
 
     static QString challengeOf(const QString &verifier) {
         return QString::fromLatin1(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
@@ -82,13 +85,16 @@ private Q_SLOTS:
                     return crmtest::Response::json({{QStringLiteral("error"), QStringLiteral("invalid_code")}});
                 return crmtest::Response::json(mExchangeAnswer);
             }
+            if (mRefuseRenewal)
+                return crmtest::Response::json({{QStringLiteral("error"), QStringLiteral("invalid_code")}});
             QJsonObject answer = mRefreshAnswer;
             answer.insert(QStringLiteral("access_token"), QStringLiteral("access-%1").arg(++mTokenNumber));
             return crmtest::Response::json(answer);
         });
-        mZoho.on(QStringLiteral("GET /crm/v8/users"), [](const crmtest::Request &) {
+        mZoho.on(QStringLiteral("GET /crm/v8/users"), [this](const crmtest::Request &) {
             return crmtest::Response::json(
-                    {{QStringLiteral("users"), QJsonArray{QJsonObject{{QStringLiteral("full_name"), "Sam Agent"}}}}});
+                    {{QStringLiteral("users"), QJsonArray{QJsonObject{{QStringLiteral("full_name"), "Sam Agent"},
+                                                                      {QStringLiteral("id"), mUserId}}}}});
         });
         mZoho.on(QStringLiteral("GET /crm/v8/org"), [](const crmtest::Request &) {
             return crmtest::Response::json(
@@ -121,6 +127,8 @@ private Q_SLOTS:
                            {QStringLiteral("expires_in"), 3600}};
         mRefreshAnswer = {{QStringLiteral("api_domain"), mZoho.base()}, {QStringLiteral("expires_in"), 3600}};
         mZoho.requests.clear();
+        // What a test left unwritten is not the next one's.
+        QSettings().remove(QStringLiteral("CRM/unwrittenCallActivities"));
     }
 
     // The sign-in: the authorization page with PKCE, the callback with the right state, the code exchanged with its
@@ -561,6 +569,44 @@ private Q_SLOTS:
         mActivities = 0;
         mContacts = {};
         mLeads = {};
+    }
+
+    // A call kept across a quit goes to the account it was taken for when that account signs in again through the
+    // browser after its connection expired, and to no other.
+    void callsFollowTheirAccountAcrossSignIns() {
+        mContacts = {QJsonObject{{"id", "930"}, {"Full_Name", "Eve Elm"}, {"Phone", "+441632960230"}}};
+        crmtest::StatusSequence answers{{201}};
+        mZoho.on(QStringLiteral("POST /crm/v8/Calls"), [this, &answers](const crmtest::Request &) {
+            const int status = answers.next();
+            if (status != 201) return crmtest::Response{status, "{}"};
+            return crmtest::Response::json(
+                    {{"data",
+                      QJsonArray{QJsonObject{{"status", "success"},
+                                             {"details", QJsonObject{{"id", QString::number(++mActivities)}}}}}}},
+                    201);
+        });
+        crmtest::SignInAgain check;
+        check.start = []() {
+            auto zoho = std::make_unique<ZohoCrmModel>();
+            zoho->retryConnection();
+            return std::unique_ptr<CrmConnector>(std::move(zoho));
+        };
+        check.signIn = [this](CrmConnector &zoho) { return signIn(static_cast<ZohoCrmModel &>(zoho)); };
+        check.signedInAs = [this](const QString &account) { mUserId = account; };
+        check.expire = [this](bool expired) { mRefuseRenewal = expired; };
+        check.logCall = [](CrmConnector &zoho) {
+            zoho.lookupNumber(QStringLiteral("+441632960230"));
+            return QTest::qWaitFor([&zoho]() { return zoho.isMatchFound(); }, brevane::test::WaitCeilingMs) &&
+                   zoho.logCompletedCall(true, QStringLiteral("Sam"), 20);
+        };
+        check.writes = [this]() { return int(mZoho.requestsTo(QStringLiteral("POST /crm/v8/Calls")).size()); };
+        check.answers = &answers;
+        crmtest::expectCallsFollowTheirAccount(check);
+        mUserId = QStringLiteral("account-A");
+        mRefuseRenewal = false;
+        QSettings().remove(QStringLiteral("ZohoCRM/CallActivities"));
+        mActivities = 0;
+        mContacts = {};
     }
 
     // A call logged just before the SIP core restarts: the activity still reaches Zoho, once, with its start in

@@ -55,6 +55,17 @@ inline bool sessionUser(uid_t &uid, gid_t &gid, QString &error) {
     return true;
 }
 
+// A copy of the file at the path (its folder made), which everybody may read and run: the session's user reaches it
+// wherever the original lies (a checkout in a folder that only root may enter, as root's home). False when it cannot
+// be made.
+inline bool copyForEveryone(const QString &from, const QString &to) {
+    QFile::remove(to);
+    return QDir().mkpath(QFileInfo(to).absolutePath()) && QFile::copy(from, to) &&
+           QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                             QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther);
+}
+
 // The command that runs a program as the session's user with exactly the environment given.
 inline QStringList asUser(uid_t uid, gid_t gid, const QProcessEnvironment &environment, const QString &program,
                           const QStringList &arguments) {
@@ -75,7 +86,8 @@ public:
     ~Session() { stop(); }
 
     // Starts the session in the folder (given to the session's user) and waits until it is ready. portal: the
-    // wlroots screen-cast portal to run; chooser: its output chooser.
+    // wlroots screen-cast portal to run; chooser: its output chooser. The session's script and the chooser run from
+    // copies in the folder, which the session's user can read whatever folder the checkout lies in.
     bool start(const QString &portal, const QString &chooser, QString &error) {
         if (!sessionUser(mUid, mGid, error)) return false;
         if (!QFile::exists(portal)) {
@@ -91,13 +103,19 @@ public:
             error = QStringLiteral("the session's folder cannot be given to its user");
             return false;
         }
+        const QString script = mFolder + QStringLiteral("/programs/session.sh");
+        const QString chooserCopy = mFolder + QStringLiteral("/programs/chooser.sh");
+        if (!copyForEveryone(QStringLiteral(BREVANE_WAYLAND_SESSION_SCRIPT), script) ||
+            !copyForEveryone(chooser, chooserCopy)) {
+            error = QStringLiteral("the session's script and chooser cannot be copied into its folder");
+            return false;
+        }
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
         environment.insert(QStringLiteral("PORTAL"), portal);
-        environment.insert(QStringLiteral("CHOOSER"), chooser);
+        environment.insert(QStringLiteral("CHOOSER"), chooserCopy);
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        const QStringList command =
-                asUser(mUid, mGid, environment, QStringLiteral(BREVANE_WAYLAND_SESSION_SCRIPT), {mFolder});
+        const QStringList command = asUser(mUid, mGid, environment, script, {mFolder});
         // A process group of its own: the session's programs are all ended with it.
         mProcess.setChildProcessModifier([] { ::setpgid(0, 0); });
         mProcess.setProcessChannelMode(QProcess::MergedChannels);

@@ -21,6 +21,7 @@
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDir>
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -34,6 +35,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include <link.h>
 #include <optional>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
@@ -684,6 +686,45 @@ int runInSession(int argc, char *argv[], const QString &folder) {
     return result;
 }
 
+// This program, the libraries it loaded from outside the system's folders (the build's, the SIP stack's) and the
+// build's data, copied into the folder for the session's user: run by root, the checkout may lie in a folder that
+// only root may enter (root's home). The copy of the program, or an empty text with the reason.
+QString copyProgram(const QString &folder, QString &error) {
+    QStringList libraries;
+    dl_iterate_phdr(
+            [](dl_phdr_info *info, size_t, void *data) {
+                const QString name = QFile::decodeName(info->dlpi_name);
+                if (name.startsWith(QLatin1Char('/')) && !name.startsWith(QLatin1String("/usr/")) &&
+                    !name.startsWith(QLatin1String("/lib")))
+                    static_cast<QStringList *>(data)->append(name);
+                return 0;
+            },
+            &libraries);
+    // Each under the name it was loaded by (a link's, as a library's soname is), from the library's path.
+    for (const QString &library : libraries)
+        if (!wayland::copyForEveryone(library, folder + QStringLiteral("/lib/") + QFileInfo(library).fileName())) {
+            error = QStringLiteral("%1 cannot be copied for the session's user").arg(library);
+            return {};
+        }
+    // The data beside the build's programs (the package folder's share/), which the program reads.
+    const QDir data(Paths::getAppPackageDir().filePath(QStringLiteral("share")));
+    QDirIterator files(data.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (!wayland::copyForEveryone(file, folder + QStringLiteral("/share/") + data.relativeFilePath(file))) {
+            error = QStringLiteral("%1 cannot be copied for the session's user").arg(file);
+            return {};
+        }
+    }
+    const QString program =
+            folder + QStringLiteral("/bin/") + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (!wayland::copyForEveryone(QCoreApplication::applicationFilePath(), program)) {
+        error = QStringLiteral("the test's program cannot be copied for the session's user");
+        return {};
+    }
+    return program;
+}
+
 // Outside (root, or the test's user): the session, and this program again inside it.
 int runSession(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
@@ -708,9 +749,20 @@ int runSession(int argc, char *argv[]) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const QStringList command = wayland::asUser(session.uid(), session.gid(), environment,
-                                                QCoreApplication::applicationFilePath(), arguments);
+    // Another user than the test's runs a copy of the program and of what it loads from the checkout.
+    QString program = QCoreApplication::applicationFilePath();
+    if (session.uid() != ::geteuid()) {
+        const QString copies = session.folder() + QStringLiteral("/program");
+        program = copyProgram(copies, error);
+        if (program.isEmpty()) {
+            qCritical().noquote() << "The test cannot run as the session's user:" << error;
+            return 1;
+        }
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), copies + QStringLiteral("/lib"));
+    }
+    const QStringList command = wayland::asUser(session.uid(), session.gid(), environment, program, arguments);
     QProcess test;
+    test.setWorkingDirectory(session.folder());
     test.setProcessChannelMode(QProcess::ForwardedChannels);
     // A process group of its own: stopped, it goes with what it started (its registrar, baresip).
     test.setChildProcessModifier([] { ::setpgid(0, 0); });
