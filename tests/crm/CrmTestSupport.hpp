@@ -432,6 +432,24 @@ struct SignInAgain {
     int written = 201;
 };
 
+// The runs, the sign-in and the call of a connector's check: each run a new Connector trying its kept session; the
+// call one with the number, whose record the CRM knows.
+template <class Connector> SignInAgain signInAgainOf(std::function<bool(Connector &)> signIn, const QString &number) {
+    SignInAgain check;
+    check.start = []() {
+        auto connector = std::make_unique<Connector>();
+        connector->retryConnection();
+        return std::unique_ptr<CrmConnector>(std::move(connector));
+    };
+    check.signIn = [signIn](CrmConnector &connector) { return signIn(static_cast<Connector &>(connector)); };
+    check.logCall = [number](CrmConnector &connector) {
+        connector.lookupNumber(number);
+        return QTest::qWaitFor([&connector]() { return connector.isMatchFound(); }, brevane::test::WaitCeilingMs) &&
+               connector.logCompletedCall(true, QStringLiteral("Agent"), 20);
+    };
+    return check;
+}
+
 // A call not written yet when the program quits (its write refused once), kept across the quit; at the next start
 // the kept session has expired ("connection has expired"), and the user signs in through the browser again. To the
 // same account: the call is written there, nothing is told. To another account: it is dropped, the user is told so,

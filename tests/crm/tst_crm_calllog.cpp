@@ -83,6 +83,13 @@ class TstCrmCallLog : public QObject {
     struct Writes {
         QList<crm::CallLog::WriteDone> waiting;
         int sent = 0;
+        // The call log's write: counted, its answer kept to be given.
+        crm::CallLog::Write write() {
+            return [this](const crm::CallActivity &, crm::CallLog::WriteDone done) {
+                ++sent;
+                waiting << done;
+            };
+        }
     };
 
     static void fire(crm::CallLog &log, const char *timerName) {
@@ -142,11 +149,7 @@ private Q_SLOTS:
         QFETCH(bool, lateSuccess);
         Writes writes;
         crm::CallLog log([](const crm::CallActivity &, crm::CallLog::LookupDone) { QFAIL("no look-up of a record"); },
-                         [&writes](const crm::CallActivity &, crm::CallLog::WriteDone done) {
-                             ++writes.sent;
-                             writes.waiting << done;
-                         },
-                         StoreGroup, nullptr);
+                         writes.write(), StoreGroup, nullptr);
         QSignalSpy written(&log, &crm::CallLog::written);
         QSignalSpy dropped(&log, &crm::CallLog::dropped);
         log.add(bobsCall());
@@ -220,11 +223,7 @@ private Q_SLOTS:
         }
         Writes writes;
         crm::CallLog log([](const crm::CallActivity &, crm::CallLog::LookupDone) { QFAIL("no look-up of a record"); },
-                         [&writes](const crm::CallActivity &, crm::CallLog::WriteDone done) {
-                             ++writes.sent;
-                             writes.waiting << done;
-                         },
-                         StoreGroup, nullptr);
+                         writes.write(), StoreGroup, nullptr);
         QSignalSpy dropped(&log, &crm::CallLog::dropped);
         if (follows) log.followAccounts(QString());
         if (signedInFirst) log.signedIn();

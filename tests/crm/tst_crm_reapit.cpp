@@ -328,20 +328,10 @@ private Q_SLOTS:
     void callsFollowTheirAccountAcrossSignIns() {
         mContacts = {
                 QJsonObject{{"id", "CE"}, {"forename", "Eve"}, {"surname", "Elm"}, {"mobilePhone", "07700 900505"}}};
-        crmtest::SignInAgain check;
-        check.start = []() {
-            auto reapit = std::make_unique<ReapitCrmModel>();
-            reapit->retryConnection();
-            return std::unique_ptr<CrmConnector>(std::move(reapit));
-        };
-        check.signIn = [this](CrmConnector &reapit) { return signIn(static_cast<ReapitCrmModel &>(reapit)); };
+        auto check = crmtest::signInAgainOf<ReapitCrmModel>([this](ReapitCrmModel &reapit) { return signIn(reapit); },
+                                                            QStringLiteral("07700 900505"));
         check.signedInAs = [this](const QString &account) { mSubject = account; };
         check.expire = [this](bool expired) { mRefuseRenewal = expired; };
-        check.logCall = [](CrmConnector &reapit) {
-            reapit.lookupNumber(QStringLiteral("07700 900505"));
-            return QTest::qWaitFor([&reapit]() { return reapit.isMatchFound(); }, brevane::test::WaitCeilingMs) &&
-                   reapit.logCompletedCall(true, QStringLiteral("Ann"), 20);
-        };
         check.writes = [this]() { return int(mReapit.requestsTo(QStringLiteral("POST /journalEntries")).size()); };
         check.answers = &mJournalAnswers;
         crmtest::expectCallsFollowTheirAccount(check);

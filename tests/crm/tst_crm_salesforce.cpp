@@ -559,23 +559,10 @@ private Q_SLOTS:
                                 {"Name", "Eve Elm"},
                                 {"Phone", "+44 20 7946 0006"}}};
         QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
-        crmtest::SignInAgain check;
-        check.start = []() {
-            auto salesforce = std::make_unique<SalesforceCrmModel>();
-            salesforce->retryConnection();
-            return std::unique_ptr<CrmConnector>(std::move(salesforce));
-        };
-        check.signIn = [this](CrmConnector &salesforce) {
-            return signIn(static_cast<SalesforceCrmModel &>(salesforce));
-        };
+        auto check = crmtest::signInAgainOf<SalesforceCrmModel>(
+                [this](SalesforceCrmModel &salesforce) { return signIn(salesforce); }, QStringLiteral("+442079460006"));
         check.signedInAs = [this](const QString &account) { mUserId = account; };
         check.expire = [this](bool expired) { mRefuseRenewal = expired; };
-        check.logCall = [](CrmConnector &salesforce) {
-            salesforce.lookupNumber(QStringLiteral("+442079460006"));
-            return QTest::qWaitFor([&salesforce]() { return salesforce.isMatchFound(); },
-                                   brevane::test::WaitCeilingMs) &&
-                   salesforce.logCompletedCall(true, QStringLiteral("Desk 7"), 20);
-        };
         check.writes = [this]() {
             return int(mSalesforce.requestsTo(QStringLiteral("POST /services/data/v61.0/sobjects/Task")).size());
         };

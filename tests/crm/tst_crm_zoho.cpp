@@ -50,6 +50,19 @@ class TstCrmZoho : public QObject {
                                           QUrl::toPercentEncoding(state) + extra));
     }
 
+    // Zoho's answers to the call activities, one status after the other: 201 writes one.
+    void answerCallActivitiesWith(crmtest::StatusSequence &answers) {
+        mZoho.on(QStringLiteral("POST /crm/v8/Calls"), [this, &answers](const crmtest::Request &) {
+            const int status = answers.next();
+            if (status != 201) return crmtest::Response{status, "{}"};
+            return crmtest::Response::json(
+                    {{"data",
+                      QJsonArray{QJsonObject{{"status", "success"},
+                                             {"details", QJsonObject{{"id", QString::number(++mActivities)}}}}}}},
+                    201);
+        });
+    }
+
     // Signs the connector in through the browser.
     bool signIn(ZohoCrmModel &zoho) {
         mBrowser->opened.clear();
@@ -527,15 +540,7 @@ private Q_SLOTS:
                         {"id", "911"}, {"Full_Name", "Cy Cole"}, {"Last_Name", "Cole"}, {"Phone", "+441632960203"}}};
         mLeads = {QJsonObject{{"id", "920"}, {"Full_Name", "Ben Birch"}, {"Phone", "+441632960202"}}};
         crmtest::StatusSequence answers{{201}};
-        mZoho.on(QStringLiteral("POST /crm/v8/Calls"), [this, &answers](const crmtest::Request &) {
-            const int status = answers.next();
-            if (status != 201) return crmtest::Response{status, "{}"};
-            return crmtest::Response::json(
-                    {{"data",
-                      QJsonArray{QJsonObject{{"status", "success"},
-                                             {"details", QJsonObject{{"id", QString::number(++mActivities)}}}}}}},
-                    201);
-        });
+        answerCallActivitiesWith(answers);
         QSettings().remove(QStringLiteral("ZohoCRM/CallActivities"));
         ZohoCrmModel zoho;
         QVERIFY(signIn(zoho));
@@ -576,29 +581,11 @@ private Q_SLOTS:
     void callsFollowTheirAccountAcrossSignIns() {
         mContacts = {QJsonObject{{"id", "930"}, {"Full_Name", "Eve Elm"}, {"Phone", "+441632960230"}}};
         crmtest::StatusSequence answers{{201}};
-        mZoho.on(QStringLiteral("POST /crm/v8/Calls"), [this, &answers](const crmtest::Request &) {
-            const int status = answers.next();
-            if (status != 201) return crmtest::Response{status, "{}"};
-            return crmtest::Response::json(
-                    {{"data",
-                      QJsonArray{QJsonObject{{"status", "success"},
-                                             {"details", QJsonObject{{"id", QString::number(++mActivities)}}}}}}},
-                    201);
-        });
-        crmtest::SignInAgain check;
-        check.start = []() {
-            auto zoho = std::make_unique<ZohoCrmModel>();
-            zoho->retryConnection();
-            return std::unique_ptr<CrmConnector>(std::move(zoho));
-        };
-        check.signIn = [this](CrmConnector &zoho) { return signIn(static_cast<ZohoCrmModel &>(zoho)); };
+        answerCallActivitiesWith(answers);
+        auto check = crmtest::signInAgainOf<ZohoCrmModel>([this](ZohoCrmModel &zoho) { return signIn(zoho); },
+                                                          QStringLiteral("+441632960230"));
         check.signedInAs = [this](const QString &account) { mUserId = account; };
         check.expire = [this](bool expired) { mRefuseRenewal = expired; };
-        check.logCall = [](CrmConnector &zoho) {
-            zoho.lookupNumber(QStringLiteral("+441632960230"));
-            return QTest::qWaitFor([&zoho]() { return zoho.isMatchFound(); }, brevane::test::WaitCeilingMs) &&
-                   zoho.logCompletedCall(true, QStringLiteral("Sam"), 20);
-        };
         check.writes = [this]() { return int(mZoho.requestsTo(QStringLiteral("POST /crm/v8/Calls")).size()); };
         check.answers = &answers;
         crmtest::expectCallsFollowTheirAccount(check);
