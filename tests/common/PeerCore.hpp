@@ -17,8 +17,9 @@ namespace coretest {
 
 class PeerCore {
 public:
-    // Writes its configuration in the folder, starts the core and its iteration.
-    bool start(const QTemporaryDir &dir) {
+    // Writes its configuration in the folder, starts the core and its iteration. With a sound file, that file is
+    // what its microphone says (over and over) in its calls.
+    bool start(const QTemporaryDir &dir, const QString &captureFile = QString()) {
         // The port was free a moment ago; another test's socket may take it meanwhile: then another one.
         for (int attempt = 0; attempt < 5; ++attempt) {
             mPort = loopback::unusedPort(SOCK_DGRAM);
@@ -29,9 +30,14 @@ public:
                                  .arg(mPort)
                                  .arg(dir.filePath("peer.db"))
                                  .toUtf8());
+            if (!captureFile.isEmpty())
+                config.write(QStringLiteral("[sound]\nfile_capture_device=%1\n").arg(captureFile).toUtf8());
             config.close();
             mCore = talvio::Factory::get()->createCore(dir.filePath("peer.rc").toStdString(), "", nullptr);
             if (mCore && mCore->start() == 0) {
+                if (!captureFile.isEmpty())
+                    for (const auto &device : mCore->getAudioDevices())
+                        if (device->getId() == "File: " + captureFile.toStdString()) mCore->setInputAudioDevice(device);
                 QObject::connect(&mTimer, &QTimer::timeout, [this]() { mCore->iterate(); });
                 mTimer.start(10);
                 return true;

@@ -11,6 +11,7 @@
 #include "chat/ChatGui.hpp"
 #include "common/ColourBars.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
 #include "contacts/FriendCore.hpp"
@@ -28,6 +29,8 @@
 #include "talvio/talvio.hh"
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -39,6 +42,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
 
@@ -74,6 +78,26 @@ void snap(QQuickWindow *window, const char *name) {
     if (folder.isEmpty() || !window) return;
     QTest::qWait(700);
     QVERIFY(window->grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name) + QLatin1String(".png"))));
+}
+
+// Writes a second of a tone, 8 kHz mono 16-bit WAV, at half the full scale: a party that speaks.
+bool writeTone(const QString &path, double frequency) {
+    constexpr int Rate = 8000;
+    QByteArray samples;
+    for (int i = 0; i < Rate; ++i) {
+        const auto value = qint16(16000 * std::sin(2 * M_PI * frequency * i / Rate));
+        samples.append(char(value & 0xff)).append(char((value >> 8) & 0xff));
+    }
+    auto le = [](quint32 value, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((value >> (8 * i)) & 0xff));
+        return out;
+    };
+    QByteArray wav = "RIFF" + le(36 + samples.size(), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(Rate, 4) +
+                     le(Rate * 2, 4) + le(2, 2) + le(16, 2) + "data" + le(samples.size(), 4) + samples;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size();
 }
 
 // Records the digits that reach a call of the peer.
@@ -213,6 +237,55 @@ class CallsWindowCallTest : public QObject {
                     Step))
             return nullptr;
         return mList->getCurrentCallCore();
+    }
+
+    // Bob (the peer) calls and is answered on the card of a shown calls window; Carol is called from its add-call
+    // panel while Bob waits, and answers; both are merged from the call list's header, and the user takes part (the
+    // local sound in the mix, as the parties hear the user). The user's call with Bob, or null.
+    QSharedPointer<CallCore> mergeInTheWindow(QQmlEngine &engine, std::unique_ptr<QObject> &root, QQuickWindow *&window,
+                                              coretest::PeerCore &carol, std::shared_ptr<talvio::Call> &bob) {
+        auto first = answerOnTheCard(engine, root, window, bob);
+        if (!first) return nullptr;
+        click(window, item(window, "addCallTile"));
+        auto keypad = item(window, "addCallKeypad");
+        if (!keypad || !QTest::qWaitFor([&]() { return keypad->property("callAvailable").toBool(); })) return nullptr;
+        auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
+        if (!destination) return nullptr;
+        destination->setProperty("text", QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()));
+        QMetaObject::invokeMethod(keypad, "submit");
+        auto carolCall = carol.incoming();
+        if (!carolCall || carolCall->accept() != 0 || !QTest::qWaitFor([&]() {
+                auto current = mList->getCurrentCallCore();
+                return carolCall->getState() == talvio::Call::State::StreamsRunning && current && current != first &&
+                       current->getState() == TalvioEnums::CallState::StreamsRunning;
+            }))
+            return nullptr;
+        auto callsTile = item(window, "callsTile");
+        if (!callsTile || !settled(callsTile)) return nullptr;
+        click(window, callsTile);
+        auto merge = item(window, "mergeCallsButton");
+        if (!merge || !settled(merge)) return nullptr;
+        click(window, merge);
+        auto mergeEntry = item(window, "mergeAllCallsEntry");
+        if (!mergeEntry || !settled(mergeEntry)) return nullptr;
+        click(window, mergeEntry);
+        auto merged = [&]() {
+            const auto calls = mList->itemsAs<CallCore>();
+            return calls.size() == 2 && std::all_of(calls.cbegin(), calls.cend(), [](const auto &call) {
+                       return call && call->getConferenceCore() &&
+                              call->getState() == TalvioEnums::CallState::StreamsRunning;
+                   });
+        };
+        if (!QTest::qWaitFor(merged) || !QTest::qWaitFor([&]() { return window->property("isConference").toBool(); }))
+            return nullptr;
+        bool in = false;
+        mSip.run([&]() {
+            auto conference = mSip.core()->getCalls().front()->getConference();
+            if (conference && !conference->isIn()) conference->enter();
+            in = conference && conference->isIn();
+        });
+        item(window, "rightPanel")->setVisible(false);
+        return in ? first : nullptr;
     }
 
     // The calls come to an account of this core, alice, the local user of its conferences: made default once, by
@@ -695,53 +768,8 @@ private Q_SLOTS:
         std::unique_ptr<QObject> root;
         QQuickWindow *window = nullptr;
         std::shared_ptr<talvio::Call> bob;
-        auto first = answerOnTheCard(engine, root, window, bob);
+        auto first = mergeInTheWindow(engine, root, window, carol, bob);
         QVERIFY(first);
-
-        // Carol is called from the add-call panel while Bob waits, and answers.
-        click(window, item(window, "addCallTile"));
-        auto keypad = item(window, "addCallKeypad");
-        QVERIFY(keypad);
-        QTRY_VERIFY(keypad->property("callAvailable").toBool());
-        auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
-        QVERIFY(destination);
-        destination->setProperty("text", QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()));
-        QVERIFY(QMetaObject::invokeMethod(keypad, "submit"));
-        auto carolCall = carol.incoming();
-        QVERIFY(carolCall);
-        QCOMPARE(carolCall->accept(), 0);
-        QTRY_COMPARE(carolCall->getState(), talvio::Call::State::StreamsRunning);
-        QTRY_VERIFY(mList->getCurrentCallCore() && mList->getCurrentCallCore() != first &&
-                    mList->getCurrentCallCore()->getState() == TalvioEnums::CallState::StreamsRunning);
-
-        // Both merged from the call list's header.
-        auto callsTile = item(window, "callsTile");
-        QVERIFY(callsTile && settled(callsTile));
-        click(window, callsTile);
-        auto merge = item(window, "mergeCallsButton");
-        QVERIFY(merge && settled(merge));
-        click(window, merge);
-        auto mergeEntry = item(window, "mergeAllCallsEntry");
-        QVERIFY(mergeEntry && settled(mergeEntry));
-        click(window, mergeEntry);
-        auto merged = [&]() {
-            const auto calls = mList->itemsAs<CallCore>();
-            return calls.size() == 2 && std::all_of(calls.cbegin(), calls.cend(), [](const auto &call) {
-                       return call && call->getConferenceCore() &&
-                              call->getState() == TalvioEnums::CallState::StreamsRunning;
-                   });
-        };
-        QTRY_VERIFY(merged());
-        QTRY_VERIFY(window->property("isConference").toBool());
-        // The user takes part: the local sound is in the mix, as the parties hear the user.
-        bool in = false;
-        mSip.run([&]() {
-            auto conference = mSip.core()->getCalls().front()->getConference();
-            if (conference && !conference->isIn()) conference->enter();
-            in = conference && conference->isIn();
-        });
-        QVERIFY(in);
-        item(window, "rightPanel")->setVisible(false);
         snap(window, "merged-conference");
 
         if (oneFromTheList) {
@@ -794,6 +822,86 @@ private Q_SLOTS:
         mSip.run([&]() { calls = int(mSip.core()->getCalls().size()); });
         QCOMPARE(calls, 0);
         QTRY_VERIFY(!window->isVisible());
+        QTest::qWait(200);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // A conference's tiles each show their own party: Bob, a contact with a picture, by his picture; Carol, no
+    // contact, by her initials, also while she speaks and hers is the large tile of a window that follows Bob's call.
+    void conferenceTilesShowTheirOwnParty() {
+        // The contacts' pictures are looked up while the SIP core runs, as in the program.
+        EmptyAppContext context;
+        AppContext::install(&context);
+        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        QVERIFY(useAliceAccount());
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString pictureUrl = QUrl::fromLocalFile(mDir.filePath("bob.png")).toString();
+        QVERIFY(picture.save(mDir.filePath("bob.png"), "PNG"));
+        std::shared_ptr<talvio::Friend> bobContact;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            bobContact = core->createFriend();
+            bobContact->setName("Bob Peer");
+            bobContact->addAddress(
+                    core->createAddress(QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerCore.port()).toStdString()));
+            bobContact->setPhoto(pictureUrl.toStdString());
+            core->getDefaultFriendList()->addFriend(bobContact);
+        });
+        // Carol speaks all along: a tone is what her microphone says.
+        QTemporaryDir carolDir;
+        const QString tone = carolDir.filePath("carol.wav");
+        QVERIFY(writeTone(tone, 700));
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir, tone));
+        auto cleanUp = qScopeGuard([&]() {
+            mPeerCore.core()->terminateAllCalls();
+            carol.core()->terminateAllCalls();
+            endCallsAndStopPattern(app);
+            carol.stop();
+            mSip.run([&]() { mSip.core()->getDefaultFriendList()->removeFriend(bobContact); });
+        });
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        std::shared_ptr<talvio::Call> bob;
+        auto first = mergeInTheWindow(engine, root, window, carol, bob);
+        QVERIFY(first);
+        mList->setCurrentCall(first);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), first.get());
+
+        // The view and its tiles are looked up at each try: the window makes them anew as the devices change.
+        auto avatarOf = [&](QQuickItem *tile) {
+            return tile ? visibleItem(tile, QStringLiteral("stickerAvatar")) : nullptr;
+        };
+        auto captionOf = [&](QQuickItem *tile) {
+            auto caption = tile ? visibleItem(tile, QStringLiteral("stickerCaption")) : nullptr;
+            return caption ? caption->property("text").toString() : QString();
+        };
+        auto speaker = [&]() -> QQuickItem * {
+            auto view = visibleItem(window->contentItem(), QStringLiteral("activeSpeakerLayout"));
+            return view ? visibleItem(view, QStringLiteral("activeSpeakerSticker")) : nullptr;
+        };
+        // Carol's tile, the large one: her initials, not Bob's picture.
+        QTRY_COMPARE(captionOf(speaker()), QStringLiteral("carol"));
+        snap(window, "conference-tiles-own-party");
+        QTRY_VERIFY(avatarOf(speaker()) && !avatarOf(speaker())->property("haveAvatar").toBool() &&
+                    visibleItem(avatarOf(speaker()), QStringLiteral("initialsText")) &&
+                    visibleItem(avatarOf(speaker()), QStringLiteral("initialsText"))->property("text").toString() ==
+                            QStringLiteral("C"));
+        // Bob's tile, beside it: his own picture.
+        auto bobTile = [&]() -> QQuickItem * {
+            auto view = visibleItem(window->contentItem(), QStringLiteral("sideStickers"));
+            for (auto tile : visibleItems(view, QStringLiteral("stickerGround")))
+                if (captionOf(tile) == QStringLiteral("Bob Peer")) return tile;
+            return nullptr;
+        };
+        QTRY_VERIFY(avatarOf(bobTile()) && avatarOf(bobTile())->property("haveAvatar").toBool());
+        QCOMPARE(avatarOf(bobTile())->property("computedAvatarUri").toString(), pictureUrl);
         QTest::qWait(200);
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));

@@ -107,10 +107,15 @@ Item {
                 width: height
                 Avatar {
                     id: avatar
+                    objectName: "stickerAvatar"
                     anchors.fill: parent
                     visible: !joiningView.visible
                     account: mainItem.account
-                    call: !mainItem.previewEnabled ? mainItem.call : null
+                    // A conference's tile is its participant's: that party's picture, not the one of the call the
+                    // window follows.
+                    partyAddress: mainItem.participantDevice && mainItem.participantDevice.core
+                                  ? mainItem.participantDevice.core.address || "" : ""
+                    call: !mainItem.previewEnabled && !mainItem.participantDevice ? mainItem.call : null
                     displayNameVal: mainItem.displayName
                     securityBreach: mainItem.securityBreach ? mainItem.securityBreach
                                                             : securityLevel === TalvioEnums.SecurityLevel.Unsafe

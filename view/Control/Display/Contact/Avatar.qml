@@ -16,9 +16,13 @@ Loader {
     property var account: null
     property var contact: null
     property var call: null
+    // The address of a party that is neither an account, a call nor a contact of its own (a conference's
+    // participant, whose picture is its own contact's, not that of the call it came through).
+    property string partyAddress: ""
     property bool isConference: false
     property bool shadowEnabled: true
     property var _address: account && account.core ? (account.core.identityAddress || "")
+                                                    : partyAddress.length > 0 ? partyAddress
                                                     : call && call.core ? call.core.remoteAddress
                                                     : contact && contact.core ? contact.core.defaultAddress : ""
     readonly property var address: SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(_address) : _address
