@@ -3007,26 +3007,6 @@ Jetzt installieren oder bis %3 verschieben?</translation>
 <context>
     <name>MainCallPanel</name>
     <message>
-        <source>In call</source>
-        <translation>Im Gespräch</translation>
-    </message>
-    <message>
-        <source>Ringing</source>
-        <translation>Klingelt</translation>
-    </message>
-    <message>
-        <source>Calling</source>
-        <translation>Wird angerufen</translation>
-    </message>
-    <message>
-        <source>On hold</source>
-        <translation>Gehalten</translation>
-    </message>
-    <message>
-        <source>Held by the other side</source>
-        <translation>Von der Gegenseite gehalten</translation>
-    </message>
-    <message>
         <source>Open in the calls window</source>
         <translation>Im Anruffenster öffnen</translation>
     </message>
@@ -3053,6 +3033,29 @@ Jetzt installieren oder bis %3 verschieben?</translation>
     <message>
         <source>Open record</source>
         <translation>Datensatz öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>CallStates</name>
+    <message>
+        <source>In call</source>
+        <translation>Im Gespräch</translation>
+    </message>
+    <message>
+        <source>Ringing</source>
+        <translation>Klingelt</translation>
+    </message>
+    <message>
+        <source>Calling</source>
+        <translation>Wird angerufen</translation>
+    </message>
+    <message>
+        <source>On hold</source>
+        <translation>Gehalten</translation>
+    </message>
+    <message>
+        <source>Held by the other side</source>
+        <translation>Von der Gegenseite gehalten</translation>
     </message>
 </context>
 <context>

@@ -3445,26 +3445,6 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>MainCallPanel</name>
     <message>
-        <source>In call</source>
-        <translation>In call</translation>
-    </message>
-    <message>
-        <source>Ringing</source>
-        <translation>Ringing</translation>
-    </message>
-    <message>
-        <source>Calling</source>
-        <translation>Calling</translation>
-    </message>
-    <message>
-        <source>On hold</source>
-        <translation>On hold</translation>
-    </message>
-    <message>
-        <source>Held by the other side</source>
-        <translation>Held by the other side</translation>
-    </message>
-    <message>
         <source>Open in the calls window</source>
         <translation>Open in the calls window</translation>
     </message>
@@ -3491,6 +3471,29 @@ Install it now, or defer it until %3?</translation>
     <message>
         <source>Open record</source>
         <translation>Open record</translation>
+    </message>
+</context>
+<context>
+    <name>CallStates</name>
+    <message>
+        <source>In call</source>
+        <translation>In call</translation>
+    </message>
+    <message>
+        <source>Ringing</source>
+        <translation>Ringing</translation>
+    </message>
+    <message>
+        <source>Calling</source>
+        <translation>Calling</translation>
+    </message>
+    <message>
+        <source>On hold</source>
+        <translation>On hold</translation>
+    </message>
+    <message>
+        <source>Held by the other side</source>
+        <translation>Held by the other side</translation>
     </message>
 </context>
 <context>

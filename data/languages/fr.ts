@@ -3007,26 +3007,6 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
 <context>
     <name>MainCallPanel</name>
     <message>
-        <source>In call</source>
-        <translation>En communication</translation>
-    </message>
-    <message>
-        <source>Ringing</source>
-        <translation>Sonnerie en cours</translation>
-    </message>
-    <message>
-        <source>Calling</source>
-        <translation>Appel en cours</translation>
-    </message>
-    <message>
-        <source>On hold</source>
-        <translation>En attente</translation>
-    </message>
-    <message>
-        <source>Held by the other side</source>
-        <translation>Mis en attente par l&apos;autre côté</translation>
-    </message>
-    <message>
         <source>Open in the calls window</source>
         <translation>Ouvrir dans la fenêtre d&apos;appel</translation>
     </message>
@@ -3053,6 +3033,29 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
     <message>
         <source>Open record</source>
         <translation>Ouvrir la fiche</translation>
+    </message>
+</context>
+<context>
+    <name>CallStates</name>
+    <message>
+        <source>In call</source>
+        <translation>En communication</translation>
+    </message>
+    <message>
+        <source>Ringing</source>
+        <translation>Sonnerie en cours</translation>
+    </message>
+    <message>
+        <source>Calling</source>
+        <translation>Appel en cours</translation>
+    </message>
+    <message>
+        <source>On hold</source>
+        <translation>En attente</translation>
+    </message>
+    <message>
+        <source>Held by the other side</source>
+        <translation>Mis en attente par l&apos;autre côté</translation>
     </message>
 </context>
 <context>

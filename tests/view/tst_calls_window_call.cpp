@@ -1347,6 +1347,60 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
+    // An outgoing call on the card while it rings: the card says so, and hold, transfer, video and the menu wait
+    // until the call is answered (none of them can act on a call that rings); answered, the card says the call goes
+    // on and they act; held, it says so.
+    void cardFollowsAnOutgoingCall() {
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        mSip.run([&]() {
+            mSip.core()->invite(QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerCore.port()).toStdString());
+        });
+        auto ringing = mPeerCore.incoming();
+        QVERIFY(ringing);
+        QTRY_VERIFY(mList->getCurrentCallCore());
+        const auto outgoing = mList->getCurrentCallCore();
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
+        QVERIFY(window);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), outgoing.get());
+        QTRY_COMPARE(outgoing->getState(), TalvioEnums::CallState::OutgoingRinging);
+        auto stateLine = [&]() {
+            auto line = item(window, "cardCallState", 0);
+            return line ? line->property("text").toString() : QString();
+        };
+        auto enabledTiles = [&]() {
+            QStringList enabled;
+            for (const char *tile :
+                 {"holdTile", "muteTile", "keypadTile", "transferTile", "callsTile", "videoTile", "moreTile"})
+                if (auto found = item(window, tile); found && found->isEnabled()) enabled << QString::fromLatin1(tile);
+            return enabled;
+        };
+        QTRY_COMPARE(stateLine(), QStringLiteral("Ringing"));
+        QCOMPARE(enabledTiles(), (QStringList{"muteTile", "keypadTile", "callsTile"}));
+        snap(window, "card-outgoing-ringing");
+
+        QCOMPARE(ringing->accept(), 0);
+        QTRY_COMPARE(outgoing->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_COMPARE(stateLine(), QStringLiteral("In call"));
+        QCOMPARE(enabledTiles(), (QStringList{"holdTile", "muteTile", "keypadTile", "transferTile", "callsTile",
+                                              "videoTile", "moreTile"}));
+        click(window, item(window, "holdTile"));
+        QTRY_COMPARE(ringing->getState(), talvio::Call::State::PausedByRemote);
+        QTRY_COMPARE(stateLine(), QStringLiteral("On hold"));
+        QVERIFY(item(window, "holdTile")->isEnabled());
+        snap(window, "card-on-hold");
+        click(window, item(window, "cardEndCallButton"));
+        QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
+        QTest::qWait(200);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+
     // A call to an address the other side does not know: the card names the party and, once the call fails, tells
     // why, its actions no longer offered; the window stays on screen with the reason until it closes by itself.
     void failedCallTellsWhy() {

@@ -1,8 +1,8 @@
 import QtQuick
 import Talvio
 
-// The states of a call as the main layout's call panel and its CRM tracking read them: from the call itself, since
-// handlers run before the bindings that follow the call catch up.
+// The states of a call as the main layout's call panel, its CRM tracking and the calls window's card read them: from
+// the call itself, since handlers run before the bindings that follow the call catch up.
 QtObject {
     function stateOf(call) {
         return call && call.core ? call.core.state : TalvioEnums.CallState.Idle
@@ -17,6 +17,33 @@ QtObject {
     }
     function isIncoming(call) {
         return !!call && !!call.core && (call.core.dir === TalvioEnums.CallDir.Incoming || isRinging(call.core.state))
+    }
+    // Where the call stands, in words, beside its direction: ringing, being placed, going on or held; "" without a
+    // call and once it has ended. A conference goes on as a whole.
+    function stateText(call, conference) {
+        if (conference)
+            return qsTr("In call")
+        var state = stateOf(call)
+        if (!call || isTerminal(state))
+            return ""
+        switch (state) {
+        case TalvioEnums.CallState.IncomingReceived:
+        case TalvioEnums.CallState.PushIncomingReceived:
+        case TalvioEnums.CallState.IncomingEarlyMedia:
+        case TalvioEnums.CallState.OutgoingRinging:
+        case TalvioEnums.CallState.OutgoingEarlyMedia:
+            return qsTr("Ringing")
+        case TalvioEnums.CallState.OutgoingInit:
+        case TalvioEnums.CallState.OutgoingProgress:
+            return qsTr("Calling")
+        case TalvioEnums.CallState.Pausing:
+        case TalvioEnums.CallState.Paused:
+            return qsTr("On hold")
+        case TalvioEnums.CallState.PausedByRemote:
+            return qsTr("Held by the other side")
+        default:
+            return qsTr("In call")
+        }
     }
     // Whether the call has been answered and still goes on: ringing, calling out and early media do not count.
     function isAnswered(call) {

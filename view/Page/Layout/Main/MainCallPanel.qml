@@ -74,28 +74,7 @@ Rectangle {
     }
     // Where the call stands, beside the heading, which keeps the call's direction for the whole call.
     function stateText() {
-        if (callSession.conference)
-            return qsTr("In call")
-        if (!currentCall || isTerminalState)
-            return ""
-        switch (callState) {
-        case TalvioEnums.CallState.IncomingReceived:
-        case TalvioEnums.CallState.PushIncomingReceived:
-        case TalvioEnums.CallState.IncomingEarlyMedia:
-        case TalvioEnums.CallState.OutgoingRinging:
-        case TalvioEnums.CallState.OutgoingEarlyMedia:
-            return qsTr("Ringing")
-        case TalvioEnums.CallState.OutgoingInit:
-        case TalvioEnums.CallState.OutgoingProgress:
-            return qsTr("Calling")
-        case TalvioEnums.CallState.Pausing:
-        case TalvioEnums.CallState.Paused:
-            return qsTr("On hold")
-        case TalvioEnums.CallState.PausedByRemote:
-            return qsTr("Held by the other side")
-        default:
-            return qsTr("In call")
-        }
+        return callStates.stateText(currentCall, !!callSession.conference)
     }
     function nameText() {
         if (callSession.conference)

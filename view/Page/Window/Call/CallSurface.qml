@@ -24,6 +24,14 @@ Item {
 
     // The call can still be acted on: not ended, nor failed.
     readonly property bool callLive: !!callsWindow.callCore && !callsWindow.isTerminalCallState(callsWindow.callState)
+    // The card's actions follow the call's state as the main window's call panel does: hold, transfer and video wait
+    // until the call is answered, the microphone and the keypad until a call that rings here is.
+    CallStates {
+        id: callStates
+    }
+    readonly property bool callAnswered: callLive && callStates.isAnswered(callsWindow.call)
+    readonly property bool callConnected: callLive && (callsWindow.callState === TalvioEnums.CallState.Connected
+                                                       || callsWindow.callState === TalvioEnums.CallState.StreamsRunning)
 
     // The tile of the audio call card's action grid; an ended call has no action left.
     component EnterpriseGridButton: CheckableButton {
@@ -151,6 +159,17 @@ Item {
                     visible: surface.recording
                 }
             }
+            // Where the call stands: ringing, being placed, going on or held.
+            Text {
+                objectName: "cardCallState"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: callStates.stateText(callsWindow.call, false)
+                color: callsWindow.callSecondaryForeground
+                font.pixelSize: Utils.getSizeWithScreenRatio(13)
+                font.weight: Font.Medium
+                horizontalAlignment: Text.AlignHCenter
+            }
             Avatar {
                 objectName: "cardAvatar"
                 Layout.alignment: Qt.AlignHCenter
@@ -253,6 +272,8 @@ Item {
                     objectName: "holdTile"
                     // Checked as the call is, never by the click itself: a hold the peer refuses leaves it unchecked.
                     checkable: false
+                    // As the control bar's: a call the other side holds is not held from here as well.
+                    enabled: surface.callAnswered && callsWindow.callState !== TalvioEnums.CallState.PausedByRemote
                     checked: !!(callsWindow.callCore && callsWindow.callCore.paused)
                     actionText: checked ? qsTranslate("CallsWindow", "Resume") : qsTranslate("CallsWindow", "Hold")
                     tileIcon: checked ? AppIcons.play : AppIcons.phonePause
@@ -264,6 +285,7 @@ Item {
                 }
                 EnterpriseGridButton {
                     objectName: "muteTile"
+                    enabled: surface.callLive && !callsWindow.incomingPending
                     checked: !!(callsWindow.callCore && callsWindow.callCore.microphoneMuted)
                     actionText: checked ? qsTranslate("CallsWindow", "Unmute") : qsTranslate("CallsWindow", "Mute")
                     tileIcon: checked ? AppIcons.microphoneSlash : AppIcons.microphone
@@ -272,12 +294,15 @@ Item {
                 }
                 EnterpriseGridButton {
                     objectName: "keypadTile"
+                    enabled: surface.callLive && !callsWindow.incomingPending
                     actionText: qsTranslate("CallsWindow", "Keypad")
                     tileIcon: AppIcons.dialer
                     onClicked: callsWindow.toggleDialer()
                 }
                 EnterpriseGridButton {
                     objectName: "transferTile"
+                    // As the control bar's and the transfer panel's: a connected call, or one held here.
+                    enabled: surface.callConnected || (surface.callLive && callsWindow.callState === TalvioEnums.CallState.Paused)
                     actionText: qsTranslate("CallsWindow", "Transfer")
                     tileIcon: AppIcons.transferCall
                     onClicked: callsWindow.showPanel(callActionPanels.callTransferPanel)
@@ -304,6 +329,8 @@ Item {
                 }
                 EnterpriseGridButton {
                     objectName: "videoTile"
+                    // As the control bar's camera: a call's video changes once it is connected.
+                    enabled: surface.callConnected
                     actionText: callsWindow.cameraEnabled ? qsTranslate("CallsWindow", "Video on") : qsTranslate("CallsWindow", "Video")
                     tileIcon: callsWindow.cameraEnabled ? AppIcons.videoCamera : AppIcons.videoCameraSlash
                     onClicked: if (callsWindow.call) callsWindow.requestOnCall(callsWindow.call, "lSetCameraEnabled",
@@ -312,6 +339,8 @@ Item {
                 EnterpriseGridButton {
                     id: moreTile
                     objectName: "moreTile"
+                    // The menu of a connected call, as the control bar offers it.
+                    enabled: surface.callLive && !callsWindow.startingCall
                     actionText: qsTranslate("CallsWindow", "More")
                     tileIcon: AppIcons.verticalDots
                     // The menu opens at this tile, as the control bar's opens at its button.
