@@ -1569,6 +1569,9 @@ private Q_SLOTS:
         QVERIFY(video && settled(video));
         click(window, video);
         QTRY_VERIFY(core->getCameraEnabled());
+        // The peer has answered the offer of video (a call in the middle of answering one offers nothing itself).
+        QTRY_VERIFY(peerCall->getState() == talvio::Call::State::StreamsRunning && peerCall->getRemoteParams() &&
+                    peerCall->getRemoteParams()->videoEnabled());
         auto peerVideo = mPeerCore.core()->createCallParams(peerCall);
         peerVideo->enableVideo(true);
         peerVideo->enableCamera(true);
