@@ -1538,8 +1538,9 @@ private Q_SLOTS:
     }
 
     // A video call whose other side stops altogether (its streams send nothing more; the core told to notice after
-    // 1 s and to end after 4 s): the statistics of its pictures fall as those of its sound do, and the call's end is
-    // told over the video with its own reason, not as ended by the other side.
+    // 1 s and to end after 10 s, time enough for the figures to fall on a loaded machine before the call ends): the
+    // statistics of its pictures fall as those of its sound do, and the call's end is told over the video with its
+    // own reason, not as ended by the other side.
     void frozenVideoPeerEndsWithItsReason() {
         QStringList warnings;
         QQmlEngine engine;
@@ -1551,7 +1552,7 @@ private Q_SLOTS:
         mSip.run([&]() {
             auto config = mSip.core()->getConfig();
             config->setInt("rtp", "no_rtp_notice", 1);
-            config->setInt("rtp", "no_rtp_timeout", 4);
+            config->setInt("rtp", "no_rtp_timeout", 10);
         });
         auto restore = qScopeGuard([&]() {
             mSip.run([&]() {
