@@ -435,6 +435,17 @@ TestCase {
         mouseClick(item(window, "callsTile"))
         compare(item(window, "rightPanel").headerTitleText, "Call list")
         verify(!item(window, "mergeCallsButton").visible)
+        // The panel hiding takes its merge button out of the header at once: a button left in the header while it
+        // was destroyed crashed Qt 6.4's layout when the panel showed again.
+        var merge = item(window, "mergeCallsButton")
+        verify(merge.parent !== null)
+        item(window, "rightPanel").visible = false
+        compare(merge.parent, null)
+        mouseClick(item(window, "callsTile"))
+        tryVerify(function () {
+            var again = findChild(window.contentItem, "mergeCallsButton")
+            return again !== null && again !== merge
+        })
         item(window, "callListPauseButton").clicked()
         item(window, "callListEndButton").clicked()
         compare(requests, ["lSetPaused:true", "lTerminate"])
@@ -442,6 +453,7 @@ TestCase {
         // Another panel takes the merge button away with the list.
         mouseClick(item(window, "keypadTile"))
         tryVerify(function () { return findChild(window, "mergeCallsButton") === null })
+
         releaseWindow(window)
     }
 

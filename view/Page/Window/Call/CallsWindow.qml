@@ -766,8 +766,13 @@ AbstractWindow {
                         }
                     }
                     onVisibleChanged: {
-                        if (!visible)
+                        // The panel's buttons in the header leave it before the panel goes (the call list's merge
+                        // button, the conversation's search): Qt 6.4's layout measured one being destroyed there when
+                        // the panel showed again, and crashed.
+                        if (!visible) {
+                            customHeaderButtons = []
                             contentLoader.sourceComponent = undefined
+                        }
                         Qt.callLater(mainWindow.resizeForCallMode)
                         // The row places the panel once it is shown, or the panel stays unplaced and takes no click.
                         UtilsCpp.relayout(callContentRow)
