@@ -4,9 +4,8 @@
 #include "pbx/PbxChatSyncModel.hpp"
 #include "pbx/PbxTestSupport.hpp"
 
+#include "common/DatabaseBehindTheCore.hpp"
 #include "talvio/chat.h"
-
-#include <sqlite3.h>
 
 using pbxtest::Answer;
 
@@ -192,16 +191,10 @@ private slots:
             QCOMPARE(finished.first().first().toInt(), 1);
         }
         QCOMPARE(unreadWith("sip:+447700900557@127.0.0.1"), 1);
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(mEnv.path(QStringLiteral("talvio.db")).toUtf8().constData(), &db), SQLITE_OK);
-        const int rc = sqlite3_exec(db,
-                                    "UPDATE chat_content SET body = CAST('changed' AS BLOB) WHERE CAST(body AS TEXT) "
-                                    "= 'Our own words'",
-                                    nullptr, nullptr, nullptr);
-        const int changes = sqlite3_changes(db);
-        sqlite3_close(db);
-        QCOMPARE(rc, SQLITE_OK);
-        QCOMPARE(changes, 1);
+        QCOMPARE(coretest::changeDatabaseBehindTheCore(mEnv.path(QStringLiteral("talvio.db")),
+                                                       "UPDATE chat_content SET body = CAST('changed' AS BLOB) WHERE "
+                                                       "CAST(body AS TEXT) = 'Our own words'"),
+                 1);
         QStringList texts;
         mEnv.sip.run([&]() {
             for (const auto &room : mEnv.sip.core()->getChatRooms())

@@ -1,4 +1,5 @@
 // Basic one-to-one chat between two cores on 127.0.0.1: SIP MESSAGE delivery, reception, storage and restart.
+#include "common/DatabaseBehindTheCore.hpp"
 #include "common/LoopbackPorts.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/chat.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -431,16 +431,10 @@ void TalvioChatTest::appdataAskedOfTheStore() {
     QVERIFY(mA);
     alice = mA->getAccountList().front();
     QVERIFY(alice->hasChatMessageWithAppdataPrefix("pbx-sms:"));
-    {
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(mDir.filePath("appdata.db").toUtf8().constData(), &db), SQLITE_OK);
-        const int rc = sqlite3_exec(db, "UPDATE chat_message SET appdata = 'other' WHERE appdata = 'pbx-sms:7'",
-                                    nullptr, nullptr, nullptr);
-        const int changes = sqlite3_changes(db);
-        sqlite3_close(db);
-        QCOMPARE(rc, SQLITE_OK);
-        QCOMPARE(changes, 1);
-    }
+    QCOMPARE(coretest::changeDatabaseBehindTheCore(
+                     mDir.filePath("appdata.db"),
+                     "UPDATE chat_message SET appdata = 'other' WHERE appdata = 'pbx-sms:7'"),
+             1);
     QVERIFY(!alice->hasChatMessageWithAppdataPrefix("pbx-sms:"));
 }
 
@@ -498,18 +492,10 @@ void TalvioChatTest::historyIsReadInPages() {
 
     // The oldest message is changed in the database behind the core's back: the core has not read it yet, so the
     // whole history shows the change.
-    {
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(mDir.filePath("pages.db").toUtf8().constData(), &db), SQLITE_OK);
-        const int rc = sqlite3_exec(db,
-                                    "UPDATE chat_content SET body = CAST('changed' AS BLOB) WHERE message_row = "
-                                    "(SELECT MIN(id) FROM chat_message)",
-                                    nullptr, nullptr, nullptr);
-        const int changes = sqlite3_changes(db);
-        sqlite3_close(db);
-        QCOMPARE(rc, SQLITE_OK);
-        QCOMPARE(changes, 1);
-    }
+    QCOMPARE(coretest::changeDatabaseBehindTheCore(mDir.filePath("pages.db"),
+                                                   "UPDATE chat_content SET body = CAST('changed' AS BLOB) WHERE "
+                                                   "message_row = (SELECT MIN(id) FROM chat_message)"),
+             1);
     timer.restart();
     const auto all = room->getHistory();
     const qint64 allNs = timer.nsecsElapsed();
