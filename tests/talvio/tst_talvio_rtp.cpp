@@ -141,6 +141,14 @@ StreamSettings settings(const QString &codec, int clockRate, int remotePort, con
 
 void wait(int ms) { QTest::qWait(ms); }
 
+// A frame's take as the stream does it: a backlog the buffer tells is taken at once and not played, then the frame.
+JitterBuffer::Result takeAsTheStream(JitterBuffer &buffer) {
+    JitterBuffer::Packet packet;
+    for (int surplus = buffer.takeSurplus(); surplus > 0; --surplus)
+        buffer.take(packet, nullptr);
+    return buffer.take(packet, nullptr);
+}
+
 } // namespace
 
 class TalvioRtpTest : public QObject {
@@ -151,6 +159,8 @@ private slots:
     void lossAndReorderingThroughRelay();
     void jitterBufferPutsReorderedPacketsInPlace();
     void jitterBufferFollowsThePathsDelay();
+    void jitterBufferKeepsTheDepthItsSpikesNeed_data();
+    void jitterBufferKeepsTheDepthItsSpikesNeed();
     void jitterBufferGivesTheNextPacketOfALossOnlyWhenItFollows();
     void heldUpStreamCatchesUpWithoutLosingPackets();
     void longHeldUpStreamShedsItsBacklog();
@@ -304,12 +314,7 @@ void TalvioRtpTest::jitterBufferFollowsThePathsDelay() {
         for (auto it = arrivals.begin(); it != arrivals.end() && it->first <= tick; it = arrivals.erase(it))
             buffer.put(static_cast<uint16_t>(it->second), static_cast<uint32_t>(it->second * 960), payload,
                        sizeof payload);
-        JitterBuffer::Packet packet;
-        // A backlog is taken at once and not played, as the stream does (the delay the path no longer needs once the
-        // jitter ends): the delay the jitter needs stays.
-        for (int surplus = buffer.takeSurplus(); surplus > 0; --surplus)
-            buffer.take(packet, nullptr);
-        if (buffer.take(packet, nullptr) != JitterBuffer::Result::Lost) continue;
+        if (takeAsTheStream(buffer) != JitterBuffer::Result::Lost) continue;
         if (tick >= Jitter + 500 && tick < Smooth) ++lostInJitter; // once it had 10 s to follow
         if (tick >= Smooth + 500) ++lostAfter;
     }
@@ -318,6 +323,59 @@ void TalvioRtpTest::jitterBufferFollowsThePathsDelay() {
     // The delay it no longer needs is given back.
     QCOMPARE(buffer.target(), 3);
     QVERIFY2(buffer.depth() <= 4, qPrintable(QString::number(buffer.depth())));
+}
+
+void TalvioRtpTest::jitterBufferKeepsTheDepthItsSpikesNeed_data() {
+    // A path that holds the packets back now and then (a radio link scanning its channels, a busy router): for `spike`
+    // ticks of 20 ms nothing comes, then the packets held come at once; every `period` ticks, or at random between half
+    // and one and a half of it. The first spikes make packets late and the buffer deeper (or drain it); from then on
+    // the depth it needs covers them, though the target eases back between spikes: no backlog is skipped.
+    QTest::addColumn<int>("spike");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<bool>("random");
+    QTest::newRow("80 ms every 1.2 s") << 4 << 60 << false;
+    QTest::newRow("80 ms every 2 s") << 4 << 100 << false;
+    QTest::newRow("80 ms every 5 s") << 4 << 250 << false;
+    QTest::newRow("100 ms every 1 to 3 s") << 5 << 100 << true;
+    // Longer than the buffer: it drains, and starts again with the packets held back.
+    QTest::newRow("160 ms every 2 s") << 8 << 100 << false;
+    QTest::newRow("200 ms every 1 to 3 s") << 10 << 100 << true;
+}
+
+void TalvioRtpTest::jitterBufferKeepsTheDepthItsSpikesNeed() {
+    QFETCH(int, spike);
+    QFETCH(int, period);
+    QFETCH(bool, random);
+    JitterBuffer buffer;
+    const uint8_t payload[1] = {0};
+    std::mt19937 generator(11);
+    std::uniform_int_distribution<int> gap(period / 2, period * 3 / 2);
+    constexpr int End = 3000, Followed = 500; // 60 s; judged from 10 s on
+    std::multimap<int, int> arrivals;         // tick of arrival, packet
+    int spikes = 0;
+    for (int packet = 0, start = 150; packet < End; ++packet) {
+        arrivals.emplace(packet >= start && packet < start + spike ? start + spike : packet, packet);
+        if (packet == start + spike) {
+            start += random ? gap(generator) : period;
+            ++spikes;
+        }
+    }
+    int lost = 0;
+    unsigned long lateBefore = 0;
+    for (int tick = 0; tick < End; ++tick) {
+        for (auto it = arrivals.begin(); it != arrivals.end() && it->first <= tick; it = arrivals.erase(it))
+            buffer.put(static_cast<uint16_t>(it->second), static_cast<uint32_t>(it->second * 160), payload,
+                       sizeof payload);
+        if (tick == Followed) lateBefore = buffer.late();
+        if (takeAsTheStream(buffer) == JitterBuffer::Result::Lost && tick >= Followed) ++lost;
+    }
+    QVERIFY(spikes >= 10);
+    QVERIFY2(lost == 0 && buffer.late() == lateBefore,
+             qPrintable(QStringLiteral("%1 frames lost and %2 packets late in 50 s of %3 spikes once it had followed "
+                                       "them")
+                                .arg(lost)
+                                .arg(buffer.late() - lateBefore)
+                                .arg(spikes)));
 }
 
 void TalvioRtpTest::jitterBufferGivesTheNextPacketOfALossOnlyWhenItFollows() {

@@ -496,9 +496,9 @@ void AudioSession::run() {
         if (!s.codec || !s.playback) return;
         const int rate = s.codec->sampleRate();
         const int frame = s.codec->frameSamples();
-        // A backlog in the jitter buffer (this thread was held up while the packets kept coming, or the sender sent
-        // what it held back in a burst) is delay that would stay: its packets are decoded, so that the codec goes
-        // through them, and not played, the sound that would have come first faded into the sound after them.
+        // A backlog in the jitter buffer (this thread was held up while the packets kept coming) is delay that would
+        // stay: its packets are decoded, so that the codec goes through them, and not played, the sound that would
+        // have come first faded into the sound after them.
         if (const int surplus = s.jitter.takeSurplus(); surplus > 0) {
             int skipped = 0;
             for (; skipped < surplus; ++skipped) {

@@ -63,6 +63,7 @@ JitterBuffer::Result JitterBuffer::take(Packet &out, const Packet **next) {
         mStarted = true;
         mNext = mPackets.begin()->first;
         mEmptyTakes = 0;
+        forgetLevel();
     }
     if (mPackets.empty()) {
         // Nothing came in time: played as lost a few times, then the buffer fills again before playing.
@@ -97,19 +98,35 @@ JitterBuffer::Result JitterBuffer::take(Packet &out, const Packet **next) {
 
 // Over each 5 s, the fewest packets waiting at a take: when that never fell below the target plus one and nothing came
 // late, a packet of delay was never needed, and the oldest packet is skipped (the target eases back toward where it
-// started). A second in a row with two packets or more beyond the target at every take is a backlog: what never fell
-// below the target is surplus, for the caller to take at once (one packet at a time every 5 s would keep most of a
-// backlog of 200 ms for half a minute).
+// started). A second in a row with two packets or more at every take beyond the target and beyond where the buffer
+// stood most of the last five seconds (the median of the packets held at a take) is a backlog: what never fell below
+// that is surplus, for the caller to take at once (one packet at a time every 5 s would keep most of a backlog of
+// 200 ms for half a minute). A delay spike of the path (packets held back, then delivered at once) takes the buffer
+// down for a moment and back where it stood, never above, and one that drained it starts it again where it stands
+// (the packets held back, the delay that path just needed): the depth the spikes need stays, however far apart they
+// come, while the target eases back between them.
 void JitterBuffer::followDelay() {
     const int held = static_cast<int>(mPackets.size());
-    if (held >= mTarget + 2) {
+    ++mHeldCounts[mSecond][static_cast<size_t>(std::min(held, HeldCounted - 1))];
+    if (mAheadTakes == 0) mAheadBase = std::max(mTarget, heldMostly());
+    if (held >= mAheadBase + 2) {
         mAheadLow = mAheadTakes++ == 0 ? held : std::min(mAheadLow, held);
         if (mAheadTakes >= 50) {
-            mSurplus = mAheadLow - mTarget;
+            mSurplus = mAheadLow - mAheadBase;
             mAheadTakes = 0;
+            // Where the backlog held the buffer is not where it stands.
+            const auto base = static_cast<size_t>(mAheadBase);
+            for (auto &second : mHeldCounts)
+                for (size_t count = base + 1; count < second.size(); ++count)
+                    second[base] = static_cast<uint16_t>(second[base] + std::exchange(second[count], 0));
         }
     } else {
         mAheadTakes = 0;
+    }
+    if (++mSecondTakes >= 50) {
+        mSecond = (mSecond + 1) % mHeldCounts.size();
+        mHeldCounts[mSecond].fill(0);
+        mSecondTakes = 0;
     }
     mWindowLow = std::min(mWindowLow, held);
     if (++mWindowTakes < 250) return;
@@ -126,6 +143,20 @@ void JitterBuffer::followDelay() {
     mWindowLate = false;
 }
 
+int JitterBuffer::heldMostly() const {
+    int takes = 0;
+    for (const auto &second : mHeldCounts)
+        for (int count : second)
+            takes += count;
+    if (takes == 0) return 0;
+    for (size_t held = 0, below = 0; held < HeldCounted; ++held) {
+        for (const auto &second : mHeldCounts)
+            below += second[held];
+        if (2 * below >= static_cast<size_t>(takes)) return static_cast<int>(held);
+    }
+    return HeldCounted - 1;
+}
+
 int JitterBuffer::takeSurplus() { return std::exchange(mSurplus, 0); }
 
 void JitterBuffer::reset() {
@@ -138,8 +169,16 @@ void JitterBuffer::reset() {
     mWindowTakes = 0;
     mWindowLow = 1000;
     mWindowLate = false;
-    mAheadTakes = 0;
     mSurplus = 0;
+    forgetLevel();
+}
+
+void JitterBuffer::forgetLevel() {
+    mAheadTakes = 0;
+    mSecondTakes = 0;
+    mSecond = 0;
+    for (auto &second : mHeldCounts)
+        second.fill(0);
 }
 
 } // namespace talvio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -12,9 +13,11 @@ namespace talvio {
 /// comes after its turn is dropped, and a buffer that grows beyond what the network's jitter needs (the peer's clock
 /// runs faster than ours) drops its oldest packets. The delay it holds follows the path: each packet that comes too
 /// late adds one packet of delay (one frame concealed more, up to packetsMax / 2), and a delay that was never needed
-/// for 5 s gives one back (a packet skipped). Two packets or more held beyond the target at every take for a second
-/// (the thread that plays them was held up while they kept coming, or the sender sent what it held back in a burst) is
-/// a backlog, not jitter: takeSurplus() tells it, for the caller to take at once and not play. Used from one thread.
+/// for 5 s gives one back (a packet skipped). Two packets or more held at every take for a second beyond the target and
+/// beyond where the buffer stood most of the seconds before (the thread that plays them was held up while they kept
+/// coming) is a backlog, not jitter: the path's spikes take the buffer down and back, never above where it stood, and
+/// one that drained it starts it again with what it held back, where it then stands. takeSurplus() tells a backlog,
+/// for the caller to take at once and not play. Used from one thread.
 class JitterBuffer {
 public:
     struct Packet {
@@ -50,6 +53,10 @@ public:
 private:
     int64_t extend(uint16_t sequence);
     void followDelay();
+    /// The median of the packets held at a take over the last five seconds (0 before any take).
+    int heldMostly() const;
+    /// Where the buffer stood is forgotten: it stands where it starts (again).
+    void forgetLevel();
 
     int mTarget;
     int mLeast; // the target it starts with, and never goes below
@@ -58,9 +65,15 @@ private:
     int mWindowTakes = 0;  // takes in the current 5 s
     int mWindowLow = 1000; // the fewest packets held at a take in them
     bool mWindowLate = false;
-    int mAheadTakes = 0; // takes in a row with two packets or more beyond the target
+    int mAheadTakes = 0; // takes in a row with two packets or more beyond mAheadBase
+    int mAheadBase = 0;  // the target, or where the buffer stood most of the five seconds before them when higher
     int mAheadLow = 0;   // the fewest packets held at a take in them
     int mSurplus = 0;
+    // How many takes found each number of packets held, in the current second and the four before it.
+    static constexpr int HeldCounted = 16;
+    std::array<std::array<uint16_t, HeldCounted>, 5> mHeldCounts{};
+    size_t mSecond = 0;   // the current second's
+    int mSecondTakes = 0; // takes in it
     bool mStarted = false;
     bool mHaveFirst = false;
     int64_t mHighest = 0;

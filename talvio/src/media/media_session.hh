@@ -10,12 +10,12 @@
 // device, a sound system's at 48 kHz whatever the codec's rate; a file or the Null device for tests and headless
 // machines) → mono, resampled to the codec's rate (speexdsp) → microphone gain and mute → encoder → RTP (SRTP) →
 // socket; socket → (SRTP) → jitter buffer (reordering, late packets dropped, a buffer grown by clock drift trimmed,
-// refilled after a drought, a backlog left by a held-up thread or a sender's burst decoded and skipped within a
-// second) → decoder, or concealment of a lost packet (opus: in-band FEC from the packet right after it, else its own
-// concealment; the others: the sound before it carried on by a linear predictor and faded after 10 ms, for G.711
-// crossed over into the sound after it when that packet is there; no allocation once its buffers have grown) →
-// speaker gain and mute → playback device, what the device does not take waiting for it (`PlayQueue`: what was never
-// needed for a second and what exceeds 60 ms cut, every cut crossfaded over 5 ms).
+// refilled after a drought, a backlog left by a held-up thread decoded and skipped within a second or two, the depth
+// the path's delay spikes need kept) → decoder, or concealment of a lost packet (opus: in-band FEC from the packet
+// right after it, else its own concealment; the others: the sound before it carried on by a linear predictor and faded
+// after 10 ms, for G.711 crossed over into the sound after it when that packet is there; no allocation once its buffers
+// have grown) → speaker gain and mute → playback device, what the device does not take waiting for it (`PlayQueue`:
+// what was never needed for a second and what exceeds 60 ms cut, every cut crossfaded over 5 ms).
 // Codecs (`audio_codec.cc`, one registration line each): opus (mono at 48 kHz, in-band FEC; the peer's `useinbandfec`,
 // `maxaveragebitrate`, `maxplaybackrate` and `cbr` applied), G.722 (spandsp; 16 kHz sound on its 8000 Hz RTP clock),
 // PCMU, PCMA, GSM (libgsm); telephone-event (RFC 4733) at the audio codec's clock rate when the peer has it. Symmetric
