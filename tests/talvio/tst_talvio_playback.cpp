@@ -1,8 +1,11 @@
-// What a stream plays, on the stream's own terms: the sound waiting for the device cut without a step, and the
-// concealment of lost packets without a heap allocation once its buffers have grown. A program of its own: it counts
+// What a stream plays, on the stream's own terms: the sound waiting for the device cut without a step, a backlog of
+// received packets skipped through the codec without a step, and the concealment of lost packets without a heap
+// allocation once its buffers have grown. A program of its own: it counts
 // the allocations of the test's thread by replacing the global allocation functions.
 #include "media/audio_codec.hh"
+#include "media/jitter_buffer.hh"
 #include "media/play_queue.hh"
+#include "media/received_sound.hh"
 #include "media/sound_stream.hh"
 #include "talvio/AudioTestSupport.hpp"
 
@@ -77,6 +80,8 @@ class TalvioPlaybackTest : public QObject {
 private slots:
     void cutsOfWaitingSoundLeaveNoStep_data();
     void cutsOfWaitingSoundLeaveNoStep();
+    void receivedSoundSkippedThroughTheCodec_data();
+    void receivedSoundSkippedThroughTheCodec();
     void concealmentAllocatesNothingOnceWarm_data();
     void concealmentAllocatesNothingOnceWarm();
 };
@@ -139,6 +144,101 @@ void TalvioPlaybackTest::cutsOfWaitingSoundLeaveNoStep() {
             step <= 1.3 * ownStep + 2,
             qPrintable(
                     QStringLiteral("a step of %1 in a tone whose own steps are %2").arg(step).arg(ownStep, 0, 'f', 0)));
+}
+
+void TalvioPlaybackTest::receivedSoundSkippedThroughTheCodec_data() {
+    // A tone's packets come one at each frame's time. The jitter buffer starts with `start` of them, its target of 3 or
+    // one more (delay never needed, given back after 5 s); the stream's thread is held up for `held` of them (they
+    // wait in the jitter buffer: a backlog, skipped a second or so later).
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<int>("clockRate");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("skips"); // packets skipped in all
+    QTest::newRow("opus, a backlog") << "opus" << 48000 << 3 << 8 << 8;
+    QTest::newRow("G722, a backlog") << "G722" << 8000 << 3 << 8 << 8;
+    QTest::newRow("PCMU, a backlog") << "PCMU" << 8000 << 3 << 8 << 8;
+    QTest::newRow("opus, delay given back") << "opus" << 48000 << 4 << 0 << 1;
+    QTest::newRow("G722, delay given back") << "G722" << 8000 << 4 << 0 << 1;
+}
+
+void TalvioPlaybackTest::receivedSoundSkippedThroughTheCodec() {
+    // What is played is what a decoder that went through every packet gives (the codec went through the skipped ones
+    // too: G.722's and opus's decoders carry their state from packet to packet), the frame after a skip faded in from
+    // the sound that would have come first, without a step.
+    QFETCH(QString, codec);
+    QFETCH(int, clockRate);
+    QFETCH(int, start);
+    QFETCH(int, held);
+    QFETCH(int, skips);
+    auto sender = createAudioCodec(codec.toStdString(), clockRate);
+    auto reference = createAudioCodec(codec.toStdString(), clockRate);
+    auto receiver = createAudioCodec(codec.toStdString(), clockRate);
+    QVERIFY(sender && reference && receiver);
+    const int rate = sender->sampleRate(), frame = sender->frameSamples(), fade = rate / 200;
+    // 8.3 periods a frame: a skip of whole frames jumps in the tone's phase unless it is 10 frames long.
+    constexpr double Amplitude = 8000, Frequency = 415;
+    constexpr int Frames = 320, HeldFrom = 100;
+    std::vector<std::vector<uint8_t>> payloads;
+    std::vector<std::vector<int16_t>> expected; // each packet as a decoder that went through all of them gives it
+    std::vector<int16_t> samples(static_cast<size_t>(frame)), out(static_cast<size_t>(rate / 10));
+    for (int f = 0; f < Frames; ++f) {
+        for (int i = 0; i < frame; ++i)
+            samples[static_cast<size_t>(i)] = static_cast<int16_t>(
+                    std::lround(Amplitude * std::sin(2 * M_PI * Frequency * (f * frame + i) / rate)));
+        std::vector<uint8_t> payload(1500);
+        payload.resize(sender->encode(samples.data(), payload.data(), payload.size()));
+        QVERIFY(!payload.empty());
+        const int n = reference->decode(payload.data(), payload.size(), out.data(), static_cast<int>(out.size()));
+        QCOMPARE(n, frame);
+        payloads.push_back(std::move(payload));
+        expected.emplace_back(out.begin(), out.begin() + n);
+    }
+    JitterBuffer buffer;
+    ReceivedSound heard;
+    int sent = 0;
+    auto put = [&] {
+        const auto &payload = payloads[static_cast<size_t>(sent)];
+        buffer.put(static_cast<uint16_t>(sent), static_cast<uint32_t>(sent * frame), payload.data(), payload.size());
+        ++sent;
+    };
+    while (sent < start - 1)
+        put();
+    std::vector<int16_t> played;
+    std::vector<size_t> joins; // where the sound after a skip starts in what was played
+    int packet = 0, skipped = 0;
+    for (int tick = 0; sent < Frames; ++tick) {
+        put();
+        if (tick >= HeldFrom && tick < HeldFrom + held) continue;
+        const int n = heard.next(buffer, *receiver);
+        QCOMPARE(n, frame);
+        if (heard.skipped() > 0) {
+            skipped += heard.skipped();
+            packet += heard.skipped();
+            joins.push_back(played.size());
+        }
+        QVERIFY(packet < Frames);
+        const auto &want = expected[static_cast<size_t>(packet)];
+        // The frame after a skip is the same but for its first 5 ms, where the skipped sound fades into it.
+        const int from = !joins.empty() && joins.back() == played.size() ? fade : 0;
+        QVERIFY2(std::equal(heard.samples() + from, heard.samples() + n, want.begin() + from),
+                 qPrintable(QStringLiteral("packet %1 (%2 skipped before it) is not what the decoder gives")
+                                    .arg(packet)
+                                    .arg(skipped)));
+        played.insert(played.end(), heard.samples(), heard.samples() + n);
+        ++packet;
+    }
+    QVERIFY2(skipped >= skips - 2 && skipped <= skips, qPrintable(QStringLiteral("%1 packets skipped").arg(skipped)));
+    // No step at a skip larger than the decoded tone's own (a plain cut steps by up to twice its amplitude).
+    QVERIFY(joins.front() > static_cast<size_t>(4 * frame));
+    const int ownStep = talvio_test::largestStep(played.data(), joins.front());
+    for (size_t join : joins) {
+        const int step = talvio_test::largestStep(played.data() + join - frame, static_cast<size_t>(2 * frame));
+        QVERIFY2(step <= 1.3 * ownStep,
+                 qPrintable(QStringLiteral("a step of %1 at the skip in a tone whose own steps are up to %2")
+                                    .arg(step)
+                                    .arg(ownStep)));
+    }
 }
 
 void TalvioPlaybackTest::concealmentAllocatesNothingOnceWarm_data() {

@@ -5,6 +5,7 @@
 #include "media/jitter_buffer.hh"
 #include "media/key_exchange.hh"
 #include "media/play_queue.hh"
+#include "media/received_sound.hh"
 #include "media/resampler.hh"
 #include "media/rtp_packet.hh"
 #include "media/rtp_transport.hh"
@@ -86,8 +87,7 @@ struct AudioSession::Impl {
     std::vector<int16_t> encodeFifo;   // at the codec's rate
     PlayQueue playQueue;               // at the playback device's rate
     long playOwed = 0;                 // samples (at the codec's rate) due to the playback, not yet taken
-    std::vector<int16_t> decoded;      // a packet's sound, at the codec's rate
-    std::vector<int16_t> fadeOut;      // the start of the sound skipped with a backlog, faded into what follows
+    ReceivedSound heard;               // at the codec's rate: what the jitter buffer and the codec give
     std::deque<int16_t> recordCapture; // at the codec's rate, what we send (for the recording)
     SrtpContext srtpSend, srtpReceive, srtcpSend, srtcpReceive;
     std::unique_ptr<EchoCanceller> canceller;
@@ -309,7 +309,7 @@ void AudioSession::run() {
             s.playbackCard = next.playbackCard;
             s.playQueue.setRate(s.playback ? s.playback->rate() : rate);
             s.playOwed = 0;
-            s.fadeOut.clear();
+            s.heard.clear();
         }
         s.captureResampler.setRates(s.capture ? s.capture->rate() : rate, rate);
         auto soundSystem = [](const std::string &card) {
@@ -465,69 +465,26 @@ void AudioSession::run() {
         if (s.encodeFifo.size() > static_cast<size_t>(rate / 5)) s.encodeFifo.clear();
     };
 
-    // The next frame's sound from the jitter buffer into s.decoded: its packet decoded, concealed when the packet is
-    // missing, or silence when there is nothing to play. The number of samples (none when the codec gave nothing).
-    auto decodeNext = [&](JitterBuffer::Result &result) {
-        const int frame = s.codec->frameSamples();
-        const int capacity = s.codec->sampleRate() / 10; // up to 100 ms per packet
-        if (s.decoded.size() < static_cast<size_t>(capacity)) s.decoded.resize(static_cast<size_t>(capacity));
-        JitterBuffer::Packet packet;
-        const JitterBuffer::Packet *next = nullptr;
-        int n = 0;
-        switch (result = s.jitter.take(packet, &next)) {
-            case JitterBuffer::Result::Packet:
-                n = s.codec->decode(packet.payload.data(), packet.payload.size(), s.decoded.data(), capacity);
-                if (n < 0) n = s.codec->conceal(nullptr, 0, s.decoded.data(), capacity);
-                break;
-            case JitterBuffer::Result::Lost:
-                n = s.codec->conceal(next ? next->payload.data() : nullptr, next ? next->payload.size() : 0,
-                                     s.decoded.data(), capacity);
-                break;
-            case JitterBuffer::Result::Empty:
-                n = frame;
-                std::fill(s.decoded.begin(), s.decoded.begin() + n, 0);
-                s.codec->restart();
-                break;
-        }
-        return n;
-    };
-
     auto playbackStep = [&] {
         if (!s.codec || !s.playback) return;
         const int rate = s.codec->sampleRate();
         const int frame = s.codec->frameSamples();
-        // A backlog in the jitter buffer (this thread was held up while the packets kept coming) is delay that would
-        // stay: its packets are decoded, so that the codec goes through them, and not played, the sound that would
-        // have come first faded into the sound after them.
-        if (const int surplus = s.jitter.takeSurplus(); surplus > 0) {
-            int skipped = 0;
-            for (; skipped < surplus; ++skipped) {
-                JitterBuffer::Result result;
-                const int n = decodeNext(result);
-                if (n <= 0 || result == JitterBuffer::Result::Empty) break;
-                if (skipped == 0) s.fadeOut.assign(s.decoded.begin(), s.decoded.begin() + std::min(n, rate / 200));
-            }
-            if (skipped > 0)
-                log::message("Media: " + std::to_string(skipped * 20) +
-                             " ms of received sound skipped, held beyond what the path needs");
-        }
         // The jitter buffer gives out a frame's time of sound at each frame's time of this loop, whatever the device
         // takes at once: a device that takes its sound in bursts then never makes a packet that came in time look
         // late (which would add delay), and what is queued on the device stays where it started (its buffer).
         s.playOwed += frame;
         while (s.playOwed > 0) {
-            JitterBuffer::Result result;
-            const int n = decodeNext(result);
+            // Delay the jitter buffer no longer needs is skipped first (ReceivedSound); a backlog is told.
+            const int n = s.heard.next(s.jitter, *s.codec);
+            if (const int skipped = s.heard.skipped(); skipped > 1)
+                log::message("Media: " + std::to_string(skipped * 20) +
+                             " ms of received sound skipped, held beyond what the path needs");
             if (n <= 0) {
                 s.playOwed = 0;
                 break;
             }
-            if (!s.fadeOut.empty()) {
-                crossfade(s.decoded.data(), s.fadeOut.data(), std::min(static_cast<size_t>(n), s.fadeOut.size()));
-                s.fadeOut.clear();
-            }
             s.playOwed -= n;
-            int16_t *decoded = s.decoded.data();
+            int16_t *decoded = s.heard.samples();
             applyGain(decoded, static_cast<size_t>(n), mSpeakerGain, mSpeakerMuted || !s.current.receiving);
             if (s.canceller) {
                 s.echoReference.insert(s.echoReference.end(), decoded, decoded + n);

@@ -97,10 +97,10 @@ JitterBuffer::Result JitterBuffer::take(Packet &out, const Packet **next) {
 }
 
 // Over each 5 s, the fewest packets waiting at a take: when that never fell below the target plus one and nothing came
-// late, a packet of delay was never needed, and the oldest packet is skipped (the target eases back toward where it
+// late, a packet of delay was never needed, and one packet is surplus (the target eases back toward where it
 // started). A second in a row with two packets or more at every take beyond the target and beyond where the buffer
 // stood most of the last five seconds (the median of the packets held at a take) is a backlog: what never fell below
-// that is surplus, for the caller to take at once (one packet at a time every 5 s would keep most of a backlog of
+// that is surplus too, for the caller to take at once (one packet at a time every 5 s would keep most of a backlog of
 // 200 ms for half a minute). A delay spike of the path (packets held back, then delivered at once) takes the buffer
 // down for a moment and back where it stood, never above, and one that drained it starts it again where it stands
 // (the packets held back, the delay that path just needed): the depth the spikes need stays, however far apart they
@@ -112,7 +112,7 @@ void JitterBuffer::followDelay() {
     if (held >= mAheadBase + 2) {
         mAheadLow = mAheadTakes++ == 0 ? held : std::min(mAheadLow, held);
         if (mAheadTakes >= 50) {
-            mSurplus = mAheadLow - mAheadBase;
+            mSurplus += mAheadLow - mAheadBase;
             mAheadTakes = 0;
             // Where the backlog held the buffer is not where it stands.
             const auto base = static_cast<size_t>(mAheadBase);
@@ -132,11 +132,7 @@ void JitterBuffer::followDelay() {
     if (++mWindowTakes < 250) return;
     if (!mWindowLate) {
         if (mTarget > mLeast) --mTarget;
-        if (mWindowLow > mTarget && mPackets.size() > 1) {
-            mPackets.erase(mPackets.begin());
-            mNext = mPackets.begin()->first;
-            ++mDropped;
-        }
+        if (mWindowLow > mTarget && mPackets.size() > 1) ++mSurplus;
     }
     mWindowTakes = 0;
     mWindowLow = 1000;

@@ -13,11 +13,12 @@ namespace talvio {
 /// comes after its turn is dropped, and a buffer that grows beyond what the network's jitter needs (the peer's clock
 /// runs faster than ours) drops its oldest packets. The delay it holds follows the path: each packet that comes too
 /// late adds one packet of delay (one frame concealed more, up to packetsMax / 2), and a delay that was never needed
-/// for 5 s gives one back (a packet skipped). Two packets or more held at every take for a second beyond the target and
-/// beyond where the buffer stood most of the seconds before (the thread that plays them was held up while they kept
+/// for 5 s gives one back (a packet of surplus). Two packets or more held at every take for a second beyond the target
+/// and beyond where the buffer stood most of the seconds before (the thread that plays them was held up while they kept
 /// coming) is a backlog, not jitter: the path's spikes take the buffer down and back, never above where it stood, and
-/// one that drained it starts it again with what it held back, where it then stands. takeSurplus() tells a backlog,
-/// for the caller to take at once and not play. Used from one thread.
+/// one that drained it starts it again with what it held back, where it then stands. takeSurplus() tells the surplus,
+/// for the caller to take at once and not play (decoded, so that the codec goes through it, and faded over:
+/// ReceivedSound). Used from one thread.
 class JitterBuffer {
 public:
     struct Packet {
@@ -35,8 +36,8 @@ public:
     /// The next packet in order (Packet), a gap where it should be (Lost: next holds the packet that follows the
     /// missing one when it is there), or nothing to play (Empty: not started, or drained).
     Result take(Packet &out, const Packet **next);
-    /// The packets of a backlog found since the last call (0 when none): the caller takes that many more at once, so
-    /// that the delay comes back to the target within a second of the backlog.
+    /// The packets of delay found not needed since the last call (0 when none): a backlog's, or the one a delay not
+    /// needed for 5 s gives back. The caller takes that many more at once.
     int takeSurplus();
     void reset();
 
