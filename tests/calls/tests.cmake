@@ -13,11 +13,10 @@ brevane_add_test(tst_call_core
   LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 120)
 # The video surface showing a real video call's pictures, drawn with OpenGL as the program draws, and the call sharing
 # a screen: on a virtual X server.
-find_program(BREVANE_XVFB_RUN xvfb-run)
 brevane_add_test(tst_camera_surface
   SOURCES ${TEST_DIR}/tst_camera_surface.cpp
   LIBS brevane_calls brevane_media brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 120
-  LAUNCHER ${BREVANE_XVFB_RUN} -a -s "-screen 0 1024x768x24"
+  LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1024x768x24"
   ENV "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=;QSG_RHI_BACKEND=opengl")
 brevane_add_test(tst_call_list
   SOURCES ${TEST_DIR}/tst_call_list.cpp
@@ -35,7 +34,7 @@ brevane_add_test(tst_thread_lifetime OWN_PROGRAM
 brevane_add_test(tst_conference_video
   SOURCES ${TEST_DIR}/tst_conference_video.cpp
   LIBS brevane_calls brevane_conference brevane_media brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 120
-  LAUNCHER ${BREVANE_XVFB_RUN} -a -s "-screen 0 1024x768x24"
+  LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1024x768x24"
   ENV "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=;QSG_RHI_BACKEND=opengl")
 # A meeting booked at the conference server of the SIP core's tests (TestFocus.hpp, behind a kamailio registrar) and
 # joined as the waiting room joins it, with two peers: the calls window's participant and device lists, an
@@ -47,7 +46,7 @@ brevane_add_test(tst_meeting_join
   LIBS brevane_calls brevane_conference brevane_media brevane_sipcore brevane_settings brevane_utils talvio
        PkgConfig::SOFIA
   TIMEOUT 180
-  LAUNCHER ${BREVANE_XVFB_RUN} -a -s "-screen 0 1024x768x24"
+  LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1024x768x24"
   ENV "QT_QPA_PLATFORM=xcb")
 target_include_directories(${TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
 # The name of an unknown caller found in an LDAP directory (slapd on 127.0.0.1, tests/common/SlapdServer.hpp).

@@ -33,15 +33,14 @@ add_test(NAME tst_package_system
 set_tests_properties(tst_package_system PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 RESOURCE_LOCK brevane_package_deb)
 
 # The links the desktop hands the program: the installed entry in an XDG data home of the test's, xdg-mime and
-# xdg-open, the installed program under xvfb-run (with openbox managing its windows) placing the call to baresip
+# xdg-open, the installed program on an X server of its own (with openbox managing its windows) placing the call to baresip
 # (through a kamailio on 127.0.0.1), its windows whole on the screen, or, in desk-phone mode, asking the
 # click-to-dial interface of a server of the test; and the installed program's log upload, with the configuration it
 # left, to an https server of the test verified by the system's authorities (root: a mount namespace of its own).
-find_program(BREVANE_XVFB_RUN xvfb-run)
 brevane_add_test(tst_desktop_links
   SOURCES ${TEST_DIR}/tst_desktop_links.cpp
   LIBS talvio OpenSSL::SSL
-  LAUNCHER ${BREVANE_XVFB_RUN} -a -s "-screen 0 1280x800x24"
+  LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1280x800x24"
   TIMEOUT 180)
 target_compile_definitions(${TEST_TARGET} PRIVATE APP_ID="${BREVANE_APP_ID}" BREVANE_BUILD_DIR="${PROJECT_BINARY_DIR}"
                                                   BREVANE_CMAKE="${CMAKE_COMMAND}" BREVANE_INSTALL_PREFIX="${CMAKE_INSTALL_PREFIX}")

@@ -1,8 +1,8 @@
 // Links that the desktop hands the program, end to end: the desktop entry as the package installs it (the build
 // installed with DESTDIR into the test's folder), in an XDG data home of the test's own whose link handlers
 // are refreshed as the package's scripts refresh the system's (update-desktop-database). xdg-mime names the entry
-// for every scheme it declares; the installed program runs (on the X server of xvfb-run, managed by openbox as by a
-// desktop, its window of the class the entry names); xdg-open of a SIP link reaches it through a second start, which
+// for every scheme it declares; the installed program runs (on an X server of the test's own, managed by openbox as by
+// a desktop, its window of the class the entry names); xdg-open of a SIP link reaches it through a second start, which
 // hands the link over, and the program calls: a SIP call to baresip, registered at a kamailio on 127.0.0.1 as the
 // program is, with its windows whole on the screen, or, in desk-phone (CTI) mode, the PBX's click-to-dial request to
 // a server of the test on 127.0.0.1.
@@ -108,7 +108,7 @@ class DesktopLinksTest : public QObject {
     }
 
     // The environment of a desktop session of the test's own: its home and XDG folders, the installed program first
-    // on the path, the X server of xvfb-run, no session bus (the program runs without).
+    // on the path, the test's X server, no session bus (the program runs without).
     QProcessEnvironment environment() const {
         QProcessEnvironment env;
         env.insert(QStringLiteral("PATH"),
@@ -321,17 +321,28 @@ class DesktopLinksTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
+        for (const char *sub : {"home", "data/applications", "config", "cache", "runtime", "tmp"})
+            QVERIFY(QDir().mkpath(path(QString::fromLatin1(sub))));
+        QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // A window manager that places windows where they ask to be and draws their decorations, as the desktops of
         // X11 sessions do.
         mWindowManager.setProcessEnvironment(environment());
         mWindowManager.setProcessChannelMode(QProcess::MergedChannels);
         mWindowManager.start(QStringLiteral("openbox"), {});
         QVERIFY2(mWindowManager.waitForStarted(10000), "openbox (scripts/setup installs it) did not start");
-        QTRY_VERIFY(run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                            .contains("window id"));
-        for (const char *sub : {"home", "data/applications", "config", "cache", "runtime", "tmp"})
-            QVERIFY(QDir().mkpath(path(QString::fromLatin1(sub))));
-        QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Managing the screen once it names its check window on the root; an openbox that ended, or never manages,
+        // says why in its output (the X server's is printed with the test's when it fails).
+        bool managing = false;
+        (void)QTest::qWaitFor(
+                [&]() {
+                    managing = run(QStringLiteral("xprop"),
+                                   {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                                       .contains("window id");
+                    return managing || mWindowManager.state() == QProcess::NotRunning;
+                },
+                brevane::test::WaitCeilingMs);
+        QVERIFY2(managing, qPrintable(QStringLiteral("openbox does not manage the screen; its output: ") +
+                                      QString::fromLocal8Bit(mWindowManager.readAll())));
         // The build installed as the package lays it out.
         QProcess install;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

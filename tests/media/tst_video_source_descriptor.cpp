@@ -196,7 +196,8 @@ private Q_SLOTS:
     // reaches the other party as pictures, and a new core of the call shows the shared screen from the start.
     void callSharesTheScreen() {
         const QByteArray display = startXvfb(mXvfb);
-        QVERIFY2(!display.isEmpty(), "Xvfb cannot start (scripts/setup installs it)");
+        QVERIFY2(!display.isEmpty(), qPrintable(QStringLiteral("Xvfb cannot start (scripts/setup installs it): ") +
+                                                QString::fromLocal8Bit(mXvfb.readAllStandardError())));
         const ScopedEnv onDisplay("DISPLAY", display), wayland("WAYLAND_DISPLAY", QByteArray()),
                 session("XDG_SESSION_TYPE", "x11");
         // The other party offers video and takes it when it comes.

@@ -115,7 +115,8 @@ void TalvioScreenTest::initTestCase() {
     QVERIFY(mDir.isValid());
     mFactory = talvio_test::writeLoopbackFactory(mDir.path());
     QVERIFY2(startXvfb(mXvfb, QStringLiteral("640x480"), mDisplayName, mDisplay),
-             "Xvfb cannot start (scripts/setup installs it)");
+             qPrintable(QStringLiteral("Xvfb cannot start (scripts/setup installs it): ") +
+                        QString::fromLocal8Bit(mXvfb.readAllStandardError())));
     // The session the library captures: this X11 display, no Wayland.
     qputenv("DISPLAY", mDisplayName);
     qunsetenv("WAYLAND_DISPLAY");
@@ -330,7 +331,9 @@ void TalvioScreenTest::shareAVeryLargeScreen() {
     QProcess xvfb;
     QByteArray name;
     Display *display = nullptr;
-    QVERIFY2(startXvfb(xvfb, QStringLiteral("5120x2880"), name, display), "a large Xvfb cannot start");
+    QVERIFY2(startXvfb(xvfb, QStringLiteral("5120x2880"), name, display),
+             qPrintable(QStringLiteral("a large Xvfb cannot start: ") +
+                        QString::fromLocal8Bit(xvfb.readAllStandardError())));
     auto stop = qScopeGuard([&] {
         // The cores let the screen go before its server does.
         for (auto &core : {mA, mB})

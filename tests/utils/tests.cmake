@@ -16,9 +16,8 @@ brevane_add_test(tst_utils_text
 
 # The shader path of the QML MultiEffect element needs a real graphics API:
 # its Qt Quick test runs once more on a virtual X server with OpenGL (Mesa).
-find_program(BREVANE_XVFB_RUN xvfb-run)
 add_test(NAME tst_MultiEffect_opengl
-  COMMAND ${BREVANE_XVFB_RUN} -a $<TARGET_FILE:tst_qml> -input ${PROJECT_SOURCE_DIR}/tests/view/tst_MultiEffect.qml)
+  COMMAND ${BREVANE_X_SERVER_RUN} $<TARGET_FILE:tst_qml> -input ${PROJECT_SOURCE_DIR}/tests/view/tst_MultiEffect.qml)
 set_tests_properties(tst_MultiEffect_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 
@@ -59,7 +58,7 @@ set_tests_properties(tst_desktoptools_nobus PROPERTIES TIMEOUT 60
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVANE_TEST_NO_BUS=1")
 # Window sharing in an X11 session: the same test on a virtual X server.
 add_test(NAME tst_desktoptools_x11
-  COMMAND ${BREVANE_XVFB_RUN} -a $<TARGET_FILE:${TEST_TARGET}> tst_desktoptools)
+  COMMAND ${BREVANE_X_SERVER_RUN} $<TARGET_FILE:${TEST_TARGET}> tst_desktoptools)
 set_tests_properties(tst_desktoptools_x11 PROPERTIES TIMEOUT 60
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;BREVANE_TEST_NO_BUS=1")
 

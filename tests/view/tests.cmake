@@ -17,9 +17,8 @@ brevane_add_test(tst_controls_window
   LIBS brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_bridge brevane_data)
 target_compile_definitions(tst_controls_window PRIVATE BREVANE_CONTROLS_DIR="${TEST_DIR}/Test")
 # Once more on a virtual X server with OpenGL, where the effects run their shaders.
-find_program(BREVANE_XVFB_RUN xvfb-run)
 add_test(NAME tst_controls_window_opengl
-  COMMAND ${BREVANE_XVFB_RUN} -a -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_controls_window>)
+  COMMAND ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_controls_window>)
 set_tests_properties(tst_controls_window_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 
@@ -66,7 +65,7 @@ target_include_directories(tst_calls_window_call PRIVATE ${PROJECT_SOURCE_DIR}/t
 # buffers are drawn only there): the calls window grows and its surfaces draw the pictures; and the side panel of a
 # video call in windows of a small screen's sizes, which the offscreen run's screen is too small for.
 add_test(NAME tst_calls_window_call_opengl
-  COMMAND ${BREVANE_XVFB_RUN} -a -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_calls_window_call> videoCallWindow
+  COMMAND ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_calls_window_call> videoCallWindow
           sidePanelInASmallWindow)
 set_tests_properties(tst_calls_window_call_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
