@@ -56,8 +56,9 @@ inline constexpr uint32_t Busy = 170;
 inline constexpr uint32_t BadSignature = 577;
 // The updater could not reach the service within its wait: its socket was there but too busy (never sent).
 inline constexpr uint32_t ServiceRequestTimeout = 1053;
-// The service is serving another request: the client is to ask again shortly, its turn kept meanwhile (nothing of
-// the request was taken). Sent at once, whatever the client has sent.
+// The service is serving another request, or asked polkit about the client's user moments ago: the client is to ask
+// again shortly, its turn kept meanwhile (nothing of the request was taken). Sent at once, whatever the client has
+// sent.
 inline constexpr uint32_t ServiceBusy = 1061;
 // No service listened on the socket during the updater's whole wait: it is not running (never sent).
 inline constexpr uint32_t ServiceNotRunning = 1062;

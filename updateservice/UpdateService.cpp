@@ -46,6 +46,13 @@ constexpr size_t BusyDrainBytes = 65536;
 constexpr int ToolTimeoutMs = 60000;
 // How long polkit may take to say whether a client may update.
 constexpr int AuthorizationTimeoutMs = 10000;
+// polkit is asked about a user again a second after its last answer at the soonest, and after a refusal twice as long
+// as after the one before it in a row, up to a minute; meanwhile the user's clients are told to ask again.
+constexpr int CheckIntervalMs = 1000;
+constexpr int MaxCheckWaitMs = 60000;
+constexpr int MaxRefusalDoublings = 6;
+// A user's turns within this of its last logged one are counted instead of logged, the count logged once it is over.
+constexpr int TurnLogWindowMs = 60000;
 
 std::string parentFolder(const std::string &path) {
     const size_t slash = path.rfind('/');
@@ -198,7 +205,7 @@ bool UpdateService::openSocket(gid_t group, int &error) {
     }
     // The kernel lets only root and the members of the service's group connect: nobody else can queue a
     // connection, let alone hold the service. Of those, only whom polkit grants the update action are served
-    // (peerMayUpdate), and the service checks everything they send again itself. The socket is made without any
+    // (authorize), and the service checks everything they send again itself. The socket is made without any
     // access and opened to the group before it listens.
     mListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (mListen < 0) {
@@ -244,9 +251,15 @@ int UpdateService::run() {
     while (!stopRequested()) {
         pollfd ready[3] = {{mListen, POLLIN, 0}, {mSignals, POLLIN, 0}, {mPending.pidfd, POLLIN, 0}};
         const int count = mPending.pidfd >= 0 ? 3 : 2;
-        const int polled = ::poll(ready, nfds_t(count), mPending.pid >= 0 && mPending.pidfd < 0 ? 1000 : -1);
+        // Woken for a client, a stop, the installer's end (looked at every second without a process descriptor), and
+        // when a user's counted turns are to be logged.
+        int timeout = mPending.pid >= 0 && mPending.pidfd < 0 ? 1000 : -1;
+        const int countDue = countedTurnsDueInMs();
+        if (countDue >= 0 && (timeout < 0 || countDue < timeout)) timeout = countDue;
+        const int polled = ::poll(ready, nfds_t(count), timeout);
         if (polled < 0 && errno != EINTR) break;
         if (stopRequested()) break;
+        reportCountedTurns(false);
         if (mPending.pid >= 0 && (count == 2 || ready[2].revents)) {
             uint32_t exitCode = 0;
             if (reapPending(0, exitCode, false))
@@ -257,7 +270,8 @@ int UpdateService::run() {
             if (client >= 0) {
                 if (takesTurn(client)) {
                     serveClient(client);
-                    reportToldToWait();
+                    // The clients told to wait during a counted turn are reported with those of a logged one.
+                    if (mTurnLogged) reportToldToWait();
                 } else {
                     answerBusy(client);
                 }
@@ -267,6 +281,7 @@ int UpdateService::run() {
     }
 
     reportToldToWait();
+    reportCountedTurns(true);
     // From here on a client finds no socket.
     ::close(mListen);
     mListen = -1;
@@ -290,14 +305,22 @@ void UpdateService::serveClient(int client) {
     ucred peer{};
     socklen_t length = sizeof peer;
     const bool identified = ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0;
-    if (identified)
-        appendLogLine("update request uid=" + std::to_string(peer.uid) + " pid=" + std::to_string(peer.pid));
-    if (!identified || !peerMayUpdate(peer)) {
+    mTurnLogged = !identified || beginTurn(peer);
+    const Authorization authorization = identified ? authorize(peer) : Authorization::Refused;
+    if (authorization != Authorization::Granted) {
         // A stop request ends the question to polkit at once.
         const bool stopping = stopRequested();
-        appendLogLine(stopping ? "update request not served: the service is stopping"
-                               : "update request refused: the user may not install updates");
-        sendReply(client, stopping ? result::Cancelled : result::AccessDenied);
+        const bool askAgain = authorization == Authorization::AskAgain;
+        if (stopping) {
+            appendLogLine("update request not served: the service is stopping");
+        } else if (mTurnLogged) {
+            appendLogLine(askAgain ? "update request told to ask again: polkit was asked about the user moments ago"
+                                   : "update request refused: the user may not install updates");
+        } else {
+            UserTurns &turns = mTurns[peer.uid];
+            ++(askAgain ? turns.askedAgain : turns.refused);
+        }
+        sendReply(client, stopping ? result::Cancelled : askAgain ? result::ServiceBusy : result::AccessDenied);
         return;
     }
     // The header and the signature are a few hundred bytes: they come at once, or the client loses its turn. The time
@@ -307,6 +330,61 @@ void UpdateService::serveClient(int client) {
     // The reply is sent also after a stop request, when it can go at once. The client's acknowledgement is not waited
     // for: the reply stays readable in its socket once sent, and the next client need not wait behind it.
     sendReply(client, code);
+}
+
+bool UpdateService::beginTurn(const ucred &peer) {
+    mTurnPeer = peer;
+    UserTurns &turns = mTurns[peer.uid];
+    const long long now = monotonicMs();
+    if (turns.loggedAt != 0 && now - turns.loggedAt < TurnLogWindowMs) {
+        ++turns.counted;
+        return false;
+    }
+    logCount(peer.uid, turns);
+    appendLogLine("update request uid=" + std::to_string(peer.uid) + " pid=" + std::to_string(peer.pid));
+    turns.loggedAt = now;
+    return true;
+}
+
+void UpdateService::logCountedTurn() {
+    if (mTurnLogged) return;
+    UserTurns &turns = mTurns[mTurnPeer.uid];
+    if (turns.counted > 0) --turns.counted;
+    appendLogLine("update request uid=" + std::to_string(mTurnPeer.uid) + " pid=" + std::to_string(mTurnPeer.pid));
+    mTurnLogged = true;
+}
+
+void UpdateService::logCount(uid_t uid, UserTurns &turns) {
+    if (turns.counted == 0) return;
+    appendLogLine("update requests uid=" + std::to_string(uid) + " meanwhile: " + std::to_string(turns.counted) +
+                  " more (" + std::to_string(turns.refused) + " refused, " + std::to_string(turns.askedAgain) +
+                  " told to ask again)");
+    turns.counted = turns.refused = turns.askedAgain = 0;
+}
+
+void UpdateService::reportCountedTurns(bool all) {
+    const long long now = monotonicMs();
+    for (auto it = mTurns.begin(); it != mTurns.end();) {
+        UserTurns &turns = it->second;
+        const bool windowOver = now - turns.loggedAt >= TurnLogWindowMs;
+        if (all || windowOver) logCount(it->first, turns);
+        // A user is forgotten once nothing of it is due: no count, its window over and polkit's wait long past.
+        if (turns.counted == 0 && windowOver && now - turns.checkAllowedAt >= MaxCheckWaitMs)
+            it = mTurns.erase(it);
+        else
+            ++it;
+    }
+}
+
+int UpdateService::countedTurnsDueInMs() const {
+    const long long now = monotonicMs();
+    long long due = -1;
+    for (const auto &[uid, turns] : mTurns) {
+        if (turns.counted == 0) continue;
+        const long long left = std::max(0LL, turns.loggedAt + TurnLogWindowMs - now);
+        if (due < 0 || left < due) due = left;
+    }
+    return int(due);
 }
 
 bool UpdateService::sendReply(int client, uint32_t code) {
@@ -344,16 +422,18 @@ bool UpdateService::takesTurn(int client) {
 }
 
 void UpdateService::tellWaitingClients(long long deadline) {
-    for (int told = 0; told < WaitingPerWakeup; ++told) {
-        if (stopRequested() || (deadline > 0 && monotonicMs() >= deadline)) return;
+    int told = 0;
+    for (; told < WaitingPerWakeup; ++told) {
+        if (stopRequested() || (deadline > 0 && monotonicMs() >= deadline)) break;
         const int client = ::accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (client < 0) return;
+        if (client < 0) break;
         ucred peer{};
         socklen_t length = sizeof peer;
         if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0) rememberWaiting(peer.uid);
         answerBusy(client);
         ::close(client);
     }
+    mMostToldAtOnce = std::max(mMostToldAtOnce, told);
 }
 
 void UpdateService::answerBusy(int client) {
@@ -370,26 +450,38 @@ void UpdateService::answerBusy(int client) {
     // One line for the first client told to wait in a turn; the others are counted, and their number is logged as
     // the turn ends (reportToldToWait), so that clients asking again and again do not each add a line.
     if (mToldToWait++ == 0) appendLogLine("update request told to wait: another request is being served");
+    mMostToldAtOnce = std::max(mMostToldAtOnce, 1);
 }
 
 void UpdateService::reportToldToWait() {
+    // With the most told at one wakeup, which the service keeps within a bound however fast they come.
     if (mToldToWait > 1)
-        appendLogLine("update requests told to wait meanwhile: " + std::to_string(mToldToWait - 1) + " more");
+        appendLogLine("update requests told to wait meanwhile: " + std::to_string(mToldToWait - 1) + " more, at most " +
+                      std::to_string(mMostToldAtOnce) + " at one wakeup");
     mToldToWait = 0;
+    mMostToldAtOnce = 0;
 }
 
-bool UpdateService::peerMayUpdate(const ucred &peer) const {
-    if (peer.uid == 0 || peer.uid == ::geteuid()) return true;
+UpdateService::Authorization UpdateService::authorize(const ucred &peer) {
+    if (peer.uid == 0 || peer.uid == ::geteuid()) return Authorization::Granted;
     // Anyone else as polkit decides for the update action: by default a user of an active local session. The
     // process is named with its start time, so that another process that takes its id meanwhile is not the one asked
     // about; a process that is not the connecting user's (its id taken by another user's since it connected, or a
     // process that connected under another identity than its own now) is refused.
     const std::string startTime = processStartTime(peer.pid, peer.uid);
-    if (startTime.empty() || !isTrustedPath(mConfig.authorizationProgram, ::geteuid())) return false;
+    if (startTime.empty() || !isTrustedPath(mConfig.authorizationProgram, ::geteuid())) return Authorization::Refused;
+    UserTurns &turns = mTurns[peer.uid];
+    if (monotonicMs() < turns.checkAllowedAt) return Authorization::AskAgain;
     std::string output;
-    return runCaptured({mConfig.authorizationProgram, "--action-id", PolkitUpdateAction, "--process",
-                        std::to_string(peer.pid) + "," + startTime + "," + std::to_string(peer.uid)},
-                       output, AuthorizationTimeoutMs, -1, mSignals) == 0;
+    const bool granted = runCaptured({mConfig.authorizationProgram, "--action-id", PolkitUpdateAction, "--process",
+                                      std::to_string(peer.pid) + "," + startTime + "," + std::to_string(peer.uid)},
+                                     output, AuthorizationTimeoutMs, -1, mSignals) == 0;
+    turns.refusedInARow = granted ? 0 : std::min(turns.refusedInARow + 1, MaxRefusalDoublings);
+    const long long wait =
+            granted ? CheckIntervalMs
+                    : std::min<long long>((long long)CheckIntervalMs << (turns.refusedInARow - 1), MaxCheckWaitMs);
+    turns.checkAllowedAt = monotonicMs() + wait;
+    return granted ? Authorization::Granted : Authorization::Refused;
 }
 
 uint32_t UpdateService::handleUpdateRequest(int client, long long deadline, long long headerDeadline) {
@@ -406,6 +498,8 @@ uint32_t UpdateService::handleUpdateRequest(int client, long long deadline, long
     if (!transfer(client, signature.data(), signature.size(), Direction::Read, mConfig.readTimeoutMs, headerDeadline,
                   mSignals, mListen, tellWaiting))
         return result::InvalidData;
+    // A request, not only a connection: its turn is logged whatever the user's other turns.
+    logCountedTurn();
 
     if (mPending.pid >= 0) {
         uint32_t exitCode = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -16,6 +17,9 @@
 // staging folder, opened again without following links and kept open until its installation has ended, checked
 // again (digest, the publisher's signature, the program's package, a newer version than the one installed, the
 // program not running) and installed with dpkg from that open file. The reply carries the result code.
+// A user's turns close together are counted rather than logged one by one, and polkit is asked about a user at most
+// once a second (less often after refusals): a member of the socket's group who connects again and again neither
+// pushes the log's history out nor keeps root starting checks.
 class UpdateService {
 public:
     explicit UpdateService(ServiceConfig config);
@@ -47,8 +51,20 @@ private:
 
     // The socket, root's (the service's user's) and the group's alone.
     bool openSocket(gid_t group, int &error);
-    // Root, the service's own user, and whom polkit grants the update action.
-    bool peerMayUpdate(const ucred &peer) const;
+    // Root, the service's own user, and whom polkit grants the update action; AskAgain while polkit was asked about
+    // the user too short a while ago.
+    enum class Authorization { Granted, Refused, AskAgain };
+    Authorization authorize(const ucred &peer);
+    // The beginning of the peer's turn: logged, or counted when the user's last logged turn is recent (true when
+    // logged).
+    bool beginTurn(const ucred &peer);
+    // The turn of a counted request that turned out to be a real one (its header and signature came): logged too.
+    void logCountedTurn();
+    // Logs the turns counted for each user whose last logged turn is TurnLogWindowMs old (every user: all), and
+    // forgets the users with nothing left to remember.
+    void reportCountedTurns(bool all);
+    // How long the main loop may wait before a count is due (-1: none is).
+    int countedTurnsDueInMs() const;
     // The request of a client; what it sends must arrive by the deadline (a time of monotonicMs()), the header by
     // headerDeadline, the package at the lowest pace.
     uint32_t handleUpdateRequest(int client, long long deadline, long long headerDeadline);
@@ -88,6 +104,22 @@ private:
         long long lastAsked;
     };
     std::deque<Waiting> mWaiting;
-    // Clients told to wait since the last report.
+    // Clients told to wait since the last report, and the most of them told at one wakeup.
     unsigned long long mToldToWait = 0;
+    int mMostToldAtOnce = 0;
+    // What the service remembers of a user's turns: when its last turn was logged (monotonicMs(), 0: never), the turns
+    // since that were counted and not logged (of them the refused ones and those told to ask again), and when
+    // polkit may be asked about the user again, with the refusals in a row that lengthen that wait.
+    struct UserTurns {
+        long long loggedAt = 0;
+        unsigned long long counted = 0, refused = 0, askedAgain = 0;
+        long long checkAllowedAt = 0;
+        int refusedInARow = 0;
+    };
+    std::map<uid_t, UserTurns> mTurns;
+    // Logs the turns counted for the user, if any, and begins the count anew.
+    static void logCount(uid_t uid, UserTurns &turns);
+    // The turn being served: its user and pid, and whether it was logged.
+    ucred mTurnPeer{};
+    bool mTurnLogged = true;
 };

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QThread>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
@@ -122,12 +123,13 @@ constexpr QFileDevice::Permissions Executable = QFileDevice::ReadOwner | QFileDe
                                                 QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
                                                 QFileDevice::ReadOther | QFileDevice::ExeOther;
 
-// Runs the function in a forked process of another user and group, without supplementary groups (only root can):
-// its result (0 to 250), or -2 when the process did not end normally.
+// Runs the function in a forked process of another user and group, without supplementary groups (only root can; -1:
+// the test's own user and groups): its result (0 to 250), or -2 when the process did not end normally.
 int asUser(uid_t uid, gid_t gid, const std::function<int()> &function) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(254);
+        if (uid != uid_t(-1) && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+            ::_exit(254);
         ::_exit(function());
     }
     int status = 0;
@@ -148,7 +150,11 @@ int connectTo(const QByteArray &socket) {
     return -1;
 }
 
-// Sends the request on the connection and reads the reply: its result (below 250), 252 when no reply came.
+// The status of a child process that was told to ask again (1061, beyond what an exit status holds).
+constexpr int AskAgainStatus = 251;
+
+// Sends the request on the connection and reads the reply: its result (below 250), AskAgainStatus for 1061, 252 when
+// no reply came.
 int exchange(int fd, const QByteArray &request) {
     [[maybe_unused]] const ssize_t sent = ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
     uint8_t reply[8];
@@ -162,6 +168,7 @@ int exchange(int fd, const QByteArray &request) {
     }
     ::close(fd);
     const auto result = got == sizeof reply ? update::decodeReply(reply) : std::nullopt;
+    if (result && *result == update::result::ServiceBusy) return AskAgainStatus;
     return result && *result < 250 ? int(*result) : 252;
 }
 
@@ -172,6 +179,25 @@ int replyAsUser(const QString &socket, uid_t uid, gid_t gid, const QByteArray &r
     const int result = asUser(uid, gid, [&]() {
         const int fd = connectTo(name);
         return fd < 0 ? 253 : exchange(fd, request);
+    });
+    return result == 252 ? -1 : result == AskAgainStatus ? int(update::result::ServiceBusy) : result;
+}
+
+// The reply a client of another user and group gets once the service takes its request, asking again every 100 ms
+// while it is told to (1061), as the updater does every 500 ms: its result, -1 when no reply came within the waits'
+// ceiling, 253 when the connection was refused.
+int servedReplyAsUser(const QString &socket, uid_t uid, gid_t gid, const QByteArray &request) {
+    const QByteArray name = QFile::encodeName(socket);
+    const int result = asUser(uid, gid, [&]() {
+        const long long end = update::monotonicMs() + brevane::test::WaitCeilingMs;
+        int answer = 252;
+        do {
+            const int fd = connectTo(name);
+            if (fd < 0) return 253;
+            answer = exchange(fd, request);
+            if (answer == AskAgainStatus) ::usleep(100000);
+        } while (answer == AskAgainStatus && update::monotonicMs() < end);
+        return answer == AskAgainStatus ? 252 : answer;
     });
     return result == 252 ? -1 : result;
 }
@@ -817,15 +843,18 @@ private Q_SLOTS:
 
     // Members of the socket's group who connect again and again from several processes while a request is served
     // (each leaving at once, so that connections are always waiting) hold neither that request past its deadline nor
-    // a stop: the service tells a bounded number of them to wait at each wakeup and looks at the request, its deadline
-    // and the stop between them. The log tells a turn's waiting clients once and counts the others, and is kept within
-    // its limit however many lines come (the previous log beside it). The test reports the service's log size, its
-    // memory peak and the time its stop took.
+    // a stop: the service tells a bounded number of them to wait at each wakeup (its log names the most at one) and
+    // looks at the request, its deadline and the stop between them. The log tells a turn's waiting clients once and
+    // counts the others, and is kept within its limit however many lines come (the previous log beside it). Judged by
+    // what happens while the flood goes on: the request's answer at its time, the stop. The test reports the service's
+    // log size, its memory peak and the time its stop took.
     void floodOfWaitingClients() {
         const bool root = ::geteuid() == 0;
         const uid_t nobody = 65534;
         const gid_t group = 65534;
         constexpr int LogLimit = 8192;
+        // The grace after the signature before the package is due (the service's default).
+        constexpr qint64 GraceMs = 2000;
         const QString settings = QStringLiteral("ReadTimeoutMs=60000\nRequestLimitMs=60000\nHeaderLimitMs=60000\n"
                                                 "LogLimitBytes=%1\n%2")
                                          .arg(LogLimit)
@@ -843,21 +872,30 @@ private Q_SLOTS:
             for (const QString &folder : {instance.folder, instance.folder + "/run"})
                 QVERIFY(QFile::setPermissions(folder, Executable));
         const QByteArray signature = QByteArray::fromBase64(mNewSignature);
-        // A package of 24 MiB whose bytes never come: the request is cut off once the lowest pace is missed, 2 s
-        // (the grace) after its signature.
+        // A package of 24 MiB whose bytes never come: the request is cut off once the lowest pace is missed, the grace
+        // after its signature.
         const QByteArray holding = header(24 << 20, QString(64, 'a'), int(signature.size())) + signature;
         const QByteArray stopFile = QFile::encodeName(path("flood-stop"));
         QFile::remove(path("flood-stop"));
         const int processes = std::max(4, QThread::idealThreadCount() / 2);
         QElapsedTimer flood;
         flood.start();
-        // A minute at most: far longer than the test needs, so that a service held by them shows.
+        // Four minutes at most: far longer than the test needs, so that a service held by them shows.
         const QList<pid_t> flooders =
                 root ? startFlood(QFile::encodeName(instance.socket), holding.left(update::HeaderSize), stopFile,
-                                  processes, 60000, nobody, group)
+                                  processes, 240000, nobody, group)
                      : startFlood(QFile::encodeName(instance.socket), holding.left(update::HeaderSize), stopFile,
-                                  processes, 60000);
+                                  processes, 240000);
         QCOMPARE(flooders.size(), processes);
+        // Every flooder still connecting: the flood has not ended (a flooder's end is not reaped here).
+        const auto flooding = [&]() {
+            for (const pid_t flooder : flooders) {
+                siginfo_t info{};
+                if (::waitid(P_PID, id_t(flooder), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
+                    return false;
+            }
+            return true;
+        };
         const auto endFlood = [&]() {
             writeFile(path("flood-stop"), {});
             int failed = 0;
@@ -871,38 +909,58 @@ private Q_SLOTS:
         auto floodEnded = qScopeGuard([&]() {
             if (!QFileInfo::exists(path("flood-stop"))) endFlood();
         });
-        // A request served during the flood is cut off at its time, not once the flood ends.
-        const auto [answer, servedAfter] = askUntilServed(instance.socket, instance.log(), holding, 40000);
+
+        // A request served during the flood (asked again while told to wait) is cut off at its time: answered 29, no
+        // sooner than the grace after it went, while the flood goes on.
+        qint64 answer = 1061, answeredAfter = -1;
+        bool floodWentOn = false;
+        for (QElapsedTimer asking; answer == 1061;) {
+            if (!asking.isValid()) asking.start();
+            QVERIFY2(asking.elapsed() < 2 * brevane::test::WaitCeilingMs, "not served during the flood");
+            RawClient client(instance.socket);
+            if (!client.connected()) {
+                QTest::qWait(10);
+                continue;
+            }
+            QElapsedTimer sent;
+            sent.start();
+            client.send(holding);
+            answer = client.reply(brevane::test::WaitCeilingMs);
+            answeredAfter = sent.elapsed();
+            floodWentOn = flooding();
+        }
         QCOMPARE(answer, qint64(29));
-        QVERIFY(servedAfter >= 0);
+        QVERIFY2(answeredAfter >= GraceMs, QByteArray::number(answeredAfter).constData());
+        QVERIFY(floodWentOn);
         const qint64 firstReply = flood.elapsed();
-        QVERIFY2(firstReply < 30000, QByteArray::number(firstReply).constData());
-        // A stop asked while a request is served during the flood ends the service at once.
+
+        // A stop asked while a request is served during the flood (its package being staged) ends the service at once,
+        // while the flood goes on.
         QElapsedTimer stop;
         qint64 stopMs = -1;
         qint64 peak = -1;
-        const QString served = QStringLiteral("update request uid=%1 pid=%2").arg(::geteuid()).arg(::getpid());
-        for (QElapsedTimer waiting; stopMs < 0;) {
-            if (!waiting.isValid()) waiting.start();
-            QVERIFY(waiting.elapsed() < 30000);
+        for (QElapsedTimer asking; stopMs < 0;) {
+            if (!asking.isValid()) asking.start();
+            QVERIFY2(asking.elapsed() < 2 * brevane::test::WaitCeilingMs, "not served during the flood");
             RawClient client(instance.socket);
-            const qsizetype before = serviceMessages(instance.log()).count(served);
-            // Served, or told to wait (1061) at once (the answer may come before the request went).
+            // Told to wait (1061) at once (the answer may come before the request went), or served.
             client.send(holding);
             QElapsedTimer asked;
             asked.start();
             qint64 reply = -1;
-            while (reply < 0 && asked.elapsed() < 1000 && serviceMessages(instance.log()).count(served) <= before)
-                reply = client.reply(20);
-            if (reply >= 0 || serviceMessages(instance.log()).count(served) <= before) continue;
+            while (reply < 0 && !QFileInfo::exists(instance.stagedPath()) && asked.elapsed() < GraceMs)
+                reply = client.reply(10);
+            if (!QFileInfo::exists(instance.stagedPath())) continue;
             peak = peakMemoryKiB(instance.process->processId());
             stop.start();
             instance.process->terminate();
-            QVERIFY(instance.process->waitForFinished(30000));
+            QVERIFY(instance.process->waitForFinished(brevane::test::WaitCeilingMs));
             stopMs = stop.elapsed();
+            floodWentOn = flooding();
         }
         QCOMPARE(instance.process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(instance.process->exitCode(), 0);
+        QVERIFY(floodWentOn);
         QCOMPARE(endFlood(), 0);
         const qint64 floodMs = flood.elapsed();
         const qint64 size = QFileInfo(instance.log()).size();
@@ -910,22 +968,119 @@ private Q_SLOTS:
         const QStringList log = serviceMessages(instance.log());
         const qsizetype turns = log.filter(QRegularExpression("^update request uid=")).size();
         const qsizetype toldToWait = log.count("update request told to wait: another request is being served");
-        const QStringList counted =
-                log.filter(QRegularExpression("^update requests told to wait meanwhile: \\d+ more$"));
+        static const QRegularExpression countedLine(
+                QStringLiteral("^update requests told to wait meanwhile: (\\d+) more, at most (\\d+) at one wakeup$"));
         qsizetype countedClients = 0;
-        for (const QString &line : counted)
-            countedClients += line.section(' ', 6, 6).toLongLong();
+        int mostAtOnce = 0;
+        int reports = 0;
+        for (const QString &line : log) {
+            const auto match = countedLine.match(line);
+            if (!match.hasMatch()) continue;
+            ++reports;
+            countedClients += match.captured(1).toLongLong();
+            mostAtOnce = std::max(mostAtOnce, match.captured(2).toInt());
+        }
         qInfo("flood of %d processes for %lld ms: first request cut off after %lld ms, stop took %lld ms; service "
               "log %lld bytes and previous log %lld bytes (limit %d); memory peak %lld KiB; %lld turns logged, %lld "
-              "told-to-wait lines, %lld more clients counted",
+              "told-to-wait lines, %lld more clients counted, at most %d told at one wakeup",
               processes, floodMs, firstReply, stopMs, size, previous, LogLimit, peak, qint64(turns), qint64(toldToWait),
-              qint64(countedClients));
-        QVERIFY2(stopMs < 10000, QByteArray::number(stopMs).constData());
+              qint64(countedClients), mostAtOnce);
         QVERIFY(size <= LogLimit && previous <= LogLimit);
         // One line for the first client told to wait in a turn (and one between turns), however many asked.
         QVERIFY2(toldToWait <= turns + 2,
                  qPrintable(QStringLiteral("%1 lines in %2 turns").arg(toldToWait).arg(turns)));
+        // However fast they come, no more are told at one wakeup than the service's bound (its backlog, 16).
+        QVERIFY(reports > 0);
+        QVERIFY2(mostAtOnce >= 1 && mostAtOnce <= 16, QByteArray::number(mostAtOnce).constData());
         QVERIFY(peak > 0 && peak < 64 * 1024);
+    }
+
+    // A member of the socket's group who connects again and again while the service is idle, each connection a turn
+    // of its own answered at once, neither pushes the log's earlier records out nor has polkit asked each time: one
+    // user's turns close together are counted and the count logged once they are over (here at the stop), and polkit
+    // is asked about a user once a second at most, less often after each refusal. Run by root, the member is another
+    // user, whom polkit's stand-in refuses; else the test's own user, whom the service never asks about.
+    void repeatedTurnsOfOneUser() {
+        const bool root = ::geteuid() == 0;
+        const uid_t member = root ? 65534 : ::geteuid();
+        const gid_t group = 65534;
+        constexpr int LogLimit = 4096, Turns = 3000;
+        const QString checks = path("repeated-checks");
+        QString settings = QStringLiteral("LogLimitBytes=%1\n").arg(LogLimit);
+        if (root) {
+            QVERIFY(writeFile(path("repeated-check"),
+                              QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\nexit 1\n").arg(checks).toUtf8(),
+                              Executable));
+            QVERIFY(QFile::setPermissions(mFolder, Executable));
+            settings +=
+                    QStringLiteral("AuthorizationProgram=%1\nSocketGroup=%2\n").arg(path("repeated-check")).arg(group);
+        }
+        Instance instance;
+        QVERIFY(startInstance(instance, "repeated", settings));
+        if (root)
+            for (const QString &folder : {instance.folder, instance.folder + "/run"})
+                QVERIFY(QFile::setPermissions(folder, Executable));
+        const QByteArray request = header(0, QString(64, 'a'), 64);
+        // An earlier record: a turn of this process.
+        const QString earlier = QStringLiteral("update request uid=%1 pid=%2").arg(::geteuid()).arg(::getpid());
+        {
+            RawClient client(instance.socket);
+            QVERIFY(client.send(request));
+            QCOMPARE(client.reply(brevane::test::WaitCeilingMs), qint64(13));
+        }
+        QVERIFY(messages(instance.log()).contains(earlier));
+        // The member, in a process of its own, connecting again as soon as it is answered: refused or told to ask
+        // again (root), or refused the header (13).
+        const QByteArray socket = QFile::encodeName(instance.socket);
+        QElapsedTimer looping;
+        looping.start();
+        const int looped = asUser(root ? member : uid_t(-1), group, [&]() {
+            for (int i = 0; i < Turns; ++i) {
+                const int fd = connectTo(socket);
+                if (fd < 0) return 1;
+                const int answer = exchange(fd, request);
+                if (root ? answer != 5 && answer != AskAgainStatus : answer != 13) return 2;
+            }
+            return 0;
+        });
+        const qint64 loopMs = looping.elapsed();
+        QCOMPARE(looped, 0);
+        instance.process->terminate();
+        QVERIFY(instance.process->waitForFinished(brevane::test::WaitCeilingMs));
+        QCOMPARE(instance.process->exitCode(), 0);
+
+        const QStringList log = serviceMessages(instance.log());
+        const qint64 size = QFileInfo(instance.log()).size() + QFileInfo(instance.log() + ".1").size();
+        // The member's turns, logged one by one or counted.
+        const QString turnLine = QStringLiteral("update request uid=%1 pid=").arg(member);
+        const qsizetype logged = std::count_if(log.begin(), log.end(), [&](const QString &line) {
+            return line.startsWith(turnLine) && line != earlier;
+        });
+        static const QRegularExpression countLine(
+                QStringLiteral("^update requests uid=(\\d+) meanwhile: (\\d+) more \\((\\d+) refused, (\\d+) told to "
+                               "ask again\\)$"));
+        qint64 counted = 0, refused = 0, askedAgain = 0;
+        for (const QString &line : log) {
+            const auto match = countLine.match(line);
+            if (!match.hasMatch() || match.captured(1).toUInt() != member) continue;
+            counted += match.captured(2).toLongLong();
+            refused += match.captured(3).toLongLong();
+            askedAgain += match.captured(4).toLongLong();
+        }
+        const qsizetype polkitAsked = readText(checks).split('\n', Qt::SkipEmptyParts).size();
+        qInfo("%d turns of one user in %lld ms: %lld logged, %lld counted (%lld refused, %lld told to ask again); "
+              "polkit asked %lld times; the log and the previous one %lld bytes (limit %d each)",
+              Turns, loopMs, qint64(logged), counted, refused, askedAgain, qint64(polkitAsked), size, LogLimit);
+        QVERIFY2(log.contains(earlier), "the log lost its earlier records");
+        QCOMPARE(logged + counted, qint64(Turns));
+        // A line for a user's turns at most once in the minute that its turns are counted.
+        QVERIFY2(logged <= 1 + loopMs / 60000, QByteArray::number(logged).constData());
+        QVERIFY(size <= 2 * LogLimit);
+        if (root) {
+            QCOMPARE(refused + askedAgain, counted);
+            QVERIFY(askedAgain > 0);
+            QVERIFY2(polkitAsked >= 1 && polkitAsked <= 1 + loopMs / 1000, QByteArray::number(polkitAsked).constData());
+        }
     }
 
     // A group member may send a package as large as the service takes, whose digest it made itself, with a signature
@@ -1076,9 +1231,11 @@ private Q_SLOTS:
         QCOMPARE(process[2], QString::number(nobody));
         QVERIFY(process[1].toULongLong() > 0);
 
-        // Granted: the request is read as any other (this header is refused, 13).
+        // Granted: the request is read as any other (this header is refused, 13). polkit is asked about the member
+        // again a second after its refusal at the soonest: until then the member is told to ask again.
         QVERIFY(writeFile(answer, "0"));
-        QCOMPARE(replyAsUser(instance.socket, nobody, group, request), 13);
+        QCOMPARE(servedReplyAsUser(instance.socket, nobody, group, request), 13);
+        QCOMPARE(readText(arguments).split('\n', Qt::SkipEmptyParts).size(), 2);
 
         // A process that connected as the member and is root's again once the service looks at it: refused without
         // asking polkit. The service is held in its question about another member meanwhile (refused too), so that
@@ -1087,8 +1244,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(answer, "1"));
         QVERIFY(writeFile(hold, ""));
         const QByteArray name = QFile::encodeName(instance.socket);
-        auto holding =
-                std::async(std::launch::async, [&]() { return replyAsUser(instance.socket, nobody, group, request); });
+        auto holding = std::async(std::launch::async,
+                                  [&]() { return servedReplyAsUser(instance.socket, nobody, group, request); });
         QTRY_VERIFY(QFileInfo::exists(arguments));
         const QString switched = path("authorization/switched");
         auto changed = std::async(std::launch::async, [&]() {
@@ -1120,19 +1277,29 @@ private Q_SLOTS:
         QVERIFY(writeFile(hold, ""));
         auto stopped = std::async(std::launch::async, [&]() {
             return asUser(nobody, group, [&]() {
-                const int fd = connectTo(name);
-                if (fd < 0) return 2;
-                RawClient client(fd);
-                return client.send(request) && client.reply(30000) == 1223 ? 0 : 1;
+                for (int asked = 0; asked < 300; ++asked) {
+                    const int fd = connectTo(name);
+                    if (fd < 0) return 2;
+                    RawClient client(fd);
+                    // Told to ask again at once: the request may find the connection closed already.
+                    client.send(request);
+                    const qint64 reply = client.reply(30000);
+                    if (reply != 1061) return reply == 1223 ? 0 : 1;
+                    ::usleep(100000);
+                }
+                return 3;
             });
         });
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(arguments), 10000);
+        QTRY_VERIFY(QFileInfo::exists(arguments));
         instance.process->terminate();
         QCOMPARE(stopped.get(), 0);
         QVERIFY(instance.process->waitForFinished(10000));
         QCOMPARE(instance.process->exitCode(), 0);
         QVERIFY(QFile::remove(hold));
-        QCOMPARE(messages(instance.log()).last(), QStringLiteral("update request not served: the service is stopping"));
+        // The last line of a turn (the turns counted meanwhile follow it).
+        QStringList lines = messages(instance.log());
+        lines.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("update requests uid=")); });
+        QCOMPARE(lines.last(), QStringLiteral("update request not served: the service is stopping"));
     }
 
     // An installation that outlives the bounded wait: the request gets 1618 (the updater says an installation is
