@@ -192,7 +192,10 @@ void Core::Private::destroyStack(bool wait, Core *core) {
             su_root_step(root, 20);
             if (core) deliver(*core);
         }
-        if (!shutdownDone) log::warning("Core: SIP stack shutdown did not complete in time");
+        if (shutdownDone)
+            log::message("Core: SIP stack shut down");
+        else
+            log::warning("Core: SIP stack shutdown did not complete in time");
         if (events) events->release();
         conferencesReleased(*this);
         nua_destroy(nua);
