@@ -33,6 +33,8 @@ private slots:
     void devicesListedAndHotPlugged();
     void callPlaysOnTheServer();
     void silentSourceStillSends();
+    void burstsMatchedToTheirArrivals_data();
+    void burstsMatchedToTheirArrivals();
     void loopbackCallDelayStaysShort_data();
     void loopbackCallDelayStaysShort();
     void narrowbandCallOpensDevicesAtFullRate_data();
@@ -265,7 +267,56 @@ std::vector<long> burstStarts(const std::vector<int16_t> &samples, int rate) {
     return out;
 }
 
+// The delay of each burst heard, in ms: the first arrival is the first burst's (nothing is heard before it is said),
+// and a later one the burst as many periods after the first as the arrival is after the first arrival, so that a delay
+// longer than the period reads as it is, not as the time since a later burst. The arrivals are counted from apartMs
+// after the bursts' start; an arrival of a burst not said, or of one heard already, gives no delay.
+std::vector<double> burstDelays(const std::vector<long> &spoken, const std::vector<long> &arrived, double apartMs,
+                                int rate, long period) {
+    std::vector<double> delays;
+    std::vector<bool> heard(spoken.size(), false);
+    for (long at : arrived) {
+        const long burst = std::lround(static_cast<double>(at - arrived.front()) / static_cast<double>(period));
+        if (burst < 0 || burst >= static_cast<long>(spoken.size()) || heard[static_cast<size_t>(burst)]) continue;
+        heard[static_cast<size_t>(burst)] = true;
+        delays.push_back((at - spoken[static_cast<size_t>(burst)]) * 1000.0 / rate + apartMs);
+    }
+    return delays;
+}
+
 } // namespace
+
+// The matching of the delay measure below, on arrivals made up: a delay longer than the burst period reads as it is.
+void TalvioPulseTest::burstsMatchedToTheirArrivals_data() {
+    QTest::addColumn<double>("delayMs");
+    QTest::addColumn<int>("lost");       // the burst whose arrival is missing, -1: none
+    QTest::addColumn<double>("apartMs"); // the recordings' starts apart
+    QTest::newRow("shorter than the period") << 140.0 << -1 << 0.0;
+    QTest::newRow("longer than the period") << 650.0 << -1 << 0.0;
+    QTest::newRow("longer than two periods, recordings apart") << 1330.0 << -1 << 12.5;
+    QTest::newRow("a burst not heard") << 650.0 << 4 << 0.0;
+}
+
+void TalvioPulseTest::burstsMatchedToTheirArrivals() {
+    QFETCH(double, delayMs);
+    QFETCH(int, lost);
+    QFETCH(double, apartMs);
+    constexpr int Rate = 48000, Bursts = 12;
+    constexpr long Period = Rate * 6 / 10;
+    std::vector<long> spoken, arrived;
+    for (int k = 0; k < Bursts; ++k) {
+        const long at = Rate / 4 + k * Period;
+        spoken.push_back(at);
+        // A few ms of jitter either way.
+        const long jitter = (k % 3 - 1) * Rate / 200;
+        if (k != lost) arrived.push_back(at + std::lround((delayMs - apartMs) * Rate / 1000.0) + jitter);
+    }
+    const auto delays = burstDelays(spoken, arrived, apartMs, Rate, Period);
+    QCOMPARE(delays.size(), size_t(lost < 0 ? Bursts : Bursts - 1));
+    for (double delay : delays)
+        QVERIFY2(std::abs(delay - delayMs) <= 6,
+                 qPrintable(QStringLiteral("%1 ms read as %2").arg(delayMs).arg(delay)));
+}
 
 void TalvioPulseTest::loopbackCallDelayStaysShort_data() {
     QTest::addColumn<QString>("mouth");
@@ -279,7 +330,8 @@ void TalvioPulseTest::loopbackCallDelayStaysShort_data() {
 void TalvioPulseTest::loopbackCallDelayStaysShort() {
     // Mouth to ear over a clean call on 127.0.0.1: a 40 ms tone burst every 600 ms goes into the sink "mouth", whose
     // monitor a's microphone hears; b plays the call on the sink "ear". Both sinks' monitors are recorded from one
-    // moment; the delay is the median, over 12 bursts, from a burst on the mouth's monitor to the same on the ear's.
+    // moment; the delay is the median, over 12 bursts, from a burst on the mouth's monitor to the same on the ear's
+    // (each arrival matched to its own burst, burstDelays).
     // Each sink has a stream that plays to it from the start (as a sound card's, its latency stays low, so that its
     // monitor shows the sound when it is played). Measured here: 125 to 155 ms on both routes, where it had been 330
     // (the driver) and 440 ms (ALSA) while the jitter buffer took its packets as fast as the device took sound and the
@@ -392,13 +444,7 @@ void TalvioPulseTest::loopbackCallDelayStaysShort() {
     const double apartMs =
             std::chrono::duration<double, std::milli>(heard.started - said.started).count(); // heard's start later
     const auto spoken = burstStarts(said.samples, Rate), arrived = burstStarts(heard.samples, Rate);
-    std::vector<double> delays;
-    for (long at : arrived) {
-        long before = -1;
-        for (long s : spoken)
-            if (s * 1000.0 / Rate <= at * 1000.0 / Rate + apartMs) before = s;
-        if (before >= 0) delays.push_back(at * 1000.0 / Rate + apartMs - before * 1000.0 / Rate);
-    }
+    std::vector<double> delays = burstDelays(spoken, arrived, apartMs, Rate, Period);
     QVERIFY2(spoken.size() == Bursts, qPrintable(QStringLiteral("%1 bursts said").arg(spoken.size())));
     QVERIFY2(delays.size() >= Bursts - 2, qPrintable(QStringLiteral("%1 bursts heard").arg(delays.size())));
     std::sort(delays.begin(), delays.end());
