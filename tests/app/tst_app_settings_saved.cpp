@@ -126,8 +126,8 @@ private Q_SLOTS:
             mAccount = mRegistrar.addAccount(CoreModel::getInstance()->getCore(), QStringLiteral("alice"));
         });
         QVERIFY(mAccount);
-        QTRY_VERIFY_WITH_TIMEOUT(mAccount->getState() == talvio::RegistrationState::Ok, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(window()->property("currentPageName").toString(), QStringLiteral("mainPage"), 10000);
+        QTRY_VERIFY(mAccount->getState() == talvio::RegistrationState::Ok);
+        QTRY_COMPARE(window()->property("currentPageName").toString(), QStringLiteral("mainPage"));
         // Room for the settings pages' rows (the run's screen is 1512 by 1007: large-screen.json).
         window()->resize(1400, 1000);
         QTRY_COMPARE(window()->width(), 1400);
@@ -221,8 +221,8 @@ private Q_SLOTS:
         // The program's own restart of the SIP core: the window builds its pages again for it.
         QSignalSpy started(app(), &App::coreStartedChanged);
         app()->restartCore();
-        QTRY_VERIFY_WITH_TIMEOUT(started.size() >= 2 && started.last().at(0).toBool(), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(window()->property("currentPageName").toString(), QStringLiteral("mainPage"), 10000);
+        QTRY_VERIFY(started.size() >= 2 && started.last().at(0).toBool());
+        QTRY_COMPARE(window()->property("currentPageName").toString(), QStringLiteral("mainPage"));
         // The advanced page of the new core shows the codec on.
         openSettingsEntry(9);
         auto again = item(window(), "codec_GSM", 10000);
@@ -297,7 +297,7 @@ private Q_SLOTS:
         click(window(), refresh);
         // Applied: the SIP core stopped and started again.
         QTRY_VERIFY_WITH_TIMEOUT(started.size() >= 2 && started.last().at(0).toBool(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(onDisk()->getInt("misc", "provisioned_by_test", 0) == 1, 10000);
+        QTRY_VERIFY(onDisk()->getInt("misc", "provisioned_by_test", 0) == 1);
         // Still on the page, which says so.
         const QString applied = QStringLiteral("Configuration applied. SIP registration is reconnecting.");
         const bool onThePage = QTest::qWaitFor(
@@ -307,7 +307,7 @@ private Q_SLOTS:
         if (!onThePage) snap("settings-advanced-provisioning-left");
         QVERIFY(onThePage);
         auto status = visibleItem(window()->contentItem(), QStringLiteral("provisioningStatus"));
-        QTRY_COMPARE_WITH_TIMEOUT(status->property("text").toString(), applied, 10000);
+        QTRY_COMPARE(status->property("text").toString(), applied);
         QVERIFY(visibleItem(window()->contentItem(), QStringLiteral("family9")));
         snap("settings-advanced-provisioning-applied");
     }

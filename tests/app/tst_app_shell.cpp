@@ -500,7 +500,7 @@ private Q_SLOTS:
 
     // Without the desk phone, a link whose call the SIP core cannot make says why in the main window.
     void linkThatCannotBeCalledSaysSo() {
-        QTRY_VERIFY_WITH_TIMEOUT(mAccount && mAccount->getState() == talvio::RegistrationState::Ok, 15000);
+        QTRY_VERIFY(mAccount && mAccount->getState() == talvio::RegistrationState::Ok);
         const int shown = popups().size();
         app()->runCommand(QStringLiteral("call sip-address=\"sip:\""));
         QTRY_VERIFY_WITH_TIMEOUT(popups().size() > shown, 10000);
@@ -520,7 +520,7 @@ private Q_SLOTS:
     void callToAnUnknownAddressIsTold() {
         QFETCH(QString, link);
         QFETCH(QString, party);
-        QTRY_VERIFY_WITH_TIMEOUT(mAccount && mAccount->getState() == talvio::RegistrationState::Ok, 15000);
+        QTRY_VERIFY(mAccount && mAccount->getState() == talvio::RegistrationState::Ok);
         app()->runCommand(link);
         QTRY_VERIFY(app()->getCallsWindow());
         QPointer<QQuickWindow> calls = app()->getCallsWindow();
@@ -539,7 +539,7 @@ private Q_SLOTS:
         QVERIFY(calls && app()->getCallsWindow() == calls && calls->isVisible());
         QCOMPARE(shown("cardCallFailure"), QStringLiteral("User was not found"));
         QCOMPARE(shown("partyName"), party);
-        QTRY_VERIFY_WITH_TIMEOUT(!app()->getCallsWindow(), 15000);
+        QTRY_VERIFY(!app()->getCallsWindow());
     }
 };
 

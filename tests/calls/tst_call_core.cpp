@@ -710,7 +710,7 @@ private Q_SLOTS:
         QVERIFY2(ended >= 1, qPrintable(QString::number(ended)));
         QTRY_VERIFY_WITH_TIMEOUT(atEnd >= 0, 8000);
         QCOMPARE(atEnd, ended);
-        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
+        QTRY_COMPARE(coreCalls(), 0);
         int released = -1;
         runOnSipThread([&]() { released = a.call->getDuration(); });
         QCOMPARE(released, ended);
@@ -725,7 +725,7 @@ private Q_SLOTS:
         params->setVideoDirection(talvio::MediaDirection::SendRecv);
         auto address = talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString());
         QVERIFY(mPeer->inviteAddressWithParams(address, params));
-        QTRY_VERIFY_WITH_TIMEOUT(firstCall() && firstCall()->getState() == talvio::Call::State::IncomingReceived, 8000);
+        QTRY_VERIFY(firstCall() && firstCall()->getState() == talvio::Call::State::IncomingReceived);
         auto call = firstCall();
         auto stream = std::make_shared<talvio_test::UnpluggableCamera>();
         int accepted = -1;
@@ -741,7 +741,7 @@ private Q_SLOTS:
             runOnSipThread([&]() { now = call->getState(); });
             return now;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(state(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(state(), talvio::Call::State::StreamsRunning);
         // What the call shares: a stream of the desktop, chosen before anything of the application followed it.
         runOnSipThread([&]() {
             auto descriptor = talvio::Factory::get()->createVideoSourceDescriptor();
@@ -761,16 +761,16 @@ private Q_SLOTS:
         QVERIFY(core->isScreenSharing());
         const int first = core->getDuration();
         QVERIFY2(first >= 1, qPrintable(QString::number(first)));
-        QTRY_VERIFY_WITH_TIMEOUT(core->getDuration() >= first + 2, 8000);
+        QTRY_VERIFY(core->getDuration() >= first + 2);
         QVERIFY(core->isStarted());
         bool counting = false;
         runOnSipThread([&]() { counting = core->getModel()->isDurationTimerActive(); });
         QVERIFY(counting);
         // The desktop ends the share: the call sends the camera again, and the core shows the share ended.
         stream->unplug();
-        QTRY_VERIFY_WITH_TIMEOUT(!core->isScreenSharing(), 8000);
+        QTRY_VERIFY(!core->isScreenSharing());
         emit core->lTerminate();
-        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
+        QTRY_COMPARE(coreCalls(), 0);
     }
 
     // The model reports what the SIP core reports of its call: the ACK of the answer, the SRTP master keys of an
@@ -895,7 +895,7 @@ private Q_SLOTS:
         const QByteArray bye = peer.await("BYE ", events, 8000);
         QVERIFY(!bye.isEmpty());
         peer.answer(bye, "200 OK");
-        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
+        QTRY_COMPARE(coreCalls(), 0);
         QCOMPARE(taken(infos).size(), 1);
     }
 
@@ -908,7 +908,7 @@ private Q_SLOTS:
         params->setVideoDirection(talvio::MediaDirection::SendRecv);
         auto address = talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString());
         QVERIFY(mPeer->inviteAddressWithParams(address, params));
-        QTRY_VERIFY_WITH_TIMEOUT(firstCall() && firstCall()->getState() == talvio::Call::State::IncomingReceived, 8000);
+        QTRY_VERIFY(firstCall() && firstCall()->getState() == talvio::Call::State::IncomingReceived);
         auto call = firstCall();
         auto core = makeCore(call);
         auto model = core->getModel();
@@ -972,7 +972,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(taken(cameras), QStringList{QStringLiteral("V4L2: /dev/video7 (Fixture)")}, 5000);
         QCOMPARE(taken(decoded), 1); // once per request
         emit core->lTerminate();
-        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
+        QTRY_COMPARE(coreCalls(), 0);
         QCOMPARE(taken(cameras).size(), 1);
     }
 
