@@ -1,6 +1,7 @@
 // PulseAudio devices: a sound server started by the test with its own runtime folder (a null sink and a null
 // source): the devices listed, a sink that comes and goes reported through onAudioDevicesListUpdated, and a call
 // whose sound is played on the server's sink.
+#include "common/LoopbackSoundServer.hpp"
 #include "media/pulse_audio.hh"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
@@ -54,7 +55,7 @@ private:
 void TalvioPulseTest::initTestCase() {
     QVERIFY(mDir.isValid());
     const QString server = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-    if (server.isEmpty()) QSKIP("pulseaudio is not installed (scripts/setup installs it)");
+    if (server.isEmpty()) BREVANE_SKIP_WITHOUT_SOUND_SERVER("pulseaudio is not installed (scripts/setup installs it)");
     const QString socket = mDir.filePath("native");
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), mDir.path());
@@ -78,11 +79,19 @@ void TalvioPulseTest::initTestCase() {
     asound.write("pcm.testmouth { type pulse device \"mouthmic\" hint { show on description \"test mouth\" } }\n"
                  "pcm.testear { type pulse device \"ear\" hint { show on description \"test ear\" } }\n");
     asound.close();
+    // Listening once its socket is there (it answers once every module given is loaded); a server that ended, or a
+    // busy machine's generous ceiling, ends the wait.
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 5000 && !QFile::exists(socket))
-        QThread::msleep(50);
-    if (!QFile::exists(socket)) QSKIP("the sound server cannot start in this environment");
+    while (timer.elapsed() < 30000 && !QFile::exists(socket) && mServer.state() == QProcess::Running &&
+           !mServer.waitForFinished(20)) {
+    }
+    if (!QFile::exists(socket)) {
+        QFile output(mDir.filePath("server.txt"));
+        const QByteArray said = output.open(QIODevice::ReadOnly) ? output.readAll().right(2000) : QByteArray();
+        BREVANE_SKIP_WITHOUT_SOUND_SERVER(QStringLiteral("the sound server cannot start here: ") +
+                                          QString::fromLocal8Bit(said));
+    }
     Factory::get()->setDataDir(mDir.filePath("data").toStdString());
     QFile factory(mDir.filePath("factory"));
     QVERIFY(factory.open(QIODevice::WriteOnly));
