@@ -2,11 +2,12 @@
 // An LDAP directory for the tests: slapd on a free port of 127.0.0.1, loaded with the test's entries under the
 // suffix "dc=ldap,dc=test".
 
+#include "common/TestWaits.hpp"
+#include "talvio/TalvioTestSupport.hpp"
+
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTest>
 
 namespace slapd {
@@ -39,20 +40,25 @@ public:
         QProcess load;
         load.start("/usr/sbin/slapadd", {"-f", conf.fileName(), "-l", ldif.fileName()});
         if (!load.waitForFinished(30000) || load.exitCode() != 0) return {};
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost)) return {};
-        const QString url = QStringLiteral("ldap://127.0.0.1:%1").arg(probe.serverPort());
-        probe.close();
+        // A port below the system's range for ports of its choosing, held until slapd starts: no socket that another
+        // process binds or connects meanwhile takes it.
+        talvio_test::PortReservation port(1, true);
+        if (port.port() <= 0) return {};
+        const QString url = QStringLiteral("ldap://127.0.0.1:%1").arg(port.port());
+        port.release();
         mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         mProcess.start("/usr/sbin/slapd", {"-f", conf.fileName(), "-h", url + "/", "-d", "0"});
         if (!mProcess.waitForStarted()) return {};
-        const bool answering = QTest::qWaitFor(
-                [url, probeDn]() {
+        // Answering, or ended (its error on the test's output); the generous ceiling of the tests' waits.
+        bool answering = false;
+        (void)QTest::qWaitFor(
+                [&]() {
                     QProcess search;
                     search.start("/usr/bin/ldapsearch", {"-x", "-H", url, "-b", probeDn, "-LLL", "-o", "nettimeout=1"});
-                    return search.waitForFinished(5000) && search.exitCode() == 0;
+                    answering = search.waitForFinished(5000) && search.exitCode() == 0;
+                    return answering || mProcess.state() == QProcess::NotRunning;
                 },
-                10000);
+                brevane::test::WaitCeilingMs);
         return answering ? url : QString();
     }
 

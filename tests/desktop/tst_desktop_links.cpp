@@ -386,7 +386,7 @@ private Q_SLOTS:
         QFETCH(bool, deskPhone);
         const QString peerFolder = path(QStringLiteral("baresip-%1").arg(deskPhone));
         QDir().mkpath(peerFolder);
-        talvio_test::PortReservation peerPort(2);
+        talvio_test::PortReservation peerPort(2, true);
         kamailio::Registrar registrar;
         DialServer dial;
         QProcess peer;
@@ -624,7 +624,7 @@ private Q_SLOTS:
     void linkAsTheDesktopFindsTheProgram() {
         QFETCH(QString, state);
         const QString peerFolder = path(QStringLiteral("baresip-") + state.section(QLatin1Char(' '), -1));
-        talvio_test::PortReservation peerPort(2);
+        talvio_test::PortReservation peerPort(2, true);
         talvio_test::PortReservation silentPort;
         kamailio::Registrar registrar;
         QProcess peer;

@@ -156,7 +156,7 @@ class WaylandSessionTest : public QObject {
     bool startPeer() {
         mPeerDir = mFolder + QStringLiteral("/baresip");
         QDir().mkpath(mPeerDir);
-        talvio_test::PortReservation sip(2), control;
+        talvio_test::PortReservation sip(2, true), control(1, true);
         mPeerControlPort = control.port();
         QFile config(mPeerDir + QStringLiteral("/config"));
         if (!config.open(QIODevice::WriteOnly)) return false;
