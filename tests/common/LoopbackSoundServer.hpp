@@ -3,6 +3,8 @@
 // plays: the sink "speaker", the source "loop" (what the speaker plays, as a microphone) and the source "silence"
 // (a microphone that hears nothing). The SIP core and pactl reach it through PULSE_SERVER, set by start().
 
+#include "common/TestWaits.hpp"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -54,14 +56,19 @@ public:
             mError = QStringLiteral("pulseaudio does not start");
             return false;
         }
+        // Listening once its socket is there (it answers once every module given is loaded); a server that ended, or
+        // the generous ceiling of the tests' waits, ends the wait.
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 10000 && !QFile::exists(socket) && mServer.state() == QProcess::Running)
-            QThread::msleep(20);
+        while (timer.elapsed() < brevane::test::WaitCeilingMs && !QFile::exists(socket) &&
+               mServer.state() == QProcess::Running && !mServer.waitForFinished(20)) {
+        }
         if (!QFile::exists(socket)) {
-            mError = QStringLiteral("the sound server does not listen (see %1)")
-                             .arg(QDir(folder).filePath(QStringLiteral("server.txt")));
             stop();
+            QFile output(QDir(folder).filePath(QStringLiteral("server.txt")));
+            mError = QStringLiteral("the sound server does not listen; it said: ") +
+                     QString::fromLocal8Bit(output.open(QIODevice::ReadOnly) ? output.readAll().right(2000)
+                                                                             : QByteArray());
             return false;
         }
         qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
