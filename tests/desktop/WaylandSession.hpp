@@ -133,7 +133,8 @@ public:
                         log(QStringLiteral("sway.log"));
                 return false;
             }
-            QThread::msleep(50);
+            // Also takes note of the session's end.
+            mProcess.waitForFinished(50);
         }
         QFile file(mFolder + QStringLiteral("/environment"));
         if (!file.open(QIODevice::ReadOnly)) {
