@@ -800,45 +800,45 @@ private Q_SLOTS:
         for (const QString &folder : {path("turns-shared"), path("turns-shared/run")})
             QVERIFY(QFile::setPermissions(folder, Executable));
         const QByteArray socket = QFile::encodeName(shared.socket);
-        // Asks every 100 ms, as the updater does (every 500 ms), until served (a refused header, 13): the time it was
-        // served, 0 when it was answered otherwise or not at all within 20 s.
-        const auto askUntilServed = [&socket]() -> long long {
+        // Sends the request every 100 ms, as the updater does (every 500 ms), until served (answered the result
+        // given): false when it was answered otherwise or not at all within 20 s.
+        const auto askUntilServed = [&socket](const QByteArray &request, qint64 result) {
             for (int i = 0; i < 200; ++i) {
                 const int fd = connectTo(socket);
-                if (fd < 0) return 0;
+                if (fd < 0) return false;
                 RawClient client(fd);
-                client.send(header(0, QString(64, 'a'), 64));
+                client.send(request);
                 const qint64 answer = client.reply(10000);
-                if (answer == 13) return update::monotonicMs();
-                if (answer != 1061) return 0;
+                if (answer == result) return true;
+                if (answer != 1061) return false;
                 ::usleep(100000);
             }
-            return 0;
+            return false;
         };
         RawClient first(shared.socket);
         QVERIFY(first.send(request));
         QTRY_VERIFY(messages(shared.log()).contains(QStringLiteral("update request uid=0 pid=%1").arg(::getpid())));
         // While root's client holds the service, the other user asks first, then root's updater: told to wait, in
-        // that order; the other user is served first, whoever asks first once the holder is gone.
-        QVERIFY(QDir().mkpath(path("turns-shared/out")));
-        QVERIFY(QFile::setPermissions(path("turns-shared/out"), QFileDevice::Permissions(0x7777)));
-        const QString served = path("turns-shared/out/served");
+        // that order; the other user is served first, whoever asks first once the holder is gone. The other user's
+        // header is refused (13); root's request, a byte whose digest is not its header's (23), brings a header and
+        // a signature, so that the service logs its turn whatever root's turns before: the log gives the order the
+        // service served them in.
         auto other = std::async(std::launch::async, [&]() {
-            return asUser(nobody, group, [&]() {
-                const long long at = askUntilServed();
-                QFile file(served);
-                return at > 0 && file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(at)) > 0 ? 0 : 1;
-            });
+            return asUser(nobody, group, [&]() { return askUntilServed(header(0, QString(64, 'a'), 64), 13) ? 0 : 1; });
         });
         QTRY_VERIFY(messages(shared.log())
                             .contains(QStringLiteral("update request told to wait: another request is "
                                                      "being served")));
-        auto root = std::async(std::launch::async, askUntilServed);
+        const QByteArray rootRequest = header(1, QString(64, 'a'), 64) + QByteArray(64, '\0') + QByteArray(1, 'x');
+        auto root = std::async(std::launch::async, [&]() { return askUntilServed(rootRequest, 23); });
         QCOMPARE(first.reply(10000), qint64(29));
         QCOMPARE(other.get(), 0);
-        const long long rootServed = root.get();
-        QVERIFY(rootServed > 0);
-        QVERIFY2(readText(served).toLongLong() < rootServed, qPrintable(readText(served)));
+        QVERIFY(root.get());
+        const QStringList log = messages(shared.log());
+        const qsizetype otherTurn =
+                log.indexOf(QRegularExpression(QStringLiteral("^update request uid=%1 pid=\\d+$").arg(nobody)));
+        const qsizetype rootTurn = log.lastIndexOf(QStringLiteral("update request uid=0 pid=%1").arg(::getpid()));
+        QVERIFY2(otherTurn >= 0 && rootTurn > otherTurn, qPrintable(log.join(QLatin1Char('\n'))));
     }
 
     // Members of the socket's group who connect again and again from several processes while a request is served
