@@ -214,6 +214,23 @@ void CallLog::attempt(const std::shared_ptr<Entry> &entry) {
         entry->activity = found;
         entry->activity.takenFor = takenFor;
         self->store(*entry);
+        // A sign-in through the browser may have brought another session while the look-up was on its way: the
+        // write goes with a session of the account the call was taken for, and with no other.
+        switch (self->matchOf(takenFor)) {
+            case AccountMatch::Other:
+                entry->deadline->stop();
+                self->drop(entry, otherAccountReason());
+                return;
+            case AccountMatch::NotKnownYet:
+                // Its record found, it waits for the session's account (resume() writes it then), this try not
+                // counted.
+                entry->deadline->stop();
+                --entry->tries;
+                entry->held = true;
+                return;
+            case AccountMatch::Same:
+                break;
+        }
         write(entry);
     });
 }

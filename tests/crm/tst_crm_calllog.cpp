@@ -242,6 +242,60 @@ private Q_SLOTS:
         QVERIFY(QSettings().childGroups().isEmpty());
     }
 
+    // A look-up of a call's record on its way when a sign-in through the browser completes: its answer writes
+    // nothing into the new session while that session's account is not known; then the call is written when the
+    // account is the one it was taken for (no try lost, no second look-up), and dropped, and told, when it is another.
+    void lookupAnsweredAcrossASignIn_data() {
+        QTest::addColumn<QString>("account");
+        QTest::newRow("same account") << QStringLiteral("account-A");
+        QTest::newRow("another account") << QStringLiteral("account-B");
+    }
+    void lookupAnsweredAcrossASignIn() {
+        QFETCH(QString, account);
+        Writes writes;
+        QList<crm::CallLog::LookupDone> lookups;
+        crm::CallLog log(
+                [&lookups](const crm::CallActivity &, crm::CallLog::LookupDone done) { lookups << std::move(done); },
+                writes.write(), StoreGroup, nullptr);
+        QSignalSpy written(&log, &crm::CallLog::written);
+        QSignalSpy dropped(&log, &crm::CallLog::dropped);
+        log.followAccounts(QStringLiteral("account-A"));
+        crm::CallActivity call = bobsCall();
+        call.matched = false;
+        call.module = call.recordId = call.name = call.phone = QString();
+        log.add(call);
+        QCOMPARE(lookups.size(), 1);
+        log.signedIn();
+        lookups.takeFirst()(true, bobsCall());
+        QCOMPARE(writes.sent, 0);
+        QCOMPARE(log.pendingCount(), 1);
+        QVERIFY(!active(log, "callLogAnswerTimer"));
+        // The connector tells the session's account, then resumes the call log.
+        log.accountKnown(account);
+        log.resume();
+        QVERIFY(lookups.isEmpty());
+        if (account == QLatin1String("account-A")) {
+            QCOMPARE(writes.sent, 1);
+            QCOMPARE(dropped.count(), 0);
+            // Refused: the tries left are those of a call whose first try was this one.
+            for (int tried = 1; tried < crm::CallLog::Attempts; ++tried) {
+                writes.waiting.takeFirst()(false, QStringLiteral("busy"));
+                QVERIFY(active(log, "callLogRetryTimer"));
+                fire(log, "callLogRetryTimer");
+                QTRY_COMPARE(writes.sent, tried + 1);
+            }
+            QCOMPARE(dropped.count(), 0);
+            writes.waiting.takeFirst()(true, QString());
+            QCOMPARE(written.count(), 1);
+        } else {
+            QCOMPARE(writes.sent, 0);
+            QCOMPARE(dropped.count(), 1);
+            QCOMPARE(dropped.first().at(1).toString(), crm::CallLog::otherAccountReason());
+        }
+        QCOMPARE(log.pendingCount(), 0);
+        QVERIFY(QSettings().childGroups().isEmpty());
+    }
+
     // The day's last call, then quit (or the program killed): its activity, not written yet, is in the settings
     // (readable by the user alone) when the program has ended, and the next start writes it, with its record, and
     // forgets it then.

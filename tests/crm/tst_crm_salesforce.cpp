@@ -573,6 +573,59 @@ private Q_SLOTS:
         mRecords = {};
     }
 
+    // The look-up of an ended call's record answered once another account signed in through the browser, before the
+    // new session's account is known: no Task goes into that session; the call is dropped, and the user told, once it
+    // is known to be another account's.
+    void lookupAnsweredAfterAnotherSignIn() {
+        mRecords = {QJsonObject{{"attributes", QJsonObject{{"type", "Contact"}}},
+                                {"Id", "003L"},
+                                {"Name", "Lea Look"},
+                                {"Phone", "+44 20 7946 0009"}}};
+        QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
+        SalesforceCrmModel salesforce;
+        QVERIFY(signIn(salesforce));
+        QTRY_VERIFY(!salesforce.getUserName().isEmpty());
+        // A look-up renews the first session, whose token the searches refuse.
+        salesforce.lookupNumber(QStringLiteral("+442079460009"));
+        QTRY_VERIFY(salesforce.isMatchFound());
+        salesforce.clearMatch();
+        QSignalSpy dropped(&salesforce, &CrmConnector::callActivityDropped);
+        const QString search = QStringLiteral("GET /services/data/v61.0/search");
+        const QString identity = QStringLiteral("GET /services/oauth2/userinfo");
+        const QString task = QStringLiteral("POST /services/data/v61.0/sobjects/Task");
+        const int searches = int(mSalesforce.requestsTo(search).size());
+        mSalesforce.hold(search);
+        QVERIFY(salesforce.logEndedCall(QStringLiteral("sip:+442079460009@pbx.test"), true, QStringLiteral("Desk 9"),
+                                        21));
+        QTRY_COMPARE(mSalesforce.waitingCount(search), 1);
+        // Another account signs in; who it is stays unknown for now.
+        mSalesforce.hold(identity);
+        mUserId = QStringLiteral("account-B");
+        QVERIFY(signIn(salesforce));
+        QTRY_COMPARE(mSalesforce.waitingCount(identity), 1);
+        mSalesforce.release(search);
+        // The look-up's answer taken: the record is kept with the call (or, written, the call is gone).
+        const QString store = QStringLiteral("CRM/unwrittenCallActivities/") + salesforce.getProviderId();
+        auto recordKept = [&store]() {
+            QSettings settings;
+            settings.beginGroup(store);
+            const QStringList calls = settings.childGroups();
+            return calls.size() == 1 && settings.value(calls.first() + QStringLiteral("/matched")).toBool();
+        };
+        QTRY_VERIFY(recordKept() || !mSalesforce.requestsTo(task).isEmpty());
+        QCOMPARE(mSalesforce.requestsTo(search).size(), searches + 1);
+        mSalesforce.release(identity);
+        QTRY_COMPARE(dropped.count(), 1);
+        QVERIFY2(dropped.first().first().toString().startsWith(QStringLiteral(
+                         "Salesforce could not log the call with Lea Look (another sign-in replaced the account it "
+                         "was taken for)")),
+                 qPrintable(dropped.first().first().toString()));
+        QCOMPARE(salesforce.findChild<crm::CallLog *>()->pendingCount(), 0);
+        QVERIFY(mSalesforce.requestsTo(task).isEmpty());
+        salesforce.disconnectAccount();
+        mRecords = {};
+    }
+
     // A sign-out while a Task waits for its session's renewal: the Task goes with the account, and the user is told
     // that it was not written.
     void waitingTaskToldAtSignOut() {
