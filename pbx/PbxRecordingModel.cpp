@@ -633,6 +633,12 @@ void PbxRecordingModel::forgetAiInsights() {
     mAutoAiTried.insert(uniqueId);
     QSettings settings;
     settings.remove(aiSettingsGroup(uniqueId));
+    // A mark without any text stays in their place: the automatic processing does not make them again, in a later
+    // run either (only the user's request does); it leaves with the bounds, as insights do.
+    settings.beginGroup(aiSettingsGroup(uniqueId));
+    settings.setValue(QStringLiteral("forgotten"), true);
+    settings.setValue(QStringLiteral("stored"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    settings.endGroup();
     PbxRecording::syncPrivately(settings);
     qInfo().noquote() << "[PbxRecordingModel] AI insights of a recording forgotten";
     clearAiInsights();
@@ -644,7 +650,8 @@ void PbxRecordingModel::forgetOldAiInsights(const QDateTime &now) {
     bool changed = false;
     for (const QString &owner : settings.childGroups()) {
         settings.beginGroup(owner);
-        QList<QPair<QDateTime, QString>> kept;
+        // The insights, and apart the marks of those forgotten, each bounded on its own.
+        QList<QPair<QDateTime, QString>> kept, forgotten;
         for (const QString &key : settings.childGroups()) {
             QDateTime stored =
                     QDateTime::fromString(settings.value(key + QStringLiteral("/stored")).toString(), Qt::ISODate);
@@ -658,13 +665,15 @@ void PbxRecordingModel::forgetOldAiInsights(const QDateTime &now) {
                 settings.remove(key);
                 changed = true;
             } else {
-                kept.append({stored, key});
+                (settings.value(key + QStringLiteral("/forgotten")).toBool() ? forgotten : kept).append({stored, key});
             }
         }
-        std::sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-        for (qsizetype i = MaxStoredInsights; i < kept.size(); ++i) {
-            settings.remove(kept.at(i).second);
-            changed = true;
+        for (auto *entries : {&kept, &forgotten}) {
+            std::sort(entries->begin(), entries->end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+            for (qsizetype i = MaxStoredInsights; i < entries->size(); ++i) {
+                settings.remove(entries->at(i).second);
+                changed = true;
+            }
         }
         settings.endGroup();
     }
@@ -918,9 +927,15 @@ void PbxRecordingModel::storeAiInsights(const QString &uniqueId) {
     settings.setValue(QStringLiteral("transcript"), insights.transcript);
     settings.setValue(QStringLiteral("summary"), insights.summary);
     settings.setValue(QStringLiteral("stored"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    // Asked for again by the user: no longer forgotten.
+    settings.remove(QStringLiteral("forgotten"));
     settings.endGroup();
     PbxRecording::syncPrivately(settings);
     forgetOldAiInsights();
+}
+
+bool PbxRecordingModel::isForgottenAiInsights(const QString &uniqueId) const {
+    return !uniqueId.isEmpty() && QSettings().value(aiSettingsGroup(uniqueId) + QStringLiteral("/forgotten")).toBool();
 }
 
 void PbxRecordingModel::sendAiInsightsToCrm(const QString &uniqueId) {
@@ -943,7 +958,8 @@ void PbxRecordingModel::processNextAutoAi() {
     if (!mAiConfigured || !mAiTranscriptionEnabled || !mAiSummaryEnabled || mAiReply || mAiBusy) return;
     for (const RecordingRow &row : mAllRows) {
         if (mAutoAiTried.contains(row.uniqueId)) continue;
-        if (mInsightsCache.contains(row.uniqueId) || loadStoredAiInsights(row.uniqueId)) {
+        if (mInsightsCache.contains(row.uniqueId) || loadStoredAiInsights(row.uniqueId) ||
+            isForgottenAiInsights(row.uniqueId)) {
             mAutoAiTried.insert(row.uniqueId);
             continue;
         }

@@ -118,7 +118,8 @@ public:
     Q_INVOKABLE void generateAiInsights(int row);
     Q_INVOKABLE void clearAiInsights();
     // Forgets the AI insights shown (those of the recording the last interactive job was for): this computer's
-    // copy goes, kept and in memory, and the texts shown are cleared. What the CRM was given stays there.
+    // copy goes, kept and in memory, and the texts shown are cleared; the automatic processing does not make them
+    // again (the user's request does). What the CRM was given stays there.
     Q_INVOKABLE void forgetAiInsights();
     // Whether the insights shown are kept on this computer (forgetAiInsights has something to forget).
     bool hasShownInsights() const { return !mShownInsightsId.isEmpty(); }
@@ -196,6 +197,8 @@ private:
     void completeAiJob(const QString &uniqueId, const QString &transcript, const QString &summary, bool show);
     void failAiJob(const QString &message);
     bool loadStoredAiInsights(const QString &uniqueId);
+    // Whether the user forgot the recording's kept insights (and asked for none since).
+    bool isForgottenAiInsights(const QString &uniqueId) const;
     void storeAiInsights(const QString &uniqueId);
     void sendAiInsightsToCrm(const QString &uniqueId);
     QString aiSettingsGroup(const QString &uniqueId) const;

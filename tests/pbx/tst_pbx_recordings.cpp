@@ -448,6 +448,67 @@ private slots:
         QSettings().remove(QStringLiteral("AI"));
     }
 
+    // Insights the user forgot are not made again by the automatic processing, neither later in the run (a reload of
+    // the configuration) nor at a later start, while the recordings not processed yet are; the user's own request
+    // makes them again, kept as before.
+    void forgottenInsightsNotMadeAgainByThemselves() {
+        QSettings().remove(QStringLiteral("AI"));
+        mEnv.pbx.setJson("/portal/ai-insights.php", R"({"result":{"transcript":"Kept words.","summary":"s"}})");
+        const auto processed = [this]() {
+            QList<QByteArray> keys;
+            for (const auto &upload : mEnv.pbx.requests("/portal/ai-insights.php"))
+                keys << upload.header("Idempotency-Key");
+            return keys;
+        };
+        const QString group = "AI/Insights/acme_201-acme/";
+        const auto groupOf = [&group](const char *id) {
+            return group + QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex();
+        };
+        PbxRecordingModel model;
+        start(model);
+        QSignalSpy crm(&model, &PbxRecordingModel::aiInsightsReady);
+        // Summaries on: the listed recordings are processed by themselves (r2, r1, r3).
+        model.setAiSummaryEnabled(true);
+        model.saveAiSettings();
+        QTRY_COMPARE_WITH_TIMEOUT(crm.count(), 3, 30000);
+        QTRY_VERIFY(!model.isAiBusy());
+        model.generateAiInsights(rowOf(model, "r2"));
+        QCOMPARE(model.getAiTranscript(), QStringLiteral("Kept words."));
+        model.forgetAiInsights();
+        QSettings settings;
+        QVERIFY(!settings.contains(groupOf("r2") + "/transcript"));
+
+        // r3 not processed any more either: the next walk of the list has something to do after r2.
+        settings.remove(groupOf("r3"));
+        mEnv.pbx.clearRequests();
+        model.reloadConfiguration();
+        QTRY_COMPARE_WITH_TIMEOUT(processed().size(), 1, 30000);
+        QTRY_VERIFY(!model.isAiBusy());
+        QCOMPARE(processed(), QList<QByteArray>{idempotencyKey("r3")});
+        QVERIFY(!settings.contains(groupOf("r2") + "/transcript"));
+
+        // A later start: the same.
+        settings.remove(groupOf("r3"));
+        mEnv.pbx.clearRequests();
+        {
+            PbxRecordingModel later;
+            start(later);
+            QVERIFY(later.isAiSummaryEnabled());
+            QTRY_COMPARE_WITH_TIMEOUT(processed().size(), 1, 30000);
+            QTRY_VERIFY(!later.isAiBusy());
+            QCOMPARE(processed(), QList<QByteArray>{idempotencyKey("r3")});
+            QVERIFY(!settings.contains(groupOf("r2") + "/transcript"));
+
+            // Asked for by the user: made again, and kept.
+            later.generateAiInsights(rowOf(later, "r2"));
+            QTRY_COMPARE(later.getAiTranscript(), QStringLiteral("Kept words."));
+            QCOMPARE(processed().size(), 2);
+            QCOMPARE(settings.value(groupOf("r2") + "/transcript").toString(), QStringLiteral("Kept words."));
+            QVERIFY(!settings.contains(groupOf("r2") + "/forgotten"));
+        }
+        QSettings().remove(QStringLiteral("AI"));
+    }
+
     // The recordings of a query are checked a few at a time, not with one request per row at once.
     void fewChecksAtOnce() {
         QByteArray cdrs = "[";
