@@ -668,6 +668,24 @@ void TalvioCallsTest::callHistoryOfEachAccount() {
     }
     QCOMPARE(counts, (std::map<std::string, size_t>{{"bob", 1}, {"carol", 0}, {"dave", 1}}));
     QCOMPARE(missed, (std::map<std::string, int>{{"bob", 1}, {"carol", 0}, {"dave", 1}}));
+
+    // A removed account takes its unread missed calls off the core's count, as no account is left to read them; the
+    // others keep theirs, and the same address added again starts with none.
+    QCOMPARE(mB->getMissedCallsCount(), 2);
+    std::map<std::string, std::shared_ptr<Account>> loaded;
+    for (const auto &account : mB->getAccountList())
+        loaded[account->getParams()->getIdentityAddress()->getUsername()] = account;
+    mB->removeAccount(loaded["bob"]);
+    QCOMPARE(mB->getMissedCallsCount(), 1);
+    QCOMPARE(loaded["dave"]->getMissedCallsCount(), 1);
+    auto params = mB->createAccountParams();
+    QCOMPARE(params->setIdentityAddress(addressOf(mB, "bob")), 0);
+    params->enableRegister(false);
+    auto bobAgain = mB->createAccount(params);
+    QCOMPARE(mB->addAccount(bobAgain), 0);
+    QCOMPARE(bobAgain->getMissedCallsCount(), 0);
+    loaded["dave"]->resetMissedCallsCount();
+    QCOMPARE(mB->getMissedCallsCount(), 0);
 }
 
 void TalvioCallsTest::callHistoryOfAccountsOfOneUser() {

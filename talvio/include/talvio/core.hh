@@ -126,7 +126,8 @@ public:
     /// of another core, one already added or one without identity address.
     int addAccount(const std::shared_ptr<Account> &account);
     /// Removes the account: un-REGISTER when it is registered (its state becomes Cleared when the registrar
-    /// answered), its "proxy_N" section goes. The default account, when it is this one, becomes none.
+    /// answered), its "proxy_N" section goes. The default account, when it is this one, becomes none. Its unread
+    /// missed calls leave the core's count (getMissedCallsCount), unless another account has the same address.
     void removeAccount(const std::shared_ptr<Account> &account);
     /// The same; the account's calls and messages go with it once they exist.
     void removeAccountWithData(const std::shared_ptr<Account> &account);

@@ -333,6 +333,22 @@ void adoptLegacyMissedCalls(Core::Private &core) {
     }
 }
 
+void forgetMissedCallsOfAccount(Core::Private &core, const std::shared_ptr<const Address> &identity) {
+    if (!core.config || !identity) return;
+    const std::string key = missedCallsKey(*identity);
+    // An account of the core left with that address still reads them.
+    for (const auto &account : core.accounts) {
+        const auto other = account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
+        if (other && missedCallsKey(*other) == key) return;
+    }
+    if (!core.config->hasEntry(MissedCallsSection, key)) return;
+    const int unread = std::max(0, core.config->getInt(MissedCallsSection, key, 0));
+    core.config->cleanEntry(MissedCallsSection, key);
+    if (unread > 0)
+        core.config->setInt("misc", "missed_calls_count",
+                            std::max(0, core.config->getInt("misc", "missed_calls_count", 0) - unread));
+}
+
 void moveMissedCallsOfAccount(Core::Private &core, const std::shared_ptr<const Address> &previous,
                               const std::shared_ptr<const Address> &identity) {
     if (core.config && previous && identity)

@@ -686,6 +686,8 @@ void Core::removeAccount(const std::shared_ptr<Account> &account) {
     d->ensureAccountsLoaded();
     if (!d->hasAccount(account)) return;
     d->accounts.remove(account);
+    // No account is left to read its unread missed calls: the core's count loses them.
+    if (account->getParams()) forgetMissedCallsOfAccount(*d, account->getParams()->getIdentityAddress());
     const bool wasDefault = d->defaultAccount == account;
     if (wasDefault) d->defaultAccount = nullptr;
     d->saveAccounts();

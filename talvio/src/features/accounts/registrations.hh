@@ -56,6 +56,10 @@ void countMissedCall(Core::Private &core, const CallLog &log);
 /// of them) to that account's own key: run once the accounts are loaded, and when one is added.
 void adoptLegacyMissedCalls(Core::Private &core);
 
+/// An account of that address was removed: its unread missed calls leave its count and the core's
+/// ("misc/missed_calls_count"), unless another account of the core has the same address.
+void forgetMissedCallsOfAccount(Core::Private &core, const std::shared_ptr<const Address> &identity);
+
 /// An account's address changed: its count follows it to the key of the new address.
 void moveMissedCallsOfAccount(Core::Private &core, const std::shared_ptr<const Address> &previous,
                               const std::shared_ptr<const Address> &identity);
