@@ -102,6 +102,13 @@ class TstCrmCallLog : public QObject {
         return false;
     }
 
+    // The call went to no other account: nothing written, and its drop told with the reason.
+    static void expectDroppedForAnotherAccount(const Writes &writes, const QSignalSpy &dropped) {
+        QCOMPARE(writes.sent, 0);
+        QCOMPARE(dropped.count(), 1);
+        QCOMPARE(dropped.first().at(1).toString(), crm::CallLog::otherAccountReason());
+    }
+
     // Runs the program in the mode; a run told to stay is killed once it took its call.
     QString runProgram(const char *mode, int &exitCode) {
         QProcess child;
@@ -234,9 +241,7 @@ private Q_SLOTS:
             writes.waiting.takeFirst()(true, QString());
             QCOMPARE(dropped.count(), 0);
         } else {
-            QCOMPARE(writes.sent, 0);
-            QCOMPARE(dropped.count(), 1);
-            QCOMPARE(dropped.first().at(1).toString(), crm::CallLog::otherAccountReason());
+            expectDroppedForAnotherAccount(writes, dropped);
         }
         QCOMPARE(log.pendingCount(), 0);
         QVERIFY(QSettings().childGroups().isEmpty());
@@ -288,9 +293,7 @@ private Q_SLOTS:
             writes.waiting.takeFirst()(true, QString());
             QCOMPARE(written.count(), 1);
         } else {
-            QCOMPARE(writes.sent, 0);
-            QCOMPARE(dropped.count(), 1);
-            QCOMPARE(dropped.first().at(1).toString(), crm::CallLog::otherAccountReason());
+            expectDroppedForAnotherAccount(writes, dropped);
         }
         QCOMPARE(log.pendingCount(), 0);
         QVERIFY(QSettings().childGroups().isEmpty());
