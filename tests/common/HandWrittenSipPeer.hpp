@@ -2,19 +2,24 @@
 // A SIP peer written by hand over UDP on 127.0.0.1, for what no stack sends: numbers out of range, an INFO of an
 // application's own, RTCP feedback such as TMMBR. It calls a user at the target port, its media on three ports of its
 // own (RTP, the RTP port + 1 and the one after), and waits for messages while the caller's step runs (a test that
-// iterates its cores itself does so there; one whose core runs on a thread of its own lets events run).
+// iterates its cores itself does so there; one whose core runs on a thread of its own lets events run). Beside it, a
+// chat peer that answers the messages it is sent by a rule, on a thread of its own (MessageAnswerer).
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThread>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace handsip {
 
@@ -44,6 +49,21 @@ inline QByteArray tmmbr(uint32_t mediaSsrc, uint32_t exponent, uint32_t mantissa
         for (int shift = 24; shift >= 0; shift -= 8)
             packet.append(char((value >> shift) & 0xFF));
     return packet;
+}
+
+// A final answer to a request: its status line, the request's Via, From, To, Call-ID and CSeq headers (a To tag added
+// when it has none; the body's lines are no headers), then the extra header lines (each ending with CRLF), no body.
+inline QByteArray answerTo(const QByteArray &request, const QByteArray &status, const QByteArray &headers) {
+    QByteArray out = "SIP/2.0 " + status + "\r\n";
+    const int end = request.indexOf("\r\n\r\n");
+    for (const QByteArray &line : (end < 0 ? request : request.left(end)).split('\n')) {
+        const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
+        if (name == "to" && !line.contains(";tag="))
+            out += line.trimmed() + ";tag=hw-answer\r\n";
+        else if (name == "via" || name == "from" || name == "to" || name == "call-id" || name == "cseq")
+            out += line.trimmed() + "\r\n";
+    }
+    return out + headers + "Content-Length: 0\r\n\r\n";
 }
 
 class Peer {
@@ -142,14 +162,7 @@ public:
     }
     // The answer to a request the other side sent.
     void answer(const QByteArray &request, const QByteArray &status) {
-        QByteArray out = "SIP/2.0 " + status + "\r\n";
-        for (const QByteArray &line : request.split('\n')) {
-            const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
-            if (name == "via" || name == "from" || name == "to" || name == "call-id" || name == "cseq")
-                out += line.trimmed() + "\r\n";
-        }
-        out += "Contact: <sip:mallory@127.0.0.1:" + QByteArray::number(mPort) + ">\r\nContent-Length: 0\r\n\r\n";
-        send(out);
+        send(answerTo(request, status, "Contact: <sip:mallory@127.0.0.1:" + QByteArray::number(mPort) + ">\r\n"));
     }
     // The next message whose first line starts with the prefix, running the step meanwhile; "" when none came.
     QByteArray await(const QByteArray &prefix, const Step &step, int timeoutMs = 5000) {
@@ -237,6 +250,83 @@ private:
     int mMedia[3] = {-1, -1, -1};
     int mRtpPort = 0;
     QByteArray mTargetTag, mTargetContact;
+};
+
+// A chat peer on a thread of its own: every MESSAGE sent to its port is answered at once by the rule, from the
+// request's content type and body (a status such as "415 Unsupported Media Type", and header lines); other requests
+// get 200. What came is kept, in order.
+class MessageAnswerer {
+public:
+    struct Answer {
+        QByteArray status;
+        QByteArray headers; // each line ending with CRLF
+    };
+    using Rule = std::function<Answer(const QByteArray &contentType, const QByteArray &body)>;
+    struct Received {
+        QByteArray contentType, body;
+    };
+
+    explicit MessageAnswerer(Rule rule) : mRule(std::move(rule)) {
+        mSock = boundUdpSocket(mPort);
+        if (mSock >= 0) mThread = std::thread([this] { run(); });
+    }
+    ~MessageAnswerer() {
+        mStop = true;
+        if (mThread.joinable()) mThread.join();
+        if (mSock >= 0) ::close(mSock);
+    }
+    MessageAnswerer(const MessageAnswerer &) = delete;
+    MessageAnswerer &operator=(const MessageAnswerer &) = delete;
+
+    bool ready() const { return mSock >= 0; }
+    int port() const { return mPort; }
+    // The answers a peer that reads plain text only gives (as baresip does): 200 to text, 415 to CPIM, naming the
+    // types it takes.
+    static Answer plainTextOnly(const QByteArray &contentType, const QByteArray &) {
+        if (contentType.trimmed().toLower().startsWith("message/cpim"))
+            return {"415 Unsupported Media Type", "Accept: text/plain\r\n"};
+        return {"200 OK", {}};
+    }
+    std::vector<Received> received() const {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mReceived;
+    }
+
+private:
+    void run() {
+        while (!mStop) {
+            pollfd p{mSock, POLLIN, 0};
+            if (::poll(&p, 1, 20) != 1) continue;
+            char buffer[65536];
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            const ssize_t n = ::recvfrom(mSock, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &length);
+            if (n <= 0) continue;
+            const QByteArray request(buffer, static_cast<int>(n));
+            if (request.startsWith("SIP/2.0") || request.startsWith("ACK ")) continue;
+            const int split = request.indexOf("\r\n\r\n");
+            const QByteArray body = split < 0 ? QByteArray() : request.mid(split + 4);
+            Answer answer{"200 OK", {}};
+            if (request.startsWith("MESSAGE ")) {
+                const QByteArray type = Peer::header(request.left(split), "Content-Type");
+                {
+                    std::lock_guard<std::mutex> lock(mMutex);
+                    mReceived.push_back({type, body});
+                }
+                answer = mRule(type, body);
+            }
+            const QByteArray out = answerTo(request, answer.status, answer.headers);
+            ::sendto(mSock, out.constData(), out.size(), 0, reinterpret_cast<sockaddr *>(&from), length);
+        }
+    }
+
+    Rule mRule;
+    int mSock = -1;
+    int mPort = 0;
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
+    mutable std::mutex mMutex;
+    std::vector<Received> mReceived;
 };
 
 } // namespace handsip

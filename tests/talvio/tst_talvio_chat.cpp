@@ -1,5 +1,6 @@
 // Basic one-to-one chat between two cores on 127.0.0.1: SIP MESSAGE delivery, reception, storage and restart.
 #include "common/DatabaseBehindTheCore.hpp"
+#include "common/HandWrittenSipPeer.hpp"
 #include "common/LoopbackPorts.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/chat.h"
@@ -100,6 +101,8 @@ private slots:
     void answerToARawMessage_data();
     void answerToARawMessage();
     void messageThatCannotBeStoredIsRefused();
+    void refusalsSayWhy_data();
+    void refusalsSayWhy();
     void contentFromFile();
 
 private:
@@ -738,6 +741,93 @@ void TalvioChatTest::answerToARawMessage() {
     QCOMPARE(messages, stored);
     for (const auto &room : mB->getChatRooms())
         mB->deleteChatRoom(room);
+}
+
+// A message, a reply or an edit that the other side refuses is not delivered and says why: a peer that reads plain
+// text only (415 to CPIM, as baresip answers) takes a plain message and refuses what must travel in CPIM; another
+// refuses everything. A refused edit leaves the message it would have replaced as it was.
+void TalvioChatTest::refusalsSayWhy_data() {
+    QTest::addColumn<bool>("plainTextOnly");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("failure");
+    QTest::newRow("plain text only") << true << 415 << int(ChatMessage::Failure::PlainTextOnly);
+    QTest::newRow("refuses everything") << false << 403 << int(ChatMessage::Failure::Refused);
+}
+
+void TalvioChatTest::refusalsSayWhy() {
+    QFETCH(bool, plainTextOnly);
+    QFETCH(int, status);
+    QFETCH(int, failure);
+    handsip::MessageAnswerer peer(plainTextOnly
+                                          ? handsip::MessageAnswerer::Rule(handsip::MessageAnswerer::plainTextOnly)
+                                          : [](const QByteArray &, const QByteArray &) {
+                                                return handsip::MessageAnswerer::Answer{"403 Forbidden", {}};
+                                            });
+    QVERIFY(peer.ready());
+    mA = makeCore("alice", "alice");
+    QVERIFY(mA);
+    auto params = mA->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
+    auto room = mA->createChatRoom(
+            params, {Address::parse(QStringLiteral("sip:bob@127.0.0.1:%1").arg(peer.port()).toStdString())});
+    QVERIFY(room);
+    const auto ended = [](const std::shared_ptr<ChatMessage> &m) {
+        return m->getState() == ChatMessage::State::Delivered || m->getState() == ChatMessage::State::NotDelivered;
+    };
+    auto message = room->createMessageFromUtf8("the typo here");
+    message->send();
+    iterateUntil([&] { return ended(message); });
+    if (plainTextOnly) {
+        QCOMPARE(message->getState(), ChatMessage::State::Delivered);
+        QCOMPARE(message->getFailure(), ChatMessage::Failure::None);
+        QVERIFY(message->isEditable());
+    } else {
+        QCOMPARE(message->getState(), ChatMessage::State::NotDelivered);
+        QCOMPARE(int(message->getFailure()), failure);
+        QCOMPARE(message->getFailureStatus(), status);
+        QCOMPARE(message->getFailurePhrase(), std::string("Forbidden"));
+        QVERIFY(!message->isEditable());
+    }
+
+    auto reply = room->createReplyMessage(message);
+    QVERIFY(reply);
+    reply->addUtf8TextContent("an answer");
+    reply->send();
+    iterateUntil([&] { return ended(reply); });
+    QCOMPARE(reply->getState(), ChatMessage::State::NotDelivered);
+    QCOMPARE(int(reply->getFailure()), failure);
+    QCOMPARE(reply->getFailureStatus(), status);
+
+    if (plainTextOnly) {
+        auto edited = std::make_shared<int>(0);
+        struct Edits : ChatMessageListener {
+            std::shared_ptr<int> count;
+            void onContentEdited(const std::shared_ptr<ChatMessage> &) override { ++*count; }
+        };
+        auto edits = std::make_shared<Edits>();
+        edits->count = edited;
+        message->addListener(edits);
+        auto edit = room->createReplacesMessage(message);
+        QVERIFY(edit);
+        edit->addUtf8TextContent("the typo, fixed");
+        edit->send();
+        iterateUntil([&] { return ended(edit); });
+        QCOMPARE(edit->getState(), ChatMessage::State::NotDelivered);
+        QCOMPARE(edit->getFailure(), ChatMessage::Failure::PlainTextOnly);
+        QCOMPARE(message->getUtf8Text(), std::string("the typo here"));
+        QVERIFY(!message->isEdited());
+        QCOMPARE(*edited, 0);
+        QCOMPARE(message->getState(), ChatMessage::State::Delivered);
+        message->removeListener(edits);
+    }
+    // What reached the peer: the plain message only, and the CPIM it refused.
+    const auto received = peer.received();
+    QCOMPARE(int(received.size()), plainTextOnly ? 3 : 2);
+    QVERIFY(received.front().contentType.startsWith("text/plain"));
+    for (size_t i = 1; i < received.size(); ++i)
+        QVERIFY(received[i].contentType.startsWith("message/cpim"));
+    mA->deleteChatRoom(room);
 }
 
 void TalvioChatTest::messageThatCannotBeStoredIsRefused() {

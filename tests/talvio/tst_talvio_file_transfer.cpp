@@ -40,6 +40,7 @@ public:
     }
     QString url() const { return QStringLiteral("%1://127.0.0.1:%2/upload").arg(mScheme).arg(mPort); }
     void setSlow(bool slow) { flag("slow", slow); }
+    void setFailing(bool failing) { flag("fail", failing); }
     // "<name>\t<type>\t<size>" per upload.
     QStringList uploads() const {
         QFile log(QDir(mFolder).filePath("uploads.log"));
@@ -133,6 +134,7 @@ private slots:
     void cancelDownloadAndRetry();
     void cancelUpload();
     void fileOverTheLimitIsRefusedBeforeUpload();
+    void failedUploadsSayWhy();
     void downloadStaysInTheDownloadFolder();
     void serverChallengeAnsweredWithTheAccountsCredentials();
     void smallFilesFetchedAtOnce();
@@ -388,11 +390,54 @@ void TalvioFileTransferTest::fileOverTheLimitIsRefusedBeforeUpload() {
     message->addFileContent(fileContent(mA, path, "application", "octet-stream"));
     message->send();
     QCOMPARE(message->getState(), ChatMessage::State::FileTransferError);
+    QCOMPARE(message->getFailure(), ChatMessage::Failure::FileUnreadable);
     iterateUntil([&] { return !mServer->uploads().isEmpty() || !mReceived->messages.empty(); }, 1000);
     QVERIFY(mServer->uploads().isEmpty());
     QVERIFY(mReceived->messages.empty());
     QVERIFY(log->progress.empty());
     QFile::remove(path);
+}
+
+// A file that cannot go says why: the file server refused it (its HTTP status), or there is no file server at all;
+// the failure is kept with the message across a restart, and sent again once a server takes it, the message has
+// none.
+void TalvioFileTransferTest::failedUploadsSayWhy() {
+    startCores();
+    if (QTest::currentTestFailed()) return;
+    const QString path = mDir.filePath("notes.txt");
+    QVERIFY(writeFile(path, "minutes of the meeting"));
+    mServer->setFailing(true);
+    auto refused = sendFile(path, "text", "plain");
+    iterateUntil([&] { return refused->getState() == ChatMessage::State::FileTransferError; });
+    QCOMPARE(refused->getState(), ChatMessage::State::FileTransferError);
+    QCOMPARE(refused->getFailure(), ChatMessage::Failure::FileServer);
+    QCOMPARE(refused->getFailureStatus(), 500);
+
+    const std::string server = mA->getConfig()->getString("misc", "file_transfer_server_url", "");
+    mA->getConfig()->setString("misc", "file_transfer_server_url", "");
+    auto serverless = sendFile(path, "text", "plain");
+    QCOMPARE(serverless->getState(), ChatMessage::State::FileTransferError);
+    QCOMPARE(serverless->getFailure(), ChatMessage::Failure::NoFileServer);
+    QCOMPARE(serverless->getFailureStatus(), 0);
+    const std::string id = serverless->getMessageId();
+
+    mCores->stop("alice", mA);
+    mA = mCores->start("alice", "alice");
+    QVERIFY(mA);
+    mRoom = mCores->roomTo(mA, mB);
+    std::shared_ptr<ChatMessage> again;
+    for (const auto &event : mRoom->getHistoryEvents(0))
+        if (auto message = event->getChatMessage(); message && message->getMessageId() == id) again = message;
+    QVERIFY(again);
+    QCOMPARE(again->getFailure(), ChatMessage::Failure::NoFileServer);
+
+    mServer->setFailing(false);
+    mA->getConfig()->setString("misc", "file_transfer_server_url", server);
+    again->send();
+    // The peer tells it has it (the accounts send CPIM, with delivery notifications).
+    iterateUntil([&] { return again->getState() == ChatMessage::State::DeliveredToUser; });
+    QCOMPARE(again->getState(), ChatMessage::State::DeliveredToUser);
+    QCOMPARE(again->getFailure(), ChatMessage::Failure::None);
 }
 
 void TalvioFileTransferTest::downloadStaysInTheDownloadFolder() {

@@ -35,6 +35,27 @@ public:
         FileTransferCancelling = 10
     };
     enum class Direction { Incoming = 0, Outgoing = 1 };
+    /// Why an outgoing message, or an edit of it, did not reach the other side (getFailure). Kept with the message;
+    /// a new sending clears it.
+    enum class Failure {
+        None = 0,
+        /// The other side, or a server on the way, answered with a failure: getFailureStatus and getFailurePhrase.
+        Refused = 1,
+        /// Refused (415) in CPIM, the form that replies, forwards, edits, disappearing messages and the messages of
+        /// an account with CPIM on travel in: the other side takes plain text only.
+        PlainTextOnly = 2,
+        /// No answer came: the request timed out (408), or the core stopped while it was on its way.
+        NoAnswer = 3,
+        /// A file to send and no file transfer server ("[misc] file_transfer_server_url", an http or https address).
+        NoFileServer = 4,
+        /// The file server refused the upload (getFailureStatus: its HTTP status) or could not be reached (0).
+        FileServer = 5,
+        /// A file to send that cannot be read, or that is larger than a file may be.
+        FileUnreadable = 6,
+        /// Not sent at all: the core is not running, the room takes no message, or the message an edit replaces is
+        /// gone or can no longer be edited.
+        NotSent = 7
+    };
 
     ChatMessage(std::shared_ptr<ChatRoom> room, Direction direction);
     ~ChatMessage();
@@ -77,8 +98,19 @@ public:
 
     /// Sends the message (SIP MESSAGE to the room's peer): files are uploaded first (FileTransferInProgress, then
     /// FileTransferDone, or FileTransferError), then InProgress, then Delivered or NotDelivered, then the peer's
-    /// notifications (DeliveredToUser, Displayed). A message that was not delivered may be sent again.
+    /// notifications (DeliveredToUser, Displayed). A message that was not delivered may be sent again. An edit
+    /// (ChatRoom::createReplacesMessage) changes the message it replaces once the other side has taken it; refused,
+    /// it leaves that message as it was and goes NotDelivered itself, with its failure.
     void send();
+
+    /// Why the message did not reach the other side (None while nothing failed): set with NotDelivered or
+    /// FileTransferError, kept in the database with the message.
+    Failure getFailure() const { return mFailure; }
+    /// The status of the answer that refused it: the SIP status (Refused, PlainTextOnly, NoAnswer) or the file
+    /// server's HTTP status (FileServer); 0 when there was none.
+    int getFailureStatus() const { return mFailureStatus; }
+    /// The reason phrase of that answer, as the other side wrote it ("" when none).
+    std::string getFailurePhrase() const { return mFailurePhrase; }
 
     std::string getAppdata() const { return mAppdata; }
     void setAppdata(const std::string &data);
@@ -183,6 +215,9 @@ private:
     };
     mutable std::vector<ImdnEntry> mImdn;
     State mStateBeforeTransfer = State::Idle; // a download that is cancelled gives this state back
+    Failure mFailure = Failure::None;
+    int mFailureStatus = 0;
+    std::string mFailurePhrase;
     mutable std::mutex mListenersMutex;
     std::list<std::shared_ptr<ChatMessageListener>> mListeners;
 };

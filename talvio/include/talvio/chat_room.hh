@@ -32,6 +32,9 @@
 // contents go in a `multipart/mixed` body; states Idle → (FileTransferInProgress → FileTransferDone) → InProgress →
 // Delivered (2xx) or NotDelivered (error, core stopped; what was on its way when the core stopped is read back as
 // NotDelivered) → DeliveredToUser → Displayed, never backwards; a message that was not delivered can be sent again.
+// Why it was not (`ChatMessage::getFailure`, with the answer's status and phrase, kept in the database): refused by the
+// other side or a server on the way, refused in CPIM by a peer that reads plain text only (415 naming no CPIM), no
+// answer, no file server, the file server's refusal, a file that cannot be read, not sent at all.
 // Delivery per participant (`getParticipantsByImdnState`, `ParticipantImdnState` with the time of the change, table
 // `chat_imdn`): the peer goes InProgress, Delivered (the answer), DeliveredToUser, Displayed (its notifications),
 // NotDelivered (an error, or a negative notification: `failed`, `forbidden`, `error`); the message's own state is how
@@ -56,7 +59,7 @@
 // with an identifier; `isReply`, `getReplyMessageId`, `getReplyMessage` from the room), `createForwardMessage` (copies
 // of the contents, files sent again from the file server's address while it keeps them; `isForward`, `getForwardInfo` =
 // the first sender), `createReplacesMessage` (an editable message: outgoing, delivered, with text, not retracted; the
-// edit's contents replace the message's on both sides once sent, `isEdited`, `onContentEdited`,
+// edit's contents replace the message's on both sides once the other side took the edit, `isEdited`, `onContentEdited`,
 // `onMessageContentEdited`; the edit itself enters no history and has no event log), `ChatRoom::retractMessage` (a
 // delivered outgoing message: its contents go on both sides, it stays in the history as `isRetracted`, `onRetracted`,
 // `onMessageRetracted`; its received files go too), `ChatMessage::createReaction` + `ChatMessageReaction::send` (one
@@ -331,8 +334,9 @@ public:
     std::shared_ptr<ChatMessage> createForwardMessage(const std::shared_ptr<ChatMessage> &message);
     /// A new, empty outgoing message answering the message (of this room, with an identifier); null otherwise.
     std::shared_ptr<ChatMessage> createReplyMessage(const std::shared_ptr<ChatMessage> &message);
-    /// A new, empty outgoing message that replaces the contents of the message once sent (an edit): it does not
-    /// enter the history itself. Null unless the message is editable (ChatMessage::isEditable).
+    /// A new, empty outgoing message that replaces the contents of the message once the other side has taken it (an
+    /// edit; refused, the message stays as it was): it does not enter the history itself. Null unless the message is
+    /// editable (ChatMessage::isEditable).
     std::shared_ptr<ChatMessage> createReplacesMessage(const std::shared_ptr<ChatMessage> &message);
     /// A message holding the recorder's file as a voice recording (audio content with "voice-recording=yes", its
     /// duration). Null without a recorder, with nothing recorded or while it still records.

@@ -171,6 +171,10 @@ const AddedColumn AddedColumns[] = {
         {"conference_info", "ccmp_uri", "TEXT NOT NULL DEFAULT ''"},
         {"conference_info", "time_zone", "TEXT NOT NULL DEFAULT ''"},
         {"chat_content", "file_until", "INTEGER NOT NULL DEFAULT 0"},
+        // Why an outgoing message did not get there (ChatMessage::Failure), with the status and phrase of the answer.
+        {"chat_message", "failure", "INTEGER NOT NULL DEFAULT 0"},
+        {"chat_message", "failure_status", "INTEGER NOT NULL DEFAULT 0"},
+        {"chat_message", "failure_phrase", "TEXT NOT NULL DEFAULT ''"},
 };
 
 // fold_contains(text, part): 1 when the text holds the part with letter case ignored (foldCase), byte for byte

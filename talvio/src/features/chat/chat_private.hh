@@ -144,6 +144,13 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
     static void forget(const ChatRoom &room, const std::shared_ptr<EventLog> &event);
     /// Stores and reports a new state of the message.
     void setMessageState(const std::shared_ptr<ChatMessage> &message, ChatMessage::State state);
+    /// Records why the message did not get there (stored with its next state); None clears it.
+    static void setFailure(ChatMessage &message, ChatMessage::Failure failure, int status = 0,
+                           const std::string &phrase = {}) {
+        message.mFailure = failure;
+        message.mFailureStatus = status;
+        message.mFailurePhrase = phrase;
+    }
     /// A participant of an outgoing message reached a state: stored, reported, and the message's own state follows
     /// (every participant displayed: Displayed; every one delivered to the user: DeliveredToUser).
     void setParticipantState(const std::shared_ptr<ChatMessage> &message,

@@ -45,6 +45,19 @@ std::string fullType(const Content &content) {
     return type;
 }
 
+// Why a MESSAGE was refused with that final status: a 415 of a request in CPIM whose answer names no CPIM among the
+// types it takes says the other side reads plain text only; a 408 (the stack's own when nothing came) is no answer.
+ChatMessage::Failure failureOf(int status, const std::string &sentType, const sip_s *sip) {
+    if (status == 408) return ChatMessage::Failure::NoAnswer;
+    if (status == 415 && sentType == "message/cpim") {
+        bool takesCpim = false;
+        for (const sip_accept_t *accept = sip ? sip->sip_accept : nullptr; accept; accept = accept->ac_next)
+            if (accept->ac_type && toLower(accept->ac_type) == "message/cpim") takesCpim = true;
+        if (!takesCpim) return ChatMessage::Failure::PlainTextOnly;
+    }
+    return ChatMessage::Failure::Refused;
+}
+
 void reportComposing(Core::Private *d, const std::shared_ptr<ChatRoom> &room, bool composing,
                      std::shared_ptr<const Address> remote = nullptr) {
     if (!d) return;
@@ -83,6 +96,7 @@ void ChatEngine::send(const std::shared_ptr<ChatMessage> &message) {
                             ? " belongs to an account that demands end-to-end encrypted messages, which need an "
                               "encryption key server that is not available; message not sent"
                             : " takes no message; message not sent"));
+        setFailure(*message, ChatMessage::Failure::NotSent);
         setMessageState(message, S::NotDelivered);
         return;
     }
@@ -92,19 +106,18 @@ void ChatEngine::send(const std::shared_ptr<ChatMessage> &message) {
     }
     if (message->mMessageId.empty()) message->mMessageId = randomId();
     message->mTime = ::time(nullptr);
-    room->mComposing = false; // a message ends the local user's typing for the peer
+    setFailure(*message, ChatMessage::Failure::None); // sent again: the earlier failure is over
+    room->mComposing = false;                         // a message ends the local user's typing for the peer
     if (!message->mReplacesId.empty()) {
-        // An edit: the message it replaces takes its contents; the edit itself enters no history.
+        // An edit: the message it replaces takes its contents once the other side has taken the edit (onResponse);
+        // the edit itself enters no history.
         auto original = findMessage(*room, message->mReplacesId);
         if (!original || !original->isEditable()) {
             log::error("Chat: the message an edit replaces is gone or cannot be edited; edit not sent");
+            setFailure(*message, ChatMessage::Failure::NotSent);
             setMessageState(message, S::NotDelivered);
             return;
         }
-        std::list<std::shared_ptr<Content>> contents;
-        for (const auto &content : message->mContents)
-            contents.push_back(content->clone());
-        applyEdit(room, original, contents);
     } else {
         if (room->ephemeralEnabled() && message->mState == S::Idle)
             message->mEphemeralLifetime = room->getEphemeralLifetime();
@@ -221,9 +234,11 @@ void ChatEngine::sendRequest(const std::shared_ptr<ChatRoom> &room, const std::s
                              const std::string &contentType, const std::string &body, const std::string &messageId) {
     if (!d || !d->nua || !room->getPeerAddress()) {
         log::warning("Chat: the core is not running or the room has no address; message not sent");
-        if (outgoing->message)
+        if (outgoing->message) {
+            setFailure(*outgoing->message, ChatMessage::Failure::NotSent);
             for (const auto &recipient : recipientsOf(*room))
                 setParticipantState(outgoing->message, recipient, ChatMessage::State::NotDelivered);
+        }
         return;
     }
     auto account = outgoing->account.lock();
@@ -235,9 +250,11 @@ void ChatEngine::sendRequest(const std::shared_ptr<ChatRoom> &room, const std::s
     outgoing->contentType = contentType;
     outgoing->body = body;
     if (!sendOn(*outgoing)) {
-        if (outgoing->message)
+        if (outgoing->message) {
+            setFailure(*outgoing->message, ChatMessage::Failure::NotSent);
             for (const auto &recipient : recipientsOf(*room))
                 setParticipantState(outgoing->message, recipient, ChatMessage::State::NotDelivered);
+        }
         return;
     }
     sending.push_back(outgoing);
@@ -281,16 +298,28 @@ void ChatEngine::onResponse(Outgoing *outgoing, int status, const char *phrase, 
     if (keep->nh) nua_handle_destroy(keep->nh);
     keep->nh = nullptr;
     if (!keep->message) return;
-    auto room = keep->message->getChatRoom();
+    const auto &message = keep->message;
+    auto room = message->getChatRoom();
     // The answer of a conference server says it took the message for every member.
     std::vector<std::shared_ptr<const Address>> recipients;
     if (room) recipients = recipientsOf(*room);
-    if (recipients.empty()) recipients.push_back(keep->message->getPeerAddress());
-    if (status >= 300)
-        log::warning("Chat: message " + keep->message->getMessageId() + " not delivered: " + std::to_string(status) +
-                     " " + (phrase ? phrase : ""));
+    if (recipients.empty()) recipients.push_back(message->getPeerAddress());
+    if (status >= 300) {
+        log::warning("Chat: message " + message->getMessageId() + " not delivered: " + std::to_string(status) + " " +
+                     (phrase ? phrase : ""));
+        setFailure(*message, failureOf(status, keep->contentType, sip), status, phrase ? phrase : "");
+    } else if (room && !message->mReplacesId.empty()) {
+        // An edit the other side took: the message it replaces changes now (unless it was retracted meanwhile).
+        auto original = findMessage(*room, message->mReplacesId);
+        if (original && !original->isRetracted()) {
+            std::list<std::shared_ptr<Content>> contents;
+            for (const auto &content : message->mContents)
+                contents.push_back(content->clone());
+            applyEdit(room, original, contents);
+        }
+    }
     for (const auto &recipient : recipients)
-        setParticipantState(keep->message, recipient,
+        setParticipantState(message, recipient,
                             status < 300 ? ChatMessage::State::Delivered : ChatMessage::State::NotDelivered);
 }
 
@@ -575,9 +604,11 @@ void ChatEngine::close() {
         if (outgoing->nh && d && d->nua) nua_handle_bind(outgoing->nh, nullptr);
         outgoing->nh = nullptr; // destroyed with the stack
         if (outgoing->message)
-            if (auto room = outgoing->message->getChatRoom())
+            if (auto room = outgoing->message->getChatRoom()) {
+                setFailure(*outgoing->message, ChatMessage::Failure::NoAnswer);
                 for (const auto &recipient : recipientsOf(*room))
                     setParticipantState(outgoing->message, recipient, ChatMessage::State::NotDelivered);
+            }
     }
     sending.clear();
     cancelTransfers(nullptr);

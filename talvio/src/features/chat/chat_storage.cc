@@ -31,7 +31,8 @@ namespace {
 
 constexpr const char *MessageColumns =
         "id, message_id, outgoing, state, time, is_read, appdata, event_type, reply_to, forward_info, edited, "
-        "retracted, ephemeral_lifetime, ephemeral_expire, display_pending, participant, notice_text";
+        "retracted, ephemeral_lifetime, ephemeral_expire, display_pending, participant, notice_text, failure, "
+        "failure_status, failure_phrase";
 constexpr const char *ContentColumns = "message_row, type, subtype, parameters, body, name, size, file_path, "
                                        "file_transfer, file_duration, file_url, file_until, id";
 
@@ -193,7 +194,8 @@ bool ChatEngine::storeMessage(ChatRoom &room, ChatMessage &message) {
     Statement q(d->db,
                 "INSERT INTO chat_message(room_id, message_id, outgoing, state, time, is_read, appdata, event_type, "
                 "reply_to, forward_info, edited, retracted, ephemeral_lifetime, ephemeral_expire, display_pending, "
-                "participant) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 5, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+                "participant, failure, failure_status, failure_phrase) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 5, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
     q.bind(1, room.mStorageId)
             .bind(2, message.mMessageId)
             .bind(3, int64_t(message.isOutgoing() ? 1 : 0))
@@ -208,7 +210,10 @@ bool ChatEngine::storeMessage(ChatRoom &room, ChatMessage &message) {
             .bind(12, int64_t(message.mEphemeralLifetime))
             .bind(13, static_cast<int64_t>(message.mEphemeralExpireTime))
             .bind(14, int64_t(message.mDisplayRequested ? 1 : 0))
-            .bind(15, message.mSender ? message.mSender->asStringUriOnly() : std::string());
+            .bind(15, message.mSender ? message.mSender->asStringUriOnly() : std::string())
+            .bind(16, static_cast<int64_t>(message.mFailure))
+            .bind(17, int64_t(message.mFailureStatus))
+            .bind(18, message.mFailurePhrase);
     bool ok = q.exec();
     const int64_t row = ok ? d->db.lastInsertId() : 0;
     int position = 0;
@@ -246,7 +251,8 @@ void ChatEngine::updateMessage(const ChatMessage &message) {
     if (!d || !d->db || !message.mStorageId) return;
     Statement q(d->db, "UPDATE chat_message SET message_id = ?1, state = ?2, time = ?3, is_read = ?4, appdata = ?5, "
                        "edited = ?6, retracted = ?7, ephemeral_lifetime = ?8, ephemeral_expire = ?9, "
-                       "display_pending = ?10 WHERE id = ?11");
+                       "display_pending = ?10, failure = ?12, failure_status = ?13, failure_phrase = ?14 "
+                       "WHERE id = ?11");
     q.bind(1, message.mMessageId)
             .bind(2, static_cast<int64_t>(message.mState))
             .bind(3, static_cast<int64_t>(message.mTime))
@@ -258,6 +264,9 @@ void ChatEngine::updateMessage(const ChatMessage &message) {
             .bind(9, static_cast<int64_t>(message.mEphemeralExpireTime))
             .bind(10, int64_t(message.mDisplayRequested ? 1 : 0))
             .bind(11, message.mStorageId)
+            .bind(12, static_cast<int64_t>(message.mFailure))
+            .bind(13, int64_t(message.mFailureStatus))
+            .bind(14, message.mFailurePhrase)
             .exec();
 }
 
@@ -493,9 +502,17 @@ std::vector<std::shared_ptr<EventLog>> ChatEngine::readRows(const ChatRoom &room
                                                            : static_cast<ChatMessage::State>(stateValue);
             // What was on its way when the core stopped did not get there.
             using S = ChatMessage::State;
+            const int64_t failure = q.integer(17);
+            if (failure > 0 && failure <= static_cast<int64_t>(ChatMessage::Failure::NotSent))
+                setFailure(*message, static_cast<ChatMessage::Failure>(failure), static_cast<int>(q.integer(18)),
+                           q.text(19));
             if (outgoing && (state == S::InProgress || state == S::FileTransferInProgress ||
-                             state == S::FileTransferCancelling || state == S::Idle))
+                             state == S::FileTransferCancelling || state == S::Idle)) {
+                // No answer came before the core stopped.
+                if (state == S::InProgress && message->mFailure == ChatMessage::Failure::None)
+                    setFailure(*message, ChatMessage::Failure::NoAnswer);
                 state = S::NotDelivered;
+            }
             if (!outgoing && (state == S::FileTransferInProgress || state == S::FileTransferCancelling))
                 state = S::FileTransferError;
             message->mState = state;

@@ -281,16 +281,19 @@ bool ChatEngine::uploadNext(const std::shared_ptr<ChatMessage> &message) {
         (strncasecmp(server.c_str(), "https://", 8) != 0 && strncasecmp(server.c_str(), "http://", 7) != 0)) {
         log::error("Chat: no file transfer server (an http or https address) is set; the file " + content->getName() +
                    " is not sent");
+        setFailure(*message, ChatMessage::Failure::NoFileServer);
         return false;
     }
     struct stat st {};
     if (::stat(content->getFilePath().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         log::error("Chat: the file " + content->getFilePath() + " cannot be read; not sent");
+        setFailure(*message, ChatMessage::Failure::FileUnreadable);
         return false;
     }
     if (static_cast<uint64_t>(st.st_size) > MaxFileTransferSize) {
         log::error("Chat: the file " + content->getName() + " has " + std::to_string(st.st_size) +
                    " bytes, more than the " + std::to_string(MaxFileTransferSize) + " a file may have; not sent");
+        setFailure(*message, ChatMessage::Failure::FileUnreadable);
         return false;
     }
     content->setSize(static_cast<size_t>(st.st_size));
@@ -453,6 +456,8 @@ void ChatEngine::transfersIterate() {
             }
             if (!job->ok) {
                 log::error("Chat: the upload of " + job->name + " failed: " + job->error);
+                // Cancelled by the user: no failure to tell.
+                if (!cancelled) setFailure(*message, ChatMessage::Failure::FileServer, int(job->status));
                 setMessageState(message,
                                 cancelled ? ChatMessage::State::NotDelivered : ChatMessage::State::FileTransferError);
                 continue;
