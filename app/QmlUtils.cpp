@@ -67,14 +67,12 @@ void QmlUtils::forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui) {
     ChatUtils::forwardMessageTo(message, chatGui);
 }
 
-bool QmlUtils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files,
-                                const QString &token) {
-    return ChatUtils::sendReplyMessage(message, chatGui, text, files, token);
+bool QmlUtils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files) {
+    return ChatUtils::sendReplyMessage(message, chatGui, text, files);
 }
 
-bool QmlUtils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files,
-                                  const QString &token) {
-    return ChatUtils::sendReplaceMessage(message, chatGui, text, files, token);
+bool QmlUtils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files) {
+    return ChatUtils::sendReplaceMessage(message, chatGui, text, files);
 }
 
 VariantObject *QmlUtils::createVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui) {

@@ -52,9 +52,9 @@ public:
     Q_INVOKABLE static void openChat(ChatGui *chat);
     Q_INVOKABLE static void forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui);
     Q_INVOKABLE static bool sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text,
-                                             QVariantList files, const QString &token = QString());
+                                             QVariantList files);
     Q_INVOKABLE static bool sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text,
-                                               QVariantList files, const QString &token = QString());
+                                               QVariantList files);
     Q_INVOKABLE static VariantObject *createVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui);
     Q_INVOKABLE static void sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui);
     Q_INVOKABLE static VariantObject *encodeTextToQmlRichFormat(const QString &text,

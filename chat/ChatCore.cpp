@@ -686,6 +686,22 @@ void ChatCore::setSendingText(const QString &text) {
     Q_EMIT sendingTextChanged(text);
 }
 
+void ChatCore::keepRefusedComposition(const RefusedComposition &composition) {
+    Thread::mustBeInMainThread(log().arg(QStringLiteral("keepRefusedComposition")));
+    mRefusedCompositions.append(composition);
+    Q_EMIT composedMessageRefused();
+}
+
+QVariantMap ChatCore::takeRefusedComposition() {
+    if (mRefusedCompositions.isEmpty()) return {};
+    const RefusedComposition composition = mRefusedCompositions.takeFirst();
+    return {{QStringLiteral("message"),
+             QVariant::fromValue(composition.message ? new ChatMessageGui(composition.message) : nullptr)},
+            {QStringLiteral("editing"), composition.editing},
+            {QStringLiteral("text"), composition.text},
+            {QStringLiteral("files"), composition.files}};
+}
+
 void ChatCore::setMeAdmin(bool admin) {
     if (mMeAdmin == admin) return;
     mMeAdmin = admin;

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <memory>
 
 class ChatModel;
@@ -130,6 +131,21 @@ public:
     QList<QSharedPointer<ChatMessageContentCore>> getFileList() const { return mFileList; }
     void setFileList(QList<QSharedPointer<ChatMessageContentCore>> list);
 
+    // A reply or an edit that did not go: refused at once, or an edit the other side refused. What the user wrote is
+    // kept here, with the conversation, until a composer shows this conversation and takes it back (whatever
+    // conversation was on screen when the refusal came). GUI thread.
+    struct RefusedComposition {
+        QSharedPointer<ChatMessageCore> message; // the message answered or edited
+        bool editing = false;
+        QString text;
+        QStringList files; // local paths
+    };
+    void keepRefusedComposition(const RefusedComposition &composition);
+    // The oldest composition kept ({"message": ChatMessageGui, "editing", "text", "files"}), taken away; an empty map
+    // when none is left.
+    Q_INVOKABLE QVariantMap takeRefusedComposition();
+    Q_INVOKABLE bool hasRefusedComposition() const { return !mRefusedCompositions.isEmpty(); }
+
 Q_SIGNALS:
     void messageOpen();
     void lastUpdatedTimeChanged(QDateTime time);
@@ -156,8 +172,8 @@ Q_SIGNALS:
     void isSecuredChanged();
     void conferenceJoined();
     void participantAddressesChanged(bool success);
-    // A reply or an edit sent by ChatUtils under token was refused by the SIP core: nothing was sent.
-    void composedMessageRefused(QString token);
+    // A reply or an edit was refused (nothing of it reached the other side): keepRefusedComposition holds it.
+    void composedMessageRefused();
     // Requests.
     void lDeleteMessage(ChatMessageGui *message);
     void lDelete();
@@ -223,6 +239,7 @@ private:
     bool mIsBasic = false;
     int mEphemeralLifetime = 0;
     QList<QSharedPointer<ChatMessageContentCore>> mFileList;
+    QList<RefusedComposition> mRefusedCompositions;
     bool mMuted = false;
     bool mMeAdmin = false;
     QList<QSharedPointer<ParticipantCore>> mParticipants;

@@ -87,6 +87,8 @@ ChatMessageCore::ChatMessageCore(const std::shared_ptr<talvio::ChatMessage> &mes
     mIsRetracted = message->isRetracted();
     mIsEditable = mIsOutgoing && message->isEditable() && writable;
     mIsEdited = message->isEdited();
+    mFailure = Failure::of(*message);
+    if (auto edit = message->getRefusedEdit()) mEditFailure = Failure::of(*edit);
     mIsRemoteMessage = !mIsOutgoing;
     mPeerAddress = messageCoreUriOf(message->getPeerAddress());
     mPeerName = ToolModel::getDisplayName(message->getPeerAddress());
@@ -222,14 +224,25 @@ void ChatMessageCore::connectSendingAndDeletion() {
                                                         mChatMessageModelConnection->invokeToCore([this, text]() {
                                                             setText(text);
                                                             setRetracted();
+                                                            setEditable(false, false);
+                                                            setEditFailure(Failure());
                                                         });
                                                     });
+    mChatMessageModelConnection->makeConnectToModel(
+            &ChatMessageModel::editRefused, [this](const std::shared_ptr<talvio::ChatMessage> &,
+                                                   const std::shared_ptr<const talvio::ChatMessage> &edit) {
+                if (!edit) return;
+                const Failure failure = Failure::of(*edit);
+                mChatMessageModelConnection->invokeToCore([this, failure]() { setEditFailure(failure); });
+            });
     mChatMessageModelConnection->makeConnectToModel(
             &ChatMessageModel::contentEdited, [this](const std::shared_ptr<talvio::ChatMessage> &message) {
                 const QString text = ToolModel::getMessageFromMessage(message);
                 const QString utf8 = message ? Utils::fromCoreString(message->getUtf8Text()) : QString();
                 mChatMessageModelConnection->invokeToCore([this, text, utf8]() {
                     mIsEdited = true;
+                    // The other side took this edit: an earlier one it refused is over.
+                    setEditFailure(Failure());
                     setText(text);
                     if (mUtf8Text != utf8) {
                         mUtf8Text = utf8;
@@ -266,10 +279,17 @@ void ChatMessageCore::connectDelivery() {
                 const auto list = computeDeliveryStatus(message);
                 const auto value = TalvioEnums::fromTalvio(state);
                 const QDateTime time = QDateTime::fromSecsSinceEpoch(message ? qint64(message->getTime()) : 0);
-                mChatMessageModelConnection->invokeToCore([this, list, value, time]() {
+                const Failure failure = message ? Failure::of(*message) : Failure();
+                auto room = message ? message->getChatRoom() : nullptr;
+                const bool writable = room && !room->isReadOnly();
+                const bool editable = message && message->isOutgoing() && message->isEditable() && writable;
+                const bool retractable = message && message->isOutgoing() && message->isRetractable() && writable;
+                mChatMessageModelConnection->invokeToCore([this, list, value, time, failure, editable, retractable]() {
                     setImdnStatusList(list);
+                    setFailure(failure);
                     setMessageState(value);
                     setTimestamp(time);
+                    setEditable(editable, retractable);
                 });
             });
     mChatMessageModelConnection->makeConnectToModel(&ChatMessageModel::participantImdnStateChanged,
@@ -377,6 +397,119 @@ void ChatMessageCore::setMessageState(TalvioEnums::ChatMessageState state) {
     if (mMessageState == state) return;
     mMessageState = state;
     Q_EMIT messageStateChanged();
+}
+
+void ChatMessageCore::setEditable(bool editable, bool retractable) {
+    if (mIsEditable != editable) {
+        mIsEditable = editable;
+        Q_EMIT isEditableChanged();
+    }
+    if (mIsRetractable != retractable) {
+        mIsRetractable = retractable;
+        Q_EMIT isRetractableChanged();
+    }
+}
+
+ChatMessageCore::Failure ChatMessageCore::Failure::of(const talvio::ChatMessage &message) {
+    return {int(message.getFailure()), message.getFailureStatus(), Utils::fromCoreString(message.getFailurePhrase())};
+}
+
+void ChatMessageCore::setFailure(const Failure &failure) {
+    if (mFailure == failure) return;
+    mFailure = failure;
+    Q_EMIT failureTextChanged();
+}
+
+void ChatMessageCore::setEditFailure(const Failure &failure) {
+    if (mEditFailure == failure) return;
+    mEditFailure = failure;
+    Q_EMIT failureTextChanged();
+}
+
+QString ChatMessageCore::getFailureText() const {
+    if (mIsRemoteMessage) return QString();
+    const QString own = failureText(mFailure, mMessageState, false);
+    if (!own.isEmpty()) return own;
+    return mEditFailure.kind != 0 ? failureText(mEditFailure, TalvioEnums::ChatMessageState::StateNotDelivered, true)
+                                  : QString();
+}
+
+QString ChatMessageCore::failureText(const Failure &failure, TalvioEnums::ChatMessageState state, bool edit) {
+    using F = talvio::ChatMessage::Failure;
+    using State = TalvioEnums::ChatMessageState;
+    const auto kind = static_cast<F>(failure.kind);
+    const int status = failure.status;
+    // The answer as the other side gave it: its status and its phrase (plain text of someone else's, kept short).
+    QString answer = status > 0 ? QString::number(status) : QString();
+    const QString shortPhrase = failure.phrase.simplified().left(60);
+    if (!answer.isEmpty() && !shortPhrase.isEmpty()) answer += QLatin1Char(' ') + shortPhrase;
+    // A refusal's reason with the answer that gave it.
+    const auto withAnswer = [&answer](const QString &text) {
+        return answer.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, answer);
+    };
+    QString reason;
+    bool sent = true; // whether it left this program (else: "Not sent")
+    switch (kind) {
+        case F::None:
+            break;
+        case F::PlainTextOnly:
+            //: The other side of the conversation reads plain messages only (no replies, edits or forwards)
+            reason = tr("chat_message_failure_plain_text_only");
+            break;
+        case F::NoAnswer:
+            reason = tr("chat_message_failure_no_answer");
+            break;
+        case F::NoFileServer:
+            sent = false;
+            reason = tr("chat_message_failure_no_file_server");
+            break;
+        case F::FileServer:
+            sent = false;
+            reason = status == 0                     ? tr("chat_message_failure_file_server_unreachable")
+                     : status >= 200 && status < 300 ? tr("chat_message_failure_file_server_answer")
+                                                     : withAnswer(tr("chat_message_failure_file_server_refused"));
+            break;
+        case F::FileUnreadable:
+            sent = false;
+            reason = tr("chat_message_failure_file_unreadable");
+            break;
+        case F::NotSent:
+            sent = false;
+            reason = tr("chat_message_failure_not_sent");
+            break;
+        case F::Refused:
+        default:
+            switch (status) {
+                case 404:
+                case 410:
+                case 484:
+                case 604:
+                    reason = withAnswer(tr("chat_message_failure_not_found"));
+                    break;
+                case 480:
+                case 502:
+                case 503:
+                case 504:
+                    reason = withAnswer(tr("chat_message_failure_unreachable"));
+                    break;
+                case 486:
+                case 600:
+                    reason = withAnswer(tr("chat_message_failure_busy"));
+                    break;
+                default:
+                    reason = withAnswer(tr("chat_message_failure_refused"));
+            }
+    }
+    if (edit)
+        return reason.isEmpty() ? tr("chat_message_edit_not_delivered_no_reason")
+                                : tr("chat_message_edit_not_delivered").arg(reason);
+    if (kind == F::None) {
+        // A failure the SIP core has no reason for (an upload cancelled, a message of an earlier release).
+        if (state == State::StateNotDelivered) return tr("chat_message_not_delivered_no_reason");
+        if (state == State::StateFileTransferError) return tr("chat_message_not_sent_no_reason");
+        return QString();
+    }
+    return sent ? tr("chat_message_not_delivered").arg(reason) : tr("chat_message_not_sent").arg(reason);
 }
 
 void ChatMessageCore::setEphemeralDuration(int duration) {

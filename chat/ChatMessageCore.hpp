@@ -66,12 +66,28 @@ class ChatMessageCore : public QObject, public AbstractObject {
     Q_PROPERTY(bool isVoiceRecording READ isVoiceRecording CONSTANT)
     Q_PROPERTY(bool isCalendarInvite READ isCalendarInvite CONSTANT)
     Q_PROPERTY(bool isOutgoing READ isOutgoing CONSTANT)
-    Q_PROPERTY(bool isRetractable READ isRetractable CONSTANT)
+    // Both follow the message's delivery: a message sent now becomes editable and retractable once it reached the
+    // other side.
+    Q_PROPERTY(bool isRetractable READ isRetractable NOTIFY isRetractableChanged)
     Q_PROPERTY(bool isRetracted READ isRetracted NOTIFY isRetractedChanged)
-    Q_PROPERTY(bool isEditable READ isEditable CONSTANT)
+    Q_PROPERTY(bool isEditable READ isEditable NOTIFY isEditableChanged)
     Q_PROPERTY(bool isEdited READ isEdited NOTIFY edited)
+    // What went wrong with the user's own message, in words ("" while nothing did): not delivered or not sent, and
+    // why; or the last edit of it, refused by the other side.
+    Q_PROPERTY(QString failureText READ getFailureText NOTIFY failureTextChanged)
 
 public:
+    // Why a message (or an edit of it) did not get there: a talvio::ChatMessage::Failure with the status and phrase
+    // of the answer that refused it; kind 0 for none.
+    struct Failure {
+        int kind = 0;
+        int status = 0;
+        QString phrase;
+        // The message's own (any thread that may read the message: the SIP-core thread).
+        static Failure of(const talvio::ChatMessage &message);
+        bool operator==(const Failure &other) const = default;
+    };
+
     // SIP-core thread: the core of the message with its model and link, handed to the GUI thread. Null for a null
     // message.
     static QSharedPointer<ChatMessageCore> create(const std::shared_ptr<talvio::ChatMessage> &message);
@@ -149,6 +165,17 @@ public:
     void setRetracted();
     bool isEditable() const { return mIsEditable; }
     bool isEdited() const { return mIsEdited; }
+    // The SIP core's rule after a change of the message's state (an outgoing message of a writable room).
+    void setEditable(bool editable, bool retractable);
+    // Why the message did not get there; none clears it.
+    void setFailure(const Failure &failure);
+    // Why the last edit of the message was refused; none: the edit went (or there was none).
+    void setEditFailure(const Failure &failure);
+    QString getFailureText() const;
+    // The words for a failure: "Not delivered: ..." (or "Not sent: ..." for what never left, "Edit not delivered:
+    // ..." for an edit), with the reason the failure and the answer give. "" for no failure in a state that is no
+    // failure.
+    static QString failureText(const Failure &failure, TalvioEnums::ChatMessageState state, bool edit);
 
 Q_SIGNALS:
     void textChanged(QString text);
@@ -162,6 +189,9 @@ Q_SIGNALS:
     void singletonReactionMapChanged();
     void ephemeralDurationChanged(int duration);
     void isRetractedChanged();
+    void isEditableChanged();
+    void isRetractableChanged();
+    void failureTextChanged();
     void edited();
     void lDelete();
     void deleted();
@@ -212,6 +242,8 @@ private:
     bool mIsEditable = false;
     bool mIsEdited = false;
     bool mIsOutgoing = false;
+    Failure mFailure;
+    Failure mEditFailure;
     QString mTotalReactionsLabel;
     TalvioEnums::ChatMessageState mMessageState = TalvioEnums::ChatMessageState::StateIdle;
     QList<QSharedPointer<ChatMessageContentCore>> mChatMessageContentList;

@@ -188,6 +188,10 @@ void ChatMessageModel::onReactionRemoved(const std::shared_ptr<talvio::ChatMessa
 void ChatMessageModel::onContentEdited(const std::shared_ptr<talvio::ChatMessage> &message) {
     Q_EMIT contentEdited(message);
 }
+void ChatMessageModel::onEditRefused(const std::shared_ptr<talvio::ChatMessage> &message,
+                                     const std::shared_ptr<const talvio::ChatMessage> &edit) {
+    Q_EMIT editRefused(message, edit);
+}
 void ChatMessageModel::onRetracted(const std::shared_ptr<talvio::ChatMessage> &message) { Q_EMIT retracted(message); }
 void ChatMessageModel::onFileTransferTerminated(const std::shared_ptr<talvio::ChatMessage> &message,
                                                 const std::shared_ptr<talvio::Content> &content) {

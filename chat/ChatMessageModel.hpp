@@ -64,6 +64,8 @@ public:
     void onReactionRemoved(const std::shared_ptr<talvio::ChatMessage> &message,
                            const std::shared_ptr<const talvio::Address> &address) override;
     void onContentEdited(const std::shared_ptr<talvio::ChatMessage> &message) override;
+    void onEditRefused(const std::shared_ptr<talvio::ChatMessage> &message,
+                       const std::shared_ptr<const talvio::ChatMessage> &edit) override;
     void onRetracted(const std::shared_ptr<talvio::ChatMessage> &message) override;
     void onFileTransferTerminated(const std::shared_ptr<talvio::ChatMessage> &message,
                                   const std::shared_ptr<talvio::Content> &content) override;
@@ -112,6 +114,8 @@ Q_SIGNALS:
     void ephemeralMessageTimeUpdated(const std::shared_ptr<talvio::ChatMessage> &message, qint64 expireTime);
     void retracted(const std::shared_ptr<talvio::ChatMessage> &message);
     void contentEdited(const std::shared_ptr<talvio::ChatMessage> &message);
+    void editRefused(const std::shared_ptr<talvio::ChatMessage> &message,
+                     const std::shared_ptr<const talvio::ChatMessage> &edit);
 
 private:
     QTimer mEphemeralTimer;

@@ -298,10 +298,62 @@ bool fillAndSend(const std::shared_ptr<talvio::ChatMessage> &message, const QStr
     message->send();
     return true;
 }
+
+// What the user wrote for a reply or an edit, kept for the composer when it does not go (GUI thread).
+ChatCore::RefusedComposition compositionOf(ChatMessageGui *message, bool editing, const QString &text,
+                                           const QVariantList &files) {
+    ChatCore::RefusedComposition composition;
+    composition.message = message ? message->mCore : nullptr;
+    composition.editing = editing;
+    composition.text = text;
+    for (const QVariant &file : files) {
+        auto gui = file.value<ChatMessageContentGui *>();
+        const QString path = gui && gui->mCore ? gui->mCore->getFilePath() : QString();
+        if (!path.isEmpty()) composition.files.append(path);
+    }
+    return composition;
+}
+
+// Refused at once (the SIP core would not build or send it): said, and given back to the conversation.
+void refuseComposition(const QSharedPointer<ChatCore> &chatCore, const ChatCore::RefusedComposition &composition,
+                       const char *messageId) {
+    postToApp([chatCore, composition, messageId]() {
+        Utils::showInformationPopup(Utils::tr("info_popup_error_title"), Utils::tr(messageId), false);
+        if (chatCore) chatCore->keepRefusedComposition(composition);
+    });
+}
+
+// The outcome of an edit on its way: the other side took it (the message changes), or refused it: the message says
+// why (ChatMessageCore follows the SIP core), the user is told and the edit goes back to its conversation. Lives with
+// the edit's message.
+class EditOutcome : public talvio::ChatMessageListener {
+public:
+    EditOutcome(QSharedPointer<ChatCore> chat, ChatCore::RefusedComposition composition)
+        : mChat(std::move(chat)), mComposition(std::move(composition)) {}
+    void onMsgStateChanged(const std::shared_ptr<talvio::ChatMessage> &edit,
+                           talvio::ChatMessage::State state) override {
+        if (mDone || state != talvio::ChatMessage::State::NotDelivered) return;
+        mDone = true;
+        const auto failure = ChatMessageCore::Failure::of(*edit);
+        auto chat = mChat;
+        auto composition = mComposition;
+        postToApp([chat, composition, failure]() {
+            Utils::showInformationPopup(
+                    Utils::tr("info_popup_error_title"),
+                    ChatMessageCore::failureText(failure, TalvioEnums::ChatMessageState::StateNotDelivered, true),
+                    false);
+            if (chat) chat->keepRefusedComposition(composition);
+        });
+    }
+
+private:
+    QSharedPointer<ChatCore> mChat;
+    ChatCore::RefusedComposition mComposition;
+    bool mDone = false;
+};
 } // namespace
 
-bool ChatUtils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files,
-                                 const QString &token) {
+bool ChatUtils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files) {
     auto chatModel = chatModelOf(chatGui);
     auto messageModel = messageModelOf(message);
     if (!chatModel || !messageModel) {
@@ -312,15 +364,13 @@ bool ChatUtils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QStr
     }
     QSharedPointer<ChatCore> chatCore = chatGui->mCore;
     const auto contents = contentModelsOf(files);
-    postToCoreThread([chatModel, messageModel, chatCore, text, contents, token]() {
+    const auto composition = compositionOf(message, false, text, files);
+    postToCoreThread([chatModel, messageModel, chatCore, text, contents, composition]() {
         Thread::mustBeInTalvioThread(QStringLiteral("[%1]: %2").arg("Utils", QString::fromUtf8(Q_FUNC_INFO)));
         auto reply = chatModel->createReplyMessage(messageModel->getMonitor());
         if (!fillAndSend(reply, text, contents)) {
-            postToApp([chatCore, token]() {
-                Utils::showInformationPopup(Utils::tr("info_popup_error_title"),
-                                            Utils::tr("info_popup_send_reply_message_error_message"), false);
-                if (chatCore) Q_EMIT chatCore->composedMessageRefused(token);
-            });
+            refuseComposition(chatCore, composition,
+                              QT_TRANSLATE_NOOP("Utils", "info_popup_send_reply_message_error_message"));
             return;
         }
         auto eventLog = reply->getEventLog();
@@ -335,8 +385,7 @@ bool ChatUtils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QStr
     return true;
 }
 
-bool ChatUtils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files,
-                                   const QString &token) {
+bool ChatUtils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files) {
     auto chatModel = chatModelOf(chatGui);
     auto messageModel = messageModelOf(message);
     if (!chatModel || !messageModel) {
@@ -347,16 +396,14 @@ bool ChatUtils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QS
     }
     QSharedPointer<ChatCore> chatCore = chatGui->mCore;
     const auto contents = contentModelsOf(files);
-    postToCoreThread([chatModel, messageModel, chatCore, text, contents, token]() {
+    const auto composition = compositionOf(message, true, text, files);
+    postToCoreThread([chatModel, messageModel, chatCore, text, contents, composition]() {
         Thread::mustBeInTalvioThread(QStringLiteral("[%1]: %2").arg("Utils", QString::fromUtf8(Q_FUNC_INFO)));
         auto replacement = chatModel->createReplacesMessage(messageModel->getMonitor());
-        if (!fillAndSend(replacement, text, contents)) {
-            postToApp([chatCore, token]() {
-                Utils::showInformationPopup(Utils::tr("info_popup_error_title"),
-                                            Utils::tr("info_popup_send_edited_message_error_message"), false);
-                if (chatCore) Q_EMIT chatCore->composedMessageRefused(token);
-            });
-        }
+        if (replacement) replacement->addListener(std::make_shared<EditOutcome>(chatCore, composition));
+        if (!fillAndSend(replacement, text, contents))
+            refuseComposition(chatCore, composition,
+                              QT_TRANSLATE_NOOP("Utils", "info_popup_send_edited_message_error_message"));
     });
     return true;
 }

@@ -35,13 +35,11 @@ public:
     // Message actions: missing inputs give an error popup at once; the message is built and sent on
     // the SIP-core thread.
     static void forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui);
-    // A reply or an edit: false when refused at once (the popup says why); one the SIP core refuses later is told
-    // by a popup and by the chat core's composedMessageRefused(token), so that the composer can give the user's
-    // text, mode and files back.
-    static bool sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files,
-                                 const QString &token = QString());
-    static bool sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files,
-                                   const QString &token = QString());
+    // A reply or an edit: false when refused at once (the popup says why). One that the SIP core refuses later, and
+    // an edit the other side refuses, is told by a popup and kept with its conversation
+    // (ChatCore::keepRefusedComposition), so that the composer gives the user's text, mode and files back.
+    static bool sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files);
+    static bool sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files);
     // Voice messages: the recording of the recorder as a message of the chat, made for preview
     // (value: a ChatMessageGui* or invalid; null while the SIP core is not started) or made and sent.
     static VariantObject *createVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui);

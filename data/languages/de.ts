@@ -6576,6 +6576,78 @@ Transkript
         <source>all_reactions_label</source>
         <translation>Reaktionen</translation>
     </message>
+    <message>
+        <source>chat_message_not_delivered</source>
+        <translation>Nicht zugestellt: %1</translation>
+    </message>
+    <message>
+        <source>chat_message_not_sent</source>
+        <translation>Nicht gesendet: %1</translation>
+    </message>
+    <message>
+        <source>chat_message_edit_not_delivered</source>
+        <translation>Änderung nicht zugestellt: %1</translation>
+    </message>
+    <message>
+        <source>chat_message_not_delivered_no_reason</source>
+        <translation>Nicht zugestellt</translation>
+    </message>
+    <message>
+        <source>chat_message_not_sent_no_reason</source>
+        <translation>Nicht gesendet</translation>
+    </message>
+    <message>
+        <source>chat_message_edit_not_delivered_no_reason</source>
+        <translation>Änderung nicht zugestellt</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_plain_text_only</source>
+        <translation>die Gegenseite nimmt nur reinen Text an</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_no_answer</source>
+        <translation>keine Antwort der Gegenseite</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_no_file_server</source>
+        <translation>kein Dateiserver eingerichtet</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_file_server_unreachable</source>
+        <translation>der Dateiserver ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_file_server_answer</source>
+        <translation>die Antwort des Dateiservers ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_file_server_refused</source>
+        <translation>der Dateiserver hat die Datei abgelehnt</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_file_unreadable</source>
+        <translation>die Datei ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_not_sent</source>
+        <translation>diese Unterhaltung kann gerade keine Nachrichten senden</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_not_found</source>
+        <translation>niemand unter dieser Adresse</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_unreachable</source>
+        <translation>die Gegenseite ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_busy</source>
+        <translation>die Gegenseite ist besetzt</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_refused</source>
+        <translation>die Gegenseite hat sie abgelehnt</translation>
+    </message>
 </context>
 <context>
     <name>EventLogCore</name>

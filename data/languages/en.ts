@@ -6576,6 +6576,78 @@ Transcript
         <source>all_reactions_label</source>
         <translation>Reactions</translation>
     </message>
+    <message>
+        <source>chat_message_not_delivered</source>
+        <translation>Not delivered: %1</translation>
+    </message>
+    <message>
+        <source>chat_message_not_sent</source>
+        <translation>Not sent: %1</translation>
+    </message>
+    <message>
+        <source>chat_message_edit_not_delivered</source>
+        <translation>Edit not delivered: %1</translation>
+    </message>
+    <message>
+        <source>chat_message_not_delivered_no_reason</source>
+        <translation>Not delivered</translation>
+    </message>
+    <message>
+        <source>chat_message_not_sent_no_reason</source>
+        <translation>Not sent</translation>
+    </message>
+    <message>
+        <source>chat_message_edit_not_delivered_no_reason</source>
+        <translation>Edit not delivered</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_plain_text_only</source>
+        <translation>the other side takes plain text only</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_no_answer</source>
+        <translation>no answer from the other side</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_no_file_server</source>
+        <translation>no file server is configured</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_file_server_unreachable</source>
+        <translation>the file server cannot be reached</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_file_server_answer</source>
+        <translation>the file server&apos;s answer cannot be read</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_file_server_refused</source>
+        <translation>the file server refused the file</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_file_unreadable</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_not_sent</source>
+        <translation>this conversation cannot send messages now</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_not_found</source>
+        <translation>no one at this address</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_unreachable</source>
+        <translation>the other side cannot be reached</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_busy</source>
+        <translation>the other side is busy</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_refused</source>
+        <translation>the other side refused it</translation>
+    </message>
 </context>
 <context>
     <name>EventLogCore</name>

@@ -6427,6 +6427,78 @@ Transcription
         <source>all_reactions_label</source>
         <translation>Réactions</translation>
     </message>
+    <message>
+        <source>chat_message_not_delivered</source>
+        <translation>Non distribué : %1</translation>
+    </message>
+    <message>
+        <source>chat_message_not_sent</source>
+        <translation>Non envoyé : %1</translation>
+    </message>
+    <message>
+        <source>chat_message_edit_not_delivered</source>
+        <translation>Modification non distribuée : %1</translation>
+    </message>
+    <message>
+        <source>chat_message_not_delivered_no_reason</source>
+        <translation>Non distribué</translation>
+    </message>
+    <message>
+        <source>chat_message_not_sent_no_reason</source>
+        <translation>Non envoyé</translation>
+    </message>
+    <message>
+        <source>chat_message_edit_not_delivered_no_reason</source>
+        <translation>Modification non distribuée</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_plain_text_only</source>
+        <translation>votre correspondant n’accepte que du texte brut</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_no_answer</source>
+        <translation>pas de réponse de votre correspondant</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_no_file_server</source>
+        <translation>aucun serveur de fichiers n’est configuré</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_file_server_unreachable</source>
+        <translation>le serveur de fichiers est injoignable</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_file_server_answer</source>
+        <translation>la réponse du serveur de fichiers est illisible</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_file_server_refused</source>
+        <translation>le serveur de fichiers a refusé le fichier</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_file_unreadable</source>
+        <translation>le fichier est illisible</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_not_sent</source>
+        <translation>cette conversation ne peut pas envoyer de messages pour le moment</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_not_found</source>
+        <translation>personne à cette adresse</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_unreachable</source>
+        <translation>votre correspondant est injoignable</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_busy</source>
+        <translation>votre correspondant est occupé</translation>
+    </message>
+    <message>
+        <source>chat_message_failure_refused</source>
+        <translation>votre correspondant l’a refusé</translation>
+    </message>
 </context>
 <context>
     <name>EventLogCore</name>

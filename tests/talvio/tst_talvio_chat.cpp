@@ -800,13 +800,15 @@ void TalvioChatTest::refusalsSayWhy() {
     QCOMPARE(reply->getFailureStatus(), status);
 
     if (plainTextOnly) {
-        auto edited = std::make_shared<int>(0);
         struct Edits : ChatMessageListener {
-            std::shared_ptr<int> count;
-            void onContentEdited(const std::shared_ptr<ChatMessage> &) override { ++*count; }
+            int edited = 0, refused = 0;
+            void onContentEdited(const std::shared_ptr<ChatMessage> &) override { ++edited; }
+            void onEditRefused(const std::shared_ptr<ChatMessage> &,
+                               const std::shared_ptr<const ChatMessage> &) override {
+                ++refused;
+            }
         };
         auto edits = std::make_shared<Edits>();
-        edits->count = edited;
         message->addListener(edits);
         auto edit = room->createReplacesMessage(message);
         QVERIFY(edit);
@@ -817,7 +819,10 @@ void TalvioChatTest::refusalsSayWhy() {
         QCOMPARE(edit->getFailure(), ChatMessage::Failure::PlainTextOnly);
         QCOMPARE(message->getUtf8Text(), std::string("the typo here"));
         QVERIFY(!message->isEdited());
-        QCOMPARE(*edited, 0);
+        QCOMPARE(edits->edited, 0);
+        iterateUntil([&] { return edits->refused == 1; });
+        QCOMPARE(edits->refused, 1);
+        QCOMPARE(message->getRefusedEdit(), std::shared_ptr<const ChatMessage>(edit));
         QCOMPARE(message->getState(), ChatMessage::State::Delivered);
         message->removeListener(edits);
     }

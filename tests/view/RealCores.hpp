@@ -23,6 +23,7 @@
 #include "chat/ChatMessageContentCore.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/EmptyAppContext.hpp"
+#include "common/HandWrittenSipPeer.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
@@ -64,6 +65,8 @@
 #include <atomic>
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <vector>
 
 // The application as the lookups and popups of the utilities see it, while a test acts as one: the SIP core is
 // started and the window given is the main window; nothing else is there.
@@ -734,6 +737,23 @@ public:
         return stored;
     }
 
+    // The address of a chat peer on 127.0.0.1 that answers every message at once ("sip:<user>@127.0.0.1:<port>"): with
+    // "plain text only" it takes plain text and refuses CPIM (415, as baresip does), with a status ("403 Forbidden")
+    // it refuses everything so. Lives as long as this object; "" when it could not start.
+    Q_INVOKABLE QString answeringPeer(const QString &user, const QString &answer) {
+        using Answerer = handsip::MessageAnswerer;
+        const QByteArray status = answer.toUtf8();
+        auto peer = std::make_unique<Answerer>(answer == QStringLiteral("plain text only")
+                                                       ? Answerer::Rule(Answerer::plainTextOnly)
+                                                       : [status](const QByteArray &, const QByteArray &) {
+                                                             return Answerer::Answer{status, {}};
+                                                         });
+        if (!peer->ready()) return {};
+        const QString address = QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(peer->port());
+        mAnsweringPeers.push_back(std::move(peer));
+        return address;
+    }
+
     // The default account's conversation list, as the application keeps it; lives as long as this object.
     Q_INVOKABLE ChatList *chatList() {
         auto list = ChatList::create();
@@ -1187,6 +1207,7 @@ private:
     std::shared_ptr<talvio::Account> mOwnAccount;
     QList<QSharedPointer<SettingsCore>> mSettings;
     QList<QSharedPointer<ChatList>> mChatLists;
+    std::vector<std::unique_ptr<handsip::MessageAnswerer>> mAnsweringPeers;
     QSharedPointer<CallList> mCallList;
     std::shared_ptr<talvio::Account> mPeerChatAccount;
     WindowContext mContext;

@@ -131,6 +131,9 @@ public:
     bool isEdited() const { return mEdited; }
     /// An outgoing text message that reached the peer and is not retracted (ChatRoom::createReplacesMessage).
     bool isEditable() const;
+    /// The last edit of this message that did not reach the other side (its getFailure says why; this message kept
+    /// its contents): null while there was none, and again once a later edit went through. Not stored.
+    std::shared_ptr<const ChatMessage> getRefusedEdit() const { return mRefusedEdit; }
 
     // --- forwards, replies -----------------------------------------------------------------------------------
     bool isForward() const { return !mForwardInfo.empty(); }
@@ -202,6 +205,7 @@ private:
     std::string mForwardInfo;
     std::string mReplacesId; // an edit: the message it replaces (never stored: the edit changes that message)
     bool mEdited = false;
+    std::shared_ptr<const ChatMessage> mRefusedEdit;
     bool mRetracted = false;
     long mEphemeralLifetime = 0;
     time_t mEphemeralExpireTime = 0;
@@ -234,6 +238,9 @@ public:
     virtual void onReactionRemoved(const std::shared_ptr<ChatMessage> &message,
                                    const std::shared_ptr<const Address> &address) {}
     virtual void onContentEdited(const std::shared_ptr<ChatMessage> &message) {}
+    /// An edit of the message did not reach the other side (ChatMessage::getRefusedEdit): the message is unchanged.
+    virtual void onEditRefused(const std::shared_ptr<ChatMessage> &message,
+                               const std::shared_ptr<const ChatMessage> &edit) {}
     virtual void onRetracted(const std::shared_ptr<ChatMessage> &message) {}
     virtual void onFileTransferTerminated(const std::shared_ptr<ChatMessage> &message,
                                           const std::shared_ptr<Content> &content) {}

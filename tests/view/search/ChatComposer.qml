@@ -41,7 +41,7 @@ TestCase {
         }
     }
 
-    function createView() {
+    function createView(address) {
         var window = createTemporaryObject(windowComponent, null)
         window.show()
         tryCompare(window, "visible", true)
@@ -50,7 +50,7 @@ TestCase {
             window.requestActivate()
             tryVerify(function () { return window.active })
         }
-        window.view.chat = realCores.chat("sip:bob@127.0.0.1")
+        window.view.chat = realCores.chat(address ? address : "sip:bob@127.0.0.1")
         verify(window.view.chat !== null)
         return window
     }
@@ -476,7 +476,7 @@ TestCase {
         tryVerify(function () { return view.editingMessage })
         verify(composer.isEditing)
         verify(findChild(view, "composeModeBanner").visible)
-        compare(view.chatMessage, row.chatMessage)
+        compare(view.chatMessage.core, row.chatMessage.core)
         compare(composer.text, "words to edit, edited")
         compare(area.cursorPosition, area.length)
         tryCompare(view.attachments, "count", 1)
@@ -492,6 +492,135 @@ TestCase {
         compare(view.attachments.count, 1)
         view.attachments.clear()
         composer.text = ""
+    }
+
+    // The words under a message of the user's own, once its outcome is known ("" for none).
+    function failureText(row) {
+        var label = findChild(row, "messageFailureText")
+        return label && label.visible ? label.text : ""
+    }
+    function deliveryMark(row) {
+        return findChild(row, "messageDeliveryIcon").stateName
+    }
+    function menuOffers(row, entry) {
+        var options = findChild(row, "messageOptionsMenu")
+        options.open()
+        var offered = findChild(row, entry).visible
+        options.close()
+        return offered
+    }
+
+    // A message or a reply the other side refuses says so on its bubble, with the reason in words and the answer,
+    // and may be sent again; a peer that reads plain text only takes a plain message and refuses a reply (it travels
+    // in CPIM).
+    function test_refusalsSayWhy_data() {
+        return [{
+                "tag": "plain text only",
+                "answer": "plain text only",
+                "first": "",
+                "reply": "Not delivered: the other side takes plain text only"
+            }, {
+                "tag": "refuses everything",
+                "answer": "403 Forbidden",
+                "first": "Not delivered: the other side refused it (403 Forbidden)",
+                "reply": "Not delivered: the other side refused it (403 Forbidden)"
+            }, {
+                "tag": "no one there",
+                "answer": "404 Not Found",
+                "first": "Not delivered: no one at this address (404 Not Found)",
+                "reply": "Not delivered: no one at this address (404 Not Found)"
+            }]
+    }
+    function test_refusalsSayWhy(data) {
+        var address = realCores.answeringPeer("dan", data.answer)
+        verify(address.length > 0)
+        var window = createView(address)
+        var view = window.view
+        realCores.actAsApplication(window)
+        var row = sendText(view, "are you there")
+        tryVerify(function () { return deliveryMark(row) === (data.first.length > 0 ? "warningCircle" : "envelope") })
+        tryCompare(row.messageCore, "failureText", data.first)
+        compare(failureText(row), data.first)
+        compare(menuOffers(row, "resendButton"), data.first.length > 0)
+        view.startReply(row.chatMessage)
+        var reply = sendText(view, "a reply to it")
+        tryVerify(function () { return deliveryMark(reply) === "warningCircle" })
+        tryCompare(reply.messageCore, "failureText", data.reply)
+        compare(failureText(reply), data.reply)
+        verify(menuOffers(reply, "resendButton"))
+        snapshot(window.view, "chat-refused-" + data.tag.replace(/ /g, "-"))
+    }
+
+    // A message sent now offers Edit once it reached the other side. An edit that the other side refuses leaves the
+    // message as it was and says so on it; the edit comes back to its conversation's composer, although another
+    // conversation was on screen when the refusal came (the SIP core is held until the user has switched).
+    function test_refusedEditComesBack() {
+        var address = realCores.answeringPeer("erin", "plain text only")
+        verify(address.length > 0)
+        var window = createView(address)
+        var view = window.view
+        realCores.actAsApplication(window)
+        var erin = view.chat
+        var carol = realCores.chat("sip:carol@127.0.0.1")
+        var composer = findChild(view, "messageSender")
+        var row = sendText(view, "the tpyo")
+        tryVerify(function () { return deliveryMark(row) === "envelope" })
+        tryVerify(function () { return row.messageCore.isEditable })
+        verify(menuOffers(row, "editButton"))
+        // The history's rows are made again when the conversation shows again: the message is held by its core.
+        var edited = row.messageCore
+        view.startEdit(row.chatMessage)
+        composer.text = "the typo"
+        realCores.holdCoreThread(true)
+        composer.requestSend()
+        verify(!view.editingMessage)
+        view.chat = carol
+        realCores.holdCoreThread(false)
+        tryVerify(function () { return erin.core.hasRefusedComposition() })
+        verify(!view.editingMessage)
+        compare(composer.text, "")
+        var refusal = "Edit not delivered: the other side takes plain text only"
+        tryVerify(function () { return window.popupList.some(popup => popup.description === refusal) })
+        window.popupList.forEach(popup => popup.close())
+        view.chat = erin
+        tryVerify(function () { return view.editingMessage })
+        compare(composer.text, "the typo")
+        compare(view.chatMessage.core, edited)
+        verify(!erin.core.hasRefusedComposition())
+        tryVerify(function () { row = historyRow(view, "the tpyo"); return row !== null })
+        compare(failureText(row), refusal)
+        verify(!findChild(row, "messageEditedLabel").visible)
+        compare(deliveryMark(row), "envelope")
+        snapshot(window.view, "chat-edit-refused-by-peer")
+        view.cancelComposeMode()
+        compare(composer.text, "")
+    }
+
+    // A file sent while no file server is set up says so on its bubble, with the warning mark, and may be sent again.
+    function test_fileWithoutServerSaysSo() {
+        var window = createView("sip:fay@127.0.0.1")
+        var view = window.view
+        realCores.actAsApplication(window)
+        var composer = findChild(view, "messageSender")
+        composer._emitFiles([String(Qt.resolvedUrl("ChatForward.qml"))])
+        tryCompare(view.attachments, "count", 1)
+        composer.requestSend()
+        var row = null
+        tryVerify(function () {
+            var history = findChild(view, "historyView")
+            for (var i = 0; i < history.count; ++i) {
+                var item = history.itemAtIndex(i)
+                var file = item ? findChild(item, "messageFile") : null
+                if (file && file.visible && file.name === "ChatForward.qml")
+                    row = item
+            }
+            return row !== null
+        })
+        tryCompare(row.messageCore, "failureText", "Not sent: no file server is configured")
+        compare(failureText(row), "Not sent: no file server is configured")
+        compare(deliveryMark(row), "warningCircle")
+        verify(menuOffers(row, "resendButton"))
+        snapshot(window.view, "chat-file-without-server")
     }
 
     // The peer is told that the user is composing only for what the user types: not for the unsent text a

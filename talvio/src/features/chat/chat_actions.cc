@@ -101,6 +101,7 @@ void ChatEngine::applyEdit(const std::shared_ptr<ChatRoom> &room, const std::sha
                            const std::list<std::shared_ptr<Content>> &contents) {
     original->mContents = contents;
     original->mEdited = true;
+    original->mRefusedEdit.reset(); // a refused edit before this one is over
     if (!replaceContents(*original))
         log::error("Chat: the edit of message " + original->getMessageId() + " was not stored");
     if (!d) return;
@@ -109,6 +110,18 @@ void ChatEngine::applyEdit(const std::shared_ptr<ChatRoom> &room, const std::sha
             l->onContentEdited(original);
         for (const auto &l : room->listeners())
             l->onMessageContentEdited(room, original);
+    });
+}
+
+void ChatEngine::editRefused(const std::shared_ptr<ChatMessage> &edit) {
+    auto room = edit->getChatRoom();
+    auto original = room && !edit->mReplacesId.empty() ? findMessage(*room, edit->mReplacesId) : nullptr;
+    if (!original) return;
+    original->mRefusedEdit = edit;
+    if (!d) return;
+    d->post([original, edit](const std::shared_ptr<Core> &) {
+        for (const auto &l : original->listeners())
+            l->onEditRefused(original, edit);
     });
 }
 

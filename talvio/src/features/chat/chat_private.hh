@@ -180,6 +180,8 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
     void applyEdit(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<ChatMessage> &original,
                    const std::list<std::shared_ptr<Content>> &contents);
     void applyRetraction(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<ChatMessage> &message);
+    /// An edit of the local user did not get there: the message it replaces keeps its contents and learns of it.
+    void editRefused(const std::shared_ptr<ChatMessage> &edit);
     /// A reaction (empty body: a removal) of the sender to the message: stored, reported.
     void applyReaction(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<ChatMessage> &message,
                        const std::shared_ptr<const Address> &sender, const std::string &body, time_t time);

@@ -236,6 +236,7 @@ void ChatEngine::sendRequest(const std::shared_ptr<ChatRoom> &room, const std::s
         log::warning("Chat: the core is not running or the room has no address; message not sent");
         if (outgoing->message) {
             setFailure(*outgoing->message, ChatMessage::Failure::NotSent);
+            if (!outgoing->message->mReplacesId.empty()) editRefused(outgoing->message);
             for (const auto &recipient : recipientsOf(*room))
                 setParticipantState(outgoing->message, recipient, ChatMessage::State::NotDelivered);
         }
@@ -252,6 +253,7 @@ void ChatEngine::sendRequest(const std::shared_ptr<ChatRoom> &room, const std::s
     if (!sendOn(*outgoing)) {
         if (outgoing->message) {
             setFailure(*outgoing->message, ChatMessage::Failure::NotSent);
+            if (!outgoing->message->mReplacesId.empty()) editRefused(outgoing->message);
             for (const auto &recipient : recipientsOf(*room))
                 setParticipantState(outgoing->message, recipient, ChatMessage::State::NotDelivered);
         }
@@ -308,6 +310,7 @@ void ChatEngine::onResponse(Outgoing *outgoing, int status, const char *phrase, 
         log::warning("Chat: message " + message->getMessageId() + " not delivered: " + std::to_string(status) + " " +
                      (phrase ? phrase : ""));
         setFailure(*message, failureOf(status, keep->contentType, sip), status, phrase ? phrase : "");
+        if (!message->mReplacesId.empty()) editRefused(message);
     } else if (room && !message->mReplacesId.empty()) {
         // An edit the other side took: the message it replaces changes now (unless it was retracted meanwhile).
         auto original = findMessage(*room, message->mReplacesId);
@@ -475,6 +478,11 @@ int ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
         if (!notice.display &&
             (notice.status == Status::Failed || notice.status == Status::Forbidden || notice.status == Status::Error))
             state = ChatMessage::State::NotDelivered;
+        // A negative notification: the other side (or its server) refused the message after taking it in.
+        const auto got = acknowledged->getState();
+        if (state == ChatMessage::State::NotDelivered && got != ChatMessage::State::DeliveredToUser &&
+            got != ChatMessage::State::Displayed)
+            setFailure(*acknowledged, ChatMessage::Failure::Refused);
         if (state != ChatMessage::State::Idle) setParticipantState(acknowledged, sender, state);
         return 200;
     }
@@ -606,6 +614,7 @@ void ChatEngine::close() {
         if (outgoing->message)
             if (auto room = outgoing->message->getChatRoom()) {
                 setFailure(*outgoing->message, ChatMessage::Failure::NoAnswer);
+                if (!outgoing->message->mReplacesId.empty()) editRefused(outgoing->message);
                 for (const auto &recipient : recipientsOf(*room))
                     setParticipantState(outgoing->message, recipient, ChatMessage::State::NotDelivered);
             }

@@ -376,7 +376,8 @@ ListView {
                         Layout.preferredHeight: Utils.getSizeWithScreenRatio(14)
                         imageSource: state === TalvioEnums.ChatMessageState.StateDelivered ? AppIcons.envelope
                                    : state === TalvioEnums.ChatMessageState.StateDeliveredToUser ? AppIcons.check
-                                   : state === TalvioEnums.ChatMessageState.StateNotDelivered ? AppIcons.warningCircle
+                                   : state === TalvioEnums.ChatMessageState.StateNotDelivered
+                                     || state === TalvioEnums.ChatMessageState.StateFileTransferError ? AppIcons.warningCircle
                                    : state === TalvioEnums.ChatMessageState.StateDisplayed ? AppIcons.checks : ""
                         colorizationColor: DefaultStyle.main1_500_main
                     }

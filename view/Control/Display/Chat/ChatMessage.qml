@@ -400,6 +400,7 @@ Control.Control {
                                         case TalvioEnums.ChatMessageState.StateDeliveredToUser:
                                             return "check"
                                         case TalvioEnums.ChatMessageState.StateNotDelivered:
+                                        case TalvioEnums.ChatMessageState.StateFileTransferError:
                                             return "warningCircle"
                                         case TalvioEnums.ChatMessageState.StateDisplayed:
                                             return "checks"
@@ -421,6 +422,24 @@ Control.Control {
                                     }
                                 }
                             }
+                        }
+                        // What went wrong with the user's own message, or with its last edit, and why.
+                        Text {
+                            id: failureLabel
+                            objectName: "messageFailureText"
+                            readonly property string failure: mainItem.messageCore ? mainItem.messageCore.failureText : ""
+                            visible: !mainItem.isRemoteMessage && failure.length > 0
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: mainItem.maxWidth - chatBubble.leftPadding - chatBubble.rightPadding
+                            horizontalAlignment: Text.AlignRight
+                            // The reason may quote the other side's answer: plain text.
+                            textFormat: Text.PlainText
+                            text: failure
+                            wrapMode: Text.Wrap
+                            // The footer's colour, which reads on the bubble, a little heavier.
+                            color: DefaultStyle.main2_500_main
+                            font.pixelSize: Typography.p3.pixelSize
+                            font.weight: 600
                         }
                     }
                 }
@@ -506,7 +525,10 @@ Control.Control {
                             Layout.fillWidth: true
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                             inverseLayout: true
-                            visible: mainItem.msgState === TalvioEnums.ChatMessageState.StateNotDelivered
+                            // Not delivered, or its file not sent: it may go again.
+                            visible: !mainItem.isRemoteMessage
+                                     && (mainItem.msgState === TalvioEnums.ChatMessageState.StateNotDelivered
+                                         || mainItem.msgState === TalvioEnums.ChatMessageState.StateFileTransferError)
                             //: "Re-send"
                             text: qsTr("chat_message_send_again")
                             icon.source: AppIcons.chatTeardropText

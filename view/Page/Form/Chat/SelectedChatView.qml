@@ -86,23 +86,13 @@ FocusScope {
             return false
         var wasEditing = editingMessage
         if ((replyingToMessage || editingMessage) && chatMessage) {
-            // Until the SIP core took it, what was written stays at hand: a refusal gives it back.
-            var token = String(++_composedToken)
-            _unaccepted[token] = {
-                "core": core,
-                "message": chatMessage,
-                "editing": editingMessage,
-                "text": text,
-                "files": files.map(content => content && content.core ? content.core.filePath : "")
-                              .filter(path => path.length > 0)
-            }
-            var taken = replyingToMessage ? UtilsCpp.sendReplyMessage(chatMessage, chat, text, files, token)
-                                          : UtilsCpp.sendReplaceMessage(chatMessage, chat, text, files, token)
-            if (!taken) {
-                // Refused at once (the popup says why): the composer keeps everything as it is.
-                delete _unaccepted[token]
+            // A refusal that comes later gives what was written back through the conversation
+            // (takeRefusedComposition).
+            var taken = replyingToMessage ? UtilsCpp.sendReplyMessage(chatMessage, chat, text, files)
+                                          : UtilsCpp.sendReplaceMessage(chatMessage, chat, text, files)
+            // Refused at once (the popup says why): the composer keeps everything as it is.
+            if (!taken)
                 return false
-            }
         } else if (files.length > 0)
             core.lSendMessage(text, files)
         else
@@ -117,31 +107,29 @@ FocusScope {
         // The text that was being written before the edit comes back once the edit is sent.
         if (wasEditing)
             messageSender.restoreAfterSend(core.sendingText)
+        Qt.callLater(mainItem._takeBackRefused)
         return true
     }
-    // The replies and edits sent and not refused (yet), by token: what the user wrote, its mode and its files.
-    property int _composedToken: 0
-    property var _unaccepted: ({})
-    // A reply or an edit the SIP core refused comes back as it was sent: its mode (when the composer is in none
-    // now), its text and its files. An edit's text takes the composer (the unsent text stays aside, as during any
-    // edit); a reply's text comes back unless something else was written since.
-    function _giveBackRefused(token) {
-        var refused = _unaccepted[token]
-        delete _unaccepted[token]
-        if (!refused || refused.core !== core)
+    // A reply or an edit that did not go comes back as it was sent, whichever conversation was on screen when its
+    // refusal came (the conversation keeps it until then): its mode, its text and its files. It waits while the
+    // composer answers or edits another message. An edit's text takes the composer (the unsent text stays aside, as
+    // during any edit); a reply's text comes after what the composer holds.
+    function _takeBackRefused() {
+        if (!core || replyingToMessage || editingMessage || !core.hasRefusedComposition())
             return
+        var refused = core.takeRefusedComposition()
         var message = refused.message && refused.message.core ? refused.message : null
-        if (message && !replyingToMessage && !editingMessage) {
-            chatMessage = message
-            if (refused.editing)
-                editingMessage = true
-            else
-                replyingToMessage = true
+        if (!message)
+            return
+        chatMessage = message
+        if (refused.editing) {
+            editingMessage = true
+            messageSender.text = refused.text
+        } else {
+            replyingToMessage = true
+            messageSender.text = messageSender.text.length > 0 ? messageSender.text + "\n" + refused.text
+                                                               : refused.text
         }
-        if (editingMessage && refused.editing && chatMessage === message)
-            messageSender.text = refused.text
-        else if (messageSender.text.length === 0)
-            messageSender.text = refused.text
         if (refused.files.length > 0)
             attachmentsProxy.addFiles(refused.files)
         messageSender.moveCursorToEnd()
@@ -149,8 +137,8 @@ FocusScope {
     }
     Connections {
         target: mainItem.core
-        function onComposedMessageRefused(token) {
-            mainItem._giveBackRefused(token)
+        function onComposedMessageRefused() {
+            mainItem._takeBackRefused()
         }
     }
     // The composer shows the conversation's unsent text: when another conversation opens, and when an edit ends
@@ -188,6 +176,7 @@ FocusScope {
         chatMessage = null
         if (wasEditing)
             loadUnsentText()
+        _takeBackRefused()
     }
 
     // The side panel about one message: its delivery states or its reactions.
@@ -271,8 +260,10 @@ FocusScope {
         showSearchBar(false)
         detailsPanel.visible = false
         detailsPanel.panelType = SelectedChatView.PanelType.None
-        // Each conversation keeps what was written to it and not sent.
+        // Each conversation keeps what was written to it and not sent, and a reply or an edit that was refused
+        // meanwhile.
         loadUnsentText()
+        _takeBackRefused()
         messageSender.focusTextArea()
     }
     onReplyingToMessageChanged: if (replyingToMessage) messageSender.focusTextArea()
