@@ -114,8 +114,11 @@ TestCase {
     }
     function snapshot(window, name) {
         var folder = realCores.snapshotFolder()
-        if (folder.length > 0)
-            window.page.grabToImage(result => result.saveToFile(folder + "/" + name + ".png"))
+        if (folder.length === 0)
+            return
+        var saved = false
+        window.page.grabToImage(result => saved = result.saveToFile(folder + "/" + name + ".png"))
+        tryVerify(function () { return saved })
     }
 
     function test_1_writtenMessageIsListedAndOpened() {
@@ -541,6 +544,30 @@ TestCase {
         field.text = ""
         tryVerify(function () { return rowOf(list, "yuri") !== null })
         settleRows(list)
+    }
+
+    // A file sent with no file server set up: the conversation's row shows its last message with the warning mark,
+    // as a message not delivered.
+    function test_5f_fileNotSentMarkedInTheList() {
+        verify(realCores.chat("sip:uma@127.0.0.1") !== null)
+        var window = createPage()
+        var page = window.page
+        var list = findChild(page, "chatListView")
+        settleRows(list)
+        var view = openRow(page, list, "uma")
+        var composer = findChild(view, "messageSender")
+        composer._emitFiles([String(Qt.resolvedUrl("ChatPageTest.qml"))])
+        tryCompare(view.attachments, "count", 1)
+        composer.requestSend()
+        tryCompare(view.chat.core, "lastMessageState", TalvioEnums.ChatMessageState.StateFileTransferError)
+        var mark = null
+        tryVerify(function () {
+            var row = rowOf(list, "uma")
+            mark = row ? findChild(row, "deliveryMark") : null
+            return mark !== null && mark.visible
+        })
+        compare(String(mark.imageSource), String(AppIcons.warningCircle))
+        snapshot(window, "chat-list-file-not-sent")
     }
 
     // Without conversations: the search field hides, the list says so and the right side offers a new one.
