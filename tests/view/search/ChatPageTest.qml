@@ -290,6 +290,34 @@ TestCase {
             verify(!findChild(other, "chatTitleAddress").visible)
     }
 
+    // One person under two addresses whose titles differ (a name the other side gave, "Dana", and the address's
+    // user, "dana"): each row names its address all the same.
+    function test_3d_samePersonShowsTheAddress() {
+        verify(realCores.chat("\"Dana\" <sip:dana@127.0.0.1:5070>") !== null)
+        verify(realCores.chat("sip:dana@127.0.0.1") !== null)
+        var window = createPage()
+        var list = findChild(window.page, "chatListView")
+        var rows = function () {
+            var found = []
+            for (var i = 0; i < list.count; ++i) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                var row = list.itemAtIndex(i)
+                if (row && row.chatCore && row.chatCore.peerAddress.indexOf("dana@") >= 0)
+                    found.push(row)
+            }
+            return found
+        }
+        tryVerify(function () { return rows().length === 2 })
+        var titles = rows().map(row => findChild(row, "chatTitle").text).sort()
+        compare(titles, ["Dana", "dana"])
+        var shown = rows().map(function (row) {
+            var address = findChild(row, "chatTitleAddress")
+            return address.visible ? findChild(row, "chatTitle").text + " " + address.text : ""
+        }).sort()
+        compare(shown, ["Dana dana@127.0.0.1:5070", "dana dana@127.0.0.1"])
+        snapshot(window, "chat-list-same-person")
+    }
+
     function test_4_newConversationAndGroupChecks() {
         var window = createPage()
         var page = window.page

@@ -60,18 +60,31 @@ ListView {
         var chat = chatProxy.getAt(index)
         return chat ? chat : null
     }
-    // A confirmation asked in the window that shows the list (the main window); the answer is 1 or 0.
-    // How many listed conversations have that title: where two share it (one person under two addresses), each
-    // row names its address.
-    function titleCount(title) {
-        var count = 0
+    // The person a one-to-one conversation is with: the user and domain of its address, whatever its scheme, port
+    // and parameters ("" for a group).
+    function personOf(core) {
+        if (!core || core.isGroupChat)
+            return ""
+        var match = /^(?:sips?:)?([^@;?>]*)@([^:;?>]+)/.exec(String(core.peerAddress))
+        return match ? match[1] + "@" + match[2].toLowerCase() : ""
+    }
+    // Whether another listed conversation has the same title or is with the same person (one person under two
+    // addresses, with and without a port, titled "Bob" and "bob"): each of them then names its address.
+    function sharesIdentity(core) {
+        if (!core || chatProxy.count < 2)
+            return false
+        var person = personOf(core)
         for (var i = 0; i < chatProxy.count; ++i) {
             var chat = chatProxy.getAt(i)
-            if (chat && chat.core && chat.core.title === title)
-                ++count
+            var other = chat && chat.core ? chat.core : null
+            if (!other || other === core || other.identifier === core.identifier)
+                continue
+            if (other.title === core.title || (person.length > 0 && personOf(other) === person))
+                return true
         }
-        return count
+        return false
     }
+    // A confirmation asked in the window that shows the list (the main window); the answer is 1 or 0.
     function _confirm(title, text, callback) {
         var window = mainItem.Window.window
         if (window && typeof window.showConfirmationLambdaPopup === "function")
@@ -194,7 +207,7 @@ ListView {
         readonly property bool keyboardFocus: mouseArea.keyboardFocus
         readonly property bool showMarks: lastMessageCore !== null && !remoteComposingInfo.visible
         readonly property var account: AppCpp.currentAccount ? AppCpp.currentAccount : null
-        readonly property bool titleShared: !!chatCore && chatProxy.count > 1 && mainItem.titleCount(chatCore.title) > 1
+        readonly property bool titleShared: mainItem.sharesIdentity(chatCore)
 
         RowLayout {
             z: 1
