@@ -459,6 +459,46 @@ TestCase {
         page.remoteChat = null
     }
 
+    // Each wait belongs to the conversation it was opened for. A display request for another address during a wait
+    // (asked before anything else runs) opens that conversation; the first wait's time-out then deletes only its own
+    // half-made conversation and says so, and a conversation made after another was asked for is not opened.
+    function test_5c2_waitBelongsToItsConversation() {
+        var other = realCores.chat("sip:bob@127.0.0.1")
+        verify(other !== null)
+        var window = createPage()
+        var page = window.page
+        var deletedElsewhere = 0
+        other.core.lDelete.connect(function () { deletedElsewhere += 1 })
+        page.creationTimeout = 300
+        var first = createTemporaryObject(pendingChatComponent, testCase)
+        page.remoteChat = first
+        page.remoteChat = other
+        // The list's own object of that conversation is selected (realCores made another of the same room).
+        var shownIsOther = function () {
+            return page.selectedChatGui !== null && page.selectedChatGui.core.identifier === other.core.identifier
+        }
+        tryVerify(shownIsOther)
+        tryVerify(function () { return first.deletions === 1 })
+        tryVerify(function () { return popupTexts(window).indexOf("Chat room creation failed\u00a0!") >= 0 })
+        tryVerify(function () { return !window.loadingPopup.opened })
+        compare(deletedElsewhere, 0)
+        verify(shownIsOther())
+        window.popupList.forEach(popup => popup.close())
+        // Made after another conversation was asked for: its wait ends, nothing opens, nothing is deleted or said.
+        page.creationTimeout = 30000
+        var late = createTemporaryObject(pendingChatComponent, testCase)
+        page.remoteChat = late
+        tryVerify(function () { return window.loadingPopup.opened })
+        page.remoteChat = other
+        late.core.state = TalvioEnums.ChatRoomState.Created
+        late.core.chatRoomStateChanged()
+        tryVerify(function () { return !window.loadingPopup.opened })
+        verify(shownIsOther())
+        compare(late.deletions, 0)
+        compare(popupTexts(window).length, 0)
+        page.remoteChat = null
+    }
+
     // Waits until the rows in view stand still (the list makes them as the conversations arrive), so that a search
     // starts from a list that has stopped changing.
     function settleRows(list) {

@@ -148,7 +148,11 @@ AbstractMainPage {
         if (visible && AppCpp.pbxChatSync)
             AppCpp.pbxChatSync.refresh()
     }
-    Component.onDestruction: AppCpp.reportShownChat(mainItem, null, null)
+    Component.onDestruction: {
+        AppCpp.reportShownChat(mainItem, null, null)
+        // The waits go with the page, and their loading popups with them.
+        _creationWaits.forEach(wait => wait.end())
+    }
     onVisibleChanged: {
         _updateCurrentChat()
         if (visible && AppCpp.pbxChatSync)
@@ -183,55 +187,94 @@ AbstractMainPage {
         else if (remoteChat.core.state === TalvioEnums.ChatRoomState.CreationFailed)
             _showCreationFailed()
         else if (remoteChat.core.state === TalvioEnums.ChatRoomState.CreationPending)
-            creationWatch.onChatRoomStateChanged()
+            _waitForCreation(remoteChat)
     }
 
     // A conversation being created: the user waits at most creationTimeout ms, and may give up; either way the
-    // half-made conversation is deleted.
+    // half-made conversation is deleted. Each wait belongs to its own conversation: a display request for another
+    // address meanwhile leaves it to end by itself, and a conversation made after another was asked for is not opened.
     property int creationTimeout: 30000
-    Connections {
-        id: creationWatch
-        target: mainItem.remoteChat && mainItem.remoteChat.core ? mainItem.remoteChat.core : null
-        property int loadingOperation: -1
-        function stopWaiting() {
-            var window = mainItem._window()
-            if (window && loadingOperation >= 0)
-                window.closeLoadingPopup(loadingOperation)
-            loadingOperation = -1
+    property var _creationWaits: []
+    function _waitForCreation(chat) {
+        var core = chat && chat.core ? chat.core : null
+        if (!core || _creationWaits.some(wait => wait.core === core))
+            return
+        var wait = creationWaitComponent.createObject(mainItem, {"chat": chat})
+        if (!wait) {
+            console.warn("ChatPage: the wait for a conversation being created could not be made")
+            return
         }
-        function giveUp(timedOut) {
-            var chat = mainItem.remoteChat
-            stopWaiting()
-            if (chat && chat.core && chat.core.state === TalvioEnums.ChatRoomState.CreationPending)
-                chat.core.lDelete()
-            if (timedOut)
-                mainItem._showCreationFailed()
-        }
-        function onChatRoomStateChanged() {
-            var state = mainItem.remoteChat.core.state
-            var window = mainItem._window()
-            if (state === TalvioEnums.ChatRoomState.CreationPending) {
-                if (window && loadingOperation < 0)
+        _creationWaits = _creationWaits.concat([wait])
+        wait.start()
+    }
+    Component {
+        id: creationWaitComponent
+        QtObject {
+            id: wait
+            property var chat: null
+            readonly property var core: chat && chat.core ? chat.core : null
+            property int loadingOperation: -1
+            property bool ended: false
+            property Timer timer: Timer {
+                objectName: "creationTimer"
+                interval: mainItem.creationTimeout
+                running: !wait.ended
+                onTriggered: wait.giveUp(true)
+            }
+            property Connections watch: Connections {
+                target: wait.core
+                function onChatRoomStateChanged() {
+                    wait.follow()
+                }
+            }
+            function start() {
+                var window = mainItem._window()
+                if (window)
                     //: "Chat room is being created..."
                     loadingOperation = window.showLoadingPopup(qsTr("loading_popup_chatroom_creation_pending_message"),
                                                                true, function () {
-                                                                   creationWatch.loadingOperation = -1
-                                                                   creationWatch.giveUp(false)
+                                                                   wait.loadingOperation = -1
+                                                                   wait.giveUp(false)
                                                                })
-                return
+                follow()
             }
-            stopWaiting()
-            if (state === TalvioEnums.ChatRoomState.CreationFailed)
-                mainItem._showCreationFailed()
-            else if (state === TalvioEnums.ChatRoomState.Created)
-                mainItem.selectedChatGui = mainItem.remoteChat
+            function end() {
+                if (ended)
+                    return
+                ended = true
+                var window = mainItem._window()
+                if (window && loadingOperation >= 0)
+                    window.closeLoadingPopup(loadingOperation)
+                loadingOperation = -1
+                mainItem._creationWaits = mainItem._creationWaits.filter(other => other !== wait)
+                wait.destroy()
+            }
+            function giveUp(timedOut) {
+                if (ended)
+                    return
+                var pending = core && core.state === TalvioEnums.ChatRoomState.CreationPending
+                var made = core
+                end()
+                if (pending)
+                    made.lDelete()
+                if (timedOut)
+                    mainItem._showCreationFailed()
+            }
+            function follow() {
+                if (ended || !core)
+                    return
+                var state = core.state
+                if (state === TalvioEnums.ChatRoomState.CreationPending)
+                    return
+                var shown = chat
+                var asked = !!mainItem.remoteChat && mainItem.remoteChat.core === core
+                end()
+                if (state === TalvioEnums.ChatRoomState.CreationFailed)
+                    mainItem._showCreationFailed()
+                else if (state === TalvioEnums.ChatRoomState.Created && asked)
+                    mainItem.selectedChatGui = shown
+            }
         }
-    }
-    Timer {
-        objectName: "creationTimer"
-        interval: mainItem.creationTimeout
-        running: creationWatch.loadingOperation >= 0
-        onTriggered: creationWatch.giveUp(true)
     }
     Connections {
         target: AppCpp
