@@ -182,7 +182,8 @@ TestCase {
         return row
     }
 
-    // A message's actions: a quick reaction shows under it and is taken back by a second click; a reply and an edit
+    // A message's actions: a quick reaction shows under it; the reactions panel lists it as the user's own, which a
+    // click on its row takes back; a second click of the same quick reaction takes it back too; a reply and an edit
     // go through the composer with the message shown above it; a deletion asks first and removes the message.
     function test_messageActions() {
         var window = createView()
@@ -212,7 +213,13 @@ TestCase {
         tryVerify(function () { return findChild(reactions, "reactionRow") !== null })
         var reactionRow = findChild(reactions, "reactionRow")
         compare(findChild(reactionRow, "reactionBody").text, quick.text)
-        compare(findChild(reactionRow, "reactionRowArea").enabled, reactionRow.isMe)
+        // The user's own row says a click takes it back; the click does.
+        tryVerify(function () { return reactionRow.isMe })
+        verify(findChild(reactionRow, "deleteReactionHint").visible)
+        clickWhenSettled(findChild(reactionRow, "reactionRowArea"))
+        tryCompare(row.messageCore, "ownReaction", "")
+        tryVerify(function () { return !findChild(row, "messageReactions").visible })
+        tryVerify(function () { return findChild(reactions, "reactionRow") === null })
         mouseClick(findChild(reactions, "messageInfosBackButton"))
         verify(!findChild(view, "detailsPanel").visible)
         // The reception info: the four states of the message.
@@ -223,7 +230,9 @@ TestCase {
         compare(imdn.tabbarModel.length, 4)
         mouseClick(findChild(imdn, "messageInfosBackButton"))
         verify(!findChild(view, "detailsPanel").visible)
-        // The same reaction again takes it back.
+        // The same quick reaction twice: given, then taken back.
+        row.react(quick.text)
+        tryVerify(function () { return findChild(row, "messageReactions").text.indexOf(quick.text) >= 0 })
         row.react(quick.text)
         tryVerify(function () { return !findChild(row, "messageReactions").visible })
         // Reply.
