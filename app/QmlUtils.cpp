@@ -37,6 +37,7 @@ void QmlUtils::createGroupCall(const QString &subject, const QVariantList &parti
 void QmlUtils::playDtmf(const QString &dtmf) { CallUtils::playDtmf(dtmf); }
 
 VariantObject *QmlUtils::getChatForAddress(QString address) { return ChatUtils::getChatForAddress(address); }
+VariantObject *QmlUtils::findChatForAddress(QString address) { return ChatUtils::findChatForAddress(address); }
 
 VariantObject *QmlUtils::getChatForCallLog(CallHistoryGui *callLog) {
     if (!callLog || !callLog->mCore) return nullptr;

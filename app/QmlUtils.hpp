@@ -46,6 +46,7 @@ public:
 
     // Conversations (chat/ChatUtils); the conversation of a call log or of a call joins the two features.
     Q_INVOKABLE static VariantObject *getChatForAddress(QString address);
+    Q_INVOKABLE static VariantObject *findChatForAddress(QString address);
     Q_INVOKABLE static VariantObject *getChatForCallLog(CallHistoryGui *callLog);
     Q_INVOKABLE static VariantObject *getCurrentCallChat(CallGui *call);
     Q_INVOKABLE static VariantObject *createGroupChat(QString subject, QStringList participantAddresses);

@@ -110,35 +110,59 @@ QList<std::shared_ptr<ChatMessageContentModel>> contentModelsOf(const QVariantLi
 
 // ---- Lookups -------------------------------------------------------------------------------------------------
 
+namespace {
+// SIP-core thread: the existing one-to-one conversation with the address (interpreted and cleaned), null when there
+// is none.
+std::shared_ptr<talvio::ChatRoom> findRoomForAddress(const QString &address,
+                                                     const std::shared_ptr<talvio::Address> &interpreted) {
+    auto core = currentCore();
+    if (!core || !interpreted) return nullptr;
+    std::shared_ptr<talvio::ChatRoom> room;
+    if (!address.contains(QLatin1Char('@'))) {
+        // A bare user name or number: the conversation with that user of the same domain (the one the name
+        // resolves to), never a namesake of another domain.
+        const QString wanted = address.trimmed();
+        const std::string domain = interpreted->getDomain();
+        for (const auto &candidate : core->getChatRooms()) {
+            auto peer = candidate ? candidate->getPeerAddress() : nullptr;
+            if (!peer) continue;
+            if (Utils::fromCoreString(peer->getUsername()).compare(wanted, Qt::CaseInsensitive) != 0) continue;
+            if (peer->getDomain() != domain) continue;
+            if (!room || candidate->getHistoryEventsSize() > room->getHistoryEventsSize() ||
+                (candidate->getHistoryEventsSize() == room->getHistoryEventsSize() &&
+                 candidate->getLastUpdateTime() > room->getLastUpdateTime()))
+                room = candidate;
+        }
+    }
+    return room ? room : ToolModel::lookupChatForAddress(interpreted->clone());
+}
+} // namespace
+
+VariantObject *ChatUtils::findChatForAddress(QString address) {
+    if (!coreStarted()) return nullptr;
+    auto object = newLookup();
+    object->makeRequest([address]() -> QVariant {
+        auto interpreted = ToolModel::interpretUrl(address);
+        if (interpreted) interpreted->clean();
+        auto room = findRoomForAddress(address, interpreted);
+        // None: false, so that the page knows the look-up is over.
+        if (!room) return QVariant(false);
+        return makeChatValue(room, QStringLiteral("Utils::findChatForAddress : chat was not in the chat list yet"));
+    });
+    object->requestValue();
+    return object;
+}
+
 VariantObject *ChatUtils::getChatForAddress(QString address) {
     if (!coreStarted()) return nullptr;
     auto object = newLookup();
     QWeakPointer<VariantObject::Connection> weakConnection = object->getWeakConnection();
     object->makeRequest([address, weakConnection]() -> QVariant {
-        const bool hasAt = address.contains(QLatin1Char('@'));
         auto interpreted = ToolModel::interpretUrl(address);
         if (!interpreted) return QVariant();
         interpreted->clean();
-        auto core = currentCore();
-        if (!core) return QVariant();
-        std::shared_ptr<talvio::ChatRoom> room;
-        if (!hasAt) {
-            // A bare user name or number: the conversation with that user of the same domain (the one the name
-            // resolves to), never a namesake of another domain.
-            const QString wanted = address.trimmed();
-            const std::string domain = interpreted->getDomain();
-            for (const auto &candidate : core->getChatRooms()) {
-                auto peer = candidate ? candidate->getPeerAddress() : nullptr;
-                if (!peer) continue;
-                if (Utils::fromCoreString(peer->getUsername()).compare(wanted, Qt::CaseInsensitive) != 0) continue;
-                if (peer->getDomain() != domain) continue;
-                if (!room || candidate->getHistoryEventsSize() > room->getHistoryEventsSize() ||
-                    (candidate->getHistoryEventsSize() == room->getHistoryEventsSize() &&
-                     candidate->getLastUpdateTime() > room->getLastUpdateTime()))
-                    room = candidate;
-            }
-        }
-        if (!room) room = ToolModel::lookupChatForAddress(interpreted);
+        if (!currentCore()) return QVariant();
+        auto room = findRoomForAddress(address, interpreted);
         const QString notFound =
                 QStringLiteral("Utils::getChatForAddress : chat was not found in chat list, create one");
         if (room) return makeChatValue(room, notFound);

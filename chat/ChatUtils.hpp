@@ -23,6 +23,8 @@ public:
     // Conversations. The lookups return null while the SIP core is not started; their value is a
     // ChatGui* (owned by the QML engine once read) or invalid.
     static VariantObject *getChatForAddress(QString address);
+    // The same look-up that makes nothing: false when there is no conversation with the address.
+    static VariantObject *findChatForAddress(QString address);
     // The conversation of the room that findRoom gives on the SIP-core thread (invalid when it gives none), the line
     // logged when the chat list did not have it yet.
     static VariantObject *lookupChatOfRoom(std::function<std::shared_ptr<talvio::ChatRoom>()> findRoom,

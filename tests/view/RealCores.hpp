@@ -754,6 +754,21 @@ public:
         return address;
     }
 
+    // Whether the SIP core holds a conversation whose peer is that user at that domain (any port).
+    Q_INVOKABLE bool hasChatWith(const QString &address) {
+        bool found = false;
+        mSip.run([&]() {
+            auto wanted = talvio::Address::parse(address.toStdString());
+            if (!wanted) return;
+            for (const auto &room : mSip.core()->getChatRooms()) {
+                auto peer = room ? room->getPeerAddress() : nullptr;
+                if (peer && peer->getUsername() == wanted->getUsername() && peer->getDomain() == wanted->getDomain())
+                    found = true;
+            }
+        });
+        return found;
+    }
+
     // The default account's conversation list, as the application keeps it; lives as long as this object.
     Q_INVOKABLE ChatList *chatList() {
         auto list = ChatList::create();

@@ -5,7 +5,7 @@ import Talvio
 
 // The contacts tab's media and documents: a contact whose conversation holds a picture and a document opens each
 // list from its details and sees its file; the panel closes back to the details. A contact without conversation gets
-// an empty one (made by the lookup) and the empty text of the kind shown; without contact there is no lookup.
+// the empty text of the kind shown, and still has no conversation after; without contact there is no lookup.
 TestCase {
     id: testCase
     name: "ZContactSharedFiles"
@@ -149,15 +149,17 @@ TestCase {
                                               "address": "sip:erin@127.0.0.1"
                                           })
         realCores.actAsApplication(testCase.Window.window)
-        // The lookup makes the conversation, which the application's list does not hold yet: a usual case, which
-        // warns of nothing.
+        verify(!realCores.hasChatWith("sip:erin@127.0.0.1"))
         const panel = createTemporaryObject(panelComponent, testCase, {
                                                 "contact": contact,
                                                 "filter": ChatMessageFileProxy.FilterContentType.Medias
                                             })
         const infos = findChild(panel, "contactSharedFilesInfos")
-        tryVerify(() => !!infos.chatGui)
+        // The look-up finds none and makes none: nothing to load, the empty text.
+        tryCompare(infos.chatObj, "value", false)
+        compare(infos.chatGui, null)
         compare(shownFiles(panel, 0), [])
+        verify(!findChild(panel, "sharedFilesGrid").loading)
         const empty = findChild(panel, "sharedFilesEmptyText")
         verify(empty.visible)
         compare(empty.text, "No media")
@@ -167,6 +169,7 @@ TestCase {
         compare(empty.text, "No document")
         compare(shownFiles(panel, 0), [])
         verify(empty.visible)
+        verify(!realCores.hasChatWith("sip:erin@127.0.0.1"))
     }
 
     // Without contact: no lookup and no conversation; any filter but media titles the panel as documents.

@@ -6,7 +6,8 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // The media or the documents exchanged with a contact: the files of the one-to-one conversation with the contact's
-// default address (found, or made when there is none yet). close() asks the contacts tab to take the panel away.
+// default address, looked up without making one (no conversation: nothing was exchanged). close() asks the contacts
+// tab to take the panel away.
 MainRightPanel {
     id: mainItem
 
@@ -45,11 +46,13 @@ MainRightPanel {
     content: MessageSharedFilesInfos {
         id: sharedFiles
         objectName: "contactSharedFilesInfos"
-        // The conversation lookup: its value is the conversation once the SIP core has found or made it.
+        // The conversation lookup: its value is the conversation once the SIP core has found it, false when there is
+        // none.
         property var chatObj: mainItem.contact && mainItem.contact.core
-                              ? UtilsCpp.getChatForAddress(mainItem.contact.core.defaultAddress) : null
+                              ? UtilsCpp.findChatForAddress(mainItem.contact.core.defaultAddress) : null
         showTitle: false
         chatGui: chatObj && chatObj.value ? chatObj.value : null
+        lookingUp: !!chatObj && (chatObj.value === undefined || chatObj.value === null)
         filter: mainItem.filter
     }
 }

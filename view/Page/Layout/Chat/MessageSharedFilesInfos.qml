@@ -9,6 +9,8 @@ ColumnLayout {
     id: mainItem
 
     property ChatGui chatGui: null
+    // The conversation is still being looked up: the list is loading until it comes (none: nothing to list).
+    property bool lookingUp: false
     property int filter: ChatMessageFileProxy.FilterContentType.All
     property bool showAsSquare: false
     property string title
@@ -45,7 +47,10 @@ ColumnLayout {
     GridView {
         id: gridView
         objectName: "sharedFilesGrid"
-        property bool loading: true
+        // Loading while the conversation is looked up, then while its files are read; without conversation there is
+        // nothing to read.
+        property bool filesRead: false
+        readonly property bool loading: mainItem.lookingUp || (!!mainItem.chatGui && !filesRead)
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.leftMargin: Utils.getSizeWithScreenRatio(16)
@@ -57,8 +62,8 @@ ColumnLayout {
         model: ChatMessageFileProxy {
             chat: mainItem.chatGui
             filterType: mainItem.filter
-            onModelAboutToBeReset: gridView.loading = true
-            onModelReset: gridView.loading = false
+            onModelAboutToBeReset: gridView.filesRead = false
+            onModelReset: gridView.filesRead = true
         }
         delegate: FileView {
             required property var modelData
