@@ -163,6 +163,14 @@ public:
     // can. Without a chooser of the desktop, Qt makes one from documents of its own, which need QML modules of their
     // own; opening it without them ends the process, so the pages ask first.
     Q_INVOKABLE static QString fileChooserProblem(QObject *dialog);
+    // Where a chooser starts (GUI thread): the folder it was given when that folder exists; else the folder of the
+    // last choice the user made in a chooser of the program since it started, while it exists; else the home folder.
+    // Never the program's working folder (its own folder, where Qt's chooser starts by itself).
+    Q_INVOKABLE static void startChooserInFolder(QObject *dialog);
+    // Keeps the folder of what the user chose in the chooser, for the next chooser without a folder of its own.
+    Q_INVOKABLE static void keepChooserFolder(QObject *dialog);
+    // The folder startChooserInFolder gives a chooser whose own folder is the one given (a file URL, may be empty).
+    static QUrl chooserStartFolder(const QUrl &given);
     Q_INVOKABLE static QString getPresenceStatus(TalvioEnums::Presence presence);
     static QUrl getRegistrationStateIcon(TalvioEnums::RegistrationState state);
     static QColor getDefaultStyleColor(const QString &name);

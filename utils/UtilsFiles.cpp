@@ -232,6 +232,47 @@ QString Utils::getEmojiLicenceText() {
     return texts.join(QStringLiteral("\n\n"));
 }
 
+namespace {
+// The folder of the last file or folder the user chose in a chooser of the program (GUI thread).
+QString &lastChooserFolder() {
+    static QString folder;
+    return folder;
+}
+
+bool isExistingFolder(const QUrl &url) { return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir(); }
+} // namespace
+
+QUrl Utils::chooserStartFolder(const QUrl &given) {
+    // A chooser without a folder of its own reports the working folder, which is the program's.
+    const bool own = isExistingFolder(given) &&
+                     QDir(given.toLocalFile()).canonicalPath() != QDir(QDir::currentPath()).canonicalPath();
+    if (own) return given;
+    const QString last = lastChooserFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return QUrl::fromLocalFile(last);
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
+void Utils::startChooserInFolder(QObject *dialog) {
+    if (!dialog) return;
+    const QUrl given = dialog->property("currentFolder").toUrl();
+    const QUrl start = chooserStartFolder(given);
+    if (start != given) dialog->setProperty("currentFolder", start);
+}
+
+void Utils::keepChooserFolder(QObject *dialog) {
+    if (!dialog) return;
+    // A folder chooser gives its folder; a file chooser the file (or the first of the files) chosen.
+    QUrl chosen = dialog->property("selectedFolder").toUrl();
+    QString folder;
+    if (chosen.isLocalFile()) {
+        folder = chosen.toLocalFile();
+    } else {
+        chosen = dialog->property("selectedFile").toUrl();
+        if (chosen.isLocalFile()) folder = QFileInfo(chosen.toLocalFile()).absolutePath();
+    }
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) lastChooserFolder() = folder;
+}
+
 QString Utils::fileChooserProblem(QObject *dialog) {
     QQmlEngine *engine = dialog ? qmlEngine(dialog) : nullptr;
     if (!engine) return QStringLiteral("no QML engine");

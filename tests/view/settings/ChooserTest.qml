@@ -1,15 +1,18 @@
+import QtCore
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtTest
 import BrevaneTest
 import Talvio
 import SettingsCpp
+import UtilsCpp
 
 // The file and folder choosers, opened as the user opens them: the ringtone (Calls), the download folder
 // (Conversations), the account's picture, a contact's picture and the conversation composer's attachments. Without a
 // chooser of the desktop (offscreen), Qt makes its own from documents that import QML modules of their own: with them
 // installed each chooser opens; run with one of them missing (choosersMissingModule names it: the test's import path
-// holds a Qt.labs.folderlistmodel that imports it), each says so and the program goes on.
+// holds a Qt.labs.folderlistmodel that imports it), each says so and the program goes on. Each starts in a folder of
+// the user's, never in the program's own.
 TestCase {
     id: testCase
     name: "Choosers"
@@ -129,6 +132,63 @@ TestCase {
         waitForRendering(editor)
         var button = findChild(editor, "addPictureButton")
         checkChooser(findChild(editor, "pictureDialog"), function () { mouseClick(button) }, "contact picture")
+    }
+
+    // The composer's chooser starts in the home folder, then where the user last chose a file; a picture chooser in
+    // the pictures folder when there is one, else where the user last chose a file (else in the home folder).
+    function test_startFolders() {
+        if (missingModule)
+            skip("no chooser to open without its module")
+        var home = String(StandardPaths.writableLocation(StandardPaths.HomeLocation))
+        var pictures = StandardPaths.standardLocations(StandardPaths.PicturesLocation)
+        var picturesPath = pictures.length > 0 ? decodeURIComponent(String(pictures[0]).replace(/^file:\/\//, "")) : ""
+        var picturesFolder = picturesPath.length > 0 && UtilsCpp.fileExists(picturesPath) ? String(pictures[0]) : ""
+        var area = createTemporaryObject(composer, testCase)
+        waitForRendering(area)
+        var dialog = findChild(area, "attachmentDialog")
+        var button = findChild(area, "attachButton")
+        mouseClick(button)
+        tryCompare(dialog, "visible", true, 5000)
+        compare(String(dialog.currentFolder), home)
+        // A file chosen in another folder (clicked in the chooser's list, then accepted): the next chooser starts
+        // there.
+        var folder = String(Qt.resolvedUrl(".")).replace(/\/$/, "")
+        var chosen = String(Qt.resolvedUrl("ChooserTest.qml"))
+        dialog.currentFolder = folder
+        var list = findChild(area.Window.window.contentItem, "fileDialogListView")
+        verify(list)
+        var entry = null
+        tryVerify(function () {
+            for (var i = 0; i < list.count && !entry; ++i) {
+                var row = list.itemAtIndex(i)
+                if (row && String(row.file) === chosen)
+                    entry = row
+                else if (!row)
+                    list.positionViewAtIndex(i, ListView.Contain)
+            }
+            return entry !== null
+        }, 5000)
+        mouseClick(entry)
+        tryCompare(dialog, "selectedFile", Qt.url(chosen), 5000)
+        dialog.accept()
+        tryCompare(dialog, "visible", false, 5000)
+        mouseClick(button)
+        tryCompare(dialog, "visible", true, 5000)
+        compare(String(dialog.currentFolder), folder)
+        dialog.reject()
+        tryCompare(dialog, "visible", false, 5000)
+
+        var contact = createTemporaryObject(newContact, testCase)
+        var editor = createTemporaryObject(contactEditor, testCase, {"contact": contact})
+        waitForRendering(editor)
+        var picture = findChild(editor, "pictureDialog")
+        mouseClick(findChild(editor, "addPictureButton"))
+        tryCompare(picture, "visible", true, 5000)
+        // Without a pictures folder, where the user last chose a file.
+        compare(String(picture.currentFolder).replace(/\/$/, ""),
+                picturesFolder.length > 0 ? picturesFolder.replace(/\/$/, "") : folder)
+        picture.reject()
+        tryCompare(picture, "visible", false, 5000)
     }
 
     function test_attachment() {

@@ -269,8 +269,9 @@ function escapeHtml(text) {
 }
 
 // Opens a file or folder chooser, or says why it cannot be shown (a QML module that Qt's own chooser needs is not
-// installed: opening it then would end the program). `tools` is the UtilsCpp singleton of the caller. True when it
-// was opened.
+// installed: opening it then would end the program). `tools` is the UtilsCpp singleton of the caller. The chooser
+// starts in its own folder when it has one that exists, else where the user last chose something, else in the home
+// folder; what the user chooses is remembered for the next one. True when it was opened.
 function openChooser(dialog, tools) {
     var problem = tools.fileChooserProblem(dialog)
     if (problem.length > 0) {
@@ -278,6 +279,19 @@ function openChooser(dialog, tools) {
                                    qsTranslate("utils", "file_chooser_unavailable_message").arg(problem), false)
         return false
     }
+    tools.startChooserInFolder(dialog)
+    // Once, for this opening.
+    var handlers = {}
+    handlers.ended = function () {
+        dialog.accepted.disconnect(handlers.chosen)
+        dialog.rejected.disconnect(handlers.ended)
+    }
+    handlers.chosen = function () {
+        tools.keepChooserFolder(dialog)
+        handlers.ended()
+    }
+    dialog.accepted.connect(handlers.chosen)
+    dialog.rejected.connect(handlers.ended)
     dialog.open()
     return true
 }
