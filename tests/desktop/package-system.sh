@@ -73,13 +73,7 @@ mkdir -p "$2"
 work=$(mktemp -d "$(realpath "$2")/system-XXXXXX")
 cgroup=""
 pid=""
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
-}
-not() { ! "$@"; }
+. "$(dirname "$0")/../scripts/checks.sh"
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
     kill -KILL "$pid" 2>/dev/null || true

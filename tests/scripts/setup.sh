@@ -7,12 +7,7 @@ set -euo pipefail
 script=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/checks.sh"
 
 checkout=$work/checkout
 mkdir -p "$checkout/scripts"
@@ -57,7 +52,6 @@ stamp=$BREVANE_SETUP_UPDATE_STAMP
 run() { : >"$FAKE_CALLS"; env "$@" "$checkout/scripts/setup" >"$work/out" 2>&1; }
 said() { grep -qF -- "$1" "$work/out"; }
 updated() { grep -qx "update -qq" "$FAKE_CALLS"; }
-not() { ! "$@"; }
 
 # Lists never refreshed by it: refreshed, and the refresh marked.
 check "no stamp: runs" run
@@ -99,5 +93,4 @@ check "  (said)" said "SIP stack: sofia-sip 1.12.11-6+deb12u1 (Debian's newest s
 check "lists without the stack's source: runs" run FAKE_VERSIONS=
 check "  (said)" said "the package lists name no source of sofia-sip"
 
-[ "$failures" -eq 0 ] || { echo "$failures failed" >&2; exit 1; }
-echo "all passed"
+checks_done

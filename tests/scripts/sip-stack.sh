@@ -7,12 +7,7 @@ set -euo pipefail
 script=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/checks.sh"
 
 # The checkout: the script, and two patches of the source file.
 checkout=$work/checkout
@@ -134,5 +129,4 @@ printf -- '--- a/src/stack.c\n+++ b/src/stack.c\n@@ -1,3 +1,3 @@\n /* the stack 
 check "a patch that does not apply fails" bash -c '! "$0" "$1" >"$2" 2>&1' "$checkout/scripts/sip-stack" "$folder" "$work/out"
 check "  (naming it)" said "0003-mend-three.patch does not apply to sofia-sip 1.12.11-6+deb12u1"
 
-[ "$failures" -eq 0 ] || { echo "$failures failed" >&2; exit 1; }
-echo "all passed"
+checks_done
