@@ -61,10 +61,13 @@ message(STATUS "lintian:\n${output}")
 if(NOT result EQUAL 0 OR output MATCHES "(^|\n)E: ")
   fail("lintian finds errors in ${package}:\n${output}")
 endif()
-# Its maintainer scripts reach systemd as Debian's do, and every program and library binds its symbols at start into
-# read-only relocations (the information tags of lintian's hardening checks).
-execute_process(COMMAND lintian --no-cfg --display-info
-                        --tags maintainer-script-calls-systemctl,hardening-no-bindnow,hardening-no-relro "${package}"
+# Its maintainer scripts reach systemd as Debian's do and name the programs they run without their paths, and every
+# program and library binds its symbols at start into read-only relocations (the information tags of lintian's
+# hardening checks).
+set(tags maintainer-script-calls-systemctl command-with-path-in-maintainer-script hardening-no-bindnow
+         hardening-no-relro)
+list(JOIN tags "," tags)
+execute_process(COMMAND lintian --no-cfg --display-info --tags "${tags}" "${package}"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 string(REGEX REPLACE "(^|\n)running with root privileges[^\n]*" "" output "${output}")
 string(STRIP "${output}" output)
