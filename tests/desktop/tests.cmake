@@ -20,8 +20,9 @@ add_test(NAME tst_desktop_package
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DSTAGES=${BREVANE_DESKTOP_STAGES}
           -DPREFIX=${CMAKE_INSTALL_PREFIX} -DAPP_ID=${BREVANE_APP_ID} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
           -DSIP_STACK_DIR=${BREVANE_SIP_STACK_DIR} -DPYTHON=${BREVANE_PYTHON3} -P ${TEST_DIR}/CheckPackage.cmake)
-# Each test that makes the build folder's package builds in that folder: one at a time.
-set_tests_properties(tst_desktop_package PROPERTIES TIMEOUT 240 RESOURCE_LOCK brevane_package_deb)
+# Each test that makes the build folder's package builds in that folder: one at a time. On two busy processors the
+# check takes about four minutes and the installations below six.
+set_tests_properties(tst_desktop_package PROPERTIES TIMEOUT 600 RESOURCE_LOCK brevane_package_deb)
 
 # The package installed through the real dpkg into a copy of this machine's system (an overlay of its root, in
 # memory) where systemd runs as in a container, in namespaces and a control group of the test's own: the update
@@ -30,7 +31,7 @@ set_tests_properties(tst_desktop_package PROPERTIES TIMEOUT 240 RESOURCE_LOCK br
 # Root only (skipped otherwise, failed under CI).
 add_test(NAME tst_package_system
   COMMAND bash ${TEST_DIR}/package-system.sh ${PROJECT_BINARY_DIR} ${BREVANE_DESKTOP_STAGES})
-set_tests_properties(tst_package_system PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 RESOURCE_LOCK brevane_package_deb)
+set_tests_properties(tst_package_system PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 RESOURCE_LOCK brevane_package_deb)
 
 # The links the desktop hands the program: the installed entry in an XDG data home of the test's, xdg-mime and
 # xdg-open, the installed program on an X server of its own (with openbox managing its windows) placing the call to baresip
