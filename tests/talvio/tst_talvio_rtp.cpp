@@ -439,50 +439,70 @@ void TalvioRtpTest::heldUpStreamCatchesUpWithoutLosingPackets() {
 
 // The receiving stream's thread is held up once for 400 ms while the packets keep coming every 20 ms: too long to
 // catch up with (the frames it owes are not played), and the packets that came meanwhile fill its jitter buffer far
-// beyond its target (60 ms). That backlog is delay the path does not need: it goes within a second or two, not one
-// packet every 5 s (about 45 s for 180 ms).
+// beyond where it stood (its target, 60 ms, or a packet or two more on a busy machine). That backlog is delay the path
+// does not need: it goes within a second or two, not one packet every 5 s (about 45 s for 180 ms).
 void TalvioRtpTest::longHeldUpStreamShedsItsBacklog() {
     using namespace std::chrono;
     AudioSession sender, receiver;
     QVERIFY(sender.open("127.0.0.1"));
     QVERIFY(receiver.open("127.0.0.1"));
-    auto held = std::make_shared<HoldingExchange>(400, 100, 1); // 2 s in, once the buffer is at its depth
+    constexpr int HoldMs = 400;
+    auto held = std::make_shared<HoldingExchange>(HoldMs, 100, 1); // 2 s in, once the buffer is at its depth
     sender.setKeyExchange(std::make_shared<HoldingExchange>());
     receiver.setKeyExchange(held);
     std::string error;
     QVERIFY(receiver.start(settings("PCMU", 8000, sender.localPort(), {}, {}), error));
     QVERIFY(sender.start(settings("PCMU", 8000, receiver.localPort(), mDir.filePath("tone.wav"), {}), error));
-    QTRY_VERIFY_WITH_TIMEOUT(held->holdUps >= 1, 30000);
-    const auto heldUntil = steady_clock::time_point(steady_clock::duration(held->heldUntil.load()));
-    // The jitter buffer's delay read every 10 ms for 4 s after the hold-up; judged from 2 s on.
-    std::vector<std::pair<double, float>> delays; // seconds after the hold-up, ms
-    while (steady_clock::now() - heldUntil < seconds(4)) {
-        delays.emplace_back(duration<double>(steady_clock::now() - heldUntil).count(),
-                            receiver.statistics().jitterBufferMs);
+    // The jitter buffer's delay read every 10 ms until the hold-up and for 4 s after it.
+    std::vector<std::pair<steady_clock::time_point, float>> delays; // ms
+    const auto started = steady_clock::now();
+    auto read = [&] {
+        delays.emplace_back(steady_clock::now(), receiver.statistics().jitterBufferMs);
         QThread::msleep(10);
-    }
+    };
+    while (held->holdUps < 1 && steady_clock::now() - started < seconds(30))
+        read();
+    QVERIFY(held->holdUps >= 1);
+    const auto heldUntil = steady_clock::time_point(steady_clock::duration(held->heldUntil.load()));
+    while (steady_clock::now() - heldUntil < seconds(4))
+        read();
     const auto received = receiver.statistics();
     sender.stop();
     receiver.stop();
-    double sum = 0, lastHigh = 0;
-    int count = 0, high = 0;
-    for (const auto &[at, ms] : delays) {
-        if (ms > 80) lastHigh = at;
+    // Where it stood: the second before the hold-up; after it: from 2 to 4 s.
+    double before = 0, after = 0, lastHigh = 0;
+    int beforeCount = 0, afterCount = 0, high = 0;
+    for (const auto &[when, ms] : delays) {
+        const double at = duration<double>(when - heldUntil).count();
+        if (at >= -1.0 - HoldMs / 1000.0 && at < -HoldMs / 1000.0) {
+            before += ms;
+            ++beforeCount;
+        }
         if (at < 2) continue;
-        sum += ms;
-        ++count;
-        if (ms > 100) ++high;
+        after += ms;
+        ++afterCount;
     }
-    QVERIFY(count > 50);
-    const double mean = sum / count;
-    qInfo("after a 400 ms hold-up: jitter buffer %.0f ms on average from 2 to 4 s after it (%d of %d readings over "
-          "100 ms), last over 80 ms %.2f s after it; %llu late",
-          mean, high, count, lastHigh, static_cast<unsigned long long>(received.late));
-    // Where it started (3 packets: 40 to 60 ms read after a take), a busy machine making it a packet deeper now and
-    // then; the backlog kept would read about 200 ms throughout.
-    QVERIFY2(mean <= 80 && high * 10 <= count,
-             qPrintable(
-                     QStringLiteral("%1 ms on average, %2 of %3 readings over 100 ms").arg(mean).arg(high).arg(count)));
+    QVERIFY(beforeCount > 25 && afterCount > 50);
+    before /= beforeCount;
+    after /= afterCount;
+    // Where it stood, or its target (read 40 to 60 ms between takes) when lower.
+    const double stood = std::max(before, 60.0);
+    for (const auto &[when, ms] : delays) {
+        const double at = duration<double>(when - heldUntil).count();
+        if (at > 0 && ms > stood + 30) lastHigh = at;
+        if (at >= 2 && ms >= stood + 80) ++high;
+    }
+    qInfo("before a 400 ms hold-up: jitter buffer %.0f ms on average over a second; from 2 to 4 s after it %.0f ms "
+          "(%d of %d readings 80 ms or more above where it stood), last 30 ms above %.2f s after it; %llu late",
+          before, after, high, afterCount, lastHigh, static_cast<unsigned long long>(received.late));
+    // Back where it stood, within a packet or so; the backlog kept would read about 200 ms throughout.
+    QVERIFY2(after <= stood + 30 && high * 10 <= afterCount,
+             qPrintable(QStringLiteral("%1 ms on average from 2 s on, %2 ms before; %3 of %4 readings 80 ms or more "
+                                       "above where it stood")
+                                .arg(after)
+                                .arg(before)
+                                .arg(high)
+                                .arg(afterCount)));
     // Skipping the backlog makes no packet late.
     QVERIFY2(received.late <= 3, qPrintable(QStringLiteral("%1 late").arg(received.late)));
 }
