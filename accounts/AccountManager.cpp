@@ -5,6 +5,7 @@
 #include "accounts/AccountModel.hpp"
 #include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "sipcore/CoreSettings.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
@@ -68,7 +69,7 @@ void setUnlinkedAddresses(const QStringList &addresses) {
             list.push_back(Utils::toCoreString(address));
         config->setStringList(UnlinkedSection, UnlinkedKey, list);
     }
-    if (config->sync() != 0) qWarning().noquote() << "[AccountManager] the configuration could not be saved";
+    CoreSettings::writeFile(config);
 }
 } // namespace
 
@@ -202,7 +203,7 @@ void AccountManager::restoreSnapshot() {
     }
     for (const auto &section : config->getSectionsNamesList())
         if (config->getKeysNamesList(section).empty() && !snapshot.before.count(section)) config->cleanSection(section);
-    config->sync();
+    CoreSettings::writeFile(config);
 }
 
 // ---- sign-in --------------------------------------------------------------------------------------------------
@@ -374,6 +375,8 @@ void AccountManager::onRegistrationStateChanged(const std::shared_ptr<talvio::Ac
                 mDefaultBefore = core->getDefaultAccount();
                 core->setDefaultAccount(account);
             }
+            // Signed in: the account and its credentials on disk before the page moves on.
+            if (auto coreModel = CoreModel::getInstance()) coreModel->saveAppliedConfiguration();
             emit mAccountModel->removeListener();
             // Kept, with its credentials and the configuration before it, for a give-up that crossed this report.
             mRegisteredModel = std::exchange(mAccountModel, nullptr);

@@ -5,6 +5,7 @@
 #include "bridge/Thread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "sipcore/CoreSettings.hpp"
 #include "utils/PresenceActivities.hpp"
 #include "utils/Utils.hpp"
 
@@ -74,6 +75,7 @@ AccountModel::AccountModel(const std::shared_ptr<talvio::Account> &account)
                         if (auto c = core()) c->removeAuthInfo(info);
                     }
                     removeUserData(mMonitor);
+                    saveApplied();
                     emit removed();
                 });
     }
@@ -92,6 +94,8 @@ void AccountModel::onRegistrationStateChanged(const std::shared_ptr<talvio::Acco
             }
             removeUserData(mMonitor);
         }
+        // Gone from the file with its credentials before the removal is told.
+        saveApplied();
         emit removed();
     } else if (state == talvio::RegistrationState::Ok) {
         refreshUnreadNotifications();
@@ -136,7 +140,10 @@ void AccountModel::onDefaultAccountChanged() {
 
 void AccountModel::setDefault() {
     Thread::mustBeInTalvioThread(sFunctionName);
-    if (auto c = core()) c->setDefaultAccount(mMonitor);
+    auto c = core();
+    if (!c) return;
+    c->setDefaultAccount(mMonitor);
+    saveApplied();
 }
 
 void AccountModel::removeAccount() {
@@ -158,6 +165,8 @@ void AccountModel::refreshUnreadNotifications() {
 void AccountModel::resetMissedCallsCount() {
     if (!mMonitor) return;
     mMonitor->resetMissedCallsCount();
+    // The calls seen stay seen after an abnormal end of the program.
+    saveApplied();
     emit unreadNotificationsChanged(getUnreadMessagesCount(), mMonitor->getMissedCallsCount());
 }
 
@@ -226,13 +235,15 @@ void AccountModel::reportFailure(const char *id, const char *english, const char
     if (logText) qWarning().noquote() << log().arg(QString::fromUtf8(logText)) << "\"" + value + "\"";
 }
 
+void AccountModel::saveApplied() {
+    if (auto coreModel = CoreModel::getInstance()) coreModel->saveAppliedConfiguration();
+}
+
 bool AccountModel::saveConfiguration() {
     auto c = core();
     auto config = c ? c->getConfig() : nullptr;
     if (!config) return false;
-    // A configuration without a file (some tests) has nothing to write.
-    if (config->getPath().empty()) return true;
-    if (config->sync() == 0) return true;
+    if (CoreSettings::writeFile(config)) return true;
     reportFailure(QT_TRANSLATE_NOOP("AccountModel", "save_configuration_failed_error_message"),
                   "The account could not be saved: the configuration file %1 could not be written",
                   "The configuration file could not be written:", Utils::fromCoreString(config->getPath()));
@@ -480,7 +491,9 @@ void AccountModel::setDialPlan(int index) {
     auto params = cloneParams();
     params->setInternationalPrefix(prefix);
     params->setInternationalPrefixIsoCountryCode(isoCode);
-    if (apply(params)) emit dialPlanChanged(index);
+    if (!apply(params)) return;
+    saveApplied();
+    emit dialPlanChanged(index);
 }
 
 QString AccountModel::dialPlanAsString(const std::shared_ptr<talvio::DialPlan> &dialPlan) {
@@ -498,6 +511,8 @@ void AccountModel::setDisplayName(QString displayName) {
     changed->setDisplayName(Utils::toCoreString(displayName));
     params->setIdentityAddress(changed);
     if (!apply(params)) return;
+    // Applied at once (the page has no Save): on disk before it is shown.
+    saveApplied();
     auto coreModel = CoreModel::getInstance();
     auto c = core();
     if (coreModel && c) emit coreModel->defaultAccountChanged(c, c->getDefaultAccount());
@@ -509,6 +524,7 @@ void AccountModel::setPictureUri(QString uri) {
     const QString previous = Utils::fromCoreString(params->getPictureUri());
     params->setPictureUri(Utils::toCoreString(uri));
     if (!apply(params)) return;
+    saveApplied();
     // The old avatar file goes only once the new picture is in place and only when it really changed. Only a file
     // that truly lies in the avatars folder (after resolving "..", links) is removed.
     if (!previous.isEmpty() && previous != uri) {
@@ -533,6 +549,7 @@ void AccountModel::setRegisterEnabled(bool value) {
     auto params = cloneParams();
     params->enableRegister(value);
     if (!apply(params)) return;
+    saveApplied();
     if (value) mMonitor->refreshRegister();
     emit registerEnabledChanged(value);
 }
@@ -564,6 +581,7 @@ void AccountModel::setNotificationsAllowed(bool value) {
     Thread::mustBeInTalvioThread(sFunctionName);
     auto c = mMonitor ? mMonitor->getCore() : nullptr;
     if (c) c->getConfig()->setBool(getConfigAccountUiSection(), "notifications_allowed", value);
+    saveApplied();
     emit notificationsAllowedChanged(value);
 }
 
@@ -623,16 +641,10 @@ void AccountModel::setPresence(TalvioEnums::Presence presence, bool userInitiate
         refuseNote();
         return;
     }
-    if (userInitiated) {
+    if (userInitiated)
         config->setString(section, "explicit_presence", Utils::toCoreString(TalvioEnums::toString(presence)));
-        config->sync();
-    }
-    if (resetToAuto) {
-        config->cleanEntry(section, "explicit_presence");
-        config->sync();
-    }
+    if (resetToAuto) config->cleanEntry(section, "explicit_presence");
     config->setString(section, "presence_note", Utils::toCoreString(note));
-    config->sync();
 
     auto model = c->createPresenceModel();
     model->setBasicStatus(talvio::PresenceBasicStatus::Open);
@@ -658,11 +670,14 @@ void AccountModel::setPresence(TalvioEnums::Presence presence, bool userInitiate
         default:
             break;
     }
-    setNotificationsAllowed(allowed);
+    config->setBool(getConfigAccountUiSection(), "notifications_allowed", allowed);
 
     // Ringing follows the presence unless the application's own do-not-disturb switch is on.
     if (config->getInt("ui", "do_not_disturb", 0) == 0)
         config->setInt("sound", "disable_ringing", presence == TalvioEnums::Presence::DoNotDisturb ? 1 : 0);
 
+    // The presence, its note and what follows from them, on disk at once.
+    saveApplied();
+    emit notificationsAllowedChanged(allowed);
     emit presenceChanged(presence, userInitiated);
 }

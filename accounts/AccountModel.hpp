@@ -164,6 +164,9 @@ private:
     // Parses an address text: empty text gives no address (when allowed); ok is false for an unreadable text.
     std::shared_ptr<talvio::Address> parseAddress(const QString &text, bool emptyAllowed, bool &ok) const;
     void reportFailure(const char *id, const char *english, const char *logText, const QString &value);
+    // A change applied at once, without the account page's Save: written to the configuration file now (a file
+    // that cannot be written is told by the SIP core's model).
+    static void saveApplied();
 
     bool toRemove = false;
     // Keyed without owning the account: an account that goes without a removal through this model (provisioning

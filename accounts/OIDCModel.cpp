@@ -547,7 +547,11 @@ void OIDCModel::applyTokens() {
     }
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;
-    if (core && mAuthInfo) core->addAuthInfo(mAuthInfo);
+    if (core && mAuthInfo) {
+        core->addAuthInfo(mAuthInfo);
+        // The tokens of the sign-in on disk at once, as a typed password.
+        coreModel->saveAppliedConfiguration();
+    }
     if (coreModel) Q_EMIT coreModel->bearerAccountAdded();
     finish();
 }

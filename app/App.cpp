@@ -996,8 +996,12 @@ void App::connectCoreState(CoreModel *coreModel) {
             },
             Qt::DirectConnection);
     connect(
-            coreModel, &CoreModel::fetchConfigFailed, this,
-            [this](QString message) { showFetchConfigFailure(message); }, Qt::DirectConnection);
+            coreModel, &CoreModel::fetchConfigFailed, this, [this](QString message) { showErrorOnMainWindow(message); },
+            Qt::DirectConnection);
+    connect(
+            coreModel, &CoreModel::appliedNotSaved, this,
+            [this](QString path) { showErrorOnMainWindow(tr("configuration_not_saved_message").arg(path)); },
+            Qt::DirectConnection);
     connect(
             coreModel, &CoreModel::accountAdded, this,
             [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &account) {
@@ -1162,7 +1166,7 @@ void App::onFetchConfig(const QString &path, bool askForConfirmation) {
         connect(this, &App::mainWindowChanged, this, choose, Qt::SingleShotConnection);
 }
 
-void App::showFetchConfigFailure(const QString &message) {
+void App::showErrorOnMainWindow(const QString &message) {
     auto show = [this, message]() { Utils::showInformationPopup(tr("info_popup_error_title"), message, false); };
     // Emitted on the SIP-core thread: read the window where it lives.
     QMetaObject::invokeMethod(this, [this, show]() {
@@ -1283,6 +1287,8 @@ void App::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &core,
                                                       .arg(Utils::fromCoreString(authInfo->getUsername()));
                         authInfo->setPassword(Utils::toCoreString(pass));
                         core->addAuthInfo(authInfo);
+                        // On disk before the account registers with it: an abnormal end does not ask again.
+                        if (auto model = CoreModel::getInstance()) model->saveAppliedConfiguration();
                         core->refreshRegisters();
                     });
                 },

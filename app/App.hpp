@@ -295,7 +295,8 @@ private:
     void askForSecureProvisioning(const QString &address);
     void confirmFetchConfig(const QString &path);
     void onFetchConfig(const QString &path, bool askForConfirmation);
-    void showFetchConfigFailure(const QString &message);
+    // An error popup on the main window, once there is one (any thread).
+    void showErrorOnMainWindow(const QString &message);
     void showVersionCheckResult(int result, const QString &version, const QString &url, bool checkRequestedByUser);
     void updateEventCount();
     void markAllAsRead();

@@ -280,6 +280,7 @@ void ChatUtils::openChat(ChatGui *chat) {
                     [open]() { open(); },
                     static_cast<Qt::ConnectionType>(Qt::AutoConnection | Qt::SingleShotConnection));
             core->setDefaultAccount(account);
+            CoreModel::getInstance()->saveAppliedConfiguration();
         } else {
             open();
         }

@@ -3,9 +3,13 @@
 #include "bridge/Thread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "sipcore/CoreSettings.hpp"
 #include "utils/Utils.hpp"
 
+#include "talvio/account.hh"
+#include "talvio/address.hh"
 #include "talvio/auth_info.hh"
+#include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/factory.hh"
 
@@ -17,6 +21,36 @@ namespace {
 // The host the credentials of an address book belong to.
 std::string hostOf(const std::string &uri) {
     return Utils::toCoreString(QUrl(Utils::fromCoreString(uri)).host().toLower());
+}
+
+// The credentials that the SIP core sends to the book's server (a book saved in an earlier run): those kept for its
+// host that are no account's.
+std::list<std::shared_ptr<const talvio::AuthInfo>> credentialsOfBook(const std::shared_ptr<talvio::Core> &core,
+                                                                     const std::string &uri) {
+    const std::string host = hostOf(uri);
+    std::list<std::shared_ptr<const talvio::AuthInfo>> found;
+    if (host.empty()) return found;
+    const auto sameDomain = [](const std::string &a, const std::string &b) {
+        return Utils::fromCoreString(a).compare(Utils::fromCoreString(b), Qt::CaseInsensitive) == 0;
+    };
+    for (const auto &info : core->getAuthInfoList()) {
+        if (!sameDomain(info->getDomain(), host)) continue;
+        bool ofAnAccount = false;
+        for (const auto &account : core->getAccountList()) {
+            const auto params = account->getParams();
+            const auto identity = params ? params->getIdentityAddress() : nullptr;
+            if (identity && identity->getUsername() == info->getUsername() &&
+                sameDomain(identity->getDomain(), info->getDomain()))
+                ofAnAccount = true;
+        }
+        if (!ofAnAccount) found.push_back(info);
+    }
+    return found;
+}
+
+// The path of the configuration file, for the texts that say it cannot be written.
+QString configPath(const std::shared_ptr<talvio::Core> &core) {
+    return Utils::fromCoreString(core->getConfig()->getPath());
 }
 
 // Credentials travel in clear over plain http: they go only to https addresses, or to this very machine (the SIP
@@ -61,6 +95,7 @@ void CarddavModel::save(std::string displayName, std::string uri, std::string us
         return;
     }
     auto core = CoreModel::getInstance()->getCore();
+    const auto createdBefore = mCreatedAuthInfo;
     if (!username.empty() && !realm.empty()) {
         // Only the credentials of this server are replaced: those of a SIP account with the same realm and user
         // name stay.
@@ -79,6 +114,17 @@ void CarddavModel::save(std::string displayName, std::string uri, std::string us
         core->addAuthInfo(mCreatedAuthInfo);
     } else {
         qInfo().noquote() << log().arg("No auth info provided upon saving.");
+    }
+    // The SIP core keeps the book in its database at once: its credentials go to the file first, so that an abnormal
+    // end never brings the book back without them. A file that cannot be written keeps neither.
+    if (!CoreSettings::writeFile(core->getConfig())) {
+        if (mCreatedAuthInfo != createdBefore) core->removeAuthInfo(mCreatedAuthInfo);
+        if (mRemovedAuthInfo) core->addAuthInfo(mRemovedAuthInfo);
+        mCreatedAuthInfo = createdBefore;
+        mRemovedAuthInfo.reset();
+        qWarning().noquote() << log().arg("Address book not saved: the configuration file could not be written");
+        Q_EMIT saved(false, tr("carddav_configuration_not_written_error").arg(configPath(core)));
+        return;
     }
     if (!mFriendList) {
         mFriendList = core->createFriendList();
@@ -100,8 +146,24 @@ void CarddavModel::remove() {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!mFriendList) return; // never saved: nothing in the core
     auto core = CoreModel::getInstance()->getCore();
+    // The credentials leave the file before the book leaves the database: a removal that the file cannot take
+    // keeps both, rather than leave credentials of a book that is gone.
+    const auto credentials = mCreatedAuthInfo ? std::list<std::shared_ptr<const talvio::AuthInfo>>{mCreatedAuthInfo}
+                                              : credentialsOfBook(core, mFriendList->getUri());
+    if (!credentials.empty()) {
+        for (const auto &info : credentials)
+            core->removeAuthInfo(info);
+        if (!CoreSettings::writeFile(core->getConfig())) {
+            for (const auto &info : credentials)
+                core->addAuthInfo(info);
+            qWarning().noquote() << log().arg("Address book not removed: the configuration file could not be written");
+            // The page has gone back to the list, which still shows the book: the main window says why.
+            Utils::showInformationPopup(tr("information_popup_error_title"),
+                                        tr("settings_contacts_carddav_remove_failed").arg(configPath(core)), false);
+            return;
+        }
+    }
     core->removeFriendList(mFriendList);
-    if (mCreatedAuthInfo) core->removeAuthInfo(mCreatedAuthInfo);
     qInfo().noquote() << log().arg("Friend list removed:") << Utils::fromCoreString(mFriendList->getUri());
     Q_EMIT removed();
 }
@@ -121,6 +183,11 @@ void CarddavModel::onSyncStatusChanged(const std::shared_ptr<talvio::FriendList>
             else if (auto current = SettingsModel::getCardDAVListForNewFriends();
                      current && current->getDisplayName() == friendList->getDisplayName())
                 SettingsModel::setCardDAVListForNewFriends("");
+            // The choice on disk before the page says the book is synchronized.
+            if (auto core = CoreModel::getInstance()->getCore(); core && !CoreSettings::writeFile(core->getConfig())) {
+                Q_EMIT saved(false, tr("carddav_choice_not_written_error").arg(configPath(core)));
+                break;
+            }
             Q_EMIT saved(true, Utils::fromCoreString(message));
             break;
         }

@@ -30,7 +30,9 @@ public:
     // or password with a plain http address of another machine is refused: saved(false, why) and nothing stored.
     void save(std::string displayName, std::string uri, std::string username, std::string password, std::string realm,
               bool storeNewFriendsInIt);
-    // Takes the list out of the SIP core, with the credentials this address book added.
+    // Takes the list out of the SIP core with its credentials (those it added, or for a book of an earlier run those
+    // that the SIP core sends to its server), once they are out of the configuration file: a file that cannot be
+    // written keeps the book and says so.
     void remove();
     bool isListForNewFriends() const;
     std::shared_ptr<talvio::FriendList> getFriendList() const { return mFriendList; }

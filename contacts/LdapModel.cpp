@@ -3,6 +3,8 @@
 #include "bridge/Thread.hpp"
 #include "platform/SecretStore.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "sipcore/CoreSettings.hpp"
+#include "utils/Translation.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/config.hh"
@@ -56,7 +58,7 @@ void forgetFilePassword(const std::weak_ptr<talvio::LdapParams> &weak, const std
         if (directory->getLdapRemoteContactDirectory() != params) continue;
         if (config->getString(section, "password", "") != password) return;
         config->cleanEntry(section, "password");
-        config->sync();
+        CoreSettings::writeFile(config);
         qInfo().noquote() << "[LdapModel] Moved an LDAP bind password to the secret store";
         return;
     }
@@ -242,17 +244,20 @@ bool LdapModel::replaceDirectory(const std::shared_ptr<talvio::RemoteContactDire
         qWarning().noquote() << log().arg("LDAP server not saved: the SIP core did not take the directory");
         return false;
     }
-    if (mAdded && mDirectory != replacement) core->removeRemoteContactDirectory(mDirectory);
-    mDirectory = replacement;
-    mAdded = true;
-    if (auto list = core->getFriendListByName("ldap_friends")) core->removeFriendList(list);
+    const bool replacing = mAdded && mDirectory != replacement;
+    if (replacing) core->removeRemoteContactDirectory(mDirectory);
     // On disk before the save is told (atomically: a temporary file renamed over it), so that a directory confirmed
-    // outlives an abnormal end of the program instead of reaching the file only at a clean quit.
-    auto config = core->getConfig();
-    if (config && !config->getPath().empty() && config->sync() != 0) {
+    // outlives an abnormal end of the program instead of reaching the file only at a clean quit. A file that cannot
+    // be written undoes the swap: the SIP core searches with what the file holds, as the page says.
+    if (!CoreSettings::writeFile(core->getConfig())) {
+        core->removeRemoteContactDirectory(replacement);
+        if (replacing) core->addRemoteContactDirectory(mDirectory);
         qWarning().noquote() << log().arg("LDAP server not saved: the configuration file could not be written");
         return false;
     }
+    mDirectory = replacement;
+    mAdded = true;
+    if (auto list = core->getFriendListByName("ldap_friends")) core->removeFriendList(list);
     return true;
 }
 
@@ -298,9 +303,34 @@ bool LdapModel::save() {
 void LdapModel::remove() {
     Thread::mustBeInTalvioThread(sFunctionName);
     auto coreModel = CoreModel::getInstance();
-    if (auto core = coreModel ? coreModel->getCore() : nullptr) core->removeRemoteContactDirectory(mDirectory);
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (core && mAdded) {
+        core->removeRemoteContactDirectory(mDirectory);
+        // Out of the file before its password leaves the secret store: a removal that the file cannot take keeps
+        // the server, with its password, rather than leave a server for the next start without one.
+        if (!CoreSettings::writeFile(core->getConfig())) {
+            core->addRemoteContactDirectory(mDirectory);
+            qWarning().noquote() << log().arg("LDAP server not removed: the configuration file could not be written");
+            // The page has gone back to the list, which still shows the server: the main window says why.
+            Utils::showInformationPopup(
+                    translatedOr("LdapModel", QT_TRANSLATE_NOOP("LdapModel", "information_popup_error_title"), "Error"),
+                    translatedOr("LdapModel", QT_TRANSLATE_NOOP("LdapModel", "settings_contacts_ldap_remove_failed"),
+                                 "The LDAP server was not deleted: the configuration file %1 could not be written.")
+                            .arg(Utils::fromCoreString(core->getConfig()->getPath())),
+                    false);
+            return;
+        }
+    }
     mAdded = false;
-    if (!mPasswordKey.isEmpty()) storePassword(mPasswordKey, {});
     qDebug().noquote() << log().arg("LDAP Server removed");
-    Q_EMIT removed();
+    if (mPasswordKey.isEmpty()) {
+        Q_EMIT removed();
+        return;
+    }
+    // The removal is told once its password has left the secret store too (the store says itself when it could
+    // not), so that what the page shows as gone is gone from both.
+    QPointer<LdapModel> self(this);
+    storePassword(mPasswordKey, {}, [self](bool) {
+        if (self) Q_EMIT self->removed();
+    });
 }

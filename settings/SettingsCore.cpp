@@ -113,6 +113,12 @@ constexpr ModelLink modelLink(std::string_view row) {
 
 constexpr bool isGain(std::string_view row) { return row == "captureGain" || row == "playbackGain"; }
 
+// A change that the settings apply at once, without their Save: written to the configuration file now (a file that
+// cannot be written is told by the SIP core's model). SIP-core thread.
+void saveApplied() {
+    if (auto coreModel = CoreModel::getInstance()) coreModel->saveAppliedConfiguration();
+}
+
 constexpr bool modelHasRow(std::string_view row) {
     const ModelLink link = modelLink(row);
     return link.get && link.set && link.signal != ModelSignal::None;
@@ -300,6 +306,8 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
             c->invokeToModel([c, value]() {                                                                            \
                 if (echo) c->getCoreObject()->mModelEchoPending = true;                                                \
                 static_cast<M *>(c->getModelObject())->set##N(value);                                                  \
+                /* Applied at once: on disk now (the gains are kept nowhere). */                                       \
+                if constexpr (!isGain(#n)) saveApplied();                                                              \
                 if (echo) c->invokeToCore([c]() { c->getCoreObject()->mModelEchoPending = false; });                   \
             });                                                                                                        \
         });                                                                                                            \
@@ -367,6 +375,7 @@ template <class M> void SettingsCore::linkOwnRows(const QSharedPointer<ModelConn
         c->invokeToModel([c, layout]() {
             c->getCoreObject()->mModelEchoPending = true;
             static_cast<M *>(c->getModelObject())->setDefaultConferenceLayout(layout);
+            saveApplied();
             c->invokeToCore([c]() { c->getCoreObject()->mModelEchoPending = false; });
         });
     });
@@ -381,7 +390,10 @@ template <class M> void SettingsCore::linkOwnRows(const QSharedPointer<ModelConn
     // Do not disturb: request through enableDnd, reported by dndChanged.
     connection->makeConnectToCore(&SettingsCore::lEnableDnd, [weak](bool value) {
         if (auto c = weak.toStrongRef())
-            c->invokeToModel([c, value]() { static_cast<M *>(c->getModelObject())->enableDnd(value); });
+            c->invokeToModel([c, value]() {
+                static_cast<M *>(c->getModelObject())->enableDnd(value);
+                saveApplied();
+            });
     });
     connection->makeConnectToModel(&M::dndChanged, [weak, model]() {
         auto c = weak.toStrongRef();

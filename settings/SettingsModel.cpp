@@ -188,13 +188,7 @@ bool SettingsModel::writeString(const std::string &section, const std::string &k
 
 bool SettingsModel::saveConfiguration() {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
-    if (!mConfig) return false;
-    // A configuration without a file (some tests) has nothing to write.
-    if (mConfig->getPath().empty()) return true;
-    if (mConfig->sync() == 0) return true;
-    qWarning().noquote() << log().arg(QStringLiteral("The configuration file could not be written: %1")
-                                              .arg(Utils::fromCoreString(mConfig->getPath())));
-    return false;
+    return CoreSettings::writeFile(mConfig);
 }
 
 // --- Plain settings, from the table ------------------------------------------------------------------------------

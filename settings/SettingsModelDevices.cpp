@@ -258,7 +258,11 @@ void SettingsModel::onEcCalibrationResult(talvio::EcCalibratorStatus status, int
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     qInfo().noquote() << log().arg(
             QStringLiteral("Echo canceller calibration: state %1, delay %2 ms").arg(int(status)).arg(delayMs));
-    if (status == talvio::EcCalibratorStatus::Done) Q_EMIT echoCancellationCalibrationChanged(delayMs);
+    if (status == talvio::EcCalibratorStatus::Done) {
+        // The measured delay, kept by the SIP core, on disk as it is shown.
+        if (auto coreModel = CoreModel::getInstance()) coreModel->saveAppliedConfiguration();
+        Q_EMIT echoCancellationCalibrationChanged(delayMs);
+    }
     if (status != talvio::EcCalibratorStatus::InProgress && mCalibrating) {
         mCalibrating = false;
         if (mCaptureGraphUsers > 0 && !mCaptureGraph && !getIsInCall()) createCaptureGraph();

@@ -352,7 +352,7 @@ void CoreModel::moveProvisioningPasswordToSecretStore(const std::shared_ptr<talv
                             config->getString(CoreSettings::AppSection, "provisioning_password", "") != inFile)
                             return;
                         config->cleanEntry(CoreSettings::AppSection, "provisioning_password");
-                        config->sync();
+                        CoreSettings::writeFile(config);
                         qInfo().noquote() << model->log().arg("Moved the provisioning password to the secret store");
                     });
                 });
@@ -383,6 +383,15 @@ void CoreModel::armProvisioningCredential(const QUrl &url, const QString &host) 
             username, username, BaseUtils::toCoreString(getProvisioningPassword()), "", ProvisioningRealm,
             BaseUtils::toCoreString(mProvisioningHost));
     if (authInfo) mCore->addAuthInfo(authInfo);
+}
+
+bool CoreModel::saveAppliedConfiguration() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    auto config = mCore ? mCore->getConfig() : nullptr;
+    if (!config) return false;
+    if (CoreSettings::writeFile(config)) return true;
+    Q_EMIT appliedNotSaved(BaseUtils::fromCoreString(config->getPath()));
+    return false;
 }
 
 bool CoreModel::setFetchConfig(QString path) {

@@ -83,6 +83,11 @@ public:
     void setDownloadPath();
     void updateDownloadFactoryPath() { setDownloadPath(); }
 
+    // What the program applies at once, without a Save (a switch, a name, a typed password): the configuration file
+    // is written now, before the change is shown as made; when it cannot be, the change holds for this run only and
+    // appliedNotSaved says so. Returns whether it was written. SIP-core thread.
+    bool saveAppliedConfiguration();
+
     // Remote provisioning (SIP-core thread).
     bool setFetchConfig(QString path);
     void handleFetchConfig(QString path, bool askForConfirmation);
@@ -269,6 +274,8 @@ Q_SIGNALS:
     void friendUpdated(const std::shared_ptr<talvio::Friend> &f);
     void bearerAccountAdded();
     void unreadNotificationsChanged();
+    // A change applied at once could not be written to the configuration file at that path (SIP-core thread).
+    void appliedNotSaved(QString path);
     void requestFetchConfig(QString path, bool askForConfirmation);
     void fetchConfigFailed(QString message);
     // The core did not fetch its stored provisioning address, which is plain http (anyone on the way could write the

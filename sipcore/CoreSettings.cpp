@@ -5,6 +5,7 @@
 
 #include "talvio/config.hh"
 
+#include <QDebug>
 #include <QMutex>
 #include <QSysInfo>
 
@@ -52,6 +53,16 @@ bool CoreSettings::clearLocalLdapFriendsUponStartup(const std::shared_ptr<talvio
 bool CoreSettings::dndEnabled(const std::shared_ptr<talvio::Config> &config) {
     Thread::mustBeInTalvioThread(prefix(Q_FUNC_INFO));
     return config ? config->getInt(UiSection, "do_not_disturb", 0) != 0 : false;
+}
+
+bool CoreSettings::writeFile(const std::shared_ptr<talvio::Config> &config) {
+    Thread::mustBeInTalvioThread(prefix(Q_FUNC_INFO));
+    if (!config) return false;
+    if (config->getPath().empty()) return true;
+    if (config->sync() == 0) return true;
+    qWarning().noquote() << QStringLiteral("[CoreSettings] The configuration file could not be written: %1")
+                                    .arg(BaseUtils::fromCoreString(config->getPath()));
+    return false;
 }
 
 QString CoreSettings::computeUserAgent(const std::shared_ptr<talvio::Config> &config) {

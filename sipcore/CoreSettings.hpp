@@ -37,6 +37,12 @@ public:
     // "ui" / "do_not_disturb" (int-bool), default false.
     static bool dndEnabled(const std::shared_ptr<talvio::Config> &config);
 
+    // Writes the configuration's file now (atomically: a temporary file renamed over it), so that what the program
+    // saved or applied outlives an abnormal end of it instead of reaching the disk only at a clean quit. True when
+    // it is written, or when the configuration has no file (some tests); false, and logged, when it could not be
+    // written (the file on disk is then left as it was). SIP-core thread.
+    static bool writeFile(const std::shared_ptr<talvio::Config> &config);
+
     virtual QString getDefaultDomain() const = 0;
     virtual bool getDisableChatFeature() const = 0;
     virtual QString getDownloadFolder() const = 0;

@@ -192,6 +192,10 @@
         <source>command_line_option_print_app_logs_only</source>
         <translation>Nur Protokolle der Anwendung ausgeben</translation>
     </message>
+    <message>
+        <source>configuration_not_saved_message</source>
+        <translation>Übernommen, aber nicht gespeichert: Die Konfigurationsdatei %1 konnte nicht geschrieben werden, daher gilt die Änderung nur bis zum Beenden des Programms.</translation>
+    </message>
 </context>
 <context>
     <name>AuthenticationDialog</name>
@@ -554,6 +558,22 @@
     <message>
         <source>carddav_credentials_need_https_error</source>
         <translation>Benutzername und Passwort werden nur an eine https://-Adresse gesendet: Ändern Sie die Adresse oder lassen Sie beide Felder leer.</translation>
+    </message>
+    <message>
+        <source>carddav_configuration_not_written_error</source>
+        <translation>Die Konfigurationsdatei %1 konnte nicht geschrieben werden, daher wurde das Adressbuch nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>carddav_choice_not_written_error</source>
+        <translation>Die Konfigurationsdatei %1 konnte nicht geschrieben werden, daher gilt die Wahl dieses Adressbuchs für neue Kontakte nur bis zum Beenden des Programms</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_remove_failed</source>
+        <translation>Das Adressbuch wurde nicht gelöscht: Die Konfigurationsdatei %1 konnte nicht geschrieben werden.</translation>
     </message>
 </context>
 <context>
@@ -8585,6 +8605,17 @@ teilen Sie keine vertraulichen Informationen!</translation>
     <message>
         <source>screencast_portal_no_stream</source>
         <translation>Ihr Desktop hat keinen Stream zum Teilen geliefert.</translation>
+    </message>
+</context>
+<context>
+    <name>LdapModel</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_remove_failed</source>
+        <translation>Der LDAP-Server wurde nicht gelöscht: Die Konfigurationsdatei %1 konnte nicht geschrieben werden.</translation>
     </message>
 </context>
 </TS>

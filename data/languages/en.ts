@@ -192,6 +192,10 @@
         <source>command_line_option_print_app_logs_only</source>
         <translation>Print only logs from the application</translation>
     </message>
+    <message>
+        <source>configuration_not_saved_message</source>
+        <translation>Applied, but not saved: the configuration file %1 could not be written, so the change holds only until the program ends.</translation>
+    </message>
 </context>
 <context>
     <name>AuthenticationDialog</name>
@@ -554,6 +558,22 @@
     <message>
         <source>carddav_credentials_need_https_error</source>
         <translation>A user name or password is sent only to an https:// address: change the address or leave both empty.</translation>
+    </message>
+    <message>
+        <source>carddav_configuration_not_written_error</source>
+        <translation>the configuration file %1 could not be written, so the address book was not saved</translation>
+    </message>
+    <message>
+        <source>carddav_choice_not_written_error</source>
+        <translation>the configuration file %1 could not be written, so the choice of this address book for new contacts holds only until the program ends</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_remove_failed</source>
+        <translation>The address book was not deleted: the configuration file %1 could not be written.</translation>
     </message>
 </context>
 <context>
@@ -8585,6 +8605,17 @@ may sure you don&apos;t share any sensitive information !</translation>
     <message>
         <source>screencast_portal_no_stream</source>
         <translation>Your desktop gave no stream to share.</translation>
+    </message>
+</context>
+<context>
+    <name>LdapModel</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_remove_failed</source>
+        <translation>The LDAP server was not deleted: the configuration file %1 could not be written.</translation>
     </message>
 </context>
 </TS>

@@ -192,6 +192,10 @@
         <source>command_line_option_print_app_logs_only</source>
         <translation>N&apos;afficher que les journaux de l&apos;application</translation>
     </message>
+    <message>
+        <source>configuration_not_saved_message</source>
+        <translation>Appliqué, mais non enregistré : le fichier de configuration %1 n&apos;a pas pu être écrit, la modification ne vaut donc que jusqu&apos;à la fermeture du programme.</translation>
+    </message>
 </context>
 <context>
     <name>AuthenticationDialog</name>
@@ -554,6 +558,22 @@
     <message>
         <source>carddav_credentials_need_https_error</source>
         <translation>Le nom d&apos;utilisateur et le mot de passe ne sont envoyés qu&apos;à une adresse https:// : changez l&apos;adresse ou laissez ces deux champs vides.</translation>
+    </message>
+    <message>
+        <source>carddav_configuration_not_written_error</source>
+        <translation>le fichier de configuration %1 n&apos;a pas pu être écrit, le carnet d&apos;adresses n&apos;a donc pas été enregistré</translation>
+    </message>
+    <message>
+        <source>carddav_choice_not_written_error</source>
+        <translation>le fichier de configuration %1 n&apos;a pas pu être écrit, le choix de ce carnet d&apos;adresses pour les nouveaux contacts ne vaut donc que jusqu&apos;à la fermeture du programme</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_remove_failed</source>
+        <translation>Le carnet d&apos;adresses n&apos;a pas été supprimé : le fichier de configuration %1 n&apos;a pas pu être écrit.</translation>
     </message>
 </context>
 <context>
@@ -8629,6 +8649,17 @@ ne partagez aucune information sensible !</translation>
     <message>
         <source>screencast_portal_no_stream</source>
         <translation>Votre bureau n&apos;a fourni aucun flux à partager.</translation>
+    </message>
+</context>
+<context>
+    <name>LdapModel</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_remove_failed</source>
+        <translation>Le serveur LDAP n&apos;a pas été supprimé : le fichier de configuration %1 n&apos;a pas pu être écrit.</translation>
     </message>
 </context>
 </TS>

@@ -75,6 +75,17 @@ brevane_add_test(tst_app_teardown
   OWN_PROGRAM
   TIMEOUT 120)
 
+# What the user applies or removes in the program's main window outlives a kill -9 right after the window shows it
+# done: the application object in child processes of the test (one folder for all, a kamailio, a radicale and a
+# secret store of the test on 127.0.0.1), each killed at once, the next started from what it left.
+brevane_add_test(tst_app_applied_on_disk
+  SOURCES ${TEST_DIR}/tst_app_applied_on_disk.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app brevane_platform talvio
+  OWN_PROGRAM
+  TIMEOUT 300)
+set_tests_properties(tst_app_applied_on_disk PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=")
+
 # What "Save" confirms, given in the program's main window (the application object of this process registered at a
 # kamailio on 127.0.0.1): on disk when the confirmation shows, a codec on across a restart of the SIP core, the
 # troubleshooting page's Save confirmed; a remote configuration applied from the advanced page leaves the window there.

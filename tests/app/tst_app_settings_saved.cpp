@@ -185,6 +185,43 @@ private Q_SLOTS:
         QCOMPARE(onDisk()->getInt("sound", "tone_indications", 1), was ? 1 : 0);
     }
 
+    // My account, whose changes apply at once: a display name given while the configuration file cannot be written
+    // holds, and the main window says it is not saved.
+    void appliedButNotSavedIsTold() {
+        const QString path = Paths::getConfigFilePath();
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".kept")) && QDir().mkdir(path));
+        closePopups();
+        auto account = item(window(), "accountButton", 10000);
+        QVERIFY(account && settled(account));
+        click(window(), account);
+        auto edit = item(window(), "accountSettingsButton", 10000);
+        QVERIFY(edit && settled(edit));
+        click(window(), edit);
+        auto field = item(window(), "displayNameField", 10000);
+        QVERIFY(field && settled(field));
+        click(window(), field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : QStringLiteral("Alice Not Kept"))
+            QTest::keyClick(window(), c.toLatin1());
+        QTest::keyClick(window(), Qt::Key_Return);
+        const QString told = QStringLiteral("Applied, but not saved: the configuration file %1 could not be written, "
+                                            "so the change holds only until the program ends.")
+                                     .arg(path);
+        const bool shown = QTest::qWaitFor([&] { return popups().contains(told); }, 10000);
+        snap("applied-not-saved");
+        QDir().rmdir(path);
+        QVERIFY(QFile::rename(path + QStringLiteral(".kept"), path));
+        QVERIFY2(shown, qPrintable(popups().join(" | ")));
+        std::string name;
+        runOnSipThread([&]() { name = mAccount->getParams()->getIdentityAddress()->getDisplayName(); });
+        QCOMPARE(QString::fromStdString(name), QStringLiteral("Alice Not Kept"));
+        closePopups();
+        // Back to the calls tab, for the tests after this one.
+        item(window(), "mainTabBar")->setProperty("currentIndex", 0);
+        QTRY_VERIFY(!visibleItem(window()->contentItem(), QStringLiteral("displayNameField")));
+    }
+
     // Settings > Advanced parameters: the GSM codec switched on and saved is on disk at the confirmation, on in a SIP
     // core made from the file, and shown on by the page after the program restarted its SIP core.
     void codecStaysOn() {

@@ -302,4 +302,77 @@ TestCase {
         tryCompare(stack, "depth", 1)
         tryVerify(function () { return settingsTest.ldapDirectories().length === 0 })
     }
+
+    // A configuration file that cannot be written: a Save and the debug switch, which applies at once, are said not
+    // to be saved and the SIP core searches with the directory the file holds; a deletion is said not to be made and
+    // the directory stays. Once the file can be written, the deletion goes through.
+    function test_unwritableConfigurationFile() {
+        var stack = createTemporaryObject(stackComponent, testCase)
+        var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/ContactsSettingsLayout.qml",
+                              {"titleText": "Contacts", "container": stack}, Control.StackView.Immediate)
+        waitForRendering(page)
+        var editor = pushEditor(stack, findChild(page, "addLdapButton"))
+        tryVerify(function () { return !!editor.ldapGui.core })
+        var core = editor.ldapGui.core
+        typeInto(editor, "ldapServerUrlField", server)
+        typeInto(editor, "ldapBaseObjectField", "dc=ldap,dc=test")
+        typeInto(editor, "ldapMinCharactersField", "2")
+        tryCompare(core, "minCharacters", 2)
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        tryCompare(core, "saved", true)
+        compare(settingsTest.ldapMinCharacters(), [2])
+        // Its editor from the list, which can delete it.
+        mouseClick(findChild(editor, "settingsBackButton"))
+        tryCompare(stack, "depth", 1)
+        tryCompare(stack, "busy", false)
+        var rows = findChild(page, "ldapRows")
+        tryCompare(rows, "count", 1)
+        editor = pushEditor(stack, findChild(rows.itemAt(0), "editLdapButton"))
+        tryVerify(function () { return !!editor.ldapGui.core })
+        core = editor.ldapGui.core
+
+        verify(settingsTest.blockConfigFile(true))
+        mainWindow.clear()
+        // Each refusal is logged, as the file that was not written.
+        for (var i = 0; i < 3; ++i)
+            ignoreWarning(/^\[CoreSettings\] The configuration file could not be written: /)
+        ignoreWarning(/^\[LdapModel\]: LDAP server not saved: the configuration file could not be written$/)
+        ignoreWarning(/^\[LdapModel\]: LDAP server not saved: the configuration file could not be written$/)
+        ignoreWarning(/^\[LdapModel\]: LDAP server not removed: the configuration file could not be written$/)
+        var refused = "An error occurred, the LDAP configuration was not saved!"
+        typeInto(editor, "ldapMinCharactersField", "4")
+        tryCompare(core, "minCharacters", 4)
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        tryCompare(mainWindow, "informations", [{"title": "Error", "description": refused, "isSuccess": false}])
+        compare(core.saved, false)
+        compare(settingsTest.ldapMinCharacters(), [2])
+        compare(settingsTest.ldapDirectories(), [server])
+        // The switch, below the visible part of the form: toggled as a click does.
+        var debug = findChild(editor, "ldapDebugSwitch")
+        debug.children[1].toggle()
+        debug.children[1].toggled()
+        tryCompare(mainWindow, "informations", [{"title": "Error", "description": refused, "isSuccess": false},
+                                                {"title": "Error", "description": refused, "isSuccess": false}])
+        compare(settingsTest.ldapDebugs(), [false])
+        tryCompare(debug, "checked", false)
+
+        mouseClick(findChild(editor, "deleteLdapButton"))
+        mainWindow.answerLast(true)
+        tryCompare(stack, "depth", 1)
+        tryVerify(function () { return mainWindow.informations.length === 3 })
+        compare(mainWindow.informations[2].title, "Error")
+        verify(mainWindow.informations[2].description.indexOf("The LDAP server was not deleted: the configuration file ") === 0,
+               mainWindow.informations[2].description)
+        compare(settingsTest.ldapDirectories(), [server])
+        tryCompare(rows, "count", 1)
+
+        verify(settingsTest.blockConfigFile(false))
+        editor = pushEditor(stack, findChild(rows.itemAt(0), "editLdapButton"))
+        mouseClick(findChild(editor, "deleteLdapButton"))
+        mainWindow.answerLast(true)
+        tryCompare(stack, "depth", 1)
+        tryVerify(function () { return settingsTest.ldapDirectories().length === 0 })
+        compare(mainWindow.informations.length, 3)
+        tryCompare(rows, "count", 0)
+    }
 }

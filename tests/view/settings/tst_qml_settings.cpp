@@ -39,6 +39,7 @@
 #include <QStandardPaths>
 
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -404,6 +405,24 @@ public:
                 counts << int(d->getMinCharacters());
         });
         return counts;
+    }
+    // Whether each of the SIP core's LDAP directories logs its traffic (the debug switch).
+    Q_INVOKABLE QVariantList ldapDebugs() {
+        QVariantList debugs;
+        mCores.run([&]() {
+            for (const auto &d : mCores.core()->getRemoteContactDirectories())
+                debugs << (d->getLdapRemoteContactDirectory()->getDebugLevel() == talvio::Ldap::DebugLevel::Verbose);
+        });
+        return debugs;
+    }
+    // Makes the configuration file one that cannot be written (a folder stands at its place, which no rename
+    // replaces, whoever runs the test), or gives it back as it was.
+    Q_INVOKABLE bool blockConfigFile(bool blocked) {
+        std::string path;
+        mCores.run([&]() { path = mCores.core()->getConfig()->getPath(); });
+        const QString file = QString::fromStdString(path), kept = file + QStringLiteral(".kept");
+        if (blocked) return QFile::rename(file, kept) && QDir().mkdir(file);
+        return QDir().rmdir(file) && QFile::rename(kept, file);
     }
     // A folder of the test.
     Q_INVOKABLE QString folder(const QString &name) {
