@@ -78,7 +78,10 @@ void MagicSearchList::setSelf(QSharedPointer<MagicSearchList> me) {
     });
     mCoreModelConnection->invokeToModel([this]() {
         auto coreModel = CoreModel::getInstance();
-        auto search = coreModel->getCore()->createMagicSearch();
+        // The program may be stopping: its SIP core is gone, and no search is made for a list that goes with it.
+        auto core = coreModel ? coreModel->getCore() : nullptr;
+        if (!core) return;
+        auto search = core->createMagicSearch();
         search->setLimitedSearch(false);
         auto model = coreModel->createMagicSearchModel(search);
         mCoreModelConnection->invokeToCore([this, model]() {

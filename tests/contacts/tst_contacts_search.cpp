@@ -242,6 +242,24 @@ private Q_SLOTS:
         }
         AppContext::install(nullptr);
     }
+
+    // A search list made while the SIP core is stopped (the program quitting as its window builds a list) makes no
+    // search of a core that is gone: nothing crashes, and the list stays without one.
+    void madeWhileTheCoreIsStopped() {
+        bool started = false;
+        runOnSipThread([&]() { mSip.model()->stop(); });
+        {
+            MagicSearchProxy proxy;
+            QSignalSpy ready(&proxy, &MagicSearchProxy::initialized);
+            runOnSipThread([]() {});
+            QCoreApplication::sendPostedEvents();
+            runOnSipThread([]() {});
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(ready.count(), 0);
+        }
+        runOnSipThread([&]() { started = mSip.model()->start(); });
+        QVERIFY(started);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestContactsSearch)
