@@ -360,7 +360,8 @@ class AppliedOnDiskTest : public QObject {
             process->waitForFinished();
             output += process->readAll();
         }
-        QVERIFY2(shown && output.contains(AppliedMarker), output.right(6000).constData());
+        if (!output.contains(AppliedMarker)) printTail(output);
+        QVERIFY(shown && output.contains(AppliedMarker));
         process->kill();
         QVERIFY(process->waitForFinished(10000));
         QCOMPARE(process->exitStatus(), QProcess::CrashExit);
@@ -376,8 +377,24 @@ class AppliedOnDiskTest : public QObject {
         if (!ended) process->kill();
         process->waitForFinished();
         const QByteArray output = process->readAll();
-        QVERIFY2(ended && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
-                 output.right(6000).constData());
+        const bool passed = ended && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        if (!passed) printTail(output);
+        QVERIFY(passed);
+    }
+
+    // The end of a child's output, where it says what failed.
+    static void printTail(const QByteArray &output) {
+        const QList<QByteArray> lines = output.split('\n');
+        for (qsizetype i = std::max<qsizetype>(0, lines.size() - 80); i < lines.size(); ++i)
+            qWarning().noquote() << "child:" << QString::fromUtf8(lines.at(i));
+        // A crash log the child wrote, which goes with the test's folder.
+        const int at = output.indexOf("crash log written to ");
+        if (at < 0) return;
+        const int end = output.indexOf('\n', at);
+        QFile log(QString::fromUtf8(output.mid(at + 21, end - at - 21)).trimmed());
+        if (log.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : log.readAll().split('\n'))
+                qWarning().noquote() << "crash:" << QString::fromUtf8(line);
     }
 
     void rememberConfigPath(const QByteArray &output) {
