@@ -482,6 +482,74 @@ private Q_SLOTS:
         QTRY_VERIFY(!app()->getCallsWindow() || !app()->getCallsWindow()->isVisible());
     }
 
+    // Return pressed right after the last key typed in the header's search bar, before the search has taken the
+    // text: it calls what was typed all the same, an address as it is (a saved contact's too), a contact's name
+    // the first contact found for it.
+    void returnRightAfterTyping_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("an address of nobody saved") << mRegistrar.aor(QStringLiteral("1003")) << false;
+        QTest::newRow("a saved contact's address") << mRegistrar.aor(QStringLiteral("1002")) << true;
+        QTest::newRow("a saved contact's name") << QStringLiteral("Carol Sav") << true;
+    }
+    void returnRightAfterTyping() {
+        QFETCH(QString, typed);
+        QFETCH(bool, saved);
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        // A contact with one address, the peer's number 1002.
+        const QString address = mRegistrar.aor(QStringLiteral("1002"));
+        std::shared_ptr<talvio::Friend> contact;
+        if (saved)
+            QMetaObject::invokeMethod(
+                    App::getThread()->getContext(),
+                    [address, &contact]() {
+                        auto core = CoreModel::getInstance()->getCore();
+                        contact = core->createFriend();
+                        contact->setName("Carol Saved");
+                        contact->addAddress(core->createAddress(address.toStdString()));
+                        core->getDefaultFriendList()->addFriend(contact);
+                    },
+                    Qt::BlockingQueuedConnection);
+        auto searchBar = item(window, "magicSearchBar");
+        QVERIFY(searchBar);
+        auto removeContact = qScopeGuard([&contact, searchBar]() {
+            QMetaObject::invokeMethod(searchBar, "clearText");
+            if (!contact) return;
+            QMetaObject::invokeMethod(
+                    App::getThread()->getContext(),
+                    [&contact]() {
+                        CoreModel::getInstance()->getCore()->getDefaultFriendList()->removeFriend(contact);
+                        contact.reset();
+                    },
+                    Qt::BlockingQueuedConnection);
+        });
+        // All but the last key, taken by the search; then the last key and Return at once.
+        auto field = visibleItem(searchBar, QStringLiteral("searchTextField"));
+        type(window, field, typed.chopped(1));
+        QTRY_COMPARE(searchBar->property("text").toString(), typed.chopped(1));
+        QTest::keyClick(window, typed.back().toLatin1());
+        QCOMPARE(field->property("text").toString(), typed);
+        QCOMPARE(searchBar->property("text").toString(), typed.chopped(1)); // the search has not taken it yet
+        QTest::keyClick(window, Qt::Key_Return);
+        auto peerCall = mPeerCore.incoming();
+        QVERIFY2(peerCall, "Return called nothing");
+        QCOMPARE(QString::fromStdString(peerCall->getToAddress()->asStringUriOnly()),
+                 typed.startsWith(QLatin1String("sip:")) ? typed : address);
+        QCOMPARE(peerCall->accept(), 0);
+        QVERIFY(callsWindowIn(TalvioEnums::CallState::StreamsRunning));
+        QCOMPARE(peerCall->terminate(), 0);
+        QTRY_VERIFY(!app()->getCallList()->getHaveCall());
+        // Once: no second call follows.
+        QTest::qWait(500);
+        QCOMPARE(mPeerCore.core()->getCallsNb(), 0);
+        QMetaObject::invokeMethod(searchBar, "clearText");
+        auto suggestions = window->findChild<QObject *>(QStringLiteral("searchSuggestionsPopup"));
+        QVERIFY(suggestions);
+        QTRY_VERIFY(!suggestions->property("visible").toBool());
+        QTRY_VERIFY(!app()->getCallsWindow() || !app()->getCallsWindow()->isVisible());
+    }
+
     // The history rows of the conversation view, oldest first (row 0 of the view is the newest), each as the texts it
     // shows.
     static QList<QQuickItem *> historyRows(QQuickItem *history) {

@@ -7,7 +7,8 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // The rounded search field: a magnifier, the field, and at its right end a
 // dialer button (empty field with a dial pad) or a clear button. `text` is the
-// settled search text, taken 300 ms after the last change unless delaySearch is off.
+// settled search text, taken 300 ms after the last change unless delaySearch is off;
+// `typedText` is what the field holds now.
 FocusScope {
     id: mainItem
 
@@ -28,12 +29,18 @@ FocusScope {
     property color placeholderTextColor: DefaultStyle.main2_400
     property real textInputWidth: Utils.getSizeWithScreenRatio(350)
     property string text: textField.searchText
+    readonly property string typedText: textField.text
     readonly property bool hasPad: numericPadPopup !== undefined && numericPadPopup !== null
 
     signal openNumericPadRequested
 
     function clearText() {
         textField.text = ""
+    }
+    // The search takes what was typed now, without waiting for the typing to pause.
+    function settleText() {
+        delayTimer.stop()
+        textField.searchText = textField.text
     }
 
     implicitWidth: textInputWidth

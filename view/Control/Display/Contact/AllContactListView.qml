@@ -70,6 +70,20 @@ Flickable {
         return null
     }
 
+    // The contact of the first result, as getFirstContact's row shows it, read from the sections' models: known
+    // as soon as the results are, before the rows are made.
+    function getFirstResult() {
+        var sections = [favoritesList, contactsList]
+        if (!hideSuggestions)
+            sections.push(suggestionsList)
+        for (var i = 0; i < sections.length; ++i) {
+            var section = sections[i]
+            if (section.visible && section.count > 0 && section.model && typeof section.model.getAt === "function")
+                return section.model.getAt(0)
+        }
+        return null
+    }
+
     function applySearchText() {
         if (!pauseSearch && (searchOnEmpty || searchBarText.length > 0))
             searchText = searchBarText.length > 0 ? searchBarText : "*"

@@ -7,7 +7,8 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The search bar of the main header and its results: the contacts, addresses and suggestions that match the text
 // typed, shown under the bar while it holds text. Enter calls an address or number typed as it is, else the first
-// result; the arrows move into the list.
+// result of what was typed (once the search has it, when Enter came before the search took the text); the arrows
+// move into the list.
 SearchBar {
     id: magicSearchBar
     objectName: "magicSearchBar"
@@ -32,6 +33,37 @@ SearchBar {
             return true
         return /^\+?[0-9*#][0-9*#()\-.]*$/.test(typed)
     }
+    // The text whose first result Enter asked to call before the search had taken it; empty when none is waited
+    // for. Typing on gives the wait up.
+    property string _firstResultAwaited: ""
+    onTypedTextChanged: {
+        if (_firstResultAwaited.length > 0 && typedText !== _firstResultAwaited)
+            _firstResultAwaited = ""
+    }
+    // Calls the first result of the search; false when there is none.
+    function _callFirstResult() {
+        var contact = contactList.getFirstResult()
+        if (!contact)
+            return false
+        console.log("Enter pressed from magic search bar, calling", contact.core ? contact.core.defaultAddress : "")
+        var window = UtilsCpp.getMainWindow()
+        if (window)
+            window.startCallWithContact(contact, false)
+        return true
+    }
+    // The results of the awaited text are in: the first is called, or, when there is none, nothing is.
+    function _takeAwaitedResult() {
+        if (_firstResultAwaited.length === 0 || text !== _firstResultAwaited || contactList.loading)
+            return
+        _firstResultAwaited = ""
+        _callFirstResult()
+    }
+    Connections {
+        target: contactList
+        function onLoadingChanged() {
+            magicSearchBar._takeAwaitedResult()
+        }
+    }
     Keys.onPressed: event => {
         if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
             if (listPopup.visible)
@@ -40,24 +72,26 @@ SearchBar {
             return
         }
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-            // An address or a number typed is called as typed, whoever it belongs to: a saved contact's would
-            // otherwise be replaced by the contact's default address, or by the question which of its addresses.
-            var typed = magicSearchBar.text.trim()
+            // What the field holds, whether the search has taken it yet or not. An address or a number typed is
+            // called as typed, whoever it belongs to: a saved contact's would otherwise be replaced by the contact's
+            // default address, or by the question which of its addresses.
+            var typed = magicSearchBar.typedText.trim()
             if (magicSearchBar.isTypedAddress(typed)) {
                 console.log("Enter pressed from magic search bar, calling what was typed", typed)
+                _firstResultAwaited = ""
                 UtilsCpp.createCall(typed)
                 event.accepted = true
                 return
             }
-            var first = contactList.getFirstContact()
-            if (first && first.searchResultItem) {
-                var contact = first.searchResultItem
-                console.log("Enter pressed from magic search bar, calling",
-                            contact.core ? contact.core.defaultAddress : "")
-                var window = UtilsCpp.getMainWindow()
-                if (window)
-                    window.startCallWithContact(contact, false)
+            // Before the search took the text, its first result is called once it is known.
+            if (magicSearchBar.text !== magicSearchBar.typedText || contactList.loading) {
+                _firstResultAwaited = magicSearchBar.typedText
+                magicSearchBar.settleText()
+                event.accepted = true
+                Qt.callLater(magicSearchBar._takeAwaitedResult)
+                return
             }
+            _callFirstResult()
         }
         event.accepted = false
     }
