@@ -1438,7 +1438,18 @@ void App::setSysTrayIcon() {
     connect(markAllReadAction, &QAction::triggered, this, [this]() { markAllAsRead(); });
     menu->addAction(markAllReadAction);
     auto quitAction = new QAction(tr("quit_action"), menu);
-    connect(quitAction, &QAction::triggered, this, &QCoreApplication::quit);
+    connect(quitAction, &QAction::triggered, this, [this]() {
+        // Quitting ends the calls: while one is there, the main window asks first, as its own Quit does.
+        const auto calls = getCallList();
+        auto mainWindow = getMainWindow();
+        if (mainWindow && calls && (calls->getHaveCall() || calls->rowCount() > 0)) {
+            qInfo() << "Quit from the tray while a call is there: the user is asked";
+            Utils::smartShowWindow(mainWindow);
+            QMetaObject::invokeMethod(mainWindow, "askToQuit");
+            return;
+        }
+        quit();
+    });
     menu->addAction(quitAction);
     mTrayMenu = menu;
     if (newIcon) {

@@ -13,8 +13,12 @@
 
 #include "talvio/talvio.hh"
 
+#include <QAction>
+#include <QMenu>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -78,6 +82,51 @@ private Q_SLOTS:
         auto preview = window->findChild<QQuickItem *>(QStringLiteral("callPreview"));
         QVERIFY(preview);
         QTRY_VERIFY_WITH_TIMEOUT(preview->property("account").value<QObject *>(), 8000);
+    }
+
+    // Quit in the tray's menu while the call runs does not end it unasked: the main window shows and asks the
+    // question that the Quit of its sidebar asks; Cancel leaves the program and the call running, either way.
+    void trayQuitAsksWhileTheCallRuns() {
+        auto tray = app()->getSystemTrayIcon();
+        QVERIFY(tray && tray->contextMenu());
+        QAction *quit = nullptr;
+        for (auto action : tray->contextMenu()->actions())
+            if (action->text() == App::tr("quit_action")) quit = action;
+        QVERIFY(quit);
+        auto window = app()->getMainWindow();
+        QSignalSpy quitting(app(), &QCoreApplication::aboutToQuit);
+        const QString question = QStringLiteral(u"Quit Brevane\u00A0?");
+        auto click = [window](QQuickItem *item) {
+            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        };
+        for (const bool fromTheTray : {true, false}) {
+            if (fromTheTray) {
+                window->hide();
+                quit->trigger();
+                QTRY_VERIFY(window->isVisible());
+            } else {
+                auto actions = window->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
+                QVERIFY(actions && actions->childItems().size() > 2);
+                click(actions->childItems().at(2));
+            }
+            QObject *asked = nullptr;
+            QTRY_VERIFY((asked = window->findChild<QObject *>(QStringLiteral("confirmationPopup"))) &&
+                        asked->property("opened").toBool());
+            QCOMPARE(asked->property("text").toString(), question);
+            // Asked twice while the question shows: one question.
+            quit->trigger();
+            QCoreApplication::processEvents();
+            QCOMPARE(window->findChildren<QObject *>(QStringLiteral("confirmationPopup")).size(), qsizetype(1));
+            auto no = asked->property("secondButton").value<QQuickItem *>();
+            QVERIFY(no);
+            QCOMPARE(no->property("text").toString(), QStringLiteral("Cancel"));
+            click(no);
+            QTRY_VERIFY(!window->findChild<QObject *>(QStringLiteral("confirmationPopup")));
+            QCOMPARE(quitting.size(), 0);
+            QCOMPARE(mPeer.core()->getCallsNb(), 1);
+            QCOMPARE(mPeer.core()->getCalls().front()->getState(), talvio::Call::State::StreamsRunning);
+        }
     }
 };
 

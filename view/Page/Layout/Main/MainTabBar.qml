@@ -98,15 +98,8 @@ VerticalTabBar {
 
     onQuitActionTriggered: {
         var window = UtilsCpp.getMainWindow()
-        if (!window)
-            return
-        window.showConfirmationLambdaPopup("", qsTr("quit_app_question").arg(applicationName), "",
-                                           function (accepted) {
-                                               if (accepted) {
-                                                   console.info("Exiting App from left navigation")
-                                                   Qt.quit()
-                                               }
-                                           })
+        if (window)
+            window.askToQuit()
     }
     // Fewer buttons than the current index: back to the first tab.
     property int _previousCount: 0
