@@ -70,6 +70,7 @@ private slots:
     void storedAccountRegistersWithDigestOnly();
     void refreshAnswersNewChallenges();
     void refreshFailureGivesFailed();
+    void failedRegistrationTriedAgainNow();
     void stopWaitsBoundedlyForSilentRegistrar();
     void stopDuringAttempt();
     void twoCoresReachableThroughRegistrar();
@@ -474,6 +475,47 @@ void TalvioRegistrationTest::refreshFailureGivesFailed() {
     core->stop();
     QCOMPARE(account->getState(), RegistrationState::Cleared);
     QVERIFY(account->getError() != Reason::None);
+}
+
+void TalvioRegistrationTest::failedRegistrationTriedAgainNow() {
+    // Nothing listens at the registrar's port yet: each attempt over TCP fails at once, the next one 30 s later.
+    const int port = freePort();
+    auto core = makeCore("rc-retry-now");
+    core->addAuthInfo(Factory::get()->createAuthInfo("fay", "", Registrar::Password, "", "", "127.0.0.1"));
+    core->addAuthInfo(Factory::get()->createAuthInfo("gus", "", "not-the-password", "", "", "127.0.0.1"));
+    QCOMPARE(core->start(), 0);
+    auto account = [&](const char *user) {
+        auto params = core->createAccountParams();
+        params->setIdentityAddress(
+                core->createAddress(QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(port).toStdString()));
+        params->setServerAddress(
+                core->createAddress(QStringLiteral("sip:127.0.0.1:%1;transport=tcp").arg(port).toStdString()));
+        auto made = core->createAccount(params);
+        return core->addAccount(made) == 0 ? made : nullptr;
+    };
+    auto fay = account("fay");
+    QVERIFY(fay);
+    QCOMPARE(fay->retryRegistrationNow(), false); // its first attempt goes on
+    QVERIFY(iterateUntil({core}, [&] { return fay->getState() == RegistrationState::Failed; }));
+    QCOMPARE(fay->retryRegistrationNow(), true);
+    QCOMPARE(fay->getState(), RegistrationState::Progress);
+    QCOMPARE(fay->retryRegistrationNow(), false);
+    QVERIFY(iterateUntil({core}, [&] { return fay->getState() == RegistrationState::Failed; }));
+    // The registrar is there: tried now, the account registers, long before its own retry time.
+    Registrar registrar;
+    QString error;
+    QVERIFY2(registrar.start(error, port), qPrintable(error));
+    QCOMPARE(fay->retryRegistrationNow(), true);
+    QVERIFY(iterateUntil({core}, [&] { return fay->getState() == RegistrationState::Ok; }));
+    QCOMPARE(fay->retryRegistrationNow(), false);
+    // Refused credentials wait for the user: not tried again.
+    auto gus = account("gus");
+    QVERIFY(gus);
+    QVERIFY(iterateUntil({core}, [&] { return gus->getState() == RegistrationState::Failed; }));
+    QCOMPARE(gus->getError(), Reason::Forbidden);
+    QCOMPARE(gus->retryRegistrationNow(), false);
+    core->stop();
+    QCOMPARE(fay->retryRegistrationNow(), false);
 }
 
 void TalvioRegistrationTest::stopWaitsBoundedlyForSilentRegistrar() {

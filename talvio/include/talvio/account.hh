@@ -15,7 +15,8 @@
 // never needed on disk); missing or rejected credentials give `CoreListener::onAuthenticationRequested(core, authInfo,
 // HttpDigest)` (user name, domain, realm of the challenge) and Failed; `addAuthInfo` + `refreshRegisters` (or
 // `Account::refreshRegister`) try again; refresh before expiry by the stack (Ok stays; a failed refresh gives Failed);
-// Failed for want of an answer or by a server error is tried again after `[sip] register_retry_delay` seconds (30);
+// Failed for want of an answer or by a server error is tried again after `[sip] register_retry_delay` seconds (30),
+// or at once by `retryRegistrationNow`;
 // un-REGISTER on removal, when registration is switched off and on `Core::stop` (stop waits up to 3 s for the answers),
 // state Cleared (with a reason when the registrar did not confirm); new parameters that change the binding register
 // again; `getContactAddress`; `getCallLogs` (the core's logs whose local address is the identity, whatever port the
@@ -204,6 +205,11 @@ public:
     /// Sends a REGISTER now: refreshes an established registration, or starts again after a failure (with the
     /// credentials the core holds now). Nothing when registration is disabled or the account is not in a running core.
     void refreshRegister();
+    /// A registration that failed for want of an answer or by a server error, which the core tries again after
+    /// `[sip] register_retry_delay` seconds, is tried at once instead (a call waits for the account, for instance);
+    /// true when it was. Nothing for an account registered or registering, refused (that waits for the user),
+    /// with registration disabled or not in a running core.
+    bool retryRegistrationNow();
     /// Listeners may be added and removed from any thread; they are called on the iterating thread.
     void addListener(const std::shared_ptr<AccountListener> &listener);
     void removeListener(const std::shared_ptr<AccountListener> &listener);

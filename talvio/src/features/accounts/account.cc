@@ -412,6 +412,11 @@ void Account::refreshRegister() {
     core->d->registration->refreshRegistration(shared_from_this());
 }
 
+bool Account::retryRegistrationNow() {
+    auto core = mCore.lock();
+    return core && core->d->registration->retryRegistrationNow(shared_from_this());
+}
+
 void Account::addListener(const std::shared_ptr<AccountListener> &listener) {
     if (!listener) return;
     std::lock_guard lock(mListenersMutex);

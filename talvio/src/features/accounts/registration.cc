@@ -548,16 +548,31 @@ void Registrations::onRegisterEvent(AccountRegistration *registration, int event
     releaseRegistration(registration); // last: frees the registration
 }
 
+namespace {
+// A failed registration that the core may send again by itself (not one waiting for the user, nor one going on).
+bool mayRetry(const Account &account, const std::shared_ptr<AccountRegistration> &registration) {
+    return account.getState() == RegistrationState::Failed && account.getParams()->registerEnabled() && !registration;
+}
+} // namespace
+
 void Registrations::retryRegistrations() {
     if (!d.nua || d.state != GlobalState::On) return;
     const auto now = std::chrono::steady_clock::now();
     for (const auto &account : d.accounts) {
         if (account->mRetryAt == std::chrono::steady_clock::time_point{} || now < account->mRetryAt) continue;
         account->mRetryAt = {};
-        if (account->getState() == RegistrationState::Failed && account->getParams()->registerEnabled() &&
-            !account->mRegistration)
-            startRegistration(account);
+        if (mayRetry(*account, account->mRegistration)) startRegistration(account);
     }
+}
+
+bool Registrations::retryRegistrationNow(const std::shared_ptr<Account> &account) {
+    if (!d.nua || d.state != GlobalState::On || !d.hasAccount(account)) return false;
+    if (account->mRetryAt == std::chrono::steady_clock::time_point{} || !mayRetry(*account, account->mRegistration))
+        return false;
+    account->mRetryAt = {};
+    log::message("Account: the registration is tried again now, before its retry time");
+    startRegistration(account);
+    return true;
 }
 
 bool Registrations::answerUnregisterChallenge(AccountRegistration *registration, int status, const sip_s *sip) {

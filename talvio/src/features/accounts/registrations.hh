@@ -31,6 +31,8 @@ struct Registrations {
     void refreshRegistration(const std::shared_ptr<Account> &account);
     /// Registers again the accounts whose retry time has come (called by iterate).
     void retryRegistrations();
+    /// Registers again now the account whose registration waits for its retry time; false when none waits.
+    bool retryRegistrationNow(const std::shared_ptr<Account> &account);
     void accountParamsChanged(const std::shared_ptr<Account> &account,
                               const std::shared_ptr<const AccountParams> &previous);
     void onRegisterEvent(AccountRegistration *registration, int event, int status, const char *phrase,
