@@ -86,6 +86,23 @@ std::optional<PendingCall> takeWaiting() {
 
 bool placeCall(const PendingCall &request, QString *errorMessage);
 
+// How often a failed registration is tried again while a call waits for it.
+constexpr int RegistrationRetryMs = 3000;
+
+// While the request waits, a failed registration of the default account is not left to its own retry time (which
+// may come after the request's end): it is tried now, and again every few seconds until the request is placed or
+// dropped.
+void hurryRegistration(quint64 id) {
+    auto &state = pendingState();
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel || !state.waiting || state.waiting->id != id) return;
+    auto core = sipCore();
+    auto account = core ? core->getDefaultAccount() : nullptr;
+    if (account && account->retryRegistrationNow())
+        qInfo().noquote() << classLog().arg("A call waits for the account: its registration is tried again now.");
+    QTimer::singleShot(RegistrationRetryMs, coreModel.get(), [id]() { hurryRegistration(id); });
+}
+
 void armRetry(const PendingCall &call) {
     auto coreModel = CoreModel::getInstance();
     if (!coreModel) {
@@ -137,6 +154,7 @@ void armRetry(const PendingCall &call) {
                                          .arg(request.sipAddress);
             tell(request.follower, nullptr);
         });
+        QTimer::singleShot(0, coreModel.get(), [id]() { hurryRegistration(id); });
     }
     if (replaced) tell(replaced->follower, nullptr);
     if (fresh && call.follower.waiting) call.follower.waiting();

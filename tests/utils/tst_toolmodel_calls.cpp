@@ -185,6 +185,65 @@ private Q_SLOTS:
         QTRY_VERIFY(aliceRegistered());
     }
 
+    // A call asked while the default account's registrar is down waits for the account; the registrar is back
+    // within the wait: the account, whose own next attempt would come after the wait (30 s after its failure, the
+    // wait 15 s here), registers again at once and soon again while the call waits, and the call is placed.
+    void waitingCallHurriesTheRegistration() {
+        const int port = kamailio::freePort();
+        const QString registrar = QStringLiteral("127.0.0.1:%1").arg(port);
+        std::shared_ptr<Account> frank;
+        onSip([&]() {
+            auto core = mModel->getCore();
+            core->addAuthInfo(
+                    Factory::get()->createAuthInfo("frank", "", kamailio::Registrar::Password, "", "", "127.0.0.1"));
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(core->createAddress("sip:frank@" + registrar.toStdString()));
+            params->setServerAddress(core->createAddress("sip:" + registrar.toStdString()));
+            frank = core->createAccount(params);
+            core->addAccount(frank);
+            core->setDefaultAccount(frank);
+        });
+        QVERIFY(frank);
+        auto restore = qScopeGuard([&]() {
+            onSip([&]() {
+                mModel->getCore()->removeAccount(frank);
+                mModel->getCore()->setDefaultAccount(mAlice);
+                ToolModel::setPendingCallLifetimeMs(30000);
+            });
+        });
+        auto state = [&]() {
+            RegistrationState now = RegistrationState::None;
+            onSip([&]() { now = frank->getState(); });
+            return now;
+        };
+        // Nothing at the registrar's port: the attempt fails at once, and the next one is 30 s away.
+        QTRY_COMPARE(state(), RegistrationState::Failed);
+        std::atomic<bool> told{false}, placed{false};
+        ToolModel::CallFollower follower;
+        follower.done = [&](const std::shared_ptr<Call> &call) {
+            placed = call != nullptr;
+            told = true;
+        };
+        bool created = true;
+        onSip([&]() {
+            ToolModel::setPendingCallLifetimeMs(15000);
+            created = ToolModel::createCall(QStringLiteral("sip:bob@%1").arg(registrar), {}, QString(), {},
+                                            MediaEncryption::None, nullptr, follower);
+        });
+        QVERIFY(!created);
+        QVERIFY(!told);
+        kamailio::Registrar returning;
+        QString error;
+        QVERIFY2(returning.start(error, port), qPrintable(error));
+        QTRY_COMPARE(state(), RegistrationState::Ok);
+        QTRY_VERIFY(told);
+        QVERIFY2(placed, "the call was dropped");
+        bool pending = true;
+        onSip([&]() { pending = ToolModel::hasPendingCall(); });
+        QVERIFY(!pending);
+        hangUpAll();
+    }
+
     void registeredCallRingsTheCallee_data() {
         QTest::addColumn<QVariantMap>("options");
         QTest::addColumn<bool>("mic");
