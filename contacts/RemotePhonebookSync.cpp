@@ -16,6 +16,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
@@ -992,7 +994,24 @@ void RemotePhonebookSync::pickupParkedCall(const QString &slot) {
     const QString name = slot.trimmed();
     if (!getParkingAvailable() || !mParkingSlots.contains(name)) return;
     const QString dialString = mPickupCodePrefix + name;
-    postToCore([dialString]() {
+    const QString notRetrieved = tr("The call parked in slot %1 was not retrieved: no account is connected.").arg(name);
+    // Told where the user asked: the calls window, whose control bar offers the slots, when it shows.
+    AppContext *app = AppContext::get();
+    QQuickWindow *callsWindow = app ? app->getCallsWindow() : nullptr;
+    QPointer<QQuickWindow> window = callsWindow && callsWindow->isVisible() ? callsWindow : nullptr;
+    postToCore([dialString, notRetrieved, window]() {
+        // A parked call is taken now or not at all: it may be gone, or taken by someone else, by the time an account
+        // registers, so it does not wait for one as other calls do.
+        auto coreModel = CoreModel::getInstance();
+        auto core = coreModel ? coreModel->getCore() : nullptr;
+        auto account = core ? core->getDefaultAccount() : nullptr;
+        if (!account || account->getState() != talvio::RegistrationState::Ok) {
+            qInfo().noquote() << "[RemotePhonebookSync] No registered account: the parked call is not retrieved, "
+                                 "the user is told:"
+                              << notRetrieved;
+            Utils::showInformationPopup(Utils::tr("information_popup_error_title"), notRetrieved, false, window);
+            return;
+        }
         ToolModel::createCall(dialString, {}, QString(), {}, talvio::MediaEncryption::None, nullptr);
     });
 }

@@ -5550,6 +5550,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <source>Your desk phone is ringing.</source>
         <translation>Ihr Tischtelefon klingelt.</translation>
     </message>
+    <message>
+        <source>The call parked in slot %1 was not retrieved: no account is connected.</source>
+        <translation>Der in Parkposition %1 geparkte Anruf wurde nicht zurückgeholt: kein Konto ist verbunden.</translation>
+    </message>
 </context>
 <context>
     <name>PresenceSetCustomStatus</name>

@@ -5550,6 +5550,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <source>Your desk phone is ringing.</source>
         <translation>Your desk phone is ringing.</translation>
     </message>
+    <message>
+        <source>The call parked in slot %1 was not retrieved: no account is connected.</source>
+        <translation>The call parked in slot %1 was not retrieved: no account is connected.</translation>
+    </message>
 </context>
 <context>
     <name>PresenceSetCustomStatus</name>

@@ -5578,6 +5578,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <source>Your desk phone is ringing.</source>
         <translation>Votre téléphone de bureau sonne.</translation>
     </message>
+    <message>
+        <source>The call parked in slot %1 was not retrieved: no account is connected.</source>
+        <translation>L’appel parqué à l’emplacement %1 n’a pas été récupéré : aucun compte n’est connecté.</translation>
+    </message>
 </context>
 <context>
     <name>PresenceSetCustomStatus</name>

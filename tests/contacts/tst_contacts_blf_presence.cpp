@@ -6,6 +6,7 @@
 // until the PBX provisions its state, withdrawn when the PBX refuses the code) and parking as a REFER of the current
 // call; the voicemail indicator follows the message summary that kamailio (presence_mwi) notifies.
 #include "bridge/AppContext.hpp"
+#include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/LoopbackHttpServer.hpp"
 #include "contacts/ContactsTestSupport.hpp"
@@ -687,6 +688,64 @@ private Q_SLOTS:
         setConfig("active", false);
         setConfig("request_pending", false);
         setConfig("requested_active", false);
+    }
+
+    // Retrieving a parked call while no account is registered: nothing waits to be dialled once one registers (the
+    // call may be gone by then); the user is told at once that it was not retrieved.
+    void pickupWithoutAnAccountIsToldAndDropped() {
+        std::shared_ptr<talvio::Account> late;
+        mSip.run([&]() {
+            auto core = mSip.model()->getCore();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(
+                    core->createAddress(QStringLiteral("sip:late@127.0.0.1:%1").arg(mPort).toStdString()));
+            params->setServerAddress(core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(mPort).toStdString()));
+            params->enableRegister(false);
+            late = core->createAccount(params);
+            core->addAccount(late);
+            core->setDefaultAccount(late);
+        });
+        auto back = qScopeGuard([&]() {
+            mSip.run([&]() {
+                auto core = mSip.model()->getCore();
+                core->setDefaultAccount(mWatcher);
+                core->removeAccount(late);
+            });
+        });
+        RemotePhonebookSync sync;
+        sync.onCoreStartedChanged(true);
+        QVERIFY(QTest::qWaitFor([&] { return sync.getParkingAvailable(); }, brevane::test::WaitCeilingMs));
+        const int pickups = int(kamailioLog().count(QStringLiteral("INVITE for *862")));
+        coretest::MessageLog::install();
+        auto uninstall = qScopeGuard([]() { coretest::MessageLog::uninstall(); });
+        QStringList log;
+        sync.pickupParkedCall(QStringLiteral("2"));
+        const QString told = QStringLiteral(
+                "the user is told: The call parked in slot 2 was not retrieved: no account is connected.");
+        QVERIFY(QTest::qWaitFor(
+                [&] {
+                    log << coretest::MessageLog::take();
+                    return coretest::MessageLog::contains(log, told);
+                },
+                brevane::test::WaitCeilingMs));
+        bool pending = true;
+        mSip.run([&]() { pending = ToolModel::hasPendingCall(); });
+        QVERIFY(!pending);
+        // An account registers: still nothing is dialled.
+        mSip.run([&]() {
+            auto params = late->getParams()->clone();
+            params->enableRegister(true);
+            late->setParams(params);
+        });
+        QVERIFY(QTest::qWaitFor(
+                [&] {
+                    bool ok = false;
+                    mSip.run([&]() { ok = late->getState() == talvio::RegistrationState::Ok; });
+                    return ok;
+                },
+                brevane::test::WaitCeilingMs));
+        QTest::qWait(1500);
+        QCOMPARE(int(kamailioLog().count(QStringLiteral("INVITE for *862"))), pickups);
     }
 
     // A member's subscription that the server ends (here: refuses to refresh, as a server that lost it does) is made

@@ -16,6 +16,7 @@
 #include "common/SipCoreThread.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
+#include "contacts/RemotePhonebookSync.hpp"
 #include "crm/CrmModel.hpp"
 #include "crm/JupixCrmModel.hpp"
 #include "crm/OpenCrmModel.hpp"
@@ -24,6 +25,7 @@
 #include "crm/ZohoCrmModel.hpp"
 #include "features/calls/call_private.hh"
 #include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
 
 #include "talvio/SippTestSupport.hpp"
 #include "talvio/talvio.hh"
@@ -1602,6 +1604,70 @@ private Q_SLOTS:
         QCOMPARE(told->property("text").toString(), ended);
         QVERIFY(window->isVisible());
         snap(window, "video-call-ended-no-remote-audio");
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // Retrieving a parked call from the control bar while no account is registered (this core has none that
+    // registers): the window says at once that it was not retrieved, and nothing waits to be dialled.
+    void retrievingWithoutAnAccountIsTold() {
+        struct CallsWindowContext : EmptyAppContext {
+            QPointer<QQuickWindow> window;
+            QQuickWindow *getCallsWindow() const override { return window; }
+        } context;
+        AppContext::install(&context);
+        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
+        mSip.run([&]() {
+            auto config = mSip.core()->getConfig();
+            config->setBool("brevane_parking", "enabled", true);
+            config->setString("brevane_parking", "park_code_prefix", "*85");
+            config->setString("brevane_parking", "pickup_code_prefix", "*86");
+            config->setString("brevane_parking", "slots", "1,2");
+        });
+        RemotePhonebookSync parking;
+        parking.onCoreStartedChanged(true);
+        QTRY_VERIFY(parking.getParkingAvailable());
+        app->setProperty("blfPresence", QVariant::fromValue<QObject *>(&parking));
+        auto noParking = qScopeGuard([&]() {
+            app->setProperty("blfPresence", QVariant::fromValue<QObject *>(nullptr));
+            mSip.run([&]() { mSip.core()->getConfig()->setBool("brevane_parking", "enabled", false); });
+        });
+        QVERIFY(sendTestPattern());
+        std::shared_ptr<talvio::Call> peerCall;
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        auto core = answerOnTheCard(engine, root, window, peerCall);
+        QVERIFY(core);
+        context.window = window;
+        auto video = item(window, "videoTile");
+        QVERIFY(video && settled(video));
+        click(window, video);
+        auto park = item(window, "parkCallButton");
+        QTRY_VERIFY(park && park->isVisible());
+        QVERIFY(settled(park));
+        click(window, park);
+        QQuickItem *retrieve = nullptr;
+        QTRY_VERIFY((retrieve = visibleItem(window->contentItem(), QStringLiteral("retrieveSlotButton"))) &&
+                    settled(retrieve));
+        click(window, retrieve);
+        const QString told = QStringLiteral("The call parked in slot 1 was not retrieved: no account is connected.");
+        const auto shown = [&]() {
+            QStringList texts;
+            for (const QVariant &popup : window->property("popupList").toList())
+                if (auto object = popup.value<QObject *>()) texts << object->property("description").toString();
+            return texts;
+        };
+        QTRY_VERIFY2(shown().contains(told), qPrintable(shown().join(QLatin1String(" | "))));
+        snap(window, "parked-call-not-retrieved");
+        bool pending = true;
+        mSip.run([&]() { pending = ToolModel::hasPendingCall(); });
+        QVERIFY(!pending);
+        QCOMPARE(mSip.core()->getCallsNb(), 1);
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }

@@ -290,6 +290,7 @@ RowLayout {
                             onClicked: parkCallButton.park(modelData)
                         }
                         Control.Button {
+                            objectName: "retrieveSlotButton"
                             text: qsTranslate("CallsWindow", "Retrieve")
                             onClicked: {
                                 parkCallButton.parking.pickupParkedCall(modelData)
