@@ -701,8 +701,19 @@ void Call::Private::watchRemoteAudio() {
                      (missing ? "no sound from the peer for " + std::to_string(noticeSeconds) + " s"
                               : "the peer's sound arrives again"));
         reportStats();
-        reportVideoStats(); // the peer's pictures, which stop with its sound
         tell([missing](CallListener &l, const std::shared_ptr<Call> &call) { l.onRemoteAudioChanged(call, !missing); });
+    }
+    // While its sound is missing, the peer's pictures that came and stopped too (a second without one) are told
+    // fallen as well; told again when they or the sound come back.
+    bool picturesMissing = false;
+    if (missing && video) {
+        const StreamStatistics pictures = video->statistics();
+        picturesMissing = pictures.packetsReceived > 0 &&
+                          std::chrono::steady_clock::now() - pictures.lastPacketAt >= std::chrono::seconds(1);
+    }
+    if (picturesMissing != remotePicturesMissing) {
+        remotePicturesMissing = picturesMissing;
+        reportVideoStats();
     }
     if (timeoutSeconds <= 0 || silence < std::chrono::seconds(timeoutSeconds) || !nh) return;
     const std::string why = "no RTP received for " + std::to_string(timeoutSeconds) + " s";

@@ -234,6 +234,8 @@ public:
     std::chrono::steady_clock::time_point remoteAudioWatchedFrom{};
     bool remoteAudioExpected = false;
     bool remoteAudioMissing = false;
+    /// The peer's pictures stopped with its sound (the peer went silent as a whole): told fallen, as its sound is.
+    bool remotePicturesMissing = false;
     /// How long nothing came from the peer while it should have sent (zero while nothing is expected).
     std::chrono::steady_clock::duration remoteAudioSilence() const;
     /// The bit rates of a stream over its last seconds (two and a little more), from its byte counts sampled a

@@ -439,8 +439,7 @@ void Call::Private::refreshVideoStats() {
                                                connected ? std::optional(connectedAt) : std::nullopt);
     // The peer's pictures stopped with its sound (the peer went silent as a whole): every packet of them is lost
     // since, as for the sound, which the sequence numbers that stopped with them cannot say.
-    const bool picturesMissing = remoteAudioMissing && stats.packetsReceived > 0 &&
-                                 std::chrono::steady_clock::now() - stats.lastPacketAt >= std::chrono::seconds(1);
+    const bool picturesMissing = remotePicturesMissing;
     if (picturesMissing) received = 0.0f;
     videoStats->setBandwidths(received, sent);
     videoStats->setReception(picturesMissing ? 100.0f : stats.receiverLossRate, stats.senderLossRate, stats.jitterMs,
