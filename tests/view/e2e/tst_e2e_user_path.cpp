@@ -524,14 +524,20 @@ private Q_SLOTS:
                     },
                     Qt::BlockingQueuedConnection);
         });
-        // All but the last key, taken by the search; then the last key and Return at once.
+        // All but the last key, taken by the search; then the last key and Return, the search's pause held longer
+        // than the test takes between them (a busy machine may take more than the pause between two keys).
         auto field = visibleItem(searchBar, QStringLiteral("searchTextField"));
         type(window, field, typed.chopped(1));
         QTRY_COMPARE(searchBar->property("text").toString(), typed.chopped(1));
+        auto pause = searchBar->findChild<QObject *>(QStringLiteral("searchDelayTimer"));
+        QVERIFY(pause);
+        const int interval = pause->property("interval").toInt();
+        pause->setProperty("interval", 3600000);
         QTest::keyClick(window, typed.back().toLatin1());
         QCOMPARE(field->property("text").toString(), typed);
         QCOMPARE(searchBar->property("text").toString(), typed.chopped(1)); // the search has not taken it yet
         QTest::keyClick(window, Qt::Key_Return);
+        pause->setProperty("interval", interval);
         auto peerCall = mPeerCore.incoming();
         QVERIFY2(peerCall, "Return called nothing");
         QCOMPARE(QString::fromStdString(peerCall->getToAddress()->asStringUriOnly()),

@@ -117,6 +117,7 @@ FocusScope {
 
         Timer {
             id: delayTimer
+            objectName: "searchDelayTimer"
             interval: 300
             onTriggered: textField.searchText = textField.text
         }
