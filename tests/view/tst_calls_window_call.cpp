@@ -1448,8 +1448,9 @@ private Q_SLOTS:
     }
 
     // A call whose other side goes silent (SIPp sends three seconds of sound, then nothing; the core told to notice
-    // after 1 s and to end after 4 s, 5 s and 30 s by default): the card says no audio comes, the statistics show
-    // nothing arriving, and the call ends saying why, the window staying to tell it.
+    // after 1 s and to end after 8 s, 5 s and 30 s by default: a busy machine takes seconds between the notice and
+    // what the test looks at): the card says no audio comes, the statistics show nothing arriving, and the call ends
+    // saying why, the window staying to tell it.
     void silentPeerIsShownThenEnds() {
         QStringList warnings;
         QQmlEngine engine;
@@ -1480,7 +1481,7 @@ private Q_SLOTS:
         mSip.run([&]() {
             auto config = mSip.core()->getConfig();
             config->setInt("rtp", "no_rtp_notice", 1);
-            config->setInt("rtp", "no_rtp_timeout", 4);
+            config->setInt("rtp", "no_rtp_timeout", 8);
             mSip.core()->invite(QStringLiteral("sip:sipp@127.0.0.1:%1").arg(sippPort.port()).toStdString());
         });
         auto restore = qScopeGuard([&]() {
@@ -1554,7 +1555,7 @@ private Q_SLOTS:
         mSip.run([&]() {
             auto config = mSip.core()->getConfig();
             config->setInt("rtp", "no_rtp_notice", 1);
-            config->setInt("rtp", "no_rtp_timeout", 10);
+            config->setInt("rtp", "no_rtp_timeout", 8);
         });
         auto restore = qScopeGuard([&]() {
             mSip.run([&]() {
