@@ -2,8 +2,9 @@
 # file. The image provider of the program serves the icons; the settings and the
 # application object are small stand-ins declared in the runner. Calls, contacts,
 # accounts and conversations are the program's own cores over a SIP core that the
-# runner starts (RealCores.hpp).
+# runner starts (RealCores.hpp). One test of each document, tst_qml_<Family>.
 brevane_add_test(tst_qml
+  EACH_DOCUMENT_IN ${TEST_DIR}
   SOURCES ${TEST_DIR}/tst_qml.cpp
   LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
        brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_chat
@@ -47,7 +48,7 @@ foreach(search_program IN ITEMS tst_qml_search:CoreViews tst_qml_search_chat:Cha
          brevane_contacts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
     TIMEOUT 300)
   # The same definitions as tst_qml, so that both share the precompiled header; the runner names its one document
-  # (tst_qml runs every tst_*.qml below its folder).
+  # (tst_qml runs a tst_*.qml below its folder, or all of them).
   target_compile_definitions(${search_target} PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                              BREVANE_QML_SEARCH_FILE="${TEST_DIR}/search/${search_document}.qml")
   # The accounts snippet lists the account list of the SIP core; the call snippet shows its calls.
