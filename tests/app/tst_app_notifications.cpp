@@ -70,7 +70,8 @@ private:
     bool send(const QString &text) {
         auto message = mSenderRoom->createMessageFromUtf8(text.toStdString());
         message->send();
-        return QTest::qWaitFor([&]() { return message->getState() != talvio::ChatMessage::State::InProgress; }, 8000) &&
+        return QTest::qWaitFor([&]() { return message->getState() != talvio::ChatMessage::State::InProgress; },
+                               brevane::test::WaitCeilingMs) &&
                message->getState() == talvio::ChatMessage::State::Delivered;
     }
 
