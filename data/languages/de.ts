@@ -3690,6 +3690,10 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>Transfer not confirmed</source>
+        <translation>Vermittlung nicht bestätigt</translation>
+    </message>
+    <message>
         <source>The other side ended the call before the transfer was confirmed.</source>
         <translation>Die Gegenseite hat den Anruf beendet, bevor die Vermittlung bestätigt wurde.</translation>
     </message>

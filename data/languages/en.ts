@@ -3041,6 +3041,10 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>Transfer not confirmed</source>
+        <translation>Transfer not confirmed</translation>
+    </message>
+    <message>
         <source>The other side ended the call before the transfer was confirmed.</source>
         <translation>The other side ended the call before the transfer was confirmed.</translation>
     </message>

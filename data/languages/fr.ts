@@ -3694,6 +3694,10 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>Transfer not confirmed</source>
+        <translation>Transfert non confirmé</translation>
+    </message>
+    <message>
         <source>The other side ended the call before the transfer was confirmed.</source>
         <translation>L&apos;autre côté a mis fin à l&apos;appel avant que le transfert ne soit confirmé.</translation>
     </message>

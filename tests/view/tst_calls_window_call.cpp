@@ -1823,13 +1823,16 @@ private Q_SLOTS:
     // do once they have tried the target, hangs up before it reports anything.
     void blindTransferOutcomeIsToldInTheWindow_data() {
         QTest::addColumn<bool>("peerHangsUp");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("told");
-        QTest::newRow("failure reported") << false << QStringLiteral("Transfer failed");
+        QTest::newRow("failure reported") << false << QStringLiteral("Error") << QStringLiteral("Transfer failed");
         QTest::newRow("call ended first")
-                << true << QStringLiteral("The other side ended the call before the transfer was confirmed.");
+                << true << QStringLiteral("Transfer not confirmed")
+                << QStringLiteral("The other side ended the call before the transfer was confirmed.");
     }
     void blindTransferOutcomeIsToldInTheWindow() {
         QFETCH(bool, peerHangsUp);
+        QFETCH(QString, title);
         QFETCH(QString, told);
         QStringList warnings;
         QQmlEngine engine;
@@ -1863,11 +1866,13 @@ private Q_SLOTS:
         click(window, yes);
         QTRY_VERIFY(states.contains(TalvioEnums::CallState::OutgoingProgress));
         if (peerHangsUp) QCOMPARE(peerCall->terminate(), 0);
-        // Told once.
+        // Told once, under a title of its own (not the button's verb).
         auto notices = [&]() {
             int count = 0;
             for (auto popup : root->findChildren<QObject *>())
-                if (popup->property("description").toString() == told && popup->property("visible").toBool()) ++count;
+                if (popup->property("description").toString() == told && popup->property("title").toString() == title &&
+                    popup->property("visible").toBool())
+                    ++count;
             return count;
         };
         QTRY_VERIFY(notices() > 0);

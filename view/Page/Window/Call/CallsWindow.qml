@@ -455,8 +455,8 @@ AbstractWindow {
         if (callTerminatedByUser)
             return
         _transferOutcomeTold = true
-        showInformationPopup(qsTr("Transfer"), qsTr("The other side ended the call before the transfer was confirmed."),
-                             false)
+        showInformationPopup(qsTr("Transfer not confirmed"),
+                             qsTr("The other side ended the call before the transfer was confirmed."), false)
     }
     // The wait while a transfer starts, and its outcome.
     function showTransferState(state) {
