@@ -377,8 +377,15 @@ void TalvioTransfersTest::blindTransferRefusedByTarget() {
     QVERIFY(iterateUntil(all(), [&] { return bFromA->getState() == Call::State::Paused; }));
     QCOMPARE(bFromA->transferTo(addressOf(mC, QStringLiteral("carol"))), 0);
     QVERIFY(iterateUntil(all(), [&] { return mC->getCallsNb() == 1; }));
+    QVERIFY(!bFromA->getTransferErrorInfo());
     QCOMPARE(mC->getCalls().front()->decline(Reason::Busy), 0);
     QVERIFY(iterateUntil(all(), [&] { return bFromA->getTransferState() == Call::State::Error; }));
+    // Why, as A reported the target's answer.
+    const auto why = bFromA->getTransferErrorInfo();
+    QVERIFY(why);
+    QCOMPARE(why->getProtocolCode(), 486);
+    QCOMPARE(why->getReason(), Reason::Busy);
+    QCOMPARE(why->getPhrase(), std::string("Busy Here"));
     // The call with A goes on and can be taken back.
     run(all(), 300);
     QCOMPARE(bFromA->getState(), Call::State::Paused);

@@ -76,31 +76,35 @@
 // a call that rings here redirects it unanswered (302 Moved Temporarily with the address as Contact, the caller
 // following it), the call ending at once and logged as missed; the transferor's `getTransferState` and
 // `onTransferStateChanged` (call and core) go OutgoingInit → OutgoingProgress → OutgoingRinging/OutgoingEarlyMedia →
-// Connected, or Error, from the answer to the REFER and the message/sipfrag bodies of its NOTIFYs (RFC 3515); once
-// Connected the transferor's call ends (reason `Transferred`). The transferee takes a REFER only from the party of a
-// connected call, inside its dialog (202, a first NOTIFY "100 Trying"), goes Referred and places the new call itself
-// (the same account; `getTransfererCall` names the call it came from) with Referred-By and the Replaces of the Refer-To
-// (no other header of the Refer-To URI is copied); the stack reports that call's progress to the transferor in NOTIFYs.
-// A REFER outside any of our dialogs is refused (403; the stack may send the first NOTIFY of its implicit subscription
-// before the refusal). An incoming INVITE with Replaces naming one of our calls is answered at once and that call
-// ended; one naming no call of ours is refused (481). Early media and updates (`call_update.cc`): a 18x with a session
-// description starts the stream on it (OutgoingEarlyMedia; no local ringback), the 200's description then takes over; a
-// new offer of the peer (re-INVITE or UPDATE) with a new codec or address gives UpdatedByRemote and is answered (200
-// with our answer, the stream follows) or refused with 488 and a Warning when it cannot be used, the call going on with
-// the streams it had (back to StreamsRunning); hold and resume offers give their own states as before; `update(params)`
-// sends our new offer (Updating → StreamsRunning, also when the peer refuses it); a re-INVITE of ours that meets the
-// peer's (491 Request Pending) goes again after the random wait of RFC 3261 14.1 (2.1 to 4 s when the core placed the
-// call, up to 2 s otherwise), the call staying in its state (Pausing, Resuming, Updating), at most three times; a
-// peer's offer answered meanwhile carries what ours was for, and ours is dropped; a refused re-INVITE of ours (hold,
-// resume, update; 491 once the tries are spent) leaves the call running as it was, the state's message saying what
-// failed ("Hold failed: 491 Request Pending", "Resume failed: ...", "Update failed: ..."); a BYE of the peer while our
-// re-INVITE waits ends the call, the request freed whether its answer comes or not; redirections (3xx with a contact)
-// are followed by the stack, a few per call, then the call fails. Tested with three cores (`tst_talvio_transfers`:
-// blind and attended transfers with the sound between the transferred party and the target checked, a transfer the
-// target declines, an abandoned consultation, strangers' REFER and Replaces refused, redirections, updates taken and
-// refused) and with SIPp scenarios through a kamailio proxy (`tst_talvio_sipp`: early media through a proxy that
-// challenges the INVITE, a re-INVITE of the peer changing PCMU to PCMA, a REFER from a stranger refused, a BYE for an
-// unknown dialog answered 481), and the interop suite of SIPp peers behaving as PBXes and carriers do
+// Connected, or Error, from the answer to the REFER and the message/sipfrag bodies of its NOTIFYs (RFC 3515), and
+// `getTransferErrorInfo` says why an Error came (the status of the REFER's refusal, or the target's final answer the
+// party reported, with its reason and phrase); once Connected the transferor's call ends (reason `Transferred`). The
+// transferee takes a REFER only from the party of a connected call, inside its dialog (202, a first NOTIFY "100
+// Trying"), goes Referred and places the new call itself (the same account; `getTransfererCall` names the call it came
+// from) with Referred-By and the Replaces of the Refer-To (no other header of the Refer-To URI is copied); that call
+// reports its progress to the transferor in NOTIFYs, each answer's own status line ("SIP/2.0 486 Busy Here"; not the
+// stack's report, which gave every failure as 503 and a challenge to the INVITE as a failure), the final one ending the
+// REFER's subscription. A REFER outside any of our dialogs is refused (403; the stack may send the first NOTIFY of its
+// implicit subscription before the refusal). An incoming INVITE with Replaces naming one of our calls is answered at
+// once and that call ended; one naming no call of ours is refused (481). Early media and updates (`call_update.cc`): a
+// 18x with a session description starts the stream on it (OutgoingEarlyMedia; no local ringback), the 200's description
+// then takes over; a new offer of the peer (re-INVITE or UPDATE) with a new codec or address gives UpdatedByRemote and
+// is answered (200 with our answer, the stream follows) or refused with 488 and a Warning when it cannot be used, the
+// call going on with the streams it had (back to StreamsRunning); hold and resume offers give their own states as
+// before; `update(params)` sends our new offer (Updating → StreamsRunning, also when the peer refuses it); a re-INVITE
+// of ours that meets the peer's (491 Request Pending) goes again after the random wait of RFC 3261 14.1 (2.1 to 4 s
+// when the core placed the call, up to 2 s otherwise), the call staying in its state (Pausing, Resuming, Updating), at
+// most three times; a peer's offer answered meanwhile carries what ours was for, and ours is dropped; a refused
+// re-INVITE of ours (hold, resume, update; 491 once the tries are spent) leaves the call running as it was, the state's
+// message saying what failed ("Hold failed: 491 Request Pending", "Resume failed: ...", "Update failed: ..."); a BYE of
+// the peer while our re-INVITE waits ends the call, the request freed whether its answer comes or not; redirections
+// (3xx with a contact) are followed by the stack, a few per call, then the call fails. Tested with three cores
+// (`tst_talvio_transfers`: blind and attended transfers with the sound between the transferred party and the target
+// checked, a transfer the target declines, an abandoned consultation, strangers' REFER and Replaces refused,
+// redirections, updates taken and refused) and with SIPp scenarios through a kamailio proxy (`tst_talvio_sipp`: early
+// media through a proxy that challenges the INVITE, a re-INVITE of the peer changing PCMU to PCMA, a REFER from a
+// stranger refused, a BYE for an unknown dialog answered 481), and the interop suite of SIPp peers behaving as PBXes
+// and carriers do
 // (`tst_talvio_sipp_interop`, tests/talvio/README.md).
 //
 // Media encryption (`call_encryption.cc`; the engine's `media/zrtp_*.cc`, `media/dtls_srtp.cc`,
@@ -295,6 +299,10 @@ public:
     /// State of the transfer this call asked of its party (transferTo, transferToAnother): Idle before any, then
     /// OutgoingInit, OutgoingProgress, OutgoingRinging, Connected when the party reached the target, or Error.
     State getTransferState() const;
+    /// Why that transfer failed (its state Error): the SIP status with which the party refused the REFER, or the
+    /// final answer of the target that the party reported in its NOTIFY, with the status's reason and phrase. Null
+    /// while no transfer has failed, and again once another transfer is asked.
+    std::shared_ptr<const ErrorInfo> getTransferErrorInfo() const;
     /// The call this one was placed for: the call whose party asked us to call (a REFER); null otherwise.
     std::shared_ptr<Call> getTransfererCall() const;
     std::shared_ptr<const CallStats> getAudioStats() const;

@@ -851,14 +851,10 @@ std::string Call::Private::answerSdp() {
 void Call::Private::sendInvite(const std::string &authorization, bool proxy) {
     const bool auth = !authorization.empty() && !proxy;
     const bool proxyAuth = !authorization.empty() && proxy;
-    // A call placed for a transfer reports its progress to the transferer's party (NOTIFY on that call's handle).
-    auto from = transferer.lock();
-    nua_handle_s *referHandle = from && !isEnded(from->getState()) ? from->priv()->nh : nullptr;
-    su_home_t home[1] = {SU_HOME_INIT(home)};
-    sip_event_t *event = referHandle && !referEvent.empty() ? sip_event_make(home, referEvent.c_str()) : nullptr;
+    // A call placed for a transfer reports its progress to the transferer's party itself (tellTransferer): the
+    // stack's own report gives every failure as 503, and a challenge to the INVITE as a failure.
     // The stack sends nothing again by itself (a 5xx with Retry-After): the answer goes to the call at once.
-    nua_invite(nh, NUTAG_AUTOACK(0), NUTAG_MAX_RETRY_AFTER(0), TAG_IF(referHandle, NUTAG_NOTIFY_REFER(referHandle)),
-               TAG_IF(event, NUTAG_REFER_EVENT(event)),
+    nua_invite(nh, NUTAG_AUTOACK(0), NUTAG_MAX_RETRY_AFTER(0),
                TAG_IF(!inviteReplaces.empty(), SIPTAG_REPLACES_STR(inviteReplaces.c_str())),
                TAG_IF(!inviteReferredBy.empty(), SIPTAG_REFERRED_BY_STR(inviteReferredBy.c_str())),
                NUTAG_URL(URL_STRING_MAKE(inviteTarget.c_str())), SIPTAG_CONTENT_TYPE_STR("application/sdp"),
@@ -868,7 +864,29 @@ void Call::Private::sendInvite(const std::string &authorization, bool proxy) {
                TAG_IF(!inviteHeaders.empty(), SIPTAG_HEADER_STR(inviteHeaders.c_str())),
                TAG_IF(auth, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
                TAG_IF(proxyAuth, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
-    su_home_deinit(home);
+}
+
+void Call::Private::tellTransferer(int status, const char *phrase) {
+    // The REFER's first NOTIFY said "100 Trying" already; after the final one there is nothing more to say.
+    if (status <= 100 || transfererToldFinal) return;
+    auto from = transferer.lock();
+    if (!from) return;
+    auto *party = from->priv();
+    if (!party->nh || isEnded(party->state)) return;
+    const bool final = status >= 200;
+    if (final) transfererToldFinal = true;
+    std::string text = phrase && *phrase ? phrase : "";
+    if (text.empty())
+        if (const char *standard = sip_status_phrase(status)) text = standard;
+    // One line of printable text: the phrase is the target's.
+    std::string line = "SIP/2.0 " + std::to_string(status) + " ";
+    for (char c : text.substr(0, 100))
+        if (static_cast<unsigned char>(c) >= 0x20) line.push_back(c);
+    line += "\r\n";
+    const std::string event = referEvent.empty() ? std::string("refer") : referEvent;
+    nua_notify(party->nh, NUTAG_SUBSTATE(final ? nua_substate_terminated : nua_substate_active),
+               SIPTAG_EVENT_STR(event.c_str()), SIPTAG_CONTENT_TYPE_STR("message/sipfrag"),
+               SIPTAG_PAYLOAD_STR(line.c_str()), TAG_END());
 }
 
 void Call::Private::dtmfReceived(char digit) {
@@ -1427,6 +1445,7 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                 p->sendAck(nh);
             }
             if (status < 200) {
+                p->tellTransferer(status, phrase);
                 if (p->earlyMedia(status, sip)) break;
                 if (status == 180 && p->state == Call::State::OutgoingProgress)
                     p->setState(Call::State::OutgoingRinging, "Ringing");
@@ -1458,6 +1477,8 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                     }
                 }
             }
+            // The final answer to the call placed for a transfer (a challenge answered above is none).
+            if (!p->connected || status < 300) p->tellTransferer(status, phrase);
             if (status >= 300 && p->connected && status != 481 && status != 408) {
                 // Our re-INVITE crossed the peer's: it goes again after a while, the call staying as it is.
                 if (status == 491 && p->retryOffer()) break;
@@ -1610,7 +1631,7 @@ void Call::Private::onSipEvent(const SipEvent &e) {
             p->onRefer(sip, tags);
             break;
         case nua_r_refer:
-            p->onReferAnswer(status);
+            p->onReferAnswer(status, phrase);
             break;
         case nua_i_notify:
             p->onTransferNotify(sip);

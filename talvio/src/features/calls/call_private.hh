@@ -287,12 +287,18 @@ public:
     /// A REFER of the peer on this call: accepted, and the target called on a new call.
     void onRefer(const sip_s *sip, tagi_t *tags);
     /// The answer to our REFER, and the NOTIFYs of its progress (message/sipfrag).
-    void onReferAnswer(int status);
+    void onReferAnswer(int status, const char *phrase);
     void onTransferNotify(const sip_s *sip);
+    /// Why our transfer failed (its status, reason and phrase); null while it has not.
+    std::shared_ptr<ErrorInfo> transferError;
     /// Transferee side: the call whose REFER this call answers (its handle gets the NOTIFYs), the REFER's
     /// subscription event, and the Replaces and Referred-By headers of our INVITE.
     std::weak_ptr<Call> transferer;
     std::string referEvent;
+    /// Tells the transferer's party how this call placed for its transfer goes: the status line of an answer to our
+    /// INVITE in a message/sipfrag NOTIFY on the transferer's call, the final one ending the REFER's subscription.
+    void tellTransferer(int status, const char *phrase);
+    bool transfererToldFinal = false;
     std::string inviteReplaces;
     std::string inviteReferredBy;
     /// Ended because the party reached the target of our transfer.

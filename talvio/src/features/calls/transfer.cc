@@ -3,6 +3,7 @@
 #include "features/calls/call_private.hh"
 #include "talvio/address.hh"
 #include "talvio/call_params.hh"
+#include "talvio/error_info.hh"
 #include "talvio/logging.hh"
 
 #include <cstdlib>
@@ -31,7 +32,9 @@ Call::State transferStateOfStatus(int status) {
     return Call::State::Error;
 }
 
-int sipfragStatus(const sip_s *sip) {
+// The status of a NOTIFY's message/sipfrag body ("SIP/2.0 404 Not Found"), -1 for any other body, and its phrase
+// (the rest of the status line, at most a line's worth of printable text).
+int sipfragStatus(const sip_s *sip, std::string *phrase = nullptr) {
     if (!sip || !sip->sip_payload || !sip->sip_payload->pl_data) return -1;
     if (!sip->sip_content_type || !sip->sip_content_type->c_type ||
         strncasecmp(sip->sip_content_type->c_type, "message/sipfrag", 15) != 0)
@@ -41,7 +44,21 @@ int sipfragStatus(const sip_s *sip) {
     if (body.rfind("SIP/2.0 ", 0) != 0 || body.size() < 11) return -1;
     if (body.size() > 11 && body[11] != ' ' && body[11] != '\r' && body[11] != '\n') return -1;
     long long status = 0;
-    return decimalInRange(std::string_view(body).substr(8, 3), 100, 699, status) ? static_cast<int>(status) : -1;
+    if (!decimalInRange(std::string_view(body).substr(8, 3), 100, 699, status)) return -1;
+    if (phrase) {
+        phrase->clear();
+        for (size_t i = 12; i < body.size() && body[i] != '\r' && body[i] != '\n' && phrase->size() < 128; ++i)
+            if (static_cast<unsigned char>(body[i]) >= 0x20) phrase->push_back(body[i]);
+    }
+    return static_cast<int>(status);
+}
+
+// Why a transfer failed: the status, its reason and its phrase (the status's own when none was given).
+std::shared_ptr<ErrorInfo> transferFailure(int status, const std::string &phrase) {
+    auto info = std::make_shared<ErrorInfo>();
+    const char *standard = sip_status_phrase(status);
+    info->set("SIP", reasonFromStatus(status), status, !phrase.empty() ? phrase : standard ? standard : "", "");
+    return info;
 }
 
 // The Replaces header value among the headers of a Refer-To URI ("" without one). The other headers a referrer puts
@@ -66,6 +83,7 @@ int sendRefer(Call::Private &p, const std::string &target) {
     const std::string referTo = "<" + target + ">";
     const std::string referredBy = "<" + p.local->asStringUriOnly() + ">";
     p.transferState = Call::State::Idle;
+    p.transferError.reset();
     nua_refer(p.nh, SIPTAG_REFER_TO_STR(referTo.c_str()), SIPTAG_REFERRED_BY_STR(referredBy.c_str()), TAG_END());
     p.setTransferState(Call::State::OutgoingInit);
     return 0;
@@ -145,17 +163,21 @@ void Call::Private::onRefer(const sip_s *sip, tagi_t *tags) {
     }
 }
 
-void Call::Private::onReferAnswer(int status) {
-    if (status >= 300) setTransferState(State::Error);
+void Call::Private::onReferAnswer(int status, const char *phrase) {
+    if (status < 300 || transferState == State::Connected || transferState == State::Error) return;
+    transferError = transferFailure(status, phrase ? phrase : "");
+    setTransferState(State::Error);
 }
 
 void Call::Private::onTransferNotify(const sip_s *sip) {
     if (transferState == State::Idle) return;
-    const int status = sipfragStatus(sip);
+    std::string phrase;
+    const int status = sipfragStatus(sip, &phrase);
     if (status < 0) return;
     // A final state stays: a late NOTIFY does not take it back.
     if (transferState == State::Connected || transferState == State::Error) return;
     const State next = transferStateOfStatus(status);
+    if (next == State::Error) transferError = transferFailure(status, phrase);
     setTransferState(next);
     if (next == State::Connected && !callEnded(state)) {
         // The party reached the target: our call with it is over.
@@ -166,6 +188,8 @@ void Call::Private::onTransferNotify(const sip_s *sip) {
 }
 
 Call::State Call::getTransferState() const { return d->transferState; }
+
+std::shared_ptr<const ErrorInfo> Call::getTransferErrorInfo() const { return d->transferError; }
 
 std::shared_ptr<Call> Call::getTransfererCall() const { return d->transferer.lock(); }
 
