@@ -23,6 +23,7 @@
 #include "talvio/conference.hh"
 #include "talvio/conference_params.hh"
 #include "talvio/core.hh"
+#include "talvio/error_info.hh"
 #include "talvio/friend.hh"
 #include "talvio/friend_list.hh"
 #include "talvio/magic_search.hh"
@@ -459,11 +460,14 @@ void CallCore::connectStateEvents() {
                     toCore([this, lines]() { setVideoStats(lines); });
                 }
             });
-    mCallModelConnection->makeConnectToModel(&CallModel::transferStateChanged,
-                                             [this](const std::shared_ptr<talvio::Call> &, talvio::Call::State state) {
-                                                 const auto value = TalvioEnums::fromTalvio(state);
-                                                 toCore([this, value]() { setTransferState(value); });
-                                             });
+    mCallModelConnection->makeConnectToModel(
+            &CallModel::transferStateChanged,
+            [this](const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) {
+                const auto value = TalvioEnums::fromTalvio(state);
+                const auto error = state == talvio::Call::State::Error && call ? call->getTransferErrorInfo() : nullptr;
+                const QString failure = error ? CallModel::transferFailureText(*error) : QString();
+                toCore([this, value, failure]() { setTransferState(value, failure); });
+            });
 }
 
 // Encryption and the authentication token.
@@ -808,8 +812,9 @@ void CallCore::setMicrophoneVolume(float volume) {
     if (storeChanged(mMicroVolume, volume)) emit microphoneVolumeChanged();
 }
 
-void CallCore::setTransferState(TalvioEnums::CallState state) {
-    if (storeChanged(mTransferState, state)) emit transferStateChanged();
+void CallCore::setTransferState(TalvioEnums::CallState state, const QString &failure) {
+    const bool failureChanged = storeChanged(mTransferFailure, failure);
+    if (storeChanged(mTransferState, state) || failureChanged) emit transferStateChanged();
 }
 
 ConferenceGui *CallCore::getConferenceGui() const { return mConference ? new ConferenceGui(mConference) : nullptr; }

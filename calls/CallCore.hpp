@@ -113,6 +113,9 @@ class CallCore : public QObject, public AbstractObject {
     Q_PROPERTY(bool recordable READ getRecordable WRITE setRecordable NOTIFY recordableChanged)
     Q_PROPERTY(float microVolume READ getMicrophoneVolume WRITE setMicrophoneVolume NOTIFY microphoneVolumeChanged)
     Q_PROPERTY(TalvioEnums::CallState transferState READ getTransferState NOTIFY transferStateChanged)
+    // Why the transfer failed, in words, once its state is Error ("" otherwise, and when the other side gave no
+    // reason).
+    Q_PROPERTY(QString transferFailure READ getTransferFailure NOTIFY transferStateChanged)
     Q_PROPERTY(ConferenceGui *conference READ getConferenceGui NOTIFY conferenceChanged)
     Q_PROPERTY(bool isConference READ isConference NOTIFY isConferenceChanged)
     Q_PROPERTY(TalvioEnums::ConferenceLayout conferenceVideoLayout READ getConferenceVideoLayout WRITE
@@ -195,7 +198,9 @@ public:
     float getMicrophoneVolume() const { return mMicroVolume; }
     void setMicrophoneVolume(float volume);
     TalvioEnums::CallState getTransferState() const { return mTransferState; }
-    void setTransferState(TalvioEnums::CallState state);
+    // The state, and why it failed when it is Error.
+    void setTransferState(TalvioEnums::CallState state, const QString &failure = QString());
+    QString getTransferFailure() const { return mTransferFailure; }
     // The conference the call belongs to; null outside any conference.
     QSharedPointer<ConferenceCore> getConferenceCore() const { return mConference; }
     // A new QML-owned handle of the call's conference on every read; null outside any conference.
@@ -316,6 +321,7 @@ private:
     TalvioEnums::CallStatus mStatus = TalvioEnums::CallStatus::Success;
     TalvioEnums::CallState mState = TalvioEnums::CallState::Idle;
     TalvioEnums::CallState mTransferState = TalvioEnums::CallState::Idle;
+    QString mTransferFailure;
     TalvioEnums::CallDir mDir = TalvioEnums::CallDir::Outgoing;
     TalvioEnums::ConferenceLayout mConferenceVideoLayout = TalvioEnums::ConferenceLayout::ActiveSpeaker;
     TalvioEnums::MediaEncryption mEncryption = TalvioEnums::MediaEncryption::None;

@@ -181,6 +181,77 @@ QString CallModel::errorText(talvio::Reason reason) {
     }
 }
 
+QString CallModel::transferFailureText(const talvio::ErrorInfo &error) {
+    const int status = error.getProtocolCode();
+    const char *id = nullptr;
+    const char *words = nullptr;
+    switch (status) {
+        case 404:
+        case 410:
+        case 604:
+            id = QT_TRANSLATE_NOOP("CallModel", "call_transfer_failure_not_found");
+            words = "the number was not found";
+            break;
+        case 484:
+            id = QT_TRANSLATE_NOOP("CallModel", "call_transfer_failure_incomplete");
+            words = "the number is incomplete";
+            break;
+        case 408:
+            id = QT_TRANSLATE_NOOP("CallModel", "call_transfer_failure_unreachable");
+            words = "the target could not be reached";
+            break;
+        case 480:
+        case 487:
+            id = QT_TRANSLATE_NOOP("CallModel", "call_transfer_failure_no_answer");
+            words = "the target did not answer";
+            break;
+        case 486:
+        case 600:
+            id = QT_TRANSLATE_NOOP("CallModel", "call_transfer_failure_busy");
+            words = "the target is busy";
+            break;
+        case 403:
+        case 603:
+        case 607:
+            id = QT_TRANSLATE_NOOP("CallModel", "call_transfer_failure_declined");
+            words = "the transfer was declined";
+            break;
+        case 415:
+        case 488:
+        case 606:
+            id = QT_TRANSLATE_NOOP("CallModel", "call_transfer_failure_not_acceptable");
+            words = "the target cannot take this call";
+            break;
+        case 405:
+        case 420:
+        case 501:
+            id = QT_TRANSLATE_NOOP("CallModel", "call_transfer_failure_not_supported");
+            words = "the other side cannot transfer calls";
+            break;
+        case 481:
+            id = QT_TRANSLATE_NOOP("CallModel", "call_transfer_failure_call_gone");
+            words = "the call no longer exists";
+            break;
+        default:
+            if (status >= 500 && status < 600) {
+                id = QT_TRANSLATE_NOOP("CallModel", "call_transfer_failure_unavailable");
+                words = "the service is unavailable";
+            }
+            break;
+    }
+    if (!id) {
+        // A status with no words of ours: the status line as the other side gave it.
+        const QString phrase = Utils::fromCoreString(error.getPhrase());
+        return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_transfer_failed_status_toast"),
+                            "Transfer failed (%1).")
+                .arg(phrase.isEmpty() ? QString::number(status) : QStringLiteral("%1 %2").arg(status).arg(phrase));
+    }
+    return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_transfer_failed_reason_toast"),
+                        "Transfer failed: %1 (%2).")
+            .arg(translatedOr("CallModel", id, words))
+            .arg(status);
+}
+
 std::shared_ptr<talvio::CallParams> CallModel::newCallParams() const {
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;

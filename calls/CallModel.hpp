@@ -53,6 +53,8 @@ public:
     static void applyLocalVideo(const std::shared_ptr<talvio::CallParams> &params, bool enabled);
     // The text shown for a call that failed or ended with the reason; empty when the reason needs none.
     static QString errorText(talvio::Reason reason);
+    // Why a transfer failed, in words with its SIP status ("Transfer failed: the number was not found (404).").
+    static QString transferFailureText(const talvio::ErrorInfo &error);
 
     // Control (SIP-core thread).
     bool accept(bool withVideo);

@@ -3690,6 +3690,10 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>call_transfer_target_called_toast</source>
+        <translation>Die Gegenseite ruft das Vermittlungsziel an; wie die Vermittlung ausgeht, erfahren Sie hier.</translation>
+    </message>
+    <message>
         <source>Transfer not confirmed</source>
         <translation>Vermittlung nicht bestätigt</translation>
     </message>
@@ -5378,6 +5382,54 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
 </context>
 <context>
     <name>CallModel</name>
+    <message>
+        <source>call_transfer_failed_reason_toast</source>
+        <translation>Vermittlung fehlgeschlagen: %1 (%2).</translation>
+    </message>
+    <message>
+        <source>call_transfer_failed_status_toast</source>
+        <translation>Vermittlung fehlgeschlagen (%1).</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_not_found</source>
+        <translation>die Nummer wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_incomplete</source>
+        <translation>die Nummer ist unvollständig</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_unreachable</source>
+        <translation>das Ziel war nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_no_answer</source>
+        <translation>das Ziel hat nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_busy</source>
+        <translation>das Ziel ist besetzt</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_declined</source>
+        <translation>die Vermittlung wurde abgelehnt</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_not_acceptable</source>
+        <translation>das Ziel kann diesen Anruf nicht annehmen</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_not_supported</source>
+        <translation>die Gegenseite kann keine Anrufe vermitteln</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_call_gone</source>
+        <translation>der Anruf besteht nicht mehr</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_unavailable</source>
+        <translation>der Dienst ist nicht verfügbar</translation>
+    </message>
     <message>
         <source>call_error_no_audio_toast</source>
         <translation>Der Anruf wurde beendet: kein Ton von der Gegenseite</translation>

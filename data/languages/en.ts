@@ -3041,6 +3041,10 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>call_transfer_target_called_toast</source>
+        <translation>The other side is calling the transfer target; how the transfer ends is told here.</translation>
+    </message>
+    <message>
         <source>Transfer not confirmed</source>
         <translation>Transfer not confirmed</translation>
     </message>
@@ -5378,6 +5382,54 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
 </context>
 <context>
     <name>CallModel</name>
+    <message>
+        <source>call_transfer_failed_reason_toast</source>
+        <translation>Transfer failed: %1 (%2).</translation>
+    </message>
+    <message>
+        <source>call_transfer_failed_status_toast</source>
+        <translation>Transfer failed (%1).</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_not_found</source>
+        <translation>the number was not found</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_incomplete</source>
+        <translation>the number is incomplete</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_unreachable</source>
+        <translation>the target could not be reached</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_no_answer</source>
+        <translation>the target did not answer</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_busy</source>
+        <translation>the target is busy</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_declined</source>
+        <translation>the transfer was declined</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_not_acceptable</source>
+        <translation>the target cannot take this call</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_not_supported</source>
+        <translation>the other side cannot transfer calls</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_call_gone</source>
+        <translation>the call no longer exists</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_unavailable</source>
+        <translation>the service is unavailable</translation>
+    </message>
     <message>
         <source>call_error_no_audio_toast</source>
         <translation>The call was ended: no audio from the other side</translation>

@@ -3694,6 +3694,10 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>call_transfer_target_called_toast</source>
+        <translation>L’autre côté appelle le destinataire du transfert ; l’issue du transfert sera indiquée ici.</translation>
+    </message>
+    <message>
         <source>Transfer not confirmed</source>
         <translation>Transfert non confirmé</translation>
     </message>
@@ -5402,6 +5406,54 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
 </context>
 <context>
     <name>CallModel</name>
+    <message>
+        <source>call_transfer_failed_reason_toast</source>
+        <translation>Échec du transfert : %1 (%2).</translation>
+    </message>
+    <message>
+        <source>call_transfer_failed_status_toast</source>
+        <translation>Échec du transfert (%1).</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_not_found</source>
+        <translation>le numéro est introuvable</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_incomplete</source>
+        <translation>le numéro est incomplet</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_unreachable</source>
+        <translation>le destinataire est injoignable</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_no_answer</source>
+        <translation>le destinataire n’a pas répondu</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_busy</source>
+        <translation>le destinataire est occupé</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_declined</source>
+        <translation>le transfert a été refusé</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_not_acceptable</source>
+        <translation>le destinataire ne peut pas prendre cet appel</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_not_supported</source>
+        <translation>l’autre côté ne peut pas transférer d’appels</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_call_gone</source>
+        <translation>l’appel n’existe plus</translation>
+    </message>
+    <message>
+        <source>call_transfer_failure_unavailable</source>
+        <translation>le service est indisponible</translation>
+    </message>
     <message>
         <source>call_error_no_audio_toast</source>
         <translation>L&apos;appel a été terminé, aucun son de l&apos;autre côté</translation>

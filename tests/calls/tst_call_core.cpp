@@ -1244,6 +1244,36 @@ private Q_SLOTS:
         QCOMPARE(CallModel::errorText(talvio::Reason(reason)), text);
     }
 
+    // Why a transfer failed, in words with the status the other side reported; a status with no words of ours is
+    // given as the other side's status line.
+    void transferFailureTexts_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not found") << 404 << "Not Found"
+                                   << "Transfer failed: the number was not found (404).";
+        QTest::newRow("out of reach") << 408 << "Request Timeout"
+                                      << "Transfer failed: the target could not be reached (408).";
+        QTest::newRow("no answer") << 480 << "Temporarily Unavailable"
+                                   << "Transfer failed: the target did not answer (480).";
+        QTest::newRow("busy") << 486 << "Busy Here"
+                              << "Transfer failed: the target is busy (486).";
+        QTest::newRow("server failure") << 500 << "Server Internal Error"
+                                        << "Transfer failed: the service is unavailable (500).";
+        QTest::newRow("no words of ours") << 499 << "Odd Answer"
+                                          << "Transfer failed (499 Odd Answer).";
+        QTest::newRow("nor a phrase") << 499 << ""
+                                      << "Transfer failed (499).";
+    }
+    void transferFailureTexts() {
+        QFETCH(int, status);
+        QFETCH(QString, phrase);
+        QFETCH(QString, text);
+        talvio::ErrorInfo error;
+        error.set("SIP", talvio::Reason::Unknown, status, phrase.toStdString(), "");
+        QCOMPARE(CallModel::transferFailureText(error), text);
+    }
+
     // The encryption shown is the call's own; ZRTP is called post-quantum only when its key agreement is.
     void encryptionShownIsTheCallsOwn() {
         auto peerCall = ring();

@@ -230,12 +230,15 @@ TestCase {
             tryVerify(function () { return findChild(window.contentItem, "transferKeypad") === null })
         }
         compare(requests, ["lTransferCall:205"])
-        // Nobody answers at 205: the transfer fails and the window says so.
+        // Nobody takes calls for 205: the transfer fails and the window says so, once, with the reason the other side
+        // reported.
         tryCompare(shown.core, "transferState", TalvioEnums.CallState.Error)
+        var told = ""
         tryVerify(function () {
-            var last = window.popupList[window.popupList.length - 1]
-            return window.popupList.length === errors + 1 && last.title === "Error" && last.description === "Transfer failed"
-        })
+            var failures = window.popupList.slice(errors).filter(popup => popup.title === "Error")
+            told = failures.map(popup => popup.description).join(" | ")
+            return failures.length === 1 && failures[0].description === "Transfer failed: the service is unavailable (503)."
+        }, defaultWaitCeiling, told)
         verify(!window.loadingPopup.visible)
         releaseWindow(window)
     }

@@ -102,6 +102,9 @@ bool writeTone(const QString &path, double frequency) {
     return file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size();
 }
 
+// Where a blind transfer goes: a port of no one, a port held by the test where nobody answers, a peer that refuses.
+enum class TransferTarget { NoOne, Silent, Refusing };
+
 // Records the digits that reach a call of the peer.
 class DtmfRecorder : public talvio::CallListener {
 public:
@@ -109,6 +112,7 @@ public:
     QString digits;
 };
 } // namespace
+Q_DECLARE_METATYPE(TransferTarget)
 
 class CallsWindowCallTest : public QObject {
     Q_OBJECT
@@ -1790,14 +1794,16 @@ private Q_SLOTS:
         QVERIFY(yes && settled(yes));
         click(window, yes);
 
-        // The transfer starts (the window waits), then fails: the window says so and both calls stay.
+        // The transfer starts (the window waits), then fails: the window says why (carol takes no call without
+        // SRTP) and both calls stay.
         auto loading = root->property("loadingPopup").value<QObject *>();
         QVERIFY(loading);
         QTRY_VERIFY_WITH_TIMEOUT(heldStates.contains(TalvioEnums::CallState::OutgoingInit), Step);
         auto failedNotice = [&]() {
             for (auto popup : root->findChildren<QObject *>())
                 if (popup->property("title").toString() == QStringLiteral("Error") &&
-                    popup->property("description").toString() == QStringLiteral("Transfer failed"))
+                    popup->property("description").toString() ==
+                            QStringLiteral("Transfer failed: the target cannot take this call (488)."))
                     return true;
             return false;
         };
@@ -1818,19 +1824,29 @@ private Q_SLOTS:
         app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
     }
 
-    // A blind transfer from the calls window to a target that does not answer, the outcome told in the window (not in
-    // the main window behind it): the other side reports the failure (a target refused at once), or, as some phones
-    // do once they have tried the target, hangs up before it reports anything.
+    // A blind transfer from the calls window, its outcome told in the window where it was asked (not in the main
+    // window behind it) with the reason in words: a target refused at once (a port of no one), one that says it does
+    // not know the number, or the other side hangs up, as some phones do once they have tried the target, before it
+    // reports anything (at once, or while it calls a target out of reach: meanwhile the wait has given way to a
+    // notice, the window usable).
     void blindTransferOutcomeIsToldInTheWindow_data() {
+        QTest::addColumn<TransferTarget>("target");
         QTest::addColumn<bool>("peerHangsUp");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("told");
-        QTest::newRow("failure reported") << false << QStringLiteral("Error") << QStringLiteral("Transfer failed");
+        QTest::newRow("refused at once") << TransferTarget::NoOne << false << QStringLiteral("Error")
+                                         << QStringLiteral("Transfer failed: the service is unavailable (503).");
+        QTest::newRow("not found") << TransferTarget::Refusing << false << QStringLiteral("Error")
+                                   << QStringLiteral("Transfer failed: the number was not found (404).");
+        QTest::newRow("out of reach, then ended")
+                << TransferTarget::Silent << false << QStringLiteral("Transfer not confirmed")
+                << QStringLiteral("The other side ended the call before the transfer was confirmed.");
         QTest::newRow("call ended first")
-                << true << QStringLiteral("Transfer not confirmed")
+                << TransferTarget::Silent << true << QStringLiteral("Transfer not confirmed")
                 << QStringLiteral("The other side ended the call before the transfer was confirmed.");
     }
     void blindTransferOutcomeIsToldInTheWindow() {
+        QFETCH(TransferTarget, target);
         QFETCH(bool, peerHangsUp);
         QFETCH(QString, title);
         QFETCH(QString, told);
@@ -1841,6 +1857,11 @@ private Q_SLOTS:
         std::unique_ptr<QObject> root;
         QQuickWindow *window = nullptr;
         std::shared_ptr<talvio::Call> peerCall;
+        // Whatever happens, the next row starts without calls.
+        auto cleanUp = qScopeGuard([&]() {
+            mPeerCore.core()->terminateAllCalls();
+            endCallsAndStopPattern(app);
+        });
         auto core = answerOnTheCard(engine, root, window, peerCall);
         QVERIFY(core);
         QList<TalvioEnums::CallState> states;
@@ -1852,11 +1873,19 @@ private Q_SLOTS:
         QTRY_VERIFY(keypad->property("callAvailable").toBool());
         auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
         QVERIFY(destination);
-        // The target: a port of no one (the system refuses the other side's call to it at once), or one held by the
-        // test that never answers (the other side's call to it waits).
-        talvio_test::PortReservation target(1, true);
-        if (!peerHangsUp) target.release();
-        destination->setProperty("text", QStringLiteral("sip:nobody@127.0.0.1:%1").arg(target.port()));
+        // The target: a port of no one (the system refuses the other side's call to it at once), one held by the
+        // test that never answers (the other side's call to it waits), or a peer that refuses the call.
+        talvio_test::PortReservation silent(1, true);
+        QTemporaryDir refusingDir;
+        coretest::PeerCore refusing;
+        int port = silent.port();
+        if (target == TransferTarget::NoOne) silent.release();
+        if (target == TransferTarget::Refusing) {
+            QVERIFY(refusing.start(refusingDir));
+            port = refusing.port();
+        }
+        auto stopRefusing = qScopeGuard([&]() { refusing.stop(); });
+        destination->setProperty("text", QStringLiteral("sip:nobody@127.0.0.1:%1").arg(port));
         QVERIFY(QMetaObject::invokeMethod(keypad, "submit"));
         QObject *question = nullptr;
         QTRY_VERIFY((question = root->findChild<QObject *>(QStringLiteral("confirmationPopup"))) &&
@@ -1865,31 +1894,65 @@ private Q_SLOTS:
         QVERIFY(yes && settled(yes));
         click(window, yes);
         QTRY_VERIFY(states.contains(TalvioEnums::CallState::OutgoingProgress));
-        if (peerHangsUp) QCOMPARE(peerCall->terminate(), 0);
-        // Told once, under a title of its own (not the button's verb).
-        auto notices = [&]() {
+        // A popup of the window with that title and text, shown.
+        auto shown = [&](const QString &popupTitle, const QString &text) {
             int count = 0;
             for (auto popup : root->findChildren<QObject *>())
-                if (popup->property("description").toString() == told && popup->property("title").toString() == title &&
-                    popup->property("visible").toBool())
+                if (popup->property("description").toString() == text &&
+                    popup->property("title").toString() == popupTitle && popup->property("visible").toBool())
                     ++count;
             return count;
         };
-        QTRY_VERIFY(notices() > 0);
+        bool hungUp = peerHangsUp;
+        if (peerHangsUp) QCOMPARE(peerCall->terminate(), 0);
+        if (target == TransferTarget::Refusing) {
+            auto call = refusing.incoming();
+            QVERIFY(call);
+            QCOMPARE(call->decline(talvio::Reason::NotFound), 0);
+        }
+        if (target == TransferTarget::Silent && !peerHangsUp) {
+            // The wait gives way to a notice while the other side still calls the target, and the window is usable.
+            QTRY_COMPARE(shown(QStringLiteral("Transfer under way"),
+                               QStringLiteral("The other side is calling the transfer target; how the transfer ends "
+                                              "is told here.")),
+                         1);
+            QVERIFY(root->property("transferLoading").isNull());
+            QVERIFY(!root->property("loadingPopup").value<QObject *>()->property("visible").toBool());
+            QCOMPARE(states.last(), TalvioEnums::CallState::OutgoingProgress);
+            snap(window, "blind-transfer-calling-the-target");
+            // The other side would call the target for half a minute (then report 408: "the target could not be
+            // reached"); it hangs up first.
+            QCOMPARE(peerCall->terminate(), 0);
+            hungUp = true;
+        }
+        // Told once, in words, under a title of its own (not the button's verb).
+        auto popups = [&]() {
+            QStringList all;
+            for (auto popup : root->findChildren<QObject *>())
+                if (popup->property("visible").toBool() && !popup->property("description").toString().isEmpty())
+                    all << popup->property("title").toString() + QStringLiteral(": ") +
+                                    popup->property("description").toString();
+            return all.join(QStringLiteral(" | "));
+        };
+        QTRY_VERIFY2(shown(title, told) > 0, qPrintable(popups()));
         QVERIFY(root->property("transferLoading").isNull());
         QVERIFY(window->isVisible());
-        snap(window, peerHangsUp ? "blind-transfer-cut-short" : "blind-transfer-failed");
-        if (peerHangsUp) {
+        snap(window, QStringLiteral("blind-transfer-%1")
+                             .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'))
+                             .toLatin1()
+                             .constData());
+        if (hungUp) {
             // Kept on screen to be read, then closed by itself.
             QTest::qWait(3000);
             QVERIFY(window->isVisible());
             auto closing = root->findChild<QObject *>(QStringLiteral("autoCloseWindow"));
             QVERIFY(closing && closing->property("running").toBool());
-            QCOMPARE(notices(), 1);
+            QCOMPARE(shown(title, told), 1);
         } else {
             QCOMPARE(states.last(), TalvioEnums::CallState::Error);
             QCOMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
         }
+        cleanUp.dismiss();
         mPeerCore.core()->terminateAllCalls();
         endCallsAndStopPattern(app);
         root.reset();

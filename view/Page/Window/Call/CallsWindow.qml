@@ -375,6 +375,7 @@ AbstractWindow {
         if (active)
             Qt.callLater(focusEndCall)
         // The transfer under way was the other call's: its wait ends here.
+        transferCallingTimer.stop()
         if (transferLoading !== null)
             closeLoadingPopup(transferLoading)
         transferLoading = null
@@ -425,13 +426,13 @@ AbstractWindow {
         }
         bottomButtonsLayout.refreshLayout()
     }
-    onTransferStateChanged: showTransferState(transferState)
+    onTransferStateChanged: showTransferState(transferState, callCore ? callCore.transferFailure : "")
     Connections {
         target: mainWindow.attendedTransferCore
         ignoreUnknownSignals: true
         function onTransferStateChanged() {
             var state = mainWindow.attendedTransferCore.transferState
-            mainWindow.showTransferState(state)
+            mainWindow.showTransferState(state, mainWindow.attendedTransferCore.transferFailure)
             if (state === TalvioEnums.CallState.Error || state === TalvioEnums.CallState.End
                     || state === TalvioEnums.CallState.Released || state === TalvioEnums.CallState.Connected)
                 mainWindow.attendedTransferCore = null
@@ -448,6 +449,7 @@ AbstractWindow {
     function tellTransferCutShort() {
         if (_transferOutcomeTold || (!transferPending() && transferLoading === null))
             return
+        transferCallingTimer.stop()
         if (transferLoading !== null)
             closeLoadingPopup(transferLoading)
         transferLoading = null
@@ -458,19 +460,26 @@ AbstractWindow {
         showInformationPopup(qsTr("Transfer not confirmed"),
                              qsTr("The other side ended the call before the transfer was confirmed."), false)
     }
-    // The wait while a transfer starts, and its outcome.
-    function showTransferState(state) {
+    // The wait while a transfer starts, and its outcome, with why it failed when the other side said so.
+    function showTransferState(state, failure) {
         if (state === null || state === undefined)
             return
         console.debug("Transfer state:", state)
         if (state === TalvioEnums.CallState.OutgoingInit) {
             _transferRingingTold = false
+            transferCallingTimer.stop()
             if (transferLoading === null)
                 transferLoading = showLoadingPopup(qsTr("call_transfer_in_progress_toast"), true, function () {
                     mainWindow.transferLoading = null
                 })
+        } else if (state === TalvioEnums.CallState.OutgoingProgress) {
+            // The other side took the transfer and calls the target. A target that does not answer keeps it calling
+            // (half a minute for one out of reach): soon the wait gives way to a notice, the outcome told later.
+            if (transferLoading !== null)
+                transferCallingTimer.restart()
         } else if (state === TalvioEnums.CallState.OutgoingRinging || state === TalvioEnums.CallState.OutgoingEarlyMedia) {
             // The target rings: the window is usable again while it does, and the outcome comes as a notice.
+            transferCallingTimer.stop()
             if (transferLoading !== null)
                 closeLoadingPopup(transferLoading)
             transferLoading = null
@@ -483,12 +492,14 @@ AbstractWindow {
             }
         } else if (state === TalvioEnums.CallState.Error || state === TalvioEnums.CallState.End
                    || state === TalvioEnums.CallState.Released || state === TalvioEnums.CallState.Connected) {
+            transferCallingTimer.stop()
             if (transferLoading !== null)
                 closeLoadingPopup(transferLoading)
             transferLoading = null
             _transferRingingTold = false
             if (state === TalvioEnums.CallState.Error) {
-                UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("call_transfer_failed_toast"), false, mainWindow)
+                UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                              failure ? failure : qsTr("call_transfer_failed_toast"), false, mainWindow)
             } else if (state === TalvioEnums.CallState.Connected) {
                 var main = UtilsCpp.getMainWindow()
                 if (main) {
@@ -583,6 +594,23 @@ AbstractWindow {
         function onHaveCallChanged() {
             if (!mainWindow.callsModel.haveCall)
                 mainWindow.callEnded(null)
+        }
+    }
+    // A transfer whose other side is still calling the target after a few seconds: the wait gives way to a notice.
+    Timer {
+        id: transferCallingTimer
+        objectName: "transferCallingTimer"
+        interval: 3000
+        repeat: false
+        onTriggered: {
+            if (mainWindow.transferLoading === null)
+                return
+            mainWindow.closeLoadingPopup(mainWindow.transferLoading)
+            mainWindow.transferLoading = null
+            //: "Transfer under way"
+            mainWindow.showInformationPopup(qsTr("call_transfer_ringing_title"),
+                                            //: "The other side is calling the transfer target: how it goes is told here."
+                                            qsTr("call_transfer_target_called_toast"), true)
         }
     }
     Timer {
