@@ -541,7 +541,9 @@ bool CallCore::isCurrentCall() const {
     return context && !mCallId.isEmpty() && context->getCurrentCallId() == mCallId;
 }
 
-void CallCore::showScreenSharingEnded() const {
+void CallCore::showScreenSharingEnded() {
+    if (mScreenSharingEndTold) return;
+    mScreenSharingEndTold = true;
     auto context = AppContext::get();
     const QString text = translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_screen_sharing_ended_by_desktop"),
                                       "The desktop ended the screen share.");
@@ -771,6 +773,8 @@ void CallCore::setRemoteTokens(const QStringList &tokens) {
 }
 
 void CallCore::setIsScreenSharing(bool sharing) {
+    // A share that starts will have its own end told.
+    if (sharing) mScreenSharingEndTold = false;
     if (storeChanged(mIsScreenSharing, sharing)) emit isScreenSharingChanged();
 }
 
@@ -822,7 +826,14 @@ ConferenceGui *CallCore::getConferenceGui() const { return mConference ? new Con
 void CallCore::setConference(const QSharedPointer<ConferenceCore> &conference) {
     Thread::mustBeInMainThread(sFunctionName);
     if (mConference == conference) return;
+    disconnect(mConferenceSharingConnection);
     mConference = conference;
+    // The conference's share of the user's screen, started, will have its own end told.
+    if (conference)
+        mConferenceSharingConnection =
+                connect(conference.get(), &ConferenceCore::isLocalScreenSharingChanged, this, [this]() {
+                    if (mConference && mConference->isLocalScreenSharing()) mScreenSharingEndTold = false;
+                });
     qDebug() << "[CallCore] Set conference : " << conference.get();
     setIsConference(conference != nullptr);
     emit conferenceChanged();

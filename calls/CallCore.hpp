@@ -215,7 +215,9 @@ public:
     bool isScreenSharing() const { return mIsScreenSharing; }
     void setIsScreenSharing(bool sharing);
     // Tells the user that the desktop ended the share (the calls window's popup).
-    void showScreenSharingEnded() const;
+    // Tells the user that the desktop ended the share, once per share whichever of its two reports (the desktop
+    // portal's, the SIP core's stream) comes first.
+    void showScreenSharingEnded();
     ZrtpStats getZrtpStats() const { return mZrtpStats; }
     void setZrtpStats(const ZrtpStats &stats);
     AudioStats getAudioStats() const { return mAudioStats; }
@@ -352,6 +354,8 @@ private:
     // What the call shares of the local screen (made with the call from what it already shares, if anything).
     QSharedPointer<VideoSourceDescriptorCore> mVideoSourceDescriptor;
     bool mIsScreenSharing = false;
+    bool mScreenSharingEndTold = false;
+    QMetaObject::Connection mConferenceSharingConnection;
     QString mLocalToken;
     QStringList mRemoteTokens;
     float mMicroVolume = 0;

@@ -18,6 +18,7 @@
 #include "conference/ParticipantDeviceCore.hpp"
 #include "contacts/FriendCore.hpp"
 #include "features/calls/call_private.hh"
+#include "media/VideoSourceDescriptorCore.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "talvio/HeadsetTestSupport.hpp"
@@ -132,6 +133,50 @@ class TestCallCore : public QObject {
     void flushSipThread() {
         runOnSipThread([]() {});
         QCoreApplication::processEvents();
+    }
+
+    // A video call of the peer answered here with video, no call core made yet; null when it did not run.
+    std::shared_ptr<talvio::Call> videoCallAnsweredBeforeItsCore() {
+        auto params = mPeer->createCallParams(nullptr);
+        params->enableVideo(true);
+        params->setVideoDirection(talvio::MediaDirection::SendRecv);
+        auto address = talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString());
+        if (!mPeer->inviteAddressWithParams(address, params) ||
+            !QTest::qWaitFor(
+                    [&]() { return firstCall() && firstCall()->getState() == talvio::Call::State::IncomingReceived; },
+                    brevane::test::WaitCeilingMs))
+            return nullptr;
+        auto call = firstCall();
+        int accepted = -1;
+        runOnSipThread([&]() {
+            auto answer = mSip.core()->createCallParams(call);
+            answer->enableVideo(true);
+            answer->setVideoDirection(talvio::MediaDirection::SendRecv);
+            accepted = call->acceptWithParams(answer);
+        });
+        auto state = [&]() {
+            talvio::Call::State now = talvio::Call::State::Idle;
+            runOnSipThread([&]() { now = call->getState(); });
+            return now;
+        };
+        return accepted == 0 && QTest::qWaitFor([&]() { return state() == talvio::Call::State::StreamsRunning; },
+                                                brevane::test::WaitCeilingMs)
+                       ? call
+                       : nullptr;
+    }
+
+    // The call shares a stream of the desktop (a screen), whose pictures the source gives.
+    void shareDesktopScreen(const std::shared_ptr<talvio::Call> &call,
+                            const std::shared_ptr<talvio::VideoSource> &source) {
+        runOnSipThread([&]() {
+            auto descriptor = talvio::Factory::get()->createVideoSourceDescriptor();
+            descriptor->setScreenSharingStream(talvio::VideoSourceScreenSharingType::Display,
+                                               std::make_shared<const talvio::ScreenStream>(-1, 42, "screen 42"));
+            auto *p = call->priv();
+            p->videoSourceDescriptor = descriptor;
+            p->chosenSource = source;
+            p->applyVideoSource();
+        });
     }
 
 private Q_SLOTS:
@@ -720,38 +765,11 @@ private Q_SLOTS:
     // at once) is shown as it is: its time counts on from its length, its video is shown as sent and received, and
     // the screen it already shares is known as shared, so that the share's end by the desktop is shown too.
     void modelOfACallAlreadyUnderWay() {
-        auto params = mPeer->createCallParams(nullptr);
-        params->enableVideo(true);
-        params->setVideoDirection(talvio::MediaDirection::SendRecv);
-        auto address = talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString());
-        QVERIFY(mPeer->inviteAddressWithParams(address, params));
-        QTRY_VERIFY(firstCall() && firstCall()->getState() == talvio::Call::State::IncomingReceived);
-        auto call = firstCall();
-        auto stream = std::make_shared<talvio_test::UnpluggableCamera>();
-        int accepted = -1;
-        runOnSipThread([&]() {
-            auto answer = mSip.core()->createCallParams(call);
-            answer->enableVideo(true);
-            answer->setVideoDirection(talvio::MediaDirection::SendRecv);
-            accepted = call->acceptWithParams(answer);
-        });
-        QCOMPARE(accepted, 0);
-        auto state = [&]() {
-            talvio::Call::State now = talvio::Call::State::Idle;
-            runOnSipThread([&]() { now = call->getState(); });
-            return now;
-        };
-        QTRY_COMPARE(state(), talvio::Call::State::StreamsRunning);
+        auto call = videoCallAnsweredBeforeItsCore();
+        QVERIFY(call);
         // What the call shares: a stream of the desktop, chosen before anything of the application followed it.
-        runOnSipThread([&]() {
-            auto descriptor = talvio::Factory::get()->createVideoSourceDescriptor();
-            descriptor->setScreenSharingStream(talvio::VideoSourceScreenSharingType::Display,
-                                               std::make_shared<const talvio::ScreenStream>(-1, 42, "screen 42"));
-            auto *p = call->priv();
-            p->videoSourceDescriptor = descriptor;
-            p->chosenSource = stream;
-            p->applyVideoSource();
-        });
+        auto stream = std::make_shared<talvio_test::UnpluggableCamera>();
+        shareDesktopScreen(call, stream);
         // A second under way at least, so that a length is there to count on from.
         QTest::qWait(1200);
         auto core = makeCore(call);
@@ -769,6 +787,43 @@ private Q_SLOTS:
         // The desktop ends the share: the call sends the camera again, and the core shows the share ended.
         stream->unplug();
         QTRY_VERIFY(!core->isScreenSharing());
+        emit core->lTerminate();
+        QTRY_COMPARE(coreCalls(), 0);
+    }
+
+    // The desktop ends a share both ways at once: its portal closes its session (the screen-cast portal's report)
+    // and the stream the call sent ends with it (the SIP core's report). The user is told once.
+    void desktopShareEndToldOnce() {
+        coretest::MessageLog::install();
+        auto uninstall = qScopeGuard([]() { coretest::MessageLog::uninstall(); });
+        auto call = videoCallAnsweredBeforeItsCore();
+        QVERIFY(call);
+        auto stream = std::make_shared<talvio_test::UnpluggableCamera>();
+        shareDesktopScreen(call, stream);
+        auto core = makeCore(call);
+        QVERIFY(core->isScreenSharing());
+        auto source = qobject_cast<VideoSourceDescriptorGui *>(core->getVideoSourceDescriptorGui());
+        QVERIFY(source && source->mCore);
+        std::atomic<int> coreReports{0};
+        coretest::ThreadConnections context(mSip.model().get());
+        context << connect(
+                core->getModel().get(), &CallModel::screenSharingEndedByDesktop, core->getModel().get(),
+                [&]() { ++coreReports; }, Qt::DirectConnection);
+        coretest::MessageLog::take();
+        // The stream ends and the SIP core reports it; the GUI thread is held meanwhile (no event of it runs), so
+        // that the portal's report comes while the SIP core's is still on its way to the call core.
+        stream->unplug();
+        QElapsedTimer held;
+        held.start();
+        while (coreReports.load() == 0 && held.elapsed() < brevane::test::WaitCeilingMs)
+            QThread::msleep(5);
+        QCOMPARE(coreReports.load(), 1);
+        emit source->mCore->desktopShareEnded();
+        flushSipThread();
+        QTRY_VERIFY(!core->isScreenSharing());
+        const QString told = QStringLiteral("The user is told: The desktop ended the screen share.");
+        QCOMPARE(coretest::MessageLog::take().filter(told).size(), 1);
+        delete source;
         emit core->lTerminate();
         QTRY_COMPARE(coreCalls(), 0);
     }

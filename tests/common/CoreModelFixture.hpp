@@ -29,7 +29,11 @@ inline bool prepareFolder(const QTemporaryDir &dir, const QByteArray &configurat
 // Every Qt message while installed; warnings and worse still reach the previous handler.
 class MessageLog {
 public:
-    static void install() { previous() = qInstallMessageHandler(capture); }
+    // Installed twice, it keeps the handler from before the first time (it would pass warnings on to itself).
+    static void install() {
+        const QtMessageHandler current = qInstallMessageHandler(capture);
+        if (current != capture) previous() = current;
+    }
     static void uninstall() { qInstallMessageHandler(previous()); }
     // The messages since the last call.
     static QStringList take() {
