@@ -1545,7 +1545,7 @@ private Q_SLOTS:
     }
 
     // A video call whose other side stops altogether (its streams send nothing more; the core told to notice after
-    // 1 s and to end after 10 s, time enough for the figures to fall on a loaded machine before the call ends): the
+    // 1 s, and to end the call once its figures have fallen, however long a loaded machine takes to show them): the
     // statistics of its pictures fall as those of its sound do, and the call's end is told over the video with its
     // own reason, not as ended by the other side.
     void frozenVideoPeerEndsWithItsReason() {
@@ -1559,7 +1559,7 @@ private Q_SLOTS:
         mSip.run([&]() {
             auto config = mSip.core()->getConfig();
             config->setInt("rtp", "no_rtp_notice", 1);
-            config->setInt("rtp", "no_rtp_timeout", 8);
+            config->setInt("rtp", "no_rtp_timeout", 0);
         });
         auto restore = qScopeGuard([&]() {
             mSip.run([&]() {
@@ -1601,6 +1601,8 @@ private Q_SLOTS:
                      qPrintable(core->getVideoStats().lossRate));
         QTRY_VERIFY2(core->getVideoStats().fps.endsWith(down + QStringLiteral(" 0")),
                      qPrintable(core->getVideoStats().fps));
+        // The silence has lasted more than a second: the call ends at the core's next look.
+        mSip.run([&]() { mSip.core()->getConfig()->setInt("rtp", "no_rtp_timeout", 1); });
         const QString ended = QStringLiteral("The call was ended: no audio from the other side");
         QTRY_COMPARE(core->getLastErrorMessage(), ended);
         auto told = item(window, "callTerminatedText");
