@@ -51,11 +51,22 @@ VariantObject *QmlUtils::getChatForCallLog(CallHistoryGui *callLog) {
             QStringLiteral("Utils::getChatForCallLog : chat was not found in chat list, create one"));
 }
 
-VariantObject *QmlUtils::getCurrentCallChat(CallGui *call) {
+namespace {
+std::shared_ptr<talvio::Call> callOf(CallGui *call) {
     if (!call || !call->mCore) return nullptr;
     std::shared_ptr<CallModel> callModel = call->mCore->getModel();
-    if (!callModel) return nullptr;
-    return ChatUtils::getCallChat(callModel->getMonitor());
+    return callModel ? callModel->getMonitor() : nullptr;
+}
+} // namespace
+
+VariantObject *QmlUtils::getCurrentCallChat(CallGui *call) {
+    auto monitor = callOf(call);
+    return monitor ? ChatUtils::getCallChat(monitor) : nullptr;
+}
+
+VariantObject *QmlUtils::startCurrentCallChat(CallGui *call) {
+    auto monitor = callOf(call);
+    return monitor ? ChatUtils::startCallChat(monitor) : nullptr;
 }
 
 VariantObject *QmlUtils::createGroupChat(QString subject, QStringList participantAddresses) {

@@ -48,7 +48,9 @@ public:
     Q_INVOKABLE static VariantObject *getChatForAddress(QString address);
     Q_INVOKABLE static VariantObject *findChatForAddress(QString address);
     Q_INVOKABLE static VariantObject *getChatForCallLog(CallHistoryGui *callLog);
+    // The call's conversation, looked up (none is made); and for its first message, the one made when it has none.
     Q_INVOKABLE static VariantObject *getCurrentCallChat(CallGui *call);
+    Q_INVOKABLE static VariantObject *startCurrentCallChat(CallGui *call);
     Q_INVOKABLE static VariantObject *createGroupChat(QString subject, QStringList participantAddresses);
     Q_INVOKABLE static void openChat(ChatGui *chat);
     Q_INVOKABLE static void forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui);

@@ -202,14 +202,18 @@ VariantObject *ChatUtils::lookupChatOfRoom(std::function<std::shared_ptr<talvio:
 }
 
 VariantObject *ChatUtils::getCallChat(const std::shared_ptr<talvio::Call> &call) {
+    return lookupChatOfRoom([call]() { return ToolModel::lookupCurrentCallChat(call); },
+                            QStringLiteral("Utils::getCurrentCallChat : chat was not found in chat list"));
+}
+
+VariantObject *ChatUtils::startCallChat(const std::shared_ptr<talvio::Call> &call) {
     if (!coreStarted()) return nullptr;
     auto object = newLookup();
     object->makeRequest([call]() -> QVariant {
-        const QString notFound =
-                QStringLiteral("Utils::getCurrentCallChat : chat was not found in chat list, create one");
+        const QString notFound = QStringLiteral("Utils::startCallChat : chat was not found in chat list, create one");
         auto room = ToolModel::lookupCurrentCallChat(call);
         if (room) return makeChatValue(room, notFound);
-        if (!call || !call->getConference()) {
+        if (call && !call->getConference()) {
             qInfo().noquote() << "[Utils] Did not find existing chat room, create one";
             room = ToolModel::createCurrentCallChat(call);
         }
@@ -219,7 +223,9 @@ VariantObject *ChatUtils::getCallChat(const std::shared_ptr<talvio::Call> &call)
             return makeChatValue(room, notFound);
         }
         qWarning().noquote() << "[Utils] Failed to create 1-1 conversation with" << remote << "!";
-        return QVariant();
+        // Refused (a conference without its own conversation, no room for it on this SIP core): false, which the
+        // window tells, where a null value would look like a conversation still on its way.
+        return QVariant(false);
     });
     object->requestValue();
     return object;

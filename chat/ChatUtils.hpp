@@ -29,9 +29,12 @@ public:
     // logged when the chat list did not have it yet.
     static VariantObject *lookupChatOfRoom(std::function<std::shared_ptr<talvio::ChatRoom>()> findRoom,
                                            const QString &notFoundLine);
-    // The conversation of a call: its conference's, else the one-to-one one with its remote address, made when the
-    // call has none and is no conference's.
+    // The conversation of a call: its conference's, else the one-to-one one with its remote address; none is made
+    // (a conversation appears once someone writes).
     static VariantObject *getCallChat(const std::shared_ptr<talvio::Call> &call);
+    // The conversation of a call for its first message: the one it has, else, for a call of no conference, a
+    // one-to-one one made now; false when none can be had.
+    static VariantObject *startCallChat(const std::shared_ptr<talvio::Call> &call);
     static VariantObject *createGroupChat(QString subject, QStringList participantAddresses);
     static void openChat(ChatGui *chat);
     // Message actions: missing inputs give an error popup at once; the message is built and sent on

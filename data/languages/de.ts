@@ -3690,6 +3690,18 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>No messages yet. What you write here starts the conversation.</source>
+        <translation>Noch keine Nachrichten. Was Sie hier schreiben, beginnt die Unterhaltung.</translation>
+    </message>
+    <message>
+        <source>Files can be sent once the conversation has started: write a first message.</source>
+        <translation>Dateien können gesendet werden, sobald die Unterhaltung begonnen hat: Schreiben Sie eine erste Nachricht.</translation>
+    </message>
+    <message>
+        <source>The conversation could not be started: your message was not sent.</source>
+        <translation>Die Unterhaltung konnte nicht begonnen werden: Ihre Nachricht wurde nicht gesendet.</translation>
+    </message>
+    <message>
         <source>call_transfer_target_called_toast</source>
         <translation>Die Gegenseite ruft das Vermittlungsziel an; wie die Vermittlung ausgeht, erfahren Sie hier.</translation>
     </message>

@@ -3041,6 +3041,18 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>No messages yet. What you write here starts the conversation.</source>
+        <translation>No messages yet. What you write here starts the conversation.</translation>
+    </message>
+    <message>
+        <source>Files can be sent once the conversation has started: write a first message.</source>
+        <translation>Files can be sent once the conversation has started: write a first message.</translation>
+    </message>
+    <message>
+        <source>The conversation could not be started: your message was not sent.</source>
+        <translation>The conversation could not be started: your message was not sent.</translation>
+    </message>
+    <message>
         <source>call_transfer_target_called_toast</source>
         <translation>The other side is calling the transfer target; how the transfer ends is told here.</translation>
     </message>

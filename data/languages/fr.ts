@@ -3694,6 +3694,18 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
 <context>
     <name>CallsWindow</name>
     <message>
+        <source>No messages yet. What you write here starts the conversation.</source>
+        <translation>Aucun message pour l’instant. Ce que vous écrivez ici commence la conversation.</translation>
+    </message>
+    <message>
+        <source>Files can be sent once the conversation has started: write a first message.</source>
+        <translation>Les fichiers peuvent être envoyés une fois la conversation commencée : écrivez un premier message.</translation>
+    </message>
+    <message>
+        <source>The conversation could not be started: your message was not sent.</source>
+        <translation>La conversation n’a pas pu commencer : votre message n’a pas été envoyé.</translation>
+    </message>
+    <message>
         <source>call_transfer_target_called_toast</source>
         <translation>L’autre côté appelle le destinataire du transfert ; l’issue du transfert sera indiquée ici.</translation>
     </message>

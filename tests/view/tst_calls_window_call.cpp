@@ -1353,6 +1353,88 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
+    // A call makes no conversation by itself, nor does opening its chat: the conversation appears once someone
+    // writes. The first message written in the call's chat makes it, and the other side receives it.
+    void callChatMadeAtTheFirstMessage() {
+        // The conversations are looked up and made while the SIP core runs, as in the program.
+        EmptyAppContext context;
+        AppContext::install(&context);
+        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        // The calls come to an account of this core, whose conversations they are.
+        QVERIFY(useAliceAccount());
+        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
+        // No conversation with Bob (the one an earlier test wrote in goes).
+        auto roomsWithBob = [&]() {
+            int count = 0;
+            mSip.run([&]() {
+                for (const auto &room : mSip.core()->getChatRooms())
+                    if (auto peer = room->getPeerAddress(); peer && peer->getUsername() == "bob") ++count;
+            });
+            return count;
+        };
+        mSip.run([&]() {
+            for (const auto &room : mSip.core()->getChatRooms())
+                if (auto peer = room->getPeerAddress(); peer && peer->getUsername() == "bob")
+                    mSip.core()->deleteChatRoom(room);
+        });
+        QCOMPARE(roomsWithBob(), 0);
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        std::shared_ptr<talvio::Call> peerCall;
+        auto core = answerOnTheCard(engine, root, window, peerCall);
+        QVERIFY(core);
+        // What the window asked of the SIP core when the streams started has been done.
+        QCoreApplication::processEvents();
+        mSip.run([]() {});
+        QCOMPARE(roomsWithBob(), 0);
+
+        // The chat, opened: nothing written yet, and still no conversation.
+        auto chatTile = item(window, "chatTile");
+        QVERIFY(chatTile && settled(chatTile));
+        click(window, chatTile);
+        auto empty = item(window, "noCallChatText");
+        QVERIFY(empty);
+        QCOMPARE(empty->property("text").toString(),
+                 QStringLiteral("No messages yet. What you write here starts the conversation."));
+        auto composer = item(window, "firstMessageComposer");
+        QVERIFY(composer && composer->isEnabled());
+        QCoreApplication::processEvents();
+        mSip.run([]() {});
+        QCOMPARE(roomsWithBob(), 0);
+        snap(window, "call-chat-before-the-first-message");
+
+        // The first message makes the conversation, goes to Bob and shows in it.
+        composer->setProperty("text", QStringLiteral("first words"));
+        QVERIFY(QMetaObject::invokeMethod(composer, "requestSend"));
+        auto peerReceived = [this]() {
+            for (const auto &room : mPeerCore.core()->getChatRooms())
+                if (auto last = room->getLastMessageInHistory(); last && last->getUtf8Text() == "first words")
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(peerReceived());
+        QCOMPARE(roomsWithBob(), 1);
+        QTRY_VERIFY(item(window, "callChatView", 0));
+        auto shown = [window]() {
+            for (auto text : visibleItems(window->contentItem(), QStringLiteral("messageText")))
+                if (text->property("text").toString().contains(QStringLiteral("first words"))) return true;
+            return false;
+        };
+        QTRY_VERIFY(shown());
+        QVERIFY(!item(window, "firstMessageComposer", 0));
+        snap(window, "call-chat-after-the-first-message");
+        item(window, "rightPanel")->setVisible(false);
+        cleanUp.dismiss();
+        endCallsAndStopPattern(app);
+        QTest::qWait(200);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
     // An outgoing call on the card while it rings: the card says so, and hold, transfer, video and the menu wait
     // until the call is answered (none of them can act on a call that rings); answered, the card says the call goes
     // on and they act; held, it says so.

@@ -23,18 +23,44 @@ QtObject {
             objectName: "chatPanel"
             width: rightPanel.contentLoader.width
             height: rightPanel.contentItemHeight
+            // The conversation is looked up again as the panel opens (the other side may have written meanwhile).
+            Component.onCompleted: callsWindow.fetchCallChat()
             ColumnLayout {
                 anchors.fill: parent
                 spacing: Utils.getSizeWithScreenRatio(10)
                 Text {
+                    objectName: "noCallChatText"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     visible: !callsWindow.chat
-                    text: qsTranslate("CallsWindow", "The conversation of this call is not available yet.")
+                    //: A call that has no conversation yet: its first message starts one.
+                    text: callsWindow.callChatCanStart
+                          ? qsTranslate("CallsWindow", "No messages yet. What you write here starts the conversation.")
+                          : qsTranslate("CallsWindow", "The conversation of this call is not available yet.")
                     color: callsWindow.callSecondaryForeground
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
+                }
+                // Until the call has a conversation: the first message makes it.
+                ChatDroppableTextArea {
+                    id: firstMessageComposer
+                    objectName: "firstMessageComposer"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(79)
+                    visible: !callsWindow.chat && callsWindow.callChatCanStart
+                    enabled: !callsWindow.callChatStarting
+                    callOngoing: true
+                    onSendMessage: {
+                        if (!callsWindow.startCallChat(text))
+                            refuseSend()
+                    }
+                    // Files go with the conversation's messages: there is none yet.
+                    onDropped: files => callsWindow.showInformationPopup(
+                                   qsTranslate("CallsWindow", "Chat"),
+                                   qsTranslate("CallsWindow", "Files can be sent once the conversation has started: write a first message."),
+                                   false)
+                    Component.onCompleted: if (visible) focusTextArea()
                 }
                 SelectedChatView {
                     id: callChatView
@@ -55,10 +81,20 @@ QtObject {
                     readonly property var shownChat: visible && callsWindow.visible ? chat : null
                     onShownChatChanged: AppCpp.reportShownChat(callChatView, shownChat, callsWindow)
                     Component.onDestruction: AppCpp.reportShownChat(callChatView, null, null)
-                    // The view's header (the history search) goes into the side panel's header.
+                    // The view's header (the party, the history search) goes into the side panel's header while
+                    // the view shows a conversation.
+                    function placeHeader() {
+                        rightPanel.customHeaderButtons = visible ? [callHeaderContent] : []
+                    }
+                    onVisibleChanged: {
+                        placeHeader()
+                        if (visible)
+                            forceActiveFocus()
+                    }
                     Component.onCompleted: {
-                        rightPanel.customHeaderButtons = [callHeaderContent]
-                        forceActiveFocus()
+                        placeHeader()
+                        if (visible)
+                            forceActiveFocus()
                         AppCpp.reportShownChat(callChatView, shownChat, callsWindow)
                     }
                     Keys.onEscapePressed: event => {

@@ -256,12 +256,61 @@ AbstractWindow {
             showMainWindow()
         }
     }
+    // The call's conversation, looked up: none is made until someone writes (startCallChat, or a message of the
+    // other side).
     function fetchCallChat() {
-        if (chat || !call)
+        if (chat || !call || callChatStarting)
             return
         if (conference && conference.core && conference.core.isChatEnabled === false)
             return
         chatObj = UtilsCpp.getCurrentCallChat(call)
+    }
+    // A call of no conference can start its conversation with its first message.
+    readonly property bool callChatCanStart: !!call && !isConference && !SettingsCpp.disableChatFeature
+    // The first message of a conversation being made for it: sent once the conversation is there.
+    property string _firstMessage: ""
+    readonly property bool callChatStarting: _firstMessage.length > 0
+    function startCallChat(text) {
+        if (!callChatCanStart || callChatStarting || text.trim().length === 0)
+            return false
+        var made = UtilsCpp.startCurrentCallChat(call)
+        if (!made)
+            return false
+        _firstMessage = text
+        chatObj = made
+        return true
+    }
+    onChatChanged: {
+        // The chat panel's header and edges follow whether it shows a conversation.
+        if (rightPanel.contentLoader.item && rightPanel.contentLoader.item.objectName === "chatPanel")
+            panelContentChanged()
+        if (!chat || !chat.core || _firstMessage.length === 0)
+            return
+        chat.core.lSendTextMessage(_firstMessage)
+        _firstMessage = ""
+    }
+    Connections {
+        // A look-up of the SIP core (a value a test gives is no look-up).
+        target: mainWindow.chatObj && mainWindow.chatObj.valueChanged !== undefined ? mainWindow.chatObj : null
+        ignoreUnknownSignals: true
+        // The conversation could not be made: the first message was not sent, and the user is told.
+        function onValueChanged() {
+            if (mainWindow.chatObj.value !== false || mainWindow._firstMessage.length === 0)
+                return
+            mainWindow._firstMessage = ""
+            mainWindow.showInformationPopup(qsTr("information_popup_error_title"),
+                                            qsTr("The conversation could not be started: your message was not sent."),
+                                            false)
+        }
+    }
+    // A conversation the other side started during the call (a message to the user) is taken.
+    Connections {
+        target: typeof AppCpp !== "undefined" && AppCpp && AppCpp.chats ? AppCpp.chats : null
+        ignoreUnknownSignals: true
+        function onCountChanged() {
+            if (!mainWindow.chat && mainWindow.isConnectedCallState(mainWindow.callState))
+                mainWindow.fetchCallChat()
+        }
     }
 
     // Meetings: the waiting room first, then the call to the meeting's address.
@@ -311,7 +360,8 @@ AbstractWindow {
                 "encryptionPanel": qsTr("call_encryption_title"),
                 "statsPanel": qsTr("call_stats_title"),
                 "callListPanel": qsTr("call_action_go_to_calls_list"),
-                "chatPanel": "",
+                // The conversation's view names the party in the header; without one the header says what it is.
+                "chatPanel": chat ? "" : qsTr("Chat"),
                 "settingsPanel": qsTr("call_action_go_to_settings"),
                 "screencastPanel": qsTr("conference_action_screen_sharing"),
                 "addCallPanel": qsTr("Add Call")
@@ -342,8 +392,9 @@ AbstractWindow {
         rightPanel.lastContentFocusableItem = last
         if (last)
             last.KeyNavigation.tab = mainWindow.firstButtonInBottomTab
-        rightPanel.leftPadding = name === "chatPanel" ? 0 : Utils.getSizeWithScreenRatio(17)
-        rightPanel.rightPadding = name === "chatPanel" ? 0 : Utils.getSizeWithScreenRatio(5)
+        // The conversation's view runs to the panel's edges.
+        rightPanel.leftPadding = name === "chatPanel" && chat ? 0 : Utils.getSizeWithScreenRatio(17)
+        rightPanel.rightPadding = name === "chatPanel" && chat ? 0 : Utils.getSizeWithScreenRatio(5)
     }
 
     // The last item of the content that Tab reaches, stepping from its first one along the window's Tab order.
@@ -370,6 +421,7 @@ AbstractWindow {
             callTerminatedByUser = false
         }
         chatObj = null
+        _firstMessage = ""
         // An active window taking its call puts the keyboard on End call at once (once the bar shows).
         _endCallFocused = false
         if (active)
