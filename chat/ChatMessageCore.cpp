@@ -397,6 +397,8 @@ void ChatMessageCore::setMessageState(TalvioEnums::ChatMessageState state) {
     if (mMessageState == state) return;
     mMessageState = state;
     Q_EMIT messageStateChanged();
+    // What the bubble says of a failure follows the state (sent again, delivered after all).
+    Q_EMIT failureTextChanged();
 }
 
 void ChatMessageCore::setEditable(bool editable, bool retractable) {
@@ -428,7 +430,10 @@ void ChatMessageCore::setEditFailure(const Failure &failure) {
 
 QString ChatMessageCore::getFailureText() const {
     if (mIsRemoteMessage) return QString();
-    const QString own = failureText(mFailure, mMessageState, false);
+    // The message's own failure only while its state says it did not get there: never beside a delivery mark.
+    const bool failed = mMessageState == TalvioEnums::ChatMessageState::StateNotDelivered ||
+                        mMessageState == TalvioEnums::ChatMessageState::StateFileTransferError;
+    const QString own = failed ? failureText(mFailure, mMessageState, false) : QString();
     if (!own.isEmpty()) return own;
     return mEditFailure.kind != 0 ? failureText(mEditFailure, TalvioEnums::ChatMessageState::StateNotDelivered, true)
                                   : QString();

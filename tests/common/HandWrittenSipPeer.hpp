@@ -252,14 +252,27 @@ private:
     QByteArray mTargetTag, mTargetContact;
 };
 
+// The URI of an address header's value ("<sip:a@h>;tag=x" gives "sip:a@h").
+inline QByteArray uriOf(const QByteArray &value) {
+    const int open = value.indexOf('<'), close = value.indexOf('>');
+    if (open >= 0 && close > open) return value.mid(open + 1, close - open - 1);
+    const int parameters = value.indexOf(';');
+    return (parameters < 0 ? value : value.left(parameters)).trimmed();
+}
+
 // A chat peer on a thread of its own: every MESSAGE sent to its port is answered at once by the rule, from the
 // request's content type and body (a status such as "415 Unsupported Media Type", and header lines); other requests
-// get 200. What came is kept, in order.
+// get 200. The rule may have the peer send a delivery notification of the message back too. What came is kept, in
+// order.
 class MessageAnswerer {
 public:
     struct Answer {
         QByteArray status;
         QByteArray headers; // each line ending with CRLF
+        // A delivery notification of the message sent back to its sender ("delivered", "failed"; none when empty),
+        // after the answer, or before it with notifyFirst. Only a message in CPIM names the identifier it needs.
+        QByteArray notification;
+        bool notifyFirst = false;
     };
     using Rule = std::function<Answer(const QByteArray &contentType, const QByteArray &body)>;
     struct Received {
@@ -316,14 +329,42 @@ private:
                 answer = mRule(type, body);
             }
             const QByteArray out = answerTo(request, answer.status, answer.headers);
-            ::sendto(mSock, out.constData(), out.size(), 0, reinterpret_cast<sockaddr *>(&from), length);
+            const QByteArray notice = answer.notification.isEmpty()
+                                              ? QByteArray()
+                                              : notificationOf(request.left(split), body, answer.notification);
+            const auto sendTo = [&](const QByteArray &datagram) {
+                if (!datagram.isEmpty())
+                    ::sendto(mSock, datagram.constData(), datagram.size(), 0, reinterpret_cast<sockaddr *>(&from),
+                             length);
+            };
+            sendTo(answer.notifyFirst ? notice : out);
+            sendTo(answer.notifyFirst ? out : notice);
         }
+    }
+    // A MESSAGE back to the request's sender holding a delivery notification (RFC 5438) with the status, of the
+    // message whose CPIM body names its identifier ("" when it names none).
+    QByteArray notificationOf(const QByteArray &headers, const QByteArray &body, const QByteArray &status) {
+        QByteArray id;
+        for (const QByteArray &line : body.split('\n'))
+            if (line.trimmed().toLower().startsWith("imdn.message-id:")) id = line.mid(line.indexOf(':') + 1).trimmed();
+        if (id.isEmpty()) return {};
+        const QByteArray self = uriOf(Peer::header(headers, "To")), sender = uriOf(Peer::header(headers, "From"));
+        const QByteArray number = QByteArray::number(++mNotifications);
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<imdn xmlns=\"urn:ietf:params:xml:ns:imdn\">";
+        xml += "<message-id>" + id + "</message-id><datetime>2026-01-01T00:00:00Z</datetime>";
+        xml += "<delivery-notification><status><" + status + "/></status></delivery-notification></imdn>";
+        return "MESSAGE " + sender + " SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + QByteArray::number(mPort) +
+               ";branch=z9hG4bK-hw-notice-" + number + ";rport\r\nMax-Forwards: 70\r\nFrom: <" + self +
+               ">;tag=hw-notice\r\nTo: <" + sender + ">\r\nCall-ID: hw-notice-" + number +
+               "@127.0.0.1\r\nCSeq: 1 MESSAGE\r\nContent-Type: message/imdn+xml\r\nContent-Length: " +
+               QByteArray::number(xml.size()) + "\r\n\r\n" + xml;
     }
 
     Rule mRule;
     int mSock = -1;
     int mPort = 0;
     std::atomic<bool> mStop{false};
+    int mNotifications = 0; // the peer's thread
     std::thread mThread;
     mutable std::mutex mMutex;
     std::vector<Received> mReceived;

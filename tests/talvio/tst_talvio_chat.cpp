@@ -103,6 +103,8 @@ private slots:
     void messageThatCannotBeStoredIsRefused();
     void refusalsSayWhy_data();
     void refusalsSayWhy();
+    void deliveredAfterAFailedAnswer_data();
+    void deliveredAfterAFailedAnswer();
     void contentFromFile();
 
 private:
@@ -833,6 +835,75 @@ void TalvioChatTest::refusalsSayWhy() {
     for (size_t i = 1; i < received.size(); ++i)
         QVERIFY(received[i].contentType.startsWith("message/cpim"));
     mA->deleteChatRoom(room);
+}
+
+// A message that the other side has after all, though the answer said it had not (a server on the way gave up
+// waiting): the other side's delivery notification, after that answer or before it, makes it delivered with no
+// failure left, also after a restart. A plain message names no identifier a notification could name: it stays not
+// delivered, with its reason.
+void TalvioChatTest::deliveredAfterAFailedAnswer_data() {
+    QTest::addColumn<bool>("notifyFirst");
+    QTest::newRow("notification after the answer") << false;
+    QTest::newRow("notification before the answer") << true;
+}
+
+void TalvioChatTest::deliveredAfterAFailedAnswer() {
+    QFETCH(bool, notifyFirst);
+    handsip::MessageAnswerer peer([notifyFirst](const QByteArray &, const QByteArray &) {
+        return handsip::MessageAnswerer::Answer{"408 Request Timeout", {}, "delivered", notifyFirst};
+    });
+    QVERIFY(peer.ready());
+    mA = makeCore("alice", "alice");
+    QVERIFY(mA);
+    auto params = mA->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
+    const auto address = Address::parse(QStringLiteral("sip:bob@127.0.0.1:%1").arg(peer.port()).toStdString());
+    auto room = mA->createChatRoom(params, {address});
+    QVERIFY(room);
+    const auto ended = [](const std::shared_ptr<ChatMessage> &m) {
+        return m->getState() == ChatMessage::State::NotDelivered || m->getState() == ChatMessage::State::Delivered;
+    };
+    auto plain = room->createMessageFromUtf8("are you there");
+    plain->send();
+    iterateUntil([&] { return ended(plain); });
+    QCOMPARE(plain->getState(), ChatMessage::State::NotDelivered);
+    QCOMPARE(plain->getFailure(), ChatMessage::Failure::NoAnswer);
+    // A reply travels in CPIM, with its identifier.
+    auto reply = room->createReplyMessage(plain);
+    QVERIFY(reply);
+    reply->addUtf8TextContent("I am");
+    reply->send();
+    iterateUntil([&] { return reply->getState() == ChatMessage::State::DeliveredToUser; });
+    QCOMPARE(reply->getState(), ChatMessage::State::DeliveredToUser);
+    // The answer to a later message: the peer's answer to the reply was read by then, whichever came first.
+    auto later = room->createMessageFromUtf8("still there?");
+    later->send();
+    iterateUntil([&] { return ended(later); });
+    QCOMPARE(later->getFailure(), ChatMessage::Failure::NoAnswer);
+    QCOMPARE(reply->getState(), ChatMessage::State::DeliveredToUser);
+    QCOMPARE(reply->getFailure(), ChatMessage::Failure::None);
+    QCOMPARE(reply->getFailureStatus(), 0);
+
+    const std::string replyId = reply->getMessageId(), plainId = plain->getMessageId();
+    mA->stop();
+    mA.reset();
+    mA = makeCore("alice", "alice");
+    QVERIFY(mA);
+    std::shared_ptr<ChatRoom> again;
+    for (const auto &r : mA->getChatRooms())
+        if (r->getPeerAddress()->weakEqual(address)) again = r;
+    QVERIFY(again);
+    std::map<std::string, std::shared_ptr<ChatMessage>> stored;
+    for (const auto &event : again->getHistoryEvents(0))
+        if (auto message = event->getChatMessage()) stored[message->getMessageId()] = message;
+    QVERIFY(stored[replyId] && stored[plainId]);
+    QCOMPARE(stored[replyId]->getState(), ChatMessage::State::DeliveredToUser);
+    QCOMPARE(stored[replyId]->getFailure(), ChatMessage::Failure::None);
+    QCOMPARE(stored[plainId]->getState(), ChatMessage::State::NotDelivered);
+    QCOMPARE(stored[plainId]->getFailure(), ChatMessage::Failure::NoAnswer);
+    QCOMPARE(stored[plainId]->getFailureStatus(), 408);
+    mA->deleteChatRoom(again);
 }
 
 void TalvioChatTest::messageThatCannotBeStoredIsRefused() {

@@ -57,6 +57,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +67,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 // The application as the lookups and popups of the utilities see it, while a test acts as one: the SIP core is
@@ -739,19 +741,64 @@ public:
 
     // The address of a chat peer on 127.0.0.1 that answers every message at once ("sip:<user>@127.0.0.1:<port>"): with
     // "plain text only" it takes plain text and refuses CPIM (415, as baresip does), with a status ("403 Forbidden")
-    // it refuses everything so. Lives as long as this object; "" when it could not start.
-    Q_INVOKABLE QString answeringPeer(const QString &user, const QString &answer) {
+    // it answers everything so. With a notification ("delivered") it also sends one of each message back after its
+    // answer (a message in CPIM names the identifier it needs). Lives as long as this object; "" when it could not
+    // start.
+    Q_INVOKABLE QString answeringPeer(const QString &user, const QString &answer, const QString &notification = {}) {
         using Answerer = handsip::MessageAnswerer;
-        const QByteArray status = answer.toUtf8();
+        const QByteArray status = answer.toUtf8(), notice = notification.toUtf8();
         auto peer = std::make_unique<Answerer>(answer == QStringLiteral("plain text only")
                                                        ? Answerer::Rule(Answerer::plainTextOnly)
-                                                       : [status](const QByteArray &, const QByteArray &) {
-                                                             return Answerer::Answer{status, {}};
+                                                       : [status, notice](const QByteArray &, const QByteArray &) {
+                                                             return Answerer::Answer{status, {}, notice};
                                                          });
         if (!peer->ready()) return {};
         const QString address = QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(peer->port());
         mAnsweringPeers.push_back(std::move(peer));
         return address;
+    }
+
+    // A text of the user's to the peer as an earlier release left it when it did not get there: not delivered, no
+    // reason kept. Written into the database behind the SIP core's back, which reads it when the history is shown
+    // (the conversation is made when there is none); true once written.
+    Q_INVOKABLE bool storeUndeliveredOfAnEarlierRelease(const QString &peer, const QString &text) {
+        std::string local, remote;
+        mSip.run([&]() {
+            auto room = ToolModel::createChat(mSip.core()->createAddress(peer.toStdString()));
+            if (!room || !room->getLocalAddress() || !room->getPeerAddress()) return;
+            local = room->getLocalAddress()->asStringUriOnly();
+            remote = room->getPeerAddress()->asStringUriOnly();
+        });
+        if (remote.empty()) return false;
+        sqlite3 *db = nullptr;
+        if (sqlite3_open(mDir.filePath(QStringLiteral("cores.db")).toUtf8().constData(), &db) != SQLITE_OK) {
+            sqlite3_close(db);
+            return false;
+        }
+        sqlite3_busy_timeout(db, 10000);
+        sqlite3_stmt *message = nullptr, *content = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO chat_message(room_id, message_id, outgoing, state, time, is_read) "
+                           "SELECT id, ?1, 1, 3, ?2, 1 FROM chat_room WHERE local_address = ?3 AND peer_address = ?4",
+                           -1, &message, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO chat_content(message_row, position, type, subtype, parameters, body) "
+                           "VALUES (?1, 0, 'text', 'plain', 'charset=UTF-8', CAST(?2 AS BLOB))",
+                           -1, &content, nullptr);
+        const QByteArray id = "earlier-" + QByteArray::number(QRandomGenerator::global()->generate()),
+                         body = text.toUtf8();
+        sqlite3_bind_text(message, 1, id.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(message, 2, static_cast<sqlite3_int64>(::time(nullptr)));
+        sqlite3_bind_text(message, 3, local.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(message, 4, remote.c_str(), -1, SQLITE_TRANSIENT);
+        bool written = sqlite3_step(message) == SQLITE_DONE && sqlite3_changes(db) == 1;
+        sqlite3_bind_int64(content, 1, sqlite3_last_insert_rowid(db));
+        sqlite3_bind_text(content, 2, body.constData(), -1, SQLITE_TRANSIENT);
+        written = written && sqlite3_step(content) == SQLITE_DONE;
+        sqlite3_finalize(message);
+        sqlite3_finalize(content);
+        sqlite3_close(db);
+        return written;
     }
 
     // Whether the SIP core holds a conversation whose peer is that user at that domain (any port).

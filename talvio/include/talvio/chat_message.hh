@@ -36,7 +36,8 @@ public:
     };
     enum class Direction { Incoming = 0, Outgoing = 1 };
     /// Why an outgoing message, or an edit of it, did not reach the other side (getFailure). Kept with the message;
-    /// a new sending clears it.
+    /// a new sending clears it, and so does the message reaching the other side after all (Delivered or further: a
+    /// notification of the other side after a failed answer).
     enum class Failure {
         None = 0,
         /// The other side, or a server on the way, answered with a failure: getFailureStatus and getFailurePhrase.
@@ -104,7 +105,7 @@ public:
     void send();
 
     /// Why the message did not reach the other side (None while nothing failed): set with NotDelivered or
-    /// FileTransferError, kept in the database with the message.
+    /// FileTransferError, kept in the database with the message; None again in a state that says it got there.
     Failure getFailure() const { return mFailure; }
     /// The status of the answer that refused it: the SIP status (Refused, PlainTextOnly, NoAnswer) or the file
     /// server's HTTP status (FileServer); 0 when there was none.

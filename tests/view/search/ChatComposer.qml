@@ -560,6 +560,43 @@ TestCase {
         snapshot(window.view, "chat-refused-" + data.tag.replace(/ /g, "-"))
     }
 
+    // A message that reached the other side after all says nothing failed beside its mark: a reply (it names its
+    // identifier) that a server on the way said it could not deliver, which the other side's notification then says
+    // it has; and a message an earlier release kept as not delivered, without a reason, sent again.
+    function test_failureGoesOnceDelivered() {
+        var address = realCores.answeringPeer("hal", "408 Request Timeout", "delivered")
+        verify(address.length > 0)
+        var window = createView(address)
+        var view = window.view
+        realCores.actAsApplication(window)
+        var row = sendText(view, "are you there")
+        tryVerify(function () { return deliveryMark(row) === "warningCircle" })
+        tryCompare(row.messageCore, "failureText", "Not delivered: no answer from the other side")
+        view.startReply(row.chatMessage)
+        var reply = sendText(view, "here I am")
+        tryVerify(function () { return deliveryMark(reply) === "check" })
+        compare(reply.messageCore.failureText, "")
+        compare(failureText(reply), "")
+        compare(failureText(row), "Not delivered: no answer from the other side")
+        snapshot(window.view, "chat-delivered-after-all")
+
+        var taking = realCores.answeringPeer("ida", "200 OK")
+        verify(taking.length > 0)
+        verify(realCores.storeUndeliveredOfAnEarlierRelease(taking, "written before the update"))
+        view.chat = realCores.chat(taking)
+        var old = null
+        tryVerify(function () { old = historyRow(view, "written before the update"); return old !== null })
+        compare(deliveryMark(old), "warningCircle")
+        compare(failureText(old), "Not delivered")
+        var options = findChild(old, "messageOptionsMenu")
+        options.open()
+        clickWhenSettled(findChild(old, "resendButton"))
+        tryVerify(function () { return deliveryMark(old) === "envelope" })
+        compare(old.messageCore.failureText, "")
+        compare(failureText(old), "")
+        snapshot(window.view, "chat-sent-again-after-the-update")
+    }
+
     // A message sent now offers Edit once it reached the other side. An edit that the other side refuses leaves the
     // message as it was and says so on it; the edit comes back to its conversation's composer, although another
     // conversation was on screen when the refusal came (the SIP core is held until the user has switched).

@@ -615,6 +615,9 @@ void ChatEngine::setMessageState(const std::shared_ptr<ChatMessage> &message, Ch
     const bool sent = message->isOutgoing() && progress(state) >= progress(ChatMessage::State::Delivered) &&
                       progress(message->mState) < progress(ChatMessage::State::Delivered);
     message->mState = state;
+    // It reached the other side (a notification may come after an answer that said it did not): what failed before
+    // is over.
+    if (progress(state) >= progress(ChatMessage::State::Delivered)) setFailure(*message, ChatMessage::Failure::None);
     if (message->mStorageId) updateMessage(*message);
     if (!d) return;
     d->post([message, state, sent](const std::shared_ptr<Core> &) {

@@ -309,8 +309,13 @@ void ChatEngine::onResponse(Outgoing *outgoing, int status, const char *phrase, 
     if (status >= 300) {
         log::warning("Chat: message " + message->getMessageId() + " not delivered: " + std::to_string(status) + " " +
                      (phrase ? phrase : ""));
-        setFailure(*message, failureOf(status, keep->contentType, sip), status, phrase ? phrase : "");
-        if (!message->mReplacesId.empty()) editRefused(message);
+        // The other side told already that it has the message (its notification came before this answer, which a
+        // server on the way gave): nothing failed.
+        const auto got = message->getState();
+        if (got != ChatMessage::State::DeliveredToUser && got != ChatMessage::State::Displayed) {
+            setFailure(*message, failureOf(status, keep->contentType, sip), status, phrase ? phrase : "");
+            if (!message->mReplacesId.empty()) editRefused(message);
+        }
     } else if (room && !message->mReplacesId.empty()) {
         // An edit the other side took: the message it replaces changes now (unless it was retracted meanwhile).
         auto original = findMessage(*room, message->mReplacesId);
