@@ -642,6 +642,34 @@ TestCase {
         compare(composer.text, "")
     }
 
+    // An edit the other side takes changes the message on its bubble: the new text, "Edited", its delivery mark,
+    // nothing failed; the composer is empty again.
+    function test_editTakenByTheOtherSide() {
+        var address = realCores.answeringPeer("joe", "200 OK")
+        verify(address.length > 0)
+        var window = createView(address)
+        var view = window.view
+        realCores.actAsApplication(window)
+        var composer = findChild(view, "messageSender")
+        var row = sendText(view, "teh words")
+        tryVerify(function () { return deliveryMark(row) === "envelope" })
+        tryVerify(function () { return row.messageCore.isEditable })
+        var edited = row.messageCore
+        view.startEdit(row.chatMessage)
+        composer.text = "the words"
+        composer.requestSend()
+        verify(!view.editingMessage)
+        tryCompare(edited, "isEdited", true)
+        compare(edited.text, "the words")
+        tryVerify(function () { row = historyRow(view, "the words"); return row !== null })
+        verify(findChild(row, "messageEditedLabel").visible)
+        compare(deliveryMark(row), "envelope")
+        compare(failureText(row), "")
+        compare(composer.text, "")
+        verify(historyRow(view, "teh words") === null)
+        verify(!window.popupList.some(popup => popup.visible))
+    }
+
     // A file sent while no file server is set up says so on its bubble, with the warning mark, and may be sent again.
     function test_fileWithoutServerSaysSo() {
         var window = createView("sip:fay@127.0.0.1")
