@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
+#include <utility>
 
 namespace {
 bool coreStarted() {
@@ -356,18 +357,21 @@ void refuseComposition(const QSharedPointer<ChatCore> &chatCore, const ChatCore:
 
 // The outcome of an edit on its way: the other side took it (the message changes), or refused it: the message says
 // why (ChatMessageCore follows the SIP core), the user is told and the edit goes back to its conversation. Lives with
-// the edit's message.
+// the edit's message, which a refused edit's message keeps (talvio::ChatMessage::getRefusedEdit): once the outcome is
+// known it holds neither the conversation nor the message, which would then never go.
 class EditOutcome : public talvio::ChatMessageListener {
 public:
     EditOutcome(QSharedPointer<ChatCore> chat, ChatCore::RefusedComposition composition)
         : mChat(std::move(chat)), mComposition(std::move(composition)) {}
     void onMsgStateChanged(const std::shared_ptr<talvio::ChatMessage> &edit,
                            talvio::ChatMessage::State state) override {
-        if (mDone || state != talvio::ChatMessage::State::NotDelivered) return;
+        using S = talvio::ChatMessage::State;
+        if (mDone || (state != S::NotDelivered && state != S::Delivered)) return;
         mDone = true;
+        auto chat = std::exchange(mChat, nullptr);
+        auto composition = std::exchange(mComposition, {});
+        if (state != S::NotDelivered) return;
         const auto failure = ChatMessageCore::Failure::of(*edit);
-        auto chat = mChat;
-        auto composition = mComposition;
         postToApp([chat, composition, failure]() {
             Utils::showInformationPopup(
                     Utils::tr("info_popup_error_title"),

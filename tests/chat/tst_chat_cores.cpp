@@ -1,8 +1,10 @@
 // The conversation and message cores over the program's SIP core and a peer core on 127.0.0.1: messages sent through
 // the conversation's requests on the GUI thread reach the peer, its receipts change their delivery state, reactions
-// are grouped, the peer's edits and retractions show here and ours there, an ephemeral message expires, the history
-// is deleted, and the conversation list lists the rooms of the default account without the PBX's alias rooms.
+// are grouped, the peer's edits and retractions show here and ours there (one it refuses comes back and holds nothing
+// after), an ephemeral message expires, the history is deleted, and the conversation list lists the rooms of the
+// default account without the PBX's alias rooms.
 #include "ChatFixture.hpp"
+#include "common/HandWrittenSipPeer.hpp"
 #include "common/ThreadConnections.hpp"
 
 #include "bridge/Thread.hpp"
@@ -197,6 +199,46 @@ private Q_SLOTS:
         QTRY_VERIFY(lastOf(bobRoom) && lastOf(bobRoom)->getUtf8Text() == "no typo here");
         delete messageGui;
         delete gui;
+    }
+
+    // An edit that the other side refuses comes back to its conversation, and once it has, what followed its outcome
+    // holds neither the conversation nor the message it would have changed: they go when nothing else holds them.
+    void refusedEditHoldsNothing() {
+        handsip::MessageAnswerer peer([](const QByteArray &, const QByteArray &body) {
+            return body.contains("Replaces-Message-ID") ? handsip::MessageAnswerer::Answer{"403 Forbidden", {}}
+                                                        : handsip::MessageAnswerer::Answer{"200 OK", {}};
+        });
+        QVERIFY(peer.ready());
+        auto room = mFixture.aliceRoomTo(QStringLiteral("sip:kim@127.0.0.1:%1").arg(peer.port()));
+        auto chat = chatFor(room);
+        QVERIFY(chat);
+        QSharedPointer<ChatMessageCore> mine;
+        {
+            QSignalSpy inserted(chat.get(), &ChatCore::eventsInserted);
+            Q_EMIT chat->lSendTextMessage(QStringLiteral("teh typo"));
+            QTRY_COMPARE(inserted.count(), 1);
+            mine = lastInserted(inserted);
+        }
+        QVERIFY(mine);
+        QTRY_VERIFY(mine->isEditable());
+        {
+            QSignalSpy refused(chat.get(), &ChatCore::composedMessageRefused);
+            ChatGui gui(chat);
+            ChatMessageGui message(mine);
+            QVERIFY(ChatUtils::sendReplaceMessage(&message, &gui, QStringLiteral("the typo"), {}));
+            QTRY_COMPARE(refused.count(), 1);
+        }
+        const QVariantMap back = chat->takeRefusedComposition();
+        QCOMPARE(back.value(QStringLiteral("text")).toString(), QStringLiteral("the typo"));
+        QVERIFY(back.value(QStringLiteral("editing")).toBool());
+        delete back.value(QStringLiteral("message")).value<ChatMessageGui *>();
+        QCOMPARE(mine->getText(), QStringLiteral("teh typo"));
+        const QWeakPointer<ChatCore> chatGone = chat;
+        const QWeakPointer<ChatMessageCore> messageGone = mine;
+        chat.reset();
+        mine.reset();
+        QTRY_VERIFY(chatGone.isNull());
+        QTRY_VERIFY(messageGone.isNull());
     }
 
     // A received ephemeral message counts down once read, then goes from alice's history.
