@@ -91,6 +91,7 @@ private slots:
     void sendAndReceive_data();
     void sendAndReceive();
     void notDeliveredWhenPeerIsDown();
+    void databaseOfAnEarlierRelease();
     void historySurvivesRestart();
     void cLayerStoresAMessage();
     void appdataAskedOfTheStore();
@@ -293,6 +294,69 @@ void TalvioChatTest::notDeliveredWhenPeerIsDown() {
     QVERIFY(again);
     QCOMPARE(again->getLastMessageInHistory()->getState(), ChatMessage::State::NotDelivered);
     mA->deleteChatRoom(again);
+}
+
+// The database of a release that kept no failures (its messages have none of the failure columns) opens with its
+// history as it was: each message with its text and state, the one not delivered with no failure. What fails once it
+// has them is kept with the message.
+void TalvioChatTest::databaseOfAnEarlierRelease() {
+    mA = makeCore("elder", "alice");
+    mB = makeCore("bob", "bob");
+    QVERIFY(mA && mB);
+    auto room = roomTo(mA, mB);
+    QVERIFY(room);
+    auto delivered = room->createMessageFromUtf8("kept as it was");
+    delivered->send();
+    iterateUntil([&] { return delivered->getState() == ChatMessage::State::Delivered; });
+    QCOMPARE(delivered->getState(), ChatMessage::State::Delivered);
+    auto params = mA->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
+    const auto nobody =
+            Address::parse(QStringLiteral("sip:carol@127.0.0.1:%1;transport=tcp").arg(closedPort()).toStdString());
+    auto lonely = mA->createChatRoom(params, {nobody});
+    QVERIFY(lonely);
+    auto failed = lonely->createMessageFromUtf8("anyone there?");
+    failed->send();
+    iterateUntil([&] { return failed->getState() == ChatMessage::State::NotDelivered; });
+    QCOMPARE(failed->getState(), ChatMessage::State::NotDelivered);
+    mA->stop();
+    mA.reset();
+    const QString path = mDir.filePath("elder.db");
+    QVERIFY(coretest::changeDatabaseBehindTheCore(path, "ALTER TABLE chat_message DROP COLUMN failure; "
+                                                        "ALTER TABLE chat_message DROP COLUMN failure_status; "
+                                                        "ALTER TABLE chat_message DROP COLUMN failure_phrase") >= 0);
+    QCOMPARE(coretest::changeDatabaseBehindTheCore(path, "SELECT failure_phrase FROM chat_message"), -1);
+
+    const auto messageOf = [](const std::shared_ptr<Core> &core, const std::shared_ptr<const Address> &peer) {
+        for (const auto &r : core->getChatRooms())
+            if (r->getPeerAddress()->weakEqual(peer)) return r->getLastMessageInHistory();
+        return std::shared_ptr<ChatMessage>();
+    };
+    mA = makeCore("elder", "alice");
+    QVERIFY(mA);
+    QCOMPARE(mA->getChatRooms().size(), size_t(2));
+    auto kept = messageOf(mA, addressOf(mB));
+    QVERIFY(kept);
+    QCOMPARE(kept->getUtf8Text(), std::string("kept as it was"));
+    QCOMPARE(kept->getState(), ChatMessage::State::Delivered);
+    QCOMPARE(kept->getFailure(), ChatMessage::Failure::None);
+    auto notKept = messageOf(mA, nobody);
+    QVERIFY(notKept);
+    QCOMPARE(notKept->getUtf8Text(), std::string("anyone there?"));
+    QCOMPARE(notKept->getState(), ChatMessage::State::NotDelivered);
+    QCOMPARE(notKept->getFailure(), ChatMessage::Failure::None);
+    notKept->send();
+    iterateUntil([&] { return notKept->getState() == ChatMessage::State::NotDelivered; });
+    QCOMPARE(notKept->getState(), ChatMessage::State::NotDelivered);
+    const auto failure = notKept->getFailure();
+    QVERIFY(failure != ChatMessage::Failure::None);
+    mA->stop();
+    mA.reset();
+    mA = makeCore("elder", "alice");
+    QVERIFY(mA);
+    QCOMPARE(messageOf(mA, nobody)->getFailure(), failure);
+    QCOMPARE(messageOf(mA, addressOf(mB))->getState(), ChatMessage::State::Delivered);
 }
 
 void TalvioChatTest::historySurvivesRestart() {
