@@ -113,6 +113,12 @@ private:
     void iterateUntil(const std::function<bool()> &done, int ms = 5000);
     std::shared_ptr<ChatRoom> roomTo(const std::shared_ptr<Core> &core, const std::shared_ptr<Core> &peer);
     std::shared_ptr<Address> addressOf(const std::shared_ptr<Core> &core);
+    static std::shared_ptr<ChatRoom> basicRoom(const std::shared_ptr<Core> &core, const std::shared_ptr<Address> &peer);
+    static std::shared_ptr<ChatRoom> roomWith(const std::shared_ptr<Core> &core,
+                                              const std::shared_ptr<const Address> &peer);
+    void sendAndAwaitAnswer(const std::shared_ptr<ChatMessage> &message);
+    std::shared_ptr<ChatMessage> sendUndelivered(const std::shared_ptr<Core> &core,
+                                                 const std::shared_ptr<Address> &peer, const std::string &text);
 
     QTemporaryDir mDir;
     std::shared_ptr<Core> mA, mB;
@@ -176,6 +182,43 @@ std::shared_ptr<ChatRoom> TalvioChatTest::roomTo(const std::shared_ptr<Core> &co
     params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
     params->setSecurityLevel(Conference::SecurityLevel::None);
     return core->createChatRoom(params, {addressOf(peer)});
+}
+
+// A basic one-to-one room of the core with the peer, made as the program makes one.
+std::shared_ptr<ChatRoom> TalvioChatTest::basicRoom(const std::shared_ptr<Core> &core,
+                                                    const std::shared_ptr<Address> &peer) {
+    auto params = core->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
+    return core->createChatRoom(params, {peer});
+}
+
+// The core's room whose peer is that address (null when it has none).
+std::shared_ptr<ChatRoom> TalvioChatTest::roomWith(const std::shared_ptr<Core> &core,
+                                                   const std::shared_ptr<const Address> &peer) {
+    for (const auto &room : core->getChatRooms())
+        if (room->getPeerAddress()->weakEqual(peer)) return room;
+    return nullptr;
+}
+
+// Sends the message and waits for the answer: until it is delivered or not.
+void TalvioChatTest::sendAndAwaitAnswer(const std::shared_ptr<ChatMessage> &message) {
+    message->send();
+    iterateUntil([&] {
+        return message->getState() == ChatMessage::State::Delivered ||
+               message->getState() == ChatMessage::State::NotDelivered;
+    });
+}
+
+// A text sent in a basic room with the peer, once it is not delivered; null when it could not be sent.
+std::shared_ptr<ChatMessage> TalvioChatTest::sendUndelivered(const std::shared_ptr<Core> &core,
+                                                             const std::shared_ptr<Address> &peer,
+                                                             const std::string &text) {
+    auto room = basicRoom(core, peer);
+    if (!room) return nullptr;
+    auto message = room->createMessageFromUtf8(text);
+    sendAndAwaitAnswer(message);
+    return message->getState() == ChatMessage::State::NotDelivered ? message : nullptr;
 }
 
 void TalvioChatTest::sendAndReceive_data() {
@@ -272,25 +315,15 @@ void TalvioChatTest::sendAndReceive() {
 void TalvioChatTest::notDeliveredWhenPeerIsDown() {
     mA = makeCore("alice", "alice");
     QVERIFY(mA);
-    auto params = mA->createConferenceParams(nullptr);
-    params->enableChat(true);
-    params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
     const auto peer =
             Address::parse(QStringLiteral("sip:carol@127.0.0.1:%1;transport=tcp").arg(closedPort()).toStdString());
-    auto room = mA->createChatRoom(params, {peer});
-    QVERIFY(room);
-    auto message = room->createMessageFromUtf8("anyone there?");
-    message->send();
-    iterateUntil([&] { return message->getState() == ChatMessage::State::NotDelivered; }, 5000);
-    QCOMPARE(message->getState(), ChatMessage::State::NotDelivered);
+    QVERIFY(sendUndelivered(mA, peer, "anyone there?"));
     // the failed message stays in the history with its state
     mA->stop();
     mA.reset();
     mA = makeCore("alice", "alice");
     QVERIFY(mA);
-    std::shared_ptr<ChatRoom> again;
-    for (const auto &r : mA->getChatRooms())
-        if (r->getPeerAddress()->weakEqual(peer)) again = r;
+    auto again = roomWith(mA, peer);
     QVERIFY(again);
     QCOMPARE(again->getLastMessageInHistory()->getState(), ChatMessage::State::NotDelivered);
     mA->deleteChatRoom(again);
@@ -306,20 +339,11 @@ void TalvioChatTest::databaseOfAnEarlierRelease() {
     auto room = roomTo(mA, mB);
     QVERIFY(room);
     auto delivered = room->createMessageFromUtf8("kept as it was");
-    delivered->send();
-    iterateUntil([&] { return delivered->getState() == ChatMessage::State::Delivered; });
+    sendAndAwaitAnswer(delivered);
     QCOMPARE(delivered->getState(), ChatMessage::State::Delivered);
-    auto params = mA->createConferenceParams(nullptr);
-    params->enableChat(true);
-    params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
     const auto nobody =
             Address::parse(QStringLiteral("sip:carol@127.0.0.1:%1;transport=tcp").arg(closedPort()).toStdString());
-    auto lonely = mA->createChatRoom(params, {nobody});
-    QVERIFY(lonely);
-    auto failed = lonely->createMessageFromUtf8("anyone there?");
-    failed->send();
-    iterateUntil([&] { return failed->getState() == ChatMessage::State::NotDelivered; });
-    QCOMPARE(failed->getState(), ChatMessage::State::NotDelivered);
+    QVERIFY(sendUndelivered(mA, nobody, "anyone there?"));
     mA->stop();
     mA.reset();
     const QString path = mDir.filePath("elder.db");
@@ -329,9 +353,8 @@ void TalvioChatTest::databaseOfAnEarlierRelease() {
     QCOMPARE(coretest::changeDatabaseBehindTheCore(path, "SELECT failure_phrase FROM chat_message"), -1);
 
     const auto messageOf = [](const std::shared_ptr<Core> &core, const std::shared_ptr<const Address> &peer) {
-        for (const auto &r : core->getChatRooms())
-            if (r->getPeerAddress()->weakEqual(peer)) return r->getLastMessageInHistory();
-        return std::shared_ptr<ChatMessage>();
+        auto room = roomWith(core, peer);
+        return room ? room->getLastMessageInHistory() : nullptr;
     };
     mA = makeCore("elder", "alice");
     QVERIFY(mA);
@@ -832,18 +855,10 @@ void TalvioChatTest::refusalsSayWhy() {
     QVERIFY(peer.ready());
     mA = makeCore("alice", "alice");
     QVERIFY(mA);
-    auto params = mA->createConferenceParams(nullptr);
-    params->enableChat(true);
-    params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
-    auto room = mA->createChatRoom(
-            params, {Address::parse(QStringLiteral("sip:bob@127.0.0.1:%1").arg(peer.port()).toStdString())});
+    auto room = basicRoom(mA, Address::parse(QStringLiteral("sip:bob@127.0.0.1:%1").arg(peer.port()).toStdString()));
     QVERIFY(room);
-    const auto ended = [](const std::shared_ptr<ChatMessage> &m) {
-        return m->getState() == ChatMessage::State::Delivered || m->getState() == ChatMessage::State::NotDelivered;
-    };
     auto message = room->createMessageFromUtf8("the typo here");
-    message->send();
-    iterateUntil([&] { return ended(message); });
+    sendAndAwaitAnswer(message);
     if (plainTextOnly) {
         QCOMPARE(message->getState(), ChatMessage::State::Delivered);
         QCOMPARE(message->getFailure(), ChatMessage::Failure::None);
@@ -859,8 +874,7 @@ void TalvioChatTest::refusalsSayWhy() {
     auto reply = room->createReplyMessage(message);
     QVERIFY(reply);
     reply->addUtf8TextContent("an answer");
-    reply->send();
-    iterateUntil([&] { return ended(reply); });
+    sendAndAwaitAnswer(reply);
     QCOMPARE(reply->getState(), ChatMessage::State::NotDelivered);
     QCOMPARE(int(reply->getFailure()), failure);
     QCOMPARE(reply->getFailureStatus(), status);
@@ -879,8 +893,7 @@ void TalvioChatTest::refusalsSayWhy() {
         auto edit = room->createReplacesMessage(message);
         QVERIFY(edit);
         edit->addUtf8TextContent("the typo, fixed");
-        edit->send();
-        iterateUntil([&] { return ended(edit); });
+        sendAndAwaitAnswer(edit);
         QCOMPARE(edit->getState(), ChatMessage::State::NotDelivered);
         QCOMPARE(edit->getFailure(), ChatMessage::Failure::PlainTextOnly);
         QCOMPARE(message->getUtf8Text(), std::string("the typo here"));
@@ -919,18 +932,11 @@ void TalvioChatTest::deliveredAfterAFailedAnswer() {
     QVERIFY(peer.ready());
     mA = makeCore("alice", "alice");
     QVERIFY(mA);
-    auto params = mA->createConferenceParams(nullptr);
-    params->enableChat(true);
-    params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
     const auto address = Address::parse(QStringLiteral("sip:bob@127.0.0.1:%1").arg(peer.port()).toStdString());
-    auto room = mA->createChatRoom(params, {address});
+    auto room = basicRoom(mA, address);
     QVERIFY(room);
-    const auto ended = [](const std::shared_ptr<ChatMessage> &m) {
-        return m->getState() == ChatMessage::State::NotDelivered || m->getState() == ChatMessage::State::Delivered;
-    };
     auto plain = room->createMessageFromUtf8("are you there");
-    plain->send();
-    iterateUntil([&] { return ended(plain); });
+    sendAndAwaitAnswer(plain);
     QCOMPARE(plain->getState(), ChatMessage::State::NotDelivered);
     QCOMPARE(plain->getFailure(), ChatMessage::Failure::NoAnswer);
     // A reply travels in CPIM, with its identifier.
@@ -942,8 +948,7 @@ void TalvioChatTest::deliveredAfterAFailedAnswer() {
     QCOMPARE(reply->getState(), ChatMessage::State::DeliveredToUser);
     // The answer to a later message: the peer's answer to the reply was read by then, whichever came first.
     auto later = room->createMessageFromUtf8("still there?");
-    later->send();
-    iterateUntil([&] { return ended(later); });
+    sendAndAwaitAnswer(later);
     QCOMPARE(later->getFailure(), ChatMessage::Failure::NoAnswer);
     QCOMPARE(reply->getState(), ChatMessage::State::DeliveredToUser);
     QCOMPARE(reply->getFailure(), ChatMessage::Failure::None);
@@ -954,9 +959,7 @@ void TalvioChatTest::deliveredAfterAFailedAnswer() {
     mA.reset();
     mA = makeCore("alice", "alice");
     QVERIFY(mA);
-    std::shared_ptr<ChatRoom> again;
-    for (const auto &r : mA->getChatRooms())
-        if (r->getPeerAddress()->weakEqual(address)) again = r;
+    auto again = roomWith(mA, address);
     QVERIFY(again);
     std::map<std::string, std::shared_ptr<ChatMessage>> stored;
     for (const auto &event : again->getHistoryEvents(0))
