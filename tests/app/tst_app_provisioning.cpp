@@ -13,10 +13,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMetaProperty>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
@@ -33,11 +37,53 @@ struct PlainServer {
     QByteArray address() const { return "http://127.0.0.1:" + QByteArray::number(server.port()) + "/p.xml?device=7"; }
 };
 
+// The descriptions of the information popups a window opens, in the order they open. Each popup closes by itself
+// 5 s after it opened, which a busy machine reaches while a test still waits for the next one: the popups a window
+// shows at one moment do not count what it told.
+class PopupRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QStringList told;
+
+    // Records the popups that the window opens from now on (those it shows already are taken as seen).
+    bool follow(QObject *window) {
+        const QMetaObject *meta = window->metaObject();
+        const QMetaProperty list = meta->property(meta->indexOfProperty("popupList"));
+        mWindow = window;
+        record(false);
+        return list.hasNotifySignal() &&
+               connect(window, list.notifySignal(), this,
+                       staticMetaObject.method(staticMetaObject.indexOfSlot("listChanged()")));
+    }
+
+private Q_SLOTS:
+    void listChanged() { record(true); }
+
+private:
+    void record(bool tell) {
+        if (!mWindow) return;
+        mSeen.removeAll(QPointer<QObject>());
+        for (const QVariant &entry : mWindow->property("popupList").toList()) {
+            QObject *popup = entry.value<QObject *>();
+            if (!popup || std::any_of(mSeen.cbegin(), mSeen.cend(),
+                                      [popup](const QPointer<QObject> &seen) { return seen.data() == popup; }))
+                continue;
+            mSeen << popup;
+            if (tell) told << popup->property("description").toString();
+        }
+    }
+
+    QPointer<QObject> mWindow;
+    QList<QPointer<QObject>> mSeen;
+};
+
 class ProvisioningFailureTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir mDir;
     PlainServer &mPlain;
+    PopupRecorder mPopups;
 
     static App *app() { return App::getInstance(); }
 
@@ -59,6 +105,7 @@ private Q_SLOTS:
         QVERIFY(mDir.isValid());
         QTRY_VERIFY_WITH_TIMEOUT(app()->getMainWindow(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(app()->getCoreStarted(), 30000);
+        QVERIFY(mPopups.follow(app()->getMainWindow()));
     }
 
     // The configuration held a plain-http provisioning address at the start: the SIP core fetched nothing and started
@@ -125,25 +172,25 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(document), document.size());
         file.close();
-        const int shown = popups().size();
+        const int told = mPopups.told.size();
         app()->runCommand(QStringLiteral("fetch-config=") + path);
-        QTRY_VERIFY_WITH_TIMEOUT(popups().size() > shown, 30000);
-        QCOMPARE(popups().last(), QStringLiteral("Remote provisioning failed\u00a0: ") + reason);
+        QTRY_VERIFY_WITH_TIMEOUT(mPopups.told.size() > told, 30000);
+        QCOMPARE(mPopups.told.at(told), QStringLiteral("Remote provisioning failed\u00a0: ") + reason);
         QTRY_VERIFY_WITH_TIMEOUT(app()->getCoreStarted(), 30000);
         QVERIFY(!app()->getIsRestarting());
     }
 
     // A failure the core reports without a reason, during a restart: "not reachable".
     void failureWithoutReason() {
-        const int shown = popups().size();
+        const int told = mPopups.told.size();
         app()->setIsRestarting(true);
         auto model = CoreModel::getInstance();
         QMetaObject::invokeMethod(
                 model.get(),
                 [model]() { emit model->configuringStatus(model->getCore(), talvio::ConfiguringState::Failed, ""); },
                 Qt::BlockingQueuedConnection);
-        QTRY_VERIFY(popups().size() > shown);
-        QCOMPARE(popups().last(), QStringLiteral("Remote provisioning failed\u00a0: not reachable"));
+        QTRY_VERIFY(mPopups.told.size() > told);
+        QCOMPARE(mPopups.told.at(told), QStringLiteral("Remote provisioning failed\u00a0: not reachable"));
         QVERIFY(!app()->getIsRestarting());
     }
 
@@ -188,15 +235,15 @@ private Q_SLOTS:
                 },
                 Qt::BlockingQueuedConnection);
         QTest::qWait(100);
-        const int shown = int(popups().size());
+        const QStringList before = mPopups.told;
         app()->setIsRestarting(true);
         app()->checkProvisioningResult();
         if (told.isEmpty()) {
             QTest::qWait(300);
-            QCOMPARE(popups().size(), shown);
+            QCOMPARE(mPopups.told, before);
         } else {
-            QTRY_COMPARE(popups().size(), shown + 1);
-            QCOMPARE(popups().last(), told);
+            QTRY_COMPARE(mPopups.told.size(), before.size() + 1);
+            QCOMPARE(mPopups.told.last(), told);
         }
         app()->setIsRestarting(false);
         // The plain-http question the report brought goes.
