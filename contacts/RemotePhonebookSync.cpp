@@ -284,8 +284,10 @@ void RemotePhonebookSync::applyConfiguration(const ConfigurationSnapshot &s) {
         mDndRequestPending = false;
         postToCore([]() {
             auto coreModel = CoreModel::getInstance();
-            if (auto core = coreModel ? coreModel->getCore() : nullptr)
+            if (auto core = coreModel ? coreModel->getCore() : nullptr) {
                 core->getConfig()->setBool("brevane_dnd", "request_pending", false);
+                coreModel->saveAppliedConfiguration();
+            }
         });
     }
     mDndRequestBusy = false;
@@ -939,6 +941,9 @@ void RemotePhonebookSync::recordDndRequest(bool target) {
     if (!core) return;
     core->getConfig()->setBool("brevane_dnd", "requested_active", target);
     core->getConfig()->setBool("brevane_dnd", "request_pending", true);
+    // The PBX has been asked: the request is on disk at once, so that an abnormal end of the program does not show
+    // the state from before it at the next start.
+    coreModel->saveAppliedConfiguration();
 }
 
 void RemotePhonebookSync::finishDndRequest(quint64 generation, bool pending, bool requested) {
@@ -974,6 +979,7 @@ void RemotePhonebookSync::watchDndCall(QPointer<RemotePhonebookSync> owner, quin
                 if (core) {
                     core->getConfig()->setBool("brevane_dnd", "requested_active", previousRequested);
                     core->getConfig()->setBool("brevane_dnd", "request_pending", previousPending);
+                    if (auto model = CoreModel::getInstance()) model->saveAppliedConfiguration();
                 }
                 postToGui([owner, generation, previousPending, previousRequested]() {
                     if (!owner || generation != owner->mConfigGeneration) return;
@@ -1034,8 +1040,10 @@ void RemotePhonebookSync::toggleFavourite(const QString &extension) {
     const QString joined = sorted.join(QLatin1Char(','));
     postToCore([joined]() {
         auto coreModel = CoreModel::getInstance();
-        if (auto core = coreModel ? coreModel->getCore() : nullptr)
+        if (auto core = coreModel ? coreModel->getCore() : nullptr) {
             core->getConfig()->setString("brevane_ui", "favourite_extensions", Utils::toCoreString(joined));
+            coreModel->saveAppliedConfiguration();
+        }
     });
 }
 

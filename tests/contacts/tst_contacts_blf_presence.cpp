@@ -484,12 +484,18 @@ private Q_SLOTS:
     }
 
     // The PBX's do-not-disturb: a code the PBX takes is pending until the PBX provisions the state asked for; a code
-    // it refuses withdraws the request.
+    // it refuses withdraws the request. Each step is in the configuration file as soon as it is shown (the button
+    // has no Save), not only in memory until the program quits.
     void dndRequestFollowsThePbx() {
         auto config = [&](const char *key) {
             bool value = false;
             mSip.run([&]() { value = mSip.model()->getCore()->getConfig()->getBool("brevane_dnd", key, false); });
             return value;
+        };
+        auto onDisk = [&](const char *key) {
+            std::string path;
+            mSip.run([&]() { path = mSip.model()->getCore()->getConfig()->getPath(); });
+            return talvio::Config(path, std::string()).getBool("brevane_dnd", key, false);
         };
         auto setConfig = [&](const char *key, bool value) {
             mSip.run([&]() { mSip.model()->getCore()->getConfig()->setBool("brevane_dnd", key, value); });
@@ -508,6 +514,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !sync.getDndRequestBusy(); }, brevane::test::WaitCeilingMs));
         QVERIFY(sync.getDndRequestPending());
         QVERIFY(sync.getDndRequestedActive());
+        QVERIFY(onDisk("request_pending"));
+        QVERIFY(onDisk("requested_active"));
         auto code = mFeatureCodes.incoming();
         QVERIFY(code);
         QCOMPARE(code->accept(), 0);
@@ -524,6 +532,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return sync.getDndActive(); }, brevane::test::WaitCeilingMs));
         QVERIFY(!sync.getDndRequestPending());
         QVERIFY(QTest::qWaitFor([&] { return !config("request_pending"); }, brevane::test::WaitCeilingMs));
+        QVERIFY(!onDisk("request_pending"));
 
         // *79 refused by the PBX: the request is withdrawn, the state stays.
         QSignalSpy requests(&sync, &RemotePhonebookSync::dndRequestChanged);
@@ -535,6 +544,8 @@ private Q_SLOTS:
         QVERIFY(sync.getDndActive());
         QVERIFY(sync.getDndRequestedActive());
         QVERIFY(!config("request_pending"));
+        QVERIFY(onDisk("requested_active"));
+        QVERIFY(!onDisk("request_pending"));
 
         setConfig("active", false);
         setConfig("request_pending", false);
