@@ -48,6 +48,16 @@ std::list<std::shared_ptr<const talvio::AuthInfo>> credentialsOfBook(const std::
     return found;
 }
 
+// Whether another address book of the SIP core is on the server of this one: the credentials kept for that host may
+// then be the other book's.
+bool anotherBookOnHost(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::FriendList> &book) {
+    const std::string host = hostOf(book->getUri());
+    for (const auto &list : core->getFriendsLists())
+        if (list != book && list->getType() == talvio::FriendList::Type::CardDAV && hostOf(list->getUri()) == host)
+            return true;
+    return false;
+}
+
 // The path of the configuration file, for the texts that say it cannot be written.
 QString configPath(const std::shared_ptr<talvio::Core> &core) {
     return Utils::fromCoreString(core->getConfig()->getPath());
@@ -96,11 +106,12 @@ void CarddavModel::save(std::string displayName, std::string uri, std::string us
     }
     auto core = CoreModel::getInstance()->getCore();
     const auto createdBefore = mCreatedAuthInfo;
+    // What this save replaces, and only that, is given back should the file not take it.
+    mRemovedAuthInfo.reset();
     if (!username.empty() && !realm.empty()) {
         // Only the credentials of this server are replaced: those of a SIP account with the same realm and user
         // name stay.
         const std::string host = hostOf(uri);
-        mRemovedAuthInfo.reset();
         for (const auto &info : core->getAuthInfoList())
             if (info->getUsername() == username && info->getRealm() == realm && info->getDomain() == host)
                 mRemovedAuthInfo = info;
@@ -147,9 +158,12 @@ void CarddavModel::remove() {
     if (!mFriendList) return; // never saved: nothing in the core
     auto core = CoreModel::getInstance()->getCore();
     // The credentials leave the file before the book leaves the database: a removal that the file cannot take
-    // keeps both, rather than leave credentials of a book that is gone.
+    // keeps both, rather than leave credentials of a book that is gone. Those of a book of an earlier run are known
+    // by its server only: while another book is on that server they stay, as they may be that book's.
     const auto credentials = mCreatedAuthInfo ? std::list<std::shared_ptr<const talvio::AuthInfo>>{mCreatedAuthInfo}
-                                              : credentialsOfBook(core, mFriendList->getUri());
+                             : anotherBookOnHost(core, mFriendList)
+                                     ? std::list<std::shared_ptr<const talvio::AuthInfo>>{}
+                                     : credentialsOfBook(core, mFriendList->getUri());
     if (!credentials.empty()) {
         for (const auto &info : credentials)
             core->removeAuthInfo(info);

@@ -33,6 +33,16 @@ class TestContactsDirectories : public QObject {
 
     template <class F> void runOnSipThread(F function) { mSip.run(function); }
 
+    // The credentials the SIP core keeps for that user on this machine's servers.
+    std::list<std::shared_ptr<const talvio::AuthInfo>> credentialsOf(const std::string &user) {
+        std::list<std::shared_ptr<const talvio::AuthInfo>> found;
+        runOnSipThread([&]() {
+            for (const auto &info : mSip.model()->getCore()->getAuthInfoList())
+                if (info->getUsername() == user && info->getDomain() == "127.0.0.1") found.push_back(info->clone());
+        });
+        return found;
+    }
+
     // The core of a new address book, which comes from the SIP-core thread (null when it does not come in 5 s).
     static CarddavCore *madeCore(CarddavGui &gui) {
         if (!gui.getCore()) QSignalSpy(&gui, &CarddavGui::coreChanged).wait(5000);
@@ -290,6 +300,79 @@ private Q_SLOTS:
                 }
             QCOMPARE(kept, refused || username.isEmpty() ? 0 : 1);
         });
+    }
+
+    // Two address books of an earlier run on one server, whose credentials the SIP core keeps for its host: the first
+    // one removed leaves them to the other; the last one removed takes them out.
+    void carddavEarlierBooksOfOneServerRemoved() {
+        runOnSipThread([this]() {
+            auto sip = mSip.model()->getCore();
+            for (const char *name : {"Home", "Office"}) {
+                auto list = sip->createFriendList();
+                list->setType(talvio::FriendList::Type::CardDAV);
+                list->setDisplayName(name);
+                list->setUri((mUrl + QString::fromLatin1(name) + QLatin1Char('/')).toStdString());
+                sip->addFriendList(list);
+            }
+            sip->addAuthInfo(
+                    talvio::Factory::get()->createAuthInfo("shared", "", "secret", "", "contacts", "127.0.0.1"));
+        });
+        CarddavProxy proxy;
+        QTRY_COMPARE(proxy.getCount(), 2);
+        std::unique_ptr<CarddavGui> first(proxy.data(proxy.index(0, 0)).value<CarddavGui *>());
+        first->getCore()->remove();
+        QTRY_COMPARE(proxy.getCount(), 1);
+        QCOMPARE(credentialsOf("shared").size(), size_t(1));
+        std::unique_ptr<CarddavGui> last(proxy.data(proxy.index(0, 0)).value<CarddavGui *>());
+        last->getCore()->remove();
+        QTRY_COMPARE(proxy.getCount(), 0);
+        QCOMPARE(credentialsOf("shared").size(), size_t(0));
+    }
+
+    // A save that the configuration file does not take gives back what that save replaced, and nothing else: after
+    // two saves with new passwords (whatever the server says of them), a save without credentials on a file that
+    // cannot be written leaves the book's credentials as the last save gave them, not those of the first.
+    void carddavUnwrittenSaveKeepsTheLastCredentials() {
+        auto gui = std::make_unique<CarddavGui>();
+        auto core = madeCore(*gui);
+        QVERIFY(core);
+        core->setProperty("displayName", "Again");
+        core->setProperty("uri", mUrl);
+        core->setProperty("username", "again");
+        core->setProperty("realm", "contacts");
+        for (const char *password : {"first", "second"}) {
+            core->setProperty("password", password);
+            QSignalSpy saved(core, &CarddavCore::saved);
+            core->save();
+            QTRY_COMPARE(saved.count(), 1);
+        }
+        auto kept = credentialsOf("again");
+        QCOMPARE(kept.size(), size_t(1));
+        const std::string last = kept.front()->getHa1();
+        QVERIFY(!last.empty());
+
+        std::string path;
+        runOnSipThread([&]() { path = mSip.model()->getCore()->getConfig()->getPath(); });
+        const QString file = QString::fromStdString(path), aside = file + QStringLiteral(".kept");
+        QVERIFY(QFile::rename(file, aside) && QDir().mkdir(file));
+        core->setProperty("username", "");
+        core->setProperty("password", "");
+        core->setProperty("realm", "");
+        QSignalSpy refused(core, &CarddavCore::saved);
+        QSignalSpy started(core, &CarddavCore::syncStarted);
+        core->save();
+        QTRY_COMPARE(refused.count(), 1);
+        QVERIFY(QDir().rmdir(file) && QFile::rename(aside, file));
+        QVERIFY(!refused.at(0).at(0).toBool());
+        // Refused for the file: the book was not synchronized again.
+        QCOMPARE(started.count(), 0);
+        kept = credentialsOf("again");
+        QCOMPARE(kept.size(), size_t(1));
+        QCOMPARE(kept.front()->getHa1(), last);
+
+        core->remove();
+        QTRY_VERIFY(credentialsOf("again").empty());
+        runOnSipThread([this]() { QVERIFY(!mSip.model()->getCore()->getFriendListByName("Again")); });
     }
 
     // An address without a scheme becomes an https one; a failing synchronisation is reported as such.
