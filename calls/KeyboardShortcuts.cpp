@@ -84,11 +84,13 @@ void KeyboardShortcuts::onHoldActivated() {
     emit call->lSetPaused(!call->getPaused());
 }
 
+// As the windows' End call: the current call, or the whole conference mixed here that it belongs to (a party left
+// in it would still hear the user).
 void KeyboardShortcuts::onEndActivated() {
     auto list = callList();
     auto call = list ? list->getCurrentCallCore() : nullptr;
     if (!call) return;
-    emit call->lTerminate();
+    emit call->lHangUp();
 }
 
 void KeyboardShortcuts::onShowCallsWindowActivated() {

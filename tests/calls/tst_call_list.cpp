@@ -8,7 +8,9 @@
 #include "calls/CallHistoryProxy.hpp"
 #include "calls/CallList.hpp"
 #include "calls/CallProxy.hpp"
+#include "calls/KeyboardShortcuts.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/EmptyAppContext.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
 #include "common/ThreadConnections.hpp"
@@ -22,7 +24,9 @@
 #include "talvio/talvio.hh"
 
 #include <QMutex>
+#include <QQuickWindow>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -626,6 +630,64 @@ private Q_SLOTS:
         mSip.run([&]() { first->terminate(); });
         first.reset();
         second.reset();
+    }
+
+    // The end shortcut (Ctrl+Shift+E) on a call of a group call mixed here ends the whole group call, as the windows'
+    // End call does: no call is left with the peer, who would otherwise still hear the user.
+    void endShortcutEndsAMergedGroupCall() {
+        useAccount(true);
+        QVERIFY(connectedCall());
+        auto secondPeer = ring();
+        QVERIFY(secondPeer);
+        mSip.run([&]() {
+            for (const auto &call : mSip.core()->getCalls())
+                if (call->getState() == talvio::Call::State::IncomingReceived) call->accept();
+        });
+        QTRY_COMPARE(secondPeer->getState(), talvio::Call::State::StreamsRunning);
+        auto merged = [&]() {
+            int inConference = 0;
+            mSip.run([&]() {
+                for (const auto &call : mSip.core()->getCalls())
+                    if (call->getConference() && call->getState() == talvio::Call::State::StreamsRunning)
+                        ++inConference;
+            });
+            return inConference;
+        };
+        // Both calls run on this side too before they are merged.
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    int running = 0;
+                    mSip.run([&]() {
+                        for (const auto &call : mSip.core()->getCalls())
+                            if (call->getState() == talvio::Call::State::StreamsRunning) ++running;
+                    });
+                    return running == 2;
+                }(),
+                Ceiling);
+        emit mList->lMergeAll();
+        QTRY_COMPARE_WITH_TIMEOUT(merged(), 2, Ceiling);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() && mList->getCurrentCallCore()->isConference(), Ceiling);
+
+        class ListContext : public EmptyAppContext {
+        public:
+            QSharedPointer<CallList> list;
+            QSharedPointer<CallList> getCallList() const override { return list; }
+        } context;
+        context.list = mList;
+        AppContext::install(&context);
+        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        QQuickWindow window;
+        auto shortcuts = KeyboardShortcuts::create(&window);
+        QVERIFY(shortcuts);
+        int pressed = 0;
+        for (auto shortcut : shortcuts->getWindow()->findChildren<QShortcut *>())
+            if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)) {
+                emit shortcut->activated();
+                ++pressed;
+            }
+        QCOMPARE(pressed, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, Ceiling);
+        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, Ceiling);
     }
 
     // Merging while a call still rings: the connected call joins the group call, the ringing one cannot, and the
