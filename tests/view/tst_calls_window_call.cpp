@@ -908,6 +908,30 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(avatarOf(bobTile()) && avatarOf(bobTile())->property("haveAvatar").toBool());
         QCOMPARE(avatarOf(bobTile())->property("computedAvatarUri").toString(), pictureUrl);
+        snap(window, "conference-tiles-own-pictures");
+
+        // The call list names each party of the conference by its own row, with that party's picture or initials
+        // (not the conference's icon).
+        auto callList = item(window, "callListButton");
+        QVERIFY(callList && settled(callList));
+        click(window, callList);
+        auto rowAvatar = [&](const QString &name) -> QQuickItem * {
+            for (auto end : visibleItems(window->contentItem(), QStringLiteral("callListEndButton"))) {
+                auto row = end->parentItem();
+                if (row && texts(row).contains(name)) return visibleItem(row, QStringLiteral("callListAvatar"));
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(rowAvatar(QStringLiteral("Bob Peer")) &&
+                    rowAvatar(QStringLiteral("Bob Peer"))->property("haveAvatar").toBool());
+        QCOMPARE(rowAvatar(QStringLiteral("Bob Peer"))->property("computedAvatarUri").toString(), pictureUrl);
+        auto initialsOf = [&](QQuickItem *avatar) {
+            auto text = avatar ? visibleItem(avatar, QStringLiteral("initialsText")) : nullptr;
+            return text ? text->property("text").toString() : QString();
+        };
+        QTRY_COMPARE(initialsOf(rowAvatar(QStringLiteral("carol"))), QStringLiteral("C"));
+        snap(window, "conference-call-list-own-pictures");
+        item(window, "rightPanel")->setVisible(false);
         QTest::qWait(200);
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));

@@ -74,6 +74,7 @@ ListView {
         spacing: Utils.getSizeWithScreenRatio(8)
 
         Avatar {
+            objectName: "callListAvatar"
             Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
             Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
             _address: callInformationItem.call ? callInformationItem.call.remoteAddress : ""
