@@ -231,6 +231,11 @@ TestCase {
         // The call's own reason, whether the call had started or not.
         realCores.setCall(call, { "lastErrorMessage": "The call was ended: no audio from the other side" })
         compare(text.text, "The call was ended: no audio from the other side")
+        // The user's own end, with the reason the SIP core gives a call declined here: the user's.
+        realCores.setCall(call, { "lastErrorMessage": "User declined the call" })
+        area.callTerminatedByUser = true
+        compare(text.text, "You have ended the call")
+        area.callTerminatedByUser = false
         realCores.setCall(call, { "isStarted": false, "lastErrorMessage": "Not found" })
         compare(text.text, "Not found")
     }

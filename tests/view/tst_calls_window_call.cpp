@@ -1721,6 +1721,46 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
+    // A video call that rings here, declined with the window's End call: the call's end, which the SIP core gives the
+    // reason "declined", is told over the video as the user's own ("You have ended the call"), not as the other side
+    // declining it.
+    void declinedVideoCallIsToldAsTheUsersOwnEnd() {
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        QCOMPARE(mPeerCore.core()->setVideoDevice("TestPattern: Colour bars"), 0);
+        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
+        auto params = mPeerCore.core()->createCallParams(nullptr);
+        params->enableVideo(true);
+        params->setVideoDirection(talvio::MediaDirection::SendRecv);
+        auto peerCall = mPeerCore.core()->inviteAddressWithParams(
+                talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString()), params);
+        QVERIFY(peerCall);
+        QTRY_VERIFY(mList->getCurrentCallCore() &&
+                    mList->getCurrentCallCore()->getState() == TalvioEnums::CallState::IncomingReceived);
+        auto core = mList->getCurrentCallCore();
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
+        QVERIFY(window);
+        QTRY_VERIFY(window->property("callCore").value<QObject *>() == core.get());
+        QTRY_VERIFY(!window->property("audioOnlyCall").toBool());
+        QQuickItem *end = nullptr;
+        QTRY_VERIFY((end = visibleItem(window->contentItem(), QStringLiteral("endCallButton"))) && settled(end));
+        click(window, end);
+        QTRY_VERIFY(core->getState() == TalvioEnums::CallState::End ||
+                    core->getState() == TalvioEnums::CallState::Released);
+        // The SIP core's reason of a call declined here is there, for the history and the card of an audio call.
+        QTRY_VERIFY(!core->getLastErrorMessage().isEmpty());
+        auto told = item(window, "callTerminatedText");
+        QVERIFY(told);
+        QTRY_VERIFY(told->isVisible());
+        snap(window, "video-call-declined-here");
+        QCOMPARE(told->property("text").toString(), QStringLiteral("You have ended the call"));
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
     // Retrieving a parked call from the control bar while no account is registered (this core has none that
     // registers): the window says at once that it was not retrieved, and nothing waits to be dialled.
     void retrievingWithoutAnAccountIsTold() {

@@ -92,15 +92,16 @@ Item {
         anchors.topMargin: Utils.getSizeWithScreenRatio(25)
         visible: mainItem.callState === TalvioEnums.CallState.End || mainItem.callState === TalvioEnums.CallState.Error
                  || mainItem.callState === TalvioEnums.CallState.Released
-        // Why the call ended, when the call says why (no audio came from the other side, the other side's
-        // answer), else who ended it.
+        // The user's own end as such (a call declined here has the reason "declined" too); else why the call
+        // ended, when the call says why (no audio came from the other side, the other side's answer); else that
+        // the other side ended it.
         readonly property string reason: mainItem.call && mainItem.call.core && mainItem.call.core.lastErrorMessage
                                          ? mainItem.call.core.lastErrorMessage : ""
         //: "You have left the meeting"
         text: mainItem.conference ? qsTr("meeting_event_conference_destroyed")
-                                  : reason.length > 0 ? reason
                                   //: "You have ended the call"
                                   : mainItem.callTerminatedByUser ? qsTr("call_ended_by_user")
+                                  : reason.length > 0 ? reason
                                   //: "Your caller has ended the call"
                                   : mainItem.callStarted ? qsTr("call_ended_by_remote") : ""
         color: "#f7f7f7"
