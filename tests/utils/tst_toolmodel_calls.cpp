@@ -2,6 +2,7 @@
 // registrar on 127.0.0.1 registers the caller (alice, through CoreModel) and a second core (bob, iterated here),
 // and relays calls and messages between them.
 #include "../common/KamailioRegistrar.hpp"
+#include "../common/TestWaits.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallUtils.hpp"
 #include "chat/ChatUtils.hpp"
@@ -235,9 +236,10 @@ private Q_SLOTS:
         kamailio::Registrar returning;
         QString error;
         QVERIFY2(returning.start(error, port), qPrintable(error));
-        QTRY_COMPARE(state(), RegistrationState::Ok);
-        QTRY_VERIFY(told);
+        // Placed once the account registers, or dropped at the end of the wait: told either way, within it.
+        QTRY_VERIFY_WITH_TIMEOUT(told, brevane::test::WaitCeilingMs);
         QVERIFY2(placed, "the call was dropped");
+        QCOMPARE(state(), RegistrationState::Ok);
         bool pending = true;
         onSip([&]() { pending = ToolModel::hasPendingCall(); });
         QVERIFY(!pending);
