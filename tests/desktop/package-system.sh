@@ -70,7 +70,34 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 77
 fi
 mkdir -p "$2"
-work=$(mktemp -d "$(realpath "$2")/system-XXXXXX")
+stages=$(realpath "$2")
+# The control group of the test's own is made below the test's, in the unified hierarchy.
+own=$(sed -n 's/^0:://p' /proc/self/cgroup)
+unified=$(awk '$3 == "cgroup2" { print $2; exit }' /proc/mounts)
+# Removes a control group of the test's, with those that systemd made in it, once their processes have ended.
+remove_cgroup() {
+  for _ in 1 2 3 4 5; do
+    find "$1" -depth -type d -exec rmdir {} + 2>/dev/null || true
+    [ -d "$1" ] || break
+    sleep 1
+  done
+}
+# A run that a time limit killed (its processes, systemd's among them, killed with it, and no trap of it run) left its
+# folder, with its packages, and its control groups: each run names its own with the number of its process, and the
+# remains of one whose process has ended are removed.
+ended() { [[ "$1" =~ ^[0-9]+$ ]] && ! kill -0 "$1" 2>/dev/null; }
+for left in "$stages"/system-*; do
+  [ -d "$left" ] || continue
+  owner=${left##*/system-}
+  if ended "${owner%%-*}"; then rm -rf "$left"; fi
+done
+if [ -n "$unified" ]; then
+  for left in "$unified${own%/}"/brevane-package-test-*; do
+    [ -d "$left" ] || continue
+    if ended "${left##*-}"; then remove_cgroup "$left"; fi
+  done
+fi
+work=$(mktemp -d "$stages/system-$$-XXXXXX")
 cgroup=""
 pid=""
 . "$(dirname "$0")/../scripts/checks.sh"
@@ -80,13 +107,7 @@ cleanup() {
     wait "$unshare" 2>/dev/null || true
   fi
   # The control groups that systemd made in the test's own, then the test's.
-  if [ -n "$cgroup" ] && [ -d "$cgroup" ]; then
-    for attempt in 1 2 3 4 5; do
-      find "$cgroup" -depth -type d -exec rmdir {} + 2>/dev/null || true
-      [ -d "$cgroup" ] || break
-      sleep 1
-    done
-  fi
+  if [ -n "$cgroup" ] && [ -d "$cgroup" ]; then remove_cgroup "$cgroup"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -112,8 +133,6 @@ printf '#!/bin/sh\necho started >> %s/softphone-started\n' "$work" >"$work/softp
 chmod 755 "$work/softphone"
 
 # A control group of the test's own (the unified hierarchy, below the test's), which systemd takes as its root.
-own=$(sed -n 's/^0:://p' /proc/self/cgroup)
-unified=$(awk '$3 == "cgroup2" { print $2; exit }' /proc/mounts)
 [ -n "$unified" ] || { echo "FAILED: no cgroup2 hierarchy is mounted" >&2; exit 1; }
 cgroup=$unified${own%/}/brevane-package-test-$$
 mkdir "$cgroup"
