@@ -142,17 +142,17 @@ class AppliedStep : public QObject {
                                                                       : nullptr;
                     return found != nullptr;
                 },
-                10000);
+                brevane::test::WaitCeilingMs);
         return found;
     }
     static void openContactsSettings() {
-        auto tabBar = item(window(), "mainTabBar", 10000);
+        auto tabBar = item(window(), "mainTabBar", brevane::test::WaitCeilingMs);
         QVERIFY(tabBar);
         auto actions = tabBar->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
         QVERIFY(actions && !actions->childItems().isEmpty());
         clickWhenSettled(actions->childItems().at(0));
         if (QTest::currentTestFailed()) return;
-        clickWhenSettled(item(window(), "family6", 10000));
+        clickWhenSettled(item(window(), "family6", brevane::test::WaitCeilingMs));
     }
     // Answers yes to the window's question (a question without a title confirms on its first button).
     static void confirm() {
@@ -192,11 +192,11 @@ private Q_SLOTS:
     // My account: the display name typed and given with Return, shown by the account's page.
     void displayName() {
         addAccount(QStringLiteral("alice"), true);
-        QTRY_VERIFY_WITH_TIMEOUT(registered(QStringLiteral("alice")), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(window()->property("currentPageName").toString(), QStringLiteral("mainPage"), 10000);
-        clickWhenSettled(item(window(), "accountButton", 10000));
-        clickWhenSettled(item(window(), "accountSettingsButton", 10000));
-        auto field = item(window(), "displayNameField", 10000);
+        QTRY_VERIFY(registered(QStringLiteral("alice")));
+        QTRY_COMPARE(window()->property("currentPageName").toString(), QStringLiteral("mainPage"));
+        clickWhenSettled(item(window(), "accountButton", brevane::test::WaitCeilingMs));
+        clickWhenSettled(item(window(), "accountSettingsButton", brevane::test::WaitCeilingMs));
+        auto field = item(window(), "displayNameField", brevane::test::WaitCeilingMs);
         QVERIFY(field);
         clickWhenSettled(field);
         QTRY_VERIFY(field->hasActiveFocus());
@@ -219,7 +219,7 @@ private Q_SLOTS:
     // registers with it.
     void typedPassword() {
         addAccount(QStringLiteral("bob"), false);
-        QTRY_VERIFY_WITH_TIMEOUT(window()->property("authenticationDialog").value<QObject *>(), 10000);
+        QTRY_VERIFY(window()->property("authenticationDialog").value<QObject *>());
         auto dialog = window()->property("authenticationDialog").value<QObject *>();
         auto field = dialog->findChild<QQuickItem *>(QStringLiteral("passwordEdit"));
         auto connect = dialog->findChild<QQuickItem *>(QStringLiteral("connectButton"));
@@ -228,14 +228,14 @@ private Q_SLOTS:
         QTRY_VERIFY(field->hasActiveFocus());
         typeText(QString::fromLatin1(kamailio::Registrar::Password));
         clickWhenSettled(connect);
-        QTRY_VERIFY_WITH_TIMEOUT(registered(QStringLiteral("bob")), 10000);
+        QTRY_VERIFY(registered(QStringLiteral("bob")));
         applied();
     }
 
     // After the kills: both accounts register from what the file kept, nothing asks for a password, and the name
     // is the one given.
     void accountsKept() {
-        QTRY_VERIFY_WITH_TIMEOUT(registered(QStringLiteral("alice")) && registered(QStringLiteral("bob")), 20000);
+        QTRY_VERIFY(registered(QStringLiteral("alice")) && registered(QStringLiteral("bob")));
         QCOMPARE(window()->property("authenticationDialog").value<QObject *>(), nullptr);
         std::string name;
         auto alice = accountOf(QStringLiteral("alice"));
@@ -258,7 +258,7 @@ private Q_SLOTS:
         type("carddavPasswordField", QStringLiteral("secret"));
         type("carddavRealmField", QStringLiteral("contacts"));
         clickWhenSettled(onPage("settingsSaveButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(popups().contains(QStringLiteral("The CardDAV address book is synchronized.")), 20000);
+        QTRY_VERIFY(popups().contains(QStringLiteral("The CardDAV address book is synchronized.")));
         applied();
     }
 
@@ -286,7 +286,7 @@ private Q_SLOTS:
         type("ldapBindDnField", QString::fromLatin1(LdapBindDn));
         type("ldapPasswordField", QStringLiteral("s3cret"));
         clickWhenSettled(onPage("settingsSaveButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(popups().contains(QStringLiteral("LDAP server has been saved")), 10000);
+        QTRY_VERIFY(popups().contains(QStringLiteral("LDAP server has been saved")));
         // Its password is in the secret store.
         bool stored = false;
         const bool kept = QTest::qWaitFor(
@@ -298,7 +298,7 @@ private Q_SLOTS:
                     QTest::qWait(200);
                     return stored;
                 },
-                10000);
+                brevane::test::WaitCeilingMs);
         QVERIFY(kept);
         clickWhenSettled(onPage("settingsBackButton"));
         QTRY_COMPARE(rows("ldapRows"), 1);
@@ -363,7 +363,7 @@ class AppliedOnDiskTest : public QObject {
         if (!output.contains(AppliedMarker)) printTail(output);
         QVERIFY(shown && output.contains(AppliedMarker));
         process->kill();
-        QVERIFY(process->waitForFinished(10000));
+        QVERIFY(process->waitForFinished(brevane::test::WaitCeilingMs));
         QCOMPARE(process->exitStatus(), QProcess::CrashExit);
         rememberConfigPath(output);
     }

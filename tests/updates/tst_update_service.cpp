@@ -2023,7 +2023,7 @@ private Q_SLOTS:
             QProcess postinst;
             postinst.setProcessEnvironment(environment);
             postinst.start(QStringLiteral("/bin/sh"), QStringList{folder + "/postinst"} + arguments);
-            return postinst.waitForFinished(10000) && postinst.exitCode() == 0;
+            return postinst.waitForFinished(brevane::test::WaitCeilingMs) && postinst.exitCode() == 0;
         };
         const QString unit = QString::fromLatin1(update::ServiceUnit);
         const QString recorded = "service --install " + QString::fromLatin1(update::InstallPrefix);
