@@ -49,8 +49,10 @@ loadmodule "auth.so"
 
 using talvio_test::Cores;
 
-// A port of 127.0.0.1 where nobody listens right now (free for UDP and TCP).
-inline int freePort() { return talvio_test::PortReservation().port(); }
+// A port of 127.0.0.1 where nobody listens right now (free for UDP and TCP), below the system's range for ports of its
+// choosing: a registrar started on it later (a while after, as the tests that first find nobody there start one) is
+// not beaten to it by a socket that any process binds meanwhile to a port of the system's choice.
+inline int freePort() { return talvio_test::PortReservation(1, true).port(); }
 
 inline void iterateAll(const Cores &cores) {
     for (const auto &core : cores)
