@@ -74,16 +74,16 @@ TestCase {
         mainWindow.clear()
         open()
         if (missingModule) {
-            tryCompare(mainWindow.informations, "length", 1, 5000, what)
+            tryCompare(mainWindow.informations, "length", 1, defaultWaitCeiling, what)
             compare(mainWindow.informations[0].isSuccess, false, what)
             verify(mainWindow.informations[0].description.indexOf(choosersMissingModule) >= 0,
                    mainWindow.informations[0].description)
             verify(!dialog.visible, what)
         } else {
-            tryCompare(dialog, "visible", true, 5000, what)
+            tryCompare(dialog, "visible", true, defaultWaitCeiling, what)
             compare(mainWindow.informations.length, 0, what)
             dialog.reject()
-            tryCompare(dialog, "visible", false, 5000, what)
+            tryCompare(dialog, "visible", false, defaultWaitCeiling, what)
         }
     }
 
@@ -148,7 +148,7 @@ TestCase {
         var dialog = findChild(area, "attachmentDialog")
         var button = findChild(area, "attachButton")
         mouseClick(button)
-        tryCompare(dialog, "visible", true, 5000)
+        tryCompare(dialog, "visible", true)
         compare(String(dialog.currentFolder), home)
         // A file chosen in another folder (clicked in the chooser's list, then accepted): the next chooser starts
         // there.
@@ -167,28 +167,28 @@ TestCase {
                     list.positionViewAtIndex(i, ListView.Contain)
             }
             return entry !== null
-        }, 5000)
+        })
         mouseClick(entry)
-        tryCompare(dialog, "selectedFile", Qt.url(chosen), 5000)
+        tryCompare(dialog, "selectedFile", Qt.url(chosen))
         dialog.accept()
-        tryCompare(dialog, "visible", false, 5000)
+        tryCompare(dialog, "visible", false)
         mouseClick(button)
-        tryCompare(dialog, "visible", true, 5000)
+        tryCompare(dialog, "visible", true)
         compare(String(dialog.currentFolder), folder)
         dialog.reject()
-        tryCompare(dialog, "visible", false, 5000)
+        tryCompare(dialog, "visible", false)
 
         var contact = createTemporaryObject(newContact, testCase)
         var editor = createTemporaryObject(contactEditor, testCase, {"contact": contact})
         waitForRendering(editor)
         var picture = findChild(editor, "pictureDialog")
         mouseClick(findChild(editor, "addPictureButton"))
-        tryCompare(picture, "visible", true, 5000)
+        tryCompare(picture, "visible", true)
         // Without a pictures folder, where the user last chose a file.
         compare(String(picture.currentFolder).replace(/\/$/, ""),
                 picturesFolder.length > 0 ? picturesFolder.replace(/\/$/, "") : folder)
         picture.reject()
-        tryCompare(picture, "visible", false, 5000)
+        tryCompare(picture, "visible", false)
     }
 
     function test_attachment() {
