@@ -12,6 +12,7 @@
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
 #include "common/KamailioRegistrar.hpp"
+#include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 #include "view/SceneLookup.hpp"
 
@@ -295,6 +296,21 @@ class WaylandSessionTest : public QObject {
                 .arg(bar ? QString::number(bottom) : QStringLiteral("(none)"));
     }
 
+    // The peers of the SIP core's conversations, once what the windows asked of the core before has been done.
+    static QStringList conversations() {
+        QStringList peers;
+        auto model = CoreModel::getInstance();
+        QMetaObject::invokeMethod(
+                model.get(),
+                [&]() {
+                    for (const auto &room : model->getCore()->getChatRooms())
+                        if (auto peer = room->getPeerAddress())
+                            peers << QString::fromStdString(peer->asStringUriOnly());
+                },
+                Qt::BlockingQueuedConnection);
+        return peers;
+    }
+
     int chooserRuns() const {
         QFile file(mFolder + QStringLiteral("/chooser-runs"));
         return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
@@ -508,9 +524,14 @@ private Q_SLOTS:
         // Both windows' titles are the product's name.
         for (const auto node : programWindows())
             QCOMPARE(node.toObject().value(QStringLiteral("name")).toString(), QString::fromLatin1(ProductName));
-        // Its conversation with the caller, which it fetches once the call runs, is there.
-        QTRY_VERIFY(callsWindow()->property("chat").value<QObject *>());
-        QTRY_VERIFY(item(callsWindow(), "screencastPanelButton"));
+        // The call makes no conversation by itself: the window looks the caller's up once the call runs, and none
+        // is there until someone writes.
+        QTRY_VERIFY2(callsWindow()->property("chatObj").value<QObject *>(),
+                     "the calls window did not look the call's conversation up");
+        const QStringList rooms = conversations();
+        QVERIFY2(rooms.isEmpty(), qPrintable(QStringLiteral("conversations made: ") + rooms.join(QLatin1Char(' '))));
+        QVERIFY(!callsWindow()->property("chat").value<QObject *>());
+        QTRY_VERIFY2(item(callsWindow(), "screencastPanelButton"), "the calls window has no share button");
         screenshot(QStringLiteral("calls-window"), callsWindow());
         QTRY_VERIFY2(callsWindowOutOfItsPlace().isEmpty(), qPrintable(callsWindowOutOfItsPlace()));
     }
@@ -725,6 +746,28 @@ QString copyProgram(const QString &folder, QString &error) {
     return program;
 }
 
+// What failed in the session, from the results file of the test run there: each failure with its details (the
+// compared values, the place), or, with none (a crash, a test stopped), where the results end.
+QString failures(const QString &results) {
+    QFile file(results);
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("The test in the Wayland session wrote no results.");
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QStringList told;
+    bool inFailure = false;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("FAIL!")) || line.startsWith(QLatin1String("QFATAL")))
+            inFailure = true;
+        else if (!line.startsWith(QLatin1Char(' ')))
+            inFailure = false;
+        if (inFailure) told << line;
+    }
+    if (told.isEmpty())
+        return QStringLiteral("The test in the Wayland session failed with no failure in its results, which end "
+                              "with:\n") +
+               lines.mid(std::max<qsizetype>(0, lines.size() - 15)).join(QLatin1Char('\n'));
+    return QStringLiteral("The test in the Wayland session failed:\n") + told.join(QLatin1Char('\n'));
+}
+
 // Outside (root, or the test's user): the session, and this program again inside it.
 int runSession(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
@@ -749,6 +792,12 @@ int runSession(int argc, char *argv[]) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // The results go to a file too, whose failures are told again at the end, below the session's logs: a failure
+    // line in the middle of a long output is easily missed (or cut off with it).
+    const QString results = session.folder() + QStringLiteral("/results.txt");
+    if (!arguments.contains(QStringLiteral("-o")))
+        arguments << QStringLiteral("-o") << results + QStringLiteral(",txt") << QStringLiteral("-o")
+                  << QStringLiteral("-,txt");
     // Another user than the test's runs a copy of the program and of what it loads from the checkout.
     QString program = QCoreApplication::applicationFilePath();
     if (session.uid() != ::geteuid()) {
@@ -802,6 +851,7 @@ int runSession(int argc, char *argv[]) {
         for (const QString &name : QDir(crashes).entryList({QStringLiteral("*.log")}, QDir::Files))
             qWarning().noquote() << "--- crash log" << name << "\n"
                                  << session.log(QStringLiteral("home/.local/share/BrevanePBX/crashpad/") + name, 20000);
+        qCritical().noquote() << failures(results);
     }
     session.stop();
     return result;
