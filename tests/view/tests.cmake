@@ -23,10 +23,11 @@ add_test(NAME tst_controls_window_opengl
 set_tests_properties(tst_controls_window_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 
-# The documents that read the SIP core, over a SIP core on its own thread with local contacts, in three programs with
+# The documents that read the SIP core, over a SIP core on its own thread with local contacts, in four programs with
 # the same setup that run side by side: the contacts, accounts and calls documents (the creation forms' contact
 # search, the accounts and call snippets, the account card, the contact pages, the team page), the conversation
-# view's composer and forwarding panel, and its history with the conversations tab. The setup's meta-object code is compiled once, here.
+# view's composer and forwarding panel, the conversations tab, and the conversation view's history (each of the last
+# two took half of a busy machine's 5-minute limit). The setup's meta-object code is compiled once, here.
 # (No unit of its own beside the meta-object code's, which includes the header.)
 add_library(brevane_view_search_setup STATIC ${TEST_DIR}/search/SearchSetup.hpp)
 target_include_directories(brevane_view_search_setup PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
@@ -37,7 +38,7 @@ target_compile_options(brevane_view_search_setup PRIVATE -O0)
 brevane_shared_precompiled_header(brevane_view_search_setup ${PROJECT_SOURCE_DIR}/tests/view/ViewPch.hpp
                                   standalone_view)
 foreach(search_program IN ITEMS tst_qml_search:CoreViews tst_qml_search_chat:ChatViews
-                               tst_qml_search_chat_list:ChatListViews)
+                               tst_qml_search_chat_list:ChatListViews tst_qml_search_chat_history:ChatHistoryViews)
   string(REPLACE ":" ";" search_program ${search_program})
   list(GET search_program 0 search_target)
   list(GET search_program 1 search_document)

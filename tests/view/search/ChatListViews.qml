@@ -1,8 +1,7 @@
 import QtQuick
 
-// The conversation documents run over a real SIP core that read lists of it: the conversation view's history and
-// the conversations tab over the conversation list.
+// The conversations tab over the conversation list of a real SIP core. The conversation view's history is in
+// ChatHistoryViews.qml, run by a program of its own.
 Item {
-    ChatHistory {}
     ChatPageTest {}
 }

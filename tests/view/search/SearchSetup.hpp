@@ -1,9 +1,9 @@
 #pragma once
 
 // The setup of the programs that run the documents reading the SIP core (tst_qml_search, tst_qml_search_chat,
-// tst_qml_search_chat_list): a SIP core run by CoreModel on its own thread, without account, with a few contacts in
-// its local address book, and the documents loaded as in tst_qml; its calls go to a peer core, its conversations are
-// made by RealCores.hpp.
+// tst_qml_search_chat_list, tst_qml_search_chat_history): a SIP core run by CoreModel on its own thread, without
+// account, with a few contacts in its local address book, and the documents loaded as in tst_qml; its calls go to a
+// peer core, its conversations are made by RealCores.hpp.
 #include "../RealCores.hpp"
 #include "../ViewTestSupport.hpp"
 #include "bridge/proxy/VariantList.hpp"

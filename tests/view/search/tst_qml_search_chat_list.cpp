@@ -1,5 +1,4 @@
-// The conversation documents over a real SIP core that read its lists (ChatListViews.qml): the conversation
-// view's history and the conversations tab.
+// The conversations tab over a real SIP core's conversation list (ChatListViews.qml).
 // The setup is SearchSetup.hpp's.
 #include "SearchSetup.hpp"
 
