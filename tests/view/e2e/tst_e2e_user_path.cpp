@@ -797,6 +797,10 @@ private Q_SLOTS:
             if (auto object = popup.value<QObject *>()) shown << object->property("description").toString();
         return shown;
     }
+    // The item's place in the window.
+    static QRectF sceneRect(QQuickItem *target) {
+        return QRectF(target->mapToScene(QPointF(0, 0)), QSizeF(target->width(), target->height()));
+    }
 
     // A new group with the peer: the account names a conference server, so the form offers groups; the group is made
     // there (a plain group: the SIP core has no end-to-end encryption), the peer receives it, and the program opens it
@@ -905,13 +909,33 @@ private Q_SLOTS:
         if (!gpl) gpl = item(window, "gplLicenceButton");
         QVERIFY(gpl);
         QVERIFY(settled(gpl));
+        // The licence's notice is the dialog's own, in it above its buttons, not a notice of the window over them.
+        const auto dialogItem = dialog->property("contentItem").value<QQuickItem *>();
+        const auto noticeOf = [&]() { return visibleItem(dialogItem, QStringLiteral("licenceNotice")); };
+        QVERIFY(!noticeOf());
         click(window, gpl);
-        QTRY_VERIFY2(informationTexts(window).join(QLatin1Char('|')).contains(licence),
-                     qPrintable(informationTexts(window).join(QLatin1Char('|'))));
+        QTRY_VERIFY(noticeOf());
+        QVERIFY2(noticeOf()->property("text").toString().contains(licence),
+                 qPrintable(noticeOf()->property("text").toString()));
         QCOMPARE(opened().last(), licence);
+        QVERIFY(settled(noticeOf()));
+        const QRectF notice = sceneRect(noticeOf());
+        auto close = visibleItem(dialogItem, QStringLiteral("legalNoticeCloseButton"));
+        QVERIFY(close);
+        for (auto button : {gpl, close})
+            QVERIFY(!notice.intersects(sceneRect(button)) && notice.bottom() <= sceneRect(button).top());
+        QVERIFY(sceneRect(dialogItem).contains(notice));
+        QVERIFY2(informationTexts(window).filter(licence).isEmpty(),
+                 qPrintable(informationTexts(window).join(QLatin1Char('|'))));
         QVERIFY2(informationTexts(window).filter(guide).size() <= 1,
                  qPrintable(informationTexts(window).join(QLatin1Char('|'))));
         snap(window, "help-licence-not-opened");
+        // The notice is of that attempt: the dialog opened again shows none.
+        click(window, close);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        click(window, item(window, "legalNoticeTile"));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(!noticeOf());
         QMetaObject::invokeMethod(dialog, "close");
         tabBar->setProperty("currentIndex", startTab);
         QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("userManualTile")));

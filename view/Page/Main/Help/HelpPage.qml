@@ -25,13 +25,18 @@ AbstractMainPage {
                                       : qsTr("The customer guide could not be opened. Please reinstall the application or contact support."),
                                       false)
     }
+    // The licence is asked for from the legal notice: the dialog says it above its buttons, until it closes, where a
+    // window notice would lie over them.
+    property string licenceNotice: ""
     function licenceNotOpened() {
         var file = AppCpp.licenceFile()
-        UtilsCpp.showInformationPopup(qsTr("Licence unavailable"),
-                                      file.length > 0
-                                      ? qsTr("No program of your desktop could open the licence. It is the file %1.").arg(file)
-                                      : qsTr("The licence text is not installed. It is published at %1.").arg("https://www.gnu.org/licenses/gpl-3.0.html"),
-                                      false)
+        var message = file.length > 0
+                ? qsTr("No program of your desktop could open the licence. It is the file %1.").arg(file)
+                : qsTr("The licence text is not installed. It is published at %1.").arg("https://www.gnu.org/licenses/gpl-3.0.html")
+        if (legalNoticeDialog.visible)
+            licenceNotice = message
+        else
+            UtilsCpp.showInformationPopup(qsTr("Licence unavailable"), message, false)
     }
     // The desktop's opener found no program for the file after it started.
     Connections {
@@ -184,15 +189,18 @@ AbstractMainPage {
         title: qsTr("Legal Notice")
         titleColor: "#FFFFFF"
         closePolicy: Control.Popup.CloseOnEscape
-        // The notice and the licences scroll inside the dialog, which keeps within the window.
-        content: Control.ScrollView {
+        onAboutToShow: mainItem.licenceNotice = ""
+        // The notice and the licences scroll inside the dialog, which keeps within the window; the licence's notice
+        // stays under them, in view.
+        content: [Control.ScrollView {
             id: emojiLicenceView
             objectName: "emojiLicenceView"
             Layout.preferredWidth: Utils.getSizeWithScreenRatio(540)
             Layout.preferredHeight: Math.min(legalColumn.implicitHeight,
                                              Math.max(Utils.getSizeWithScreenRatio(160),
                                                       (legalNoticeDialog.parent ? legalNoticeDialog.parent.height : 0)
-                                                      - Utils.getSizeWithScreenRatio(300)))
+                                                      - Utils.getSizeWithScreenRatio(300)
+                                                      - (licenceNoticeText.visible ? licenceNoticeText.height : 0)))
             contentWidth: availableWidth
             clip: true
             ColumnLayout {
@@ -233,7 +241,16 @@ AbstractMainPage {
                     wrapMode: Text.WordWrap
                 }
             }
-        }
+        }, Text {
+            id: licenceNoticeText
+            objectName: "licenceNotice"
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(540)
+            visible: text.length > 0
+            text: mainItem.licenceNotice
+            color: DefaultStyle.danger_500_main
+            font: Typography.p1
+            wrapMode: Text.Wrap
+        }]
         buttons: RowLayout {
             spacing: Utils.getSizeWithScreenRatio(12)
             MediumButton {
