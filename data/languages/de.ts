@@ -5186,8 +5186,8 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <translation>Keine Anrufe entsprechen diesen Filtern</translation>
     </message>
     <message>
-        <source>Reports are not configured: nothing to export</source>
-        <translation>Berichte sind nicht eingerichtet: nichts zu exportieren</translation>
+        <source>Reporting is not configured</source>
+        <translation>Berichte sind nicht eingerichtet</translation>
     </message>
     <message>
         <source>No calls to export</source>
@@ -5332,6 +5332,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
     <message>
         <source>Call voicemail service</source>
         <translation>Mailbox anrufen</translation>
+    </message>
+    <message>
+        <source>No voicemail number is set up for your account.</source>
+        <translation>Für Ihr Konto ist keine Mailbox-Nummer eingerichtet.</translation>
     </message>
 </context>
 <context>

@@ -5186,8 +5186,8 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <translation>No calls match these filters</translation>
     </message>
     <message>
-        <source>Reports are not configured: nothing to export</source>
-        <translation>Reports are not configured: nothing to export</translation>
+        <source>Reporting is not configured</source>
+        <translation>Reporting is not configured</translation>
     </message>
     <message>
         <source>No calls to export</source>
@@ -5332,6 +5332,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     <message>
         <source>Call voicemail service</source>
         <translation>Call voicemail service</translation>
+    </message>
+    <message>
+        <source>No voicemail number is set up for your account.</source>
+        <translation>No voicemail number is set up for your account.</translation>
     </message>
 </context>
 <context>

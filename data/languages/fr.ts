@@ -5210,8 +5210,8 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <translation>Aucun appel ne correspond à ces filtres</translation>
     </message>
     <message>
-        <source>Reports are not configured: nothing to export</source>
-        <translation>Les rapports ne sont pas configurés : rien à exporter</translation>
+        <source>Reporting is not configured</source>
+        <translation>Les rapports ne sont pas configurés</translation>
     </message>
     <message>
         <source>No calls to export</source>
@@ -5356,6 +5356,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
     <message>
         <source>Call voicemail service</source>
         <translation>Appeler la messagerie vocale</translation>
+    </message>
+    <message>
+        <source>No voicemail number is set up for your account.</source>
+        <translation>Aucun numéro de messagerie vocale n&apos;est configuré pour votre compte.</translation>
     </message>
 </context>
 <context>

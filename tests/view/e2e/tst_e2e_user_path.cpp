@@ -974,6 +974,105 @@ private Q_SLOTS:
         QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("localRecordingsText")));
     }
 
+    // Every visible item under the root with that name.
+    static QList<QQuickItem *> visibleItems(QQuickItem *root, const QString &name) {
+        QList<QQuickItem *> found;
+        if (!root || !root->isVisible()) return found;
+        if (root->objectName() == name) found << root;
+        for (auto child : root->childItems())
+            found << visibleItems(child, name);
+        return found;
+    }
+
+    // The PBX services of a provider that set none up (this configuration has no PBX): each page says so in one line,
+    // invites nothing, and what cannot act there is disabled; the voicemail call says why under its button.
+    void pbxServicesNotSetUp() {
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        auto tabBar = item(window, "mainTabBar");
+        QVERIFY(tabBar);
+        const QVariant startTab = tabBar->property("currentIndex");
+        for (const QVariant &popup : window->property("popupList").toList())
+            if (auto object = popup.value<QObject *>()) QMetaObject::invokeMethod(object, "close");
+        QTRY_VERIFY(informationTexts(window).isEmpty());
+        const auto disabled = [](QQuickItem *page, const char *name) {
+            auto found = visibleItem(page, QString::fromLatin1(name));
+            return found && !found->isEnabled();
+        };
+
+        // Reporting: the catalogue says it; a report opened says it beside its export, in one line, with its filters,
+        // export and reload disabled, no figures and no rows or heads of rows that cannot come.
+        tabBar->setProperty("currentIndex", 4);
+        auto reporting = item(window, "reportingPageLoader", 10000);
+        QVERIFY(reporting);
+        QTRY_VERIFY(visibleItem(reporting, QStringLiteral("catalogueNotConfigured")));
+        QCOMPARE(visibleItem(reporting, QStringLiteral("catalogueNotConfigured"))->property("text").toString(),
+                 QStringLiteral("Reporting is not configured"));
+        snap(window, "reporting-catalogue-not-configured");
+        auto callLog = withText(reporting, QStringLiteral("›  Call Log"));
+        QVERIFY(callLog);
+        QVERIFY(settled(callLog));
+        click(window, callLog);
+        QTRY_VERIFY(visibleItem(reporting, QStringLiteral("exportUnavailableText")));
+        QCOMPARE(visibleItem(reporting, QStringLiteral("exportUnavailableText"))->property("text").toString(),
+                 QStringLiteral("Reporting is not configured"));
+        QCOMPARE(texts(reporting).filter(QStringLiteral("not configured")).size(), 1);
+        QVERIFY(!visibleItem(reporting, QStringLiteral("stateText")));
+        QVERIFY(!texts(reporting).contains(QStringLiteral("No calls match these filters")));
+        for (const char *name :
+             {"searchField", "directionBox", "statusBox", "rangeBox", "exportButton", "refreshButton"})
+            QVERIFY2(disabled(reporting, name), name);
+        const auto scopes = visibleItems(reporting, QStringLiteral("scopeButton"));
+        QCOMPARE(scopes.size(), 3);
+        for (auto scope : scopes)
+            QVERIFY(!scope->isEnabled());
+        const auto figures = visibleItems(reporting, QStringLiteral("tileValue"));
+        QCOMPARE(figures.size(), 5);
+        for (auto figure : figures)
+            QCOMPARE(figure->property("text").toString(), QStringLiteral("–"));
+        QVERIFY(visibleItems(reporting, QStringLiteral("columnHead")).isEmpty());
+        snap(window, "reporting-report-not-configured");
+        click(window, visibleItem(reporting, QStringLiteral("backButton")));
+        QTRY_VERIFY(visibleItem(reporting, QStringLiteral("catalogueNotConfigured")));
+
+        // Recordings: the list says it, the detail invites no choice, search and reload disabled.
+        tabBar->setProperty("currentIndex", 5);
+        auto recordings = item(window, "recordPageLoader", 10000);
+        QVERIFY(recordings);
+        QTRY_VERIFY(visibleItem(recordings, QStringLiteral("statusText")));
+        QCOMPARE(visibleItem(recordings, QStringLiteral("statusText"))->property("text").toString(),
+                 QStringLiteral("Recordings are not configured"));
+        QVERIFY(!visibleItem(recordings, QStringLiteral("detailHeading")));
+        QVERIFY(!texts(recordings).contains(QStringLiteral("Select a recording")));
+        QVERIFY(disabled(recordings, "searchField"));
+        QVERIFY(disabled(recordings, "refreshButton"));
+        snap(window, "recordings-not-configured");
+
+        // Voicemail: the list says it, the detail invites no choice, reload disabled; the account has no voicemail
+        // number, so its call is disabled with the reason right under it.
+        tabBar->setProperty("currentIndex", 6);
+        auto voicemail = item(window, "voicemailPageLoader", 10000);
+        QVERIFY(voicemail);
+        QTRY_VERIFY(visibleItem(voicemail, QStringLiteral("statusText")));
+        QCOMPARE(visibleItem(voicemail, QStringLiteral("statusText"))->property("text").toString(),
+                 QStringLiteral("Visual voicemail is not configured"));
+        QVERIFY(!visibleItem(voicemail, QStringLiteral("detailTitle")));
+        QVERIFY(!texts(voicemail).contains(QStringLiteral("Select a voicemail")));
+        QVERIFY(disabled(voicemail, "refreshButton"));
+        QVERIFY(disabled(voicemail, "callButton"));
+        auto why = visibleItem(voicemail, QStringLiteral("callUnavailableText"));
+        QVERIFY(why);
+        QCOMPARE(why->property("text").toString(), QStringLiteral("No voicemail number is set up for your account."));
+        const QRectF button = sceneRect(visibleItem(voicemail, QStringLiteral("callButton")));
+        const QRectF reason = sceneRect(why);
+        QVERIFY(reason.top() >= button.bottom() && reason.top() - button.bottom() < 40);
+        QVERIFY(reason.left() < button.right() && reason.right() > button.left());
+        snap(window, "voicemail-not-configured");
+
+        tabBar->setProperty("currentIndex", startTab);
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("voicemailPageLoader")));
+    }
+
     // A restart of the SIP core while the main page shows (what an applied provisioning does): the page goes with the
     // core and comes back once it runs again, with the account registered.
     void coreRestartWithTheMainPage() {

@@ -34,7 +34,7 @@ TestCase {
     }
 
     // Without a voicemail address or the PBX's access code (none here) the call button is disabled: it keeps its
-    // colours without the pointer over it, and the pointer over it changes nothing.
+    // colours without the pointer over it, and the pointer over it changes nothing; right under it, a line says why.
     function test_callButtonWithoutAddress() {
         var page = createTemporaryObject(pageComponent, testCase)
         var button = findChild(page, "callButton")
@@ -44,6 +44,17 @@ TestCase {
         var idle = button.background.color
         mouseMove(button, button.width / 2, button.height / 2)
         compare(button.background.color, idle)
+        var why = findChild(page, "callUnavailableText")
+        verify(why !== null)
+        compare(why.visible, true)
+        compare(why.text, "No voicemail number is set up for your account.")
+        var below = why.mapToItem(button, 0, 0)
+        verify(below.y >= button.height && below.y - button.height < 40, "" + below.y)
+        // The visual voicemail is set up here: its list and reload stay as they are.
+        compare(page.configured, true)
+        compare(findChild(page, "detailTitle").visible, true)
+        tryCompare(findChild(page, "refreshButton"), "enabled", true)
+        compare(findChild(page, "refreshButton").opacity, 1)
     }
 
     function test_playedAndMarkedRead() {

@@ -13,6 +13,9 @@ FocusScope {
     id: mainItem
 
     readonly property QtObject recordings: AppCpp.pbxRecordings ? AppCpp.pbxRecordings : null
+    // Recordings set up by the provider: without them the list says so, and search and reload, which would act on
+    // nothing, are disabled; the detail invites no choice.
+    readonly property bool configured: !!recordings && recordings.available
     property int selectedRow: -1
     property string selectedUniqueId: ""
     property string selectedNumber: ""
@@ -147,6 +150,8 @@ FocusScope {
                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(48)
                 leftPadding: Utils.getSizeWithScreenRatio(18)
                 rightPadding: Utils.getSizeWithScreenRatio(18)
+                enabled: mainItem.configured
+                opacity: enabled ? 1 : 0.45
                 placeholderText: qsTr("Search recordings…")
                 color: "#FFFFFF"
                 placeholderTextColor: "#C7CDD3"
@@ -169,7 +174,8 @@ FocusScope {
                 objectName: "refreshButton"
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(48)
                 Layout.preferredHeight: Layout.preferredWidth
-                enabled: !(mainItem.recordings && mainItem.recordings.loading)
+                enabled: mainItem.configured && !mainItem.recordings.loading
+                opacity: mainItem.configured ? 1 : 0.45
                 Accessible.name: qsTr("Refresh recordings")
                 contentItem: EffectImage {
                     imageSource: AppIcons.reloadArrow
@@ -323,10 +329,12 @@ FocusScope {
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(64)
                             Layout.preferredHeight: Layout.preferredWidth
                             imageSource: AppIcons.recordFill
-                            colorizationColor: mainItem.selectedRow >= 0 ? "#4896D2" : "#FFFFFF"
+                            colorizationColor: mainItem.selectedRow >= 0 ? "#4896D2" : mainItem.configured ? "#FFFFFF"
+                                                                                                          : "#6A6D71"
                         }
                         Text {
                             objectName: "detailHeading"
+                            visible: mainItem.configured || mainItem.selectedRow >= 0
                             Layout.fillWidth: true
                             Layout.maximumWidth: Utils.getSizeWithScreenRatio(520)
                             Layout.alignment: Qt.AlignHCenter
@@ -338,6 +346,7 @@ FocusScope {
                         }
                         Text {
                             objectName: "detailLine"
+                            visible: mainItem.configured || mainItem.selectedRow >= 0
                             Layout.fillWidth: true
                             Layout.maximumWidth: Utils.getSizeWithScreenRatio(520)
                             Layout.alignment: Qt.AlignHCenter

@@ -13,6 +13,9 @@ FocusScope {
     id: mainItem
 
     readonly property QtObject reporting: AppCpp.pbxReporting ? AppCpp.pbxReporting : null
+    // Reporting set up by the provider (the PBX's address, key and tenant): without it there is nothing to fetch, so
+    // the page says so once and its filters, reload and export stay disabled.
+    readonly property bool configured: !!reporting && reporting.available
     property bool catalogueVisible: true
     property string reportTitle: qsTr("Call Log")
     readonly property real responsiveScale: Math.min(1.8, Math.max(1.0, width / Utils.getSizeWithScreenRatio(1400)))
@@ -119,6 +122,15 @@ FocusScope {
                     wrapMode: Text.WordWrap
                     color: "#C7CDD3"
                     font: Typography.p1
+                }
+                Text {
+                    objectName: "catalogueNotConfigured"
+                    Layout.fillWidth: true
+                    visible: !mainItem.configured
+                    text: qsTr("Reporting is not configured")
+                    wrapMode: Text.WordWrap
+                    color: "#FFFFFF"
+                    font: Typography.h4
                 }
                 GridLayout {
                     id: reportCatalogueGrid
@@ -286,14 +298,12 @@ FocusScope {
                     Item {
                         Layout.fillWidth: true
                     }
-                    // Why there is nothing to export.
+                    // Why there is nothing to export; without reporting, the report's one line that says so.
                     Text {
                         objectName: "exportUnavailableText"
                         Layout.maximumWidth: Utils.getSizeWithScreenRatio(260)
                         visible: !exportButton.enabled
-                        text: !mainItem.reporting || !mainItem.reporting.available
-                              ? qsTr("Reports are not configured: nothing to export")
-                              : qsTr("No calls to export")
+                        text: mainItem.configured ? qsTr("No calls to export") : qsTr("Reporting is not configured")
                         color: "#C7CDD3"
                         font: Typography.p2
                         horizontalAlignment: Text.AlignRight
@@ -358,23 +368,23 @@ FocusScope {
                         id: statisticsRepeater
                         readonly property var figures: [{
                                 "label": qsTr("Total calls"),
-                                "value": mainItem.reporting ? String(mainItem.reporting.totalCalls) : "0"
+                                "value": mainItem.configured ? String(mainItem.reporting.totalCalls) : "–"
                             }, {
                                 "label": qsTr("Answered"),
-                                "value": mainItem.reporting ? String(mainItem.reporting.answeredCalls) : "0"
+                                "value": mainItem.configured ? String(mainItem.reporting.answeredCalls) : "–"
                             }, {
                                 "label": qsTr("Not answered"),
-                                "value": mainItem.reporting ? String(mainItem.reporting.unansweredCalls) : "0"
+                                "value": mainItem.configured ? String(mainItem.reporting.unansweredCalls) : "–"
                             }, {
                                 "label": !mainItem.reporting ? qsTr("Inbound answer rate")
                                          : mainItem.reporting.scope === "Queues" ? qsTr("Queue answer rate")
                                          : mainItem.reporting.directionFilter === "OUT" ? qsTr("Connection rate")
                                          : mainItem.reporting.directionFilter === "LOCAL" ? qsTr("Completion rate")
                                          : qsTr("Inbound answer rate"),
-                                "value": (mainItem.reporting ? mainItem.reporting.answerRate : 0).toFixed(1) + "%"
+                                "value": mainItem.configured ? mainItem.reporting.answerRate.toFixed(1) + "%" : "–"
                             }, {
                                 "label": qsTr("Talk time"),
-                                "value": mainItem.duration(mainItem.reporting ? mainItem.reporting.totalTalkSeconds : 0)
+                                "value": mainItem.configured ? mainItem.duration(mainItem.reporting.totalTalkSeconds) : "–"
                             }]
                         model: figures.length
                         delegate: Rectangle {
@@ -412,9 +422,13 @@ FocusScope {
                     }
                 }
 
+                // The filters narrow rows that a configured reporting fetches; without it they have nothing to act on.
                 ColumnLayout {
+                    objectName: "filterBlock"
                     Layout.fillWidth: true
                     spacing: 10
+                    enabled: mainItem.configured
+                    opacity: enabled ? 1 : 0.45
                     Control.TextField {
                         id: searchField
                         objectName: "searchField"
@@ -540,7 +554,7 @@ FocusScope {
                         anchors.fill: parent
                         anchors.margins: 12
                         clip: true
-                        contentWidth: Math.max(width, 1180)
+                        contentWidth: mainItem.configured ? Math.max(width, 1180) : width
                         contentHeight: height
                         flickableDirection: Quick.Flickable.HorizontalFlick
                         Control.ScrollBar.horizontal: Control.ScrollBar {
@@ -565,6 +579,7 @@ FocusScope {
 
                         ColumnLayout {
                             id: tableColumn
+                            visible: mainItem.configured
                             width: tableScroll.contentWidth
                             height: tableScroll.height - (tableScroll.scrolls ? 26 : 0)
                             spacing: 0
@@ -578,6 +593,7 @@ FocusScope {
                                         [qsTr("Extension / queue"), 180], [qsTr("Talk"), 70]]
                                     delegate: Text {
                                         required property var modelData
+                                        objectName: "columnHead"
                                         Layout.preferredWidth: modelData[1]
                                         Layout.maximumHeight: 38
                                         text: modelData[0]
@@ -665,7 +681,7 @@ FocusScope {
                     Text {
                         objectName: "stateText"
                         anchors.centerIn: parent
-                        visible: reportList.count === 0
+                        visible: reportList.count === 0 && mainItem.configured
                         readonly property bool failed: !!mainItem.reporting && mainItem.reporting.errorMessage.length > 0
                         text: mainItem.reporting && mainItem.reporting.loading ? qsTr("Loading tenant report…")
                               : failed ? mainItem.reporting.errorMessage : qsTr("No calls match these filters")

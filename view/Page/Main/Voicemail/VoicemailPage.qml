@@ -12,6 +12,9 @@ FocusScope {
     id: mainItem
 
     readonly property QtObject voicemails: AppCpp.pbxVoicemails ? AppCpp.pbxVoicemails : null
+    // Visual voicemail set up by the provider: without it the list says so, reload is disabled and the detail invites
+    // no choice (the voicemail service may still be called).
+    readonly property bool configured: !!voicemails && voicemails.available
     property int selectedRow: -1
     property string selectedMessageId: ""
     property string selectedCaller: ""
@@ -119,7 +122,8 @@ FocusScope {
                 objectName: "refreshButton"
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(48)
                 Layout.preferredHeight: Layout.preferredWidth
-                enabled: !(mainItem.voicemails && mainItem.voicemails.loading)
+                enabled: mainItem.configured && !mainItem.voicemails.loading
+                opacity: mainItem.configured ? 1 : 0.45
                 Accessible.name: qsTr("Refresh voicemail")
                 contentItem: EffectImage {
                     imageSource: AppIcons.reloadArrow
@@ -275,6 +279,7 @@ FocusScope {
                     }
                     Text {
                         objectName: "detailTitle"
+                        visible: mainItem.configured || mainItem.selectedRow >= 0
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: mainItem.selectedRow >= 0 ? (mainItem.selectedCaller.length > 0 ? mainItem.selectedCaller
@@ -357,6 +362,18 @@ FocusScope {
                             radius: Utils.getSizeWithScreenRatio(8)
                         }
                         onClicked: UtilsCpp.createCall(mainItem.dialAddress)
+                    }
+                    // Why the service cannot be called, under the button that would call it.
+                    Text {
+                        objectName: "callUnavailableText"
+                        Layout.fillWidth: true
+                        Layout.topMargin: -Utils.getSizeWithScreenRatio(8)
+                        visible: !callButton.enabled
+                        text: qsTr("No voicemail number is set up for your account.")
+                        color: "#C7CDD3"
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: Typography.p2.pixelSize
                     }
                 }
             }
