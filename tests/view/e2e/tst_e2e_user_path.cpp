@@ -484,17 +484,20 @@ private Q_SLOTS:
 
     // Return pressed right after the last key typed in the header's search bar, before the search has taken the
     // text: it calls what was typed all the same, an address as it is (a saved contact's too), a contact's name
-    // the first contact found for it.
+    // the first contact found for it, also when the whole name was typed before the search took any of it.
     void returnRightAfterTyping_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("an address of nobody saved") << mRegistrar.aor(QStringLiteral("1003")) << false;
-        QTest::newRow("a saved contact's address") << mRegistrar.aor(QStringLiteral("1002")) << true;
-        QTest::newRow("a saved contact's name") << QStringLiteral("Carol Sav") << true;
+        QTest::addColumn<bool>("takenFirst"); // the search took all but the last key before Return, else none
+        QTest::newRow("an address of nobody saved") << mRegistrar.aor(QStringLiteral("1003")) << false << true;
+        QTest::newRow("a saved contact's address") << mRegistrar.aor(QStringLiteral("1002")) << true << true;
+        QTest::newRow("a saved contact's name") << QStringLiteral("Carol Sav") << true << true;
+        QTest::newRow("a saved contact's name typed at once") << QStringLiteral("Carol Sav") << true << false;
     }
     void returnRightAfterTyping() {
         QFETCH(QString, typed);
         QFETCH(bool, saved);
+        QFETCH(bool, takenFirst);
         auto window = app()->getMainWindow();
         QVERIFY(window);
         // A contact with one address, the peer's number 1002.
@@ -524,18 +527,25 @@ private Q_SLOTS:
                     },
                     Qt::BlockingQueuedConnection);
         });
-        // All but the last key, taken by the search; then the last key and Return, the search's pause held longer
-        // than the test takes between them (a busy machine may take more than the pause between two keys).
+        // All but the last key, taken by the search (or none); then the last key (or all of them) and Return, the
+        // search's pause held longer than the test takes between them (a busy machine may take more than the pause
+        // between two keys).
         auto field = visibleItem(searchBar, QStringLiteral("searchTextField"));
-        type(window, field, typed.chopped(1));
-        QTRY_COMPARE(searchBar->property("text").toString(), typed.chopped(1));
+        const QString taken = takenFirst ? typed.chopped(1) : QString();
+        if (takenFirst) {
+            type(window, field, taken);
+            QTRY_COMPARE(searchBar->property("text").toString(), taken);
+        }
         auto pause = searchBar->findChild<QObject *>(QStringLiteral("searchDelayTimer"));
         QVERIFY(pause);
         const int interval = pause->property("interval").toInt();
         pause->setProperty("interval", 3600000);
-        QTest::keyClick(window, typed.back().toLatin1());
+        if (takenFirst)
+            QTest::keyClick(window, typed.back().toLatin1());
+        else
+            type(window, field, typed);
         QCOMPARE(field->property("text").toString(), typed);
-        QCOMPARE(searchBar->property("text").toString(), typed.chopped(1)); // the search has not taken it yet
+        QCOMPARE(searchBar->property("text").toString(), taken); // the search has not taken it yet
         QTest::keyClick(window, Qt::Key_Return);
         pause->setProperty("interval", interval);
         auto peerCall = mPeerCore.incoming();
