@@ -1015,7 +1015,10 @@ void RemotePhonebookSync::pickupParkedCall(const QString &slot) {
             qInfo().noquote() << "[RemotePhonebookSync] No registered account: the parked call is not retrieved, "
                                  "the user is told:"
                               << notRetrieved;
-            Utils::showInformationPopup(Utils::tr("information_popup_error_title"), notRetrieved, false, window);
+            // The window is looked at where it lives: the calls window may be going away on the GUI thread.
+            postToGui([notRetrieved, window]() {
+                Utils::showInformationPopup(Utils::tr("information_popup_error_title"), notRetrieved, false, window);
+            });
             return;
         }
         ToolModel::createCall(dialString, {}, QString(), {}, talvio::MediaEncryption::None, nullptr);
