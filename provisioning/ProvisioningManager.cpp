@@ -4,6 +4,7 @@
 #include "platform/SecretStore.hpp"
 #include "settings/SettingsCore.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "talvio/account.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/factory.hh"
@@ -50,7 +51,7 @@ ProvisioningManager::ProvisioningManager(QObject *parent)
     }
 }
 
-ProvisioningManager::~ProvisioningManager() = default;
+ProvisioningManager::~ProvisioningManager() { stopFollowingRegistration(); }
 
 QString ProvisioningManager::getUrl() const { return url; }
 
@@ -58,9 +59,16 @@ QString ProvisioningManager::getStatus() const { return status; }
 
 bool ProvisioningManager::isBusy() const { return busy; }
 
+bool ProvisioningManager::isReplacingCore() const { return replacingCore; }
+
 void ProvisioningManager::onCoreStartedChanged(bool started) {
     // Timers and a running download are kept while the core is stopped.
-    if (started) loadConfiguration();
+    if (!started) return;
+    loadConfiguration();
+    if (replacingCore && !applying) {
+        replacingCore = false;
+        emit changed();
+    }
 }
 
 void ProvisioningManager::loadConfiguration() {
@@ -114,6 +122,7 @@ bool ProvisioningManager::sendsCredentialTo(const QUrl &requestUrl, const QStrin
 
 void ProvisioningManager::refresh(const QString &requestedUrl) {
     if (busy) return;
+    stopFollowingRegistration();
     const QString source = requestedUrl.isEmpty() ? url : requestedUrl.trimmed();
     const QUrl target(source, QUrl::TolerantMode);
     // The document can change every setting, and the credential goes with it: https only.
@@ -245,6 +254,8 @@ void ProvisioningManager::tryApplyPending() {
     auto coreModel = CoreModel::getInstance();
     if (!coreModel) return; // no SIP core yet: the next tick tries again
     applying = true;
+    replacingCore = true;
+    emit changed();
     QPointer<ProvisioningManager> guard(this);
     const QByteArray document = pendingDocument;
     const QString documentUrl = pendingUrl;
@@ -341,6 +352,11 @@ void ProvisioningManager::onApplyOutcome(Outcome outcome, const QByteArray &docu
             failures.removeFirst();
         finishWithStatus(text);
     };
+    // The SIP core runs again (its start was reported before this outcome), or was never stopped; only a core that
+    // did not start is left off.
+    AppContext *app = AppContext::get();
+    const bool restarted = outcome == Outcome::Applied;
+    replacingCore = restarted && app && !app->getCoreStarted();
     switch (outcome) {
         case Outcome::Deferred:
             applying = false;
@@ -374,6 +390,80 @@ void ProvisioningManager::onApplyOutcome(Outcome outcome, const QByteArray &docu
             failures.clear();
             finishWithStatus(tr("Configuration applied. SIP registration is reconnecting."));
             loadConfiguration();
+            followRegistration();
             return;
     }
+}
+
+ProvisioningManager::Registration
+ProvisioningManager::registrationOf(const std::list<std::shared_ptr<talvio::Account>> &accounts) {
+    bool registering = false;
+    bool failed = false;
+    for (const auto &account : accounts) {
+        auto params = account ? account->getParams() : nullptr;
+        if (!params || !params->registerEnabled()) continue;
+        registering = true;
+        switch (account->getState()) {
+            case talvio::RegistrationState::Ok:
+                break;
+            case talvio::RegistrationState::Failed:
+                failed = true;
+                break;
+            default: // not started yet, under way, or refreshing
+                return Registration::Pending;
+        }
+    }
+    if (!registering) return Registration::NoAccount;
+    return failed ? Registration::Failed : Registration::Registered;
+}
+
+void ProvisioningManager::followRegistration() {
+    stopFollowingRegistration();
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return;
+    followingRegistration = true;
+    QPointer<ProvisioningManager> guard(this);
+    // SIP-core thread: tells the manager once no registration is under way any more.
+    auto check = [guard]() {
+        auto model = CoreModel::getInstance();
+        auto core = model ? model->getCore() : nullptr;
+        if (!core) return;
+        const Registration registration = registrationOf(core->getAccountList());
+        if (registration == Registration::Pending) return;
+        postToApplication([guard, registration]() {
+            if (guard) guard->onRegistrationSettled(registration);
+        });
+    };
+    registrationWatch = connect(
+            coreModel.get(), &CoreModel::accountRegistrationStateChanged, coreModel.get(),
+            [check](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &,
+                    talvio::RegistrationState, const std::string &) { check(); },
+            Qt::DirectConnection);
+    // The registrations may have ended before the watch began.
+    QMetaObject::invokeMethod(coreModel.get(), check, Qt::QueuedConnection);
+}
+
+void ProvisioningManager::stopFollowingRegistration() {
+    followingRegistration = false;
+    if (registrationWatch) QObject::disconnect(registrationWatch);
+    registrationWatch = {};
+}
+
+void ProvisioningManager::onRegistrationSettled(Registration registration) {
+    // A later run, or an earlier answer, ended the watch.
+    if (!followingRegistration || busy) return;
+    stopFollowingRegistration();
+    switch (registration) {
+        case Registration::Registered:
+            status = tr("Configuration applied. SIP registration reconnected.");
+            break;
+        case Registration::Failed:
+            status = tr("Configuration applied. SIP registration failed.");
+            break;
+        case Registration::NoAccount:
+        case Registration::Pending:
+            status = tr("Configuration applied.");
+            break;
+    }
+    emit changed();
 }

@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <list>
 #include <memory>
 #include <string>
 
 class QNetworkReply;
 class QUrl;
 namespace talvio {
+class Account;
 class Config;
 class Core;
 } // namespace talvio
@@ -29,6 +31,9 @@ class ProvisioningManager : public QObject {
     Q_PROPERTY(QString url READ getUrl NOTIFY changed)
     Q_PROPERTY(QString status READ getStatus NOTIFY changed)
     Q_PROPERTY(bool busy READ isBusy NOTIFY changed)
+    // True from the moment a document is handed to the SIP core until the core runs again (or is known not to): the
+    // core may stop and start meanwhile, within a moment, and the window keeps its pages through it.
+    Q_PROPERTY(bool replacingCore READ isReplacingCore NOTIFY changed)
 
 public:
     static constexpr qint64 MaxDocumentBytes = 4194304;
@@ -44,6 +49,7 @@ public:
     QString getUrl() const;
     QString getStatus() const;
     bool isBusy() const;
+    bool isReplacingCore() const;
 
     // Starts a run: with an address (the user's), the document is applied even when it is the one applied last.
     Q_INVOKABLE void refresh(const QString &url = QString());
@@ -72,6 +78,11 @@ public:
         bool backupRead = false;
         bool started = false;
     };
+    // Where the registrations of the accounts that register stand after the SIP core started again: some still under
+    // way, all registered, one or more failed, or no account registers at all.
+    enum class Registration { Pending, Registered, Failed, NoAccount };
+    static Registration registrationOf(const std::list<std::shared_ptr<talvio::Account>> &accounts);
+
     static RollBack rollBack(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Config> &config,
                              const QString &backupPath, const std::string &dump);
 
@@ -86,6 +97,10 @@ protected:
     void onDownloadFinished(QNetworkReply *reply, bool forced);
     void finishWithStatus(const QString &status);
     void onApplyOutcome(Outcome outcome, const QByteArray &document, const QString &url, int result);
+    // After an applied configuration: the status line follows the registrations until they have come back or failed.
+    void followRegistration();
+    void stopFollowingRegistration();
+    void onRegistrationSettled(Registration registration);
     static void applyPendingOnCore(QPointer<ProvisioningManager> manager, const QByteArray &document,
                                    const QString &url);
 
@@ -111,4 +126,7 @@ protected:
     QString userName = QStringLiteral("brevanepbx");
     bool busy = false;
     bool applying = false;
+    bool replacingCore = false;
+    bool followingRegistration = false;
+    QMetaObject::Connection registrationWatch;
 };

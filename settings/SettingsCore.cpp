@@ -440,6 +440,7 @@ template <class M> void SettingsCore::linkOwnRows(const QSharedPointer<ModelConn
 
 void SettingsCore::markChanged(bool echoAware) {
     if (echoAware && mModelEchoPending.exchange(false)) return;
+    if (mReadingModel) return;
     ++mEditCount;
     setIsSaved(false);
 }
@@ -751,7 +752,14 @@ void SettingsCore::reloadFromModel() {
     // A fresh reading of the model (the live instance's members belong to the GUI thread).
     auto values = QSharedPointer<SettingsCore>(new SettingsCore(), &deleteLaterWhileRunning);
     values->moveToThread(connection->getCoreObject()->thread());
-    connection->invokeToCore([connection, values]() { connection->getCoreObject()->applyValues(*values, true); });
+    connection->invokeToCore([connection, values]() {
+        auto core = connection->getCoreObject();
+        // The values the model holds are the saved ones: reading them again (a remote configuration applied, an
+        // account added) edits nothing, and leaves the settings as saved as they were.
+        core->mReadingModel = true;
+        core->applyValues(*values, true);
+        core->mReadingModel = false;
+    });
 }
 
 // --- Save and undo ----------------------------------------------------------------------------------------------

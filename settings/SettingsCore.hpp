@@ -364,6 +364,8 @@ private:
     // echo-aware setter that receives the model's answer consumes it instead of marking the settings unsaved. The
     // request's own trailing step clears it, so a request the model does not answer leaves nothing behind.
     std::atomic<bool> mModelEchoPending{false};
+    // True while values read again from the model are applied (GUI thread): they are what is saved, not edits.
+    bool mReadingModel = false;
     QString mDefaultDomain;
     int mCardDAVMinCharForResearch = 0;
     bool mCheckForUpdateAvailable = false;

@@ -8070,6 +8070,18 @@ Ablauf: %1</translation>
         <translation>Konfiguration angewendet. Die SIP-Registrierung wird neu verbunden.</translation>
     </message>
     <message>
+        <source>Configuration applied. SIP registration reconnected.</source>
+        <translation>Konfiguration angewendet. Die SIP-Registrierung ist wieder verbunden.</translation>
+    </message>
+    <message>
+        <source>Configuration applied. SIP registration failed.</source>
+        <translation>Konfiguration angewendet. Die SIP-Registrierung ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Configuration applied.</source>
+        <translation>Konfiguration angewendet.</translation>
+    </message>
+    <message>
         <source>Could not start the new configuration, nor the previous settings. The SIP core is stopped.</source>
         <translation>Die neue Konfiguration konnte nicht gestartet werden, die vorherigen Einstellungen ebenfalls nicht. Der SIP-Kern ist angehalten.</translation>
     </message>

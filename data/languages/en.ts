@@ -8070,6 +8070,18 @@ Expiration : %1</translation>
         <translation>Configuration applied. SIP registration is reconnecting.</translation>
     </message>
     <message>
+        <source>Configuration applied. SIP registration reconnected.</source>
+        <translation>Configuration applied. SIP registration reconnected.</translation>
+    </message>
+    <message>
+        <source>Configuration applied. SIP registration failed.</source>
+        <translation>Configuration applied. SIP registration failed.</translation>
+    </message>
+    <message>
+        <source>Configuration applied.</source>
+        <translation>Configuration applied.</translation>
+    </message>
+    <message>
         <source>Could not start the new configuration, nor the previous settings. The SIP core is stopped.</source>
         <translation>Could not start the new configuration, nor the previous settings. The SIP core is stopped.</translation>
     </message>

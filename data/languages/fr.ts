@@ -6738,6 +6738,18 @@ Expiration : %1</translation>
         <translation>Configuration appliquée. L&apos;enregistrement SIP se reconnecte.</translation>
     </message>
     <message>
+        <source>Configuration applied. SIP registration reconnected.</source>
+        <translation>Configuration appliquée. L&apos;enregistrement SIP est reconnecté.</translation>
+    </message>
+    <message>
+        <source>Configuration applied. SIP registration failed.</source>
+        <translation>Configuration appliquée. L&apos;enregistrement SIP a échoué.</translation>
+    </message>
+    <message>
+        <source>Configuration applied.</source>
+        <translation>Configuration appliquée.</translation>
+    </message>
+    <message>
         <source>Could not start the new configuration, nor the previous settings. The SIP core is stopped.</source>
         <translation>Impossible de démarrer la nouvelle configuration, ni les paramètres précédents. Le cœur SIP est arrêté.</translation>
     </message>

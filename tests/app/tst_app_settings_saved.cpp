@@ -4,7 +4,8 @@
 // leaves behind); a codec switched on is on in a SIP core made from that file and across the program's restart of
 // its SIP core; the
 // troubleshooting page's Save saves and confirms as the other pages do. A remote configuration applied from the
-// advanced page (an https server of the test on 127.0.0.1) leaves the window on that page, saying it was applied.
+// advanced page (an https server of the test on 127.0.0.1) leaves the window on that page throughout, saying it was
+// applied and then that the registration came back, with nothing counted as edited.
 // With BREVANE_APP_SNAPSHOT_DIR set, the test saves pictures of the window there.
 #include "../view/SceneLookup.hpp"
 #include "AppSandbox.hpp"
@@ -22,8 +23,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
@@ -303,20 +307,27 @@ private Q_SLOTS:
         QCOMPARE(onDisk()->getInt("ui", "logs_enabled", 0), was ? 0 : 1);
     }
 
-    // Settings > Advanced parameters, "Refresh and apply" with a document that changes the configuration: the SIP
-    // core restarts with it and the window stays on the page, whose status line says it was applied.
+    // Settings > Advanced parameters, "Refresh and apply" with a document that changes the configuration, one of the
+    // settings shown among it: the SIP core restarts with it while the window keeps showing the page (never the
+    // start-up picture), the status line ends saying the registration came back once the account registered again at
+    // the registrar, and nothing counts as edited: no "Changes have been saved", no question on leaving.
     void refreshAndApplyStaysOnThePage() {
         QTemporaryDir certificates;
         pbxtest::FakePbx server;
         QVERIFY(server.start(certificates.path()));
+        QVERIFY(app()->getSettings()->property("hideFps").toBool());
         server.setAnswer("/provisioning.xml",
                          pbxtest::Answer{200, "application/xml",
                                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                          "<config xmlns=\"urn:talvio:xml:config\">\n"
                                          "<section name=\"misc\">"
                                          "<entry name=\"provisioned_by_test\" overwrite=\"true\">1</entry>"
+                                         "</section>\n"
+                                         "<section name=\"ui\">"
+                                         "<entry name=\"hide_fps\" overwrite=\"true\">0</entry>"
                                          "</section>\n</config>\n"});
         const QString url = server.base() + QStringLiteral("/provisioning.xml");
+        closePopups();
         openSettingsEntry(9);
         auto field = item(window(), "provisioningUrlField", 10000);
         QVERIFY(field);
@@ -328,25 +339,59 @@ private Q_SLOTS:
         for (const QChar c : url)
             QTest::keyClick(window(), c.toLatin1());
         QTRY_COMPARE(input->property("text").toString(), url);
+        QVERIFY(app()->getSettings()->getIsSaved());
+
+        // What the window shows from the click on, looked at on every turn of the event loop.
+        int turnsWithoutThePage = 0;
+        bool splashShown = false;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, [&]() {
+            if (visibleItem(window()->contentItem(), QStringLiteral("splashScreen"))) splashShown = true;
+            if (!visibleItem(window()->contentItem(), QStringLiteral("provisioningStatus"))) ++turnsWithoutThePage;
+        });
         QSignalSpy started(app(), &App::coreStartedChanged);
         auto refresh = item(window(), "provisioningRefreshButton");
         QVERIFY(refresh);
+        watch.start();
         click(window(), refresh);
         // Applied: the SIP core stopped and started again.
-        QTRY_VERIFY_WITH_TIMEOUT(started.size() >= 2 && started.last().at(0).toBool(), 30000);
+        QTRY_VERIFY(started.size() >= 2 && started.last().at(0).toBool());
         QTRY_VERIFY(onDisk()->getInt("misc", "provisioned_by_test", 0) == 1);
-        // Still on the page, which says so.
-        const QString applied = QStringLiteral("Configuration applied. SIP registration is reconnecting.");
-        const bool onThePage = QTest::qWaitFor(
-                [] { return visibleItem(window()->contentItem(), QStringLiteral("provisioningStatus")) != nullptr; },
-                10000);
-        // What the user sees instead, in the pictures.
-        if (!onThePage) snap("settings-advanced-provisioning-left");
-        QVERIFY(onThePage);
         auto status = visibleItem(window()->contentItem(), QStringLiteral("provisioningStatus"));
-        QTRY_COMPARE(status->property("text").toString(), applied);
+        QVERIFY(status);
+        // The final state, once the account of the restarted core is registered at the registrar again.
+        const QString reconnected = QStringLiteral("Configuration applied. SIP registration reconnected.");
+        const bool ended = QTest::qWaitFor([&] { return status->property("text").toString() == reconnected; },
+                                           brevane::test::WaitCeilingMs);
+        watch.stop();
+        if (!ended || splashShown || turnsWithoutThePage > 0) snap("settings-advanced-provisioning-left");
+        QVERIFY2(ended, qPrintable(status->property("text").toString()));
+        QVERIFY2(!splashShown, "the window showed the start-up picture during the refresh");
+        QCOMPARE(turnsWithoutThePage, 0);
+        bool registered = false;
+        runOnSipThread([&registered]() {
+            auto accounts = CoreModel::getInstance()->getCore()->getAccountList();
+            registered = !accounts.empty() && std::all_of(accounts.begin(), accounts.end(), [](const auto &account) {
+                return account->getState() == talvio::RegistrationState::Ok;
+            });
+        });
+        QVERIFY(registered);
         QVERIFY(visibleItem(window()->contentItem(), QStringLiteral("family9")));
         snap("settings-advanced-provisioning-applied");
+
+        // The setting the document changed shows as the saved value it is.
+        QTRY_VERIFY(!app()->getSettings()->property("hideFps").toBool());
+        QVERIFY(app()->getSettings()->getIsSaved());
+        QVERIFY2(!popups().contains(QStringLiteral("Changes have been saved")), qPrintable(popups().join(" | ")));
+        // Another tab: the settings page goes at once, with no question about unsaved changes and no save.
+        auto tabBar = item(window(), "mainTabBar");
+        QVERIFY(tabBar);
+        tabBar->setProperty("currentIndex", 0);
+        QTRY_VERIFY(!visibleItem(window()->contentItem(), QStringLiteral("provisioningStatus")));
+        QTest::qWait(0);
+        QVERIFY2(!popups().contains(QStringLiteral("Changes have been saved")), qPrintable(popups().join(" | ")));
+        QVERIFY(app()->getSettings()->getIsSaved());
     }
 };
 

@@ -29,6 +29,16 @@ AbstractWindow {
            | Qt.WindowMaximizeButtonHint | Qt.WindowCloseButtonHint
 
     readonly property bool coreStarted: typeof AppCpp !== "undefined" && AppCpp !== null && !!AppCpp.coreStarted
+    // A remote configuration being applied stops and starts the SIP core within a moment: the pages shown stay
+    // through it, instead of the start-up picture and pages made again.
+    property bool pagesKept: false
+    readonly property bool pagesShown: coreStarted || pagesKept
+    function _updatePagesKept() {
+        var provisioning = typeof AppCpp !== "undefined" && AppCpp ? AppCpp.provisioning || null : null
+        var replacing = !!provisioning && !!provisioning.replacingCore
+        pagesKept = replacing && (pagesKept || (coreStarted && !!stackView))
+    }
+    onCoreStartedChanged: _updatePagesKept()
     property var accountProxy: accountProxyLoader.item
     property bool authenticationPopupOpened: false
     property var authenticationDialog: null
@@ -108,6 +118,7 @@ AbstractWindow {
         target: typeof AppCpp !== "undefined" && AppCpp ? AppCpp.provisioning || null : null
         ignoreUnknownSignals: true
         function onChanged() {
+            mainWindow._updatePagesKept()
             var provisioning = AppCpp.provisioning
             if (provisioning.busy) {
                 if (mainWindow._settingsEntryToRestore < 0 && mainWindow.currentPageName === "mainPage") {
@@ -332,7 +343,7 @@ AbstractWindow {
     }
     Loader {
         id: accountProxyLoader
-        active: mainWindow.coreStarted
+        active: mainWindow.pagesShown
         sourceComponent: mainWindow.accountProxyComponent
         onLoaded: Qt.callLater(mainWindow.initStackViewItem, true)
     }
@@ -343,6 +354,9 @@ AbstractWindow {
             // A sign-in page keeps its place, its fields and its error while its own sign-in adds an account before
             // it registers (the window leaves it when the sign-in succeeds), and when the last account goes (a
             // refused sign-in removes its own): it is the page to show then anyway.
+            // The accounts are read again once the SIP core runs with the new configuration.
+            if (mainWindow.pagesKept)
+                return
             const onSignInPage = mainWindow.currentPageName === "loginPage"
                                || mainWindow.currentPageName === "sipLoginPage"
             const signingIn = typeof LoginPageCpp !== "undefined" && !!LoginPageCpp && LoginPageCpp.signingIn
@@ -351,15 +365,19 @@ AbstractWindow {
             mainWindow.initStackViewItem()
         }
         function onInitializedChanged() {
-            if (accountProxyLoader.item.isInitialized)
-                Qt.callLater(mainWindow.initStackViewItem, true)
+            // A main page whose accounts are all gone once they are read again (a new configuration without them)
+            // gives way to the sign-in.
+            var accounts = accountProxyLoader.item
+            if (accounts.isInitialized)
+                Qt.callLater(mainWindow.initStackViewItem,
+                             mainWindow.currentPageName !== "mainPage" || accounts.haveAccount)
         }
     }
 
     Loader {
         id: mainStackViewLoader
         anchors.fill: parent
-        active: mainWindow.coreStarted
+        active: mainWindow.pagesShown
         source: "MainWindowStackView.qml"
         onLoaded: {
             item.appWindow = mainWindow
@@ -368,7 +386,7 @@ AbstractWindow {
     }
     Loader {
         anchors.fill: parent
-        active: !mainWindow.coreStarted
+        active: !mainWindow.pagesShown
         sourceComponent: splashScreen
     }
     Loader {
