@@ -142,7 +142,7 @@ void AccountDeviceList::setServicesModel(QSharedPointer<AccountDeviceList> me,
                 if (type == GetDevicesList)
                     text = translated(QT_TRANSLATE_NOOP("AccountDeviceList",
                                                         "manage_account_no_device_found_error_message"),
-                                      "Error retrieving devices : %1")
+                                      "Error retrieving devices: %1")
                                    .arg(message);
                 // Emitted here, on the SIP-core thread, while the link holds the list.
                 if (auto connection = weak.toStrongRef())

@@ -89,10 +89,10 @@ const QHash<QString, QString> &englishTexts() {
              "Unable to create proxy address. Please check the domain name."},
             {"assistant_account_login_address_configuration_error", "Unable to configure address: `%1`."},
             {"assistant_account_login_registrar_uri_error",
-             "Registrar uri is invalid. Please make sure it matches the following format : "
+             "Registrar uri is invalid. Please make sure it matches the following format: "
              "sip:host>:<port>;transport=<transport> (:<port> is optional)"},
             {"assistant_account_login_outbound_proxy_uri_error",
-             "Outbound proxy uri is invalid. Please make sure it matches the following format : "
+             "Outbound proxy uri is invalid. Please make sure it matches the following format: "
              "sip:host>:<port>;transport=<transport> (:<port> is optional)"},
             {"assistant_account_login_params_configuration_error", "Unable to configure account settings."},
             {"assistant_account_add_error", "Unable to add account."},

@@ -308,7 +308,7 @@ void AccountModel::setOutboundProxyUri(QString value) {
     if (!address) {
         reportFailure(QT_TRANSLATE_NOOP("AccountModel", "set_outbound_proxy_uri_failed_error_message"),
                       "Unable to set outbound proxy uri from address %1. Please make sure it matches the following "
-                      "format : sip:host>:<port>;transport=<transport> (:<port> is optional)",
+                      "format: sip:host>:<port>;transport=<transport> (:<port> is optional)",
                       nullptr, value);
         return;
     }

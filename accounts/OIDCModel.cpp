@@ -55,7 +55,7 @@ const QHash<QString, QString> &oidcEnglishTexts() {
             {"oidc_authentication_token_not_found_error", "OAuth token not found"},
             {"oidc_authentication_token_secret_not_found_error", "OAuth token secret not found"},
             {"oidc_authentication_callback_not_verified_error", "OAuth callback not verified"},
-            {"oidc_authentication_empty_reply_error", "OIDC reply is empty !"},
+            {"oidc_authentication_empty_reply_error", "OIDC reply is empty!"},
             {"oidc_authentication_no_auth_found_in_config_error",
              "No authorization endpoint found in OpenID configuration"},
             {"oidc_authentication_no_token_found_in_config_error", "No token endpoint found in OpenID configuration"},

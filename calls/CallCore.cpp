@@ -96,7 +96,7 @@ QString codecLine(const std::shared_ptr<const talvio::PayloadType> &type) {
 
 QString bandwidthLine(const std::shared_ptr<const talvio::CallStats> &stats) {
     return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_bandwidth_label"),
-                        "Bandwidth : %1 %2 kbits/s %3 %4 kbits/s")
+                        "Bandwidth: %1 %2 kbits/s %3 %4 kbits/s")
             .arg(QString(QChar(0x2191)))
             .arg(number(std::round(double(stats->getUploadBandwidth()))))
             .arg(QString(QChar(0x2193)))
@@ -559,7 +559,7 @@ void CallCore::showRecordingEnded(const QString &recordFile) const {
     Utils::showInformationPopup(
             translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_record_end_message"), "Recording ended"),
             translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_record_saved_in_file_message"),
-                         "Recording has been saved in file : %1")
+                         "Recording has been saved in file: %1")
                     .arg(recordFile),
             true, window);
 }
@@ -573,6 +573,16 @@ QString CallCore::statisticText(double value) {
     return text;
 }
 
+QString CallCore::videoSizeText(int width, int height, const QString &name) {
+    if (width <= 0 || height <= 0) return QString();
+    const QString pixels = QStringLiteral("%1\u00d7%2").arg(width).arg(height);
+    // The SIP core names a size without a usual name by its pixels ("1234x567").
+    if (name.isEmpty() || name == QStringLiteral("%1x%2").arg(width).arg(height)) return pixels;
+    // "vga" reads VGA, "720p" stays as it is written.
+    const QString shown = name.endsWith(QLatin1Char('p')) ? name : name.toUpper();
+    return QStringLiteral("%1 (%2)").arg(shown, pixels);
+}
+
 AudioStats CallCore::makeAudioStats(const std::shared_ptr<talvio::Call> &call) {
     AudioStats lines;
     auto params = call ? call->getCurrentParams() : nullptr;
@@ -582,7 +592,7 @@ AudioStats CallCore::makeAudioStats(const std::shared_ptr<talvio::Call> &call) {
         lines.lossRate = lossRateLine(stats);
         lines.jitterBufferSize =
                 translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_jitter_buffer_label"),
-                             "Jitter buffer : %1 ms")
+                             "Jitter buffer: %1 ms")
                         .arg(number(double(stats->getJitterBufferSizeMs())));
     }
     return lines;
@@ -600,12 +610,17 @@ VideoStats CallCore::makeVideoStats(const std::shared_ptr<talvio::Call> &call) {
     const QString down(QChar(0x2193));
     const auto sentDefinition = params ? params->getSentVideoDefinition() : nullptr;
     const auto receivedDefinition = params ? params->getReceivedVideoDefinition() : nullptr;
-    const QString sent = sentDefinition ? Utils::fromCoreString(sentDefinition->getName()) : QString();
-    const QString received = receivedDefinition ? Utils::fromCoreString(receivedDefinition->getName()) : QString();
+    auto sizeText = [](const std::shared_ptr<const talvio::VideoDefinition> &definition) {
+        return definition ? videoSizeText(definition->getWidth(), definition->getHeight(),
+                                          Utils::fromCoreString(definition->getName()))
+                          : QString();
+    };
+    const QString sent = sizeText(sentDefinition);
+    const QString received = sizeText(receivedDefinition);
     lines.resolution = translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_resolution_label"),
                                     "Video resolution: %1 %2 %3 %4")
                                .arg(up, sent, down, received);
-    lines.fps = translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_fps_label"), "FPS : %1 %2 %3 %4")
+    lines.fps = translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_fps_label"), "FPS: %1 %2 %3 %4")
                         .arg(up)
                         .arg(statisticText(params ? params->getSentFramerate() : 0))
                         .arg(down)

@@ -231,6 +231,9 @@ public:
     // A rate of the statistics (loss in percent, frames per second) as shown: to one decimal, without a trailing
     // ".0" (10.0137 reads 10, 1.54 reads 1.5).
     static QString statisticText(double value);
+    // A picture size as shown: its usual name in capitals and its pixels ("VGA (640×480)", "720p (1280×720)"), the
+    // pixels alone for a size without a name; empty for none.
+    static QString videoSizeText(int width, int height, const QString &name);
     static AudioStats makeAudioStats(const std::shared_ptr<talvio::Call> &call);
     static VideoStats makeVideoStats(const std::shared_ptr<talvio::Call> &call);
 

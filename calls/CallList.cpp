@@ -671,7 +671,7 @@ void CallList::mergeAll() {
                 nullptr);
     }
     const char *messageId = QT_TRANSLATE_NOOP("CallList", "info_popup_merge_calls_failed_message");
-    const char *message = "Failed to merge calls !";
+    const char *message = "Failed to merge calls!";
     if (conference) {
         // Every live call not yet in the conference is to join; the SIP core refuses a call that is not connected
         // (still ringing, for instance) or that belongs to another conference.

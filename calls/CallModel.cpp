@@ -144,7 +144,7 @@ QString CallModel::errorText(talvio::Reason reason) {
                                 "No response");
         case talvio::Reason::Forbidden:
             return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_forbidden_resource_toast"),
-                                "403 : Forbidden resource");
+                                "403: Forbidden resource");
         case talvio::Reason::Declined:
             return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_user_declined_toast"),
                                 "User declined the call");

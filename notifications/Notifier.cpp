@@ -189,7 +189,7 @@ Notifier::MessageDecision Notifier::decideMessages(bool muted, bool senderIsCurr
         decision.text = unread == 1 ? catalogueText(QT_TRANSLATE_NOOP("Notifier", "new_chat_room_message"),
                                                     "New message received!")
                                     : catalogueText(QT_TRANSLATE_NOOP("Notifier", "new_chat_room_messages"),
-                                                    "New messages received !");
+                                                    "New messages received!");
     }
     decision.notify = true;
     return decision;

@@ -37,14 +37,14 @@ void RecorderModel::start() {
         Q_EMIT errorChanged(QStringLiteral("Unable to record: no folder for recordings is available."));
     } else if (!ok) {
         qWarning() << log().arg(QStringLiteral("Unable to create safe file path for: %1.").arg(fileName));
-        Q_EMIT errorChanged(QStringLiteral("Unable to create safe file path for : %1.").arg(fileName));
+        Q_EMIT errorChanged(QStringLiteral("Unable to create safe file path for: %1.").arg(fileName));
     } else if (mRecorder->open(Utils::toCoreString(path)) < 0) {
         // A recording that was running is finished by the recorder before it opens the new file.
         qWarning() << log().arg(QStringLiteral("Unable to open safe file path for: %1.").arg(fileName));
-        Q_EMIT errorChanged(QStringLiteral("Unable to open safe file path for : %1.").arg(fileName));
+        Q_EMIT errorChanged(QStringLiteral("Unable to open safe file path for: %1.").arg(fileName));
     } else if (mRecorder->start() < 0) {
-        qWarning() << log().arg(QStringLiteral("Unable to start recording to : %1.").arg(fileName));
-        Q_EMIT errorChanged(QStringLiteral("Unable to start recording to : %1.").arg(fileName));
+        qWarning() << log().arg(QStringLiteral("Unable to start recording to: %1.").arg(fileName));
+        Q_EMIT errorChanged(QStringLiteral("Unable to start recording to: %1.").arg(fileName));
     }
     Q_EMIT stateChanged();
     Q_EMIT fileChanged();

@@ -94,7 +94,7 @@ void SettingsModel::setCaptureDevice(const QVariantMap &device) {
     } else {
         const QString error =
                 translatedOr("SettingsModel", QT_TRANSLATE_NOOP("SettingsModel", "set_capture_device_error"),
-                             "Cannot set Capture device. The ID cannot be matched with an existant device : %1")
+                             "Cannot set Capture device. The ID cannot be matched with an existing device: %1")
                         .arg(device["id"].toString());
         qWarning().noquote() << log().arg(error) << device;
         Q_EMIT setCaptureDeviceFailed(error);

@@ -5,7 +5,7 @@
     <name>AccountDeviceList</name>
     <message>
         <source>manage_account_no_device_found_error_message</source>
-        <translation>Error retrieving devices : %1</translation>
+        <translation>Error retrieving devices: %1</translation>
     </message>
 </context>
 <context>
@@ -32,7 +32,7 @@
     </message>
     <message>
         <source>assistant_account_login_outbound_proxy_uri_error</source>
-        <translation>Outbound proxy uri is invalid. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+        <translation>Outbound proxy uri is invalid. Please make sure it matches the following format: sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
     </message>
     <message>
         <source>assistant_account_login_params_configuration_error</source>
@@ -44,7 +44,7 @@
     </message>
     <message>
         <source>assistant_account_login_registrar_uri_error</source>
-        <translation>Registrar uri is invalid. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+        <translation>Registrar uri is invalid. Please make sure it matches the following format: sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
     </message>
     <message>
         <source>assistant_create_account_address_error</source>
@@ -87,7 +87,7 @@
     </message>
     <message>
         <source>set_outbound_proxy_uri_failed_error_message</source>
-        <translation>Unable to set outbound proxy uri from address %1. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+        <translation>Unable to set outbound proxy uri from address %1. Please make sure it matches the following format: sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
     </message>
     <message>
         <source>set_server_address_failed_error_message</source>
@@ -106,11 +106,11 @@
     </message>
     <message>
         <source>info_popup_configuration_failed_message</source>
-        <translation>Remote provisioning failed : %1</translation>
+        <translation>Remote provisioning failed: %1</translation>
     </message>
     <message>
         <source>remote_provisioning_dialog</source>
-        <translation>Do you want to download and apply remote provisioning from this address ?</translation>
+        <translation>Do you want to download and apply remote provisioning from this address?</translation>
     </message>
     <message>
         <source>configuration_error_detail</source>
@@ -126,11 +126,11 @@
     </message>
     <message>
         <source>info_popup_new_version_download_label</source>
-        <translation>Download it !</translation>
+        <translation>Download it!</translation>
     </message>
     <message>
         <source>info_popup_new_version_available_title</source>
-        <translation>New version available !</translation>
+        <translation>New version available!</translation>
     </message>
     <message>
         <source>info_popup_new_version_available_message</source>
@@ -244,7 +244,7 @@
     </message>
     <message>
         <source>call_record_saved_in_file_message</source>
-        <translation>Recording has been saved in file : %1</translation>
+        <translation>Recording has been saved in file: %1</translation>
     </message>
     <message>
         <source>information_popup_error_title</source>
@@ -256,7 +256,7 @@
     </message>
     <message>
         <source>call_stats_bandwidth_label</source>
-        <translation>Bandwidth : %1 %2 kbits/s %3 %4 kbits/s</translation>
+        <translation>Bandwidth: %1 %2 kbits/s %3 %4 kbits/s</translation>
     </message>
     <message>
         <source>call_stats_loss_rate_label</source>
@@ -264,7 +264,7 @@
     </message>
     <message>
         <source>call_stats_jitter_buffer_label</source>
-        <translation>Jitter buffer : %1 ms</translation>
+        <translation>Jitter buffer: %1 ms</translation>
     </message>
     <message>
         <source>call_stats_resolution_label</source>
@@ -272,7 +272,7 @@
     </message>
     <message>
         <source>call_stats_fps_label</source>
-        <translation>FPS : %1 %2 %3 %4</translation>
+        <translation>FPS: %1 %2 %3 %4</translation>
     </message>
     <message>
         <source>media_encryption_none</source>
@@ -303,7 +303,7 @@
     </message>
     <message>
         <source>info_popup_merge_calls_failed_message</source>
-        <translation>Failed to merge calls !</translation>
+        <translation>Failed to merge calls!</translation>
     </message>
     <message>
         <source>info_popup_merge_calls_partial_message</source>
@@ -435,7 +435,7 @@
     </message>
     <message>
         <source>contact_list_empty</source>
-        <translation>No contact for the moment</translation>
+        <translation>No contact at the moment</translation>
     </message>
     <message numerus="yes">
         <source>add_participant_selected_count</source>
@@ -649,7 +649,7 @@
     </message>
     <message>
         <source>assistant_login_remote_provisioning_url</source>
-        <translation>Please enter the setup link provided to you :</translation>
+        <translation>Please enter the setup link provided to you:</translation>
     </message>
     <message>
         <source>assistant_login_third_party_sip_account_title</source>
@@ -657,7 +657,7 @@
     </message>
     <message>
         <source>assistant_no_account_yet</source>
-        <translation>No account yet ?</translation>
+        <translation>No account yet?</translation>
     </message>
     <message>
         <source>cancel</source>
@@ -843,7 +843,7 @@
     <name>SelectedChatView</name>
     <message>
         <source>chat_view_group_call_toast_message</source>
-        <translation>Start a group call ?</translation>
+        <translation>Start a group call?</translation>
     </message>
     <message>
         <source>chat_view_history_unavailable</source>
@@ -899,7 +899,7 @@
     </message>
     <message>
         <source>shared_medias_title</source>
-        <translation>Shared medias</translation>
+        <translation>Shared media</translation>
     </message>
     <message>
         <source>shared_documents_title</source>
@@ -985,7 +985,7 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>assistant_no_account_yet</source>
-        <translation>No account yet ?</translation>
+        <translation>No account yet?</translation>
     </message>
     <message>
         <source>assistant_third_party_sip_account_create_talvio_account</source>
@@ -1064,7 +1064,7 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>assistant_forgotten_password</source>
-        <translation>Forgotten password ?</translation>
+        <translation>Forgotten password?</translation>
     </message>
     <message>
         <source>mandatory_field_accessible_name</source>
@@ -1202,7 +1202,7 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>new_chat_room_messages</source>
-        <translation>New messages received !</translation>
+        <translation>New messages received!</translation>
     </message>
     <message>
         <source>new_file_message</source>
@@ -1240,7 +1240,7 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>oidc_authentication_empty_reply_error</source>
-        <translation>OIDC reply is empty !</translation>
+        <translation>OIDC reply is empty!</translation>
     </message>
     <message>
         <source>oidc_authentication_granted_message</source>
@@ -1449,7 +1449,7 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>search_bar_accessible_name</source>
-        <translation>Search bar : %1</translation>
+        <translation>Search bar: %1</translation>
     </message>
 </context>
 <context>
@@ -1467,15 +1467,15 @@ To enable them in a commercial project, please contact us.</translation>
     <name>SettingsModel</name>
     <message>
         <source>Cannot set Capture device. The ID cannot be matched with an existant device : %1</source>
-        <translation>Cannot set Capture device. The ID cannot be matched with an existant device : %1</translation>
+        <translation>Cannot set Capture device. The ID cannot be matched with an existing device: %1</translation>
     </message>
     <message>
         <source>Cannot set Playback device. The ID cannot be matched with an existant device : %1</source>
-        <translation>Cannot set Playback device. The ID cannot be matched with an existant device : %1</translation>
+        <translation>Cannot set Playback device. The ID cannot be matched with an existing device: %1</translation>
     </message>
     <message>
         <source>set_capture_device_error</source>
-        <translation>Cannot set Capture device. The ID cannot be matched with an existant device : %1</translation>
+        <translation>Cannot set Capture device. The ID cannot be matched with an existing device: %1</translation>
     </message>
 </context>
 <context>
@@ -1536,7 +1536,7 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>call_error_uninterpretable_sip_address</source>
-        <translation>The calling address is not an interpretable SIP address : %1</translation>
+        <translation>The calling address is not an interpretable SIP address: %1</translation>
     </message>
     <message>
         <source>group_call_error_creation</source>
@@ -1587,7 +1587,7 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>unread_notification_accessible_name</source>
-        <translation>%1 notification badge : %2 unread</translation>
+        <translation>%1 notification badge: %2 unread</translation>
     </message>
 </context>
 <context>
@@ -1879,15 +1879,15 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>info_popup_edited_message_error</source>
-        <translation>Could not send edited message : %1</translation>
+        <translation>Could not send edited message: %1</translation>
     </message>
     <message>
         <source>info_popup_forward_message_error</source>
-        <translation>Could not forward message : %1</translation>
+        <translation>Could not forward message: %1</translation>
     </message>
     <message>
         <source>info_popup_reply_message_error</source>
-        <translation>Could not send reply message : %1</translation>
+        <translation>Could not send reply message: %1</translation>
     </message>
     <message>
         <source>info_popup_send_edited_message_error_message</source>
@@ -1903,7 +1903,7 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>information_popup_chatroom_creation_error_message</source>
-        <translation>Failed to create 1-1 conversation with %1 !</translation>
+        <translation>Failed to create 1-1 conversation with %1!</translation>
     </message>
     <message>
         <source>information_popup_group_call_not_created_message</source>
@@ -1911,7 +1911,7 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>info_popup_send_voice_message_error_message</source>
-        <translation>Could not send voice message : %1</translation>
+        <translation>Could not send voice message: %1</translation>
     </message>
     <message>
         <source>info_popup_send_voice_message_sending_error_message</source>
@@ -2825,7 +2825,7 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>download_codec</source>
-        <translation>Download codec %1 (%2) ?</translation>
+        <translation>Download codec %1 (%2)?</translation>
     </message>
     <message>
         <source>information_popup_success_title</source>
@@ -2891,11 +2891,11 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_local_code_label</source>
-        <translation>Your code :</translation>
+        <translation>Your code:</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_remote_code_label</source>
-        <translation>Corresponding code :</translation>
+        <translation>Corresponding code:</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_letters_do_not_match_text</source>
@@ -3190,7 +3190,7 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>info_popup_merge_calls_failed_message</source>
-        <translation>Failed to merge calls !</translation>
+        <translation>Failed to merge calls!</translation>
     </message>
     <message>
         <source>information_popup_error_title</source>
@@ -3646,7 +3646,7 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>quit_app_question</source>
-        <translation>Quit %1 ?</translation>
+        <translation>Quit %1?</translation>
     </message>
     <message>
         <source>settings_title</source>
@@ -3802,7 +3802,7 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>assistant_already_have_an_account</source>
-        <translation>Already have an account ?</translation>
+        <translation>Already have an account?</translation>
     </message>
     <message>
         <source>assistant_dialog_cgu_and_privacy_policy_message</source>
@@ -3877,7 +3877,7 @@ Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>meeting_waiting_room_title</source>
-        <translation>Join :</translation>
+        <translation>Join:</translation>
     </message>
 </context>
 <context>
@@ -4151,7 +4151,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
     <message>
         <source>contact_list_empty</source>
-        <translation>No contact for the moment</translation>
+        <translation>No contact at the moment</translation>
     </message>
     <message>
         <source>contacts_add</source>
@@ -4202,7 +4202,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
     <message>
         <source>info_popup_chatroom_creation_failed</source>
-        <translation>Chat room creation failed !</translation>
+        <translation>Chat room creation failed!</translation>
     </message>
     <message>
         <source>group_chat_error_must_have_name</source>
@@ -4336,7 +4336,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
     <message>
         <source>meeting_failed_to_edit_toast</source>
-        <translation>Failed to update meeting !</translation>
+        <translation>Failed to update meeting!</translation>
     </message>
     <message>
         <source>meeting_failed_to_schedule_toast</source>
@@ -4539,7 +4539,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
     <message>
         <source>history_dialog_delete_all_call_logs_title</source>
-        <translation>Delete call history ?</translation>
+        <translation>Delete call history?</translation>
     </message>
     <message>
         <source>history_dialog_delete_call_logs_message</source>
@@ -4547,7 +4547,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
     <message>
         <source>history_dialog_delete_call_logs_title</source>
-        <translation>Delete call history ?</translation>
+        <translation>Delete call history?</translation>
     </message>
     <message>
         <source>history_list_empty_history</source>
@@ -4697,23 +4697,23 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     <name>EncryptionSettings</name>
     <message>
         <source>call_stats_media_encryption</source>
-        <translation>Media encryption : %1%2</translation>
+        <translation>Media encryption: %1%2</translation>
     </message>
     <message>
         <source>call_stats_media_encryption_title</source>
-        <translation>Encryption :</translation>
+        <translation>Encryption:</translation>
     </message>
     <message>
         <source>call_stats_zrtp_auth_tag_algo</source>
-        <translation>Authentication algorithm : %1</translation>
+        <translation>Authentication algorithm: %1</translation>
     </message>
     <message>
         <source>call_stats_zrtp_cipher_algo</source>
-        <translation>Encryption algorithm : %1</translation>
+        <translation>Encryption algorithm: %1</translation>
     </message>
     <message>
         <source>call_stats_zrtp_hash_algo</source>
-        <translation>Hash algorithm : %1</translation>
+        <translation>Hash algorithm: %1</translation>
     </message>
     <message>
         <source>call_stats_zrtp_key_agreement_algo</source>
@@ -4721,7 +4721,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
     <message>
         <source>call_stats_zrtp_sas_algo</source>
-        <translation>SAS algorithm : %1</translation>
+        <translation>SAS algorithm: %1</translation>
     </message>
     <message>
         <source>call_zrtp_validation_button_label</source>
@@ -5488,7 +5488,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
     <message>
         <source>call_error_forbidden_resource_toast</source>
-        <translation>403 : Forbidden resource</translation>
+        <translation>403: Forbidden resource</translation>
     </message>
     <message>
         <source>call_error_user_declined_toast</source>
@@ -5570,7 +5570,7 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     </message>
     <message>
         <source>information_popup_voice_message_error_message</source>
-        <translation>Failed to create voice message : error in recorder</translation>
+        <translation>Failed to create voice message: error in recorder</translation>
     </message>
 </context>
 <context>
@@ -6552,11 +6552,11 @@ Transcript
     <name>ChatMessageContentModel</name>
     <message>
         <source>download_error_object_doesnt_exist</source>
-        <translation>Internal error : message object associated to this content does not exist anymore !</translation>
+        <translation>Internal error: message object associated to this content does not exist anymore!</translation>
     </message>
     <message>
         <source>download_file_server_error</source>
-        <translation>Error while trying to download content : %1</translation>
+        <translation>Error while trying to download content: %1</translation>
     </message>
     <message>
         <source>download_file_error_no_safe_file_path</source>
@@ -6568,7 +6568,7 @@ Transcript
     </message>
     <message>
         <source>download_file_error_null_name</source>
-        <translation>Content name is null, can&apos;t download it !</translation>
+        <translation>Content name is null, can&apos;t download it!</translation>
     </message>
     <message>
         <source>download_file_error_unable_to_download</source>
@@ -6591,7 +6591,7 @@ Transcript
     </message>
     <message>
         <source>popup_open_file_error_does_not_exist_message</source>
-        <translation>Could not open file : unknown path %1</translation>
+        <translation>Could not open file: unknown path %1</translation>
     </message>
 </context>
 <context>
@@ -6782,12 +6782,12 @@ Transcript
     <message>
         <source>conference_ephemeral_message_lifetime_changed_event</source>
         <translation>Ephemeral messages updated
-Expiration : %1</translation>
+Expiration: %1</translation>
     </message>
     <message>
         <source>conference_ephemeral_message_enabled_event</source>
         <translation>Ephemeral messages enabled
-Expiration : %1</translation>
+Expiration: %1</translation>
     </message>
     <message>
         <source>conference_ephemeral_message_disabled_event</source>
@@ -6852,7 +6852,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>chat_message_draft_sending_text</source>
-        <translation>Draft : %1</translation>
+        <translation>Draft: %1</translation>
     </message>
     <message>
         <source>chat_unread_badge_type</source>
@@ -6876,11 +6876,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>chat_list_leave_chat_popup_title</source>
-        <translation>Leave the conversation ?</translation>
+        <translation>Leave the conversation?</translation>
     </message>
     <message>
         <source>chat_list_leave_chat_popup_message</source>
-        <translation>You will not be able to send or receive messages in this conversation anymore. Do You want to continue ?</translation>
+        <translation>You will not be able to send or receive messages in this conversation anymore. Do you want to continue?</translation>
     </message>
     <message>
         <source>chat_room_delete</source>
@@ -6888,11 +6888,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>chat_list_delete_chat_popup_title</source>
-        <translation>Delete the conversation ?</translation>
+        <translation>Delete the conversation?</translation>
     </message>
     <message>
         <source>chat_list_delete_chat_popup_message</source>
-        <translation>This conversation and all its messages will be deleted. Do You want to continue ?</translation>
+        <translation>This conversation and all its messages will be deleted. Do you want to continue?</translation>
     </message>
     <message>
         <source>focused_chat_accessible_label</source>
@@ -6935,11 +6935,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>group_infos_media_docs</source>
-        <translation>Medias &amp; documents</translation>
+        <translation>Media &amp; documents</translation>
     </message>
     <message>
         <source>group_infos_shared_medias</source>
-        <translation>Shared medias</translation>
+        <translation>Shared media</translation>
     </message>
     <message>
         <source>group_infos_shared_docs</source>
@@ -6951,7 +6951,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>group_infos_ephemerals</source>
-        <translation>Ephemeral messages : </translation>
+        <translation>Ephemeral messages: </translation>
     </message>
     <message>
         <source>group_infos_enable_ephemerals</source>
@@ -6963,11 +6963,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>group_infos_leave_room_toast_title</source>
-        <translation>Leave Chat Room ?</translation>
+        <translation>Leave Chat Room?</translation>
     </message>
     <message>
         <source>group_infos_leave_room_toast_message</source>
-        <translation>All the messages will be removed from the chat room. Do you want to continue ?</translation>
+        <translation>All the messages will be removed from the chat room. Do you want to continue?</translation>
     </message>
     <message>
         <source>group_infos_delete_history</source>
@@ -6975,15 +6975,15 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>group_infos_delete_history_toast_title</source>
-        <translation>Delete history ?</translation>
+        <translation>Delete history?</translation>
     </message>
     <message>
         <source>group_infos_delete_history_toast_message</source>
-        <translation>All the messages will be removed from the chat room. Do you want to continue ?</translation>
+        <translation>All the messages will be removed from the chat room. Do you want to continue?</translation>
     </message>
     <message>
         <source>one_one_infos_ephemerals</source>
-        <translation>Ephemeral messages : </translation>
+        <translation>Ephemeral messages: </translation>
     </message>
     <message>
         <source>one_one_infos_enable_ephemerals</source>
@@ -6995,11 +6995,11 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>one_one_infos_delete_history_toast_title</source>
-        <translation>Delete history ?</translation>
+        <translation>Delete history?</translation>
     </message>
     <message>
         <source>one_one_infos_delete_history_toast_message</source>
-        <translation>All the messages will be removed from the chat room. Do you want to continue ?</translation>
+        <translation>All the messages will be removed from the chat room. Do you want to continue?</translation>
     </message>
     <message>
         <source>group_infos_subject_empty_error</source>
@@ -7304,7 +7304,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_calls_current_ringtone_filename</source>
-        <translation>Current ringtone :</translation>
+        <translation>Current ringtone:</translation>
     </message>
     <message>
         <source>choose_ringtone_file_accessible_name</source>
@@ -7992,7 +7992,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_contacts_carddav_popup_synchronization_error_message</source>
-        <translation>Synchronization error : %1</translation>
+        <translation>Synchronization error: %1</translation>
     </message>
     <message>
         <source>sip_address_display_name</source>
@@ -8122,7 +8122,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_delete_confirmation_message</source>
-        <translation>Delete LDAP server ?</translation>
+        <translation>Delete LDAP server?</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_success_toast</source>
@@ -8233,7 +8233,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>group_infos_remove_participants_toast_title</source>
-        <translation>Remove participant ?</translation>
+        <translation>Remove participant?</translation>
     </message>
     <message>
         <source>group_infos_remove_participants_toast_message</source>
@@ -8276,7 +8276,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>info_popup_manage_participant_error_message</source>
-        <translation>Error while setting participants !</translation>
+        <translation>Error while setting participants!</translation>
     </message>
     <message>
         <source>manage_participant_waiting_popup</source>
@@ -8299,7 +8299,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>contact_shared_medias_title</source>
-        <translation>Shared medias</translation>
+        <translation>Shared media</translation>
     </message>
 </context>
 <context>
@@ -8310,7 +8310,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>contact_details_medias_and_documents_title</source>
-        <translation>Medias &amp; documents</translation>
+        <translation>Media &amp; documents</translation>
     </message>
     <message>
         <source>contact_details_medias_subtitle</source>
@@ -8334,7 +8334,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>contact_details_company_name</source>
-        <translation>Company :</translation>
+        <translation>Company:</translation>
     </message>
     <message>
         <source>contact_details_delete</source>
@@ -8346,7 +8346,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>contact_details_job_title</source>
-        <translation>Job :</translation>
+        <translation>Job:</translation>
     </message>
     <message>
         <source>contact_details_no_device_found</source>
@@ -8595,12 +8595,12 @@ Only your correspondent can decrypt them.</translation>
     </message>
     <message>
         <source>unencrypted_conversation_warning</source>
-        <translation>This conversation is not encrypted !</translation>
+        <translation>This conversation is not encrypted!</translation>
     </message>
     <message>
         <source>chat_message_list_not_encrypted_header_message</source>
         <translation>Messages are not end to end encrypted, 
-may sure you don&apos;t share any sensitive information !</translation>
+make sure you don&apos;t share any sensitive information!</translation>
     </message>
     <message>
         <source>popup_info_find_message_title</source>

@@ -350,10 +350,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("rows");
         QTest::newRow("fetch refused") << false << 500 << QByteArray(R"({"message":"Service down"})")
-                                       << "Error retrieving devices\u00a0: Service down" << 0;
+                                       << "Error retrieving devices: Service down" << 0;
         QTest::newRow("fetch unreadable")
                 << false << 200 << QByteArray("not json")
-                << "Error retrieving devices\u00a0: the account manager's answer cannot be read" << 0;
+                << "Error retrieving devices: the account manager's answer cannot be read" << 0;
         QTest::newRow("deletion refused")
                 << true << 404 << QByteArray(R"({"message":"Device not found"})") << "Device not found" << 3;
         QTest::newRow("deletion forbidden")

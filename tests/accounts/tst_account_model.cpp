@@ -169,7 +169,7 @@ private Q_SLOTS:
                 << "proxy"
                 << "sip:"
                 << "Unable to set outbound proxy uri from address sip:. Please make sure it matches the following "
-                   "format\u00a0: sip:host>:<port>;transport=<transport> (:<port> is optional)";
+                   "format: sip:host>:<port>;transport=<transport> (:<port> is optional)";
         QTest::newRow("mwi server") << "mwi"
                                     << "sip:mwi@example.org"
                                     << "";

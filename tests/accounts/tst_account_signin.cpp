@@ -205,15 +205,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("registrar");
         QTest::addColumn<QString>("proxy");
         QTest::addColumn<QString>("error");
-        QTest::newRow("registrar")
-                << "sip:"
-                << ""
-                << "Registrar uri is invalid. Please make sure it matches the following format\u00a0: "
-                   "sip:host>:<port>;transport=<transport> (:<port> is optional)";
+        QTest::newRow("registrar") << "sip:"
+                                   << ""
+                                   << "Registrar uri is invalid. Please make sure it matches the following format: "
+                                      "sip:host>:<port>;transport=<transport> (:<port> is optional)";
         QTest::newRow("outbound proxy")
                 << ""
                 << "sip:"
-                << "Outbound proxy uri is invalid. Please make sure it matches the following format\u00a0: "
+                << "Outbound proxy uri is invalid. Please make sure it matches the following format: "
                    "sip:host>:<port>;transport=<transport> (:<port> is optional)";
     }
     void refusedFormsLeaveConfiguration() {

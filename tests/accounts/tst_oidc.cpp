@@ -854,7 +854,7 @@ private Q_SLOTS:
         for (const bool flood : {true, false}) {
             const char *how = flood ? "endless" : "unanswered";
             QTest::addRow("%s discovery", how)
-                    << "/realm/.well-known/openid-configuration" << flood << "OIDC reply is empty\u00a0!";
+                    << "/realm/.well-known/openid-configuration" << flood << "OIDC reply is empty!";
             QTest::addRow("%s token reply", how) << "/realm/token" << flood << "Network error";
             QTest::addRow("%s key set", how) << "/realm/keys" << flood << unverified;
         }
@@ -982,7 +982,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("server");
         QTest::addColumn<QByteArray>("document");
         QTest::addColumn<QString>("error");
-        QTest::newRow("not json") << "" << QByteArray("<html>") << "OIDC reply is empty\u00a0!";
+        QTest::newRow("not json") << "" << QByteArray("<html>") << "OIDC reply is empty!";
         QTest::newRow("json array") << "" << QByteArray("[1,2]")
                                     << "No authorization endpoint found in OpenID configuration";
         QTest::newRow("no token endpoint")
@@ -998,7 +998,7 @@ private Q_SLOTS:
                                         << "The OpenID provider must be reached over https";
         QTest::newRow("plain http server")
                 << "http://provider.example/realm" << QByteArray() << "The OpenID provider must be reached over https";
-        QTest::newRow("unreachable") << "http://127.0.0.1:1/realm" << QByteArray() << "OIDC reply is empty\u00a0!";
+        QTest::newRow("unreachable") << "http://127.0.0.1:1/realm" << QByteArray() << "OIDC reply is empty!";
     }
     void discoveryRefused() {
         QFETCH(QString, server);

@@ -772,8 +772,8 @@ private slots:
 
     // Each language's punctuation by its own rules: in French a question or exclamation mark or a semicolon takes a
     // narrow no-break space before it and a colon a no-break space (never a plain blank, which can leave the mark
-    // alone on the next line); in German none of them has a space before it; in English a space before one, where
-    // the texts keep it, is a no-break space too.
+    // alone on the next line); in German and in English none of them has a space of any kind before it ("Quit %1?",
+    // "Bandwidth: %1").
     void punctuationByLanguage_data() {
         QTest::addColumn<QString>("language");
         QTest::newRow("fr") << "fr";
@@ -800,8 +800,7 @@ private slots:
                     const bool right = language == QLatin1String("fr")
                                                ? (text[i] == QLatin1Char(':') ? before == noBreak || before == narrow
                                                                               : before == narrow || before == noBreak)
-                                       : language == QLatin1String("en") ? !before.isSpace() || before == noBreak
-                                                                         : !spaced;
+                                               : !spaced;
                     if (!right) problems << entry.key() + QStringLiteral(": \"%1\"").arg(text);
                 }
         QVERIFY2(problems.isEmpty(), qPrintable(problemList(problems)));
@@ -813,8 +812,8 @@ private slots:
         QVERIFY(fixedParts(QStringLiteral("%1 from %2")) != fixedParts(QStringLiteral("%1 von %1")));
         QVERIFY(fixedParts(QStringLiteral("%n days")) != fixedParts(QStringLiteral("Tage")));
         QCOMPARE(fixedParts(QStringLiteral("Fish & chips")), QStringList());
-        QCOMPARE(closingPunctuation(QStringLiteral("Quit %1 ?")), QStringLiteral("?"));
-        QCOMPARE(closingPunctuation(QStringLiteral("Your code :")), QStringLiteral(":"));
+        QCOMPARE(closingPunctuation(QStringLiteral("Quit %1?")), QStringLiteral("?"));
+        QCOMPARE(closingPunctuation(QStringLiteral("Your code:")), QStringLiteral(":"));
         QCOMPARE(closingPunctuation(QStringLiteral("Forward calls to: ")), QStringLiteral(":"));
         QCOMPARE(closingPunctuation(QStringLiteral("Joining…")), QStringLiteral("…"));
         QCOMPARE(closingPunctuation(QStringLiteral("Keypad")), QString());

@@ -175,7 +175,7 @@ private Q_SLOTS:
         const int told = mPopups.told.size();
         app()->runCommand(QStringLiteral("fetch-config=") + path);
         QTRY_VERIFY_WITH_TIMEOUT(mPopups.told.size() > told, 30000);
-        QCOMPARE(mPopups.told.at(told), QStringLiteral("Remote provisioning failed\u00a0: ") + reason);
+        QCOMPARE(mPopups.told.at(told), QStringLiteral("Remote provisioning failed: ") + reason);
         QTRY_VERIFY_WITH_TIMEOUT(app()->getCoreStarted(), 30000);
         QVERIFY(!app()->getIsRestarting());
     }
@@ -190,7 +190,7 @@ private Q_SLOTS:
                 [model]() { emit model->configuringStatus(model->getCore(), talvio::ConfiguringState::Failed, ""); },
                 Qt::BlockingQueuedConnection);
         QTRY_VERIFY(mPopups.told.size() > told);
-        QCOMPARE(mPopups.told.at(told), QStringLiteral("Remote provisioning failed\u00a0: not reachable"));
+        QCOMPARE(mPopups.told.at(told), QStringLiteral("Remote provisioning failed: not reachable"));
         QVERIFY(!app()->getIsRestarting());
     }
 
@@ -206,11 +206,11 @@ private Q_SLOTS:
         const int failed = int(talvio::ConfiguringState::Failed);
         QTest::newRow("failed, with the core's reason")
                 << failed << QStringLiteral("Provisioning failed: the server answered 404") << false
-                << QStringLiteral("Remote provisioning failed\u00a0: the server answered 404");
+                << QStringLiteral("Remote provisioning failed: the server answered 404");
         QTest::newRow("failed, with another reason") << failed << QStringLiteral("timed out") << false
-                                                     << QStringLiteral("Remote provisioning failed\u00a0: timed out");
+                                                     << QStringLiteral("Remote provisioning failed: timed out");
         QTest::newRow("failed, without a reason")
-                << failed << QString() << false << QStringLiteral("Remote provisioning failed\u00a0: not reachable");
+                << failed << QString() << false << QStringLiteral("Remote provisioning failed: not reachable");
         QTest::newRow("failed, plain-http address") << failed << QString() << true << QString();
         QTest::newRow("succeeded") << int(talvio::ConfiguringState::Successful) << QString() << false << QString();
         QTest::newRow("skipped") << int(talvio::ConfiguringState::Skipped) << QString() << false << QString();

@@ -95,7 +95,7 @@ private Q_SLOTS:
         QVERIFY(quit);
         auto window = app()->getMainWindow();
         QSignalSpy quitting(app(), &QCoreApplication::aboutToQuit);
-        const QString question = QStringLiteral(u"Quit Brevane\u00A0?");
+        const QString question = QStringLiteral(u"Quit Brevane?");
         auto click = [window](QQuickItem *item) {
             const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
             QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());

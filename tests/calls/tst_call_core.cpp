@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(core->getDuration() > 0);
         // The statistics lines fill while the call runs.
         QTRY_VERIFY_WITH_TIMEOUT(core->getAudioStats().codec.startsWith(QStringLiteral("Codec: ")), 4000);
-        QVERIFY(core->getAudioStats().bandwidth.startsWith(QStringLiteral("Bandwidth\u00a0: ")));
+        QVERIFY(core->getAudioStats().bandwidth.startsWith(QStringLiteral("Bandwidth: ")));
 
         // Writing the property asks; the value changes only when the model reports it.
         QSignalSpy muted(core.get(), &CallCore::microphoneMutedChanged);
@@ -1396,6 +1396,29 @@ private Q_SLOTS:
         QCOMPARE(CallCore::statisticText(value), text);
     }
 
+    // The picture sizes of the video statistics as a user reads them: the usual name in capitals with its pixels, not
+    // the SIP core's "vga" or "cif".
+    void videoSizeTexts_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("vga") << 640 << 480 << "vga" << QStringLiteral("VGA (640\u00d7480)");
+        QTest::newRow("cif") << 352 << 288 << "cif" << QStringLiteral("CIF (352\u00d7288)");
+        QTest::newRow("720p") << 1280 << 720 << "720p" << QStringLiteral("720p (1280\u00d7720)");
+        QTest::newRow("no usual name") << 1234 << 567 << "1234x567" << QStringLiteral("1234\u00d7567");
+        QTest::newRow("none") << 0 << 0 << "" << QString();
+    }
+    void videoSizeTexts() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QCOMPARE(CallCore::videoSizeText(width, height, name), text);
+        // What the SIP core names the size is what the line is made from.
+        if (width > 0) QCOMPARE(QString::fromStdString(talvio::VideoDefinition(width, height).getName()), name);
+    }
+
     // The statistics lines of a running call.
     void audioStatisticsLines() {
         const Answered answer = answered();
@@ -1406,9 +1429,9 @@ private Q_SLOTS:
         runOnSipThread([&]() { lines = CallCore::makeAudioStats(call); });
         // opus leads the default codec list.
         QCOMPARE(lines.codec, QStringLiteral("Codec: opus / 48 kHz"));
-        QVERIFY(lines.bandwidth.startsWith(QStringLiteral("Bandwidth\u00a0: \u2191 ")));
+        QVERIFY(lines.bandwidth.startsWith(QStringLiteral("Bandwidth: \u2191 ")));
         QCOMPARE(lines.lossRate, QStringLiteral("Loss rate: 0% 0%"));
-        QCOMPARE(lines.jitterBufferSize, QStringLiteral("Jitter buffer\u00a0: 0 ms"));
+        QCOMPARE(lines.jitterBufferSize, QStringLiteral("Jitter buffer: 0 ms"));
         // The model reports the statistics as the stream starts and as reports arrive: a record that differs from
         // the one shown is announced once.
         QTRY_COMPARE_WITH_TIMEOUT(core->getAudioStats().codec, lines.codec, 4000);

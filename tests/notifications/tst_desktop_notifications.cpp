@@ -305,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(receiveBatch({"one", "two", "three"}, 1));
         QTRY_COMPARE(mServer.shown.size(), 2);
         QCOMPARE(mServer.shown[1].summary, QString("Bob Peer"));
-        QCOMPARE(mServer.shown[1].body, QString("New messages received\u00a0!"));
+        QCOMPARE(mServer.shown[1].body, QString("New messages received!"));
 
         QVERIFY(receiveBatch({"four", "five"}, 1));
         QTRY_COMPARE(mServer.shown.size(), 3);

@@ -185,7 +185,7 @@ private Q_SLOTS:
                 << false << false << true << false << L{hello} << true << "New message received!"
                 << "Bob";
         QTest::newRow("three, two unread: count text, first unread sender")
-                << false << false << true << true << L{seen, again, hello} << true << "New messages received\u00a0!"
+                << false << false << true << true << L{seen, again, hello} << true << "New messages received!"
                 << "Carol";
         QTest::newRow("several, one unread")
                 << false << false << true << true << L{seen, hello} << true << "New message received!"

@@ -379,7 +379,7 @@ private Q_SLOTS:
             mSettings->getConfig()->setString("ui", "saved_calls_folder", mDir.filePath("records").toStdString());
         });
         QCOMPARE(events.size(), 3);
-        QVERIFY2(QRegularExpression("^Unable to open safe file path for : vocal_[0-9_-]+\\.mka\\.$")
+        QVERIFY2(QRegularExpression("^Unable to open safe file path for: vocal_[0-9_-]+\\.mka\\.$")
                          .match(events[0])
                          .hasMatch(),
                  qPrintable(events[0]));

@@ -76,7 +76,7 @@ private slots:
         mPopupThread = nullptr;
 
         std::unique_ptr<QThread> worker(QThread::create([] {
-            Utils::showInformationPopup(QStringLiteral("Error"), QStringLiteral("Remote provisioning failed : x"),
+            Utils::showInformationPopup(QStringLiteral("Error"), QStringLiteral("Remote provisioning failed: x"),
                                         false);
         }));
         worker->start();
@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(mPopupThread, QThread::currentThread());
         QCOMPARE(mainWindowPtr->property("lastTitle").toString(), QStringLiteral("Error"));
         QCOMPARE(mainWindowPtr->property("lastDescription").toString(),
-                 QStringLiteral("Remote provisioning failed : x"));
+                 QStringLiteral("Remote provisioning failed: x"));
         QCOMPARE(mainWindowPtr->property("lastSuccess").toBool(), false);
 
         // Same thread with the default success flag: direct call.

@@ -238,7 +238,7 @@ TestCase {
         verify(!badge.visible)
         badge.unread = 3
         verify(badge.visible)
-        compare(badge.Accessible.name, "Unread notification badge\u00a0: 3 unread")
+        compare(badge.Accessible.name, "Unread notification badge: 3 unread")
         compare(badge.contentItem.text, "3")
         badge.unread = 150
         compare(badge.contentItem.text, "99+")

@@ -1869,9 +1869,9 @@ private Q_SLOTS:
         click(window, entry);
         auto panel = item(window, "encryptionPanel");
         QVERIFY(panel);
-        QTRY_VERIFY(texts(panel).contains(QStringLiteral("Media encryption\u00a0: ZRTP")));
+        QTRY_VERIFY(texts(panel).contains(QStringLiteral("Media encryption: ZRTP")));
         QVERIFY(texts(panel).contains(QStringLiteral("Key agreement algorithm: X25519")));
-        QVERIFY(texts(panel).contains(QStringLiteral("SAS algorithm\u00a0: Base32")));
+        QVERIFY(texts(panel).contains(QStringLiteral("SAS algorithm: Base32")));
         QTest::qWait(1200); // the toast has slid in
         if (!snapshots.isEmpty()) QVERIFY(window->grabWindow().save(snapshots + QStringLiteral("/zrtp-verified.png")));
 

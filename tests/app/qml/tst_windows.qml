@@ -81,7 +81,7 @@ TestCase {
 
     function test_confirmationPopupAnswers() {
         var window = createMainWindow()
-        var request = programObjects.request("Do you want to download and apply remote provisioning from this address ?",
+        var request = programObjects.request("Do you want to download and apply remote provisioning from this address?",
                                              "https://127.0.0.1/p.xml")
         var answers = []
         request.result.connect(function(data) { answers.push(data) })
@@ -109,7 +109,7 @@ TestCase {
         var broken = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/NoSuchConfirmation.qml")
         compare(broken.status, Component.Error)
         window._components[window.confirmationUrl] = broken
-        var request = programObjects.request("Do you want to download and apply remote provisioning from this address ?",
+        var request = programObjects.request("Do you want to download and apply remote provisioning from this address?",
                                              "https://127.0.0.1/p.xml")
         var answers = []
         request.result.connect(function (data) { answers.push(data) })
@@ -188,7 +188,7 @@ TestCase {
         var request = null
         var dialog
         if (data.form === "request") {
-            request = programObjects.request("Do you want to download and apply remote provisioning from this address ?",
+            request = programObjects.request("Do you want to download and apply remote provisioning from this address?",
                                              "https://127.0.0.1/p.xml")
             request.result.connect(function (result) { answers.push(result) })
             dialog = window.showConfirmationPopup(request)

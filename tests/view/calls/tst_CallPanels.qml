@@ -27,8 +27,8 @@ TestCase {
     function makeCall() {
         var call = realCores.call("carol", {
                                       "audioStats": { "codec": "Codec: opus / 48 kHz",
-                                                      "bandwidth": "Bandwidth\u00a0: ↑ 40 kbits/s ↓ 38 kbits/s",
-                                                      "lossRate": "Loss rate: 0% 0.5%", "jitterBufferSize": "Jitter buffer\u00a0: 60 ms" },
+                                                      "bandwidth": "Bandwidth: ↑ 40 kbits/s ↓ 38 kbits/s",
+                                                      "lossRate": "Loss rate: 0% 0.5%", "jitterBufferSize": "Jitter buffer: 60 ms" },
                                       "videoStats": { "codec": "Codec: VP8 / 90 kHz" }
                                   })
         verify(call !== null)
@@ -115,7 +115,7 @@ TestCase {
         realCores.setCall(call, { "encryption": data.encryption, "zrtpStats": data.stats || {} })
         compare(call.core.encryptionString, data.name)
         var panel = createTemporaryObject(encryptionComponent, testCase, { "call": call })
-        compare(findChild(panel, "encryptionLine").text, "Media encryption\u00a0: " + data.name)
+        compare(findChild(panel, "encryptionLine").text, "Media encryption: " + data.name)
         compare(findChild(panel, "zrtpAlgorithms").visible, data.zrtp)
         compare(findChild(panel, "encryptionValidationButton").visible, data.button)
         if (data.zrtp)
@@ -180,8 +180,8 @@ TestCase {
             panel.call = call
         }
         var audio = findChild(panel, "audioStats")
-        compare(lines(audio), data.call ? ["Codec: opus / 48 kHz", "Bandwidth\u00a0: ↑ 40 kbits/s ↓ 38 kbits/s", "Loss rate: 0% 0.5%",
-                                           "Jitter buffer\u00a0: 60 ms"] : ["", "", "", ""])
+        compare(lines(audio), data.call ? ["Codec: opus / 48 kHz", "Bandwidth: ↑ 40 kbits/s ↓ 38 kbits/s", "Loss rate: 0% 0.5%",
+                                           "Jitter buffer: 60 ms"] : ["", "", "", ""])
         compare(findChild(panel, "videoStats").visible, data.video)
         if (data.video)
             compare(lines(findChild(panel, "videoStats")), ["Codec: VP8 / 90 kHz", "", "", "", ""])

@@ -153,7 +153,7 @@ TestCase {
             question = findChild(window, "confirmationPopup")
             return question !== null && question.opened
         })
-        compare(question.text, "Start a group call\u00a0?")
+        compare(question.text, "Start a group call?")
         question.answer(false)
         question.close()
         tryVerify(function () { return findChild(window, "confirmationPopup") === null || !question.opened })
@@ -234,7 +234,7 @@ TestCase {
         // Carol is removed once the question is answered.
         var carol = rowOf(panel, groups.aor("carol"))
         clickMenuEntry(carol, "participantRemoveButton")
-        confirm(window, "Remove participant\u00a0?")
+        confirm(window, "Remove participant?")
         tryVerify(function () { return groups.peerParticipants("bob", at).indexOf(groups.aor("carol")) < 0 })
         tryVerify(function () {
             panel = findChild(infos, "groupChatInfoParticipants")
@@ -344,7 +344,7 @@ TestCase {
         var leave = actions.entries.filter(entry => entry.text === "Leave Chat Room")[0]
         var actionRows = findChildren(actions, "actionRow")
         leave.action()
-        confirm(window, "Leave Chat Room\u00a0?")
+        confirm(window, "Leave Chat Room?")
         tryVerify(function () { return group.core.isReadOnly })
         // Read-only: no composer, no handle to size it, no call button.
         tryVerify(function () { return !findChild(window.view, "messageSender").visible })

@@ -1087,7 +1087,7 @@ TestCase {
         panel.panelType = SelectedChatView.PanelType.Medias
         tryVerify(function () {
             shared = findChild(view, "sharedFilesInfos")
-            return shared !== null && shared.title === "Shared medias"
+            return shared !== null && shared.title === "Shared media"
         })
         verify(shared.showAsSquare)
         tryCompare(shared.gridView, "loading", false)
@@ -1099,7 +1099,7 @@ TestCase {
         actions.entries[actions.entries.length - 1].action()
         var dialog = null
         tryVerify(function () { dialog = findChild(window, "confirmationPopup"); return dialog !== null && dialog.opened })
-        compare(dialog.title, "Delete history\u00a0?")
+        compare(dialog.title, "Delete history?")
         dialog.accepted()
         dialog.close()
         tryVerify(function () { return historyRow(view, "kept until deleted") === null })

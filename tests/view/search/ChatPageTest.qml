@@ -189,8 +189,8 @@ TestCase {
         menuEntry("deleteButton").clicked()
         var dialog = null
         tryVerify(function () { dialog = findChild(window, "confirmationPopup"); return dialog !== null && dialog.opened })
-        compare(dialog.title, "Delete the conversation\u00a0?")
-        compare(dialog.text, "This conversation and all its messages will be deleted. Do You want to continue\u00a0?")
+        compare(dialog.title, "Delete the conversation?")
+        compare(dialog.text, "This conversation and all its messages will be deleted. Do you want to continue?")
         dialog.rejected()
         dialog.close()
         wait(200)
@@ -452,7 +452,7 @@ TestCase {
         page.remoteChat = second
         tryVerify(function () { return window.loadingPopup.opened })
         tryVerify(function () {
-            return popupTexts(window).indexOf("Chat room creation failed\u00a0!") >= 0
+            return popupTexts(window).indexOf("Chat room creation failed!") >= 0
         })
         tryVerify(function () { return !window.loadingPopup.opened })
         compare(second.deletions, 1)
@@ -479,7 +479,7 @@ TestCase {
         }
         tryVerify(shownIsOther)
         tryVerify(function () { return first.deletions === 1 })
-        tryVerify(function () { return popupTexts(window).indexOf("Chat room creation failed\u00a0!") >= 0 })
+        tryVerify(function () { return popupTexts(window).indexOf("Chat room creation failed!") >= 0 })
         tryVerify(function () { return !window.loadingPopup.opened })
         compare(deletedElsewhere, 0)
         verify(shownIsOther())

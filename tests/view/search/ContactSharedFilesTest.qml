@@ -87,7 +87,7 @@ TestCase {
         const detail = showContact(page, "sip:alice@127.0.0.1")
         const section = findChild(detail, "mediaLayout")
         verify(section.visible)
-        compare(section.label, "Medias & documents")
+        compare(section.label, "Media & documents")
         const medias = findChild(detail, "sharedMediasEntry")
         const documents = findChild(detail, "sharedDocumentsEntry")
         compare(medias.Accessible.name, "Show shared media")
@@ -99,9 +99,9 @@ TestCase {
         compare(stack(page).depth, 2)
         var panel = stack(page).currentItem
         compare(panel.filter, ChatMessageFileProxy.FilterContentType.Medias)
-        compare(findChild(panel, "sharedFilesTitle").text, "Shared medias")
+        compare(findChild(panel, "sharedFilesTitle").text, "Shared media")
         const close = findChild(panel, "closeSharedFilesButton")
-        compare(close.Accessible.name, "Close Shared medias")
+        compare(close.Accessible.name, "Close Shared media")
         compare(shownFiles(panel, 1), ["holiday.png"])
         verify(!findChild(panel, "sharedFilesEmptyText").visible)
         // The picture's tile shows its thumbnail.

@@ -66,7 +66,7 @@ TestCase {
         var dialog = question(window)
         ignoreWarning(/Download of https:\/\/127\.0\.0\.1:9\/h264\.bz2 failed/)
         compare(dialog.text, "Codec installation")
-        compare(dialog.details, "Download codec H264 (H.264 library)\u00a0?")
+        compare(dialog.details, "Download codec H264 (H.264 library)?")
         mouseClick(dialog.firstButton)
         tryVerify(function () { return window.loadingPopup.opened })
         compare(window.loadingPopup.text, "Download in progress…")

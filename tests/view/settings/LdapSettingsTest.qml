@@ -225,7 +225,7 @@ TestCase {
         compare(remove.visible, true)
         compare(remove.Accessible.name, "Delete LDAP server")
         mouseClick(remove)
-        compare(mainWindow.confirmations[0].text, "Delete LDAP server\u00a0?")
+        compare(mainWindow.confirmations[0].text, "Delete LDAP server?")
         mainWindow.answerLast(false)
         compare(stack.depth, 2)
         mouseClick(remove)

@@ -66,7 +66,7 @@ Item {
     // Makes the message of the finished recording in the conversation; chatMessage then holds it.
     function createVoiceMessageInChat(chat) {
         if (!recorderGui) {
-            //: "Failed to create voice message : error in recorder"
+            //: "Failed to create voice message: error in recorder"
             _showError(qsTr("information_popup_voice_message_error_message"))
             return
         }

@@ -315,7 +315,7 @@ ListView {
                         font.italic: sendingText.length > 0
                         //: "%1 is writing…"
                         text: composingName.length > 0 ? qsTr("chat_message_is_writing_info").arg(composingName)
-                                                         //: "Draft : %1"
+                                                         //: "Draft: %1"
                                                        : qsTr("chat_message_draft_sending_text").arg(sendingText)
                     }
                 }
@@ -457,9 +457,9 @@ ListView {
                             style: ButtonStyle.hoveredBackground
                             onClicked: {
                                 var core = chatRow.chatCore
-                                //: "Leave the conversation ?"
+                                //: "Leave the conversation?"
                                 mainItem._confirm(qsTr("chat_list_leave_chat_popup_title"),
-                                    //: "You will not be able to send or receive messages in this conversation anymore. Do You want to continue ?"
+                                    //: "You will not be able to send or receive messages in this conversation anymore. Do you want to continue?"
                                     qsTr("chat_list_leave_chat_popup_message"), function (confirmed) {
                                         if (confirmed) {
                                             core.lLeave()
@@ -484,9 +484,9 @@ ListView {
                         style: ButtonStyle.hoveredBackgroundRed
                         onClicked: {
                             var core = chatRow.chatCore
-                            //: "Delete the conversation ?"
+                            //: "Delete the conversation?"
                             mainItem._confirm(qsTr("chat_list_delete_chat_popup_title"),
-                                //: "This conversation and all its messages will be deleted. Do You want to continue ?"
+                                //: "This conversation and all its messages will be deleted. Do you want to continue?"
                                 qsTr("chat_list_delete_chat_popup_message"), function (confirmed) {
                                     if (confirmed) {
                                         core.lDelete()

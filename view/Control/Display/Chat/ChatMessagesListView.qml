@@ -251,7 +251,7 @@ ListView {
                     Text {
                         Layout.fillWidth: true
                         wrapMode: Text.WordWrap
-                        //: "End to end encrypted chat" / "This conversation is not encrypted !"
+                        //: "End to end encrypted chat" / "This conversation is not encrypted!"
                         text: mainItem.isEncrypted ? qsTr("chat_message_list_encrypted_header_title")
                                                    : qsTr("unencrypted_conversation_warning")
                         color: noticeLayout.titleColor

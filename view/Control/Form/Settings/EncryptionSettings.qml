@@ -32,7 +32,7 @@ ColumnLayout {
             spacing: Utils.getSizeWithScreenRatio(12)
             Text {
                 Layout.alignment: Qt.AlignHCenter
-                //: "Encryption :"
+                //: "Encryption:"
                 text: qsTr("call_stats_media_encryption_title")
                 font.pixelSize: Utils.getSizeWithScreenRatio(12)
                 font.weight: Typography.p2.weight
@@ -43,7 +43,7 @@ ColumnLayout {
                 Text {
                     objectName: "encryptionLine"
                     Layout.alignment: Qt.AlignHCenter
-                    //: "Media encryption : %1%2"
+                    //: "Media encryption: %1%2"
                     text: qsTr("call_stats_media_encryption").arg(mainItem.core ? mainItem.core.encryptionString : "").arg("")
                     font.pixelSize: Utils.getSizeWithScreenRatio(12)
                     font.weight: 500

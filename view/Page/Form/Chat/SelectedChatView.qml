@@ -290,7 +290,7 @@ FocusScope {
             window = UtilsCpp.getMainWindow()
         if (!window)
             return
-        //: "Start a group call ?"
+        //: "Start a group call?"
         window.showConfirmationLambdaPopup("", qsTr("chat_view_group_call_toast_message"), "", function (confirmed) {
             if (!confirmed)
                 return
@@ -1041,7 +1041,7 @@ FocusScope {
                     filter: medias ? ChatMessageFileProxy.FilterContentType.Medias
                                    : ChatMessageFileProxy.FilterContentType.Documents
                     showAsSquare: medias
-                    //: "Shared medias" / "Shared documents"
+                    //: "Shared media" / "Shared documents"
                     title: medias ? qsTr("shared_medias_title") : qsTr("shared_documents_title")
                     onGoBackRequested: detailsPanel.panelType = SelectedChatView.PanelType.None
                 }

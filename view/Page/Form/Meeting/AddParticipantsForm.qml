@@ -195,7 +195,7 @@ FocusScope {
                 visible: !contactList.loading && contactList.count === 0
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: Utils.getSizeWithScreenRatio(137)
-                //: "No result found…" / "No contact for the moment"
+                //: "No result found…" / "No contact at the moment"
                 text: searchBar.text.length > 0 ? qsTr("list_filter_no_result_found") : qsTr("contact_list_empty")
                 font.pixelSize: Typography.h4.pixelSize
                 font.weight: Typography.h4.weight

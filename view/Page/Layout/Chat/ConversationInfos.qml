@@ -85,7 +85,7 @@ ColumnLayout {
     }
     function ephemeralText(group) {
         if (chatCore && chatCore.ephemeralEnabled)
-            //: "Ephemeral messages : "
+            //: "Ephemeral messages: "
             return (group ? qsTr("group_infos_ephemerals") : qsTr("one_one_infos_ephemerals"))
                     + UtilsCpp.getEphemeralFormatedTime(chatCore.ephemeralLifetime)
         //: "Enable ephemeral messages"
@@ -358,7 +358,7 @@ ColumnLayout {
                 objectName: "mediaActions"
                 Layout.fillWidth: true
                 Layout.topMargin: Utils.getSizeWithScreenRatio(30)
-                //: "Medias & documents"
+                //: "Media & documents"
                 title: qsTr("group_infos_media_docs")
                 entries: [
                     { icon: AppIcons.photo, visible: true, text: qsTr("group_infos_shared_medias"),
@@ -383,14 +383,14 @@ ColumnLayout {
                     //: "Leave Chat Room"
                     { icon: AppIcons.signOut, visible: !readOnly, text: qsTr("group_infos_leave_room"),
                       color: DefaultStyle.main2_600, showRightArrow: false,
-                      //: "Leave Chat Room ?" / "All the messages will be removed from the chat room. Do you want to continue ?"
+                      //: "Leave Chat Room?" / "All the messages will be removed from the chat room. Do you want to continue?"
                       action: () => mainItem.confirm(qsTr("group_infos_leave_room_toast_title"),
                                                      qsTr("group_infos_leave_room_toast_message"),
                                                      () => mainItem.chatCore.lLeave()) },
                     //: "Delete history"
                     { icon: AppIcons.trashCan, visible: true, text: qsTr("group_infos_delete_history"),
                       color: DefaultStyle.danger_500_main, showRightArrow: false,
-                      //: "Delete history ?" / "All the messages will be removed from the chat room. Do you want to continue ?"
+                      //: "Delete history?" / "All the messages will be removed from the chat room. Do you want to continue?"
                       action: () => mainItem.confirm(qsTr("group_infos_delete_history_toast_title"),
                                                      qsTr("group_infos_delete_history_toast_message"),
                                                      () => mainItem.chatCore.lDeleteHistory()) }
@@ -402,7 +402,7 @@ ColumnLayout {
                     //: "Delete history"
                     { icon: AppIcons.trashCan, visible: true, text: qsTr("one_one_infos_delete_history"),
                       color: DefaultStyle.danger_500_main, showRightArrow: false,
-                      //: "Delete history ?" / "All the messages will be removed from the chat room. Do you want to continue ?"
+                      //: "Delete history?" / "All the messages will be removed from the chat room. Do you want to continue?"
                       action: () => mainItem.confirm(qsTr("one_one_infos_delete_history_toast_title"),
                                                      qsTr("one_one_infos_delete_history_toast_message"),
                                                      () => mainItem.chatCore.lDeleteHistory()) }

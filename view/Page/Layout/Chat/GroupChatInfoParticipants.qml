@@ -218,7 +218,7 @@ ColumnLayout {
                                         var address = participantRow.sipAddress
                                         var core = mainItem.chatGui ? mainItem.chatGui.core : null
                                         if (window && core)
-                                            //: "Remove participant ?" / "Participant will be removed from chat room."
+                                            //: "Remove participant?" / "Participant will be removed from chat room."
                                             window.showConfirmationLambdaPopup(
                                                         qsTr("group_infos_remove_participants_toast_title"),
                                                         qsTr("group_infos_remove_participants_toast_message"), "",

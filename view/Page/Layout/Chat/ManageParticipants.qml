@@ -60,7 +60,7 @@ Rectangle {
             if (!success) {
                 mainItem.waiting = false
                 mainItem.closeLoading()
-                //: "Error" / "Error while setting participants !"
+                //: "Error" / "Error while setting participants!"
                 UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"),
                                               qsTr("info_popup_manage_participant_error_message"), false)
             } else if (!mainItem.isDone && mainItem.waiting) {

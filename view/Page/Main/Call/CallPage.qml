@@ -102,7 +102,7 @@ AbstractMainPage {
         objectName: "deleteHistoryPopup"
         parent: mainItem
         width: Utils.getSizeWithScreenRatio(637)
-        //: "Delete call history ?"
+        //: "Delete call history?"
         title: qsTr("history_dialog_delete_all_call_logs_title")
         //: "Call history will be permanently deleted."
         text: qsTr("history_dialog_delete_all_call_logs_message")
@@ -118,7 +118,7 @@ AbstractMainPage {
         }
         parent: mainItem
         width: Utils.getSizeWithScreenRatio(637)
-        //: "Delete call history ?"
+        //: "Delete call history?"
         title: qsTr("history_dialog_delete_call_logs_title")
         //: "Call history with this user will be permanently deleted."
         text: qsTr("history_dialog_delete_call_logs_message")

@@ -120,7 +120,7 @@ RowLayout {
                     spacing: 0
                     Text {
                         Layout.fillWidth: true
-                        //: "Join :"
+                        //: "Join:"
                         text: qsTr("meeting_waiting_room_title")
                         color: DefaultStyle.grey_0
                         font.pixelSize: Utils.getSizeWithScreenRatio(30)

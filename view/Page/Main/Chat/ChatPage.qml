@@ -63,7 +63,7 @@ AbstractMainPage {
         return window ? window : mainItem.Window.window
     }
     function _showCreationFailed() {
-        //: "Error" / "Chat room creation failed !"
+        //: "Error" / "Chat room creation failed!"
         UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), qsTr("info_popup_chatroom_creation_failed"),
                                       false)
     }

@@ -636,7 +636,7 @@ AbstractMainPage {
                         mainItem._showLoading(qsTr("meeting_schedule_edit_in_progress"), false)
                     } else if (state === TalvioEnums.ConferenceSchedulerState.Error) {
                         editPanel._saving = false
-                        //: "Failed to update meeting !"
+                        //: "Failed to update meeting!"
                         UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
                                                       qsTr("meeting_failed_to_edit_toast"), false)
                         mainItem._closeLoading()
