@@ -221,9 +221,11 @@ inside sh -c 'true & ended=$!; wait $ended; exec /usr/libexec/brevanepbx/Brevane
 check "the updater hands the update to the service" [ "$updated" = yes ]
 check "  (installed)" [ "$(inside dpkg-query -W -f='${Version}' brevanepbx)" = "$next_version" ]
 check "  (the softphone started again)" [ -f "$work/softphone-started" ]
-check "  (the service runs again, restarted)" inside sh -c "for i in \$(seq 100); do
-  [ \"\$(systemctl is-active $unit)\" = active ] && [ \"\$(systemctl show -P MainPID $unit)\" != $main ] && exit 0
-  sleep 0.1; done; exit 1"
+# (Its old program ends once it has answered the updater, then systemd starts the new one: a minute at most, however
+# busy the machine.)
+check "  (the service runs again, restarted)" inside timeout 60 sh -c "until
+  [ \"\$(systemctl is-active $unit)\" = active ] && [ \"\$(systemctl show -P MainPID $unit)\" != $main ]; do
+  sleep 0.1; done"
 check "  (still enabled)" enabled
 check "  (the publisher key kept in its configuration)" \
   inside grep -qx "PublisherKey=/etc/brevanepbx/publisher.pem" /etc/brevanepbx/update-service.conf
