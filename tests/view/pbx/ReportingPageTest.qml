@@ -65,6 +65,16 @@ TestCase {
         compare(page.duration(3599), "59m")
         compare(page.duration(3661), "1h 1m")
         compare(page.duration(90000), "25h 0m")
+        // Every link lies inside its card, whatever the screen's ratio makes of the card's scaled height.
+        var cards = findChildren(page, "reportCard")
+        for (var c = 0; c < cards.length; ++c) {
+            var cardLinks = findChildren(cards[c], "reportLink")
+            verify(cardLinks.length > 0)
+            for (var l = 0; l < cardLinks.length; ++l) {
+                var bottom = cardLinks[l].mapToItem(cards[c], 0, cardLinks[l].height).y
+                verify(bottom <= cards[c].height, cardLinks[l].text + " ends at " + bottom + " of " + cards[c].height)
+            }
+        }
         snap(page, "reporting-catalogue")
 
         // A queue report: its filters preset before the report shows.

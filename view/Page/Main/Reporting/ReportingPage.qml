@@ -159,8 +159,11 @@ FocusScope {
                             Layout.maximumWidth: Utils.getSizeWithScreenRatio(320)
                             Layout.alignment: Qt.AlignTop
                             Layout.minimumHeight: Utils.getSizeWithScreenRatio(225)
+                            // Tall enough for its links too, which keep their size where the screen's ratio
+                            // scales the card down.
                             Layout.preferredHeight: Math.max(Utils.getSizeWithScreenRatio(225),
-                                                             Utils.getSizeWithScreenRatio(90 + 42 * modelData.links.length))
+                                                             Utils.getSizeWithScreenRatio(90 + 42 * modelData.links.length),
+                                                             cardContent.implicitHeight + 2 * cardContent.anchors.margins)
                             color: "#353638"
                             border.color: "#55585C"
                             radius: 10
