@@ -3,6 +3,8 @@
 // user and storage in the test's folder: one address book, /user/contacts/, of the user "user" (password "secret",
 // realm "contacts").
 
+#include "common/TestWaits.hpp"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,7 +25,8 @@ public:
     ~Server() { stop(); }
 
     // Starts the server with its files in the folder; its address (http://127.0.0.1:<port>) once it listens, or an
-    // empty text (radicale missing, or not listening within 20 s).
+    // empty text (radicale missing, or ended, or not listening within the generous ceiling of the tests' waits, which
+    // a busy machine may need to start it).
     QString start(const QString &folder) {
         const QString program = QStandardPaths::findExecutable(QStringLiteral("radicale"));
         if (program.isEmpty()) return {};
@@ -56,7 +59,7 @@ public:
         static const QRegularExpression listening(QStringLiteral("Listening on '\\[?127\\.0\\.0\\.1\\]?:(\\d+)'"));
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 20000 && mProcess.state() == QProcess::Running) {
+        while (timer.elapsed() < brevane::test::WaitCeilingMs && mProcess.state() == QProcess::Running) {
             QTest::qWait(100);
             QFile file(log);
             if (!file.open(QIODevice::ReadOnly)) continue;
