@@ -55,7 +55,9 @@ MainWindowPlacement::MainWindowPlacement(QWindow *window) : QObject(window), mWi
     if (placesItsWindows()) mWindow->setScreen(screen);
     const QRect available = screen->availableGeometry();
 
-    std::optional<QSize> storedSize;
+    // Without a stored size, the size the window's document gives it: its minimum, but where the desktop sizes the
+    // window, whose minimum is lower there, the larger size it is designed to open at.
+    std::optional<QSize> storedSize = mWindow->size();
     if (settings.contains(SizeKey)) storedSize = settings.value(SizeKey).toSize();
     std::optional<QPoint> storedPosition;
     if (settings.contains(PositionKey)) storedPosition = settings.value(PositionKey).toPoint();

@@ -154,6 +154,20 @@ private slots:
         QCOMPARE(window.geometry(), QRect(439, 249, 400, 300));
     }
 
+    // A window whose document gives it a first size above its minimum (the main window where the desktop sizes it)
+    // opens at that size, centred, when nothing is stored.
+    void firstStartAtItsOwnSize() {
+        {
+            QSettings settings;
+            settings.remove(QStringLiteral("MainWindowPlacement"));
+        }
+        QWindow window;
+        window.setMinimumSize(QSize(400, 300));
+        window.resize(600, 500);
+        new MainWindowPlacement(&window);
+        QCOMPARE(window.geometry(), QRect(339, 149, 600, 500));
+    }
+
     // A drag in small steps is written once, 350 ms after the last step.
     void debounceWritesOnce() {
         store({{"screen", "Left"}, {"size", QSize(500, 400)}, {"position", QPoint(100, 100)}});

@@ -311,6 +311,59 @@ class WaylandSessionTest : public QObject {
         return peers;
     }
 
+    // The compositor's node of the main window: the program's first window (the older of two).
+    QJsonObject mainWindowNode() const {
+        const QJsonArray windows = programWindows();
+        if (windows.isEmpty() || windows.size() > 2) return QJsonObject();
+        if (windows.size() == 1) return windows.at(0).toObject();
+        const QJsonObject first = windows.at(0).toObject(), second = windows.at(1).toObject();
+        return first.value(QStringLiteral("id")).toInteger() < second.value(QStringLiteral("id")).toInteger() ? first
+                                                                                                              : second;
+    }
+
+    // The sidebar's Quit of the main window: the last of the actions under its tabs.
+    QQuickItem *quitAction() const {
+        auto window = app() ? app()->getMainWindow() : nullptr;
+        auto actions = window ? visibleItem(window->contentItem(), QStringLiteral("bottomActions")) : nullptr;
+        if (!actions) return nullptr;
+        QQuickItem *last = nullptr;
+        for (auto action : actions->childItems())
+            if (action->isVisible()) last = action;
+        return last;
+    }
+
+    // Why the main window does not fit the place the compositor gives it (a size of its own that is not its tile's,
+    // or one of the controls given past its edges), or nothing.
+    QString mainWindowOutOfItsPlace(const QList<QPair<QString, QQuickItem *>> &controls) const {
+        auto window = app() ? app()->getMainWindow() : nullptr;
+        const QJsonObject node = mainWindowNode();
+        if (!window || node.isEmpty()) return QStringLiteral("no main window");
+        const QRect place = rectOf(node);
+        if (window->size() != place.size())
+            return QStringLiteral("the main window is %1x%2 in a place of %3x%4 (its minimum %5x%6)")
+                    .arg(window->width())
+                    .arg(window->height())
+                    .arg(place.width())
+                    .arg(place.height())
+                    .arg(window->minimumWidth())
+                    .arg(window->minimumHeight());
+        for (const auto &control : controls) {
+            if (!control.second) return control.first + QStringLiteral(" is not shown");
+            const QRectF box =
+                    control.second->mapRectToScene(QRectF(0, 0, control.second->width(), control.second->height()));
+            if (!QRectF(QPointF(0, 0), window->size()).contains(box))
+                return QStringLiteral("%1 at %2,%3 %4x%5 lies past the main window's %6x%7")
+                        .arg(control.first)
+                        .arg(box.x())
+                        .arg(box.y())
+                        .arg(box.width())
+                        .arg(box.height())
+                        .arg(window->width())
+                        .arg(window->height());
+        }
+        return QString();
+    }
+
     int chooserRuns() const {
         QFile file(mFolder + QStringLiteral("/chooser-runs"));
         return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
@@ -415,6 +468,10 @@ private Q_SLOTS:
         QImage picture;
         QTRY_VERIFY2((picture = screenshot(QStringLiteral("main-window")), drawn(picture, area) > 0.5),
                      qPrintable(mFolder + QStringLiteral("/screenshot-main-window.png")));
+        // It takes the tile the desktop gives it, lower than the window's usual first height under the bar and
+        // the tab: nothing of it is cut off, down to the sidebar's Quit.
+        QTRY_VERIFY2(mainWindowOutOfItsPlace({{QStringLiteral("Quit"), quitAction()}}).isEmpty(),
+                     qPrintable(mainWindowOutOfItsPlace({{QStringLiteral("Quit"), quitAction()}})));
     }
 
     // Wayland leaves the window's place to the desktop: the program keeps its size, and the place an X11 session
@@ -515,6 +572,14 @@ private Q_SLOTS:
         // forward), beside the main window.
         auto main = app()->getMainWindow();
         QTRY_VERIFY(main->isExposed());
+        // The docked call panel's End call lies inside the main window's place, as does the sidebar's Quit.
+        const auto docked = [&] {
+            return mainWindowOutOfItsPlace(
+                    {{QStringLiteral("End call"), visibleItem(main->contentItem(), QStringLiteral("callHangUp"))},
+                     {QStringLiteral("Quit"), quitAction()}});
+        };
+        QTRY_VERIFY2(docked().isEmpty(), qPrintable(docked()));
+        screenshot(QStringLiteral("main-window-call"), main);
         auto open = item(main, "openCallsWindowButton");
         QVERIFY(open && settled(open));
         click(main, open);

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import BrevaneTest
+import SettingsCpp
 import Talvio
 
 // The two windows of the program load and run without a single warning.
@@ -152,6 +153,166 @@ TestCase {
         wait(50)
         verify(!window.authenticationPopupOpened)
         window.destroy()
+    }
+
+    // What is drawn of an item, in the window: its box, cut by the items above it that clip.
+    function drawnBox(item) {
+        var box = item.mapToItem(null, 0, 0, item.width, item.height)
+        var left = box.x, top = box.y, right = box.x + box.width, bottom = box.y + box.height
+        for (var up = item.parent; up; up = up.parent)
+            if (up.clip) {
+                var cut = up.mapToItem(null, 0, 0, up.width, up.height)
+                left = Math.max(left, cut.x)
+                top = Math.max(top, cut.y)
+                right = Math.min(right, cut.x + cut.width)
+                bottom = Math.min(bottom, cut.y + cut.height)
+            }
+        return Qt.rect(left, top, Math.max(0, right - left), Math.max(0, bottom - top))
+    }
+    function overlap(a, b) {
+        return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width && b.x < a.x + a.width
+                && a.y < b.y + b.height && b.y < a.y + a.height
+    }
+    // The control can be clicked in the window: scrolled into its view by the wheel where a view holds it, it lies
+    // whole inside the window, and a click at its middle reaches it. Empty when it can, else what is wrong.
+    function unreachable(window, control, name) {
+        var view = null
+        for (var up = control.parent; up; up = up.parent)
+            if (up.contentY !== undefined && up.flickableDirection !== undefined) {
+                view = up
+                break
+            }
+        function box(item) {
+            return item.mapToItem(null, 0, 0, item.width, item.height)
+        }
+        function within(inner, outer) {
+            return inner.x >= outer.x - 0.5 && inner.y >= outer.y - 0.5
+                    && inner.x + inner.width <= outer.x + outer.width + 0.5
+                    && inner.y + inner.height <= outer.y + outer.height + 0.5
+        }
+        if (view) {
+            for (var turn = 0; turn < 40 && !within(box(control), box(view)); ++turn) {
+                var below = box(control).y > box(view).y
+                mouseWheel(view, view.width / 2, view.height / 2, 0, below ? -120 : 120)
+                tryVerify(() => !view.moving)
+            }
+            if (!within(box(control), box(view)))
+                return name + " stays out of its view's sight"
+        }
+        var place = box(control)
+        if (!within(place, Qt.rect(0, 0, window.width, window.height)))
+            return name + " lies past the window: " + JSON.stringify(place)
+        // Pressed at its middle, then left sideways (no flick) and released away from it: no click is made.
+        if (!control.enabled)
+            return name + " is disabled"
+        var middle = control.mapToItem(window.contentItem, control.width / 2, control.height / 2)
+        mousePress(window.contentItem, middle.x, middle.y)
+        var pressed = control.pressed
+        var right = middle.x + control.width / 2 + 40
+        var away = right < window.width ? right : middle.x - control.width / 2 - 40
+        mouseMove(window.contentItem, away, middle.y, -1, Qt.LeftButton)
+        mouseRelease(window.contentItem, away, middle.y)
+        return pressed ? "" : name + " does not take a press at its middle"
+    }
+
+    // A short window (a desktop's tile under its bars, or a short screen) keeps every control of the main page in
+    // reach with a call in the docked panel: each tab of the navigation bar, its settings, help and quit actions, and
+    // every control of the call panel down to End call. Quit asks its question and End call ends the call.
+    Component {
+        id: mainWindowComponent
+        MainWindow {}
+    }
+    function test_mainWindowShortHeight_data() {
+        return [{ "tag": "700 px", "height": 700, "sizedByTheDesktop": false },
+                { "tag": "the smallest height of a window the desktop sizes", "height": 0, "sizedByTheDesktop": true }]
+    }
+    function test_mainWindowShortHeight(data) {
+        var ratio = DefaultStyle.dp
+        // At the size of a desktop window (the offscreen screen's shape would scale the page down).
+        DefaultStyle.dp = DefaultStyle.maxDp
+        SettingsCpp.disableMeetingsFeature = false
+        SettingsCpp.disableChatFeature = false
+        AppCpp.coreStarted = true
+        AppCpp.calls = realCores.callList()
+        var window = null
+        try {
+            window = mainWindowComponent.createObject(null, { "sizedByTheDesktop": data.sizedByTheDesktop })
+            realCores.actAsApplication(window)
+            window.width = 1280
+            window.height = data.height > 0 ? data.height : window.minimumHeight
+            verify(window.height <= 700, "a window of " + window.height + " px")
+            window.show()
+            tryCompare(window, "currentPageName", "mainPage")
+            var call = realCores.call("bob")
+            verify(call !== null, "the call did not ring")
+            realCores.peerAnswers()
+            tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning)
+            var page = window.stackView.currentItem
+            var panel = findChild(page, "embeddedCallPanel")
+            tryVerify(() => panel.visible)
+            var bar = findChild(page, "mainTabBar")
+            tryVerify(() => bar.restored)
+            waitForRendering(window.contentItem)
+            if (snapshotDir.length > 0)
+                grabImage(window.contentItem).save(snapshotDir + "/main-window-" + window.height + ".png")
+            var faults = []
+            var tabs = 0
+            for (var i = 0; i < bar.contentChildren.length; ++i) {
+                var tab = bar.contentChildren[i]
+                if (!tab.visible)
+                    continue
+                ++tabs
+                faults.push(unreachable(window, tab, "the tab " + i))
+            }
+            compare(tabs, 8)
+            var actions = findChild(bar, "bottomActions")
+            var shownActions = 0
+            for (var j = 0; j < actions.children.length; ++j)
+                if (actions.children[j].visible) {
+                    ++shownActions
+                    faults.push(unreachable(window, actions.children[j], actions.children[j].Accessible.name))
+                }
+            compare(shownActions, 3)
+            for (var name of ["openCallsWindowButton", "callControlhold", "callControlmute", "callControlkeypad",
+                              "callControltransfer", "callControlconsult", "callControlchat", "callControlAddCall",
+                              "callControlconference", "callHangUp"])
+                faults.push(unreachable(window, findChild(page, name), name))
+            // Scrolled down to the last tab and the last controls.
+            waitForRendering(window.contentItem)
+            if (snapshotDir.length > 0)
+                grabImage(window.contentItem).save(snapshotDir + "/main-window-" + window.height + "-scrolled.png")
+            // What is drawn of the tabs at the top of the list stays off the actions under it.
+            var list = bar.contentItem
+            list.positionViewAtBeginning()
+            for (var k = 0; k < bar.contentChildren.length; ++k)
+                for (var a = 0; a < actions.children.length; ++a)
+                    if (bar.contentChildren[k].visible && actions.children[a].visible
+                            && overlap(drawnBox(bar.contentChildren[k]), drawnBox(actions.children[a])))
+                        faults.push("the tab " + k + " is drawn over " + actions.children[a].Accessible.name)
+            compare(faults.filter(fault => fault.length > 0), [])
+            // The two that matter most, clicked where they are drawn.
+            var quit = actions.children[2]
+            compare(quit.Accessible.name, "Quit")
+            mouseClick(quit)
+            tryVerify(() => window._quitQuestion && window._quitQuestion.opened)
+            window._quitQuestion.close()
+            tryVerify(() => !window._quitQuestion)
+            mouseClick(findChild(page, "callHangUp"))
+            tryVerify(() => call.core.state === TalvioEnums.CallState.End
+                      || call.core.state === TalvioEnums.CallState.Released)
+            tryVerify(() => !panel.visible)
+        } finally {
+            if (window) {
+                window.destroy()
+                // Gone before the scale changes back, which would resize it.
+                tryVerify(() => window.objectName === undefined)
+            }
+            DefaultStyle.dp = ratio
+            realCores.actAsApplication(null)
+            AppCpp.calls = null
+            realCores.endCalls()
+            realCores.dropCallList()
+        }
     }
 
     // While a window is open, Qt's animation timer keeps its driver whatever starts and stops: here the last timer

@@ -238,6 +238,8 @@ Control.TabBar {
         }
     }
 
+    // A bar lower than its tabs (a short window) scrolls them above the bottom actions: the tabs past its foot are cut
+    // there, not drawn over the actions, and a scroll bar shows that more follow.
     contentItem: ListView {
         anchors.fill: parent
         anchors.bottomMargin: mainItem.bottomActionVisible ? Utils.getSizeWithScreenRatio(196) : Utils.getSizeWithScreenRatio(128)
@@ -247,6 +249,10 @@ Control.TabBar {
         spacing: mainItem.spacing
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.AutoFlickIfNeeded
+        clip: true
+        Control.ScrollBar.vertical: Control.ScrollBar {
+            policy: size < 1 ? Control.ScrollBar.AlwaysOn : Control.ScrollBar.AsNeeded
+        }
     }
 
     // The background also carries the bottom actions, under the tab list's

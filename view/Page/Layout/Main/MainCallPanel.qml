@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick as QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
 import UtilsCpp
@@ -124,7 +125,10 @@ Rectangle {
         width: 1
         color: "#596270"
     }
-    Flickable {
+    // Qt Quick's own: the module's scrolling area takes its content's bounding box for the content size, which
+    // left out the column's top offset and the inset under it and so kept the last row of controls (Add Call,
+    // Conference) out of reach in a short window.
+    QtQuick.Flickable {
         id: callPanelScroll
         readonly property real bottomInset: Utils.getSizeWithScreenRatio(embeddedCallPanel.compactControls ? 16 : 26)
         // Under the content, above the call buttons.

@@ -20,14 +20,24 @@ AbstractWindow {
     title: typeof applicationName !== "undefined" ? applicationName : ""
     color: DefaultStyle.grey_0
     minimumWidth: Math.min(Utils.getSizeWithScreenRatio(900), Screen.desktopAvailableWidth)
-    minimumHeight: Math.min(Utils.getSizeWithScreenRatio(800), Math.max(1, Screen.desktopAvailableHeight - 40))
+    minimumHeight: sizedByTheDesktop ? Math.min(firstHeight, Utils.getSizeWithScreenRatio(600)) : firstHeight
     width: minimumWidth
-    height: minimumHeight
+    height: firstHeight
     maximumWidth: 16777215
     maximumHeight: 16777215
     flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowSystemMenuHint | Qt.WindowMinimizeButtonHint
            | Qt.WindowMaximizeButtonHint | Qt.WindowCloseButtonHint
 
+    // The window's first height: the design's smallest, bounded by the screen's room (40 px of a short screen left
+    // to the title bar).
+    readonly property real firstHeight: Math.min(Utils.getSizeWithScreenRatio(800),
+                                                 Math.max(1, Screen.desktopAvailableHeight - 40))
+    // Where the desktop sizes the window itself (Wayland), Qt knows nothing of the desktop's bars (the whole screen
+    // is its room) and holds the window at its minimum even when the desktop gives it less: a tiling desktop's tile
+    // under two bars cut the window's foot off (the sidebar's Quit, the call panel's End call). There the window
+    // takes any height down to the one its pages keep every control in reach at, which the sidebar and the call
+    // panel do by scrolling.
+    property bool sizedByTheDesktop: Qt.platform.pluginName.startsWith("wayland")
     readonly property bool coreStarted: typeof AppCpp !== "undefined" && AppCpp !== null && !!AppCpp.coreStarted
     // A remote configuration being applied stops and starts the SIP core within a moment: the pages shown stay
     // through it, instead of the start-up picture and pages made again.
