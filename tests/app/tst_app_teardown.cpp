@@ -9,6 +9,7 @@
 #include "calls/CallList.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/PeerCore.hpp"
+#include "common/TestWaits.hpp"
 #include "sipcore/CoreModel.hpp"
 
 #include "talvio/talvio.hh"
@@ -82,6 +83,35 @@ private Q_SLOTS:
         auto preview = window->findChild<QQuickItem *>(QStringLiteral("callPreview"));
         QVERIFY(preview);
         QTRY_VERIFY_WITH_TIMEOUT(preview->property("account").value<QObject *>(), 8000);
+    }
+
+    // The program's lists made again while the call runs, as at its start when a call (a link's) was answered before
+    // they were there: the call gets a new core and model, made for a call already under way, and the time shown in
+    // the main window's call panel counts on from the call's length.
+    void listsMadeWhileTheCallRunsCountItsTime() {
+        auto list = app()->getCallList();
+        QVERIFY(list);
+        const auto before = list->getCurrentCallCore();
+        QVERIFY(before && before->getState() == TalvioEnums::CallState::StreamsRunning);
+        app()->refreshCoreLists();
+        QTRY_VERIFY_WITH_TIMEOUT(list->getCurrentCallCore() && list->getCurrentCallCore() != before, 8000);
+        const auto core = list->getCurrentCallCore();
+        QCOMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        auto shown = window->findChild<QQuickItem *>(QStringLiteral("callPanelTime"));
+        QVERIFY(shown);
+        QTRY_VERIFY(!shown->property("text").toString().isEmpty());
+        // Two changes of the clock at least: the length the core was made with, then each second counted.
+        QStringList seen{shown->property("text").toString()};
+        QTRY_VERIFY2_WITH_TIMEOUT(
+                [&]() {
+                    const QString now = shown->property("text").toString();
+                    if (now != seen.last()) seen << now;
+                    return seen.size() >= 3;
+                }(),
+                qPrintable(seen.join(QLatin1String(", "))), brevane::test::WaitCeilingMs);
+        QVERIFY2(core->getDuration() >= 2, qPrintable(QString::number(core->getDuration())));
     }
 
     // Quit in the tray's menu while the call runs does not end it unasked: the main window shows and asks the
