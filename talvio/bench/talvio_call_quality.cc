@@ -480,10 +480,18 @@ std::vector<long> blockDelays(const std::vector<int16_t> &sent, const std::vecto
     const auto y = decimate(recorded, 0, recorded.size());
     const long block = 4000;
     const long first = sentAt / 6;
-    // The whole delay first, over the first 4 s, from -0.2 s (a sink's monitor shows what it plays a little
-    // early) to 1.5 s.
-    const long span = std::min<long>(32000, static_cast<long>(x.size()) - first);
-    auto [whole, score] = bestLag(x, y, first, span, -1600, 12000);
+    // The whole delay first: the median of the best lags of the first 4 s's blocks, each from -0.2 s (a sink's
+    // monitor shows what it plays a little early) to 1.5 s. One lag over the whole 4 s was thrown by a second of
+    // sound much louder than the rest (a decoder's burst at full scale): the lags that left it out of the window
+    // matched better, over a second late, and every block after kept looking near there.
+    std::vector<long> firstLags;
+    for (long at = first; at + block <= std::min<long>(first + 32000, static_cast<long>(x.size())); at += block) {
+        auto [lag, blockScore] = bestLag(x, y, at, block, -1600, 12000);
+        if (blockScore > 0.3) firstLags.push_back(lag);
+    }
+    if (firstLags.empty()) firstLags.push_back(bestLag(x, y, first, block, -1600, 12000).first);
+    std::nth_element(firstLags.begin(), firstLags.begin() + static_cast<long>(firstLags.size() / 2), firstLags.end());
+    const long whole = firstLags[firstLags.size() / 2];
     std::vector<long> out;
     long last = whole;
     for (long at = first; at + block <= static_cast<long>(x.size()); at += block) {
@@ -491,7 +499,6 @@ std::vector<long> blockDelays(const std::vector<int16_t> &sent, const std::vecto
         if (blockScore > 0.3) last = lag;
         out.push_back(last * 6);
     }
-    (void)score;
     return out;
 }
 
