@@ -679,16 +679,23 @@ private Q_SLOTS:
                                       60000);
             QVERIFY(peerOutput().contains("sip:alice@127.0.0.1"));
             // The call's time counts where it is shown (the calls window, the main window's call panel), also when
-            // the call was answered before the program followed it: pictures of each window of the program a few
-            // seconds apart differ, and only in a place of a line of text's size (the clock).
+            // the call was answered before the program followed it: a picture of each window of the program comes
+            // to differ from the first one taken, and only in a place of a line of text's size (the clock).
             const QString wmClass = mEntry.value(QStringLiteral("StartupWMClass"));
             QTRY_COMPARE(programWindows(wmClass).size(), qsizetype(2));
             for (const auto &window : programWindows(wmClass)) {
                 const QImage before = windowPicture(window.id, QStringLiteral("before-") + window.id);
-                QTest::qWait(2500);
-                const QImage after = windowPicture(window.id, QStringLiteral("after-") + window.id);
-                QVERIFY2(!before.isNull() && !after.isNull(), qPrintable(window.id));
-                const QRect place = differingPlace(before, after);
+                QVERIFY2(!before.isNull(), qPrintable(window.id));
+                QImage after;
+                QRect place;
+                (void)QTest::qWaitFor(
+                        [&]() {
+                            after = windowPicture(window.id, QStringLiteral("after-") + window.id);
+                            place = after.isNull() ? QRect() : differingPlace(before, after);
+                            return !place.isEmpty();
+                        },
+                        brevane::test::WaitCeilingMs);
+                QVERIFY2(!after.isNull(), qPrintable(window.id));
                 const QString seen = QStringLiteral("window %1 (%2x%3) changed at %4,%5 %6x%7")
                                              .arg(window.id)
                                              .arg(after.width())
