@@ -1019,12 +1019,14 @@ void TalvioCallsTest::wakeupHandleShowsWork() {
 
 void TalvioCallsTest::callSetUpTime() {
     // The time from the INVITE to StreamsRunning on both sides, the callee answering at once, with the 20 ms timer
-    // alone and with the wake-up handle beside it.
-    double times[2] = {0, 0};
+    // alone and with the wake-up handle beside it; less the time this thread (both cores' only one) waited for a
+    // processor meanwhile, which a busy machine makes as long as it likes at each wake-up.
+    double times[2] = {0, 0}, waited[2] = {0, 0};
     for (const bool wakeup : {false, true}) {
         auto call = mA->inviteAddressWithParams(addressOf(mB, "bob"), mA->createCallParams(nullptr));
         QVERIFY(call);
         const auto start = std::chrono::steady_clock::now();
+        const long long waitedBefore = waitedForProcessorNs();
         const bool running = runLikeApplication(
                 {mA, mB}, wakeup,
                 [&] {
@@ -1033,16 +1035,19 @@ void TalvioCallsTest::callSetUpTime() {
                     return call->getState() == Call::State::StreamsRunning && mB->getCallsNb() == 1 &&
                            mB->getCalls().front()->getState() == Call::State::StreamsRunning;
                 },
-                5000);
+                30000); // a ceiling only: the waits for a processor count in it
         QVERIFY(running);
-        times[wakeup] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        waited[wakeup] = static_cast<double>(waitedForProcessorNs() - waitedBefore) / 1e6;
+        times[wakeup] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() -
+                        waited[wakeup];
         call->terminate();
         QVERIFY(runLikeApplication(
-                {mA, mB}, true, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }, 5000));
+                {mA, mB}, true, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }, 30000));
     }
-    qInfo("call set-up between two cores: %.1f ms with the 20 ms timer alone, %.1f ms with the wake-up handle",
-          times[0], times[1]);
-    QVERIFY(times[1] < 1000);
+    qInfo("call set-up between two cores: %.1f ms with the 20 ms timer alone, %.1f ms with the wake-up handle (besides "
+          "%.1f and %.1f ms waiting for a processor)",
+          times[0], times[1], waited[0], waited[1]);
+    QVERIFY2(times[1] < 1000, qPrintable(QStringLiteral("%1 ms").arg(times[1])));
 }
 
 void TalvioCallsTest::fiftyCallsEndTogether() {
