@@ -414,7 +414,7 @@ void TalvioRtpTest::heldUpStreamCatchesUpWithoutLosingPackets() {
     AudioSession sender, receiver;
     QVERIFY(sender.open("127.0.0.1"));
     QVERIFY(receiver.open("127.0.0.1"));
-    auto held = std::make_shared<HoldingExchange>(160);
+    auto held = std::make_shared<HoldingExchange>(160, 50, 5);
     sender.setKeyExchange(std::make_shared<HoldingExchange>());
     receiver.setKeyExchange(held);
     std::string error;
@@ -422,6 +422,11 @@ void TalvioRtpTest::heldUpStreamCatchesUpWithoutLosingPackets() {
     QVERIFY(receiver.start(settings("PCMU", 8000, sender.localPort(), {}, {}), error));
     QVERIFY(sender.start(settings("PCMU", 8000, receiver.localPort(), mDir.filePath("tone.wav"), {}), error));
     QTRY_VERIFY_WITH_TIMEOUT(held->holdUps >= 5, 30000);
+    // Read once the last hold-up is caught up with and the stream has gone on (half a second of packets more): while
+    // it plays the frames it owes, the buffer still holds the packets that came meanwhile (200 ms), which is no delay
+    // that stays, and a busy machine may take its time over those frames.
+    const auto atLastHoldUp = receiver.statistics().packetsReceived;
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.statistics().packetsReceived >= atLastHoldUp + 25, 30000);
     const auto received = receiver.statistics();
     sender.stop();
     receiver.stop();
