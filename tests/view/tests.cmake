@@ -55,12 +55,15 @@ foreach(search_program IN ITEMS tst_qml_search:CoreViews tst_qml_search_chat:Cha
   # The accounts snippet lists the account list of the SIP core; the call snippet shows its calls.
   target_link_libraries(${search_target} PRIVATE brevane_accounts brevane_calls brevane_chat brevane_crm brevane_media)
 endforeach()
-# A real call between the program's SIP core and a peer core on 127.0.0.1, driven through the calls window.
+# A real call between the program's SIP core and a peer core on 127.0.0.1, driven through the calls window. About 30
+# calls one after the other, timed by the program's own timers (a silent peer's end, a transfer's wait): a minute on a
+# quiet machine, nearly two beside a busy loop per processor. Its limit leaves room for that and for a wait that
+# fails at its own ceiling (30 s), so that the failure is told rather than cut short by ctest.
 brevane_add_test(tst_calls_window_call
   SOURCES ${TEST_DIR}/tst_calls_window_call.cpp
   LIBS brevane_view_real_cores brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
        PkgConfig::SOFIA
-  TIMEOUT 120)
+  TIMEOUT 300)
 # (A peer's call is held there through the SIP core's own call state: its streams stopped, nothing else said.)
 target_include_directories(tst_calls_window_call PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
 # Its video call once more on a virtual X server with OpenGL, as the program draws video (the video surfaces' frame
