@@ -23,7 +23,11 @@ cat >"$bin/apt-get" <<'TOOL'
 case $1 in
   indextargets)
     codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-    printf 'Sources %s\nSources %s-updates\nSources %s-security\n' "$codename" "$codename" "$codename"
+    # A line at a time, as a program with more to say writes it: a reader that stops at its match meets the rest.
+    for suite in "$codename" "$codename-updates" "$codename-security"; do
+      echo "Sources $suite"
+      sleep 0.2
+    done
     exit 0 ;;
 esac
 echo "$*" >>"$FAKE_CALLS"
@@ -57,6 +61,8 @@ updated() { grep -qx "update -qq" "$FAKE_CALLS"; }
 check "no stamp: runs" run
 check "  (the lists refreshed)" updated
 check "  (the refresh marked)" [ -f "$stamp" ]
+# The machine's own source lines name every suite: no source file of ours.
+check "  (no source file written)" not test -e "$BREVANE_SETUP_SOURCE_LIST"
 # Refreshed less than a day ago, every package installed: nothing fetched.
 check "a fresh stamp: runs" run
 check "  (no refresh)" not updated
