@@ -614,11 +614,19 @@ MainLayoutTestCase {
         verify(findChild(layout, "callControltransfer").enabled)
         verify(findChild(layout, "callControlAddCall").enabled)
         var holdButton = findChild(layout, "callControlhold")
-        realCores.setCall(call, { "state": TalvioEnums.CallState.Paused, "paused": true })
-        // The same buttons take the new labels (buttons made anew crashed the grid as it placed them).
+        var muteButton = findChild(layout, "callControlmute")
+        compare(String(findChild(layout, "callControlIconhold").imageSource), AppIcons.phonePause)
+        compare(String(findChild(layout, "callControlIconmute").imageSource), AppIcons.microphone)
+        realCores.setCall(call, { "state": TalvioEnums.CallState.Paused, "paused": true, "microphoneMuted": true })
+        // The same buttons take the new labels and icons, those of the calls window's buttons (buttons made anew
+        // crashed the grid as it placed them).
         wait(50)
         verify(findChild(layout, "callControlhold") === holdButton)
+        verify(findChild(layout, "callControlmute") === muteButton)
         compare(findChild(layout, "callControlLabelhold").text, "Resume")
+        compare(String(findChild(layout, "callControlIconhold").imageSource), AppIcons.play)
+        compare(findChild(layout, "callControlLabelmute").text, "Unmute")
+        compare(String(findChild(layout, "callControlIconmute").imageSource), AppIcons.microphoneSlash)
         verify(!findChild(layout, "callControltransfer").enabled)
         verify(findChild(layout, "callControlAddCall").enabled)
         mouseClick(findChild(layout, "callControlhold"))

@@ -129,18 +129,19 @@ ColumnLayout {
             }
         }
 
-        // One button per control, made once: a hold or mute changes only its label. (Buttons made
+        // One button per control, made once: a hold or mute changes only its label and icon, as the calls window's
+        // buttons do (a held call offers to resume, a muted microphone shows struck through). (Buttons made
         // anew with each change crashed Qt 6.4's layout, which measured a destroyed one while it polished.)
         Repeater {
             id: embeddedControlsRepeater
             readonly property var controls: [{
                     "label": embeddedControls.held ? qsTr("Resume") : qsTr("Hold"),
-                    "icon": AppIcons.phonePause,
+                    "icon": embeddedControls.held ? AppIcons.play : AppIcons.phonePause,
                     "action": "hold",
                     "enabled": !!callControls.session.conference || callControls.answered
                 }, {
                     "label": embeddedControls.muted ? qsTr("Unmute") : qsTr("Mute"),
-                    "icon": AppIcons.microphone,
+                    "icon": embeddedControls.muted ? AppIcons.microphoneSlash : AppIcons.microphone,
                     "action": "mute",
                     "enabled": !!callControls.session.conference || !callControls.ringing
                 }, {
@@ -190,6 +191,7 @@ ColumnLayout {
                         width: parent.width
                         spacing: 5
                         EffectImage {
+                            objectName: "callControlIcon" + actionButton.modelData.action
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: 24
                             height: 24
