@@ -172,6 +172,18 @@ void ConferenceCore::setSelf(QSharedPointer<ConferenceCore> me) {
                                        refreshMe();
                                        toCore([this]() { emit participantAdminStatusChanged(); });
                                    });
+    // The user's own device entering or leaving a conference mixed here (the other devices tell their own listeners).
+    connection->makeConnectToModel(&ConferenceModel::participantDeviceStateChanged,
+                                   [this, toCore](const std::shared_ptr<talvio::Conference> &conference,
+                                                  const std::shared_ptr<const talvio::ParticipantDevice> &device,
+                                                  talvio::ParticipantDevice::State) {
+                                       auto me = conference ? conference->getMe() : nullptr;
+                                       auto address = device ? device->getAddress() : nullptr;
+                                       if (!me || !me->getAddress() || !address ||
+                                           !me->getAddress()->weakEqual(address))
+                                           return;
+                                       toCore([this]() { emit ownDeviceStateChanged(); });
+                                   });
     connection->makeConnectToModel(&ConferenceModel::participantDeviceAdded,
                                    [this, toCore](const std::shared_ptr<talvio::ParticipantDevice> &device) {
                                        toCore([this, device]() { emit participantDeviceAdded(device); });

@@ -87,6 +87,8 @@ Q_SIGNALS:
     void participantDeviceAdded(const std::shared_ptr<talvio::ParticipantDevice> &device);
     void participantDeviceRemoved(const std::shared_ptr<const talvio::ParticipantDevice> &device);
     void conferenceStateChanged(talvio::Conference::State state);
+    // The user entered or left the mix of a conference mixed here.
+    void ownDeviceStateChanged();
     void lToggleScreenSharing();
 
 private:

@@ -57,7 +57,9 @@ void ParticipantDeviceList::setConferenceCore(const QSharedPointer<ConferenceCor
                 << connect(core, &ConferenceCore::participantDeviceAdded, this, &ParticipantDeviceList::reload)
                 << connect(core, &ConferenceCore::participantDeviceRemoved, this, &ParticipantDeviceList::reload)
                 << connect(core, &ConferenceCore::participantDeviceCountChanged, this, &ParticipantDeviceList::reload)
-                << connect(core, &ConferenceCore::conferenceStateChanged, this, &ParticipantDeviceList::reload);
+                << connect(core, &ConferenceCore::conferenceStateChanged, this, &ParticipantDeviceList::reload)
+                // The user's own row is on hold while the user is out of the mix.
+                << connect(core, &ConferenceCore::ownDeviceStateChanged, this, &ParticipantDeviceList::reload);
     }
     reload();
 }

@@ -835,6 +835,70 @@ private Q_SLOTS:
 
     // A conference's tiles each show their own party: Bob, a contact with a picture, by his picture; Carol, no
     // contact, by her initials, also while she speaks and hers is the large tile of a window that follows Bob's call.
+    // The user's own tile of a conference mixed here follows the user's place in the mix: not paused while the user
+    // is in it, "Paused" once the user has left it, and not paused again once the user is back.
+    void ownTileFollowsTheMix() {
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        QVERIFY(useAliceAccount());
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        auto cleanUp = qScopeGuard([&]() {
+            mPeerCore.core()->terminateAllCalls();
+            carol.core()->terminateAllCalls();
+            endCallsAndStopPattern(app);
+            carol.stop();
+        });
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        std::shared_ptr<talvio::Call> bob;
+        auto first = mergeInTheWindow(engine, root, window, carol, bob);
+        QVERIFY(first);
+        // The tiles are looked up at each try: the window makes them anew as the devices change.
+        auto ownTile = [&]() -> QQuickItem * {
+            auto view = visibleItem(window->contentItem(), QStringLiteral("sideStickers"));
+            for (auto tile : visibleItems(view, QStringLiteral("stickerGround"))) {
+                auto caption = visibleItem(tile, QStringLiteral("stickerCaption"));
+                if (caption && caption->property("text").toString() == QStringLiteral("alice")) return tile;
+            }
+            return nullptr;
+        };
+        auto paused = [&]() {
+            auto tile = ownTile();
+            return tile && visibleItem(tile, QStringLiteral("pausedView")) != nullptr;
+        };
+        auto isIn = [&]() {
+            bool in = false;
+            mSip.run([&]() {
+                auto calls = mSip.core()->getCalls();
+                auto conference = calls.empty() ? nullptr : calls.front()->getConference();
+                in = conference && conference->isIn();
+            });
+            return in;
+        };
+        QVERIFY(isIn());
+        QTRY_VERIFY(ownTile() && !paused());
+        snap(window, "merged-conference-own-tile");
+        auto mix = [&](bool enter) {
+            mSip.run([&]() {
+                auto calls = mSip.core()->getCalls();
+                auto conference = calls.empty() ? nullptr : calls.front()->getConference();
+                if (conference) enter ? conference->enter() : conference->leave();
+            });
+        };
+        mix(false);
+        QVERIFY(!isIn());
+        QTRY_VERIFY(paused());
+        snap(window, "merged-conference-held");
+        mix(true);
+        QVERIFY(isIn());
+        QTRY_VERIFY(ownTile() && !paused());
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
     void conferenceTilesShowTheirOwnParty() {
         // The contacts' pictures are looked up while the SIP core runs, as in the program.
         EmptyAppContext context;

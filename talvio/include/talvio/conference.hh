@@ -232,6 +232,8 @@ public:
     /// Another device speaks the most, or nobody any more (null device).
     virtual void onActiveSpeakerParticipantDevice(const std::shared_ptr<Conference> &conference,
                                                   const std::shared_ptr<const ParticipantDevice> &device) {}
+    /// A device's state; in a conference mixed here, also the local user's own device (its address the conference's
+    /// own) as the user enters the mix (Present) or leaves it (OnHold).
     virtual void onParticipantDeviceStateChanged(const std::shared_ptr<Conference> &conference,
                                                  const std::shared_ptr<const ParticipantDevice> &device,
                                                  ParticipantDevice::State state) {}

@@ -281,12 +281,14 @@ public:
             return -1;
         }
         enterVideo();
+        tellLocalUser();
         return 0;
     }
     int leave() override {
         if (!mMixer->localIn()) return -1;
         mMixer->leaveLocal();
         leaveVideo();
+        tellLocalUser();
         return 0;
     }
     bool isIn() const override { return mMixer->localIn(); }
@@ -419,11 +421,20 @@ private:
         (input ? mInputDevice : mOutputDevice) = found;
         if (mMixer->localIn()) {
             mMixer->leaveLocal();
-            if (!mMixer->enterLocal(captureCard(*core), playbackCard(*core)))
+            if (!mMixer->enterLocal(captureCard(*core), playbackCard(*core))) {
                 log::warning("Conference: the new sound device cannot be opened; the local user is out");
+                tellLocalUser();
+            }
         }
         auto self = shared_from_this();
         tell([self, found](ConferenceListener &l) { l.onAudioDeviceChanged(self, found); });
+    }
+    // The local user's own device as the mix has it now, in (Present) or out (OnHold), told as a device state.
+    void tellLocalUser() {
+        auto self = shared_from_this();
+        const auto state = mMixer->localIn() ? ParticipantDevice::State::Present : ParticipantDevice::State::OnHold;
+        auto device = std::make_shared<ParticipantDevice>(mAddress, state);
+        tell([self, device, state](ConferenceListener &l) { l.onParticipantDeviceStateChanged(self, device, state); });
     }
     // Delivers to the conference's listeners during the core's iterate.
     void tell(std::function<void(ConferenceListener &)> callback) {
