@@ -92,6 +92,11 @@ TestCase {
         var dialog = createTemporaryObject(dialogComponent, testCase)
         verify(dialog)
         readable("title", dialog.titleColor, DefaultStyle.grey_0, Contrast.textRatio)
+        // The accent where it reads as it is, else the headings' white: never a grey between them.
+        const accentReads = Contrast.ratio(DefaultStyle.main1_500_main, DefaultStyle.grey_0) >= Contrast.textRatio
+        compare(String(dialog.titleColor), String(accentReads ? DefaultStyle.main1_500_main : DefaultStyle.main2_700))
+        if (data.theme === "black")
+            compare(String(dialog.titleColor), String(DefaultStyle.main2_700))
         for (var button of [dialog.firstButton, dialog.secondButton]) {
             readable(button.text, button.textColor, button.color, Contrast.textRatio)
             readable(button.text + " hovered", button.hoveredTextColor, button.hoveredColor, Contrast.textRatio)

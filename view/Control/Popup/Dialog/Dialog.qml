@@ -13,8 +13,10 @@ Popup {
     id: mainItem
 
     property string title
-    // The accent, made readable on the dialog's background when it is too dark for it.
-    property var titleColor: Contrast.readable(DefaultStyle.main1_500_main, DefaultStyle.grey_0)
+    // The theme's accent where it reads on the dialog's background, else the white of the other headings (a black
+    // accent made lighter read as a mid grey, unlike every other title).
+    property var titleColor: Contrast.ratio(DefaultStyle.main1_500_main, DefaultStyle.grey_0) >= Contrast.textRatio
+                             ? DefaultStyle.main1_500_main : DefaultStyle.main2_700
     property string text
     property string details
     property bool firstButtonAccept: true
