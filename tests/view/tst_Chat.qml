@@ -184,9 +184,11 @@ TestCase {
 
     Component {
         id: pickerComponent
-        Item {
+        // On the white card of the popups that hold it in the program.
+        Rectangle {
             width: 393
             height: 291
+            color: "#ffffff"
             property alias picker: picker
             property alias editor: editor
             TextEdit { id: editor; text: "ab" }

@@ -4,6 +4,7 @@ import BrevaneTest
 import Talvio
 import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/contrast.js" as Contrast
 
 // The conversation view over a conversation of the SIP core, in a window of the program: a message and the files
 // chosen for it go to the conversation and appear in its history; the voice message row closes on cancel.
@@ -982,6 +983,17 @@ TestCase {
         var cell = null
         tryVerify(function () { cell = findChild(picker.list, "emojiCell"); return cell !== null && cell.y > 0 })
         compare(cell.path, picker.searchModel.get(0).path)
+        // The picker lies on a card of its cells' own colour (no disc around each emoji), where its section titles
+        // read.
+        var ground = String(button.popupBackgroundColor)
+        compare(String(cell.color), ground)
+        var title = null
+        for (var i = 0; i < picker.list.contentItem.children.length && !title; ++i) {
+            var section = picker.list.contentItem.children[i]
+            if (section.objectName === "emojiSection" && section.children.length > 0) title = section.children[0]
+        }
+        verify(title)
+        verify(Contrast.ratio(String(title.color), ground) >= Contrast.textRatio)
         // The window's picture, with the popup over the view.
         if (realCores.snapshotFolder().length > 0) {
             wait(300)

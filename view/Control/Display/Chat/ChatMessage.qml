@@ -666,6 +666,8 @@ Control.Control {
                             icon.source: AppIcons.plusCircle
                             popup.width: Utils.getSizeWithScreenRatio(393)
                             popup.height: Utils.getSizeWithScreenRatio(291)
+                            // The picker's own white card, which its dark texts, icons and round cells are drawn for.
+                            popupBackgroundColor: "#ffffff"
                             // The picker (and its catalogue) is made only while it shows.
                             popup.contentItem: Loader {
                                 active: emojiPickerButton.popup.opened

@@ -144,6 +144,8 @@ Control.Control {
                 popup.width: Utils.getSizeWithScreenRatio(393)
                 popup.height: Utils.getSizeWithScreenRatio(291)
                 popup.y: -popup.height
+                // The picker's own white card, which its dark texts, icons and round cells are drawn for.
+                popupBackgroundColor: "#ffffff"
                 popup.onOpened: emojiPicker.forceActiveFocus()
                 popup.onClosed: emojiPicker.clearSearchField()
                 popup.contentItem: EmojiPicker {
