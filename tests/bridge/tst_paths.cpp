@@ -3,9 +3,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 #include <functional>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 class TestPaths : public QObject {
@@ -94,6 +97,35 @@ private Q_SLOTS:
         QCOMPARE(path, QDir::toNativeSeparators(dataHome() + suffix));
         QVERIFY(path.endsWith(QDir::separator()));
         QVERIFY(QFileInfo(path).isDir());
+    }
+
+    // What is written into the data folder after the start, by whatever code and whatever the umask (a received
+    // file, a folder of a feature), is its user's alone: a file with the usual mode comes out 0600, a folder 0700.
+    void writtenLaterIsItsUsersAlone() {
+        const QString files = Paths::getFilesDirPath();
+        // (A file system without ACLs says so for any folder, whether one was asked for or not.)
+        if (::getxattr(QFile::encodeName(files).constData(), "system.posix_acl_default", nullptr, 0) < 0 &&
+            errno == ENOTSUP)
+            QSKIP("the file system of the test's folder keeps no ACLs (the modes set at the start stand there)");
+        const mode_t umask = ::umask(022);
+        auto restore = qScopeGuard([umask]() { ::umask(umask); });
+        QFile received(files + QStringLiteral("received-later.txt"));
+        QVERIFY(received.open(QIODevice::WriteOnly));
+        QVERIFY(received.write("a received file\n") > 0);
+        received.close();
+        const QString feature = Paths::getAppLocalDirPath() + QStringLiteral("feature/cache");
+        QVERIFY(QDir().mkpath(feature));
+        QFile kept(feature + QStringLiteral("/entry"));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.close();
+        const auto mode = [](const QString &path) {
+            struct stat status {};
+            return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 07777;
+        };
+        QCOMPARE(mode(received.fileName()), mode_t(0600));
+        QCOMPARE(mode(Paths::getAppLocalDirPath() + QStringLiteral("feature")), mode_t(0700));
+        QCOMPARE(mode(feature), mode_t(0700));
+        QCOMPARE(mode(kept.fileName()), mode_t(0600));
     }
 
     void zrtpSecretsFileIsCreatedEmpty() {
