@@ -194,8 +194,9 @@ TestCase {
         list.findIndexWithFilter(true)
         tryVerify(function () { return window.popupList.length > 0 })
         compare(window.popupList[window.popupList.length - 1].description, "Last result reached")
+        // The newest popup says it (the one before may have closed by itself, 5 s after it opened).
         list.filterText = "nobody wrote this"
-        tryVerify(function () { return window.popupList.length > 1
+        tryVerify(function () { return window.popupList.length > 0
                                        && window.popupList[window.popupList.length - 1].description === "No result found" })
         compare(list.lastIndexFoundWithFilter, -1)
     }
