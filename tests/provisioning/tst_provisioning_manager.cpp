@@ -10,6 +10,7 @@
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUdpSocket>
@@ -71,10 +72,18 @@ class TstProvisioningManager : public QObject {
         return uri;
     }
     // Runs one refresh to its end; its status.
+    // The status the run finished with, as it was told: an applied document's line changes again once the
+    // registrations settle, which a busy machine may let happen before a poll of the status.
     QString run(const QString &url = QString()) {
+        QString finished;
+        const auto watch = connect(mManager.get(), &ProvisioningManager::changed, this, [this, &finished]() {
+            if (finished.isEmpty() && !mManager->isBusy()) finished = mManager->getStatus();
+        });
         mManager->refresh(url);
-        if (!QTest::qWaitFor([this]() { return !mManager->isBusy(); }, 20000)) return QStringLiteral("(busy)");
-        return mManager->getStatus();
+        if (finished.isEmpty() && !mManager->isBusy()) finished = mManager->getStatus();
+        const bool done = QTest::qWaitFor([&finished]() { return !finished.isEmpty(); }, 20000);
+        disconnect(watch);
+        return done ? finished : QStringLiteral("(busy)");
     }
     QString address(const QString &path, const QString &host = QStringLiteral("127.0.0.1")) const {
         return mServer.base().replace(QStringLiteral("127.0.0.1"), host) + path;
@@ -287,9 +296,13 @@ private Q_SLOTS:
         QTest::qWait(2500);
         QCOMPARE(mManager->getStatus(), Waiting);
         QCOMPARE(config("provtest", "later"), QStringLiteral("-"));
+        QStringList told;
+        const auto watch = connect(mManager.get(), &ProvisioningManager::changed, this,
+                                   [this, &told]() { told.append(mManager->getStatus()); });
+        const auto unwatch = qScopeGuard([watch]() { disconnect(watch); });
         mSip.run([&]() { mSip.core()->terminateAllCalls(); });
-        QTRY_COMPARE(mManager->getStatus(), Applied);
-        QVERIFY(!mManager->isBusy());
+        QTRY_VERIFY(!mManager->isBusy());
+        QTRY_VERIFY2(told.contains(Applied), qPrintable(told.join(QStringLiteral(" | "))));
         QCOMPARE(config("provtest", "later"), QStringLiteral("yes"));
     }
 
