@@ -1041,6 +1041,9 @@ private Q_SLOTS:
         for (auto figure : figures)
             QCOMPARE(figure->property("text").toString(), QStringLiteral("–"));
         QVERIFY(visibleItems(reporting, QStringLiteral("columnHead")).isEmpty());
+        // Nor the table's frame and its divider, which would stand empty at the report's foot.
+        for (const char *name : {"resultsPanel", "resultsDivider"})
+            QVERIFY2(!visibleItem(reporting, QString::fromLatin1(name)), name);
         snap(window, "reporting-report-not-configured");
         click(window, visibleItem(reporting, QStringLiteral("backButton")));
         QTRY_VERIFY(visibleItem(reporting, QStringLiteral("catalogueNotConfigured")));

@@ -533,7 +533,11 @@ FocusScope {
                     }
                 }
 
+                // The table of the report's calls, under its divider; without reporting no call can come, so neither
+                // shows (an empty frame would stand where no row comes).
                 Rectangle {
+                    objectName: "resultsDivider"
+                    visible: mainItem.configured
                     Layout.fillWidth: true
                     Layout.preferredHeight: 1
                     color: "#55585C"
@@ -541,6 +545,7 @@ FocusScope {
                 Rectangle {
                     id: resultsPanel
                     objectName: "resultsPanel"
+                    visible: mainItem.configured
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.minimumWidth: 0
@@ -692,6 +697,12 @@ FocusScope {
                         wrapMode: Text.NoWrap
                         font: Typography.h4
                     }
+                }
+                // In place of the table: the report's figures and filters keep their places at the top.
+                Item {
+                    visible: !mainItem.configured
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
                 }
             }
         }
