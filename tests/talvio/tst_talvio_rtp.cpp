@@ -174,6 +174,7 @@ private slots:
     void echoCancellerTakesOutOnlyAnEcho();
     void opusKeepsAMultiToneSignal_data();
     void opusKeepsAMultiToneSignal();
+    void opusLosesTheFirstPacketOfItsSpeechLayer();
     void lostPacketContinuesTheSound_data();
     void lostPacketContinuesTheSound();
 
@@ -853,6 +854,63 @@ void TalvioRtpTest::opusKeepsAMultiToneSignal() {
     const auto figures =
             multitone::judge(signal, out, 1, Frames - 1, [&](int f) { return f * multitone::FrameSamples + delay; });
     QVERIFY2(figures.closePercent >= leastClose, qPrintable(describe(figures)));
+}
+
+void TalvioRtpTest::opusLosesTheFirstPacketOfItsSpeechLayer() {
+    // A second of silence, then tones that begin 10 ms into one of the codec's frames, sent while the peer reports
+    // losses: the encoder goes over from CELT to its speech layer (with the copies of lost frames) where the tones
+    // begin, and the first packet of it is lost. Judged over the tones: no frame comes out louder than it went in
+    // (the decoder once rang on at full scale for most of a second there), and the tones stay close.
+    constexpr int Frames = 250;
+    const auto tones = multitone::make(Frames);
+    const size_t lead = multitone::Rate + multitone::FrameSamples / 2;
+    std::vector<int16_t> in(lead, 0);
+    in.insert(in.end(), tones.samples.begin(), tones.samples.end());
+    in.resize(in.size() + multitone::FrameSamples * 5, 0);
+    auto codec = createAudioCodec("opus", 48000);
+    QVERIFY(codec);
+    codec->setPathLoss(15);
+    const int packets = static_cast<int>(in.size() / multitone::FrameSamples);
+    std::vector<std::vector<uint8_t>> payloads(static_cast<size_t>(packets));
+    int firstSpeech = -1;
+    for (int f = 0; f < packets; ++f) {
+        uint8_t payload[1500];
+        const size_t size = codec->encode(in.data() + f * multitone::FrameSamples, payload, sizeof payload);
+        QVERIFY(size > 0);
+        payloads[static_cast<size_t>(f)].assign(payload, payload + size);
+        if (firstSpeech < 0 && f > 0 && (payload[0] >> 3) < 16 && (payloads[static_cast<size_t>(f) - 1][0] >> 3) >= 16)
+            firstSpeech = f; // a SILK or hybrid configuration after a CELT one (RFC 6716, 3.1)
+    }
+    QVERIFY2(firstSpeech > 0, "the encoder never went over to its speech layer");
+    std::vector<int16_t> out;
+    for (int f = 0; f < packets; ++f) {
+        int16_t decoded[5760];
+        const auto &next = payloads[static_cast<size_t>(f) + 1];
+        const int n = f == firstSpeech ? codec->conceal(next.data(), next.size(), decoded, 5760)
+                                       : codec->decode(payloads[static_cast<size_t>(f)].data(),
+                                                       payloads[static_cast<size_t>(f)].size(), decoded, 5760);
+        QVERIFY(n > 0);
+        out.insert(out.end(), decoded, decoded + n);
+    }
+    const std::vector<int16_t> heard(out.begin() + static_cast<long>(lead), out.end());
+    const long delay = delayOf(tones, heard, multitone::Rate * 2, multitone::Rate * 3);
+    auto level = [](const int16_t *samples) {
+        double sum = 0;
+        for (int i = 0; i < multitone::FrameSamples; ++i)
+            sum += static_cast<double>(samples[i]) * samples[i];
+        return std::sqrt(sum / multitone::FrameSamples);
+    };
+    QStringList louder;
+    for (int f = 0; f + 1 < Frames; ++f) {
+        const double sent = level(tones.samples.data() + f * multitone::FrameSamples);
+        const double got = level(heard.data() + f * multitone::FrameSamples + delay);
+        if (got > 2 * sent) louder << QStringLiteral("%1 (%2 dB)").arg(f).arg(20 * std::log10(got / sent), 0, 'f', 1);
+    }
+    QVERIFY2(louder.isEmpty(),
+             qPrintable(QStringLiteral("frames 6 dB or more louder than sent: ") + louder.join(", ")));
+    const auto figures =
+            multitone::judge(tones, heard, 1, Frames - 1, [&](int f) { return f * multitone::FrameSamples + delay; });
+    QVERIFY2(figures.closePercent >= 97, qPrintable(describe(figures)));
 }
 
 void TalvioRtpTest::lostPacketContinuesTheSound_data() {

@@ -345,14 +345,23 @@ public:
     int decode(const uint8_t *payload, size_t size, int16_t *out, int capacity) override {
         if (!mDecoder || size == 0) return -1;
         const int n = opus_decode(mDecoder, payload, static_cast<opus_int32>(size), out, capacity, 0);
+        if (n > 0) mLastSpeechLayer = speechLayer(payload[0]);
         return n > 0 ? n : -1;
     }
     int conceal(const uint8_t *next, size_t nextSize, int16_t *out, int capacity) override {
         if (!mDecoder) return AudioCodec::conceal(next, nextSize, out, capacity);
         const int frame = std::min(frameSamples(), capacity);
-        // The frame after the loss carries a copy of the lost one when the sender uses error correction.
-        int n = next && nextSize > 0 ? opus_decode(mDecoder, next, static_cast<opus_int32>(nextSize), out, frame, 1)
-                                     : opus_decode(mDecoder, nullptr, 0, out, frame, 0);
+        // The frame after the loss carries a copy of the lost one when the sender uses error correction. When the
+        // lost packet was the first of the speech layer's (SILK's, alone or below CELT: a sender that went over to it
+        // from CELT), the decoder takes no copy from the next one (it conceals as CELT) and starts the speech layer
+        // on that next packet, which was coded on the lost frame: with steady tones, its prediction then rang on at
+        // full scale for most of a second. Restarted, it takes the copy and goes on from the lost frame as the
+        // sender did (a break in the sound before, which was CELT's, of a few milliseconds at most).
+        const bool copy = next && nextSize > 0;
+        if (copy && !mLastSpeechLayer && speechLayer(next[0])) opus_decoder_ctl(mDecoder, OPUS_RESET_STATE);
+        int n = copy ? opus_decode(mDecoder, next, static_cast<opus_int32>(nextSize), out, frame, 1)
+                     : opus_decode(mDecoder, nullptr, 0, out, frame, 0);
+        if (n > 0 && copy) mLastSpeechLayer = speechLayer(next[0]);
         if (n <= 0) n = opus_decode(mDecoder, nullptr, 0, out, frame, 0);
         return n > 0 ? n : AudioCodec::conceal(next, nextSize, out, capacity);
     }
@@ -393,6 +402,9 @@ public:
     }
 
 private:
+    // Whether a packet's frames are coded by the speech layer (SILK or hybrid), from its table of contents (RFC
+    // 6716, 3.1: configurations 0 to 15).
+    static bool speechLayer(uint8_t toc) { return (toc >> 3) < 16; }
     static std::string trimmed(const std::string &text) {
         const auto first = text.find_first_not_of(" \t");
         if (first == std::string::npos) return {};
@@ -412,6 +424,7 @@ private:
     OpusEncoder *mEncoder = nullptr;
     OpusDecoder *mDecoder = nullptr;
     bool mFecAllowed = true;
+    bool mLastSpeechLayer = false; // whether the last packet decoded (or its copy) was the speech layer's
 };
 
 struct CodecEntry {
