@@ -16,3 +16,9 @@ if [ "$longest" -gt 16 ]; then
   echo "readme: a table of $longest lines; full tables go in docs/developer-notes.md" >&2
   exit 1
 fi
+# The figures are headlines: a table there is a benchmark's, whose place is the developer notes' "Benchmarks".
+figure_tables=$(awk '/^## / { figures = ($0 == "## Figures"); next } figures && /^\|/ { n++ } END { print n + 0 }' "$readme")
+if [ "$figure_tables" -gt 0 ]; then
+  echo "readme: $figure_tables table lines under \"Figures\"; benchmark tables go in docs/developer-notes.md" >&2
+  exit 1
+fi
