@@ -63,6 +63,7 @@ ConferenceCore::ConferenceCore(const std::shared_ptr<talvio::Conference> &confer
     mIsRecording = conference->isRecording();
     if (auto params = conference->getCurrentParams()) mIsChatEnabled = params->chatEnabled();
     mIsHostedByServer = conference->getCall() != nullptr;
+    mIsIn = conference->isIn();
     auto me = conference->getMe();
     if (auto address = conference->getConferenceAddress()) mUri = Utils::fromCoreString(address->asStringUriOnly());
     if (me) mMe = ParticipantCore::create(me, true);
@@ -176,13 +177,17 @@ void ConferenceCore::setSelf(QSharedPointer<ConferenceCore> me) {
     connection->makeConnectToModel(&ConferenceModel::participantDeviceStateChanged,
                                    [this, toCore](const std::shared_ptr<talvio::Conference> &conference,
                                                   const std::shared_ptr<const talvio::ParticipantDevice> &device,
-                                                  talvio::ParticipantDevice::State) {
+                                                  talvio::ParticipantDevice::State state) {
                                        auto me = conference ? conference->getMe() : nullptr;
                                        auto address = device ? device->getAddress() : nullptr;
                                        if (!me || !me->getAddress() || !address ||
                                            !me->getAddress()->weakEqual(address))
                                            return;
-                                       toCore([this]() { emit ownDeviceStateChanged(); });
+                                       const bool in = state == talvio::ParticipantDevice::State::Present;
+                                       toCore([this, in]() {
+                                           mIsIn = in;
+                                           emit ownDeviceStateChanged();
+                                       });
                                    });
     connection->makeConnectToModel(&ConferenceModel::participantDeviceAdded,
                                    [this, toCore](const std::shared_ptr<talvio::ParticipantDevice> &device) {

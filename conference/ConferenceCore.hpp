@@ -24,6 +24,8 @@ class ConferenceCore : public QObject, public AbstractObject {
     Q_PROPERTY(bool isChatEnabled READ isChatEnabled CONSTANT)
     // A conference a server (its focus) hosts, not one mixed on this computer.
     Q_PROPERTY(bool isHostedByServer READ isHostedByServer CONSTANT)
+    // Whether the user is in the mix of a conference mixed here (out of it, the user has the conference on hold).
+    Q_PROPERTY(bool isIn READ isIn NOTIFY ownDeviceStateChanged)
     Q_PROPERTY(bool isReady READ isReady WRITE setIsReady NOTIFY isReadyChanged)
     Q_PROPERTY(bool isRecording READ isRecording WRITE setRecording NOTIFY isRecordingChanged)
     Q_PROPERTY(QString subject READ getSubject WRITE setSubject NOTIFY subjectChanged)
@@ -49,6 +51,7 @@ public:
     QDateTime getStartDate() const { return mStartDate; }
     bool isChatEnabled() const { return mIsChatEnabled; }
     bool isHostedByServer() const { return mIsHostedByServer; }
+    bool isIn() const { return mIsIn; }
     bool isReady() const { return mIsReady; }
     void setIsReady(bool ready);
     bool isRecording() const { return mIsRecording; }
@@ -103,6 +106,7 @@ private:
     bool mIsScreenSharingEnabled = false;
     bool mIsChatEnabled = false;
     bool mIsHostedByServer = false;
+    bool mIsIn = false;
     QString mSubject;
     QString mUri;
     QDateTime mStartDate;

@@ -836,7 +836,8 @@ private Q_SLOTS:
     // A conference's tiles each show their own party: Bob, a contact with a picture, by his picture; Carol, no
     // contact, by her initials, also while she speaks and hers is the large tile of a window that follows Bob's call.
     // The user's own tile of a conference mixed here follows the user's place in the mix: not paused while the user
-    // is in it, "Paused" once the user has left it, and not paused again once the user is back.
+    // is in it, "Paused" once the user has left it, and not paused again once the user is back; the window's Hold
+    // and Resume take the user out and back in, again and again.
     void ownTileFollowsTheMix() {
         QStringList warnings;
         QQmlEngine engine;
@@ -896,6 +897,20 @@ private Q_SLOTS:
         mix(true);
         QVERIFY(isIn());
         QTRY_VERIFY(ownTile() && !paused());
+        // The window's Hold takes the user out of the mix, its Resume back in, each time.
+        auto hold = item(window, "pauseButton");
+        QVERIFY(hold && settled(hold));
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(hold->property("actionText").toString(), QStringLiteral("Hold"));
+            click(window, hold);
+            QTRY_VERIFY(!isIn());
+            QTRY_VERIFY(paused());
+            QTRY_COMPARE(hold->property("actionText").toString(), QStringLiteral("Resume"));
+            click(window, hold);
+            QTRY_VERIFY(isIn());
+            QTRY_VERIFY(ownTile() && !paused());
+            QTRY_COMPARE(hold->property("actionText").toString(), QStringLiteral("Hold"));
+        }
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 

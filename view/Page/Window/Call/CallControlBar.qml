@@ -196,9 +196,16 @@ RowLayout {
             objectName: "pauseButton"
             readonly property var target: callsWindow.activeCallForControl()
             readonly property var targetState: target && target.core ? target.core.state : undefined
+            // A conference mixed here is held by the user leaving its mix (its calls go on): the button follows the
+            // user's place in the mix, and asks to leave it or to come back.
+            readonly property bool mixedHere: !!callsWindow.conference && !!callsWindow.conference.core
+                                              && !callsWindow.conference.core.isHostedByServer
+            // The state says whether the button is checked: a click asks, it does not toggle.
+            checkable: false
             enabled: !!callsWindow.conference || callsWindow.callState !== TalvioEnums.CallState.PausedByRemote
-            checked: targetState === TalvioEnums.CallState.Paused || targetState === TalvioEnums.CallState.Pausing
-                     || (!callsWindow.conference && targetState === TalvioEnums.CallState.PausedByRemote)
+            checked: mixedHere ? !callsWindow.conference.core.isIn
+                               : targetState === TalvioEnums.CallState.Paused || targetState === TalvioEnums.CallState.Pausing
+                                 || (!callsWindow.conference && targetState === TalvioEnums.CallState.PausedByRemote)
             color: enabled ? DefaultStyle.grey_500 : DefaultStyle.grey_600
             pressedColor: enabled ? DefaultStyle.success_500_main : DefaultStyle.grey_600
             hoveredColor: enabled ? DefaultStyle.main2_400 : DefaultStyle.grey_600
@@ -208,7 +215,9 @@ RowLayout {
             ToolTip.text: checked ? qsTranslate("CallsWindow", "call_action_resume_call") : qsTranslate("CallsWindow", "call_action_pause_call")
             Accessible.name: ToolTip.text
             onClicked: {
-                if (target && target.core)
+                if (mixedHere && target && target.core)
+                    callsWindow.requestOnCall(target, "lSetPaused", [callsWindow.conference.core.isIn])
+                else if (target && target.core)
                     callsWindow.requestOnCall(target, "lSetPaused", [!target.core.paused])
             }
         }
