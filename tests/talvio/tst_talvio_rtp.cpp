@@ -174,6 +174,7 @@ private slots:
     void echoCancellerTakesOutOnlyAnEcho();
     void opusKeepsAMultiToneSignal_data();
     void opusKeepsAMultiToneSignal();
+    void opusLosesTheFirstPacketOfItsSpeechLayer_data();
     void opusLosesTheFirstPacketOfItsSpeechLayer();
     void lostPacketContinuesTheSound_data();
     void lostPacketContinuesTheSound();
@@ -856,11 +857,20 @@ void TalvioRtpTest::opusKeepsAMultiToneSignal() {
     QVERIFY2(figures.closePercent >= leastClose, qPrintable(describe(figures)));
 }
 
+void TalvioRtpTest::opusLosesTheFirstPacketOfItsSpeechLayer_data() {
+    // The packets lost before the first of the speech layer's: the last of CELT's silence, concealed without a copy
+    // (the packet after it is lost too), leaves the decoder as it was.
+    QTest::addColumn<int>("lostBefore");
+    QTest::newRow("that packet") << 0;
+    QTest::newRow("and the one before") << 1;
+}
+
 void TalvioRtpTest::opusLosesTheFirstPacketOfItsSpeechLayer() {
     // A second of silence, then tones that begin 10 ms into one of the codec's frames, sent while the peer reports
     // losses: the encoder goes over from CELT to its speech layer (with the copies of lost frames) where the tones
     // begin, and the first packet of it is lost. Judged over the tones: no frame comes out louder than it went in
     // (the decoder once rang on at full scale for most of a second there), and the tones stay close.
+    QFETCH(int, lostBefore);
     constexpr int Frames = 250;
     const auto tones = multitone::make(Frames);
     const size_t lead = multitone::Rate + multitone::FrameSamples / 2;
@@ -881,14 +891,16 @@ void TalvioRtpTest::opusLosesTheFirstPacketOfItsSpeechLayer() {
         if (firstSpeech < 0 && f > 0 && (payload[0] >> 3) < 16 && (payloads[static_cast<size_t>(f) - 1][0] >> 3) >= 16)
             firstSpeech = f; // a SILK or hybrid configuration after a CELT one (RFC 6716, 3.1)
     }
-    QVERIFY2(firstSpeech > 0, "the encoder never went over to its speech layer");
+    QVERIFY2(firstSpeech > lostBefore && firstSpeech + 1 < packets, "the encoder never went over to its speech layer");
+    auto lost = [&](int f) { return f >= firstSpeech - lostBefore && f <= firstSpeech; };
     std::vector<int16_t> out;
     for (int f = 0; f < packets; ++f) {
         int16_t decoded[5760];
-        const auto &next = payloads[static_cast<size_t>(f) + 1];
-        const int n = f == firstSpeech ? codec->conceal(next.data(), next.size(), decoded, 5760)
-                                       : codec->decode(payloads[static_cast<size_t>(f)].data(),
-                                                       payloads[static_cast<size_t>(f)].size(), decoded, 5760);
+        const auto &payload = payloads[static_cast<size_t>(f)];
+        const std::vector<uint8_t> *next = lost(f) && !lost(f + 1) ? &payloads[static_cast<size_t>(f) + 1] : nullptr;
+        const int n = !lost(f) ? codec->decode(payload.data(), payload.size(), decoded, 5760)
+                      : next   ? codec->conceal(next->data(), next->size(), decoded, 5760)
+                               : codec->conceal(nullptr, 0, decoded, 5760);
         QVERIFY(n > 0);
         out.insert(out.end(), decoded, decoded + n);
     }
