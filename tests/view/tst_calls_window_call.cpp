@@ -1009,6 +1009,12 @@ private Q_SLOTS:
             return text ? text->property("text").toString() : QString();
         };
         QTRY_COMPARE(initialsOf(rowAvatar(QStringLiteral("carol"))), QStringLiteral("C"));
+        // Each row is that party's call, not a meeting: the rows of a conference mixed here read "Ongoing Call".
+        for (const auto &name : {QStringLiteral("Bob Peer"), QStringLiteral("carol")}) {
+            const auto row = rowAvatar(name)->parentItem();
+            QVERIFY2(texts(row).contains(QStringLiteral("Ongoing Call")),
+                     qPrintable(texts(row).join(QLatin1Char('|'))));
+        }
         snap(window, "conference-call-list-own-pictures");
         item(window, "rightPanel")->setVisible(false);
         QTest::qWait(200);
