@@ -4,6 +4,7 @@
 // of the hosted account-manager service on 127.0.0.1, with the program's SIP core on its own thread.
 #include "../RealCores.hpp"
 #include "../ViewTestSupport.hpp"
+#include "accounts/AccountList.hpp"
 #include "accounts/AccountManager.hpp"
 #include "accounts/LoginPage.hpp"
 #include "accounts/RegisterPage.hpp"
@@ -107,6 +108,16 @@ private:
     QStringList mOpened;
 };
 
+// The application as the windows and the sign-in service see it: like the program, it keeps the account list that the
+// first window's accounts made, so that the sign-in reads the list the window shows (a refused sign-in's account
+// that the list learns of late is still the sign-in's own).
+class SignInContext : public EmptyAppContext {
+public:
+    QSharedPointer<AccountList> getAccountList() const override { return mAccounts; }
+    void setAccountList(QSharedPointer<AccountList> accounts) override { mAccounts = accounts; }
+    QSharedPointer<AccountList> mAccounts;
+};
+
 class Setup : public QObject {
     Q_OBJECT
 public Q_SLOTS:
@@ -139,6 +150,7 @@ public Q_SLOTS:
         // The service's check is looked at every 200 ms instead of every 2 s: the same steps, sooner.
         AccountManager::setTokenPollInterval(200);
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &mCreation, "browse");
+        AppContext::install(&mContext);
     }
     void qmlEngineAvailable(QQmlEngine *engine) {
         ViewTestSupport::prepareEngine(engine);
@@ -153,6 +165,8 @@ public Q_SLOTS:
     }
     void cleanupTestCase() {
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        AppContext::install(nullptr);
+        mContext.mAccounts.reset();
         mCores.stop();
         mRegistrar.stop();
     }
@@ -161,6 +175,7 @@ private:
     CreationService mCreation;
     RealCores mCores;
     kamailio::Registrar mRegistrar;
+    SignInContext mContext;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml_hidden, Setup)
