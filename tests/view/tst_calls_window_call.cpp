@@ -1778,10 +1778,14 @@ private Q_SLOTS:
         QCOMPARE(peerCall->update(peerVideo), 0);
         QTRY_VERIFY(core->getRemoteVideoEnabled());
         const QString down = QString(QChar(0x2193));
-        // The peer's pictures come, and the statistics say so.
-        QTRY_VERIFY2(!core->getVideoStats().fps.endsWith(down + QStringLiteral(" 0")),
+        // The peer's pictures come, and the statistics say so. Both lines are empty until the first figures of the
+        // video are told (at a report of the peer), which the peer stopped before them would never send: a peer
+        // whose pictures never came has none that can be told missing.
+        QTRY_VERIFY2(!core->getVideoStats().fps.isEmpty() &&
+                             !core->getVideoStats().fps.endsWith(down + QStringLiteral(" 0")),
                      qPrintable(core->getVideoStats().fps));
-        QTRY_VERIFY2(!core->getVideoStats().bandwidth.endsWith(down + QStringLiteral(" 0 kbits/s")),
+        QTRY_VERIFY2(!core->getVideoStats().bandwidth.isEmpty() &&
+                             !core->getVideoStats().bandwidth.endsWith(down + QStringLiteral(" 0 kbits/s")),
                      qPrintable(core->getVideoStats().bandwidth));
         // The peer stops: nothing of its streams comes any more.
         peerCall->priv()->stopMedia();
