@@ -97,16 +97,21 @@ request_route {
 class Agent {
 public:
     bool start(const QTemporaryDir &dir, const QString &user, int registrarPort) {
-        const int port = loopback::unusedPort(SOCK_DGRAM);
-        QFile config(dir.filePath(user + ".rc"));
-        if (!config.open(QIODevice::WriteOnly)) return false;
-        config.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=%1\nsip_tcp_port=0\n[storage]\nuri=%2\n")
-                             .arg(port)
-                             .arg(dir.filePath(user + ".db"))
-                             .toUtf8());
-        config.close();
-        mCore = talvio::Factory::get()->createCore(config.fileName().toStdString(), "", nullptr);
-        if (!mCore || mCore->start() != 0) return false;
+        // The port was free a moment ago; another test's socket may take it meanwhile: then another one.
+        for (int attempt = 0; attempt < 5 && !mCore; ++attempt) {
+            const int port = loopback::unusedPort(SOCK_DGRAM);
+            QFile config(dir.filePath(user + ".rc"));
+            if (!config.open(QIODevice::WriteOnly)) return false;
+            config.write(
+                    QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=%1\nsip_tcp_port=0\n[storage]\nuri=%2\n")
+                            .arg(port)
+                            .arg(dir.filePath(user + ".db"))
+                            .toUtf8());
+            config.close();
+            mCore = talvio::Factory::get()->createCore(config.fileName().toStdString(), "", nullptr);
+            if (mCore && mCore->start() != 0) mCore.reset();
+        }
+        if (!mCore) return false;
         QObject::connect(&mTimer, &QTimer::timeout, [this]() { mCore->iterate(); });
         mTimer.start(10);
         mAccount = addAccount(mCore, user, registrarPort);

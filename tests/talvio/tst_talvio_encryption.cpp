@@ -1082,12 +1082,18 @@ Content-Length: 0
 )");
     file.close();
     const QString messages = mDir.filePath(QStringLiteral("delayed-msgs%1.log").arg(mRun));
+    // SIPp binds its ports once it has started, its media port and the one two above it (where it echoes video), and
+    // stops at once when one of them is taken: ports below the system's range, held until then.
+    talvio_test::PortReservation sippPort(1, true), mediaPort(3, true);
+    QVERIFY(sippPort.port() && mediaPort.port());
     QProcess sipp;
     sipp.setProcessChannelMode(QProcess::MergedChannels);
+    sippPort.release();
+    mediaPort.release();
     sipp.start(QStringLiteral("/usr/bin/sipp"),
                {QStringLiteral("-sf"), scenario, QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-i"),
-                QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(sofiapeer::freeUdpPort()),
-                QStringLiteral("-mp"), QString::number(sofiapeer::freeUdpPort()), QStringLiteral("-trace_msg"),
+                QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(sippPort.port()),
+                QStringLiteral("-mp"), QString::number(mediaPort.port()), QStringLiteral("-trace_msg"),
                 QStringLiteral("-message_file"), messages, QStringLiteral("-nostdin"),
                 QStringLiteral("127.0.0.1:%1").arg(port)});
     QVERIFY(sipp.waitForStarted(5000));
@@ -1095,11 +1101,18 @@ Content-Length: 0
         sipp.kill();
         sipp.waitForFinished(3000);
     });
-    // A ceiling: SIPp starts slowly on a busy machine. Its own words say why when it stopped instead.
-    QVERIFY2(iterateUntil(
-                     {mB}, [&] { return mB->getCallsNb() == 1 || sipp.state() == QProcess::NotRunning; }, 30000) &&
-                     mB->getCallsNb() == 1,
-             sipp.readAll().right(2000).constData());
+    // A ceiling: SIPp starts slowly on a busy machine. No event loop runs here: SIPp's end is seen by asking; its own
+    // words say why it stopped.
+    const bool rang = iterateUntil(
+            {mB},
+            [&] { return mB->getCallsNb() == 1 || sipp.waitForFinished(0) || sipp.state() == QProcess::NotRunning; },
+            30000);
+    QVERIFY2(rang && mB->getCallsNb() == 1,
+             qPrintable(QStringLiteral("%1 calls; SIPp %2:\n%3")
+                                .arg(mB->getCallsNb())
+                                .arg(sipp.state() == QProcess::NotRunning ? QStringLiteral("stopped")
+                                                                          : QStringLiteral("still running"))
+                                .arg(QString::fromUtf8(sipp.readAll().right(2000)))));
     auto in = mB->getCalls().front();
     QCOMPARE(in->getParams()->getMediaEncryption(), chosen);
     // As the program answers: the call's own parameters.
