@@ -602,6 +602,35 @@ MainLayoutTestCase {
         }
     }
 
+    // Each control's icon and label stand inside its tile, with room above and below, in the full and the compact
+    // form: the tile's height follows the screen's ratio, its font does not, and the transfers' labels take two
+    // lines in a narrow panel.
+    function test_callControlsHoldTheirLabels() {
+        var layout = createLayout()
+        var panel = findChild(layout, "embeddedCallPanel")
+        panel.callsCount = 1
+        panel.currentCall = makeCall("c", "300", TalvioEnums.CallState.StreamsRunning)
+        var actions = ["hold", "mute", "keypad", "transfer", "consult", "chat"]
+        for (var compact of [false, true]) {
+            panel.toolsMode = compact ? "keypad" : ""
+            compare(panel.compactControls, compact)
+            for (var action of actions) {
+                var tile = findChild(layout, "callControl" + action)
+                var label = findChild(layout, "callControlLabel" + action)
+                tryVerify(function () { return tile.height > 0 && label.height > 0 })
+                var icon = findChild(layout, "callControlIcon" + action).mapToItem(tile, 0, 0)
+                var text = label.mapToItem(tile, 0, 0)
+                var where = action + (compact ? " (compact)" : "") + ": icon at " + icon.y + ", label " + text.y
+                        + " to " + (text.y + label.height) + " in a tile of " + tile.height
+                verify(icon.y >= 4, where)
+                verify(text.y + label.height <= tile.height - 4, where)
+            }
+            if (snapshotDir.length > 0)
+                grabImage(panel).save(snapshotDir + "/call-controls" + (compact ? "-compact" : "") + ".png")
+        }
+        panel.toolsMode = ""
+    }
+
     // The controls' rules: hold and the transfers follow the call and the session.
     function test_callControls() {
         var layout = createLayout()

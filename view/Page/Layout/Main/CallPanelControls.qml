@@ -129,6 +129,12 @@ ColumnLayout {
             }
         }
 
+        // The controls' labels.
+        FontMetrics {
+            id: labelMetrics
+            font.pixelSize: 12
+            font.weight: Font.Medium
+        }
         // One button per control, made once: a hold or mute changes only its label and icon, as the calls window's
         // buttons do (a held call offers to resume, a muted microphone shows struck through). (Buttons made
         // anew with each change crashed Qt 6.4's layout, which measured a destroyed one while it polished.)
@@ -172,7 +178,11 @@ ColumnLayout {
                 readonly property var modelData: embeddedControlsRepeater.controls[index]
                 objectName: "callControl" + modelData.action
                 Layout.fillWidth: true
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(callControls.compact ? 68 : 72)
+                // Never lower than the icon and a label of two lines (the transfers' in a narrow panel) with a margin
+                // above and below, and every tile as high: the height of a wide screen shrinks with the screen's
+                // ratio, the font does not.
+                Layout.preferredHeight: Math.max(Utils.getSizeWithScreenRatio(callControls.compact ? 68 : 72),
+                                                 24 + 5 + 2 * labelMetrics.lineSpacing + 16)
                 enabled: modelData.enabled
                 opacity: enabled ? 1 : 0.45
                 hoverEnabled: true
