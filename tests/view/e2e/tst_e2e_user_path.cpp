@@ -940,7 +940,20 @@ private Q_SLOTS:
         QVERIFY2(informationTexts(window).filter(guide).size() <= 1,
                  qPrintable(informationTexts(window).join(QLatin1Char('|'))));
         snap(window, "help-licence-not-opened");
-        // The notice is of that attempt: the dialog opened again shows none.
+        // The notice is of that attempt: a later one that opens the licence leaves none, nor does the dialog opened
+        // again.
+        {
+            QFile answer(gOpenerAnswer);
+            QVERIFY(answer.open(QIODevice::WriteOnly));
+        }
+        const qsizetype asked = opened().size();
+        click(window, gpl);
+        QTRY_COMPARE(opened().size(), asked + 1);
+        QCOMPARE(opened().last(), licence);
+        QVERIFY(!noticeOf());
+        QVERIFY(QFile::remove(gOpenerAnswer));
+        click(window, gpl);
+        QTRY_VERIFY(noticeOf());
         click(window, close);
         QTRY_VERIFY(!dialog->property("visible").toBool());
         click(window, item(window, "legalNoticeTile"));

@@ -265,6 +265,8 @@ AbstractMainPage {
                 pressedTextColor: "#FFFFFF"
                 // The text shipped with the program, opened by the desktop; where it cannot be, the user is told.
                 onClicked: {
+                    // A notice is of one attempt: this one says its own, or nothing when the licence opens.
+                    mainItem.licenceNotice = ""
                     if (!AppCpp.openLicence())
                         mainItem.licenceNotOpened()
                 }
