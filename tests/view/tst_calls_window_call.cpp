@@ -987,6 +987,31 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(avatarOf(bobTile()) && avatarOf(bobTile())->property("haveAvatar").toBool());
         QCOMPARE(avatarOf(bobTile())->property("computedAvatarUri").toString(), pictureUrl);
+        // The picture is drawn where the avatar stands, whatever the renderer: once it has loaded, the middle of the
+        // avatar shows its colour.
+        auto pictureShownBy = [&](QQuickItem *avatar, QString *seen) {
+            const auto image = avatar ? allItems(avatar, QStringLiteral("avatarPicture")) : QList<QQuickItem *>();
+            if (image.isEmpty() || image.first()->property("status").toInt() != 1 /* Image.Ready */) {
+                *seen = QStringLiteral("no picture loaded");
+                return false;
+            }
+            const QImage shown = window->grabWindow();
+            const QPointF middle = avatar->mapToScene(QPointF(avatar->width() / 2, avatar->height() / 2));
+            const QPoint at = (middle * shown.devicePixelRatio()).toPoint();
+            if (!shown.rect().contains(at)) {
+                *seen = QStringLiteral("the avatar's middle out of the window");
+                return false;
+            }
+            const QColor colour = shown.pixelColor(at);
+            *seen = colour.name();
+            const QColor expected(Qt::darkCyan);
+            return qAbs(colour.red() - expected.red()) <= 8 && qAbs(colour.green() - expected.green()) <= 8 &&
+                   qAbs(colour.blue() - expected.blue()) <= 8;
+        };
+        QString seen;
+        QVERIFY2(QTest::qWaitFor([&]() { return pictureShownBy(avatarOf(bobTile()), &seen); },
+                                 brevane::test::WaitCeilingMs),
+                 qPrintable(QStringLiteral("Bob's tile shows %1 in the middle of his avatar").arg(seen)));
         snap(window, "conference-tiles-own-pictures");
 
         // The call list names each party of the conference by its own row, with that party's picture or initials
@@ -1004,6 +1029,9 @@ private Q_SLOTS:
         QTRY_VERIFY(rowAvatar(QStringLiteral("Bob Peer")) &&
                     rowAvatar(QStringLiteral("Bob Peer"))->property("haveAvatar").toBool());
         QCOMPARE(rowAvatar(QStringLiteral("Bob Peer"))->property("computedAvatarUri").toString(), pictureUrl);
+        QVERIFY2(QTest::qWaitFor([&]() { return pictureShownBy(rowAvatar(QStringLiteral("Bob Peer")), &seen); },
+                                 brevane::test::WaitCeilingMs),
+                 qPrintable(QStringLiteral("Bob's row shows %1 in the middle of his avatar").arg(seen)));
         auto initialsOf = [&](QQuickItem *avatar) {
             auto text = avatar ? visibleItem(avatar, QStringLiteral("initialsText")) : nullptr;
             return text ? text->property("text").toString() : QString();

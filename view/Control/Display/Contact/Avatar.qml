@@ -195,6 +195,9 @@ Loader {
             id: avatar
             Item {
                 id: avatarItem
+                // The software renderer runs no shader: the round clip draws nothing there, and the picture is
+                // painted into its disc instead.
+                readonly property bool softwareRenderer: GraphicsInfo.api === GraphicsInfo.Software
                 height: stackView.height
                 width: height
                 Image {
@@ -203,7 +206,7 @@ Loader {
                     visible: false
                     width: parent.width
                     height: parent.height
-                    layer.enabled: true
+                    layer.enabled: !avatarItem.softwareRenderer
                     mipmap: true
                     fillMode: Image.PreserveAspectCrop
                     sourceSize.width: avatarItem.width
@@ -230,7 +233,42 @@ Loader {
                     property real shadowSoftness: 0.5
                     property real shadowOffset: 0.01
                     anchors.fill: parent
+                    visible: !avatarItem.softwareRenderer
                     fragmentShader: "qrc:/data/shaders/roundEffect.frag.qsb"
+                }
+                Canvas {
+                    id: paintedPicture
+                    objectName: "avatarPaintedPicture"
+                    // The picture as the canvas loads it (its own copy, at the picture's size).
+                    readonly property url picture: avatarItem.softwareRenderer && image.status === Image.Ready
+                                                   ? image.source : ""
+                    anchors.fill: parent
+                    visible: avatarItem.softwareRenderer
+                    onPictureChanged: {
+                        if (picture.toString() !== "" && !isImageLoaded(picture))
+                            loadImage(picture)
+                        requestPaint()
+                    }
+                    onImageLoaded: requestPaint()
+                    onWidthChanged: requestPaint()
+                    onHeightChanged: requestPaint()
+                    onPaint: {
+                        var context = getContext("2d")
+                        context.reset()
+                        if (picture.toString() === "" || !isImageLoaded(picture) || image.implicitWidth <= 0
+                                || image.implicitHeight <= 0)
+                            return
+                        // Cut to the disc of the page, the picture filling it as the cropping fill mode does.
+                        var ratio = image.implicitWidth / image.implicitHeight
+                        var drawnWidth = ratio >= 1 ? height * ratio : width
+                        var drawnHeight = ratio >= 1 ? height : width / ratio
+                        context.beginPath()
+                        context.arc(width / 2, height / 2, Math.max(0, Math.min(width, height) / 2 - 1), 0, 2 * Math.PI)
+                        context.closePath()
+                        context.clip()
+                        context.drawImage(picture, (width - drawnWidth) / 2, (height - drawnHeight) / 2, drawnWidth,
+                                          drawnHeight)
+                    }
                 }
             }
         }
