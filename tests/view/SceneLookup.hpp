@@ -18,6 +18,16 @@ inline QQuickItem *visibleItem(QQuickItem *root, const QString &name) {
     return nullptr;
 }
 
+// Every visible item under the root with that name, in the order of the scene.
+inline QList<QQuickItem *> visibleItems(QQuickItem *root, const QString &name) {
+    QList<QQuickItem *> found;
+    if (!root || !root->isVisible()) return found;
+    if (root->objectName() == name) found << root;
+    for (auto child : root->childItems())
+        found << visibleItems(child, name);
+    return found;
+}
+
 // The texts shown under the item.
 inline QStringList texts(QQuickItem *root) {
     QStringList found;

@@ -53,16 +53,6 @@ Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 using namespace scene;
 
 namespace {
-// The visible items under the root with that name, in the order of the scene.
-QList<QQuickItem *> visibleItems(QQuickItem *root, const QString &name) {
-    QList<QQuickItem *> found;
-    if (!root || !root->isVisible()) return found;
-    if (root->objectName() == name) found << root;
-    for (auto child : root->childItems())
-        found << visibleItems(child, name);
-    return found;
-}
-
 // Every item under the root with that name, shown or not.
 QList<QQuickItem *> allItems(QQuickItem *root, const QString &name) {
     QList<QQuickItem *> found;

@@ -997,16 +997,6 @@ private Q_SLOTS:
         QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("localRecordingsText")));
     }
 
-    // Every visible item under the root with that name.
-    static QList<QQuickItem *> visibleItems(QQuickItem *root, const QString &name) {
-        QList<QQuickItem *> found;
-        if (!root || !root->isVisible()) return found;
-        if (root->objectName() == name) found << root;
-        for (auto child : root->childItems())
-            found << visibleItems(child, name);
-        return found;
-    }
-
     // The PBX services of a provider that set none up (this configuration has no PBX): each page says so in one line,
     // invites nothing, and what cannot act there is disabled; the voicemail call says why under its button.
     void pbxServicesNotSetUp() {
