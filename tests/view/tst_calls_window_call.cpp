@@ -284,6 +284,48 @@ class CallsWindowCallTest : public QObject {
         return in ? first : nullptr;
     }
 
+    // Bob and Carol, a peer core of her own, merged in the window into one conference the user takes part in (as
+    // mergeInTheWindow merges them). Whatever happens, its end leaves no call on any side, this core's camera on the
+    // static picture and Carol stopped: the next test starts without calls.
+    struct MergedConference {
+        explicit MergedConference(CallsWindowCallTest &test) : test(test) {}
+        ~MergedConference() {
+            first.reset();
+            bob.reset();
+            root.reset();
+            test.mPeerCore.core()->terminateAllCalls();
+            if (carol.core()) carol.core()->terminateAllCalls();
+            test.endCallsAndStopPattern(app);
+            carol.stop();
+        }
+        CallsWindowCallTest &test;
+        QStringList warnings; // of the engine's documents: none may warn
+        QQmlEngine engine;
+        TestApp *app = nullptr;
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        std::shared_ptr<talvio::Call> bob;
+        QSharedPointer<CallCore> first; // the user's call with Bob
+    };
+    // The engine is prepared and the calls come to alice; Carol starts, her microphone saying a tone of that
+    // frequency when one is given, and the conference is merged in a calls window of the engine.
+    void mergeConference(MergedConference &conference, double carolTone = 0) {
+        conference.app = prepareEngine(conference.engine, conference.warnings);
+        QVERIFY(conference.app);
+        QVERIFY(useAliceAccount());
+        QString tone;
+        if (carolTone > 0) {
+            tone = conference.carolDir.filePath("carol.wav");
+            QVERIFY(writeTone(tone, carolTone));
+        }
+        QVERIFY(conference.carol.start(conference.carolDir, tone));
+        conference.first = mergeInTheWindow(conference.engine, conference.root, conference.window, conference.carol,
+                                            conference.bob);
+        QVERIFY(conference.first);
+    }
+
     // The calls come to an account of this core, alice, the local user of its conferences: made default once, by
     // the first test that needs it.
     bool useAliceAccount() {
@@ -747,25 +789,11 @@ private Q_SLOTS:
     }
     void mergedCallsEndTogether() {
         QFETCH(bool, oneFromTheList);
-        QStringList warnings;
-        QQmlEngine engine;
-        auto app = prepareEngine(engine, warnings);
-        QVERIFY(app);
-        QVERIFY(useAliceAccount());
-        QTemporaryDir carolDir;
-        coretest::PeerCore carol;
-        QVERIFY(carol.start(carolDir));
-        auto cleanUp = qScopeGuard([&]() {
-            mPeerCore.core()->terminateAllCalls();
-            carol.core()->terminateAllCalls();
-            endCallsAndStopPattern(app);
-            carol.stop();
-        });
-        std::unique_ptr<QObject> root;
-        QQuickWindow *window = nullptr;
-        std::shared_ptr<talvio::Call> bob;
-        auto first = mergeInTheWindow(engine, root, window, carol, bob);
-        QVERIFY(first);
+        MergedConference conference(*this);
+        mergeConference(conference);
+        if (QTest::currentTestFailed()) return;
+        auto window = conference.window;
+        auto &carol = conference.carol;
         snap(window, "merged-conference");
 
         if (oneFromTheList) {
@@ -790,8 +818,8 @@ private Q_SLOTS:
             click(window, carolRow);
             QTRY_COMPARE(carol.core()->getCallsNb(), 0);
             QTRY_COMPARE(mList->getCount(), 1);
-            QTRY_COMPARE(window->property("callCore").value<QObject *>(), first.get());
-            QCOMPARE(bob->getState(), talvio::Call::State::StreamsRunning);
+            QTRY_COMPARE(window->property("callCore").value<QObject *>(), conference.first.get());
+            QCOMPARE(conference.bob->getState(), talvio::Call::State::StreamsRunning);
             item(window, "rightPanel")->setVisible(false);
             // Named on the card, or by the tile of the conference left to the two of them.
             auto named = [&]() {
@@ -819,8 +847,8 @@ private Q_SLOTS:
         QCOMPARE(calls, 0);
         QTRY_VERIFY(!window->isVisible());
         QTest::qWait(200);
-        root.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        conference.root.reset();
+        QVERIFY2(conference.warnings.isEmpty(), qPrintable(conference.warnings.join(QLatin1Char('\n'))));
     }
 
     // A conference's tiles each show their own party: Bob, a contact with a picture, by his picture; Carol, no
@@ -829,25 +857,10 @@ private Q_SLOTS:
     // is in it, "Paused" once the user has left it, and not paused again once the user is back; the window's Hold
     // and Resume take the user out and back in, again and again.
     void ownTileFollowsTheMix() {
-        QStringList warnings;
-        QQmlEngine engine;
-        auto app = prepareEngine(engine, warnings);
-        QVERIFY(app);
-        QVERIFY(useAliceAccount());
-        QTemporaryDir carolDir;
-        coretest::PeerCore carol;
-        QVERIFY(carol.start(carolDir));
-        auto cleanUp = qScopeGuard([&]() {
-            mPeerCore.core()->terminateAllCalls();
-            carol.core()->terminateAllCalls();
-            endCallsAndStopPattern(app);
-            carol.stop();
-        });
-        std::unique_ptr<QObject> root;
-        QQuickWindow *window = nullptr;
-        std::shared_ptr<talvio::Call> bob;
-        auto first = mergeInTheWindow(engine, root, window, carol, bob);
-        QVERIFY(first);
+        MergedConference conference(*this);
+        mergeConference(conference);
+        if (QTest::currentTestFailed()) return;
+        auto window = conference.window;
         // The tiles are looked up at each try: the window makes them anew as the devices change.
         auto ownTile = [&]() -> QQuickItem * {
             auto view = visibleItem(window->contentItem(), QStringLiteral("sideStickers"));
@@ -901,7 +914,7 @@ private Q_SLOTS:
             QTRY_VERIFY(ownTile() && !paused());
             QTRY_COMPARE(hold->property("actionText").toString(), QStringLiteral("Hold"));
         }
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QVERIFY2(conference.warnings.isEmpty(), qPrintable(conference.warnings.join(QLatin1Char('\n'))));
     }
 
     void conferenceTilesShowTheirOwnParty() {
@@ -909,11 +922,6 @@ private Q_SLOTS:
         EmptyAppContext context;
         AppContext::install(&context);
         auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
-        QStringList warnings;
-        QQmlEngine engine;
-        auto app = prepareEngine(engine, warnings);
-        QVERIFY(app);
-        QVERIFY(useAliceAccount());
         QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         const QString pictureUrl = QUrl::fromLocalFile(mDir.filePath("bob.png")).toString();
@@ -928,24 +936,15 @@ private Q_SLOTS:
             bobContact->setPhoto(pictureUrl.toStdString());
             core->getDefaultFriendList()->addFriend(bobContact);
         });
+        // Bob's contact goes once the conference has ended.
+        auto removeContact = qScopeGuard(
+                [&]() { mSip.run([&]() { mSip.core()->getDefaultFriendList()->removeFriend(bobContact); }); });
+        MergedConference conference(*this);
         // Carol speaks all along: a tone is what her microphone says.
-        QTemporaryDir carolDir;
-        const QString tone = carolDir.filePath("carol.wav");
-        QVERIFY(writeTone(tone, 700));
-        coretest::PeerCore carol;
-        QVERIFY(carol.start(carolDir, tone));
-        auto cleanUp = qScopeGuard([&]() {
-            mPeerCore.core()->terminateAllCalls();
-            carol.core()->terminateAllCalls();
-            endCallsAndStopPattern(app);
-            carol.stop();
-            mSip.run([&]() { mSip.core()->getDefaultFriendList()->removeFriend(bobContact); });
-        });
-        std::unique_ptr<QObject> root;
-        QQuickWindow *window = nullptr;
-        std::shared_ptr<talvio::Call> bob;
-        auto first = mergeInTheWindow(engine, root, window, carol, bob);
-        QVERIFY(first);
+        mergeConference(conference, 700);
+        if (QTest::currentTestFailed()) return;
+        auto window = conference.window;
+        auto first = conference.first;
         mList->setCurrentCall(first);
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), first.get());
 
@@ -1036,8 +1035,8 @@ private Q_SLOTS:
         snap(window, "conference-call-list-own-pictures");
         item(window, "rightPanel")->setVisible(false);
         QTest::qWait(200);
-        root.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        conference.root.reset();
+        QVERIFY2(conference.warnings.isEmpty(), qPrintable(conference.warnings.join(QLatin1Char('\n'))));
     }
 
     // An audio call that turns to video: the window, at the audio card's narrow size, grows so that the call control
