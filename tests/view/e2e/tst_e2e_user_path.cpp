@@ -175,6 +175,19 @@ class UserPathTest : public QObject {
             QTest::keyClick(window, c.toLatin1());
     }
 
+    // The main window's tab bar once the window shows it, the window set; null without it.
+    QQuickItem *mainTabBar(QQuickWindow *&window) {
+        window = app()->getMainWindow();
+        return window ? item(window, "mainTabBar") : nullptr;
+    }
+
+    // The main window's notices closed (they lie over the page's bottom right): true once none is shown.
+    static bool closeNotices(QQuickWindow *window) {
+        for (const QVariant &popup : window->property("popupList").toList())
+            if (auto object = popup.value<QObject *>()) QMetaObject::invokeMethod(object, "close");
+        return QTest::qWaitFor([&]() { return informationTexts(window).isEmpty(); });
+    }
+
     // Clicks the action of the tab bar's bottom row at that place (Settings, About, Quit), once it has settled.
     static void clickBottomAction(QQuickWindow *window, QQuickItem *tabBar, int index) {
         auto actions = tabBar->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
@@ -258,9 +271,8 @@ private Q_SLOTS:
 
     // The calls settings show the ringtone that ships with the program, found from the program's place.
     void ringtoneShipped() {
-        auto window = app()->getMainWindow();
-        QVERIFY(window);
-        auto tabBar = item(window, "mainTabBar");
+        QQuickWindow *window = nullptr;
+        auto tabBar = mainTabBar(window);
         QVERIFY(tabBar);
         const QVariant startTab = tabBar->property("currentIndex");
         clickBottomAction(window, tabBar, 0); // Settings
@@ -621,9 +633,8 @@ private Q_SLOTS:
     // writes in the composer; the peer answers with text and a file, the user reacts to the peer's text; the history
     // shows the three messages in order, the user's own one marked delivered, the reaction under the peer's text.
     void conversationWithPeer() {
-        auto window = app()->getMainWindow();
-        QVERIFY(window);
-        auto tabBar = item(window, "mainTabBar");
+        QQuickWindow *window = nullptr;
+        auto tabBar = mainTabBar(window);
         QVERIFY(tabBar);
         tabBar->setProperty("currentIndex", 3);
         auto newChat = item(window, "newChatButton", 10000);
@@ -884,9 +895,8 @@ private Q_SLOTS:
     // so once it has looked), it says where they are instead of asking for a reinstallation. An opener that opens
     // them leaves the page as it is.
     void helpOpensItsDocuments() {
-        auto window = app()->getMainWindow();
-        QVERIFY(window);
-        auto tabBar = item(window, "mainTabBar");
+        QQuickWindow *window = nullptr;
+        auto tabBar = mainTabBar(window);
         QVERIFY(tabBar);
         const QVariant startTab = tabBar->property("currentIndex");
         clickBottomAction(window, tabBar, 1); // About
@@ -967,15 +977,12 @@ private Q_SLOTS:
     // The recordings tab, with no PBX service behind it, still leads to the user's own recordings: it names their
     // folder and hands it to the desktop's opener; where no file manager opens it, it says where it is.
     void recordingsTabLeadsToTheOwnRecordings() {
-        auto window = app()->getMainWindow();
-        QVERIFY(window);
-        auto tabBar = item(window, "mainTabBar");
+        QQuickWindow *window = nullptr;
+        auto tabBar = mainTabBar(window);
         QVERIFY(tabBar);
         const QVariant startTab = tabBar->property("currentIndex");
         // The notices of the help page go first: they lie over the page's bottom right.
-        for (const QVariant &popup : window->property("popupList").toList())
-            if (auto object = popup.value<QObject *>()) QMetaObject::invokeMethod(object, "close");
-        QTRY_VERIFY(informationTexts(window).isEmpty());
+        QVERIFY(closeNotices(window));
         tabBar->setProperty("currentIndex", 5);
         const QString folder = QDir::cleanPath(Paths::getCapturesDirPath());
         QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
@@ -1000,14 +1007,11 @@ private Q_SLOTS:
     // The PBX services of a provider that set none up (this configuration has no PBX): each page says so in one line,
     // invites nothing, and what cannot act there is disabled; the voicemail call says why under its button.
     void pbxServicesNotSetUp() {
-        auto window = app()->getMainWindow();
-        QVERIFY(window);
-        auto tabBar = item(window, "mainTabBar");
+        QQuickWindow *window = nullptr;
+        auto tabBar = mainTabBar(window);
         QVERIFY(tabBar);
         const QVariant startTab = tabBar->property("currentIndex");
-        for (const QVariant &popup : window->property("popupList").toList())
-            if (auto object = popup.value<QObject *>()) QMetaObject::invokeMethod(object, "close");
-        QTRY_VERIFY(informationTexts(window).isEmpty());
+        QVERIFY(closeNotices(window));
         const auto disabled = [](QQuickItem *page, const char *name) {
             auto found = visibleItem(page, QString::fromLatin1(name));
             return found && !found->isEnabled();
