@@ -80,6 +80,24 @@ class TestCallList : public QObject {
 
     std::shared_ptr<talvio::Call> ring() { return mPeerCore.ring(QStringLiteral("alice"), mCorePort); }
 
+    // This core answers the calls that ring here.
+    void answerRinging() {
+        mSip.run([&]() {
+            for (const auto &call : mSip.core()->getCalls())
+                if (call->getState() == talvio::Call::State::IncomingReceived) call->accept();
+        });
+    }
+
+    // The calls of this core that run their streams.
+    int runningCalls() {
+        int running = 0;
+        mSip.run([&]() {
+            for (const auto &call : mSip.core()->getCalls())
+                if (call->getState() == talvio::Call::State::StreamsRunning) ++running;
+        });
+        return running;
+    }
+
     std::shared_ptr<talvio::Call> peerIncoming() { return mPeerCore.incoming(); }
 
     // A call answered through the list's current call.
@@ -598,22 +616,10 @@ private Q_SLOTS:
         QVERIFY(firstPeer);
         auto secondPeer = ring();
         QVERIFY(secondPeer);
-        mSip.run([&]() {
-            for (const auto &call : mSip.core()->getCalls())
-                if (call->getState() == talvio::Call::State::IncomingReceived) call->accept();
-        });
+        answerRinging();
         QTRY_COMPARE(secondPeer->getState(), talvio::Call::State::StreamsRunning);
         // Our side of the answered call too: a call still between Connected and StreamsRunning is left out.
-        QTRY_VERIFY_WITH_TIMEOUT(
-                [&]() {
-                    int running = 0;
-                    mSip.run([&]() {
-                        for (const auto &call : mSip.core()->getCalls())
-                            if (call->getState() == talvio::Call::State::StreamsRunning) ++running;
-                    });
-                    return running == 2;
-                }(),
-                Ceiling);
+        QTRY_COMPARE_WITH_TIMEOUT(runningCalls(), 2, Ceiling);
         emit mList->lMergeAll();
         std::shared_ptr<talvio::Conference> first, second;
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -639,10 +645,7 @@ private Q_SLOTS:
         QVERIFY(connectedCall());
         auto secondPeer = ring();
         QVERIFY(secondPeer);
-        mSip.run([&]() {
-            for (const auto &call : mSip.core()->getCalls())
-                if (call->getState() == talvio::Call::State::IncomingReceived) call->accept();
-        });
+        answerRinging();
         QTRY_COMPARE(secondPeer->getState(), talvio::Call::State::StreamsRunning);
         auto merged = [&]() {
             int inConference = 0;
@@ -654,16 +657,7 @@ private Q_SLOTS:
             return inConference;
         };
         // Both calls run on this side too before they are merged.
-        QTRY_VERIFY_WITH_TIMEOUT(
-                [&]() {
-                    int running = 0;
-                    mSip.run([&]() {
-                        for (const auto &call : mSip.core()->getCalls())
-                            if (call->getState() == talvio::Call::State::StreamsRunning) ++running;
-                    });
-                    return running == 2;
-                }(),
-                Ceiling);
+        QTRY_COMPARE_WITH_TIMEOUT(runningCalls(), 2, Ceiling);
         emit mList->lMergeAll();
         QTRY_COMPARE_WITH_TIMEOUT(merged(), 2, Ceiling);
         QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() && mList->getCurrentCallCore()->isConference(), Ceiling);
