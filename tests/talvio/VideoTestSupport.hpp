@@ -3,6 +3,8 @@
 
 #include "media/video_image.hh"
 #include "media/video_source.hh"
+#include "talvio/call.hh"
+#include "talvio/call_stats.hh"
 #include "talvio/video.hh"
 
 #include <algorithm>
@@ -126,5 +128,18 @@ inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
+
+/// The last video statistics a call told its listeners, and how many it told.
+struct VideoStatsReports : talvio::CallListener {
+    int told = 0;
+    float download = -1, receiverLoss = -1;
+    void onStatsUpdated(const std::shared_ptr<talvio::Call> &,
+                        const std::shared_ptr<const talvio::CallStats> &stats) override {
+        if (stats->getType() != talvio::CallStats::Type::Video) return;
+        ++told;
+        download = stats->getDownloadBandwidth();
+        receiverLoss = stats->getReceiverLossRate();
+    }
+};
 
 } // namespace talvio_test

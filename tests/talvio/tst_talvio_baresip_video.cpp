@@ -20,6 +20,7 @@
 using namespace talvio;
 using talvio_test::FrameWatch;
 using talvio_test::iterateUntil;
+using talvio_test::VideoStatsReports;
 
 namespace {
 
@@ -38,18 +39,6 @@ struct AutoAnswer : CoreListener {
 // The colour bars (white, yellow, cyan, green, magenta, red, blue) in RGB, as the test pattern draws them.
 constexpr int BarColours[7][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
                                   {255, 0, 255},   {255, 0, 0},   {0, 0, 255}};
-
-// The last video statistics a call told, and how many it told.
-struct VideoReports : CallListener {
-    int told = 0;
-    float download = -1, receiverLoss = -1;
-    void onStatsUpdated(const std::shared_ptr<Call> &, const std::shared_ptr<const CallStats> &stats) override {
-        if (stats->getType() != CallStats::Type::Video) return;
-        ++told;
-        download = stats->getDownloadBandwidth();
-        receiverLoss = stats->getReceiverLossRate();
-    }
-};
 
 } // namespace
 
@@ -288,7 +277,7 @@ void TalvioBaresipVideoTest::peerHeldDuringTheCall() {
     auto call = mCore->inviteAddressWithParams(
             Address::parse(QStringLiteral("sip:peer@127.0.0.1:%1").arg(mPeerPort->port()).toStdString()), params);
     QVERIFY(call);
-    auto reports = std::make_shared<VideoReports>();
+    auto reports = std::make_shared<VideoStatsReports>();
     call->addListener(reports);
     FrameWatch seen(call->createNativeVideoWindowId());
     call->setNativeVideoWindowId(seen.id());

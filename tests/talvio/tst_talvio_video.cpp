@@ -22,6 +22,7 @@ using namespace talvio;
 using talvio_test::FrameWatch;
 using talvio_test::iterateUntil;
 using talvio_test::settledCount;
+using talvio_test::VideoStatsReports;
 
 namespace {
 
@@ -53,18 +54,6 @@ struct VideoLog : LoggingServiceListener {
 };
 
 // What a call's listener is told of its video.
-// The last video statistics a call told its listeners, and how many it told.
-struct VideoStatsReports : CallListener {
-    int told = 0;
-    float download = -1, receiverLoss = -1;
-    void onStatsUpdated(const std::shared_ptr<Call> &, const std::shared_ptr<const CallStats> &stats) override {
-        if (stats->getType() != CallStats::Type::Video) return;
-        ++told;
-        download = stats->getDownloadBandwidth();
-        receiverLoss = stats->getReceiverLossRate();
-    }
-};
-
 struct VideoEvents : CallListener {
     int decoded = 0;
     std::vector<std::string> snapshots, cameras;
