@@ -216,6 +216,17 @@ class TestContactsBlfPresence : public QObject {
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
+    // True once the account of the program's core is registered, as its thread reads it.
+    bool registered(const std::shared_ptr<talvio::Account> &account) {
+        return QTest::qWaitFor(
+                [&] {
+                    bool ok = false;
+                    mSip.run([&]() { ok = account->getState() == talvio::RegistrationState::Ok; });
+                    return ok;
+                },
+                brevane::test::WaitCeilingMs);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
@@ -249,13 +260,7 @@ private Q_SLOTS:
         mSip.run([&]() { account = Agent::addAccount(mSip.model()->getCore(), "watcher", mPort); });
         QVERIFY(account);
         mWatcher = account;
-        QVERIFY(QTest::qWaitFor(
-                [&] {
-                    bool ok = false;
-                    mSip.run([&]() { ok = account->getState() == talvio::RegistrationState::Ok; });
-                    return ok;
-                },
-                brevane::test::WaitCeilingMs));
+        QVERIFY(registered(account));
         QVERIFY(mAlice.start(mDir, "alice", mPort));
         QVERIFY(mZoe.start(mDir, "201-acme", mPort));
         // The PBX's feature code for do-not-disturb answered by a user agent of the test.
@@ -630,13 +635,7 @@ private Q_SLOTS:
         QVERIFY(!sync.getDndRequestedActive());
         registers();
         QVERIFY(QTest::qWaitFor([&] { return !waiting(); }, brevane::test::WaitCeilingMs));
-        QVERIFY(QTest::qWaitFor(
-                [&] {
-                    bool ok = false;
-                    mSip.run([&]() { ok = late->getState() == talvio::RegistrationState::Ok; });
-                    return ok;
-                },
-                brevane::test::WaitCeilingMs));
+        QVERIFY(registered(late));
         QCOMPARE(invites("*78"), enables);
         QVERIFY(!config("request_pending"));
         back();
@@ -753,13 +752,7 @@ private Q_SLOTS:
             params->enableRegister(true);
             late->setParams(params);
         });
-        QVERIFY(QTest::qWaitFor(
-                [&] {
-                    bool ok = false;
-                    mSip.run([&]() { ok = late->getState() == talvio::RegistrationState::Ok; });
-                    return ok;
-                },
-                brevane::test::WaitCeilingMs));
+        QVERIFY(registered(late));
         QTest::qWait(1500);
         QCOMPARE(int(kamailioLog().count(QStringLiteral("INVITE for *862"))), pickups);
     }
