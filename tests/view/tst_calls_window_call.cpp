@@ -92,6 +92,12 @@ bool writeTone(const QString &path, double frequency) {
     return file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size();
 }
 
+// The application as the SIP core sees it, whose calls window is the one the test shows.
+struct CallsWindowContext : EmptyAppContext {
+    QPointer<QQuickWindow> window;
+    QQuickWindow *getCallsWindow() const override { return window; }
+};
+
 // Where a blind transfer goes: a port of no one, a port held by the test where nobody answers, a peer that refuses.
 enum class TransferTarget { NoOne, Silent, Refusing };
 
@@ -179,6 +185,27 @@ class CallsWindowCallTest : public QObject {
             !QTest::qWaitFor([&]() { return !answer->isVisible(); }))
             return {};
         return core;
+    }
+
+    // This core calls that user at the peer's address: the peer's side of the call once it rings there, or null.
+    std::shared_ptr<talvio::Call> callThePeer(const QString &user) {
+        mSip.run([&]() {
+            mSip.core()->invite(QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(mPeerCore.port()).toStdString());
+        });
+        return mPeerCore.incoming();
+    }
+
+    // The calls window, shown once the list has a current call, follows that call (set in current): the window, or
+    // null.
+    QQuickWindow *showCurrentCall(QQmlEngine &engine, std::unique_ptr<QObject> &root,
+                                  QSharedPointer<CallCore> &current) {
+        if (!QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; })) return nullptr;
+        current = mList->getCurrentCallCore();
+        auto window = showCallsWindow(engine, root);
+        if (!window ||
+            !QTest::qWaitFor([&]() { return window->property("callCore").value<QObject *>() == current.get(); }))
+            return nullptr;
+        return window;
     }
 
     // A ZRTP call of the peer answered on the card of a shown calls window, up to the code check that opens by itself
@@ -1411,10 +1438,7 @@ private Q_SLOTS:
 
         // A call the peer declines as busy ends with the reason, in German (shown by the call layout of a video call
         // or meeting).
-        mSip.run([&]() {
-            mSip.core()->invite(QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerCore.port()).toStdString());
-        });
-        auto declined = mPeerCore.incoming();
+        auto declined = callThePeer(QStringLiteral("bob"));
         QVERIFY(declined);
         QTRY_VERIFY(mList->getCurrentCallCore() && mList->getCurrentCallCore() != core);
         const auto outgoing = mList->getCurrentCallCore();
@@ -1432,10 +1456,7 @@ private Q_SLOTS:
     // A hold the peer refuses (it takes none of our codecs any more): the hold tile offers to hold again, and the
     // window tells what failed, with the peer's answer.
     void refusedHoldIsTold() {
-        struct CallsWindowContext : EmptyAppContext {
-            QPointer<QQuickWindow> window;
-            QQuickWindow *getCallsWindow() const override { return window; }
-        } context;
+        CallsWindowContext context;
         AppContext::install(&context);
         auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
         QStringList warnings;
@@ -1569,17 +1590,12 @@ private Q_SLOTS:
         QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
-        mSip.run([&]() {
-            mSip.core()->invite(QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerCore.port()).toStdString());
-        });
-        auto ringing = mPeerCore.incoming();
+        auto ringing = callThePeer(QStringLiteral("bob"));
         QVERIFY(ringing);
-        QTRY_VERIFY(mList->getCurrentCallCore());
-        const auto outgoing = mList->getCurrentCallCore();
         std::unique_ptr<QObject> root;
-        auto window = showCallsWindow(engine, root);
+        QSharedPointer<CallCore> outgoing;
+        auto window = showCurrentCall(engine, root, outgoing);
         QVERIFY(window);
-        QTRY_COMPARE(window->property("callCore").value<QObject *>(), outgoing.get());
         QTRY_COMPARE(outgoing->getState(), TalvioEnums::CallState::OutgoingRinging);
         auto stateLine = [&]() {
             auto line = item(window, "cardCallState", 0);
@@ -1622,17 +1638,12 @@ private Q_SLOTS:
         QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
         QVERIFY(app);
-        mSip.run([&]() {
-            mSip.core()->invite(QStringLiteral("sip:nobody@127.0.0.1:%1").arg(mPeerCore.port()).toStdString());
-        });
-        auto unknown = mPeerCore.incoming();
+        auto unknown = callThePeer(QStringLiteral("nobody"));
         QVERIFY(unknown);
-        QTRY_VERIFY(mList->getCurrentCallCore());
-        const auto outgoing = mList->getCurrentCallCore();
         std::unique_ptr<QObject> root;
-        auto window = showCallsWindow(engine, root);
+        QSharedPointer<CallCore> outgoing;
+        auto window = showCurrentCall(engine, root, outgoing);
         QVERIFY(window);
-        QTRY_COMPARE(window->property("callCore").value<QObject *>(), outgoing.get());
         auto name = item(window, "partyName");
         QVERIFY(name);
         QTRY_COMPARE(name->property("text").toString(), QStringLiteral("nobody"));
@@ -1703,12 +1714,10 @@ private Q_SLOTS:
                 config->setInt("rtp", "no_rtp_timeout", 30);
             });
         });
-        QTRY_VERIFY(mList->getCurrentCallCore());
-        const auto outgoing = mList->getCurrentCallCore();
         std::unique_ptr<QObject> root;
-        auto window = showCallsWindow(engine, root);
+        QSharedPointer<CallCore> outgoing;
+        auto window = showCurrentCall(engine, root, outgoing);
         QVERIFY(window);
-        QTRY_COMPARE(window->property("callCore").value<QObject *>(), outgoing.get());
         QTRY_COMPARE(outgoing->getState(), TalvioEnums::CallState::StreamsRunning);
         auto sign = item(window, "noRemoteAudioSign");
         QVERIFY(sign);
@@ -1870,10 +1879,7 @@ private Q_SLOTS:
     // Retrieving a parked call from the control bar while no account is registered (this core has none that
     // registers): the window says at once that it was not retrieved, and nothing waits to be dialled.
     void retrievingWithoutAnAccountIsTold() {
-        struct CallsWindowContext : EmptyAppContext {
-            QPointer<QQuickWindow> window;
-            QQuickWindow *getCallsWindow() const override { return window; }
-        } context;
+        CallsWindowContext context;
         AppContext::install(&context);
         auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
         QStringList warnings;
