@@ -195,23 +195,13 @@ Loader {
             id: avatar
             Item {
                 id: avatarItem
-                // The software renderer runs no shader: the round clip draws nothing there, and the picture is
-                // painted into its disc instead.
-                readonly property bool softwareRenderer: GraphicsInfo.api === GraphicsInfo.Software
                 height: stackView.height
                 width: height
-                Image {
-                    id: image
+                RoundPicture {
                     objectName: "avatarPicture"
-                    visible: false
-                    width: parent.width
-                    height: parent.height
-                    layer.enabled: !avatarItem.softwareRenderer
-                    mipmap: true
-                    fillMode: Image.PreserveAspectCrop
-                    sourceSize.width: avatarItem.width
-                    sourceSize.height: avatarItem.height
-                    anchors.centerIn: parent
+                    // Sized by bindings, not anchors: the picture is asked for at its size from the start, once.
+                    width: avatarItem.width
+                    height: avatarItem.height
                     source: mainItem._pictureSource
                     // Marked after the change that made this picture, for the choice not to change while it is
                     // being made; a picture replaced meanwhile is not marked.
@@ -223,51 +213,6 @@ Loader {
                             if (mainItem._pictureSource === failed)
                                 mainItem._failedPictureSource = failed
                         })
-                    }
-                }
-                ShaderEffect {
-                    id: roundEffect
-                    property variant src: image
-                    property real edgeSoftness: 0.9
-                    property real radius: width / 2.0
-                    property real shadowSoftness: 0.5
-                    property real shadowOffset: 0.01
-                    anchors.fill: parent
-                    visible: !avatarItem.softwareRenderer
-                    fragmentShader: "qrc:/data/shaders/roundEffect.frag.qsb"
-                }
-                Canvas {
-                    id: paintedPicture
-                    objectName: "avatarPaintedPicture"
-                    // The picture as the canvas loads it (its own copy, at the picture's size).
-                    readonly property url picture: avatarItem.softwareRenderer && image.status === Image.Ready
-                                                   ? image.source : ""
-                    anchors.fill: parent
-                    visible: avatarItem.softwareRenderer
-                    onPictureChanged: {
-                        if (picture.toString() !== "" && !isImageLoaded(picture))
-                            loadImage(picture)
-                        requestPaint()
-                    }
-                    onImageLoaded: requestPaint()
-                    onWidthChanged: requestPaint()
-                    onHeightChanged: requestPaint()
-                    onPaint: {
-                        var context = getContext("2d")
-                        context.reset()
-                        if (picture.toString() === "" || !isImageLoaded(picture) || image.implicitWidth <= 0
-                                || image.implicitHeight <= 0)
-                            return
-                        // Cut to the disc of the page, the picture filling it as the cropping fill mode does.
-                        var ratio = image.implicitWidth / image.implicitHeight
-                        var drawnWidth = ratio >= 1 ? height * ratio : width
-                        var drawnHeight = ratio >= 1 ? height : width / ratio
-                        context.beginPath()
-                        context.arc(width / 2, height / 2, Math.max(0, Math.min(width, height) / 2 - 1), 0, 2 * Math.PI)
-                        context.closePath()
-                        context.clip()
-                        context.drawImage(picture, (width - drawnWidth) / 2, (height - drawnHeight) / 2, drawnWidth,
-                                          drawnHeight)
                     }
                 }
             }

@@ -188,28 +188,11 @@ Rectangle {
                                     : embeddedCallPanel.currentCall && embeddedCallPanel.currentCall.core
                                       ? embeddedCallPanel.currentCall.core.remoteName : ""
                 }
-                Image {
-                    id: embeddedPortalCallerImage
-                    anchors.fill: parent
-                    visible: false
-                    layer.enabled: true
-                    source: embeddedCallPanel.extensionAvatar
-                    sourceSize.width: width
-                    sourceSize.height: height
-                    fillMode: Image.PreserveAspectCrop
-                    mipmap: true
-                }
-                ShaderEffect {
+                RoundPicture {
                     objectName: "callPanelPortalPicture"
                     anchors.fill: parent
                     visible: embeddedCallPanel.extensionAvatar.length > 0
-                    property variant src: embeddedPortalCallerImage
-                    property real edge: 0.9
-                    property real edgeSoftness: 0.9
-                    property real radius: width / 2
-                    property real shadowSoftness: 0.5
-                    property real shadowOffset: 0.01
-                    fragmentShader: "qrc:/data/shaders/roundEffect.frag.qsb"
+                    source: embeddedCallPanel.extensionAvatar
                 }
             }
             Text {

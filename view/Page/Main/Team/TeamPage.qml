@@ -232,29 +232,14 @@ FocusScope {
                             font.pixelSize: Typography.h2.pixelSize
                             font.weight: Typography.h2.weight
                         }
-                        Image {
+                        RoundPicture {
                             id: teamAvatar
                             objectName: "teamAvatar"
                             anchors.fill: parent
-                            visible: false
-                            layer.enabled: true
                             source: teamCard.effectiveAvatarSource
-                            sourceSize.width: 124
-                            sourceSize.height: 124
-                            fillMode: Image.PreserveAspectCrop
-                            mipmap: true
+                            pictureSize: Qt.size(124, 124)
                             asynchronous: true
                             cache: true
-                        }
-                        ShaderEffect {
-                            anchors.fill: parent
-                            visible: teamAvatar.status === Image.Ready
-                            property variant src: teamAvatar
-                            property real edgeSoftness: 0.9
-                            property real radius: width / 2.0
-                            property real shadowSoftness: 0.5
-                            property real shadowOffset: 0.01
-                            fragmentShader: "qrc:/data/shaders/roundEffect.frag.qsb"
                         }
                         Rectangle {
                             objectName: "presenceDot"

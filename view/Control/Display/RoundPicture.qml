@@ -1,0 +1,67 @@
+import QtQuick
+
+// A picture cut to the disc of the item, filling it as the cropping fill mode does. A shader cuts it, with a soft
+// edge; the software renderer runs no shader (the round clip would draw nothing there), and there the picture is
+// painted into its disc instead.
+Item {
+    id: mainItem
+
+    property alias source: image.source
+    readonly property alias status: image.status
+    property alias asynchronous: image.asynchronous
+    property alias cache: image.cache
+    // The size the picture is loaded at: the item's own by default.
+    property size pictureSize: Qt.size(width, height)
+    readonly property bool softwareRenderer: GraphicsInfo.api === GraphicsInfo.Software
+
+    Image {
+        id: image
+        visible: false
+        anchors.fill: parent
+        layer.enabled: !mainItem.softwareRenderer
+        mipmap: true
+        fillMode: Image.PreserveAspectCrop
+        sourceSize: mainItem.pictureSize
+    }
+    ShaderEffect {
+        property variant src: image
+        property real edgeSoftness: 0.9
+        property real radius: width / 2.0
+        property real shadowSoftness: 0.5
+        property real shadowOffset: 0.01
+        anchors.fill: parent
+        visible: !mainItem.softwareRenderer && image.status === Image.Ready
+        fragmentShader: "qrc:/data/shaders/roundEffect.frag.qsb"
+    }
+    Canvas {
+        objectName: "roundPicturePainted"
+        // The picture as the canvas loads it (its own copy, at the picture's size).
+        readonly property url picture: mainItem.softwareRenderer && image.status === Image.Ready ? image.source : ""
+        anchors.fill: parent
+        visible: mainItem.softwareRenderer
+        onPictureChanged: {
+            if (picture.toString() !== "" && !isImageLoaded(picture))
+                loadImage(picture)
+            requestPaint()
+        }
+        onImageLoaded: requestPaint()
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onPaint: {
+            var context = getContext("2d")
+            context.reset()
+            if (picture.toString() === "" || !isImageLoaded(picture) || image.implicitWidth <= 0
+                    || image.implicitHeight <= 0)
+                return
+            // Cut to the disc, the picture filling it as the cropping fill mode does.
+            var ratio = image.implicitWidth / image.implicitHeight
+            var drawnWidth = ratio >= 1 ? height * ratio : width
+            var drawnHeight = ratio >= 1 ? height : width / ratio
+            context.beginPath()
+            context.arc(width / 2, height / 2, Math.max(0, Math.min(width, height) / 2 - 1), 0, 2 * Math.PI)
+            context.closePath()
+            context.clip()
+            context.drawImage(picture, (width - drawnWidth) / 2, (height - drawnHeight) / 2, drawnWidth, drawnHeight)
+        }
+    }
+}
