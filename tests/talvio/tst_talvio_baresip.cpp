@@ -93,7 +93,8 @@ bool TalvioBaresipTest::startPeer(const QString &codec, const QString &encryptio
     mPeerDir = mDir.filePath(QStringLiteral("peer%1").arg(mRun));
     QDir().mkpath(mPeerDir + "/dump");
     delete mPeerPort;
-    mPeerPort = new talvio_test::PortReservation(2); // SIP, and TLS on the next port
+    // SIP, and TLS on the next port: below the system's range, as baresip binds them a while after it starts.
+    mPeerPort = new talvio_test::PortReservation(2, true);
     QFile config(mPeerDir + "/config");
     if (!config.open(QIODevice::WriteOnly)) return false;
     config.write(

@@ -96,8 +96,10 @@ bool TalvioBaresipVideoTest::startPeer(const QString &dial) {
     ++mRun;
     mPeerDir = mDir.filePath(QStringLiteral("peer%1").arg(mRun));
     QDir().mkpath(mPeerDir);
-    mPeerPort = std::make_unique<talvio_test::PortReservation>(2); // SIP, and TLS on the next port
-    mControlPort = std::make_unique<talvio_test::PortReservation>();
+    // SIP, and TLS on the next port, and its control port: below the system's range, as baresip binds them a while
+    // after it starts.
+    mPeerPort = std::make_unique<talvio_test::PortReservation>(2, true);
+    mControlPort = std::make_unique<talvio_test::PortReservation>(1, true);
     QFile config(mPeerDir + "/config");
     if (!config.open(QIODevice::WriteOnly)) return false;
     config.write(QStringLiteral("poll_method epoll\n"

@@ -239,15 +239,15 @@ void TalvioDirectoriesTest::initTestCase() {
     slapadd.start("/usr/sbin/slapadd", {"-f", conf.fileName(), "-l", ldif.fileName()});
     QVERIFY(slapadd.waitForFinished(30000));
     QCOMPARE(slapadd.exitCode(), 0);
-    int port = 0, tlsPort = 0;
-    {
-        talvio_test::PortReservation reservation, tlsReservation;
-        port = reservation.port();
-        tlsPort = tlsReservation.port();
-    }
+    // slapd binds its ports a while after it starts: ports below the system's range, held until then.
+    talvio_test::PortReservation reservation(1, true), tlsReservation(1, true);
+    QVERIFY(reservation.port() && tlsReservation.port());
+    const int port = reservation.port(), tlsPort = tlsReservation.port();
     mLdapUrl = QStringLiteral("ldap://127.0.0.1:%1").arg(port);
     mLdapsUrl = QStringLiteral("ldaps://127.0.0.1:%1").arg(tlsPort);
     mSlapd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reservation.release();
+    tlsReservation.release();
     mSlapd.start("/usr/sbin/slapd", {"-f", conf.fileName(), "-h", mLdapUrl + "/ " + mLdapsUrl + "/", "-d", "0"});
     QVERIFY(mSlapd.waitForStarted());
     auto ready = [this] {

@@ -122,15 +122,18 @@ void TalvioGstH264Test::pipelineDecodesLibraryStream() {
     auto answer = std::make_shared<AutoAnswer>();
     mCore->addListener(answer);
     // The pipeline: RTP H.264 on a port of 127.0.0.1, each decoded picture written as PNG (the last few kept).
-    int videoPort = 0, audioPort = 0;
-    const int videoProbe = talvio_test::loopbackUdpSocket(videoPort);
-    ::close(videoProbe);
+    // The pipeline binds its port a while after it starts: one below the system's range, held until then.
+    talvio_test::PortReservation videoReservation(1, true);
+    QVERIFY(videoReservation.port());
+    const int videoPort = videoReservation.port();
+    int audioPort = 0;
     const int audioSink = talvio_test::loopbackUdpSocket(audioPort);
     const QString frames = mDir.filePath("frames");
     QDir().mkpath(frames);
     QProcess pipeline;
     pipeline.setProcessChannelMode(QProcess::MergedChannels);
     pipeline.setStandardOutputFile(mDir.filePath("gst.txt"));
+    videoReservation.release();
     pipeline.start(QStringLiteral("gst-launch-1.0"),
                    {QStringLiteral("-q"), QStringLiteral("udpsrc"), QStringLiteral("address=127.0.0.1"),
                     QStringLiteral("port=%1").arg(videoPort),
