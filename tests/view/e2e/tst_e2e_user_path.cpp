@@ -899,6 +899,13 @@ private Q_SLOTS:
         auto tabBar = mainTabBar(window);
         QVERIFY(tabBar);
         const QVariant startTab = tabBar->property("currentIndex");
+        // Whatever happens, the next test finds an opener that opens nothing, the dialog closed and the start tab.
+        auto restore = qScopeGuard([&]() {
+            QFile::remove(gOpenerAnswer);
+            if (auto dialog = window->findChild<QObject *>(QStringLiteral("legalNoticeDialog")))
+                QMetaObject::invokeMethod(dialog, "close");
+            tabBar->setProperty("currentIndex", startTab);
+        });
         clickBottomAction(window, tabBar, 1); // About
         if (QTest::currentTestFailed()) return;
         const QString guide = app()->userGuideFile(), licence = app()->licenceFile();
@@ -969,6 +976,7 @@ private Q_SLOTS:
         click(window, item(window, "legalNoticeTile"));
         QTRY_VERIFY(dialog->property("opened").toBool());
         QVERIFY(!noticeOf());
+        restore.dismiss();
         QMetaObject::invokeMethod(dialog, "close");
         tabBar->setProperty("currentIndex", startTab);
         QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("userManualTile")));
