@@ -196,16 +196,19 @@ class CallsWindowCallTest : public QObject {
     }
 
     // The calls window, shown once the list has a current call, follows that call (set in current): the window, or
-    // null.
+    // null (the step that failed is told).
     QQuickWindow *showCurrentCall(QQmlEngine &engine, std::unique_ptr<QObject> &root,
                                   QSharedPointer<CallCore> &current) {
-        if (!QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; })) return nullptr;
-        current = mList->getCurrentCallCore();
-        auto window = showCallsWindow(engine, root);
-        if (!window ||
-            !QTest::qWaitFor([&]() { return window->property("callCore").value<QObject *>() == current.get(); }))
-            return nullptr;
-        return window;
+        QQuickWindow *shown = nullptr;
+        [&]() {
+            QTRY_VERIFY2(mList->getCurrentCallCore(), "the list has no current call");
+            current = mList->getCurrentCallCore();
+            auto window = showCallsWindow(engine, root);
+            QVERIFY2(window, "the calls window could not be made or shown");
+            QTRY_COMPARE(window->property("callCore").value<QObject *>(), current.get());
+            shown = window;
+        }();
+        return shown;
     }
 
     // A ZRTP call of the peer answered on the card of a shown calls window, up to the code check that opens by itself
@@ -322,7 +325,8 @@ class CallsWindowCallTest : public QObject {
             root.reset();
             test.mPeerCore.core()->terminateAllCalls();
             if (carol.core()) carol.core()->terminateAllCalls();
-            test.endCallsAndStopPattern(app);
+            // No engine was prepared when its preparation failed: nothing of the window to end then.
+            if (app) test.endCallsAndStopPattern(app);
             carol.stop();
         }
         CallsWindowCallTest &test;
