@@ -33,35 +33,39 @@ Item {
         visible: !mainItem.softwareRenderer && image.status === Image.Ready
         fragmentShader: "qrc:/data/shaders/roundEffect.frag.qsb"
     }
-    Canvas {
-        objectName: "roundPicturePainted"
-        // The picture as the canvas loads it (its own copy, at the picture's size).
-        readonly property url picture: mainItem.softwareRenderer && image.status === Image.Ready ? image.source : ""
+    // Made only for the software renderer: with the shader, a hidden canvas would still paint each picture.
+    Loader {
         anchors.fill: parent
-        visible: mainItem.softwareRenderer
-        onPictureChanged: {
-            if (picture.toString() !== "" && !isImageLoaded(picture))
-                loadImage(picture)
-            requestPaint()
-        }
-        onImageLoaded: requestPaint()
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
-        onPaint: {
-            var context = getContext("2d")
-            context.reset()
-            if (picture.toString() === "" || !isImageLoaded(picture) || image.implicitWidth <= 0
-                    || image.implicitHeight <= 0)
-                return
-            // Cut to the disc, the picture filling it as the cropping fill mode does.
-            var ratio = image.implicitWidth / image.implicitHeight
-            var drawnWidth = ratio >= 1 ? height * ratio : width
-            var drawnHeight = ratio >= 1 ? height : width / ratio
-            context.beginPath()
-            context.arc(width / 2, height / 2, Math.max(0, Math.min(width, height) / 2 - 1), 0, 2 * Math.PI)
-            context.closePath()
-            context.clip()
-            context.drawImage(picture, (width - drawnWidth) / 2, (height - drawnHeight) / 2, drawnWidth, drawnHeight)
+        active: mainItem.softwareRenderer
+        sourceComponent: Canvas {
+            objectName: "roundPicturePainted"
+            // The picture as the canvas loads it (its own copy, at the picture's size).
+            readonly property url picture: image.status === Image.Ready ? image.source : ""
+            onPictureChanged: {
+                if (picture.toString() !== "" && !isImageLoaded(picture))
+                    loadImage(picture)
+                requestPaint()
+            }
+            onImageLoaded: requestPaint()
+            onWidthChanged: requestPaint()
+            onHeightChanged: requestPaint()
+            onPaint: {
+                var context = getContext("2d")
+                context.reset()
+                if (picture.toString() === "" || !isImageLoaded(picture) || image.implicitWidth <= 0
+                        || image.implicitHeight <= 0)
+                    return
+                // Cut to the disc, the picture filling it as the cropping fill mode does.
+                var ratio = image.implicitWidth / image.implicitHeight
+                var drawnWidth = ratio >= 1 ? height * ratio : width
+                var drawnHeight = ratio >= 1 ? height : width / ratio
+                context.beginPath()
+                context.arc(width / 2, height / 2, Math.max(0, Math.min(width, height) / 2 - 1), 0, 2 * Math.PI)
+                context.closePath()
+                context.clip()
+                context.drawImage(picture, (width - drawnWidth) / 2, (height - drawnHeight) / 2, drawnWidth,
+                                  drawnHeight)
+            }
         }
     }
 }
