@@ -1,6 +1,7 @@
 #pragma once
 // What the SIP core's tests share: iterating cores until something happens, and ports of 127.0.0.1 held for a peer.
 
+#include "common/LoopbackPorts.hpp"
 #include "talvio/talvio.hh"
 
 #include <QByteArray>
@@ -142,7 +143,7 @@ inline QByteArray rawInvite(int port, int localPort, const QString &from, const 
 class PortReservation {
 public:
     explicit PortReservation(int count = 1, bool outsideSystemRange = false) : mCount(count) {
-        const int systemLow = outsideSystemRange ? systemRangeStart() : 0;
+        const int systemLow = outsideSystemRange ? loopback::systemRangeStart() : 0;
         for (int attempt = 0; attempt < 50 && mPort == 0; ++attempt) {
             sockaddr_in a{};
             a.sin_family = AF_INET;
@@ -195,13 +196,6 @@ public:
     }
 
 private:
-    // The first port of the system's range for ports of its choosing (0 when it cannot be read).
-    static int systemRangeStart() {
-        QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
-        if (!range.open(QIODevice::ReadOnly)) return 0;
-        return QString::fromLatin1(range.readAll()).simplified().section(' ', 0, 0).toInt();
-    }
-
     // Binds a UDP socket to the address and makes the TCP socket for it (the last one).
     bool hold(const sockaddr_in &a) {
         mSockets.push_back(::socket(AF_INET, SOCK_DGRAM, 0));
