@@ -99,20 +99,30 @@ TestCase {
         mouseClick(target)
     }
     // Clicks the item of that name once the same item stays in place: found again at each look, so that an item
-    // replaced meanwhile (the call's surface made again) is never the one clicked.
+    // replaced meanwhile (the call's surface made again) is never the one clicked. A click whose press and release
+    // fall either side of such a change never reaches the item: then it is found and clicked again, until it takes
+    // one.
     function clickNamedWhenSettled(window, name) {
-        var seen = null
-        var place = null
-        tryVerify(function () {
-            var found = findChild(window.contentItem, name)
-            var now = found ? found.mapToItem(null, 0, 0) : null
-            var same = found !== null && found === seen && place !== null && place.x === now.x && place.y === now.y
-                    && found.width > 0 && found.visible
-            seen = found
-            place = now
-            return same
-        }, defaultWaitCeiling, name + " settled")
-        mouseClick(seen)
+        var clicks = 0
+        var count = function () { ++clicks }
+        for (var attempt = 0; attempt < 5 && clicks === 0; ++attempt) {
+            var seen = null
+            var place = null
+            tryVerify(function () {
+                var found = findChild(window.contentItem, name)
+                var now = found ? found.mapToItem(null, 0, 0) : null
+                var same = found !== null && found === seen && place !== null && place.x === now.x
+                        && place.y === now.y && found.width > 0 && found.visible
+                seen = found
+                place = now
+                return same
+            }, defaultWaitCeiling, name + " settled")
+            seen.clicked.connect(count)
+            mouseClick(seen)
+            if (seen)
+                seen.clicked.disconnect(count)
+        }
+        verify(clicks > 0, name + " never took a click")
     }
     // Waits until the item of that name has the value, the item found again at each look (a surface made again
     // meanwhile has items of its own).
