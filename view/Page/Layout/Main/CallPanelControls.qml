@@ -129,7 +129,7 @@ ColumnLayout {
             }
         }
 
-        // The controls' labels.
+        // The controls' labels: their font, and the tiles' height measured by it.
         FontMetrics {
             id: labelMetrics
             font.pixelSize: 12
@@ -215,8 +215,7 @@ ColumnLayout {
                             text: actionButton.modelData.label
                             color: "#F4F7FA"
                             wrapMode: Text.WordWrap
-                            font.pixelSize: 12
-                            font.weight: Font.Medium
+                            font: labelMetrics.font
                         }
                     }
                 }
