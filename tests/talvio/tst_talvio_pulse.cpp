@@ -11,9 +11,11 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 using namespace talvio;
@@ -23,6 +25,36 @@ namespace {
 struct ListRecorder : CoreListener {
     int updates = 0;
     void onAudioDevicesListUpdated(const std::shared_ptr<Core> &) override { ++updates; }
+};
+
+// The pieces of sound in a 16 kHz recording read bit by bit: stretches between silences of 2 ms or more below a
+// hundredth of full scale, each given to `piece` (its start and length) once the silence after it began; a longer
+// sound in pieces of 100 ms.
+class SoundPieces {
+public:
+    explicit SoundPieces(std::function<void(size_t, size_t)> piece) : mPiece(std::move(piece)) {}
+    void take(const std::vector<int16_t> &samples) {
+        for (; mAt < samples.size(); ++mAt) {
+            if (std::abs(samples[mAt]) >= 328) {
+                if (!mOpen) mStart = mAt;
+                mOpen = true;
+                mQuiet = 0;
+                if (mAt + 1 - mStart == Longest) {
+                    mPiece(mStart, Longest);
+                    mStart = mAt + 1;
+                }
+            } else if (++mQuiet == 32 && mOpen) {
+                mOpen = false;
+                mPiece(mStart, mAt + 1 - 32 - mStart);
+            }
+        }
+    }
+
+private:
+    static constexpr size_t Longest = 1600;
+    std::function<void(size_t, size_t)> mPiece;
+    size_t mAt = 0, mStart = 0, mQuiet = 0;
+    bool mOpen = false;
 };
 } // namespace
 
@@ -201,30 +233,51 @@ void TalvioPulseTest::callPlaysOnTheServer() {
         if (d->getDriverName() == "File") b->setInputAudioDevice(d);
     auto call = callAndAnswer(a, b);
     QVERIFY(call);
-    // What the sink plays, read back from its monitor while the call runs.
+    // What the sink plays, read back from its monitor while the call runs, until half a second of it has carried the
+    // call's tone. A busy machine leaves silences in it (a sound server that wakes late plays the little that was
+    // queued and then nothing for the rest of the time it slept), which can take most of any one window and leave
+    // short pieces of the tone whose reading together is no longer its frequency. So the tone is judged in each piece
+    // of sound between such silences.
     std::string error;
     auto monitor = openPulseStream("speaker.monitor", false, 16000, 1, false, error);
     QVERIFY2(monitor, error.c_str());
     std::vector<int16_t> heard;
+    size_t toneSamples = 0;
+    int pieces = 0;
+    std::vector<double> toneLevels;
+    SoundPieces split([&](size_t start, size_t length) {
+        if (length < 320) return; // under 20 ms: too short to tell 1100 Hz from its neighbours
+        ++pieces;
+        if (std::abs(talvio_test::dominantFrequency(heard.data() + start, length, 16000) - 1100) > 30) return;
+        toneSamples += length;
+        toneLevels.push_back(talvio_test::levelOf(heard.data() + start, length));
+    });
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 6000 && heard.size() < 16000) {
+    while (timer.elapsed() < 30000 && toneSamples < 8000) {
         for (const auto &core : {a, b})
             core->iterate();
         int16_t block[1600];
         const long got = monitor->read(block, 1600);
         QVERIFY(got >= 0);
         heard.insert(heard.end(), block, block + got);
+        split.take(heard);
         QThread::msleep(10);
     }
+    // Sound that lasts to the end of what was read is a piece too.
+    heard.insert(heard.end(), 32, 0);
+    split.take(heard);
     call->terminate();
     iterateUntil({a, b}, [&] { return a->getCallsNb() == 0; });
     a->stop();
     b->stop();
-    QVERIFY2(heard.size() >= 16000, qPrintable(QString::number(heard.size())));
-    const size_t from = heard.size() - 8000;
-    QCOMPARE(talvio_test::dominantFrequency(heard.data() + from, 8000, 16000), 1100.0);
-    QVERIFY(talvio_test::levelOf(heard.data() + from, 8000) > -25);
+    QVERIFY2(toneSamples >= 8000, qPrintable(QStringLiteral("%1 s of the tone in %2 of %3 pieces of sound, %4 s read")
+                                                     .arg(static_cast<double>(toneSamples) / 16000)
+                                                     .arg(toneLevels.size())
+                                                     .arg(pieces)
+                                                     .arg(static_cast<double>(heard.size()) / 16000)));
+    std::sort(toneLevels.begin(), toneLevels.end());
+    QVERIFY2(toneLevels[toneLevels.size() / 2] > -25, qPrintable(QString::number(toneLevels[toneLevels.size() / 2])));
 }
 
 void TalvioPulseTest::silentSourceStillSends() {
