@@ -27,11 +27,12 @@ struct ListRecorder : CoreListener {
     void onAudioDevicesListUpdated(const std::shared_ptr<Core> &) override { ++updates; }
 };
 
-// The pieces of sound in a 16 kHz recording read bit by bit: stretches between silences of 2 ms or more below a
-// hundredth of full scale, each given to `piece` (its start and length) once the silence after it began; a longer
-// sound in pieces of 100 ms.
+// The pieces of sound in a 16 kHz recording read bit by bit (`take` given all of it read so far each time): stretches
+// between silences of 2 ms or more below a hundredth of full scale, each given to `piece` (its start and length) once
+// 2 ms of silence follow it; a longer sound in pieces of 100 ms, each given as it is complete.
 class SoundPieces {
 public:
+    static constexpr size_t Silence = 32; // 2 ms
     explicit SoundPieces(std::function<void(size_t, size_t)> piece) : mPiece(std::move(piece)) {}
     void take(const std::vector<int16_t> &samples) {
         for (; mAt < samples.size(); ++mAt) {
@@ -39,13 +40,13 @@ public:
                 if (!mOpen) mStart = mAt;
                 mOpen = true;
                 mQuiet = 0;
-                if (mAt + 1 - mStart == Longest) {
+                if (mAt + 1 - mStart >= Longest) { // past it when the sample that made it 100 ms was quiet
                     mPiece(mStart, Longest);
-                    mStart = mAt + 1;
+                    mStart += Longest;
                 }
-            } else if (++mQuiet == 32 && mOpen) {
+            } else if (++mQuiet == Silence && mOpen) {
                 mOpen = false;
-                mPiece(mStart, mAt + 1 - 32 - mStart);
+                mPiece(mStart, mAt + 1 - Silence - mStart);
             }
         }
     }
@@ -234,7 +235,8 @@ void TalvioPulseTest::callPlaysOnTheServer() {
     auto call = callAndAnswer(a, b);
     QVERIFY(call);
     // What the sink plays, read back from its monitor while the call runs, until half a second of it has carried the
-    // call's tone. A busy machine leaves silences in it (a sound server that wakes late plays the little that was
+    // call's tone and the tone is still heard a second after it was first (a sound that stops after a moment is no
+    // call playing). A busy machine leaves silences in it (a sound server that wakes late plays the little that was
     // queued and then nothing for the rest of the time it slept), which can take most of any one window and leave
     // short pieces of the tone whose reading together is no longer its frequency. So the tone is judged in each piece
     // of sound between such silences.
@@ -242,7 +244,7 @@ void TalvioPulseTest::callPlaysOnTheServer() {
     auto monitor = openPulseStream("speaker.monitor", false, 16000, 1, false, error);
     QVERIFY2(monitor, error.c_str());
     std::vector<int16_t> heard;
-    size_t toneSamples = 0;
+    size_t toneSamples = 0, firstTone = 0, toneEnd = 0;
     int pieces = 0;
     std::vector<double> toneLevels;
     SoundPieces split([&](size_t start, size_t length) {
@@ -250,11 +252,13 @@ void TalvioPulseTest::callPlaysOnTheServer() {
         ++pieces;
         if (std::abs(talvio_test::dominantFrequency(heard.data() + start, length, 16000) - 1100) > 30) return;
         toneSamples += length;
+        if (toneLevels.empty()) firstTone = start;
+        toneEnd = start + length;
         toneLevels.push_back(talvio_test::levelOf(heard.data() + start, length));
     });
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 30000 && toneSamples < 8000) {
+    while (timer.elapsed() < 30000 && (toneSamples < 8000 || toneEnd - firstTone < 16000)) {
         for (const auto &core : {a, b})
             core->iterate();
         int16_t block[1600];
@@ -265,17 +269,19 @@ void TalvioPulseTest::callPlaysOnTheServer() {
         QThread::msleep(10);
     }
     // Sound that lasts to the end of what was read is a piece too.
-    heard.insert(heard.end(), 32, 0);
+    heard.insert(heard.end(), SoundPieces::Silence, 0);
     split.take(heard);
     call->terminate();
     iterateUntil({a, b}, [&] { return a->getCallsNb() == 0; });
     a->stop();
     b->stop();
-    QVERIFY2(toneSamples >= 8000, qPrintable(QStringLiteral("%1 s of the tone in %2 of %3 pieces of sound, %4 s read")
-                                                     .arg(static_cast<double>(toneSamples) / 16000)
-                                                     .arg(toneLevels.size())
-                                                     .arg(pieces)
-                                                     .arg(static_cast<double>(heard.size()) / 16000)));
+    QVERIFY2(toneSamples >= 8000 && toneEnd - firstTone >= 16000,
+             qPrintable(QStringLiteral("%1 s of the tone in %2 of %3 pieces of sound over %4 s, %5 s read")
+                                .arg(static_cast<double>(toneSamples) / 16000)
+                                .arg(toneLevels.size())
+                                .arg(pieces)
+                                .arg(static_cast<double>(toneEnd - firstTone) / 16000)
+                                .arg(static_cast<double>(heard.size()) / 16000)));
     std::sort(toneLevels.begin(), toneLevels.end());
     QVERIFY2(toneLevels[toneLevels.size() / 2] > -25, qPrintable(QString::number(toneLevels[toneLevels.size() / 2])));
 }
