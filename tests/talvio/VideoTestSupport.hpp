@@ -108,7 +108,8 @@ public:
             while (!stopping() && !mUnplugged) {
                 auto frame = talvio::VideoFrame::create(talvio::VideoFrame::Format::I420, 320, 240);
                 // Stamped on the clock of the program's own sources: a call leaves out a picture stamped before the
-                // last one it sent (here, the picture of the source it sent before, taken after this one was chosen).
+                // last one it sent (here, a picture of the source it sent before, still waiting for the encoder when
+                // this one was chosen).
                 frame->setTimestampUs(talvio::monotonicMicros());
                 talvio::drawTestPattern(*frame, n++, 0);
                 deliver(frame);

@@ -631,8 +631,16 @@ void TalvioVideoTest::preferredDefinitionInCalls() {
              0);
     QVERIFY(connect(videoParams(mA), videoParams(mB)));
     watch();
-    QVERIFY(iterateUntil(
-            {mA, mB}, [&] { return mSeenByA->patternFrames() >= 10 && mSeenByB->patternFrames() >= 10; }, 20000));
+    // Ten pictures of 720p one way and ten of VGA the other take some 3 s of a processor through the sanitizers: a
+    // ceiling with room for a machine busy with other work.
+    QVERIFY2(iterateUntil(
+                     {mA, mB}, [&] { return mSeenByA->patternFrames() >= 10 && mSeenByB->patternFrames() >= 10; },
+                     60000),
+             qPrintable(QStringLiteral("pictures seen by the caller %1 (%2 of the pattern), by the callee %3 (%4)")
+                                .arg(mSeenByA->frames())
+                                .arg(mSeenByA->patternFrames())
+                                .arg(mSeenByB->frames())
+                                .arg(mSeenByB->patternFrames())));
     QCOMPARE(QSize(mSeenByB->width(), mSeenByB->height()), sent);
     QCOMPARE(QSize(mSeenByA->width(), mSeenByA->height()), QSize(640, 480));
     const QString sentName = QString::fromStdString(VideoDefinition(sent.width(), sent.height()).getName());
