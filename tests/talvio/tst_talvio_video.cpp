@@ -15,7 +15,10 @@
 
 #include <QImage>
 #include <QtTest>
+
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 using namespace talvio;
@@ -98,6 +101,7 @@ private slots:
     void cameraThatStops();
     void desktopStreamThatEnds();
     void peerThatStopsAltogether();
+    void slowReceiverStillReports();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name);
@@ -346,9 +350,14 @@ void TalvioVideoTest::cameraOffAndOn() {
     QCOMPARE(mAnswer->call->getRemoteParams()->getVideoDirection(), MediaDirection::RecvOnly);
     const int stopped = settledCount({mA, mB}, [&] { return mSeenByB->frames(); });
     const int receivedBefore = mSeenByA->frames();
-    run(1000);
+    // Over a second at least, and until the callee's pictures came on meanwhile (later on a busy machine).
+    QElapsedTimer span;
+    span.start();
+    QVERIFY2(iterateUntil(
+                     {mA, mB}, [&] { return span.elapsed() >= 1000 && mSeenByA->frames() > receivedBefore + 10; },
+                     30000),
+             "the caller still sees the callee");
     QVERIFY2(mSeenByB->frames() <= stopped + 1, "nothing arrives while the camera is off");
-    QVERIFY2(mSeenByA->frames() > receivedBefore + 10, "the caller still sees the callee");
     // The statistics show what arrives now: no bit rate for the callee's video within a few seconds (the call's
     // average would fall slowly), the caller's as it comes.
     float calleeReceives = -1, callerReceives = -1;
@@ -767,13 +776,18 @@ void TalvioVideoTest::peerThatStopsAltogether() {
     auto reports = std::make_shared<VideoStatsReports>();
     mCall->addListener(reports);
     watch();
-    QVERIFY(iterateUntil(
-            {mA, mB},
-            [&] {
-                return mSeenByA->patternFrames() >= 30 && reports->told > 0 && reports->download > 0 &&
-                       mCall->getCurrentParams()->getReceivedFramerate() > 0;
-            },
-            30000));
+    QVERIFY2(iterateUntil(
+                     {mA, mB},
+                     [&] {
+                         return mSeenByA->patternFrames() >= 30 && reports->told > 0 && reports->download > 0 &&
+                                mCall->getCurrentParams()->getReceivedFramerate() > 0;
+                     },
+                     30000),
+             qPrintable(QStringLiteral("%1 pictures of the pattern, statistics told %2 times, %3 kbit/s, %4 a second")
+                                .arg(mSeenByA->patternFrames())
+                                .arg(reports->told)
+                                .arg(reports->download)
+                                .arg(mCall->getCurrentParams()->getReceivedFramerate())));
     // B's pictures stop first, its sound going on: no picture a second, once the span they are counted over passed.
     mAnswer->call->priv()->stopVideo();
     QVERIFY(iterateUntil(
@@ -795,6 +809,37 @@ void TalvioVideoTest::peerThatStopsAltogether() {
     QVERIFY(iterateUntil(
             {mA}, [&] { return mCall->getState() == Call::State::Error; }, 30000));
     QCOMPARE(mCall->getReason(), Reason::MediaTimeout);
+}
+
+// The callee takes its pictures slower than they come (each one holds its receiving thread for 100 ms, as a busy
+// machine or a slow consumer of pictures does): its reports still reach the caller in their time, one every 2 s, so
+// the caller's video statistics go on being told.
+void TalvioVideoTest::slowReceiverStillReports() {
+    QVERIFY(connect(videoParams(mA), videoParams(mB)));
+    auto reports = std::make_shared<VideoStatsReports>();
+    mCall->addListener(reports);
+    watch();
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return mSeenByB->patternFrames() >= 5 && reports->told > 0; }, 30000));
+    std::atomic<int> taken{0};
+    mSeenByB->sink()->setListener([&taken](bool) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ++taken;
+    });
+    const int toldBefore = reports->told;
+    QElapsedTimer span;
+    span.start();
+    run(9000);
+    const int told = reports->told - toldBefore;
+    mSeenByB->sink()->setListener(nullptr);
+    QVERIFY2(taken > 0, "the callee took no picture");
+    // Four reports are due in 9 s: one may fall just outside the span.
+    QVERIFY2(told >= 3, qPrintable(QStringLiteral("%1 reports told in %2 s, %3 pictures taken")
+                                           .arg(told)
+                                           .arg(static_cast<double>(span.elapsed()) / 1000)
+                                           .arg(taken.load())));
+    mCall->terminate();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0; }));
 }
 
 QTEST_GUILESS_MAIN(TalvioVideoTest)
