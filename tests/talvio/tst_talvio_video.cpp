@@ -350,7 +350,7 @@ void TalvioVideoTest::cameraOffAndOn() {
     QCOMPARE(mAnswer->call->getRemoteParams()->getVideoDirection(), MediaDirection::RecvOnly);
     const int stopped = settledCount({mA, mB}, [&] { return mSeenByB->frames(); });
     const int receivedBefore = mSeenByA->frames();
-    // Over a second at least, and until the callee's pictures came on meanwhile (later on a busy machine).
+    // Over a second at least, and until more of the callee's pictures came meanwhile (later on a busy machine).
     QElapsedTimer span;
     span.start();
     QVERIFY2(iterateUntil(
@@ -829,15 +829,16 @@ void TalvioVideoTest::slowReceiverStillReports() {
     const int toldBefore = reports->told;
     QElapsedTimer span;
     span.start();
-    run(9000);
+    // At least four reports are due in 9 s (one every 2 s): three came, whatever the phase of the first.
+    const bool inTime = iterateUntil(
+            {mA, mB}, [&] { return reports->told - toldBefore >= 3; }, 9000);
     const int told = reports->told - toldBefore;
     mSeenByB->sink()->setListener(nullptr);
     QVERIFY2(taken > 0, "the callee took no picture");
-    // Four reports are due in 9 s: one may fall just outside the span.
-    QVERIFY2(told >= 3, qPrintable(QStringLiteral("%1 reports told in %2 s, %3 pictures taken")
-                                           .arg(told)
-                                           .arg(static_cast<double>(span.elapsed()) / 1000)
-                                           .arg(taken.load())));
+    QVERIFY2(inTime, qPrintable(QStringLiteral("%1 reports told in %2 s, %3 pictures taken")
+                                        .arg(told)
+                                        .arg(static_cast<double>(span.elapsed()) / 1000)
+                                        .arg(taken.load())));
     mCall->terminate();
     QVERIFY(iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0; }));
 }

@@ -902,8 +902,9 @@ void VideoSession::receive() {
             if (!(p[i].revents & POLLIN)) continue;
             for (int count = 0; count < 256; ++count) {
                 // A thread that cannot keep up with what arrives (a busy machine, a slow picture consumer) still
-                // sends its reports in their time: the batch ends once the next one is due.
-                if (count > 0 && Clock::now() >= nextRtcp) break;
+                // sends its reports in their time: a batch of RTP packets ends once the next one is due. The RTCP
+                // socket is still emptied: its packets are quickly handled, and the peer's requests do not wait.
+                if (i == 0 && count > 0 && Clock::now() >= nextRtcp) break;
                 sockaddr_storage from{};
                 socklen_t len = sizeof from;
                 const ssize_t n =
