@@ -481,8 +481,10 @@ private Q_SLOTS:
         QVERIFY(logged("Local three-way calling is not available with the current conference configuration."));
         QVERIFY(mList->getCallSession().value("ready").toBool());
         QVERIFY(!mList->getCallSession().value("conference").toBool());
-        QCOMPARE(secondPeer->getState(), talvio::Call::State::StreamsRunning);
-        QCOMPARE(firstPeer->getState(), talvio::Call::State::PausedByRemote);
+        // The peers' calls reach these states as their media follow the answer and the hold (later on a busy
+        // machine).
+        QTRY_COMPARE(secondPeer->getState(), talvio::Call::State::StreamsRunning);
+        QTRY_COMPARE(firstPeer->getState(), talvio::Call::State::PausedByRemote);
     }
 
     // The history of the default account, newest first: it follows the calls that end, filters literally and

@@ -368,6 +368,8 @@ TestCase {
 
         verify(settingsTest.blockConfigFile(false))
         editor = pushEditor(stack, findChild(rows.itemAt(0), "editLdapButton"))
+        // Its form, with the delete button, once the editor has the directory's core.
+        tryVerify(function () { return !!findChild(editor, "deleteLdapButton") })
         mouseClick(findChild(editor, "deleteLdapButton"))
         mainWindow.answerLast(true)
         tryCompare(stack, "depth", 1)
