@@ -53,10 +53,14 @@ TestCase {
     function typeInto(page, name, text) {
         field(page, name).text = text
     }
+    // The button may be given as a function that finds it: it is then looked up again right before the click, as a
+    // list that reloads meanwhile makes its rows, and their buttons, anew.
     function pushEditor(stack, button) {
-        tryVerify(function () { return button.visible && button.width > 0 })
+        var find = typeof button === "function" ? button : function () { return button }
+        tryVerify(function () { var shown = find(); return !!shown && shown.visible && shown.width > 0 })
         tryCompare(stack, "busy", false)
-        mouseClick(button)
+        tryVerify(function () { var shown = find(); return !!shown && shown.visible && shown.width > 0 })
+        mouseClick(find())
         tryCompare(stack, "depth", 2)
         tryCompare(stack, "busy", false)
         return stack.currentItem
@@ -289,7 +293,7 @@ TestCase {
         tryCompare(stack, "busy", false)
         var rows = findChild(page, "ldapRows")
         tryCompare(rows, "count", 1)
-        editor = pushEditor(stack, findChild(rows.itemAt(0), "editLdapButton"))
+        editor = pushEditor(stack, function () { return findChild(rows.itemAt(0), "editLdapButton") })
         tryVerify(function () { return !!editor.ldapGui.core })
         tryCompare(findChild(editor, "ldapPasswordWithoutTlsSwitch"), "checked", true)
         // Another server: the confirmation was not given for it, the page asks again.
@@ -327,7 +331,7 @@ TestCase {
         tryCompare(stack, "busy", false)
         var rows = findChild(page, "ldapRows")
         tryCompare(rows, "count", 1)
-        editor = pushEditor(stack, findChild(rows.itemAt(0), "editLdapButton"))
+        editor = pushEditor(stack, function () { return findChild(rows.itemAt(0), "editLdapButton") })
         tryVerify(function () { return !!editor.ldapGui.core })
         core = editor.ldapGui.core
 
@@ -367,7 +371,7 @@ TestCase {
         tryCompare(rows, "count", 1)
 
         verify(settingsTest.blockConfigFile(false))
-        editor = pushEditor(stack, findChild(rows.itemAt(0), "editLdapButton"))
+        editor = pushEditor(stack, function () { return findChild(rows.itemAt(0), "editLdapButton") })
         // Its form, with the delete button, once the editor has the directory's core.
         tryVerify(function () { return !!findChild(editor, "deleteLdapButton") })
         mouseClick(findChild(editor, "deleteLdapButton"))
