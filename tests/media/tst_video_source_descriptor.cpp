@@ -40,13 +40,14 @@ private:
 };
 
 // Starts Xvfb on a display number it picks itself (one 640x480 screen); the display's name once it accepts
-// clients, else empty.
+// clients, else empty. It never resets: a server that resets as its last client goes drops the connections that come
+// meanwhile, such as the capture's next one.
 QByteArray startXvfb(QProcess &xvfb) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (program.isEmpty()) return {};
-    xvfb.start(program,
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("640x480x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    xvfb.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!xvfb.waitForStarted(5000)) return {};
     QByteArray number;
     QElapsedTimer timer;

@@ -88,10 +88,11 @@ bool TalvioScreenTest::startXvfb(QProcess &process, const QString &size, QByteAr
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) return false;
     // Xvfb picks a free display number itself and writes it out: a number looked for here could be taken by another
-    // server starting at the same moment, and this test would then paint and capture that server's screen.
-    process.start(xvfb,
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   size + QStringLiteral("x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    // server starting at the same moment, and this test would then paint and capture that server's screen. It never
+    // resets: one that resets as its last client goes drops the connections that come meanwhile.
+    process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), size + QStringLiteral("x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!process.waitForStarted(5000)) return false;
     QByteArray number;
     QElapsedTimer timer;
