@@ -9,7 +9,7 @@
 set -uo pipefail
 run=$1
 . "$(dirname "$0")/checks.sh"
-for tool in Xvfb xprop pgrep; do
+for tool in Xvfb xprop; do
   command -v "$tool" > /dev/null || { echo "FAILED: $tool is not installed (scripts/setup installs it)" >&2; exit 1; }
 done
 dir=$(mktemp -d)
@@ -19,7 +19,27 @@ trap 'rm -rf "$dir"' EXIT
 cat > "$dir/next-client" << 'EOF'
 #!/usr/bin/env bash
 set -u
-server=$(pgrep -P "$PPID" -x Xvfb) || { echo "no X server below $PPID"; exit 1; }
+server=
+for stat in /proc/[0-9]*/stat; do
+  read -r pid comm _ parent _ < "$stat" 2> /dev/null || continue
+  [ "$comm" = "(Xvfb)" ] && [ "$parent" = "$PPID" ] && server=$pid
+done
+[ -n "$server" ] || { echo "no X server below $PPID"; exit 1; }
+# The server goes on whatever ends this script: a stopped one takes no TERM, and x-server-run would wait for it.
+trap 'kill -CONT "$server" 2> /dev/null' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+# Whether a process has a connected socket (one the server's listening socket holds counts, taken or not).
+connected() {
+  local fd link
+  for fd in /proc/"$1"/fd/*; do
+    link=$(readlink "$fd" 2> /dev/null) || continue
+    [[ "$link" == socket:* ]] || continue
+    link=${link#socket:[}
+    awk -v inode="${link%]}" '$7 == inode && $6 == "03" { found = 1 } END { exit !found }' /proc/net/unix && return 0
+  done
+  return 1
+}
 served=0
 for _ in 1 2 3; do
   coproc spy { exec xprop -root -spy; }
@@ -31,8 +51,11 @@ for _ in 1 2 3; do
   wait "$spy_pid" 2> /dev/null
   xprop -root _NET_SUPPORTING_WM_CHECK > "$0.out" 2>&1 &
   next=$!
-  # Its connection waits for the stopped server to take it.
-  sleep 0.2
+  # Its connection waits for the stopped server to take it (a minute at most).
+  for _ in $(seq 1 1200); do
+    connected "$next" && break
+    sleep 0.05
+  done
   kill -CONT "$server"
   if wait "$next"; then served=$((served + 1)); else cat "$0.out"; fi
 done
@@ -48,6 +71,6 @@ for i in 1 2 3 4 5 6 7 8; do
 done
 wait
 check "tests started at once each get a display" \
-  test "$(cat "$dir"/display.* | grep -c '^:[0-9]*$')" -eq 8
-check "no two share one" test "$(sort -u "$dir"/display.* | grep -c '^:[0-9]*$')" -eq 8
+  test "$(cat "$dir"/display.* | grep -c '^:[0-9]\+$')" -eq 8
+check "no two share one" test "$(sort -u "$dir"/display.* | grep -c '^:[0-9]\+$')" -eq 8
 checks_done
