@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <memory>
+
 namespace radicale {
 
 inline constexpr char Book[] = "/user/contacts/";
@@ -84,7 +86,10 @@ public:
         QNetworkRequest request(QUrl(mBase + QLatin1String(Book) + name));
         request.setRawHeader("Authorization", "Basic " + QByteArray("user:secret").toBase64());
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/vcard; charset=utf-8"));
-        QNetworkReply *reply = mNetwork.put(request, vcard);
+        // Made at the first card: a test's server object may be made before the application, which a network
+        // manager made then cannot connect to.
+        if (!mNetwork) mNetwork = std::make_unique<QNetworkAccessManager>();
+        QNetworkReply *reply = mNetwork->put(request, vcard);
         if (!QTest::qWaitFor([reply]() { return reply->isFinished(); }, 20000)) {
             reply->abort();
             reply->deleteLater();
@@ -98,7 +103,7 @@ public:
 private:
     QProcess mProcess;
     QString mBase;
-    QNetworkAccessManager mNetwork;
+    std::unique_ptr<QNetworkAccessManager> mNetwork;
 };
 
 } // namespace radicale

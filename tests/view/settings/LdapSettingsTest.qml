@@ -57,7 +57,6 @@ TestCase {
     // list that reloads meanwhile makes its rows, and their buttons, anew.
     function pushEditor(stack, button) {
         var find = typeof button === "function" ? button : function () { return button }
-        tryVerify(function () { var shown = find(); return !!shown && shown.visible && shown.width > 0 })
         tryCompare(stack, "busy", false)
         tryVerify(function () { var shown = find(); return !!shown && shown.visible && shown.width > 0 })
         mouseClick(find())
