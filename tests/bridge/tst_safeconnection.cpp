@@ -477,12 +477,26 @@ private Q_SLOTS:
         Q_EMIT core->coreSignal(7);
         QCOMPARE(seen, 7); // Direct: ran inside the emission.
 
+        // The model's signals come on its own thread, as the SIP core's do: a signal emitted on another thread
+        // while the model's thread removes the connection (disconnect lets its context go there) may call a
+        // function already destroyed.
         std::atomic<int> fromModel{0};
-        connection->makeConnectToModel(&ModelObject::modelSignal, [&fromModel](int value) { fromModel = value; });
-        Q_EMIT model->modelSignal(3);
+        std::atomic<QThread *> ranOn{nullptr};
+        connection->makeConnectToModel(&ModelObject::modelSignal, [&fromModel, &ranOn](int value) {
+            fromModel = value;
+            ranOn = QThread::currentThread();
+        });
+        ModelObject *modelObject = model.get();
+        const auto emitOnModelThread = [modelObject](int value) {
+            QMetaObject::invokeMethod(
+                    modelObject, [modelObject, value]() { Q_EMIT modelObject->modelSignal(value); },
+                    Qt::BlockingQueuedConnection);
+        };
+        emitOnModelThread(3);
         QCOMPARE(fromModel.load(), 3);
+        QCOMPARE(ranOn.load(), modelThread);
         connection->disconnect();
-        Q_EMIT model->modelSignal(4);
+        emitOnModelThread(4);
         QCOMPARE(fromModel.load(), 3);
     }
 };
