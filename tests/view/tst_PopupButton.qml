@@ -155,6 +155,8 @@ TestCase {
         var button = window.button
         var box = openedBox(window)
         verifyInside(window, box, data.tag)
+        // The whole panel: not the part of it that Qt leaves inside the window when it reaches past the edge.
+        compare(box.height, button.popup.implicitHeight, "the panel's own height")
         if (data.below) {
             compare(box.y, data.y + Math.trunc(button.height), "below the button")
         } else {

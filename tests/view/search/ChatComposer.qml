@@ -270,6 +270,48 @@ TestCase {
         verify(historyRow(view, "an answer") !== null)
     }
 
+    // The menu of the newest message, and of the one above it, lies whole in the window, raised since there is no
+    // room below its button: each entry can be reached, Delete, the last one, with a click.
+    function test_newestMessagesMenuOnScreen() {
+        var window = createView()
+        var view = window.view
+        realCores.actAsApplication(window)
+        sendText(view, "the one above")
+        sendText(view, "the newest")
+        var texts = ["the newest", "the one above"]
+        for (var i = 0; i < texts.length; ++i) {
+            var row = historyRow(view, texts[i])
+            mouseMove(findChild(row, "messageBubble"))
+            tryVerify(function () { return findChild(row, "messageActions").visible })
+            var options = findChild(row, "messageOptionsMenu")
+            clickWhenSettled(options)
+            tryVerify(function () { return options.popup.opened })
+            var popup = options.popup
+            var remove = findChild(row, "deleteButton")
+            // Placed once its entries are laid out.
+            var place = null
+            tryVerify(function () {
+                var now = remove.mapToItem(null, 0, 0)
+                var same = place !== null && place.y === now.y && popup.height === popup.implicitHeight
+                place = now
+                return same
+            })
+            var top = popup.contentItem.mapToItem(null, 0, 0)
+            verify(top.y >= 0 && top.y + popup.implicitHeight <= window.height + 0.5,
+                   texts[i] + ": " + top.y + " + " + popup.implicitHeight + " in " + window.height)
+            verify(place.y + remove.height <= window.height + 0.5, texts[i] + ": Delete at " + place.y)
+            if (realCores.snapshotFolder().length > 0) {
+                wait(300)
+                grabImage(window.contentItem).save(realCores.snapshotFolder() + "/message-menu-" + i + ".png")
+            }
+            mouseClick(remove)
+            var dialog = findChild(view, "messageDeletionDialog")
+            tryVerify(function () { return dialog.opened })
+            clickWhenSettled(findChild(dialog, "deleteCancelButton"))
+            tryVerify(function () { return !dialog.opened })
+        }
+    }
+
     // Part of a message selected with the mouse: the message's menu, once its button took the focus (and the text
     // its selection), offers "Copy selection", which puts that part on the clipboard; with nothing selected the
     // entry is "Copy" and copies the whole text.

@@ -144,6 +144,14 @@ Button {
         closePolicy: Control.Popup.CloseOnPressOutsideParent | Control.Popup.CloseOnPressOutside | Control.Popup.CloseOnEscape
         padding: Utils.getSizeWithScreenRatio(10)
 
+        // The panel's own size: Qt cuts a panel sized by its content to the window's edge where it reaches past it
+        // (its entries then lie outside it), and gives it back its size once it fits; a size set stays as set.
+        function fullWidth() {
+            return Math.max(width, implicitWidth)
+        }
+        function fullHeight() {
+            return Math.max(height, implicitHeight)
+        }
         // Keeps the panel inside the window: below the button when there is
         // room, else raised, beside the button when it would cover it.
         function updatePosition() {
@@ -153,8 +161,9 @@ Button {
                 placeAtAnchor()
                 return
             }
-            var popupHeight = height + padding
-            var popupWidth = width + padding
+            var fullHeight = popup.fullHeight()
+            var popupHeight = fullHeight + padding
+            var popupWidth = popup.fullWidth() + padding
             var window = mainItem.Window.window
             var content = window ? window.contentItem : null
             var origin = content ? content.mapToItem(mainItem, 0, 0) : Qt.point(0, 0)
@@ -164,7 +173,7 @@ Button {
             var newX = Math.max(Math.min(origin.x + windowWidth - popupWidth, 0), origin.x)
             // The panel itself (not its extra padding) decides whether it covers the button's rows: a panel
             // whose bottom meets the button's top stays aligned with the button.
-            if (newY < mainItem.height && newY + height > 0)
+            if (newY < mainItem.height && newY + fullHeight > 0)
                 newX += mainItem.width
             var global = content ? mainItem.mapToItem(content, newX, newY) : Qt.point(newX, newY)
             if (global.x + popupWidth >= windowWidth)
@@ -181,10 +190,12 @@ Button {
             if (!content)
                 return
             var at = anchor.mapToItem(content, 0, 0)
-            var sceneX = Math.max(0, Math.min(window.width - width, at.x + (anchor.width - width) / 2))
-            var sceneY = at.y - height - padding
+            var fullWidth = popup.fullWidth()
+            var fullHeight = popup.fullHeight()
+            var sceneX = Math.max(0, Math.min(window.width - fullWidth, at.x + (anchor.width - fullWidth) / 2))
+            var sceneY = at.y - fullHeight - padding
             if (sceneY < 0)
-                sceneY = Math.max(0, Math.min(window.height - height, at.y + anchor.height + padding))
+                sceneY = Math.max(0, Math.min(window.height - fullHeight, at.y + anchor.height + padding))
             var local = content.mapToItem(mainItem, sceneX, sceneY)
             x = local.x
             y = local.y
@@ -193,6 +204,8 @@ Button {
             Qt.callLater(updatePosition)
         }
 
+        onImplicitHeightChanged: requestPosition()
+        onImplicitWidthChanged: requestPosition()
         onHeightChanged: requestPosition()
         onWidthChanged: requestPosition()
         onVisibleChanged: requestPosition()
