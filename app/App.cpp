@@ -1204,8 +1204,8 @@ void App::showVersionCheckResult(int result, const QString &version, const QStri
             }
             QString message = tr("info_popup_new_version_available_message");
             message.replace(QStringLiteral("Talvio"), QStringLiteral("Brevane PBX"));
-            message = message.arg(version.toHtmlEscaped(), link);
-            Utils::showInformationPopup(tr("info_popup_new_version_available_title"), message, true);
+            message = message.toHtmlEscaped().arg(version.toHtmlEscaped(), link);
+            BaseUtils::showInformationPopup(tr("info_popup_new_version_available_title"), message, true, nullptr, true);
             break;
         }
         case static_cast<int>(talvio::VersionUpdateCheckResult::Error):

@@ -29,15 +29,16 @@ QString BaseUtils::fromCoreString(const std::string &str) {
 }
 
 void BaseUtils::showInformationPopup(const QString &title, const QString &description, bool isSuccess,
-                                     QQuickWindow *window) {
+                                     QQuickWindow *window, bool richDescription) {
+    const char *function = richDescription ? "showRichInformationPopup" : "showInformationPopup";
+    const QByteArray signature = QByteArray(function) + "(QVariant,QVariant,QVariant)";
     // The given window when it shows popups (a bare test window, a window of a component may not), else the main one.
-    if (window && window->metaObject()->indexOfMethod("showInformationPopup(QVariant,QVariant,QVariant)") < 0)
-        window = nullptr;
+    if (window && window->metaObject()->indexOfMethod(signature.constData()) < 0) window = nullptr;
     if (!window) window = AppAccess::getMainWindow();
     if (!window) {
         qWarning().noquote() << QStringLiteral("[Utils]: no window to show the popup \"%1\"").arg(title);
         return;
     }
-    QMetaObject::invokeMethod(window, "showInformationPopup", Qt::AutoConnection, Q_ARG(QVariant, title),
+    QMetaObject::invokeMethod(window, function, Qt::AutoConnection, Q_ARG(QVariant, title),
                               Q_ARG(QVariant, description), Q_ARG(QVariant, isSuccess));
 }

@@ -15,9 +15,10 @@ class QQuickWindow;
 class BaseUtils {
 public:
     // Any thread: the window's QML function runs on the window's thread. In the given window when it shows popups,
-    // else in the main window; a warning when there is none.
+    // else in the main window; a warning when there is none. A rich description is the caller's own markup (its
+    // links open on a click): whatever it holds of outside texts must be escaped already.
     static void showInformationPopup(const QString &title, const QString &description, bool isSuccess = true,
-                                     QQuickWindow *window = nullptr);
+                                     QQuickWindow *window = nullptr, bool richDescription = false);
 
     // Operating system and product texts (any thread).
     static QString getOsProduct();

@@ -24,6 +24,7 @@
 #include "talvio/talvio.hh"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +45,15 @@
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
 using kamailio::Registrar;
+
+// Records the addresses the program asks the desktop to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
 
 class AppShellTest : public QObject {
     Q_OBJECT
@@ -540,6 +550,66 @@ private Q_SLOTS:
         QCOMPARE(shown("cardCallFailure"), QStringLiteral("User was not found"));
         QCOMPARE(shown("partyName"), party);
         QTRY_VERIFY(!app()->getCallsWindow());
+    }
+
+    // A new version's notice links its download address, which a click opens; an address that is not a web one is
+    // named without a link.
+    void newVersionNoticeLinksTheDownload_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("https") << QStringLiteral("https://updates.example.invalid/get?kind=deb&v=<9>") << true;
+        QTest::newRow("not a web address") << QStringLiteral("javascript:alert(1)") << false;
+    }
+    void newVersionNoticeLinksTheDownload() {
+        QFETCH(QString, url);
+        QFETCH(bool, linked);
+        UrlRecorder opened;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
+        auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+        // Earlier notices closed, so that none closing later moves this one while it is clicked.
+        for (const QVariant &earlier : window()->property("popupList").toList())
+            if (auto object = earlier.value<QObject *>()) QMetaObject::invokeMethod(object, "close");
+        QTRY_VERIFY(window()->property("popupList").toList().isEmpty());
+        // The SIP core's listener tells a check's result on its thread.
+        runOnSipThread([url]() {
+            auto coreModel = CoreModel::getInstance();
+            Q_EMIT coreModel->versionUpdateCheckResultReceived(coreModel->getCore(),
+                                                               talvio::VersionUpdateCheckResult::NewVersionAvailable,
+                                                               "9.9.9", url.toStdString(), true);
+        });
+        QTRY_VERIFY(!window()->property("popupList").toList().isEmpty());
+        auto popup = window()->property("popupList").toList().last().value<QObject *>();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        auto content = popup->property("contentItem").value<QQuickItem *>();
+        QVERIFY(content);
+        // The notice's description: the text item that shows the version.
+        QQuickItem *description = nullptr;
+        for (auto item : content->findChildren<QQuickItem *>())
+            if (item->property("text").toString().contains(QStringLiteral("9.9.9"))) description = item;
+        QVERIFY2(description, qPrintable(popup->property("description").toString()));
+        QTRY_VERIFY(description->width() > 0 && description->isVisible());
+        // A point of the link, looked for as the pointer would.
+        QPointF link(-1, -1);
+        for (qreal y = 1; y < description->height() && link.x() < 0; y += 2)
+            for (qreal x = 1; x < description->width() && link.x() < 0; x += 2) {
+                QString at;
+                QMetaObject::invokeMethod(description, "linkAt", Q_RETURN_ARG(QString, at), Q_ARG(qreal, x),
+                                          Q_ARG(qreal, y));
+                if (!at.isEmpty()) link = QPointF(x, y);
+            }
+        QCOMPARE(link.x() >= 0, linked);
+        QVERIFY2(!description->property("text").toString().contains(QStringLiteral("<9>")),
+                 "the address is escaped in the notice");
+        if (const QString folder = qEnvironmentVariable("BREVANE_APP_SNAPSHOT_DIR"); !folder.isEmpty())
+            window()->grabWindow().save(
+                    QDir(folder).filePath(QStringLiteral("new-version-%1.png").arg(QTest::currentDataTag())));
+        if (!linked) return;
+        const QPoint at = description->mapToScene(link).toPoint();
+        QTest::mouseMove(window(), at);
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_COMPARE(opened.urls.size(), 1);
+        QCOMPARE(opened.urls.first(), QUrl(url, QUrl::TolerantMode));
     }
 };
 

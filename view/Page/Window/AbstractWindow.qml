@@ -51,9 +51,17 @@ Control.ApplicationWindow {
     property alias loadingPopup: loadingPopup
 
     function showInformationPopup(title, description, isSuccess) {
+        return _showInformationPopup(title, description, isSuccess, false)
+    }
+    // The description is markup of the caller's own (its links open on a click), outside texts in it escaped.
+    function showRichInformationPopup(title, description, isSuccess) {
+        return _showInformationPopup(title, description, isSuccess, true)
+    }
+    function _showInformationPopup(title, description, isSuccess, richDescription) {
         var popup = _create(informationPopupUrl, popupLayout, {
             title: title,
             description: description,
+            richDescription: richDescription,
             isSuccess: isSuccess === undefined ? true : isSuccess,
             index: popupList.length
         })
