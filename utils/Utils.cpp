@@ -56,7 +56,8 @@ void Utils::showInformationPopup(const QString &title, const QString &descriptio
 
 QList<QVariant> Utils::append(const QList<QVariant> &a, const QList<QVariant> &b) { return a + b; }
 
-QString Utils::formatDuration(int durationMs) {
+// 64-bit: a lifetime of more than 24.8 days (another client's, in seconds) does not fit an int of milliseconds.
+QString Utils::formatDuration(qint64 durationMs) {
     // A duration is measured on its own, whatever the time of day it starts at.
     constexpr qint64 msPerDay = 24LL * 3600 * 1000;
     qint64 ms = qMax<qint64>(0, durationMs);

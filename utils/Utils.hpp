@@ -59,7 +59,7 @@ public:
     Q_INVOKABLE static QList<QVariant> append(const QList<QVariant> &a, const QList<QVariant> &b);
 
     // Durations.
-    Q_INVOKABLE static QString formatDuration(int durationMs);
+    Q_INVOKABLE static QString formatDuration(qint64 durationMs);
 
     // ---------------------------------------------------------------------------------------------
     // Address lookups, ZRTP tokens and checksums. (Calls: calls/CallUtils; conversations: chat/ChatUtils;

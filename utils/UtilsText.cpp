@@ -52,32 +52,25 @@ bool Utils::isOnlyEmojis(const QString &text) {
 
 bool Utils::isEmptyMessage(const QString &message) { return message.trimmed().isEmpty(); }
 
+// In the largest whole unit (weeks, days, hours, minutes), else in seconds: a lifetime another client chose (30 days)
+// reads as such, not as millions of seconds.
 QString Utils::getEphemeralFormatedTime(int selectedTime) {
+    struct Unit {
+        int seconds;
+        const char *id;
+    };
+    static const Unit units[] = {{604800, QT_TRANSLATE_N_NOOP("Utils", "nWeek")},
+                                 {86400, QT_TRANSLATE_N_NOOP("Utils", "nDay")},
+                                 {3600, QT_TRANSLATE_N_NOOP("Utils", "nHour")},
+                                 {60, QT_TRANSLATE_N_NOOP("Utils", "nMinute")}};
     const char *id = QT_TRANSLATE_N_NOOP("Utils", "nSeconds");
     int count = selectedTime;
-    switch (selectedTime) {
-        case 60:
-            id = QT_TRANSLATE_N_NOOP("Utils", "nMinute");
-            count = 1;
+    for (const Unit &unit : units) {
+        if (selectedTime > 0 && selectedTime % unit.seconds == 0) {
+            id = unit.id;
+            count = selectedTime / unit.seconds;
             break;
-        case 3600:
-            id = QT_TRANSLATE_N_NOOP("Utils", "nHour");
-            count = 1;
-            break;
-        case 86400:
-            id = QT_TRANSLATE_N_NOOP("Utils", "nDay");
-            count = 1;
-            break;
-        case 259200:
-            id = QT_TRANSLATE_N_NOOP("Utils", "nDay");
-            count = 3;
-            break;
-        case 604800:
-            id = QT_TRANSLATE_N_NOOP("Utils", "nWeek");
-            count = 1;
-            break;
-        default:
-            break;
+        }
     }
     QString label = tr(id, "", count);
     if (label.contains(QStringLiteral("%1"))) label = label.arg(count);

@@ -132,6 +132,8 @@ private slots:
         QCOMPARE(Utils::formatDuration(2 * 3600 * 1000), QStringLiteral("02:00:00"));
         QCOMPARE(Utils::formatDuration(86400 * 1000), QStringLiteral("Tomorrow"));
         QCOMPARE(Utils::formatDuration(3 * 86400 * 1000), QStringLiteral("3 days"));
+        // Beyond what an int of milliseconds holds (24.8 days).
+        QCOMPARE(Utils::formatDuration(30LL * 86400 * 1000), QStringLiteral("30 days"));
     }
 
     void dateStrings() {
@@ -405,7 +407,11 @@ private slots:
         QTest::newRow("86400") << 86400 << "1 day";
         QTest::newRow("259200") << 259200 << "3 days";
         QTest::newRow("604800") << 604800 << "1 week";
-        QTest::newRow("7200") << 7200 << "7200 seconds";
+        // Other lifetimes (another client's) in their largest whole unit, else in seconds.
+        QTest::newRow("7200") << 7200 << "2 hours";
+        QTest::newRow("1209600") << 1209600 << "2 weeks";
+        QTest::newRow("30 days") << 2592000 << "30 days";
+        QTest::newRow("90") << 90 << "90 seconds";
         QTest::newRow("0") << 0 << "0 seconds";
         QTest::newRow("1") << 1 << "1 second";
     }

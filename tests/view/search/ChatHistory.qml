@@ -458,6 +458,16 @@ TestCase {
         verify(countdown.visible)
         compare(countdown.text, "Tomorrow")
         snapshot(window.list, "chat-history-ephemeral")
+        // A lifetime longer than 24.8 days (another client's choice): counted in days, in the badge as in the footer.
+        peerChat.core.lSetEphemeralLifetime(30 * 86400)
+        tryVerify(function () { var row = ephemeral()
+                                return row && row.index === 0 && findChild(row, "ephemeralEventMessage").text
+                                       === "Ephemeral messages updated\nExpiration: 30 days" })
+        peerChat.core.lSendTextMessage("gone in a month")
+        var monthly = null
+        tryVerify(function () { monthly = bubbleAt(list, 0); return monthly && textOf(monthly) === "gone in a month"
+                                                                   && monthly.messageCore.isEphemeral })
+        compare(findChild(monthly, "messageEphemeralTime").text, "30 days")
         peerChat.core.lSetEphemeralLifetime(0)
         tryVerify(function () { var row = ephemeral()
                                 return row && row.index === 0 && findChild(row, "ephemeralEventMessage").text
