@@ -235,9 +235,9 @@ bool App::notify(QObject *receiver, QEvent *event) {
     return done;
 }
 
-void App::stopCore() {
+bool App::stopCore() {
     auto context = mTalvioThread ? mTalvioThread->getContext() : nullptr;
-    if (!context || !mTalvioThread->isRunning() || !CoreModel::getInstance()) return;
+    if (!context || !mTalvioThread->isRunning() || !CoreModel::getInstance()) return true;
     // Un-register and close the databases on the SIP-core thread; the GUI thread keeps handling events (what the
     // core reports while it stops) and waits a bounded time, so a core that hangs cannot keep the process alive.
     auto done = std::make_shared<QSemaphore>(0);
@@ -257,24 +257,33 @@ void App::stopCore() {
         qInfo().noquote() << log().arg("SIP core stopped");
     else
         qWarning().noquote() << log().arg("The SIP core did not stop within %1 ms").arg(CoreStopTimeoutMs);
+    return stopped;
 }
 
 void App::clean() {
     mStopping = true;
     mDateTimer.stop();
     if (mLockEventFilter) removeNativeEventFilter(mLockEventFilter);
-    // The SIP core stops first, on its thread: what it reports while stopping still finds the engine, the windows
-    // and the notifier.
-    if (mTalvioThread) stopCore();
+    // Nothing is announced from now on: the SIP core's handlers find no notifier. One that took it before runs on the
+    // SIP-core thread ahead of the stop below, so the notifier is done with once that stop has run.
+    Notifier *notifier = mNotifier.exchange(nullptr);
+    // The SIP core stops first, on its thread: what it reports while stopping still finds the engine and the windows.
+    const bool stopped = stopCore();
+    if (notifier && !stopped) {
+        // The SIP-core thread did not stop in time and may still be inside the notifier: it is kept, silent, for the
+        // rest of the process instead of going with the engine.
+        qWarning().noquote() << log().arg("The SIP core did not stop: the notifier is left to the process exit");
+        notifier->retire();
+        notifier->setParent(nullptr);
+    }
     if (mEngine) {
         mEngine->clearComponentCache();
         mEngine->clearSingletons();
         delete mEngine;
     }
     mEngine = nullptr;
-    // The windows and the notifier went with the engine.
+    // The windows (and, when the core stopped, the notifier) went with the engine.
     mMainWindow = nullptr;
-    mNotifier = nullptr;
     setSettingsCore(nullptr);
     QTimer::singleShot(500, []() { QCoreApplication::exit(0); });
     QApplication::exec();

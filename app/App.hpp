@@ -302,12 +302,13 @@ private:
     void markAllAsRead();
     void onCurrentCallChanged();
     void applyActivity(const QSharedPointer<AccountCore> &account);
-    void stopCore();
+    // True once the SIP-core thread has run the stop (or there is no core to stop); false when it did not in time.
+    bool stopCore();
 
     QQmlApplicationEngine *mEngine = nullptr;
     QCommandLineParser *mParser = nullptr;
     Thread *mTalvioThread = nullptr;
-    // Read on the SIP-core thread too (announcements).
+    // Read on the SIP-core thread too (announcements); cleared on the GUI thread before the notifier goes.
     std::atomic<Notifier *> mNotifier{nullptr};
     EventCountNotifier *mEventCountNotifier = nullptr;
     NotificationBackend *mNotificationBackend = nullptr;
@@ -374,7 +375,7 @@ private:
     // The QML types and singletons are registered once per process: a restarted core builds the interface again.
     bool mCppInterfacesRegistered = false;
     bool mFirstMainWindowCreation = true;
-    // Set once clean() has begun: a window the SIP core's start asks for after that is not made.
+    // Set once clean() has begun: neither a start of the SIP core nor a window it asks for is made after that.
     bool mStopping = false;
     // The download-folder reaction is connected once per process, not at every core start.
     std::atomic<bool> mDownloadFolderConnected{false};

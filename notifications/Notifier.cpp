@@ -63,6 +63,11 @@ Notifier::~Notifier() {
     mMutex = nullptr;
 }
 
+void Notifier::retire() {
+    checkMainThread(sFunctionName);
+    mRetired = true;
+}
+
 // Compiled the first time they are asked for, not at start.
 QList<QQmlComponent *> Notifier::getComponents() const {
     if (!mComponentsLoaded && mEngine) {
@@ -197,7 +202,7 @@ Notifier::MessageDecision Notifier::decideMessages(bool muted, bool senderIsCurr
 
 void Notifier::notifyReceivedCall(const std::shared_ptr<talvio::Call> &call) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    if (!call) return;
+    if (!call || mRetired) return;
     auto remote = call->getRemoteAddress();
     if (auto account = ToolModel::findAccount(call->getToAddress())) {
         auto accountModel = new AccountModel(account);
@@ -240,6 +245,7 @@ void Notifier::notifyReceivedCall(const std::shared_ptr<talvio::Call> &call) {
 
     QMetaObject::invokeMethod(this, [this, callCore, displayName, remoteAddress]() {
         Thread::mustBeInMainThread(getClassName());
+        if (mRetired) return;
         qInfo().noquote() << log().arg("Display call notification");
         QVariantMap map;
         map["displayName"] = displayName;
@@ -259,7 +265,7 @@ void Notifier::notifyReceivedCall(const std::shared_ptr<talvio::Call> &call) {
 void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &chatRoom,
                                       const std::list<std::shared_ptr<talvio::ChatMessage>> &messages) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    if (!chatRoom || chatRoom->getMuted() || messages.empty()) return;
+    if (mRetired || !chatRoom || chatRoom->getMuted() || messages.empty()) return;
     auto message = messages.front();
     bool senderIsMe = false, allowed = true;
     if (auto account = message ? ToolModel::findAccount(message->getToAddress()) : nullptr) {
@@ -315,6 +321,7 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
 
     QMetaObject::invokeMethod(this, [this, chatRoom, identifier, text, sender, senderAddress, roomData, messageIds]() {
         Thread::mustBeInMainThread(getClassName());
+        if (mRetired) return;
         AppContext *app = AppContext::get();
         ChatGui *current = app ? app->getCurrentChat() : nullptr;
         // The window that shows the conversation (the calls window, the main window) must be the active one.
@@ -360,6 +367,7 @@ void Notifier::notifyMessages(const QSharedPointer<ChatCore> &chatCore, const QS
                               const QString &senderAddress, const QVariantMap &roomData, const QString &identifier,
                               const QStringList &messageIds) {
     Thread::mustBeInMainThread(getClassName());
+    if (mRetired) return;
     // The conversation's own properties when it has them, else what the SIP core said of the room.
     auto property = [&](const char *name, const QString &key) {
         const QVariant value = chatCore ? chatCore->property(name) : QVariant();

@@ -11,6 +11,7 @@
 #include <QSharedPointer>
 #include <QVariantMap>
 
+#include <atomic>
 #include <list>
 #include <memory>
 
@@ -72,6 +73,10 @@ public:
     // The text a message contributes to a notification (SIP-core thread).
     static QString messageText(const std::shared_ptr<talvio::ChatMessage> &message);
 
+    // GUI thread: the notifier announces nothing more, whatever it was asked before (the application's stop, when
+    // the SIP-core thread may still be inside it).
+    void retire();
+
     // The notification documents as loaded, the first time they are asked for (null entries for documents that could
     // not be loaded).
     QList<QQmlComponent *> getComponents() const;
@@ -86,6 +91,7 @@ private:
                         const QStringList &messageIds);
 
     QMutex *mMutex = nullptr;
+    std::atomic<bool> mRetired{false};
     std::shared_ptr<talvio::Player> mChatSoundPlayer; // SIP-core thread only
     QPointer<QQmlEngine> mEngine;
     mutable bool mComponentsLoaded = false;

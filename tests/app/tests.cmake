@@ -97,3 +97,12 @@ brevane_add_test(tst_app_settings_saved
 # On a screen of a laptop's size, where the settings pages' rows fit.
 set_tests_properties(tst_app_settings_saved PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+
+# The program stopped while its SIP-core thread is held inside the notifier (a message's chat sound that a named pipe
+# of the test holds up; the message from a second SIP core on 127.0.0.1): the core's stop times out, and the
+# announcement that goes on after the script engine has gone reaches no notifier.
+brevane_add_test(tst_app_stop_stuck_core
+  SOURCES ${TEST_DIR}/tst_app_stop_stuck_core.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app talvio
+  OWN_PROGRAM
+  TIMEOUT 180)
