@@ -442,6 +442,11 @@ void App::onReceivedMessage(quint32 instanceId, QByteArray message) {
 
 void App::initCore() {
     Thread::mustBeInMainThread(sFunctionName);
+    // A restart asked before the stop (its request handled while the program stops) starts nothing.
+    if (mStopping) {
+        qInfo().noquote() << log().arg("The program is stopping: the SIP core is not started");
+        return;
+    }
     if (!CoreModel::getInstance())
         CoreModel::create(QString(), mTalvioThread);
     else if (mCoreInitialized)
@@ -454,8 +459,15 @@ void App::initCore() {
     // The provisioning password comes from the desktop's secret store, which answers on this thread; the core's
     // start-up provisioning sends it.
     CoreModel::getInstance()->loadProvisioningPassword(this, [this, settings]() {
+        // The secret store may answer (or its wait end) once the program has begun to stop: the core stopped, or its
+        // thread already gone, is not started again.
+        auto context = mTalvioThread ? mTalvioThread->getContext() : nullptr;
+        if (mStopping || !context) {
+            qInfo().noquote() << log().arg("The program is stopping: the SIP core is not started");
+            return;
+        }
         QMetaObject::invokeMethod(
-                mTalvioThread->getContext(),
+                context,
                 [this, settings]() mutable {
                     auto coreModel = CoreModel::getInstance();
                     qInfo().noquote() << log().arg("Updating downloaded codec files");

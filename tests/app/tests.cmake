@@ -106,3 +106,11 @@ brevane_add_test(tst_app_stop_stuck_core
   LIBS brevane_app talvio
   OWN_PROGRAM
   TIMEOUT 180)
+
+# The program stopped right after its start while the secret store (a Secret Service of the test's own) has not
+# answered: its late answer starts no SIP core.
+brevane_add_test(tst_app_stop_at_start
+  SOURCES ${TEST_DIR}/tst_app_stop_at_start.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app talvio
+  OWN_PROGRAM
+  TIMEOUT 120)

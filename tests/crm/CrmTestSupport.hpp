@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -132,6 +133,25 @@ public:
         mKeyring.waitForFinished(1000);
     }
 
+    // The service stops answering until resume(), as a slow secret store does: what is asked meanwhile waits.
+    void pause() const { signal(SIGSTOP); }
+    void resume() const { signal(SIGCONT); }
+
+    // Asks the service for one of its properties and waits for the answer; it answers in order, so what was asked
+    // of it before has been answered by then. False without an answer.
+    bool answers() const {
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(mAddress));
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral("dbus-send"),
+                    {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                     QStringLiteral("--dest=org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                     QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                     QStringLiteral("string:org.freedesktop.Secret.Service"), QStringLiteral("string:Collections")});
+        return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    }
+
     // Runs secret-tool on the private session (looks an entry of the program up by its key).
     QByteArray lookUp(const QString &key) const {
         QProcess tool;
@@ -145,6 +165,10 @@ public:
     }
 
 private:
+    void signal(int number) const {
+        if (mKeyring.processId() > 0) ::kill(pid_t(mKeyring.processId()), number);
+    }
+
     QProcess mBus;
     QProcess mKeyring;
     QByteArray mAddress;
