@@ -612,6 +612,33 @@ void App::refreshCoreLists() {
     }
 }
 
+void App::askToQuit() {
+    if (mQuitQuestion && mQuitQuestionWindow) {
+        Utils::smartShowWindow(mQuitQuestionWindow);
+        return;
+    }
+    // The window where the user is: the program's window that has the focus, else the one last active while it is
+    // still on screen, else the main window, brought forward. A desktop may leave a window behind the one in front
+    // whatever the program asks (Wayland's do, but for a window the user picks), and a question there is never seen.
+    QQuickWindow *main = getMainWindow();
+    QQuickWindow *calls = getCallsWindow();
+    const auto ours = [&](QWindow *window) { return window && (window == main || window == calls); };
+    const auto onScreen = [](QWindow *window) {
+        return window && window->isVisible() && !(window->windowStates() & Qt::WindowMinimized);
+    };
+    QQuickWindow *window = main;
+    if (QWindow *focus = QGuiApplication::focusWindow(); ours(focus) && onScreen(focus))
+        window = qobject_cast<QQuickWindow *>(focus);
+    else if (ours(mLastActiveWindow) && onScreen(mLastActiveWindow))
+        window = mLastActiveWindow;
+    if (!window) return;
+    Utils::smartShowWindow(window);
+    QVariant question;
+    QMetaObject::invokeMethod(window, "askToQuit", Q_RETURN_ARG(QVariant, question));
+    mQuitQuestion = question.value<QObject *>();
+    mQuitQuestionWindow = window;
+}
+
 void App::onCurrentCallChanged() {
     if (!mCallList) return;
     auto call = mCallList->getCurrentCallCore();
@@ -1460,13 +1487,11 @@ void App::setSysTrayIcon() {
     menu->addAction(markAllReadAction);
     auto quitAction = new QAction(tr("quit_action"), menu);
     connect(quitAction, &QAction::triggered, this, [this]() {
-        // Quitting ends the calls: while one is there, the main window asks first, as its own Quit does.
+        // Quitting ends the calls: while one is there, the user is asked first, as the main window's own Quit asks.
         const auto calls = getCallList();
-        auto mainWindow = getMainWindow();
-        if (mainWindow && calls && (calls->getHaveCall() || calls->rowCount() > 0)) {
+        if (getMainWindow() && calls && (calls->getHaveCall() || calls->rowCount() > 0)) {
             qInfo() << "Quit from the tray while a call is there: the user is asked";
-            Utils::smartShowWindow(mainWindow);
-            QMetaObject::invokeMethod(mainWindow, "askToQuit");
+            askToQuit();
             return;
         }
         quit();

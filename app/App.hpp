@@ -300,6 +300,8 @@ private:
     void showVersionCheckResult(int result, const QString &version, const QString &url, bool checkRequestedByUser);
     void updateEventCount();
     void markAllAsRead();
+    // Asks whether to quit (the calls end then) in the program's window where the user is.
+    void askToQuit();
     void onCurrentCallChanged();
     void applyActivity(const QSharedPointer<AccountCore> &account);
     // True once the SIP-core thread has run the stop (or there is no core to stop); false when it did not in time.
@@ -321,6 +323,9 @@ private:
     DeskPhoneCrmLookup *mDeskPhoneCrmLookup = nullptr;
     QPointer<QQuickWindow> mCallsWindow;
     QPointer<QQuickWindow> mLastActiveWindow;
+    // The quit question shown, while it shows: one at a time, whichever window asks.
+    QPointer<QObject> mQuitQuestion;
+    QPointer<QQuickWindow> mQuitQuestionWindow;
     LockEventFilter *mLockEventFilter = nullptr;
     QPointer<ChatGui> mCurrentChat;
     QPointer<QQuickWindow> mCurrentChatWindow;

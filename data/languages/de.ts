@@ -3187,6 +3187,14 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <translation>Unterhaltungen öffnen</translation>
     </message>
     <message>
+        <source>quit_app_call_in_progress</source>
+        <translation>Ein Anruf läuft und wird beendet.</translation>
+    </message>
+    <message>
+        <source>quit_app_calls_in_progress</source>
+        <translation>%1 Anrufe laufen und werden beendet.</translation>
+    </message>
+    <message>
         <source>quit_app_question</source>
         <translation>%1 beenden?</translation>
     </message>

@@ -3645,6 +3645,14 @@ Install it now, or defer it until %3?</translation>
         <translation>Open conversations page</translation>
     </message>
     <message>
+        <source>quit_app_call_in_progress</source>
+        <translation>A call is in progress and will end.</translation>
+    </message>
+    <message>
+        <source>quit_app_calls_in_progress</source>
+        <translation>%1 calls are in progress and will end.</translation>
+    </message>
+    <message>
         <source>quit_app_question</source>
         <translation>Quit %1?</translation>
     </message>

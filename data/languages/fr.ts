@@ -3187,6 +3187,14 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
         <translation>Ouvrir la page des conversations</translation>
     </message>
     <message>
+        <source>quit_app_call_in_progress</source>
+        <translation>Un appel est en cours et sera terminé.</translation>
+    </message>
+    <message>
+        <source>quit_app_calls_in_progress</source>
+        <translation>%1 appels sont en cours et seront terminés.</translation>
+    </message>
+    <message>
         <source>quit_app_question</source>
         <translation>Quitter %1 ?</translation>
     </message>

@@ -1,8 +1,9 @@
 // The program's stop while a call runs with the calls window open: the application object of this process, as the
 // program's main makes it, registered at a kamailio on 127.0.0.1, places a call to a second SIP core there, which
 // answers and adds video; the calls window (whose QML object the engine owns) shows the call's picture and the user's
-// own tile with its account. The test then stops the application as the program does, the call still running and the
-// window open: the process must end cleanly (the window goes after the script engine's teardown).
+// own tile with its account. Quit asks first, where the user is, and says that the call will end. The test then stops
+// the application as the program does, the call still running and the window open: the process must end cleanly (the
+// window goes after the script engine's teardown).
 #include "AppSandbox.hpp"
 #include "app/App.hpp"
 #include "calls/CallCore.hpp"
@@ -15,9 +16,11 @@
 #include "talvio/talvio.hh"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -35,6 +38,15 @@ class AppTeardownTest : public QObject {
     std::shared_ptr<talvio::Account> mAccount;
 
     static App *app() { return App::getInstance(); }
+
+    // Saves a picture of the window under the name when the run asks for pictures (BREVANE_APP_SNAPSHOT_DIR).
+    static void snap(QQuickWindow *window, const QString &name) {
+        const QString folder = qEnvironmentVariable("BREVANE_APP_SNAPSHOT_DIR");
+        if (folder.isEmpty()) return;
+        QString file = name;
+        file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        QVERIFY(window->grabWindow().save(QDir(folder).filePath(file + QStringLiteral(".png"))));
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -114,49 +126,75 @@ private Q_SLOTS:
         QVERIFY2(core->getDuration() >= 2, qPrintable(QString::number(core->getDuration())));
     }
 
-    // Quit in the tray's menu while the call runs does not end it unasked: the main window shows and asks the
-    // question that the Quit of its sidebar asks; Cancel leaves the program and the call running, either way.
-    void trayQuitAsksWhileTheCallRuns() {
+    // Quit while the call runs does not end it unasked: the question says that the call will end, and shows in the
+    // window where the user is: the calls window when it has the focus, else the main window, shown from the tray
+    // when it was hidden there; the sidebar's Quit asks in the main window. Asked twice while it shows: one
+    // question. Cancel leaves the program and the call running, every time.
+    void quitAsksWhileTheCallRuns_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("inTheCallsWindow");
+        QTest::newRow("tray, the main window hidden in it") << QStringLiteral("tray") << false;
+        QTest::newRow("tray, the calls window in front") << QStringLiteral("calls window") << true;
+        QTest::newRow("the sidebar's Quit") << QStringLiteral("sidebar") << false;
+    }
+    void quitAsksWhileTheCallRuns() {
+        QFETCH(QString, from);
+        QFETCH(bool, inTheCallsWindow);
         auto tray = app()->getSystemTrayIcon();
         QVERIFY(tray && tray->contextMenu());
         QAction *quit = nullptr;
         for (auto action : tray->contextMenu()->actions())
             if (action->text() == App::tr("quit_action")) quit = action;
         QVERIFY(quit);
-        auto window = app()->getMainWindow();
+        auto main = app()->getMainWindow();
+        auto calls = app()->getCallsWindow();
+        QVERIFY(main && calls);
         QSignalSpy quitting(app(), &QCoreApplication::aboutToQuit);
-        const QString question = QStringLiteral(u"Quit Brevane?");
-        auto click = [window](QQuickItem *item) {
+        auto click = [](QQuickWindow *window, QQuickItem *item) {
             const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
             QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         };
-        for (const bool fromTheTray : {true, false}) {
-            if (fromTheTray) {
-                window->hide();
-                quit->trigger();
-                QTRY_VERIFY(window->isVisible());
-            } else {
-                auto actions = window->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
-                QVERIFY(actions && actions->childItems().size() > 2);
-                click(actions->childItems().at(2));
-            }
-            QObject *asked = nullptr;
-            QTRY_VERIFY((asked = window->findChild<QObject *>(QStringLiteral("confirmationPopup"))) &&
-                        asked->property("opened").toBool());
-            QCOMPARE(asked->property("text").toString(), question);
-            // Asked twice while the question shows: one question.
+        if (from == QLatin1String("tray")) {
+            calls->hide();
+            main->hide();
             quit->trigger();
-            QCoreApplication::processEvents();
-            QCOMPARE(window->findChildren<QObject *>(QStringLiteral("confirmationPopup")).size(), qsizetype(1));
-            auto no = asked->property("secondButton").value<QQuickItem *>();
-            QVERIFY(no);
-            QCOMPARE(no->property("text").toString(), QStringLiteral("Cancel"));
-            click(no);
-            QTRY_VERIFY(!window->findChild<QObject *>(QStringLiteral("confirmationPopup")));
-            QCOMPARE(quitting.size(), 0);
-            QCOMPARE(mPeer.core()->getCallsNb(), 1);
-            QCOMPARE(mPeer.core()->getCalls().front()->getState(), talvio::Call::State::StreamsRunning);
+            QTRY_VERIFY(main->isVisible());
+        } else if (from == QLatin1String("calls window")) {
+            main->show();
+            calls->show();
+            calls->requestActivate();
+            QTRY_VERIFY(calls->isActive());
+            quit->trigger();
+        } else {
+            main->show();
+            main->requestActivate();
+            QTRY_VERIFY(main->isActive());
+            auto actions = main->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
+            QVERIFY(actions && actions->childItems().size() > 2);
+            click(main, actions->childItems().at(2));
         }
+        QQuickWindow *asking = inTheCallsWindow ? calls : main;
+        QQuickWindow *other = inTheCallsWindow ? main : calls;
+        QObject *asked = nullptr;
+        QTRY_VERIFY((asked = asking->findChild<QObject *>(QStringLiteral("confirmationPopup"))) &&
+                    asked->property("opened").toBool());
+        snap(asking, QStringLiteral("quit-question-") + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(!other->findChild<QObject *>(QStringLiteral("confirmationPopup")));
+        QCOMPARE(asked->property("text").toString(), QStringLiteral("Quit Brevane?"));
+        QCOMPARE(asked->property("details").toString(), QStringLiteral("A call is in progress and will end."));
+        // Asked twice while the question shows: one question.
+        quit->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(asking->findChildren<QObject *>(QStringLiteral("confirmationPopup")).size(), qsizetype(1));
+        QVERIFY(!other->findChild<QObject *>(QStringLiteral("confirmationPopup")));
+        auto no = asked->property("secondButton").value<QQuickItem *>();
+        QVERIFY(no);
+        QCOMPARE(no->property("text").toString(), QStringLiteral("Cancel"));
+        click(asking, no);
+        QTRY_VERIFY(!asking->findChild<QObject *>(QStringLiteral("confirmationPopup")));
+        QCOMPARE(quitting.size(), 0);
+        QCOMPARE(mPeer.core()->getCallsNb(), 1);
+        QCOMPARE(mPeer.core()->getCalls().front()->getState(), talvio::Call::State::StreamsRunning);
     }
 };
 

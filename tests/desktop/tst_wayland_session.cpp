@@ -4,13 +4,15 @@
 // 127.0.0.1, draws its main window (a picture from the compositor, grim), puts its icon in the tray, is called by
 // baresip and told of the call by a desktop notification whose Accept answers it in the calls window, and shares the
 // screen in the call through the desktop's portal: baresip receives the video; shared again, the desktop's pick is
-// kept (its chooser is not asked again). No Qt or QML warning is logged meanwhile.
+// kept (its chooser is not asked again). The tray's Quit asks in the calls window in front. No Qt or QML warning is
+// logged meanwhile.
 //
 // Run by root, the test makes an unprivileged user for the session (sway refuses root) and runs itself again as that
 // user inside the session; the first run keeps the session and copies the pictures into the build folder.
 #include "WaylandSession.hpp"
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
+#include "calls/CallList.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
@@ -21,6 +23,7 @@
 #include <QDBusInterface>
 #include <QDBusPendingCall>
 #include <QDBusReply>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QGuiApplication>
@@ -401,6 +404,96 @@ class WaylandSessionTest : public QObject {
                 30000);
     }
 
+    // The desktop's tray (the StatusNotifierItem watcher of sway's bar).
+    static QDBusInterface &watcher() {
+        static QDBusInterface interface(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                        QStringLiteral("/StatusNotifierWatcher"),
+                                        QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus());
+        return interface;
+    }
+
+    // The bus name of this process's tray item, as the tray holds it; empty while it holds none.
+    static QString trayService() {
+        for (const QString &item : watcher().property("RegisteredStatusNotifierItems").toStringList()) {
+            const QString service = item.section(QLatin1Char('/'), 0, 0);
+            const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(service);
+            if (pid.isValid() && qint64(pid.value()) == QCoreApplication::applicationPid()) return service;
+        }
+        return QString();
+    }
+
+    // Asks this process over the bus as the tray does. It serves the bus on its GUI thread: asked without blocking
+    // that thread.
+    static QDBusMessage ask(const QDBusMessage &message) {
+        QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(message);
+        (void)QTest::qWaitFor([&] { return pending.isFinished(); }, 30000);
+        return pending.reply();
+    }
+
+    // The path of the tray item's menu (com.canonical.dbusmenu), which the tray shows; empty without one.
+    static QString trayMenuPath() {
+        QDBusMessage get = QDBusMessage::createMethodCall(trayService(), QStringLiteral("/StatusNotifierItem"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
+        const QDBusMessage menu = ask(get);
+        if (menu.type() != QDBusMessage::ReplyMessage) return QString();
+        return menu.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+    }
+
+    // The entries of the tray item's menu, as the tray reads them: each label with its id.
+    static QMap<QString, int> trayMenu() {
+        QMap<QString, int> entries;
+        const QString path = trayMenuPath();
+        if (path.isEmpty()) return entries;
+        QDBusMessage layout = QDBusMessage::createMethodCall(
+                trayService(), path, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
+        layout << 0 << -1 << QStringList{QStringLiteral("label")};
+        const QDBusMessage reply = ask(layout);
+        if (reply.type() != QDBusMessage::ReplyMessage) return entries;
+        std::function<void(const QDBusArgument &)> read = [&](const QDBusArgument &node) {
+            int id = 0;
+            QVariantMap properties;
+            QVariantList children;
+            node.beginStructure();
+            node >> id >> properties >> children;
+            node.endStructure();
+            if (properties.contains(QStringLiteral("label")))
+                entries.insert(properties.value(QStringLiteral("label")).toString(), id);
+            for (const QVariant &child : children)
+                read(child.userType() == qMetaTypeId<QDBusVariant>()
+                             ? child.value<QDBusVariant>().variant().value<QDBusArgument>()
+                             : child.value<QDBusArgument>());
+        };
+        read(reply.arguments().value(1).value<QDBusArgument>());
+        return entries;
+    }
+
+    // A click on the tray menu's entry, as the tray sends it (the entry's "clicked" event); false without the entry.
+    static bool clickTrayEntry(const QString &label) {
+        const QMap<QString, int> menu = trayMenu();
+        if (!menu.contains(label)) return false;
+        QDBusMessage event = QDBusMessage::createMethodCall(
+                trayService(), trayMenuPath(), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
+        event << menu.value(label) << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QString()))
+              << uint(QDateTime::currentSecsSinceEpoch());
+        return ask(event).type() == QDBusMessage::ReplyMessage;
+    }
+
+    // The quit question, opened in either of the program's windows (the one that holds it in where).
+    QObject *quitQuestion(QQuickWindow **where = nullptr) const {
+        for (QQuickWindow *window : {app()->getMainWindow(), callsWindow()}) {
+            if (!window) continue;
+            for (QObject *question : window->findChildren<QObject *>(QStringLiteral("confirmationPopup")))
+                if (question->property("opened").toBool() &&
+                    question->property("text").toString() == QStringLiteral("Quit %1?").arg(ProductName)) {
+                    if (where) *where = window;
+                    return question;
+                }
+        }
+        return nullptr;
+    }
+
 public:
     explicit WaylandSessionTest(QString folder) : mFolder(std::move(folder)) {}
 
@@ -492,58 +585,12 @@ private Q_SLOTS:
     // The tray icon is a StatusNotifierItem that the desktop's tray (sway's bar) holds: an item of a connection of
     // this process.
     void trayIcon() {
-        QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
-                               QStringLiteral("/StatusNotifierWatcher"),
-                               QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus());
-        auto ours = [&watcher]() {
-            for (const QString &item : watcher.property("RegisteredStatusNotifierItems").toStringList()) {
-                const QString service = item.section(QLatin1Char('/'), 0, 0);
-                const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(service);
-                if (pid.isValid() && qint64(pid.value()) == QCoreApplication::applicationPid()) return service;
-            }
-            return QString();
-        };
         QString service;
-        QTRY_VERIFY2(!(service = ours()).isEmpty(),
-                     qPrintable(watcher.property("RegisteredStatusNotifierItems").toStringList().join(' ')));
-        // Its menu, which the tray shows, comes over the bus too (com.canonical.dbusmenu). This process serves it on
-        // its GUI thread: asked without blocking that thread.
-        auto ask = [](const QDBusMessage &message) {
-            QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(message);
-            (void)QTest::qWaitFor([&] { return pending.isFinished(); }, 30000);
-            return pending.reply();
-        };
-        QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
-        get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
-        const QDBusMessage menu = ask(get);
-        QVERIFY2(menu.type() == QDBusMessage::ReplyMessage, qPrintable(menu.errorMessage()));
-        const QString menuPath =
-                menu.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
-        QVERIFY(!menuPath.isEmpty());
-        QDBusMessage layout = QDBusMessage::createMethodCall(
-                service, menuPath, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
-        layout << 0 << -1 << QStringList{QStringLiteral("label")};
-        const QDBusMessage reply = ask(layout);
-        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-        QStringList labels;
-        std::function<void(const QDBusArgument &)> read = [&](const QDBusArgument &node) {
-            int id = 0;
-            QVariantMap properties;
-            QVariantList children;
-            node.beginStructure();
-            node >> id >> properties >> children;
-            node.endStructure();
-            if (properties.contains(QStringLiteral("label")))
-                labels << properties.value(QStringLiteral("label")).toString();
-            for (const QVariant &child : children)
-                read(child.userType() == qMetaTypeId<QDBusVariant>()
-                             ? child.value<QDBusVariant>().variant().value<QDBusArgument>()
-                             : child.value<QDBusArgument>());
-        };
-        read(reply.arguments().value(1).value<QDBusArgument>());
-        QVERIFY2(labels.contains(QStringLiteral("Quit")), qPrintable(labels.join(QStringLiteral(", "))));
+        QTRY_VERIFY2(!(service = trayService()).isEmpty(),
+                     qPrintable(watcher().property("RegisteredStatusNotifierItems").toStringList().join(' ')));
+        // Its menu, which the tray shows, comes over the bus too (com.canonical.dbusmenu).
+        const QMap<QString, int> menu = trayMenu();
+        QVERIFY2(menu.contains(QStringLiteral("Quit")), qPrintable(menu.keys().join(QStringLiteral(", "))));
     }
 
     // baresip calls: the desktop's notification service shows the call with its Accept, which answers it; the calls
@@ -749,6 +796,33 @@ private Q_SLOTS:
         QTRY_VERIFY(!sourceCore->property("desktopStream").toBool());
         QTRY_VERIFY2(portalSessions().isEmpty(), qPrintable(portalSessions().join(QLatin1Char(' '))));
         QTRY_VERIFY_WITH_TIMEOUT(peerVideo().receivedFrameRate < 1, 120000);
+    }
+    // Quit in the tray while the call runs and the calls window is in front: the question shows in that window,
+    // where the user is (the desktop keeps the main window behind it whatever the program asks), and says that the
+    // call will end; Cancel leaves the call running.
+    void trayQuitAsksInTheWindowInFront() {
+        QVERIFY(callsWindowInFront());
+        screenshot(QStringLiteral("tray-quit-before"), callsWindow());
+        QVERIFY(clickTrayEntry(QStringLiteral("Quit")));
+        QObject *asked = nullptr;
+        QQuickWindow *where = nullptr;
+        QTRY_VERIFY((asked = quitQuestion(&where)));
+        auto cancel = asked->property("secondButton").value<QQuickItem *>();
+        QVERIFY(cancel && settled(cancel));
+        screenshot(QStringLiteral("tray-quit-question"), where);
+        const QJsonObject front =
+                callsWindowNode().value(QStringLiteral("focused")).toBool() ? callsWindowNode() : mainWindowNode();
+        const bool inFront = where == callsWindow() ? callsWindowNode().value(QStringLiteral("focused")).toBool()
+                                                    : mainWindowNode().value(QStringLiteral("focused")).toBool();
+        QVERIFY2(inFront && where->isExposed(),
+                 qPrintable(QStringLiteral("the question is in the %1 window, behind the one in front (%2)")
+                                    .arg(where == callsWindow() ? QStringLiteral("calls") : QStringLiteral("main"))
+                                    .arg(front.value(QStringLiteral("id")).toInteger())));
+        QCOMPARE(asked->property("details").toString(), QStringLiteral("A call is in progress and will end."));
+        QCOMPARE(cancel->property("text").toString(), QStringLiteral("Cancel"));
+        click(where, cancel);
+        QTRY_VERIFY(!quitQuestion());
+        QVERIFY(app()->getCallList() && app()->getCallList()->getHaveCall());
     }
 };
 

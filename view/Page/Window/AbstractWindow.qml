@@ -179,6 +179,31 @@ Control.ApplicationWindow {
         return dialog
     }
 
+    // Asks whether to quit, and quits on yes: the sidebar's Quit, and the tray's while a call runs (the application
+    // asks in the window where the user is). The question says when quitting ends calls. One question at a time:
+    // the one shown is returned (null when none could be made).
+    property var _quitQuestion: null
+    function askToQuit() {
+        if (_quitQuestion)
+            return _quitQuestion
+        var calls = typeof AppCpp !== "undefined" && AppCpp && AppCpp.calls ? AppCpp.calls.count : 0
+        var details = calls > 1 ? qsTranslate("MainTabBar", "quit_app_calls_in_progress").arg(calls)
+                                : calls === 1 ? qsTranslate("MainTabBar", "quit_app_call_in_progress") : ""
+        _quitQuestion = showConfirmationLambdaPopup("", qsTranslate("MainTabBar", "quit_app_question").arg(
+                                                        applicationName), details, function (accepted) {
+                                                        mainWindow._quitQuestion = null
+                                                        if (accepted) {
+                                                            console.info("Exiting App after the question")
+                                                            Qt.quit()
+                                                        }
+                                                    })
+        if (_quitQuestion)
+            _quitQuestion.closed.connect(function () {
+                mainWindow._quitQuestion = null
+            })
+        return _quitQuestion
+    }
+
     // Runs action on one of the contact's addresses: the one the user picks when
     // there are several, else the fallback. A chooser that cannot be made is told
     // and nothing runs (null is returned, as when no chooser is needed).

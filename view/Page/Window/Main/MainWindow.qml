@@ -171,25 +171,6 @@ AbstractWindow {
         openMainPage()
         showInformationPopup(qsTr("call_transfer_successful_toast_title"), qsTr("call_transfer_successful_toast_message"), true)
     }
-    // Asks whether to quit, and quits on yes: the sidebar's Quit, and the tray's while a call runs (it would end
-    // the call). One question at a time.
-    property var _quitQuestion: null
-    function askToQuit() {
-        if (_quitQuestion)
-            return
-        _quitQuestion = showConfirmationLambdaPopup("", qsTranslate("MainTabBar", "quit_app_question").arg(
-                                                        applicationName), "", function (accepted) {
-                                                        mainWindow._quitQuestion = null
-                                                        if (accepted) {
-                                                            console.info("Exiting App after the question")
-                                                            Qt.quit()
-                                                        }
-                                                    })
-        if (_quitQuestion)
-            _quitQuestion.closed.connect(function () {
-                mainWindow._quitQuestion = null
-            })
-    }
     function goToLogin() {
         if (!stackView)
             return
