@@ -387,11 +387,12 @@ void EventLogList::displayMore() {
             const int end = std::min(total, begin + step);
             if (end <= begin) return;
             auto batch = acceptEvents(chatModel->getHistoryRangeEvents(begin, end), chatModel->getMonitor());
-            const int taken = end - begin;
-            mCoreModelConnection->invokeToCore([this, batch, taken, generation]() {
+            const int consumedAfter = end - shift;
+            mCoreModelConnection->invokeToCore([this, batch, consumedAfter, generation]() {
                 if (generation != mGeneration) return;
-                // Events refused as rows still count: the next page starts after them.
-                mConsumed += taken;
+                // Events refused as rows still count: the next page starts after them (or after what a load down to
+                // a message read meanwhile).
+                mConsumed = std::max(mConsumed, consumedAfter);
                 appendBatch(batch);
             });
         });
@@ -557,78 +558,95 @@ void EventLogList::loadMessagesUpTo(const std::shared_ptr<const talvio::EventLog
         return;
     }
     auto last = getEventCoreAt(rowCount() - 1);
-    // The older end of the rows: the oldest event read (in a window) or the oldest row's.
-    std::shared_ptr<const talvio::EventLog> oldest = mKeyPaging && mOldestRead ? mOldestRead
-                                                     : last                    ? last->getEventLog()
-                                                                               : nullptr;
+    const std::shared_ptr<const talvio::EventLog> lastRow = last ? last->getEventLog() : nullptr;
+    // The older end of what was read: in a window, the oldest event read; otherwise found on the SIP-core thread
+    // from the paging position, since the events read past the oldest row (ones that make no row) count as read.
+    const bool keyPaging = mKeyPaging;
+    const std::shared_ptr<const talvio::EventLog> oldestRead = keyPaging && mOldestRead ? mOldestRead : lastRow;
+    const int consumed = mConsumed;
+    const int sizeAtLoad = mSizeAtLoad;
     // The newer end, when the newest entries are not loaded.
     std::shared_ptr<const talvio::EventLog> newest = mNewerMissing ? mNewestRead : nullptr;
     const bool rowsEmpty = rowCount() == 0;
     const int generation = mGeneration;
     const int nearCount = mLoadUpToNearCount;
     const unsigned int step = unsigned(std::max(mDisplayItemsStep, 1));
-    mCoreModelConnection->invokeToModel(
-            [this, chatModel, event, oldest, newest, rowsEmpty, generation, nearCount, step, done]() {
-                Thread::mustBeInTalvioThread(getClassName());
-                // No filter: the same events as the pages, so that the page offset stays right.
-                auto target = mutableEvent(event);
-                auto newer = chatModel->getHistoryRangeNear(0, ContiguousLoadLimit, target, 0);
-                auto older = newest ? chatModel->getHistoryRangeNear(ContiguousLoadLimit, 0, target, 0)
-                                    : std::list<std::shared_ptr<talvio::EventLog>>();
-                enum class Way { Older, Newer, Window } way = Way::Window;
-                if (contains(newer, oldest) || (rowsEmpty && newer.size() <= ContiguousLoadLimit))
-                    way = Way::Older; // it lies just beyond the oldest rows
-                else if (contains(older, newest))
-                    way = Way::Newer; // just beyond the newest rows of a window
-                std::list<std::shared_ptr<talvio::EventLog>> events;
-                std::shared_ptr<const talvio::EventLog> windowOldest, windowNewest;
-                bool newerMissing = true;
-                int taken = 0;
-                if (way == Way::Older) {
-                    auto near = chatModel->getHistoryRangeNear(unsigned(nearCount), 0, target, 0);
-                    auto between = chatModel->getHistoryRangeBetween(target, mutableEvent(oldest), 0);
-                    events = near;
-                    // The target itself ends near and may start between: taken once.
-                    for (const auto &item : between)
-                        if (item != target) events.push_back(item);
-                    taken = int(events.size());
-                    if (!near.empty()) windowOldest = near.front();
-                } else if (way == Way::Newer) {
-                    events = chatModel->getHistoryRangeBetween(mutableEvent(newest), target, 0);
-                    for (const auto &item : chatModel->getHistoryRangeNear(0, unsigned(nearCount), target, 0))
-                        events.push_back(item);
-                    if (!events.empty()) windowNewest = events.back();
-                } else if (!newer.empty()) {
-                    // The page around it: a page of older entries, the event, a page of newer ones.
-                    auto before = chatModel->getHistoryRangeNear(step, 0, target, 0);
-                    events = before;
-                    auto it = std::next(newer.begin());
-                    for (unsigned int i = 0; i < step && it != newer.end(); ++i, ++it)
-                        events.push_back(*it);
-                    newerMissing = it != newer.end();
-                    windowOldest = events.front();
-                    windowNewest = events.back();
-                }
-                auto batch = acceptEvents(events, chatModel->getMonitor());
-                mCoreModelConnection->invokeToCore(
-                        [this, batch, taken, event, way, windowOldest, windowNewest, newerMissing, generation, done]() {
-                            const bool current = generation == mGeneration;
-                            if (current) {
-                                if (way == Way::Window) {
-                                    if (windowOldest) setWindow(batch, windowOldest, windowNewest, newerMissing);
-                                } else if (way == Way::Newer) {
-                                    if (windowNewest) mNewestRead = windowNewest;
-                                    prependBatch(batch);
-                                } else {
-                                    mConsumed += taken;
-                                    if (mKeyPaging && windowOldest) mOldestRead = windowOldest;
-                                    appendBatch(batch);
-                                }
+    mCoreModelConnection->invokeToModel([this, chatModel, event, keyPaging, oldestRead, consumed, sizeAtLoad, newest,
+                                         rowsEmpty, generation, nearCount, step, done]() {
+        Thread::mustBeInTalvioThread(getClassName());
+        std::shared_ptr<const talvio::EventLog> oldest = oldestRead;
+        // The history's index of the next event a page reads.
+        int begin = 0;
+        if (!keyPaging) {
+            begin = std::max(0, consumed + chatModel->getHistoryEventsSize() - sizeAtLoad);
+            auto read = begin > 0 ? chatModel->getHistoryRangeEvents(begin - 1, begin)
+                                  : std::list<std::shared_ptr<talvio::EventLog>>();
+            oldest = read.empty() ? nullptr : read.front();
+        }
+        // No filter: the same events as the pages, so that the page offset stays right.
+        auto target = mutableEvent(event);
+        auto newer = chatModel->getHistoryRangeNear(0, ContiguousLoadLimit, target, 0);
+        auto older = newest ? chatModel->getHistoryRangeNear(ContiguousLoadLimit, 0, target, 0)
+                            : std::list<std::shared_ptr<talvio::EventLog>>();
+        enum class Way { Older, Newer, Window } way = Way::Window;
+        if (contains(newer, oldest) || (rowsEmpty && newer.size() <= ContiguousLoadLimit))
+            way = Way::Older; // it lies just beyond the oldest rows
+        else if (contains(older, newest))
+            way = Way::Newer; // just beyond the newest rows of a window
+        std::list<std::shared_ptr<talvio::EventLog>> events;
+        std::shared_ptr<const talvio::EventLog> windowOldest, windowNewest;
+        bool newerMissing = true;
+        // Where the next page starts once these are read, counted as mConsumed counts.
+        int consumedAfter = consumed;
+        if (way == Way::Older) {
+            auto near = chatModel->getHistoryRangeNear(unsigned(nearCount), 0, target, 0);
+            auto between = chatModel->getHistoryRangeBetween(target, mutableEvent(oldest), 0);
+            events = near;
+            // The target itself ends near and may start between: taken once.
+            for (const auto &item : between)
+                if (item != target) events.push_back(item);
+            consumedAfter = begin + int(events.size()) - (chatModel->getHistoryEventsSize() - sizeAtLoad);
+            if (!near.empty()) windowOldest = near.front();
+        } else if (way == Way::Newer) {
+            events = chatModel->getHistoryRangeBetween(mutableEvent(newest), target, 0);
+            for (const auto &item : chatModel->getHistoryRangeNear(0, unsigned(nearCount), target, 0))
+                events.push_back(item);
+            if (!events.empty()) windowNewest = events.back();
+        } else if (!newer.empty()) {
+            // The page around it: a page of older entries, the event, a page of newer ones.
+            auto before = chatModel->getHistoryRangeNear(step, 0, target, 0);
+            events = before;
+            auto it = std::next(newer.begin());
+            for (unsigned int i = 0; i < step && it != newer.end(); ++i, ++it)
+                events.push_back(*it);
+            newerMissing = it != newer.end();
+            windowOldest = events.front();
+            windowNewest = events.back();
+        }
+        auto batch = acceptEvents(events, chatModel->getMonitor());
+        mCoreModelConnection->invokeToCore(
+                [this, batch, consumedAfter, event, way, windowOldest, windowNewest, newerMissing, generation, done]() {
+                    const bool current = generation == mGeneration;
+                    if (current) {
+                        if (way == Way::Window) {
+                            if (windowOldest) setWindow(batch, windowOldest, windowNewest, newerMissing);
+                        } else if (way == Way::Newer) {
+                            if (windowNewest) mNewestRead = windowNewest;
+                            prependBatch(batch);
+                        } else {
+                            if (mKeyPaging) {
+                                if (windowOldest) mOldestRead = windowOldest;
+                            } else {
+                                // A page read meanwhile may have gone farther already.
+                                mConsumed = std::max(mConsumed, consumedAfter);
                             }
-                            Q_EMIT messagesLoadedUpTo(event);
-                            if (done) done(current ? event : nullptr);
-                        });
-            });
+                            appendBatch(batch);
+                        }
+                    }
+                    Q_EMIT messagesLoadedUpTo(event);
+                    if (done) done(current ? event : nullptr);
+                });
+    });
 }
 
 int EventLogList::findRowOfEvent(const std::shared_ptr<const talvio::EventLog> &event) const {

@@ -27,12 +27,16 @@ using namespace chattest;
 namespace {
 constexpr int MessageCount = 3000;
 const QString BenchPeer = QStringLiteral("sip:bench@127.0.0.1");
+// 60 messages whose first page ends with two notices the history does not show: the page of 20 entries holds 18 rows.
+const QString GapsPeer = QStringLiteral("sip:gaps@127.0.0.1");
+constexpr int GapsCount = 60;
 } // namespace
 
 class TestChatHistory : public QObject {
     Q_OBJECT
     Fixture mFixture;
     QSharedPointer<ChatCore> mChat;
+    QSharedPointer<ChatCore> mGapsChat;
     ChatGui *mGui = nullptr;
 
     // The message identifiers of the proxy's rows, in row order.
@@ -100,19 +104,25 @@ private Q_SLOTS:
         qRegisterMetaType<QList<QSharedPointer<EventLogCore>>>();
         QVERIFY(mFixture.start({}, [this](const QString &database) {
             return fillRoom(database.toStdString(), mFixture.mAlice.toStdString(), BenchPeer.toStdString(),
-                            MessageCount);
+                            MessageCount) &&
+                   fillRoom(database.toStdString(), mFixture.mAlice.toStdString(), GapsPeer.toStdString(), GapsCount,
+                            {GapsCount - 18, GapsCount - 18});
         }));
         mFixture.onSip([this]() {
-            for (const auto &room : mFixture.mSip.core()->getChatRooms())
+            for (const auto &room : mFixture.mSip.core()->getChatRooms()) {
                 if (room->getPeerAddress()->asStringUriOnly() == BenchPeer.toStdString())
                     mChat = ChatCore::create(room);
+                if (room->getPeerAddress()->asStringUriOnly() == GapsPeer.toStdString())
+                    mGapsChat = ChatCore::create(room);
+            }
         });
-        QVERIFY(mChat);
+        QVERIFY(mChat && mGapsChat);
         mGui = new ChatGui(mChat);
     }
     void cleanupTestCase() {
         delete mGui;
         mChat.reset();
+        mGapsChat.reset();
         mFixture.stop();
     }
 
@@ -164,6 +174,29 @@ private Q_SLOTS:
         QCOMPARE(numbers(proxy).constLast(), 2197);
         QVERIFY(consecutive(numbers(proxy)));
         QCOMPARE(search(proxy, QStringLiteral("nothing like this"), 0, true), -1);
+    }
+
+    // Entries the history does not show at the end of a page still count once: loading the rows down to a message
+    // near them, then the next page, skips no message and repeats none.
+    void hiddenEntriesAtAPageBoundary() {
+        ChatGui gaps(mGapsChat);
+        EventLogProxy proxy;
+        QSignalSpy updated(&proxy, &EventLogProxy::modelUpdated);
+        proxy.setInitialDisplayItems(20);
+        proxy.setDisplayItemsStep(20);
+        proxy.setChatGui(&gaps);
+        QVERIFY(updated.wait(10000));
+        QCOMPARE(proxy.getCount(), 18);
+        QCOMPARE(numbers(proxy).constLast(), GapsCount - 18);
+        const int found = search(proxy, QStringLiteral("message 30"), 0, true);
+        QCOMPARE(textAt(proxy, found), QStringLiteral("some words of message 30"));
+        QVERIFY(!proxy.getList()->lacksNewest());
+        QCOMPARE(numbers(proxy).constLast(), 27);
+        const int rows = proxy.getCount();
+        proxy.displayMore();
+        QTRY_VERIFY(proxy.getCount() > rows);
+        QVERIFY(consecutive(numbers(proxy)));
+        QCOMPARE(numbers(proxy).constLast(), 7);
     }
 
     // A window pages both ways by its ends: older pages as the view reaches its top, newer ones as it reads its
