@@ -446,9 +446,15 @@ void EventLogList::prependBatch(const QList<QSharedPointer<EventLogCore>> &batch
     if (!items.isEmpty()) prepend(items);
 }
 
+void EventLogList::setNewerMissing(bool missing) {
+    if (missing == mNewerMissing) return;
+    mNewerMissing = missing;
+    Q_EMIT lacksNewestChanged();
+}
+
 void EventLogList::clearWindow() {
     mKeyPaging = false;
-    mNewerMissing = false;
+    setNewerMissing(false);
     mNewerLoading = false;
     mOldestRead.reset();
     mNewestRead.reset();
@@ -463,7 +469,7 @@ void EventLogList::setWindow(const QList<QSharedPointer<EventLogCore>> &entries,
     clearWindow();
     connectAndReplaceRows(entries);
     mKeyPaging = true;
-    mNewerMissing = newerMissing;
+    setNewerMissing(newerMissing);
     mOldestRead = std::move(oldest);
     mNewestRead = std::move(newest);
 }
@@ -540,9 +546,11 @@ void EventLogList::loadNewerPage() {
                 if (!reachedNewest) return;
                 // The newest entries are there: the window is the history's top again, and what arrived live
                 // meanwhile (and is not in the page) goes on top as it came.
-                mNewerMissing = false;
+                // Told once they are in.
                 const auto held = std::exchange(mHeldLive, {});
+                mNewerMissing = false;
                 if (!held.isEmpty()) insertEvents(held);
+                Q_EMIT lacksNewestChanged();
             });
         });
     });

@@ -81,6 +81,7 @@ Q_SIGNALS:
     void foundMessagById(int index);
     void displayItemsStepChanged();
     void messagesLoadedUpTo(std::shared_ptr<const talvio::EventLog> event);
+    void lacksNewestChanged();
 
 private:
     void reload();
@@ -95,6 +96,7 @@ private:
     void loadOlderPage();
     void loadNewerPage();
     void clearWindow();
+    void setNewerMissing(bool missing);
     // Makes the entries (newest first) the rows, a window whose ends are the events read first and last.
     void setWindow(const QList<QSharedPointer<EventLogCore>> &entries, std::shared_ptr<const talvio::EventLog> oldest,
                    std::shared_ptr<const talvio::EventLog> newest, bool newerMissing);

@@ -46,12 +46,18 @@ void EventLogProxy::setSourceModel(QAbstractItemModel *model) {
         connect(list, &EventLogList::eventInsertedByUser, this,
                 [this](int listRow) { Q_EMIT eventInsertedByUser(toProxyRow(listRow)); });
         connect(list, &EventLogList::modelUpdated, this, &EventLogProxy::modelUpdated);
+        connect(list, &EventLogList::lacksNewestChanged, this, &EventLogProxy::lacksNewestChanged);
         connect(list, &EventLogList::chatGuiChanged, this, &EventLogProxy::chatGuiChanged);
     }
     QSortFilterProxyModel::setSourceModel(model);
 }
 
 int EventLogProxy::getCount() const { return rowCount(); }
+
+bool EventLogProxy::getLacksNewest() const {
+    auto list = sourceList();
+    return list && list->lacksNewest();
+}
 
 int EventLogProxy::toListRow(int proxyRow) const {
     if (proxyRow < 0 || proxyRow >= rowCount()) return -1;

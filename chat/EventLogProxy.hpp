@@ -24,6 +24,8 @@ class EventLogProxy : public QSortFilterProxyModel, public AbstractObject {
     Q_PROPERTY(int maxDisplayItems READ getMaxDisplayItems WRITE setMaxDisplayItems NOTIFY maxDisplayItemsChanged)
     Q_PROPERTY(int displayItemsStep READ getDisplayItemsStep WRITE setDisplayItemsStep NOTIFY displayItemsStepChanged)
     Q_PROPERTY(QString filterText READ getFilterText WRITE setFilterText NOTIFY filterTextChanged)
+    // Whether the rows are a window far back that lacks the newest entries (their bottom is not the conversation's).
+    Q_PROPERTY(bool lacksNewest READ getLacksNewest NOTIFY lacksNewestChanged)
 
 public:
     explicit EventLogProxy(QObject *parent = nullptr);
@@ -42,6 +44,7 @@ public:
     void setDisplayItemsStep(int value);
     QString getFilterText() const { return mFilterText; }
     void setFilterText(const QString &text);
+    bool getLacksNewest() const;
 
     Q_INVOKABLE void displayMore();
     Q_INVOKABLE void loadUntil(int index);
@@ -65,6 +68,7 @@ Q_SIGNALS:
     void displayItemsStepChanged();
     void filterTextChanged();
     void modelUpdated();
+    void lacksNewestChanged();
 
 private:
     EventLogList *sourceList() const;

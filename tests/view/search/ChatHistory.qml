@@ -203,7 +203,7 @@ TestCase {
 
     // A match far back: the view shows the page around it (not the history down to it), the newer pages come under
     // it as the view scrolls towards its bottom (without jumping to them), and scrolling down reads them back to the
-    // newest message.
+    // newest message, where what was written meanwhile is read (and not before).
     function test_3b_findFarBack() {
         var before = peerChat.core.unreadMessagesCount
         verify(realCores.peerWrites("far back target"))
@@ -238,17 +238,26 @@ TestCase {
         }, 20000)
         verify(modelText(list, 0) !== newest)
         verify(!list.atYEnd)
-        // Down to the newest message, a page at a time.
+        // Written meanwhile: unread while the view reads pages far back, whose bottom is not the conversation's.
+        verify(realCores.peerWrites("written while far back"))
+        tryCompare(peerChat.core, "unreadMessagesCount", 1)
+        // Down to the newest message, a page at a time; there, the conversation is read.
+        var readEarly = false
         tryVerify(function () {
             list.positionViewAtIndex(0, ListView.End)
-            return modelText(list, 0) === "filler 129"
+            if (modelText(list, 0) !== "written while far back" && peerChat.core.unreadMessagesCount === 0)
+                readEarly = true
+            return modelText(list, 0) === "written while far back"
         }, 20000)
+        verify(!readEarly, "read before the newest message came")
+        list.positionViewAtIndex(0, ListView.End)
+        tryCompare(peerChat.core, "unreadMessagesCount", 0)
         verify(rowWithText(list, "far back target") > 0)
         var rows = []
         for (var row = 0; row < list.count; ++row)
             rows.push(modelText(list, row))
         for (var n = 0; n < 130; ++n)
-            compare(rows.indexOf("filler " + n), 129 - n)
+            compare(rows.indexOf("filler " + n), 130 - n)
     }
 
     // The footer of an own message: the time, and the delivery icon following the state (hourglass or busy while

@@ -31,8 +31,11 @@ ListView {
     property bool forwardAvailable: false
     readonly property alias eventLogProxy: eventLogProxy
     readonly property var holderWindow: mainItem.Window.window
-    // The history of the conversation is loaded and the view placed on it: only then does the bottom mean read.
+    // The history of the conversation is loaded and the view placed on it (at the first unread message, or on a
+    // message found): only then does the bottom mean read.
     property bool positioned: false
+    // The bottom of the view is the conversation's newest message (not that of a page far back).
+    readonly property bool atNewest: atYEnd && !eventLogProxy.lacksNewest
     // Whether the rows are taller than the view (the notice beyond them left out, since its own margins follow this).
     property bool rowsTallerThanView: false
     function updateRowsTallerThanView() {
@@ -60,6 +63,15 @@ ListView {
 
     function showPopup(title, text, success, window) {
         UtilsCpp.showInformationPopup(title, text, success, window)
+    }
+    // After the view is placed on a message found: positioned, unless a reload is on its way (which places the view
+    // itself once its rows are there); a bottom in view is read.
+    function placedOnFound() {
+        if (loading)
+            return
+        positioned = true
+        if (atNewest && chat && count > 0)
+            markChatAsRead()
     }
     function markChatAsRead() {
         if (chat && chat.core)
@@ -98,13 +110,13 @@ ListView {
     }
     onSearchMessageByIdRequested: id => eventLogProxy.findChatMessageById(id)
     onAtYBeginningChanged: if (atYBeginning && count > 0) eventLogProxy.displayMore()
-    onAtYEndChanged: if (atYEnd && chat && count > 0 && positioned) markChatAsRead()
+    onAtNewestChanged: if (atNewest && chat && count > 0 && positioned) markChatAsRead()
 
     Connections {
         target: mainItem.chat && mainItem.chat.core ? mainItem.chat.core : null
         ignoreUnknownSignals: true
         function onUnreadMessagesCountChanged() {
-            if (mainItem.positioned && mainItem.atYEnd && mainItem.holderWindow && mainItem.holderWindow.active)
+            if (mainItem.positioned && mainItem.atNewest && mainItem.holderWindow && mainItem.holderWindow.active)
                 mainItem.markChatAsRead()
         }
     }
@@ -112,7 +124,7 @@ ListView {
         target: mainItem.holderWindow
         ignoreUnknownSignals: true
         function onActiveChanged() {
-            if (mainItem.holderWindow.active && mainItem.positioned && mainItem.atYEnd && mainItem.chat)
+            if (mainItem.holderWindow.active && mainItem.positioned && mainItem.atNewest && mainItem.chat)
                 mainItem.markChatAsRead()
         }
     }
@@ -143,6 +155,8 @@ ListView {
             mainItem.positioned = true
         }
         onEventInsertedByUser: index => mainItem.positionViewAtIndex(index, ListView.Beginning)
+        // Placed on a message found (the rows may have become the page around it), the view is positioned: the
+        // bottom reached from there means read, as after a load.
         onIndexWithFilterFound: index => {
             if (index !== -1) {
                 mainItem.currentIndex = index
@@ -161,13 +175,15 @@ ListView {
                 mainItem.showPopup(qsTr("popup_info_find_message_title"), qsTr("info_popup_no_result_message"),
                                    false, mainItem.holderWindow)
             }
+            mainItem.placedOnFound()
         }
         onFoundMessagById: index => {
-            if (index === -1)
-                return
-            mainItem.currentIndex = index
-            mainItem.positionViewAtIndex(index, ListView.Center)
-            mainItem.requestHighlight(index)
+            if (index !== -1) {
+                mainItem.currentIndex = index
+                mainItem.positionViewAtIndex(index, ListView.Center)
+                mainItem.requestHighlight(index)
+            }
+            mainItem.placedOnFound()
         }
     }
 
