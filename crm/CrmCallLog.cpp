@@ -145,7 +145,12 @@ void CallLog::attempt(const std::shared_ptr<Entry> &entry) {
             drop(entry, otherAccountReason());
             return;
         case AccountMatch::NotKnownYet:
-            entry->held = true;
+            // It waits for the session's account, AttemptTimeoutMs at most from when it began to wait (a resume or
+            // another call meanwhile does not make the wait longer).
+            if (!entry->held || !entry->deadline->isActive()) {
+                entry->held = true;
+                entry->deadline->start(AttemptTimeoutMs);
+            }
             return;
         case AccountMatch::Same:
             break;
@@ -223,10 +228,10 @@ void CallLog::attempt(const std::shared_ptr<Entry> &entry) {
                 return;
             case AccountMatch::NotKnownYet:
                 // Its record found, it waits for the session's account (resume() writes it then), this try not
-                // counted.
-                entry->deadline->stop();
+                // counted while it waits, AttemptTimeoutMs at most.
                 --entry->tries;
                 entry->held = true;
+                entry->deadline->start(AttemptTimeoutMs);
                 return;
             case AccountMatch::Same:
                 break;
@@ -235,7 +240,18 @@ void CallLog::attempt(const std::shared_ptr<Entry> &entry) {
     });
 }
 
+QString CallLog::accountNotKnownReason() {
+    return QCoreApplication::translate("CrmConnector", "the CRM did not tell which account signed in");
+}
+
 void CallLog::timedOut(const std::shared_ptr<Entry> &entry) {
+    if (entry->held) {
+        // The session's account did not come in time: the wait counts as a try, failed for want of it.
+        entry->held = false;
+        ++entry->tries;
+        failed(entry, accountNotKnownReason());
+        return;
+    }
     const QString reason = QCoreApplication::translate("CrmConnector", "no answer");
     if (entry->lastWriteAwaited) {
         drop(entry, reason);

@@ -63,8 +63,10 @@ struct CallActivity {
 // A connector that signs in to accounts has the call log follow them (followAccounts): each call goes to the account
 // it was taken for and no other. A sign-in through the browser may be the same account again (after its connection
 // expired) or another: until the connector knows which (accountKnown), the calls taken for an account wait, without a
-// try counted; then those of the account signed in go on, and the others are dropped, and told so. A call taken
-// while the session's account was not known yet goes with that session's renewals, and takes its account once known.
+// try counted, AttemptTimeoutMs at most (then the wait counts as a failed try, whose reason is
+// accountNotKnownReason()); then those of the account signed in go on, and the others are dropped, and told so. A
+// call taken while the session's account was not known yet goes with that session's renewals, and takes its account
+// once known.
 class CallLog : public QObject {
     Q_OBJECT
 
@@ -111,6 +113,8 @@ public:
     AccountMatch matchOf(const AccountTag &tag) const;
     // Why a call of another account is dropped.
     static QString otherAccountReason();
+    // Why a call that waited for the account of a new session failed its try.
+    static QString accountNotKnownReason();
 
 signals:
     void written(const crm::CallActivity &activity);

@@ -274,7 +274,8 @@ private Q_SLOTS:
         lookups.takeFirst()(true, bobsCall());
         QCOMPARE(writes.sent, 0);
         QCOMPARE(log.pendingCount(), 1);
-        QVERIFY(!active(log, "callLogAnswerTimer"));
+        // It waits for the account, in bounds.
+        QVERIFY(active(log, "callLogAnswerTimer"));
         // The connector tells the session's account, then resumes the call log.
         log.accountKnown(account);
         log.resume();
@@ -295,6 +296,39 @@ private Q_SLOTS:
         } else {
             expectDroppedForAnotherAccount(writes, dropped);
         }
+        QCOMPARE(log.pendingCount(), 0);
+        QVERIFY(QSettings().childGroups().isEmpty());
+    }
+
+    // A call whose try comes while a sign-in through the browser has brought a session whose account is not known
+    // yet: it waits for it, without writing, but its wait is bounded and counts as a try (another call or a resume
+    // meanwhile does not make it longer); after the last such try it is dropped, and the reason said.
+    void waitForTheAccountOfANewSession() {
+        Writes writes;
+        crm::CallLog log([](const crm::CallActivity &, crm::CallLog::LookupDone) { QFAIL("no look-up of a record"); },
+                         writes.write(), StoreGroup, nullptr);
+        QSignalSpy dropped(&log, &crm::CallLog::dropped);
+        log.followAccounts(QStringLiteral("account-A"));
+        log.add(bobsCall());
+        QCOMPARE(writes.sent, 1);
+        writes.waiting.takeFirst()(false, QStringLiteral("busy"));
+        log.signedIn();
+        for (int tried = 1; tried < crm::CallLog::Attempts; ++tried) {
+            QVERIFY(active(log, "callLogRetryTimer"));
+            fire(log, "callLogRetryTimer");
+            QTRY_VERIFY(!active(log, "callLogRetryTimer"));
+            QVERIFY2(active(log, "callLogAnswerTimer"), "the wait for the account has no end");
+            const int remaining = log.findChild<QTimer *>(QStringLiteral("callLogAnswerTimer"))->remainingTime();
+            log.resume();
+            QVERIFY(log.findChild<QTimer *>(QStringLiteral("callLogAnswerTimer"))->remainingTime() <= remaining);
+            QCOMPARE(writes.sent, 1);
+            QCOMPARE(dropped.count(), 0);
+            fire(log, "callLogAnswerTimer");
+            QTRY_VERIFY(active(log, "callLogRetryTimer") || dropped.count() > 0);
+        }
+        QCOMPARE(dropped.count(), 1);
+        QCOMPARE(dropped.first().at(1).toString(), crm::CallLog::accountNotKnownReason());
+        QCOMPARE(writes.sent, 1);
         QCOMPARE(log.pendingCount(), 0);
         QVERIFY(QSettings().childGroups().isEmpty());
     }
