@@ -122,6 +122,12 @@ QString jsonText(const QJsonObject &object, const QString &key) {
     return value.isString() ? value.toString() : QString();
 }
 
+bool isPassingTokenFailure(int status, const QByteArray &body) {
+    if (status == 0 || status == 429 || status >= 500) return true;
+    if (status >= 400) return false;
+    return !QJsonDocument::fromJson(body).isObject();
+}
+
 QByteArray secureRandomBytes(int count) {
     QByteArray bytes(count, Qt::Uninitialized);
     QRandomGenerator *generator = QRandomGenerator::system();
@@ -608,19 +614,40 @@ void CrmConnector::followSessionAccounts() {
 
 void CrmConnector::beginSessionOfSignIn() {
     ++mSessionSignIn;
+    mIdentityRetryTimer.stop();
+    mIdentityRetryDelayMs = IdentityRetryMs;
     if (mCallLog) mCallLog->signedIn();
 }
 
 void CrmConnector::endSessionAccount() {
     ++mSessionSignIn;
+    mIdentityRetryTimer.stop();
+    mIdentityRetryDelayMs = IdentityRetryMs;
     if (mCallLog) mCallLog->signedOut();
     QSettings settings;
     settings.remove(sessionAccountKey());
     settings.sync();
 }
 
+void CrmConnector::askIdentityAgainLater(quint64 signIn, std::function<void()> ask) {
+    if (signIn != mSessionSignIn || mIdentityRetryTimer.isActive()) return;
+    mIdentityRetryTimer.setParent(this);
+    mIdentityRetryTimer.setObjectName(QStringLiteral("identityRetryTimer"));
+    mIdentityRetryTimer.setSingleShot(true);
+    disconnect(&mIdentityRetryTimer, nullptr, this, nullptr);
+    connect(&mIdentityRetryTimer, &QTimer::timeout, this, [this, signIn, ask]() {
+        if (signIn == mSessionSignIn && mConnected) ask();
+    });
+    qInfo().noquote() << "[CRM] The identity of the session was not given; asked again in"
+                      << mIdentityRetryDelayMs / 1000 << "s";
+    mIdentityRetryTimer.start(mIdentityRetryDelayMs);
+    mIdentityRetryDelayMs = std::min(mIdentityRetryDelayMs * 2, IdentityRetryMaxMs);
+}
+
 void CrmConnector::takeSessionAccount(const QString &account, quint64 signIn) {
     if (account.isEmpty() || signIn != mSessionSignIn) return;
+    mIdentityRetryTimer.stop();
+    mIdentityRetryDelayMs = IdentityRetryMs;
     {
         QSettings settings;
         crm::keepSettingsPrivate(settings);
@@ -667,6 +694,18 @@ void CrmConnector::prepareRefreshTimer(std::function<void()> renew) {
 void CrmConnector::scheduleRenewal(qint64 lifetimeSeconds) {
     const qint64 seconds = std::max<qint64>(lifetimeSeconds - 300, 60);
     mRefreshTimer.start(int(std::min<qint64>(seconds * 1000, std::numeric_limits<int>::max())));
+}
+
+void CrmConnector::renewAgainLater(const QString &text) {
+    setErrorText(text);
+    mRefreshTimer.start(RenewalRetryMs);
+}
+
+QString CrmConnector::passingRenewalFailureText(const QString &crmName, int status) {
+    if (status == 0) return tr("%1 could not be reached. The connection will be renewed in a minute.").arg(crmName);
+    return tr("%1 is not available for the moment (HTTP %2). The connection will be renewed in a minute.")
+            .arg(crmName)
+            .arg(status);
 }
 
 qint64 CrmConnector::tokenLifetime(const QJsonObject &reply, qint64 fallback) {

@@ -57,6 +57,11 @@ ReplyData takeReply(QNetworkReply *reply);
 QJsonObject jsonObject(const QByteArray &body);
 // A member that is a string; empty for a missing member or one of another type.
 QString jsonText(const QJsonObject &object, const QString &key);
+// Whether a token request that brought no token failed for a passing reason, so that it is to be made again later
+// rather than the session given up: the service was not reached (no HTTP status), it is overloaded or failing (429,
+// 5xx), or what answered is not the service (a body that is no JSON object, as the error page of a proxy or a
+// gateway). A refusal of the service itself (a 4xx, or its JSON error) is not passing.
+bool isPassingTokenFailure(int status, const QByteArray &body);
 
 // Random bytes of the system's cryptographic generator.
 QByteArray secureRandomBytes(int count);
@@ -187,6 +192,9 @@ class CrmConnector : public QObject {
     Q_PROPERTY(QString matchedAddress READ getMatchedAddress NOTIFY matchChanged)
 
 public:
+    // How long after a renewal that failed for a passing reason the session is renewed again.
+    static constexpr int RenewalRetryMs = 60000;
+
     // providerId: the connector's "CRM/provider" value; secretKey: its entry of the secret store.
     CrmConnector(const QString &providerId, const QString &secretKey, QObject *parent);
     ~CrmConnector() override;
@@ -297,6 +305,12 @@ protected:
     void scheduleRenewal(qint64 lifetimeSeconds);
     // A token reply's "expires_in" in seconds: a whole number, 0 or more; otherwise the fallback.
     static qint64 tokenLifetime(const QJsonObject &reply, qint64 fallback);
+    // A renewal that failed for a passing reason (crm::isPassingTokenFailure): the session stays as it is, the user is
+    // told why (text), and the renewal runs again RenewalRetryMs later.
+    void renewAgainLater(const QString &text);
+    // The user's words for a passing failure of the token service of crmName whose answer had that status (0: not
+    // reached).
+    static QString passingRenewalFailureText(const QString &crmName, int status);
 
     void readStoredSecret(std::function<void(bool found, const QString &secret)> done);
     void storeSecret(const QString &secret, std::function<void(bool stored)> done);
@@ -393,6 +407,12 @@ protected:
     // the next run; the call log's calls of that account go on, those of another are dropped and told.
     void takeSessionAccount(const QString &account, quint64 signIn);
     quint64 sessionSignIn() const { return mSessionSignIn; }
+    // The request for the session's identity (sent in the session of sessionSignIn() signIn) was refused or not
+    // answered: ask runs again later, while the session is still that one and connected, IdentityRetryMs after the
+    // first failure and twice as long after each further one (IdentityRetryMaxMs at most), until the identity comes.
+    static constexpr int IdentityRetryMs = 30000;
+    static constexpr int IdentityRetryMaxMs = 600000;
+    void askIdentityAgainLater(quint64 signIn, std::function<void()> ask);
     // Runs once the call log has the session's account (a connector's own requests waiting for it go on).
     virtual void sessionAccountKnown() {}
     // The session ended with a sign-out: its account is forgotten.
@@ -435,4 +455,7 @@ private:
     QString mSecretKey;
     // Moves on at every sign-in through the browser and every sign-out.
     quint64 mSessionSignIn = 0;
+    // The next request for the session's identity after a failed one, and its pause.
+    QTimer mIdentityRetryTimer;
+    int mIdentityRetryDelayMs = IdentityRetryMs;
 };

@@ -226,20 +226,34 @@ void JupixCrmModel::refreshAccessToken() {
     mRefreshing = true;
     // A sign-in in progress keeps the busy state: the renewal's end must not end it.
     if (!mSignIn.active) setBusy(true);
-    const quint64 auth = mAuthGeneration;
+    // The session this renewal is for: a sign-out, a stop of the SIP core and a sign-in's time-out cut its reply off;
+    // a sign-in through the browser that completes before its answer brings a session of its own, which the answer
+    // must not touch. (A reload of the configuration meanwhile, as a new sign-in makes, leaves the session as it is.)
+    const quint64 signIn = sessionSignIn();
     QNetworkReply *reply = postToBroker({{QStringLiteral("action"), QStringLiteral("refresh")},
                                          {QStringLiteral("client_id"), mClientId},
                                          {QStringLiteral("refresh_token"), mRefreshToken}});
-    connect(reply, &QNetworkReply::finished, this, [this, reply, auth]() {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, signIn]() {
         const crm::ReplyData data = crm::takeReply(reply);
-        if (auth != mAuthGeneration) return;
-        const QJsonObject answer = crm::jsonObject(data.body);
-        mAccessToken = crm::jsonText(answer, QStringLiteral("access_token"));
-        const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
         auto endRenewal = [this]() {
             mRefreshing = false;
             if (!mSignIn.active) setBusy(false);
         };
+        if (signIn != sessionSignIn()) {
+            mRefreshing = false;
+            return;
+        }
+        const QJsonObject answer = crm::jsonObject(data.body);
+        const QString accessToken = crm::jsonText(answer, QStringLiteral("access_token"));
+        if (accessToken.isEmpty() && crm::isPassingTokenFailure(data.status, data.body)) {
+            // The broker could not answer now: the session is not lost; renewed again in a while.
+            qWarning().noquote() << "Jupix token renewal failed for now, HTTP status" << data.status;
+            endRenewal();
+            renewAgainLater(passingRenewalFailureText(QStringLiteral("Jupix"), data.status));
+            return;
+        }
+        mAccessToken = accessToken;
+        const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
         auto finish = [this, answer, endRenewal]() {
             endRenewal();
             if (mAccessToken.isEmpty()) {
@@ -258,8 +272,14 @@ void JupixCrmModel::refreshAccessToken() {
         }
         mRefreshToken = rotated;
         storeRotatedToken(
-                rotated, [this, auth]() { return auth == mAuthGeneration; }, {}, endRenewal,
-                tr("The rotated Jupix refresh token could not be stored securely."), finish);
+                rotated, [this, signIn]() { return signIn == sessionSignIn(); },
+                [this](bool stored) {
+                    // Another session now: this renewal is over. Signed out meanwhile: the token just stored does
+                    // not stay behind.
+                    mRefreshing = false;
+                    if (stored && !mConnected && mRefreshToken.isEmpty()) deleteStoredSecret();
+                },
+                endRenewal, tr("The rotated Jupix refresh token could not be stored securely."), finish);
     });
 }
 

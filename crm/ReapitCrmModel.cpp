@@ -227,21 +227,36 @@ void ReapitCrmModel::refreshAccessToken() {
     mRefreshing = true;
     // A sign-in in progress keeps the busy state: the renewal's end must not end it.
     if (!mSignIn.active) setBusy(true);
-    // A sign-out or a stop of the SIP core ends the session: what this renewal brings back later changes nothing.
+    // A sign-out or a stop of the SIP core ends the session, and a sign-in through the browser that completes
+    // meanwhile brings a session of its own: what this renewal brings back later changes neither.
     const quint64 session = mSessionGeneration;
+    const quint64 signIn = sessionSignIn();
     QNetworkReply *reply = postForm(QNetworkRequest(QUrl(authUrl() + QStringLiteral("/token"))),
                                     {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
                                      {QStringLiteral("client_id"), mClientId},
                                      {QStringLiteral("refresh_token"), mRefreshToken}});
-    connect(reply, &QNetworkReply::finished, this, [this, reply, session]() {
-        const QJsonObject answer = crm::jsonObject(crm::takeReply(reply).body);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, session, signIn]() {
+        const crm::ReplyData data = crm::takeReply(reply);
         if (session != mSessionGeneration) return;
-        mAccessToken = crm::jsonText(answer, QStringLiteral("access_token"));
-        const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
         auto endRenewal = [this]() {
             mRefreshing = false;
             if (!mSignIn.active) setBusy(false);
         };
+        if (signIn != sessionSignIn()) {
+            mRefreshing = false;
+            return;
+        }
+        const QJsonObject answer = crm::jsonObject(data.body);
+        const QString accessToken = crm::jsonText(answer, QStringLiteral("access_token"));
+        if (accessToken.isEmpty() && crm::isPassingTokenFailure(data.status, data.body)) {
+            // The sign-in service could not answer now: the session is not lost; renewed again in a while.
+            qWarning().noquote() << "Reapit token renewal failed for now, HTTP status" << data.status;
+            endRenewal();
+            renewAgainLater(passingRenewalFailureText(QStringLiteral("Reapit"), data.status));
+            return;
+        }
+        mAccessToken = accessToken;
+        const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
         auto finish = [this, answer, endRenewal]() {
             endRenewal();
             if (mAccessToken.isEmpty()) {
@@ -260,8 +275,12 @@ void ReapitCrmModel::refreshAccessToken() {
         }
         mRefreshToken = rotated;
         storeRotatedToken(
-                rotated, [this, session]() { return session == mSessionGeneration; },
-                [this](bool stored) {
+                rotated,
+                [this, session, signIn]() { return session == mSessionGeneration && signIn == sessionSignIn(); },
+                [this, session](bool stored) {
+                    // A sign-in through the browser completed meanwhile: this renewal is over (a sign-out or a stop
+                    // of the core ended it already).
+                    if (session == mSessionGeneration) mRefreshing = false;
                     // Signed out meanwhile: the token just stored does not stay behind.
                     if (stored && !mConnected && mRefreshToken.isEmpty()) deleteStoredSecret();
                 },
@@ -275,7 +294,14 @@ void ReapitCrmModel::fetchUserInfo() {
     QNetworkReply *reply = mNetwork.get(request);
     const quint64 signIn = sessionSignIn();
     connect(reply, &QNetworkReply::finished, this, [this, reply, signIn]() {
-        const QJsonObject info = crm::jsonObject(crm::takeReply(reply).body);
+        const crm::ReplyData data = crm::takeReply(reply);
+        if (!data.ok()) {
+            // Whom the calls of this session are written for is not known without it: asked again.
+            qWarning().noquote() << "Reapit did not give the user signed in, HTTP status" << data.status;
+            askIdentityAgainLater(signIn, [this]() { fetchUserInfo(); });
+            return;
+        }
+        const QJsonObject info = crm::jsonObject(data.body);
         QString user = crm::jsonText(info, QStringLiteral("name"));
         if (!info.value(QStringLiteral("name")).isString()) user = crm::jsonText(info, QStringLiteral("email"));
         QString organization = crm::jsonText(info, QStringLiteral("customerId"));

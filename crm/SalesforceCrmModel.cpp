@@ -210,6 +210,22 @@ void SalesforceCrmModel::refreshAccessToken(std::function<void(bool)> continuati
         const QJsonObject answer = crm::jsonObject(data.body);
         const QString accessToken = crm::jsonText(answer, QStringLiteral("access_token"));
         const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
+        if ((data.status != 200 || accessToken.isEmpty()) && crm::isPassingTokenFailure(data.status, data.body)) {
+            // Salesforce could not answer now: the session is not lost; renewed again in a while. What waits for
+            // the renewal fails now (its call log tries again later); what waits for a session waits on, in its
+            // bounds.
+            qWarning().noquote() << "Salesforce session renewal failed for now, HTTP status" << data.status;
+            mRefreshing = false;
+            setBusy(false);
+            const QList<std::function<void(bool)>> waiters = std::move(mRefreshWaiters);
+            mRefreshWaiters.clear();
+            renewAgainLater(passingRenewalFailureText(QStringLiteral("Salesforce"), data.status));
+            for (const auto &waiter : waiters) {
+                if (session != mSessionGeneration) return;
+                waiter(false);
+            }
+            return;
+        }
         if (data.status != 200 || accessToken.isEmpty()) {
             if (crm::jsonText(answer, QStringLiteral("error")) == QLatin1String("invalid_grant")) {
                 deleteStoredSecret();
@@ -438,7 +454,12 @@ void SalesforceCrmModel::requestIdentity() {
     sendApi(
             "GET", QStringLiteral("/services/oauth2/userinfo"), {},
             [this, signIn](int status, const QByteArray &body) {
-                if (status != 200) return;
+                if (status != 200) {
+                    // Whom the calls of this session are written for is not known without it: asked again.
+                    qWarning().noquote() << "Salesforce did not give the user signed in, HTTP status" << status;
+                    askIdentityAgainLater(signIn, [this]() { requestIdentity(); });
+                    return;
+                }
                 const QJsonObject info = crm::jsonObject(body);
                 const QString user = info.value(QStringLiteral("name")).isString()
                                              ? crm::jsonText(info, QStringLiteral("name"))

@@ -107,14 +107,15 @@ QString ZohoCrmModel::crmWebHostForApiDomain(const QString &apiDomain) {
     return QStringLiteral("https://crm.zoho.eu");
 }
 
-void ZohoCrmModel::loadConfiguration() {
+void ZohoCrmModel::loadConfiguration(std::function<void()> continuation) {
     const quint64 generation = ++mConfigGeneration;
     crm::readProvisionedCrmSettings(this, {QStringLiteral("zoho_client_id"), QStringLiteral("zoho_broker_url")},
-                                    [this, generation](bool ok, const QMap<QString, QString> &values) {
+                                    [this, generation, continuation](bool ok, const QMap<QString, QString> &values) {
                                         if (!ok || generation != mConfigGeneration) return;
                                         mProvisionedClientId = values.value(QStringLiteral("zoho_client_id")).trimmed();
                                         mProvisionedBrokerUrl =
                                                 values.value(QStringLiteral("zoho_broker_url")).trimmed();
+                                        if (continuation) continuation();
                                     });
 }
 
@@ -295,30 +296,38 @@ void ZohoCrmModel::exchangeAuthorizationCode(const QString &code, const QString 
 void ZohoCrmModel::refreshAccessToken() {
     // One renewal at a time: the timer, a retry and the core's start share the one in flight.
     if (mRefreshing) return;
-    if (brokerUrl().isEmpty() || mRefreshToken.isEmpty()) {
+    if (mRefreshToken.isEmpty()) {
         setConnected(false);
+        return;
+    }
+    if (brokerUrl().isEmpty()) {
+        setConnected(false);
+        setErrorText(tr("Zoho CRM is not configured. Provision the Zoho client ID and the secure token broker "
+                        "address first."));
         return;
     }
     mRefreshing = true;
     // A sign-in in progress keeps the busy state: the renewal's end must not end it.
     const bool signingIn = mSignIn.active;
     if (!signingIn) setBusy(true);
+    // The session this renewal is for: a sign-in through the browser that completes before its answer has a session
+    // of its own, which the answer must not touch.
+    const quint64 signIn = sessionSignIn();
     QNetworkReply *reply = postToBroker(
             {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
              {QStringLiteral("accounts_server"), mAccountsServer.isEmpty() ? authorizationServer() : mAccountsServer},
              {QStringLiteral("refresh_token"), mRefreshToken}});
-    connect(reply, &QNetworkReply::finished, this, [this, reply]() {
-        const bool networkFailure = reply->error() != QNetworkReply::NoError &&
-                                    !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    connect(reply, &QNetworkReply::finished, this, [this, reply, signIn]() {
         const crm::ReplyData data = crm::takeReply(reply);
         mRefreshing = false;
+        if (signIn != sessionSignIn()) return;
         const QJsonObject answer = crm::jsonObject(data.body);
         const QString accessToken = crm::jsonText(answer, QStringLiteral("access_token"));
         if (!mSignIn.active) setBusy(false);
-        if (accessToken.isEmpty() && networkFailure) {
-            // Zoho could not be reached: the account is not lost; try again in a while.
-            setErrorText(tr("Zoho could not be reached. The connection will be renewed in a minute."));
-            mRefreshTimer.start(RefreshRetryMs);
+        if (accessToken.isEmpty() && crm::isPassingTokenFailure(data.status, data.body)) {
+            // Zoho or its broker could not answer now: the account is not lost; try again in a while.
+            qWarning().noquote() << "Zoho token renewal failed for now, HTTP status" << data.status;
+            renewAgainLater(passingRenewalFailureText(QStringLiteral("Zoho"), data.status));
             return;
         }
         mAccessToken = accessToken;
@@ -353,11 +362,29 @@ QNetworkRequest ZohoCrmModel::authorizedRequest(const QUrl &url) const {
 
 void ZohoCrmModel::fetchAccount() {
     if (!mConnected || mApiDomain.isEmpty()) return;
+    fetchUser();
+    QNetworkReply *org = mNetwork.get(authorizedRequest(QUrl(mApiDomain + QStringLiteral("/crm/v8/org"))));
+    connect(org, &QNetworkReply::finished, this, [this, org]() {
+        const QJsonArray orgs = crm::jsonObject(crm::takeReply(org).body).value(QStringLiteral("org")).toArray();
+        if (orgs.isEmpty()) return;
+        setAccount(mUserName, crm::jsonText(orgs.first().toObject(), QStringLiteral("company_name")));
+    });
+}
+
+void ZohoCrmModel::fetchUser() {
+    if (!mConnected || mApiDomain.isEmpty()) return;
     QNetworkReply *user =
             mNetwork.get(authorizedRequest(QUrl(mApiDomain + QStringLiteral("/crm/v8/users?type=CurrentUser"))));
     const quint64 signIn = sessionSignIn();
     connect(user, &QNetworkReply::finished, this, [this, user, signIn]() {
-        const QJsonArray users = crm::jsonObject(crm::takeReply(user).body).value(QStringLiteral("users")).toArray();
+        const crm::ReplyData data = crm::takeReply(user);
+        if (!data.ok()) {
+            // Whom the calls of this session are written for is not known without it: asked again.
+            qWarning().noquote() << "Zoho did not give the user signed in, HTTP status" << data.status;
+            askIdentityAgainLater(signIn, [this]() { fetchUser(); });
+            return;
+        }
+        const QJsonArray users = crm::jsonObject(data.body).value(QStringLiteral("users")).toArray();
         if (users.isEmpty()) return;
         const QJsonObject first = users.first().toObject();
         // The user signed in, by Zoho's id: whom the calls are written for.
@@ -365,12 +392,6 @@ void ZohoCrmModel::fetchAccount() {
         const QJsonValue fullName = first.value(QStringLiteral("full_name"));
         setAccount(fullName.isString() ? fullName.toString() : crm::jsonText(first, QStringLiteral("name")),
                    mOrganizationName);
-    });
-    QNetworkReply *org = mNetwork.get(authorizedRequest(QUrl(mApiDomain + QStringLiteral("/crm/v8/org"))));
-    connect(org, &QNetworkReply::finished, this, [this, org]() {
-        const QJsonArray orgs = crm::jsonObject(crm::takeReply(org).body).value(QStringLiteral("org")).toArray();
-        if (orgs.isEmpty()) return;
-        setAccount(mUserName, crm::jsonText(orgs.first().toObject(), QStringLiteral("company_name")));
     });
 }
 
@@ -398,14 +419,18 @@ void ZohoCrmModel::disconnectAccount() {
 
 void ZohoCrmModel::onCoreStartedChanged(bool started) {
     if (started) {
-        loadConfiguration();
-        // A connection kept across a stop of the core has lost its renewal: renew now.
-        if (mConnected && !mRefreshTimer.isActive() && isAvailable())
-            refreshAccessToken();
-        else
-            retryConnection();
+        // The broker and the client may be provisioned: the session is renewed with them, once they are read (a
+        // provisioning that brings them later restarts the core, and they are read again then).
+        loadConfiguration([this]() {
+            // A connection kept across a stop of the core has lost its renewal: renew now.
+            if (mConnected && !mRefreshTimer.isActive() && isAvailable())
+                refreshAccessToken();
+            else
+                retryConnection();
+        });
         return;
     }
+    ++mConfigGeneration;
     setBusy(false);
     crm::abortPendingReplies(&mNetwork, this);
     mRefreshing = false;

@@ -21,7 +21,6 @@ class ZohoCrmModel : public CrmConnector {
 public:
     static constexpr quint16 CallbackPort = 17777;
     static constexpr int SignInTimeoutMs = 300000;
-    static constexpr int RefreshRetryMs = 60000;
     static constexpr qint64 AiMatchWindowSeconds = 900;
 
     explicit ZohoCrmModel(QObject *parent = nullptr);
@@ -59,7 +58,9 @@ protected:
     bool readyToLogCalls() override;
 
 private:
-    void loadConfiguration();
+    // Reads the provisioned client and broker; continuation runs once they are read (not when the SIP core cannot
+    // give them, or a later read or a stop of the core came meanwhile).
+    void loadConfiguration(std::function<void()> continuation = {});
     QString clientId() const;
     QString brokerUrl() const;
     QString authorizationServer() const;
@@ -70,7 +71,9 @@ private:
     void handleAuthorizationCallback(const QUrl &url);
     void exchangeAuthorizationCode(const QString &code, const QString &accountsServer);
     void refreshAccessToken();
+    // The user signed in and the organisation; the user (the session's identity) alone.
     void fetchAccount();
+    void fetchUser();
     QNetworkRequest authorizedRequest(const QUrl &url) const;
     QNetworkReply *postToBroker(const QList<QPair<QString, QString>> &fields);
 

@@ -38,6 +38,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace crmtest {
 
@@ -228,6 +229,8 @@ public:
     QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(mServer.serverPort()); }
     void on(const QString &route, Handler handler) { mHandlers[route] = std::move(handler); }
     void hold(const QString &route) { mHeld.insert(route); }
+    // The next request of the route alone waits until release(); those after it are answered at once.
+    void holdNext(const QString &route) { mHeldOnce.insert(route); }
     void release(const QString &route) {
         mHeld.remove(route);
         const auto waiting = std::move(mWaiting[route]);
@@ -283,7 +286,7 @@ private:
                              "\r\nConnection: close\r\n\r\n" + response.body);
                 guard->disconnectFromHost();
             };
-            if (mHeld.contains(route))
+            if (mHeld.contains(route) || mHeldOnce.remove(route))
                 mWaiting[route] << answer;
             else
                 answer();
@@ -293,6 +296,7 @@ private:
     QSslServer mServer;
     QMap<QString, Handler> mHandlers;
     QSet<QString> mHeld;
+    QSet<QString> mHeldOnce;
     QMap<QString, QList<std::function<void()>>> mWaiting;
 };
 
@@ -396,6 +400,23 @@ inline bool retryCallLogNow(QObject *connector) {
         if (timer->isActive()) timer->start(0);
     return true;
 }
+
+// The call log of a connector ends now the wait of what waits for an answer or for the account of a new session
+// (instead of after its time), once at least one does; false when none came to wait.
+inline bool endCallLogWaitNow(QObject *connector) {
+    auto waiting = [connector]() {
+        for (QTimer *timer : connector->findChildren<QTimer *>(QStringLiteral("callLogAnswerTimer")))
+            if (timer->isActive() && timer->interval() > 0) return true;
+        return false;
+    };
+    if (!QTest::qWaitFor(waiting, brevane::test::WaitCeilingMs)) return false;
+    for (QTimer *timer : connector->findChildren<QTimer *>(QStringLiteral("callLogAnswerTimer")))
+        if (timer->isActive()) timer->start(0);
+    return true;
+}
+
+// The connector's renewal of its session runs now.
+inline void renewNow(QObject *connector) { connector->findChild<QTimer *>(QStringLiteral("refreshTimer"))->start(0); }
 
 // The answers of a route in turn: its statuses one after the other, the last one for every request after them.
 struct StatusSequence {
@@ -543,6 +564,142 @@ void expectRenewalAfterASignInTimeout(Connector &connector, HttpsServer &server,
     QTRY_VERIFY(connector.isRefreshScheduled());
     QVERIFY(connector.isConnected());
     QVERIFY(!connector.isBusy());
+}
+
+// A renewal of the session sent while the user signs in again through the browser, and answered only once that
+// sign-in has completed: renewed (with a token of the session before) or refused, as the stand-in answers it at the
+// route, its answer changes nothing of the new session, which stays connected, without an error, its requests
+// carrying the sign-in's own token (apiAuthorization makes one and gives its Authorization header), and renews
+// again later. completeSignIn plays the browser. Fails the calling test when it is not so.
+template <class Connector>
+void expectRenewalOvertakenByASignIn(Connector &connector, HttpsServer &server, Browser &browser, const QString &route,
+                                     const std::function<bool()> &completeSignIn,
+                                     const std::function<QByteArray()> &apiAuthorization,
+                                     const QByteArray &signInAuthorization) {
+    QVERIFY(connector.isConnected());
+    browser.opened.clear();
+    connector.connectAccount();
+    QTRY_VERIFY(!browser.opened.isEmpty());
+    const int before = int(server.requestsTo(route).size());
+    server.holdNext(route);
+    renewNow(&connector);
+    QTRY_COMPARE(server.waitingCount(route), 1);
+    QVERIFY(completeSignIn());
+    QCOMPARE(int(server.requestsTo(route).size()), before + 2);
+    server.release(route);
+    // Once the connector has taken the late answer, its next renewal can go: sent, and held, so that the session
+    // stays as that answer left it.
+    server.holdNext(route);
+    QVERIFY(QTest::qWaitFor(
+            [&]() {
+                if (server.waitingCount(route) == 1) return true;
+                auto *timer = connector.template findChild<QTimer *>(QStringLiteral("refreshTimer"));
+                if (!timer->isActive() || timer->interval() > 0) timer->start(0);
+                return false;
+            },
+            brevane::test::WaitCeilingMs));
+    QVERIFY(connector.isConnected());
+    QCOMPARE(connector.getErrorText(), QString());
+    QCOMPARE(apiAuthorization(), signInAuthorization);
+    server.release(route);
+    QTRY_VERIFY(!connector.isBusy());
+}
+
+// Renewals of a signed-in session whose answer is a passing failure (a server error, an overloaded service, an
+// answer that is not the service's): each keeps the session, tells the user that crmName is not available for the
+// moment, and renews again a minute later; the renewal after them renews the session and the text goes. answerWith
+// sets the stand-in's answer to the renewals (none: as the service answers). Fails the calling test when not so.
+inline void expectPassingRenewalFailures(CrmConnector &connector, const std::function<int()> &renewals,
+                                         const std::function<void(std::optional<Response>)> &answerWith,
+                                         const QString &crmName) {
+    QVERIFY(connector.isConnected());
+    const QList<Response> failures{{502, "{}"},
+                                   {503, "<html><body>Service Unavailable</body></html>", "text/html"},
+                                   {429, "{\"error\":\"too many requests\"}"},
+                                   {200, "<html><body>Bad gateway</body></html>", "text/html"}};
+    auto *timer = connector.findChild<QTimer *>(QStringLiteral("refreshTimer"));
+    QVERIFY(timer);
+    for (const Response &failure : failures) {
+        answerWith(failure);
+        const int before = renewals();
+        timer->start(0);
+        QTRY_COMPARE(renewals(), before + 1);
+        const QString told = QStringLiteral("%1 is not available for the moment (HTTP %2). The connection will be "
+                                            "renewed in a minute.")
+                                     .arg(crmName)
+                                     .arg(failure.status);
+        QTRY_COMPARE(connector.getErrorText(), told);
+        QVERIFY(connector.isConnected());
+        QTRY_VERIFY(!connector.isBusy());
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), CrmConnector::RenewalRetryMs);
+    }
+    answerWith(std::nullopt);
+    const int before = renewals();
+    timer->start(0);
+    QTRY_COMPARE(renewals(), before + 1);
+    QTRY_COMPARE(connector.getErrorText(), QString());
+    QVERIFY(connector.isConnected());
+    QTRY_VERIFY(timer->isActive());
+}
+
+// A call whose write was refused in a session, then a sign-in through the browser again, whose identity request is
+// refused: the call waits for the new session's account; the identity is asked again, and once the CRM gives it
+// (the same account), the call is written. Then the same with the identity refused every time: the call's waits are
+// bounded, each counting as a try, and after the last the call is dropped and the user told why. identityRefused sets
+// how the stand-in answers the identity request. Fails the calling test when it is not so.
+inline void expectIdentityAskedAgain(CrmConnector &connector, const std::function<bool()> &signIn,
+                                     const std::function<void(bool refused)> &identityRefused,
+                                     const std::function<bool()> &logCall, const std::function<int()> &writes,
+                                     StatusSequence &answers, int refused, int written) {
+    auto *log = connector.findChild<crm::CallLog *>();
+    QVERIFY(log);
+    QSignalSpy dropped(&connector, &CrmConnector::callActivityDropped);
+    for (const bool givenAgain : {true, false}) {
+        identityRefused(false);
+        QVERIFY(signIn());
+        QTRY_VERIFY(!connector.getUserName().isEmpty());
+        answers = {{refused}};
+        int before = writes();
+        QVERIFY(logCall());
+        QTRY_COMPARE(writes(), before + 1);
+        QTRY_VERIFY(waitingCallLogTries(&connector) > 0);
+        identityRefused(true);
+        QVERIFY(signIn());
+        auto identityTimer = [&connector]() {
+            return connector.findChild<QTimer *>(QStringLiteral("identityRetryTimer"));
+        };
+        QTRY_VERIFY2(identityTimer() && identityTimer()->isActive(), "the identity is not asked again");
+        QTimer *identity = identityTimer();
+        answers = {{written}};
+        before = writes();
+        QVERIFY(retryCallLogNow(&connector));
+        // The try waits for the account: nothing is written meanwhile.
+        QTest::qWait(500);
+        QCOMPARE(writes(), before);
+        QCOMPARE(log->pendingCount(), 1);
+        if (givenAgain) {
+            identityRefused(false);
+            identity->start(0);
+            QTRY_COMPARE(log->pendingCount(), 0);
+            QCOMPARE(writes(), before + 1);
+            QCOMPARE(dropped.count(), 0);
+            continue;
+        }
+        // Each wait ends in its time, and counts as a try.
+        while (dropped.isEmpty()) {
+            if (waitingCallLogTries(&connector) > 0)
+                QVERIFY(retryCallLogNow(&connector));
+            else
+                QVERIFY(endCallLogWaitNow(&connector));
+            QTest::qWait(50);
+        }
+        QCOMPARE(writes(), before);
+        QCOMPARE(log->pendingCount(), 0);
+        const QString told = dropped.first().first().toString();
+        QVERIFY2(told.contains(crm::CallLog::accountNotKnownReason()), qPrintable(told));
+    }
+    identityRefused(false);
 }
 
 // The settings of the test in its own folder, the provider chosen.

@@ -28,6 +28,9 @@ class TstCrmJupix : public QObject {
     std::unique_ptr<crmtest::Browser> mBrowser;
     QJsonArray mContacts;
     QString mChallenge;
+    // The renewals are refused while set, or get this answer while one is set.
+    bool mRefuseRenewal = false;
+    std::optional<crmtest::Response> mRenewalAnswer;
 
     // The browser: the start page, its form read as the authorization page would, then Jupix's redirect.
     bool signIn(JupixCrmModel &jupix, const QString &forgedState = QString()) {
@@ -81,6 +84,8 @@ private Q_SLOTS:
                     return crmtest::Response::json({{"error", "invalid_grant"}});
                 return crmtest::Response::json({{"access_token", "j-access"}, {"refresh_token", "j-refresh"}});
             }
+            if (mRenewalAnswer) return *mRenewalAnswer;
+            if (mRefuseRenewal) return crmtest::Response::json({{"error", "invalid_grant"}}, 400);
             return crmtest::Response::json({{"access_token", "j-access-2"}, {"expires_in", 200}});
         });
         mJupix.on(contactsRoute(), [this](const crmtest::Request &request) {
@@ -177,6 +182,47 @@ private Q_SLOTS:
         QCOMPARE(mJupix.requestsTo(QStringLiteral("POST /broker")).last().form().queryItemValue("action"),
                  QStringLiteral("exchange"));
         QCOMPARE(jupix.getErrorText(), QString());
+        jupix.disconnectAccount();
+    }
+
+    // A renewal sent during a new sign-in through the browser and answered after that sign-in, renewed or refused:
+    // the new session keeps its own token and stays connected.
+    void renewalAnsweredAfterASignIn_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("renewed") << false;
+        QTest::newRow("refused") << true;
+    }
+    void renewalAnsweredAfterASignIn() {
+        QFETCH(bool, refused);
+        mContacts = {};
+        JupixCrmModel jupix;
+        QVERIFY(signIn(jupix));
+        mRefuseRenewal = refused;
+        const auto restore = qScopeGuard([this]() { mRefuseRenewal = false; });
+        crmtest::expectRenewalOvertakenByASignIn(
+                jupix, mJupix, *mBrowser, QStringLiteral("POST /broker"),
+                [this, &jupix]() { return completeSignIn(jupix); },
+                [this, &jupix]() {
+                    const int before = int(mJupix.requestsTo(contactsRoute()).size());
+                    jupix.lookupNumber(QStringLiteral("07700 900999"));
+                    if (!QTest::qWaitFor([&]() { return mJupix.requestsTo(contactsRoute()).size() > before; },
+                                         brevane::test::WaitCeilingMs))
+                        return QByteArray();
+                    return mJupix.requestsTo(contactsRoute()).last().headers.value("authorization");
+                },
+                "Bearer j-access");
+        jupix.disconnectAccount();
+    }
+
+    // A broker that answers with a server error or a page that is not its answer: Jupix is not available for the
+    // moment, the session is kept and renewed again a minute later.
+    void passingRenewalFailures() {
+        JupixCrmModel jupix;
+        QVERIFY(signIn(jupix));
+        const auto restore = qScopeGuard([this]() { mRenewalAnswer.reset(); });
+        crmtest::expectPassingRenewalFailures(
+                jupix, [this]() { return int(mJupix.requestsTo(QStringLiteral("POST /broker")).size()); },
+                [this](std::optional<crmtest::Response> answer) { mRenewalAnswer = answer; }, QStringLiteral("Jupix"));
         jupix.disconnectAccount();
     }
 

@@ -30,6 +30,9 @@ class TstCrmReapit : public QObject {
     // The user signed in, as the sign-in service names them; renewals refused (the connection expired) while set.
     QString mSubject = QStringLiteral("account-A");
     bool mRefuseRenewal = false;
+    // The user signed in is not given while set; the renewals get this answer while one is set.
+    bool mRefuseIdentity = false;
+    std::optional<crmtest::Response> mRenewalAnswer;
 
     bool signIn(ReapitCrmModel &reapit) {
         mBrowser->opened.clear();
@@ -69,6 +72,7 @@ private Q_SLOTS:
                 return crmtest::Response::json(
                         {{"access_token", "r-access-0"}, {"refresh_token", "r-refresh"}, {"expires_in", 3600}});
             }
+            if (mRenewalAnswer) return *mRenewalAnswer;
             if (mRefuseRenewal) return crmtest::Response::json({{"error", "invalid_grant"}}, 400);
             if (mRotate)
                 return crmtest::Response::json({{"access_token", QStringLiteral("r-access-%1").arg(++mTokens)},
@@ -78,6 +82,7 @@ private Q_SLOTS:
                     {{"access_token", QStringLiteral("r-access-%1").arg(++mTokens)}, {"expires_in", 3600}});
         });
         mReapit.on(QStringLiteral("GET /oauth2/userInfo"), [this](const crmtest::Request &) {
+            if (mRefuseIdentity) return crmtest::Response{503, "{}"};
             return crmtest::Response::json(
                     {{"sub", mSubject}, {"email", "sam@agency.test"}, {"customerId", "SBOX"}, {"orgName", "X"}});
         });
@@ -187,6 +192,72 @@ private Q_SLOTS:
                  QStringLiteral("authorization_code"));
         QCOMPARE(reapit.getErrorText(), QString());
         reapit.disconnectAccount();
+    }
+
+    // A renewal sent during a new sign-in through the browser and answered after that sign-in, renewed or refused:
+    // the new session keeps its own token and stays connected.
+    void renewalAnsweredAfterASignIn_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("renewed") << false;
+        QTest::newRow("refused") << true;
+    }
+    void renewalAnsweredAfterASignIn() {
+        QFETCH(bool, refused);
+        mContacts = {};
+        ReapitCrmModel reapit;
+        QVERIFY(signIn(reapit));
+        mRefuseRenewal = refused;
+        const auto restore = qScopeGuard([this]() { mRefuseRenewal = false; });
+        const QString search = QStringLiteral("GET /contacts/");
+        crmtest::expectRenewalOvertakenByASignIn(
+                reapit, mReapit, *mBrowser, QStringLiteral("POST /token"),
+                [this, &reapit]() { return completeSignIn(reapit); },
+                [this, &reapit, search]() {
+                    const int before = int(mReapit.requestsTo(search).size());
+                    reapit.lookupNumber(QStringLiteral("07700 900999"));
+                    if (!QTest::qWaitFor([&]() { return mReapit.requestsTo(search).size() > before; },
+                                         brevane::test::WaitCeilingMs))
+                        return QByteArray();
+                    return mReapit.requestsTo(search).last().headers.value("authorization");
+                },
+                "Bearer r-access-0");
+        reapit.disconnectAccount();
+    }
+
+    // A sign-in service that answers with a server error or a page that is not its answer: Reapit is not available
+    // for the moment, the session is kept and renewed again a minute later.
+    void passingRenewalFailures() {
+        ReapitCrmModel reapit;
+        QVERIFY(signIn(reapit));
+        const auto restore = qScopeGuard([this]() { mRenewalAnswer.reset(); });
+        crmtest::expectPassingRenewalFailures(
+                reapit, [this]() { return int(mReapit.requestsTo(QStringLiteral("POST /token")).size()); },
+                [this](std::optional<crmtest::Response> answer) { mRenewalAnswer = answer; }, QStringLiteral("Reapit"));
+        reapit.disconnectAccount();
+    }
+
+    // A sign-in again through the browser whose user the sign-in service does not give at first: the calls kept for
+    // the account wait for it, it is asked again, and a call goes on once given; never given, a call's wait ends and
+    // the user is told.
+    void identityAskedAgainAfterASignIn() {
+        mContacts = {
+                QJsonObject{{"id", "CF"}, {"forename", "Fay"}, {"surname", "Fir"}, {"mobilePhone", "07700 900606"}}};
+        ReapitCrmModel reapit;
+        crmtest::expectIdentityAskedAgain(
+                reapit, [this, &reapit]() { return signIn(reapit); },
+                [this](bool refused) { mRefuseIdentity = refused; },
+                [&reapit]() {
+                    reapit.lookupNumber(QStringLiteral("07700 900606"));
+                    return QTest::qWaitFor([&reapit]() { return reapit.isMatchFound(); },
+                                           brevane::test::WaitCeilingMs) &&
+                           reapit.logCompletedCall(true, QStringLiteral("Agent"), 20);
+                },
+                [this]() { return int(mReapit.requestsTo(QStringLiteral("POST /journalEntries")).size()); },
+                mJournalAnswers, 500, 201);
+        mRefuseIdentity = false;
+        reapit.disconnectAccount();
+        QSettings().remove(QStringLiteral("ReapitCRM/CallActivities"));
+        mReapit.requests.clear();
     }
 
     // A renewal cut off by a stop of the SIP core is made again when the core starts.

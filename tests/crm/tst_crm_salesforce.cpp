@@ -30,6 +30,9 @@ class TstCrmSalesforce : public QObject {
     // The user signed in, as Salesforce names them (in the organisation 00D1).
     QString mUserId = QStringLiteral("account-A");
     crmtest::StatusSequence mTaskAnswers{{201}};
+    // The user signed in is not given while set; the renewals get this answer while one is set.
+    bool mRefuseIdentity = false;
+    std::optional<crmtest::Response> mRenewalAnswer;
 
     QPair<int, QByteArray> callBack(const QString &state) {
         return crmtest::Browser::get(QUrl(mLoopback + QStringLiteral("/salesforce/callback?code=sf-code&state=") +
@@ -64,12 +67,14 @@ private Q_SLOTS:
             const QUrlQuery form = request.form();
             if (form.queryItemValue(QStringLiteral("grant_type")) == QLatin1String("authorization_code"))
                 return crmtest::Response::json(mExchangeAnswer);
+            if (mRenewalAnswer) return *mRenewalAnswer;
             if (mRefuseRenewal || form.queryItemValue(QStringLiteral("refresh_token")) != QLatin1String("sf-refresh"))
                 return crmtest::Response::json({{"error", "invalid_grant"}}, 400);
             return crmtest::Response::json({{"access_token", QStringLiteral("sf-access-%1").arg(++mTokens)},
                                             {"instance_url", mSalesforce.base()}});
         });
         mSalesforce.on(QStringLiteral("GET /services/oauth2/userinfo"), [this](const crmtest::Request &) {
+            if (mRefuseIdentity) return crmtest::Response{500, R"([{"errorCode":"SERVER_UNAVAILABLE"}])"};
             return crmtest::Response::json(
                     {{"preferred_username", "sam@acme.test"}, {"organization_id", "00D1"}, {"user_id", mUserId}});
         });
@@ -94,6 +99,8 @@ private Q_SLOTS:
     void cleanupTestCase() { QVERIFY(mSip.stop()); }
 
     void init() {
+        mRefuseIdentity = false;
+        mRenewalAnswer.reset();
         mTaskSessionExpired = false;
         mRefuseRenewal = false;
         mUserId = QStringLiteral("account-A");
@@ -317,6 +324,51 @@ private Q_SLOTS:
         QCOMPARE(late, (QPair<int, QByteArray>{0, QByteArray()}));
         QVERIFY(mSalesforce.requestsTo(QStringLiteral("POST /services/oauth2/token")).isEmpty());
         QVERIFY(!salesforce.isConnected());
+    }
+
+    // A sign-in service that answers with a server error or a page that is not its answer: Salesforce is not
+    // available for the moment, the session is kept and renewed again a minute later.
+    void passingRenewalFailures() {
+        SalesforceCrmModel salesforce;
+        QVERIFY(signIn(salesforce));
+        crmtest::expectPassingRenewalFailures(
+                salesforce,
+                [this]() { return int(mSalesforce.requestsTo(QStringLiteral("POST /services/oauth2/token")).size()); },
+                [this](std::optional<crmtest::Response> answer) { mRenewalAnswer = answer; },
+                QStringLiteral("Salesforce"));
+        mRenewalAnswer.reset();
+        salesforce.disconnectAccount();
+    }
+
+    // A sign-in again through the browser whose user Salesforce does not give at first: the calls kept for the account
+    // wait for it, it is asked again, and a call goes on once given; never given, a call's wait ends and the user is
+    // told.
+    void identityAskedAgainAfterASignIn() {
+        mRecords = {QJsonObject{{"attributes", QJsonObject{{"type", "Contact"}}},
+                                {"Id", "003F"},
+                                {"Name", "Fay Fir"},
+                                {"Phone", "+44 20 7946 0007"}}};
+        QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
+        SalesforceCrmModel salesforce;
+        crmtest::expectIdentityAskedAgain(
+                salesforce, [this, &salesforce]() { return signIn(salesforce); },
+                [this](bool refused) { mRefuseIdentity = refused; },
+                [&salesforce]() {
+                    salesforce.lookupNumber(QStringLiteral("+442079460007"));
+                    return QTest::qWaitFor([&salesforce]() { return salesforce.isMatchFound(); },
+                                           brevane::test::WaitCeilingMs) &&
+                           salesforce.logCompletedCall(true, QStringLiteral("Agent"), 20);
+                },
+                [this]() {
+                    return int(
+                            mSalesforce.requestsTo(QStringLiteral("POST /services/data/v61.0/sobjects/Task")).size());
+                },
+                mTaskAnswers, 500, 201);
+        mRefuseIdentity = false;
+        salesforce.disconnectAccount();
+        QSettings().remove(QStringLiteral("SalesforceCRM/CallActivities"));
+        mTasks = 0;
+        mRecords = {};
     }
 
     // A renewal refused with invalid_grant forgets the stored refresh token: the account must be connected again.

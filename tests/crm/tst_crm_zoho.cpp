@@ -11,9 +11,14 @@
 #include "crm/ZohoCrmModel.hpp"
 #include "tests/crm/CrmTestSupport.hpp"
 
+#include "platform/SecretStore.hpp"
+
+#include "talvio/config.hh"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThreadPool>
 
 namespace {
@@ -26,6 +31,7 @@ class TstCrmZoho : public QObject {
     // The sign-in's loopback address in this run (its port moved: runs at once share none).
     QString mLoopback;
     QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
     crmtest::SecretService mSecrets;
     crmtest::HttpsServer mZoho;
     std::unique_ptr<crmtest::Browser> mBrowser;
@@ -38,6 +44,9 @@ class TstCrmZoho : public QObject {
     // The user signed in, as Zoho names them; renewals refused (the connection expired) while set.
     QString mUserId = QStringLiteral("account-A");
     bool mRefuseRenewal = false;
+    // The user signed in is not given while set; the renewals get this answer while one is set.
+    bool mRefuseIdentity = false;
+    std::optional<crmtest::Response> mRenewalAnswer;
 
     static QString challengeOf(const QString &verifier) {
         return QString::fromLatin1(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
@@ -88,6 +97,8 @@ private Q_SLOTS:
         settings.setValue(QStringLiteral("ZohoCRM/brokerUrl"), mZoho.base() + BrokerPath);
         settings.setValue(QStringLiteral("ZohoCRM/authorizationServer"), mZoho.base());
         settings.setValue(QStringLiteral("ZohoCRM/defaultApiDomain"), mZoho.base());
+        // The program's SIP core, whose provisioned section names neither client nor broker: the settings serve.
+        QVERIFY(crmtest::startCore(mSip, mDir, {}));
 
         mZoho.on(QStringLiteral("POST ") + BrokerPath, [this](const crmtest::Request &request) {
             const QUrlQuery form = request.form();
@@ -98,6 +109,7 @@ private Q_SLOTS:
                     return crmtest::Response::json({{QStringLiteral("error"), QStringLiteral("invalid_code")}});
                 return crmtest::Response::json(mExchangeAnswer);
             }
+            if (mRenewalAnswer) return *mRenewalAnswer;
             if (mRefuseRenewal)
                 return crmtest::Response::json({{QStringLiteral("error"), QStringLiteral("invalid_code")}});
             QJsonObject answer = mRefreshAnswer;
@@ -105,6 +117,7 @@ private Q_SLOTS:
             return crmtest::Response::json(answer);
         });
         mZoho.on(QStringLiteral("GET /crm/v8/users"), [this](const crmtest::Request &) {
+            if (mRefuseIdentity) return crmtest::Response{500, "{}"};
             return crmtest::Response::json(
                     {{QStringLiteral("users"), QJsonArray{QJsonObject{{QStringLiteral("full_name"), "Sam Agent"},
                                                                       {QStringLiteral("id"), mUserId}}}}});
@@ -132,6 +145,8 @@ private Q_SLOTS:
         mZoho.on(QStringLiteral("GET /crm/v8/Contacts/search"), search(mContacts));
         mZoho.on(QStringLiteral("GET /crm/v8/Leads/search"), search(mLeads));
     }
+
+    void cleanupTestCase() { QVERIFY(mSip.stop()); }
 
     void init() {
         mExchangeAnswer = {{QStringLiteral("access_token"), QStringLiteral("access-0")},
@@ -491,6 +506,135 @@ private Q_SLOTS:
         QVERIFY(zoho.isConnected());
         QCOMPARE(zoho.getErrorText(), QString());
         zoho.disconnectAccount();
+    }
+
+    // A renewal sent during a new sign-in through the browser and answered after that sign-in, renewed or refused:
+    // the new session keeps its own token and stays connected.
+    void renewalAnsweredAfterASignIn_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("renewed") << false;
+        QTest::newRow("refused") << true;
+    }
+    void renewalAnsweredAfterASignIn() {
+        QFETCH(bool, refused);
+        mContacts = {};
+        mLeads = {};
+        ZohoCrmModel zoho;
+        QVERIFY(signIn(zoho));
+        mRefuseRenewal = refused;
+        const auto restore = qScopeGuard([this]() { mRefuseRenewal = false; });
+        const QString search = QStringLiteral("GET /crm/v8/Contacts/search");
+        crmtest::expectRenewalOvertakenByASignIn(
+                zoho, mZoho, *mBrowser, QStringLiteral("POST ") + BrokerPath,
+                [this, &zoho]() {
+                    const QUrlQuery query(mBrowser->opened.first());
+                    mLastChallenge = query.queryItemValue(QStringLiteral("code_challenge"));
+                    callBack(query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
+                    return QTest::qWaitFor([&zoho]() { return !zoho.isBusy(); }, brevane::test::WaitCeilingMs) &&
+                           zoho.isConnected();
+                },
+                [this, &zoho, search]() {
+                    const int before = int(mZoho.requestsTo(search).size());
+                    zoho.lookupNumber(QStringLiteral("+441632960999"));
+                    if (!QTest::qWaitFor([&]() { return mZoho.requestsTo(search).size() > before; },
+                                         brevane::test::WaitCeilingMs))
+                        return QByteArray();
+                    return mZoho.requestsTo(search).last().headers.value("authorization");
+                },
+                "Zoho-oauthtoken access-0");
+        zoho.disconnectAccount();
+    }
+
+    // A broker that answers with a server error or a page that is not its answer: Zoho is not available for the
+    // moment, the account is kept and renewed again a minute later.
+    void passingRenewalFailures() {
+        ZohoCrmModel zoho;
+        QVERIFY(signIn(zoho));
+        const auto restore = qScopeGuard([this]() { mRenewalAnswer.reset(); });
+        crmtest::expectPassingRenewalFailures(
+                zoho, [this]() { return int(mZoho.requestsTo(QStringLiteral("POST ") + BrokerPath).size()); },
+                [this](std::optional<crmtest::Response> answer) { mRenewalAnswer = answer; }, QStringLiteral("Zoho"));
+        zoho.disconnectAccount();
+    }
+
+    // At a start the kept session is renewed with the provisioned broker and client, even when the secret store gives
+    // the token before the SIP core gives them; without any broker the user is told that Zoho is not configured.
+    void renewedWithTheProvisionedBroker() {
+        {
+            ZohoCrmModel first;
+            QVERIFY(signIn(first));
+        }
+        QSettings settings;
+        const QString broker = settings.value(QStringLiteral("ZohoCRM/brokerUrl")).toString();
+        const QString client = settings.value(QStringLiteral("ZohoCRM/clientId")).toString();
+        settings.remove(QStringLiteral("ZohoCRM/brokerUrl"));
+        settings.remove(QStringLiteral("ZohoCRM/clientId"));
+        auto provision = [this](const QString &brokerUrl, const QString &clientId) {
+            mSip.run([&]() {
+                auto config = mSip.core()->getConfig();
+                config->setString("brevane_crm", "zoho_broker_url", brokerUrl.toStdString());
+                config->setString("brevane_crm", "zoho_client_id", clientId.toStdString());
+            });
+        };
+        const auto restore = qScopeGuard([&]() {
+            mSip.hold(false);
+            provision(QString(), QString());
+            QSettings().setValue(QStringLiteral("ZohoCRM/brokerUrl"), broker);
+            QSettings().setValue(QStringLiteral("ZohoCRM/clientId"), client);
+        });
+        provision(broker, client);
+        const int before = int(mZoho.requestsTo(QStringLiteral("POST ") + BrokerPath).size());
+        ZohoCrmModel zoho;
+        // The SIP core is busy: the provisioned values come late. The secret store answers meanwhile (its requests
+        // are answered in their order: the test's own read answered, the connector's was).
+        mSip.hold(true);
+        zoho.onCoreStartedChanged(true);
+        QObject context;
+        bool read = false;
+        platform::secrets::read(QStringLiteral("Brevane/ZohoCRM/refreshToken"), &context,
+                                [&read](platform::secrets::ReadStatus, const QByteArray &) { read = true; });
+        QTRY_VERIFY(read);
+        QCoreApplication::processEvents();
+        mSip.hold(false);
+        QTRY_VERIFY(zoho.isConnected());
+        QCOMPARE(zoho.getErrorText(), QString());
+        QCOMPARE(mZoho.requestsTo(QStringLiteral("POST ") + BrokerPath).size(), before + 1);
+        QCOMPARE(mZoho.requestsTo(QStringLiteral("POST ") + BrokerPath).last().form().queryItemValue("grant_type"),
+                 QStringLiteral("refresh_token"));
+
+        provision(QString(), QString());
+        ZohoCrmModel unconfigured;
+        unconfigured.onCoreStartedChanged(true);
+        QTRY_COMPARE(unconfigured.getErrorText(),
+                     QStringLiteral("Zoho CRM is not configured. Provision the Zoho client ID and the secure token "
+                                    "broker address first."));
+        QVERIFY(!unconfigured.isConnected());
+        QCOMPARE(mZoho.requestsTo(QStringLiteral("POST ") + BrokerPath).size(), before + 1);
+        zoho.disconnectAccount();
+    }
+
+    // A sign-in again through the browser whose user Zoho does not give at first: the calls kept for the account
+    // wait for it, it is asked again, and a call goes on once Zoho gives it; never given, a call's wait ends and the
+    // user is told.
+    void identityAskedAgainAfterASignIn() {
+        mContacts = {QJsonObject{{"id", "940"}, {"Full_Name", "Fay Fir"}, {"Phone", "+441632960240"}}};
+        crmtest::StatusSequence answers{{201}};
+        answerCallActivitiesWith(answers);
+        ZohoCrmModel zoho;
+        crmtest::expectIdentityAskedAgain(
+                zoho, [this, &zoho]() { return signIn(zoho); }, [this](bool refused) { mRefuseIdentity = refused; },
+                [&zoho]() {
+                    zoho.lookupNumber(QStringLiteral("+441632960240"));
+                    return QTest::qWaitFor([&zoho]() { return zoho.isMatchFound(); }, brevane::test::WaitCeilingMs) &&
+                           zoho.logCompletedCall(true, QStringLiteral("Agent"), 20);
+                },
+                [this]() { return int(mZoho.requestsTo(QStringLiteral("POST /crm/v8/Calls")).size()); }, answers, 500,
+                201);
+        mRefuseIdentity = false;
+        zoho.disconnectAccount();
+        QSettings().remove(QStringLiteral("ZohoCRM/CallActivities"));
+        mActivities = 0;
+        mContacts = {};
     }
 
     // The web host of record links follows the API host's region (its last labels), not a ".in" inside a name.
