@@ -39,6 +39,9 @@ constexpr qint64 RecentSeconds = 24 * 3600;
 // The accounts whose history has been imported once, in the SIP core's configuration: "extension@domain" entries.
 constexpr char ImportedSection[] = "pbx_chat_sync";
 constexpr char ImportedKey[] = "imported_accounts";
+// The accounts whose first import has begun and not ended (a quit or a stop of the SIP core cut it short), each with
+// the time it began: "extension@domain=seconds since the epoch" entries. The next run goes on with it as the first.
+constexpr char ImportingKey[] = "importing_accounts";
 
 QString memberText(const QJsonObject &object, const char *key) {
     return object.value(QLatin1String(key)).toVariant().toString().trimmed();
@@ -80,6 +83,8 @@ struct ImportRun {
     qsizetype next = 0;
     int count = 0;
     bool firstImport = false;
+    // When the account's first import began: the received messages older than a day before it are old history.
+    qint64 firstImportStart = 0;
     std::map<std::string, RoomIndex> rooms; // by the peer's address
 };
 
@@ -253,10 +258,42 @@ bool holdsImportedMessages(const std::shared_ptr<talvio::Account> &account) {
     return account && account->hasChatMessageWithAppdataPrefix(Utils::toCoreString(TagPrefix));
 }
 
+QStringList importingAccounts(const std::shared_ptr<talvio::Core> &core) {
+    return Utils::fromCoreString(core->getConfig()->getString(ImportedSection, ImportingKey, ""))
+            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+void setImportingAccounts(const std::shared_ptr<talvio::Core> &core, const QStringList &entries) {
+    core->getConfig()->setString(ImportedSection, ImportingKey, Utils::toCoreString(entries.join(QLatin1Char(' '))));
+}
+
+// When the account's first import began, 0 when none is under way.
+qint64 importStartOf(const std::shared_ptr<talvio::Core> &core, const QString &account) {
+    const QString prefix = account + QLatin1Char('=');
+    for (const QString &entry : importingAccounts(core))
+        if (entry.startsWith(prefix)) return qMax<qint64>(1, entry.mid(prefix.size()).toLongLong());
+    return 0;
+}
+
+// Written to the file at once, before anything is stored: a run cut short by a crash as by a quit goes on as the
+// first import, and the rest of the old history never comes as unread.
+void rememberFirstImportStart(const std::shared_ptr<talvio::Core> &core, const QString &account, qint64 start) {
+    QStringList entries = importingAccounts(core);
+    entries.append(account + QLatin1Char('=') + QString::number(start));
+    setImportingAccounts(core, entries);
+    if (core->getConfig()->sync() != 0)
+        qWarning().noquote() << "PBX chat history: the start of the first import could not be written";
+}
+
 void rememberImport(const std::shared_ptr<talvio::Core> &core, const PbxChatSyncModel::ImportJob &job) {
+    const QString account = importedAccount(job);
+    QStringList importing = importingAccounts(core);
+    const qsizetype before = importing.size();
+    importing.removeIf([&](const QString &entry) { return entry.startsWith(account + QLatin1Char('=')); });
+    if (importing.size() != before) setImportingAccounts(core, importing);
     QStringList accounts = importedAccounts(core);
-    if (accounts.contains(importedAccount(job))) return;
-    accounts.append(importedAccount(job));
+    if (accounts.contains(account)) return;
+    accounts.append(account);
     core->getConfig()->setString(ImportedSection, ImportedKey, Utils::toCoreString(accounts.join(QLatin1Char(' '))));
 }
 
@@ -282,8 +319,8 @@ bool importEntry(ImportRun &run, const std::shared_ptr<talvio::Core> &core, cons
     const time_t time = date.isValid() ? time_t(date.toSecsSinceEpoch()) : time_t(QDateTime::currentSecsSinceEpoch());
     if (index.holds(tag, entry.body, time)) return false;
     // A received SMS is new to the user until read in the conversation (its unread count shows it); a sent one is
-    // not, nor one of the old history that the account's first import brings.
-    const bool old = run.firstImport && qint64(time) < QDateTime::currentSecsSinceEpoch() - RecentSeconds;
+    // not, nor one of the old history that the account's first import brings (older than a day before it began).
+    const bool old = run.firstImport && qint64(time) < run.firstImportStart - RecentSeconds;
     const bool read = !incoming || old;
     talvio_chat_message_t *message = talvio_chat_room_create_message_2(
             talvio::toC(index.room), entry.body.toUtf8().constData(), nullptr,
@@ -313,10 +350,23 @@ void stepRun(std::shared_ptr<ImportRun> run) {
         return;
     }
     // The account's history came already when it is listed, or when its rooms hold what an import stored (the list
-    // is written for it then, at the run's end).
-    if (run->next == 0)
-        run->firstImport = !importedAccounts(core).contains(importedAccount(*run->job)) &&
-                           !holdsImportedMessages(core->getDefaultAccount());
+    // is written for it then, at the run's end), unless a first import of it that began was cut short: this run
+    // goes on with it.
+    if (run->next == 0) {
+        const QString account = importedAccount(*run->job);
+        run->firstImportStart = importStartOf(core, account);
+        if (importedAccounts(core).contains(account)) {
+            run->firstImport = false;
+        } else if (run->firstImportStart > 0) {
+            run->firstImport = true;
+        } else if (holdsImportedMessages(core->getDefaultAccount())) {
+            run->firstImport = false;
+        } else {
+            run->firstImport = true;
+            run->firstImportStart = QDateTime::currentSecsSinceEpoch();
+            rememberFirstImportStart(core, account, run->firstImportStart);
+        }
+    }
     const auto &entries = run->job->entries;
     for (int done = 0; done < EntriesPerStep && run->next < entries.size(); ++done, ++run->next) {
         if (!run->job->alive->load()) {

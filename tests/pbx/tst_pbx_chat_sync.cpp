@@ -205,6 +205,87 @@ private slots:
         QCOMPARE(texts, QStringList{QStringLiteral("changed")});
     }
 
+    // A first import cut short (here the SIP core stops after its first step) is taken up again by the next run as
+    // the first: the rest of the old history is stored read, as the part before the stop was, and the account is
+    // listed once it is all in.
+    void firstImportCutShortGoesOnAsTheFirst() {
+        const std::string peer = "sip:+447700900300@127.0.0.1";
+        QByteArray rows = "[";
+        for (int i = 0; i < 60; ++i)
+            rows += QStringLiteral(R"(%1{"sm_id":%2,"sm_date":"2024-04-01 10:%3:00","sm_from":"+447700900300",)"
+                                   R"("sm_to":"202","sm_body":"old %2"})")
+                            .arg(i ? "," : "")
+                            .arg(1000 + i)
+                            .arg(i, 2, 10, QLatin1Char('0'))
+                            .toUtf8();
+        rows += "]";
+        // Another account of the tenant, never imported.
+        mEnv.sip.run([&]() {
+            auto core = mEnv.sip.core();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(core->createAddress("sip:202-acme@127.0.0.1"));
+            params->enableRegister(false);
+            auto account = core->createAccount(params);
+            core->addAccount(account);
+            core->setDefaultAccount(account);
+        });
+        auto storedWithPeer = [&]() {
+            int count = 0;
+            for (const Stored &message : storedMessages())
+                if (message.peer == QString::fromStdString(peer)) ++count;
+            return count;
+        };
+        {
+            // The answer is held until the SIP-core thread is held too: the import's first step then runs, and the
+            // stop posted behind it, before its next step.
+            mEnv.pbx.setAnswer("sms", Answer{200, "application/json", rows, 60000});
+            const qsizetype asked = mEnv.pbx.requests("sms").size();
+            PbxChatSyncModel model;
+            QSignalSpy finished(&model, &PbxChatSyncModel::syncFinished);
+            model.onCoreStartedChanged(true);
+            QTRY_VERIFY(mEnv.pbx.requests("sms").size() > asked);
+            mEnv.sip.hold(true);
+            mEnv.pbx.release();
+            QTRY_VERIFY(!model.isLoading());
+            auto coreModel = mEnv.sip.model();
+            QMetaObject::invokeMethod(
+                    coreModel.get(), [coreModel]() { coreModel->stop(); }, Qt::QueuedConnection);
+            mEnv.sip.hold(false);
+            // Once the thread has run them all (the model, which the import's steps follow, lives until then).
+            mEnv.sip.run([]() {});
+            QCOMPARE(finished.count(), 0);
+        }
+        // Another run of the program.
+        QVERIFY(mEnv.sip.stop());
+        QVERIFY(mEnv.sip.start(mEnv.path(QStringLiteral("talviorc"))));
+        const int before = storedWithPeer();
+        QVERIFY2(before > 0 && before < 60, qPrintable(QString::number(before)));
+        QCOMPARE(unreadWith(peer), 0);
+        {
+            mEnv.pbx.setJson("sms", rows);
+            PbxChatSyncModel model;
+            QSignalSpy finished(&model, &PbxChatSyncModel::syncFinished);
+            model.onCoreStartedChanged(true);
+            QTRY_COMPARE(finished.count(), 1);
+            QCOMPARE(finished.first().first().toInt(), 60 - before);
+        }
+        QCOMPARE(storedWithPeer(), 60);
+        QCOMPARE(unreadWith(peer), 0);
+        QString imported;
+        mEnv.sip.run([&]() {
+            imported = QString::fromStdString(
+                    mEnv.sip.core()->getConfig()->getString("pbx_chat_sync", "imported_accounts", ""));
+        });
+        QVERIFY2(imported.split(u' ').contains(QStringLiteral("202@127.0.0.1")), qPrintable(imported));
+        // Back to the account of the other tests.
+        mEnv.sip.run([&]() {
+            auto core = mEnv.sip.core();
+            for (const auto &account : core->getAccountList())
+                if (account->getParams()->getIdentityAddress()->getUsername() == "201-acme")
+                    core->setDefaultAccount(account);
+        });
+    }
+
     // The PBX's failures leave the chat history as it is.
     void failures_data() {
         QTest::addColumn<Answer>("answer");
