@@ -105,7 +105,15 @@ QString windowTitle(xcb_connection_t *connection, xcb_window_t window) {
     return QString::fromLocal8Bit(windowProperty(connection, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
 }
 
-// The windows the window manager manages; without one, the mapped top-level windows.
+// Whether the window is shown now: a window manager unmaps the windows that are minimised or on another workspace,
+// which cannot be captured.
+bool isViewable(xcb_connection_t *connection, xcb_window_t window) {
+    auto attributes = xcbReply(
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// The shown windows the window manager manages; without one, the shown top-level windows.
 QList<xcb_window_t> topLevelWindows(xcb_connection_t *connection) {
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const QByteArray managed =
@@ -114,17 +122,14 @@ QList<xcb_window_t> topLevelWindows(xcb_connection_t *connection) {
     if (!managed.isEmpty()) {
         const auto *ids = reinterpret_cast<const xcb_window_t *>(managed.constData());
         for (qsizetype i = 0; i < managed.size() / qsizetype(sizeof(xcb_window_t)); ++i)
-            windows << ids[i];
+            if (isViewable(connection, ids[i])) windows << ids[i];
         return windows;
     }
     auto tree = xcbReply(xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr));
     if (!tree) return windows;
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        auto attributes = xcbReply(xcb_get_window_attributes_reply(
-                connection, xcb_get_window_attributes(connection, children[i]), nullptr));
-        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) windows << children[i];
-    }
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        if (isViewable(connection, children[i])) windows << children[i];
     return windows;
 }
 } // namespace
@@ -163,7 +168,7 @@ QImage DesktopTools::getWindowImage(quint64 id) {
             xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width, geometry->height, ~0u),
             nullptr));
     if (!image || image->depth < 24 ||
-        xcb_get_image_data_length(image.get()) < int(geometry->width) * geometry->height * 4) {
+        qint64(xcb_get_image_data_length(image.get())) < qint64(geometry->width) * geometry->height * 4) {
         qCritical() << "[DesktopTools] Cannot capture the window";
         return QImage();
     }

@@ -18,6 +18,9 @@
 
 #include <xcb/xcb.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 // A window icon property: the values as 32-bit numbers in the machine's byte order, then stray bytes.
 QByteArray iconProperty(const QList<quint32> &values, int strayBytes = 0) {
@@ -203,6 +206,90 @@ private Q_SLOTS:
         QVERIFY(!screens.isEmpty());
         QCOMPARE(screens.first().toMap().value("width").toInt(),
                  QGuiApplication::screens().first()->geometry().width());
+    }
+
+    // Under a window manager, only the windows shown now are offered: a minimised window, or one on another
+    // workspace, is unmapped and cannot be captured. The windows are other programs' (xmessage), as shared ones are.
+    void onlyShownWindowsAreOffered() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X11 session");
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *connection = x11->connection();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        auto atom = [&](const char *name) {
+            auto *reply = xcb_intern_atom_reply(connection,
+                                                xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name), nullptr);
+            const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+            std::free(reply);
+            return value;
+        };
+        auto managedCount = [&]() {
+            auto *reply = xcb_get_property_reply(
+                    connection, xcb_get_property(connection, 0, root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 64),
+                    nullptr);
+            const int count = reply ? xcb_get_property_value_length(reply) / 4 : 0;
+            std::free(reply);
+            return count;
+        };
+        // A message to the root, as a pager or a task bar sends it to the window manager.
+        auto tellManager = [&](xcb_window_t window, const char *type, quint32 value) {
+            xcb_client_message_event_t event{};
+            event.response_type = XCB_CLIENT_MESSAGE;
+            event.format = 32;
+            event.window = window;
+            event.type = atom(type);
+            event.data.data32[0] = value;
+            xcb_send_event(connection, 0, root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                           reinterpret_cast<const char *>(&event));
+            xcb_flush(connection);
+        };
+        QProcess manager;
+        manager.setProcessChannelMode(QProcess::MergedChannels);
+        manager.start(QStringLiteral("openbox"), {});
+        QVERIFY2(manager.waitForStarted(), "openbox (scripts/setup installs it) did not start");
+        auto rootHas = [&](const char *name) {
+            auto *reply = xcb_get_property_reply(
+                    connection, xcb_get_property(connection, 0, root, atom(name), XCB_ATOM_ANY, 0, 1), nullptr);
+            const bool has = reply && reply->type != XCB_ATOM_NONE;
+            std::free(reply);
+            return has;
+        };
+        QTRY_VERIFY2(rootHas("_NET_SUPPORTING_WM_CHECK") || manager.state() == QProcess::NotRunning,
+                     "openbox does not manage the screen");
+        std::vector<std::unique_ptr<QProcess>> programs;
+        auto stop = qScopeGuard([&] {
+            for (auto &program : programs) {
+                program->kill();
+                program->waitForFinished();
+            }
+            manager.terminate();
+            manager.waitForFinished();
+        });
+        auto windowOf = [](const QString &title) {
+            for (const auto &entry : DesktopTools::getWindows())
+                if (entry.value("name").toString() == title) return xcb_window_t(entry.value("windowId").toULongLong());
+            return xcb_window_t(0);
+        };
+        const QStringList titles{QStringLiteral("Brevane window shown"), QStringLiteral("Brevane window minimised")};
+        for (const QString &title : titles) {
+            programs.push_back(std::make_unique<QProcess>());
+            programs.back()->start(QStringLiteral("xmessage"), {QStringLiteral("-title"), title, title});
+            QVERIFY2(programs.back()->waitForStarted(),
+                     "xmessage (x11-utils, scripts/setup installs it) did not start");
+        }
+        // Both managed (the window manager lists them) and shown.
+        QTRY_VERIFY2(managedCount() == 2 || manager.state() == QProcess::NotRunning,
+                     qPrintable(QString::number(managedCount()) + QString::fromLocal8Bit(manager.readAll())));
+        QTRY_VERIFY(windowOf(titles[0]) && windowOf(titles[1]));
+        const xcb_window_t shown = windowOf(titles[0]);
+        tellManager(windowOf(titles[1]), "WM_CHANGE_STATE", 3); // iconic: minimised
+        QTRY_VERIFY(!windowOf(titles[1]));
+        QCOMPARE(windowOf(titles[0]), shown);
+        // Another workspace made the current one: the shown window is no longer on screen.
+        tellManager(root, "_NET_CURRENT_DESKTOP", 1);
+        QTRY_VERIFY(!windowOf(titles[0]));
+        tellManager(root, "_NET_CURRENT_DESKTOP", 0);
+        QTRY_COMPARE(windowOf(titles[0]), shown);
     }
 };
 
