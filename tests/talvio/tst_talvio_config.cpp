@@ -4,6 +4,8 @@
 #include <QtTest>
 #include <array>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -33,6 +35,7 @@ private slots:
     void readOnlyKeys();
     void syncIsAtomic();
     void syncFailureKeepsOldFile();
+    void leftoversOfAnInterruptedSyncGo();
     void sectionsListingAndCleaning();
     void refusesTextThatWouldBreakTheFile();
     void numbersOutOfRangeGiveTheDefault();
@@ -174,6 +177,40 @@ void TalvioConfigTest::syncFailureKeepsOldFile() {
         QCOMPARE(readFile(path), QByteArray("[keep]\nvalue=1\n"));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"talviorc"});
     }
+}
+
+// A sync killed between its temporary file and the rename leaves "<file>.XXXXXX" behind: the next start removes it,
+// and nothing else beside the file: not the temporary file of a sync under way (locked by its writer), nor files of
+// other names or kinds.
+void TalvioConfigTest::leftoversOfAnInterruptedSyncGo() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("talviorc");
+    writeFile(path, "[kept]\nvalue=1\n");
+    const QStringList leftovers{"talviorc.Ab12Cd", "talviorc.ZZZZZZ", "talviorc.000000"};
+    const QStringList others{"talviorc.bak",  "talviorc.Ab12C", "talviorc.Ab12Cd7", "talviorc.Ab-2Cd",
+                             "talvio.Ab12Cd", "other.Ab12Cd",   "talviorc",         "talviorc.Live12"};
+    for (const QString &name : leftovers + others)
+        if (name != "talviorc") writeFile(dir.filePath(name), "[half]\nwritt");
+    QVERIFY(QDir(dir.path()).mkdir("talviorc.Dir123"));
+    // A sync of another process under way holds its temporary file locked.
+    const int live = ::open(dir.filePath("talviorc.Live12").toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(live >= 0);
+    QCOMPARE(::flock(live, LOCK_EX), 0);
+
+    Config config(path.toStdString(), "");
+    QCOMPARE(config.getInt("kept", "value", 0), 1);
+    QStringList expected = others + QStringList{"talviorc.Dir123"};
+    expected.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), expected);
+    ::close(live);
+
+    // Its own sync leaves nothing of its own behind, and the writer's file, unlocked now, goes at the next start.
+    QVERIFY(config.setString("kept", "value", "2"));
+    QCOMPARE(config.sync(), 0);
+    Config again(path.toStdString(), "");
+    QCOMPARE(again.getInt("kept", "value", 0), 2);
+    expected.removeAll("talviorc.Live12");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), expected);
 }
 
 void TalvioConfigTest::sectionsListingAndCleaning() {

@@ -1625,8 +1625,14 @@ void TalvioEncryptionTest::cacheFile() {
         again.setVerified(peer, false);
         QVERIFY(again.save());
     }
+    // A save killed before its rename leaves its temporary file, secrets and all: the next load removes it.
+    QFile half(path + QStringLiteral(".k1LLed"));
+    QVERIFY(half.open(QIODevice::WriteOnly));
+    half.write("talvio-zrtp-cache 1\nzid ");
+    half.close();
     ZrtpCacheEntry entry;
     QVERIFY(ZrtpCache(path.toStdString()).find(peer, entry) && !entry.verified);
+    QCOMPARE(QDir(mDir.filePath("cache-test")).entryList(QDir::Files), QStringList{"secrets"});
 
     // Devices: the binding and the pair's verification are kept; a binding of the earlier form (any secure call,
     // the From of incoming ones included) is dropped.

@@ -5,7 +5,8 @@
 // **Built:** `[section]`/`key=value` file with the factory file as defaults beneath; factory `key/readonly=1` makes
 // `key` read-only (factory value read, set refused); typed getters with defaults; setters refuse text that would break
 // the file (line breaks, `=` in keys); section/key listing, `cleanSection`, `cleanEntry`; `sync` writes a temporary
-// file (mode 0600) in the same folder, fsyncs and renames it, returning -1 on failure with the old file untouched;
+// file (mode 0600) in the same folder, fsyncs and renames it and syncs the folder, returning -1 on failure with the
+// old file untouched; the temporary files of a sync killed before its rename are removed when the file is read;
 // `dump`, `readFile`, `loadFromString`; XML configuration documents (`loadFromXmlFile`, `loadFromXmlString`: root
 // `config` in any namespace, `section`/`entry` with `overwrite`) read by a strict parser of our own (no DTD, no
 // entities but the predefined ones, depth and size bounded) and checked in full before anything is applied; entries
@@ -29,7 +30,8 @@ namespace talvio {
 /// its factory value is always read and setting it is refused. Only the user layer is written by sync().
 class Config {
 public:
-    /// Reads path (may be missing) with factoryPath (may be empty) as defaults.
+    /// Reads path (may be missing) with factoryPath (may be empty) as defaults. Removes the temporary files that a
+    /// sync of path killed before its rename left beside it.
     Config(const std::string &path, const std::string &factoryPath);
 
     std::string getString(const std::string &section, const std::string &key, const std::string &defaultValue) const;
@@ -61,8 +63,8 @@ public:
     /// Removes the key from the user layer.
     void cleanEntry(const std::string &section, const std::string &key);
 
-    /// Writes the user layer to its file through a temporary file in the same folder renamed over it.
-    /// Returns 0 on success, -1 on failure (the previous file is then left as it was).
+    /// Writes the user layer to its file through a temporary file in the same folder renamed over it, the folder
+    /// synced after. Returns 0 on success, -1 on failure (the previous file is then left as it was).
     int sync();
     /// Whole configuration (both layers merged, user values winning) in the file format.
     std::string dump() const;

@@ -1,4 +1,5 @@
 #include "talvio/config.hh"
+#include "base/file_replace.hh"
 #include "base/text.hh"
 #include "base/xml_config.hh"
 #include "talvio/logging.hh"
@@ -6,15 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <locale>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace talvio {
 
@@ -118,6 +114,8 @@ void Config::Layer::erase(const std::string &name) {
 }
 
 Config::Config(const std::string &path, const std::string &factoryPath) : mPath(path), mFactoryPath(factoryPath) {
+    // What a sync that never reached its end left beside the file.
+    if (!mPath.empty()) files::removeLeftovers(mPath);
     std::string text;
     if (!mPath.empty() && readWholeFile(mPath, text)) {
         parse(text, mUser);
@@ -354,34 +352,9 @@ int Config::sync() {
         log::warning("Config: nothing to sync to, the configuration has no file");
         return -1;
     }
-    std::string tmpl = path + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data()); // same folder as the file, so that rename() replaces it atomically
-    if (fd < 0) {
-        log::error("Config: cannot write " + path + ": " + std::strerror(errno));
-        return -1;
-    }
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    const bool ok = written == text.size() && ::fsync(fd) == 0;
-    const int errWrite = errno;
-    if (::close(fd) != 0 || !ok) {
-        ::unlink(name.data());
-        log::error("Config: cannot write " + path + ": " + std::strerror(errWrite));
-        return -1;
-    }
-    if (std::rename(name.data(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(name.data());
-        log::error("Config: cannot replace " + path + ": " + std::strerror(err));
+    const std::string error = files::replace(path, text);
+    if (!error.empty()) {
+        log::error("Config: " + error);
         return -1;
     }
     return 0;

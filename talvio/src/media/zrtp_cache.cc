@@ -1,17 +1,12 @@
 #include "media/zrtp_cache.hh"
+#include "base/file_replace.hh"
 #include "media/zrtp_packet.hh"
 #include "talvio/logging.hh"
 
 #include <openssl/crypto.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace talvio {
 
@@ -62,6 +57,8 @@ void wipe(std::string &text) {
 } // namespace
 
 ZrtpCache::ZrtpCache(std::string path) : mPath(std::move(path)) {
+    // What a save that never reached its end left beside the file.
+    if (!mPath.empty()) files::removeLeftovers(mPath);
     if (!load()) {
         mPeers.clear();
         mZid.clear();
@@ -224,36 +221,14 @@ bool ZrtpCache::save() {
         text = serialize();
         mDirty = false;
     }
-    // A temporary file beside it, owner-only from its creation (mkstemp creates it 0600 whatever the umask; the
-    // process's umask is left alone, other threads create files meanwhile), synced, then renamed over the old one.
-    std::string temporary = mPath + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    bool ok = fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    for (size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
+    // Replaced whole, owner-only from the temporary file's creation, and lasting once done (the folder synced).
+    const std::string error = files::replace(mPath, text);
     wipe(text);
-    ok = ok && ::fsync(fd) == 0;
-    if (fd >= 0) ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), mPath.c_str()) == 0;
-    if (!ok) {
-        const int error = errno;
-        if (fd >= 0) ::unlink(temporary.c_str());
-        log::warning("ZRTP: the secrets file " + mPath + " cannot be written: " + std::strerror(error));
+    if (!error.empty()) {
+        log::warning("ZRTP: the secrets file was not saved: " + error);
         std::lock_guard lock(mMutex);
         mDirty = true;
         return false;
-    }
-    // The rename itself lasts once the folder is synced.
-    const auto slash = mPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : mPath.substr(0, slash);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     return true;
 }
