@@ -4,6 +4,7 @@
 #include "platform/SecretStore.hpp"
 #include "settings/SettingsCore.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "sipcore/CoreSettings.hpp"
 #include "talvio/account.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
@@ -285,9 +286,10 @@ ProvisioningManager::RollBack ProvisioningManager::rollBack(const std::shared_pt
 
 void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manager, const QByteArray &document,
                                              const QString &documentUrl) {
-    auto report = [manager](Outcome outcome, const QByteArray &doc = {}, const QString &address = {}, int result = 0) {
-        postToApplication([manager, outcome, doc, address, result]() {
-            if (manager) manager->onApplyOutcome(outcome, doc, address, result);
+    auto report = [manager](Outcome outcome, const QByteArray &doc = {}, const QString &address = {}, int result = 0,
+                            bool saved = true) {
+        postToApplication([manager, outcome, doc, address, result, saved]() {
+            if (manager) manager->onApplyOutcome(outcome, doc, address, result, saved);
         });
     };
     auto coreModel = CoreModel::getInstance();
@@ -307,9 +309,13 @@ void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manag
         return;
     }
     if (candidate->dump() == current) {
-        core->setProvisioningUri(uri);
-        config->sync();
-        report(Outcome::AlreadyInForce, document, documentUrl);
+        // Only its address may be new.
+        bool saved = true;
+        if (core->getProvisioningUri() != uri) {
+            core->setProvisioningUri(uri);
+            saved = coreModel->saveAppliedConfiguration();
+        }
+        report(Outcome::AlreadyInForce, document, documentUrl, 0, saved);
         return;
     }
     QTemporaryFile backup;
@@ -332,18 +338,22 @@ void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manag
     if (result != 0) back = rollBack(core, config, backupPath, current);
     const bool restored = back.backupRead;
     core->setProvisioningUri(result == 0 ? uri : previousUri);
-    if (restored)
-        config->sync();
-    else
+    // A configuration that is not on disk holds for this run only, and the next start brings the earlier one back.
+    bool saved = false;
+    if (!restored)
         backup.setAutoRemove(false);
+    else if (result == 0)
+        saved = coreModel->saveAppliedConfiguration();
+    else
+        saved = CoreSettings::writeFile(config);
     if (AppContext *app = AppContext::get())
         if (auto settings = app->getSettings()) settings->reloadFromModel();
     core->startHidDevicesDetection();
-    report(back.started ? Outcome::Applied : Outcome::NotRestarted, document, documentUrl, result);
+    report(back.started ? Outcome::Applied : Outcome::NotRestarted, document, documentUrl, result, saved);
 }
 
 void ProvisioningManager::onApplyOutcome(Outcome outcome, const QByteArray &document, const QString &documentUrl,
-                                         int result) {
+                                         int result, bool saved) {
     auto rememberFailure = [this, &document, &documentUrl](const QString &text) {
         const QByteArray hash = QCryptographicHash::hash(document, QCryptographicHash::Sha256);
         failures.removeIf([&](const Failure &failure) { return failure.hash == hash && failure.url == documentUrl; });
@@ -369,7 +379,9 @@ void ProvisioningManager::onApplyOutcome(Outcome outcome, const QByteArray &docu
         case Outcome::AlreadyInForce:
             url = documentUrl;
             lastAppliedHash = QCryptographicHash::hash(document, QCryptographicHash::Sha256);
-            finishWithStatus(tr("Configuration is up to date."));
+            finishWithStatus(saved ? tr("Configuration is up to date.")
+                                   : tr("Configuration is up to date, but its address was not saved: the "
+                                        "configuration file could not be written."));
             loadConfiguration();
             return;
         case Outcome::BackupFailed:
@@ -382,13 +394,19 @@ void ProvisioningManager::onApplyOutcome(Outcome outcome, const QByteArray &docu
             return;
         case Outcome::Applied:
             if (result != 0) {
-                rememberFailure(tr("Could not start the new configuration. Previous settings restored."));
+                rememberFailure(saved ? tr("Could not start the new configuration. Previous settings restored.")
+                                      : tr("Could not start the new configuration. Previous settings restored, but "
+                                           "the configuration file could not be written."));
                 return;
             }
             url = documentUrl;
             lastAppliedHash = QCryptographicHash::hash(document, QCryptographicHash::Sha256);
             failures.clear();
-            finishWithStatus(tr("Configuration applied. SIP registration is reconnecting."));
+            appliedNotSaved = !saved;
+            finishWithStatus(saved ? tr("Configuration applied. SIP registration is reconnecting.")
+                                   : tr("Configuration applied, but not saved: the configuration file could not be "
+                                        "written, so it holds only until the program ends. SIP registration is "
+                                        "reconnecting."));
             loadConfiguration();
             followRegistration();
             return;
@@ -455,14 +473,16 @@ void ProvisioningManager::onRegistrationSettled(Registration registration) {
     stopFollowingRegistration();
     switch (registration) {
         case Registration::Registered:
-            status = tr("Configuration applied. SIP registration reconnected.");
+            status = appliedNotSaved ? tr("Configuration applied, but not saved. SIP registration reconnected.")
+                                     : tr("Configuration applied. SIP registration reconnected.");
             break;
         case Registration::Failed:
-            status = tr("Configuration applied. SIP registration failed.");
+            status = appliedNotSaved ? tr("Configuration applied, but not saved. SIP registration failed.")
+                                     : tr("Configuration applied. SIP registration failed.");
             break;
         case Registration::NoAccount:
         case Registration::Pending:
-            status = tr("Configuration applied.");
+            status = appliedNotSaved ? tr("Configuration applied, but not saved.") : tr("Configuration applied.");
             break;
     }
     emit changed();

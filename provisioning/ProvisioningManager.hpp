@@ -96,7 +96,8 @@ protected:
     void sendRequest(const QUrl &url, bool forced, const QByteArray &authorization);
     void onDownloadFinished(QNetworkReply *reply, bool forced);
     void finishWithStatus(const QString &status);
-    void onApplyOutcome(Outcome outcome, const QByteArray &document, const QString &url, int result);
+    // saved: whether the configuration file holds what the core now runs with (or no write was needed).
+    void onApplyOutcome(Outcome outcome, const QByteArray &document, const QString &url, int result, bool saved);
     // After an applied configuration: the status line follows the registrations until they have come back or failed.
     void followRegistration();
     void stopFollowingRegistration();
@@ -128,5 +129,7 @@ protected:
     bool applying = false;
     bool replacingCore = false;
     bool followingRegistration = false;
+    // The configuration last applied could not be written to the file.
+    bool appliedNotSaved = false;
     QMetaObject::Connection registrationWatch;
 };

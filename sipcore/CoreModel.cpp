@@ -417,7 +417,15 @@ bool CoreModel::setFetchConfig(QString path) {
             if (mProvisioningAuthenticationEnabled)
                 qInfo().noquote() << log().arg("Prepared Basic authorization header for remote provisioning");
         }
+        const std::string previousUri = mCore->getProvisioningUri();
         if (mCore->setProvisioningUri(url.toEncoded(QUrl::FullyEncoded).toStdString()) == 0) {
+            // The restart reads the configuration file again: an address that is not in it would not be fetched.
+            if (!CoreSettings::writeFile(mCore->getConfig())) {
+                mCore->setProvisioningUri(previousUri);
+                Q_EMIT fetchConfigFailed(tr("fetching_config_not_saved_error_message")
+                                                 .arg(BaseUtils::fromCoreString(mCore->getConfig()->getPath())));
+                return false;
+            }
             Q_EMIT requestRestart();
             return true;
         }
@@ -649,7 +657,11 @@ void CoreModel::onConfiguringStatus(const std::shared_ptr<talvio::Core> &core, t
         mConfiguring.message = BaseUtils::fromCoreString(message);
         mConfiguring.plainHttpAddress = plainHttp;
     }
-    if (status == talvio::ConfiguringState::Successful) mProvisioningRetriedUri.clear();
+    if (status == talvio::ConfiguringState::Successful) {
+        mProvisioningRetriedUri.clear();
+        // The document is in force; the configuration file may not have taken it, and then says so.
+        saveAppliedConfiguration();
+    }
     if (status == talvio::ConfiguringState::Successful || status == talvio::ConfiguringState::Failed) {
         mProvisioningAuthenticationEnabled = false;
         setProperty("provisioningAuthenticationRetried", false);

@@ -422,6 +422,10 @@
         <source>fetching_config_plain_http_error_message</source>
         <translation>Die Fernkonfiguration braucht eine https-Adresse: ein http-Link wird abgelehnt.</translation>
     </message>
+    <message>
+        <source>fetching_config_not_saved_error_message</source>
+        <translation>Die Konfigurationsdatei %1 konnte nicht geschrieben werden: Die Fernkonfiguration wurde nicht abgerufen.</translation>
+    </message>
 </context>
 <context>
     <name>AddParticipantsForm</name>
@@ -8092,6 +8096,30 @@ Ablauf: %1</translation>
     <message>
         <source>Could not start the new configuration, nor the previous settings. The SIP core is stopped.</source>
         <translation>Die neue Konfiguration konnte nicht gestartet werden, die vorherigen Einstellungen ebenfalls nicht. Der SIP-Kern ist angehalten.</translation>
+    </message>
+    <message>
+        <source>Configuration is up to date, but its address was not saved: the configuration file could not be written.</source>
+        <translation>Die Konfiguration ist aktuell, ihre Adresse wurde aber nicht gespeichert: Die Konfigurationsdatei konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Could not start the new configuration. Previous settings restored, but the configuration file could not be written.</source>
+        <translation>Die neue Konfiguration konnte nicht gestartet werden. Die vorherigen Einstellungen wurden wiederhergestellt, die Konfigurationsdatei konnte aber nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Configuration applied, but not saved: the configuration file could not be written, so it holds only until the program ends. SIP registration is reconnecting.</source>
+        <translation>Konfiguration angewendet, aber nicht gespeichert: Die Konfigurationsdatei konnte nicht geschrieben werden, sie gilt daher nur bis zum Ende des Programms. Die SIP-Registrierung wird neu verbunden.</translation>
+    </message>
+    <message>
+        <source>Configuration applied, but not saved. SIP registration reconnected.</source>
+        <translation>Konfiguration angewendet, aber nicht gespeichert. Die SIP-Registrierung ist wieder verbunden.</translation>
+    </message>
+    <message>
+        <source>Configuration applied, but not saved. SIP registration failed.</source>
+        <translation>Konfiguration angewendet, aber nicht gespeichert. Die SIP-Registrierung ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Configuration applied, but not saved.</source>
+        <translation>Konfiguration angewendet, aber nicht gespeichert.</translation>
     </message>
 </context>
 <context>

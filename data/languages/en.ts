@@ -422,6 +422,10 @@
         <source>fetching_config_plain_http_error_message</source>
         <translation>Remote provisioning needs an https address: a plain http link is refused.</translation>
     </message>
+    <message>
+        <source>fetching_config_not_saved_error_message</source>
+        <translation>The configuration file %1 could not be written: the remote configuration was not fetched.</translation>
+    </message>
 </context>
 <context>
     <name>AddParticipantsForm</name>
@@ -8092,6 +8096,30 @@ Expiration: %1</translation>
     <message>
         <source>Could not start the new configuration, nor the previous settings. The SIP core is stopped.</source>
         <translation>Could not start the new configuration, nor the previous settings. The SIP core is stopped.</translation>
+    </message>
+    <message>
+        <source>Configuration is up to date, but its address was not saved: the configuration file could not be written.</source>
+        <translation>Configuration is up to date, but its address was not saved: the configuration file could not be written.</translation>
+    </message>
+    <message>
+        <source>Could not start the new configuration. Previous settings restored, but the configuration file could not be written.</source>
+        <translation>Could not start the new configuration. Previous settings restored, but the configuration file could not be written.</translation>
+    </message>
+    <message>
+        <source>Configuration applied, but not saved: the configuration file could not be written, so it holds only until the program ends. SIP registration is reconnecting.</source>
+        <translation>Configuration applied, but not saved: the configuration file could not be written, so it holds only until the program ends. SIP registration is reconnecting.</translation>
+    </message>
+    <message>
+        <source>Configuration applied, but not saved. SIP registration reconnected.</source>
+        <translation>Configuration applied, but not saved. SIP registration reconnected.</translation>
+    </message>
+    <message>
+        <source>Configuration applied, but not saved. SIP registration failed.</source>
+        <translation>Configuration applied, but not saved. SIP registration failed.</translation>
+    </message>
+    <message>
+        <source>Configuration applied, but not saved.</source>
+        <translation>Configuration applied, but not saved.</translation>
     </message>
 </context>
 <context>

@@ -422,6 +422,10 @@
         <source>fetching_config_plain_http_error_message</source>
         <translation>La configuration à distance demande une adresse https : un lien http est refusé.</translation>
     </message>
+    <message>
+        <source>fetching_config_not_saved_error_message</source>
+        <translation>Le fichier de configuration %1 n&apos;a pas pu être écrit : la configuration distante n&apos;a pas été récupérée.</translation>
+    </message>
 </context>
 <context>
     <name>AddParticipantsForm</name>
@@ -6760,6 +6764,30 @@ Expiration : %1</translation>
     <message>
         <source>Could not start the new configuration, nor the previous settings. The SIP core is stopped.</source>
         <translation>Impossible de démarrer la nouvelle configuration, ni les paramètres précédents. Le cœur SIP est arrêté.</translation>
+    </message>
+    <message>
+        <source>Configuration is up to date, but its address was not saved: the configuration file could not be written.</source>
+        <translation>La configuration est à jour, mais son adresse n&apos;a pas été enregistrée : le fichier de configuration n&apos;a pas pu être écrit.</translation>
+    </message>
+    <message>
+        <source>Could not start the new configuration. Previous settings restored, but the configuration file could not be written.</source>
+        <translation>Impossible de démarrer la nouvelle configuration. Les paramètres précédents ont été rétablis, mais le fichier de configuration n&apos;a pas pu être écrit.</translation>
+    </message>
+    <message>
+        <source>Configuration applied, but not saved: the configuration file could not be written, so it holds only until the program ends. SIP registration is reconnecting.</source>
+        <translation>Configuration appliquée, mais non enregistrée : le fichier de configuration n&apos;a pas pu être écrit, elle ne vaut donc que jusqu&apos;à la fin du programme. L&apos;enregistrement SIP se reconnecte.</translation>
+    </message>
+    <message>
+        <source>Configuration applied, but not saved. SIP registration reconnected.</source>
+        <translation>Configuration appliquée, mais non enregistrée. L&apos;enregistrement SIP est reconnecté.</translation>
+    </message>
+    <message>
+        <source>Configuration applied, but not saved. SIP registration failed.</source>
+        <translation>Configuration appliquée, mais non enregistrée. L&apos;enregistrement SIP a échoué.</translation>
+    </message>
+    <message>
+        <source>Configuration applied, but not saved.</source>
+        <translation>Configuration appliquée, mais non enregistrée.</translation>
     </message>
 </context>
 <context>

@@ -416,6 +416,42 @@ private Q_SLOTS:
                 coretest::MessageLog::contains(log, QStringLiteral("was refused: its root is config in the namespace")),
                 !accepted);
     }
+
+    // While the configuration file cannot be written, a document applied and a new address found in force are said
+    // not saved (and the main window is told, as for every change applied at once); in this run they hold.
+    void notSavedIsTold() {
+        const QString path = mDir.filePath(QStringLiteral("talviorc"));
+        const QByteArray body = document(entry("provtest", "unsaved", "yes"));
+        mServer.on("GET /unsaved.xml", [body](const crmtest::Request &) { return xml(body); });
+        mServer.on("GET /unsaved-again.xml", [body](const crmtest::Request &) { return xml(body); });
+        coretest::QueuedSignalSpy told(mSip.model().get(), &CoreModel::appliedNotSaved);
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".kept")) && QDir().mkdir(path));
+        auto restore = qScopeGuard([&path]() {
+            QDir().rmdir(path);
+            QFile::rename(path + QStringLiteral(".kept"), path);
+        });
+        QCOMPARE(run(address("/unsaved.xml")),
+                 QStringLiteral("Configuration applied, but not saved: the configuration file could not be written, "
+                                "so it holds only until the program ends. SIP registration is reconnecting."));
+        QCOMPARE(config("provtest", "unsaved"), QStringLiteral("yes"));
+        QTRY_COMPARE(told.size(), 1);
+        QCOMPARE(told.first().at(0).toString(), path);
+        QTRY_VERIFY(mManager->getStatus().startsWith(QStringLiteral("Configuration applied, but not saved.")));
+
+        QCOMPARE(run(address("/unsaved-again.xml")),
+                 QStringLiteral("Configuration is up to date, but its address was not saved: the configuration file "
+                                "could not be written."));
+        QCOMPARE(provisioningUri(), address("/unsaved-again.xml"));
+        QTRY_COMPARE(told.size(), 2);
+        restore.dismiss();
+        QVERIFY(QDir().rmdir(path) && QFile::rename(path + QStringLiteral(".kept"), path));
+
+        // Writable again: told as before.
+        QCOMPARE(run(address("/unsaved.xml")), UpToDate);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("unsaved.xml"));
+    }
 };
 
 QTEST_MAIN(TstProvisioningManager)

@@ -111,6 +111,34 @@ private Q_SLOTS:
         QCOMPARE(restartSpy.count(), 1);
     }
 
+    // While the configuration file cannot be written: a link is refused and said so (the restart would read the
+    // file without it), and a document the core's provisioning applied is said not saved.
+    void notSavedIsTold() {
+        const QString path = mDir.filePath("talviorc");
+        QVERIFY(QFile::rename(path, path + ".kept") && QDir().mkdir(path));
+        QSignalSpy restart(mModel.get(), &CoreModel::requestRestart);
+        QSignalSpy failed(mModel.get(), &CoreModel::fetchConfigFailed);
+        QSignalSpy notSaved(mModel.get(), &CoreModel::appliedNotSaved);
+        bool taken = true;
+        std::string uri = "unread", before;
+        runOnSipThread([&]() {
+            auto core = mModel->getCore();
+            before = core->getProvisioningUri();
+            taken = mModel->setFetchConfig("https://prov.example.com/unsaved.xml");
+            uri = core->getProvisioningUri();
+            mModel->onConfiguringStatus(core, talvio::ConfiguringState::Successful, "Provisioning successful");
+        });
+        QVERIFY(QDir().rmdir(path) && QFile::rename(path + ".kept", path));
+        QVERIFY(!taken);
+        QCOMPARE(uri, before);
+        QCOMPARE(restart.count(), 0);
+        QCOMPARE(failed.count(), 1);
+        // Without the catalogues, the text's id.
+        QCOMPARE(failed.first().at(0).toString(), QStringLiteral("fetching_config_not_saved_error_message"));
+        QCOMPARE(notSaved.count(), 1);
+        QCOMPARE(notSaved.first().at(0).toString(), path);
+    }
+
     // The provisioning host's Basic request gets the stored credential, and the document is asked for again once,
     // 250 ms later (the core is to start again, which fetches it): a second request schedules nothing more. A Basic
     // request of another host gets nothing and goes to the windows as any other request. The fetch itself is tested
