@@ -46,6 +46,8 @@ bool isProvisioningUrl(const QUrl &url, QString &host) {
     return (scheme == "https" || scheme == "http") && !host.isEmpty();
 }
 
+constexpr char CredentialHostKey[] = "provisioning_credential_host";
+
 // How long the start of the core waits for the secret store at most.
 constexpr int SecretStoreWaitMs = 3000;
 } // namespace
@@ -188,7 +190,7 @@ bool CoreModel::start() {
 
     QString host;
     const QUrl provisioningUrl(BaseUtils::fromCoreString(mCore->getProvisioningUri()));
-    if (isProvisioningUrl(provisioningUrl, host)) {
+    if (isProvisioningUrl(provisioningUrl, host) && isProvisioningCredentialHost(mCore->getConfig(), host)) {
         armProvisioningCredential(provisioningUrl, host);
         if (mProvisioningAuthenticationEnabled)
             qInfo().noquote() << log().arg("Prepared startup Basic authorization header for remote provisioning");
@@ -305,6 +307,27 @@ QString CoreModel::getProvisioningUsername(const std::shared_ptr<talvio::Core> &
                   : QString();
 }
 
+QString CoreModel::getProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config) {
+    if (!config) return {};
+    if (config->hasEntry(CoreSettings::AppSection, CredentialHostKey))
+        return BaseUtils::fromCoreString(config->getString(CoreSettings::AppSection, CredentialHostKey, ""))
+                .trimmed()
+                .toLower();
+    QString host;
+    isProvisioningUrl(QUrl(BaseUtils::fromCoreString(config->getString("misc", "config-uri", ""))), host);
+    return host;
+}
+
+bool CoreModel::isProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config, const QString &host) {
+    if (!config || host.isEmpty()) return false;
+    const QString domain =
+            BaseUtils::fromCoreString(config->getString(CoreSettings::AppSection, "provisioning_domain", ""))
+                    .trimmed()
+                    .toLower();
+    if (!domain.isEmpty() && (host == domain || host.endsWith(QLatin1Char('.') + domain))) return true;
+    return host == getProvisioningCredentialHost(config);
+}
+
 QString CoreModel::getProvisioningPassword() const {
     QMutexLocker locker(&mProvisioningPasswordMutex);
     return mProvisioningPassword;
@@ -412,16 +435,34 @@ bool CoreModel::setFetchConfig(QString path) {
         mProvisioningHost = host;
         mProvisioningAuthenticationEnabled = false;
         setProperty("provisioningAuthenticationRetried", false);
-        if (eligible) {
+        mCore->clearProvisioningHeaders();
+        auto config = mCore->getConfig();
+        // A link names any host it likes: the credential goes only to the host it was given with.
+        if (eligible && isProvisioningCredentialHost(config, host)) {
             armProvisioningCredential(url, host);
             if (mProvisioningAuthenticationEnabled)
                 qInfo().noquote() << log().arg("Prepared Basic authorization header for remote provisioning");
+        } else if (eligible && !getProvisioningUsername(mCore).isEmpty()) {
+            qWarning().noquote() << log().arg("The provisioning credential is not sent to the host of this link:")
+                                 << host;
         }
         const std::string previousUri = mCore->getProvisioningUri();
+        const bool hadCredentialHost = config->hasEntry(CoreSettings::AppSection, CredentialHostKey);
+        const std::string previousCredentialHost = config->getString(CoreSettings::AppSection, CredentialHostKey, "");
+        const QString credentialHost = getProvisioningCredentialHost(config);
         if (mCore->setProvisioningUri(url.toEncoded(QUrl::FullyEncoded).toStdString()) == 0) {
+            // The host the credential was given with outlives an address of another host.
+            if (host == credentialHost)
+                config->cleanEntry(CoreSettings::AppSection, CredentialHostKey);
+            else if (!hadCredentialHost)
+                config->setString(CoreSettings::AppSection, CredentialHostKey, BaseUtils::toCoreString(credentialHost));
             // The restart reads the configuration file again: an address that is not in it would not be fetched.
-            if (!CoreSettings::writeFile(mCore->getConfig())) {
+            if (!CoreSettings::writeFile(config)) {
                 mCore->setProvisioningUri(previousUri);
+                if (hadCredentialHost)
+                    config->setString(CoreSettings::AppSection, CredentialHostKey, previousCredentialHost);
+                else
+                    config->cleanEntry(CoreSettings::AppSection, CredentialHostKey);
                 Q_EMIT fetchConfigFailed(tr("fetching_config_not_saved_error_message")
                                                  .arg(BaseUtils::fromCoreString(mCore->getConfig()->getPath())));
                 return false;

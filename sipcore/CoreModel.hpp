@@ -377,6 +377,11 @@ private:
     // store's entry ProvisioningPasswordKey, empty by default (nothing is armed without a user). Only sent to the
     // provisioning host, and only over https.
     static QString getProvisioningUsername(const std::shared_ptr<talvio::Core> &core);
+    // The host the provisioning credential was given with: that of the stored provisioning address, unless a link
+    // to another host replaced the address; "provisioning_credential_host" of section "app" keeps it then (empty:
+    // none). The credential goes to that host and to "provisioning_domain" of section "app" and its sub-domains.
+    static QString getProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config);
+    static bool isProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config, const QString &host);
     // A password found in the configuration file is used and moved to the secret store.
     void moveProvisioningPasswordToSecretStore(const std::shared_ptr<talvio::Core> &core);
     void onThreadFinished();

@@ -52,6 +52,7 @@ private Q_SLOTS:
         QVERIFY2(mSecrets.start(mDir.filePath("secrets")), "a Secret Service of the test's own is needed");
         QVERIFY(coretest::prepareFolder(mDir, QByteArray(coretest::LoopbackSip) +
                                                       "[app]\nprovisioning_username=tenant\n"
+                                                      "provisioning_domain=prov.example.com\n"
                                                       "provisioning_password=from-file\n"));
     }
 

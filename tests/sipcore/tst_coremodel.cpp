@@ -38,7 +38,8 @@ private Q_SLOTS:
         QVERIFY(mDir.isValid());
         QVERIFY(coretest::prepareFolder(mDir,
                                         QByteArray(coretest::LoopbackSip) +
-                                                "[app]\nprovisioning_username=tenant\nprovisioning_password=secret\n"));
+                                                "[app]\nprovisioning_username=tenant\nprovisioning_password=secret\n"
+                                                "provisioning_domain=prov.example.com\n"));
         mSipThread.start();
     }
 
@@ -83,16 +84,18 @@ private Q_SLOTS:
     }
 
     // A fetched configuration address is handed to the core and a restart is asked for; the provisioning
-    // credential goes only to an https provisioning host, and a plain http address is refused, as the later
-    // refreshes refuse it.
+    // credential goes only to an https address of the provisioning domain, and a plain http address is refused, as
+    // the later refreshes refuse it.
     void fetchConfigArmsTheCredentialOnlyOverHttps() {
         QSignalSpy restartSpy(mModel.get(), &CoreModel::requestRestart);
         QSignalSpy failedSpy(mModel.get(), &CoreModel::fetchConfigFailed);
-        bool httpsAccepted = false, httpAccepted = true, windowsPathAccepted = true;
-        std::shared_ptr<const talvio::AuthInfo> httpsCredential, httpCredential;
+        bool httpsAccepted = false, otherAccepted = false, httpAccepted = true, windowsPathAccepted = true;
+        std::shared_ptr<const talvio::AuthInfo> httpsCredential, otherCredential, httpCredential;
         std::string uri;
         runOnSipThread([&]() {
             auto core = mModel->getCore();
+            otherAccepted = mModel->setFetchConfig("https://other.example/cfg.xml");
+            otherCredential = core->findAuthInfo("PBX", "tenant", "other.example");
             httpsAccepted = mModel->setFetchConfig("https://Prov.Example.com/cfg.xml");
             uri = core->getProvisioningUri();
             httpsCredential = core->findAuthInfo("PBX", "tenant", "prov.example.com");
@@ -101,6 +104,8 @@ private Q_SLOTS:
             windowsPathAccepted = mModel->setFetchConfig("C:\\conf\\cfg.xml");
             core->setProvisioningUri("");
         });
+        QVERIFY(otherAccepted);
+        QVERIFY(!otherCredential);
         QVERIFY(httpsAccepted);
         QCOMPARE(QString::fromStdString(uri), QString("https://prov.example.com/cfg.xml"));
         QVERIFY(httpsCredential);
@@ -108,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(!httpCredential);
         QCOMPARE(failedSpy.count(), 1);
         QVERIFY(!windowsPathAccepted);
-        QCOMPARE(restartSpy.count(), 1);
+        QCOMPARE(restartSpy.count(), 2);
     }
 
     // While the configuration file cannot be written: a link is refused and said so (the restart would read the

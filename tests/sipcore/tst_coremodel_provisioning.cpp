@@ -158,6 +158,47 @@ private Q_SLOTS:
         QTRY_COMPARE(runOnSipThreadState(), talvio::GlobalState::On);
         plain.stop();
     }
+
+    // A confirmed link to another host (the same server under another name) is fetched without the credential: no
+    // header, and its challenge goes unanswered; the next start on that address sends none either. A link back to
+    // the host the credential was given with sends it again.
+    void linkToAnotherHostGetsNoCredential() {
+        const QByteArray basic = QByteArray("Basic ") + QByteArray("tenant:secret").toBase64();
+        mServer.setAnswer("/given.xml", pbxtest::Answer{200, "application/xml", document("given")});
+        mServer.setAnswers("/phish.xml", {pbxtest::Answer{401, "text/plain", "authentication needed", 0, 0, Challenge},
+                                          pbxtest::Answer{200, "application/xml", document("phished")}});
+        coretest::QueuedSignalSpy configured(mModel.get(), &CoreModel::configuringStatus);
+        startOn(mServer.base() + "/given.xml");
+        QTRY_VERIFY_WITH_TIMEOUT(!configured.isEmpty(), 20000);
+        QCOMPARE(mServer.requests("/given.xml").last().header("Authorization"), basic);
+
+        const QString other = QString(mServer.base()).replace("127.0.0.1", "localhost") + "/phish.xml";
+        configured.clear();
+        bool taken = false;
+        runOnSipThread([&]() { taken = mModel->setFetchConfig(other); });
+        QVERIFY(taken);
+        QTRY_VERIFY_WITH_TIMEOUT(!configured.isEmpty(), 20000);
+        QCOMPARE(configured.last().at(1).value<talvio::ConfiguringState>(), talvio::ConfiguringState::Failed);
+        QTest::qWait(500); // an authenticated retry would come 250 ms after the challenge
+        QCOMPARE(mServer.requests("/phish.xml").size(), 1);
+        QCOMPARE(mServer.requests("/phish.xml").first().header("Authorization"), QByteArray());
+        QCOMPARE(configValue("misc", "config-uri"), other);
+        QCOMPARE(configValue("app", "provisioning_credential_host"), QStringLiteral("127.0.0.1"));
+
+        configured.clear();
+        startOn(other);
+        QTRY_VERIFY_WITH_TIMEOUT(!configured.isEmpty(), 20000);
+        QCOMPARE(configured.last().at(1).value<talvio::ConfiguringState>(), talvio::ConfiguringState::Successful);
+        QCOMPARE(mServer.requests("/phish.xml").size(), 2);
+        QCOMPARE(mServer.requests("/phish.xml").last().header("Authorization"), QByteArray());
+
+        configured.clear();
+        runOnSipThread([&]() { taken = mModel->setFetchConfig(mServer.base() + "/given.xml"); });
+        QVERIFY(taken);
+        QTRY_VERIFY_WITH_TIMEOUT(!configured.isEmpty(), 20000);
+        QCOMPARE(mServer.requests("/given.xml").last().header("Authorization"), basic);
+        QCOMPARE(configValue("app", "provisioning_credential_host"), QString());
+    }
 };
 
 QTEST_MAIN(TestCoreModelProvisioning)
