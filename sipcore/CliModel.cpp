@@ -15,6 +15,8 @@
 #include <QMutex>
 #include <QUrl>
 
+#include <utility>
+
 DEFINE_ABSTRACT_OBJECT(CliModel)
 
 namespace {
@@ -487,15 +489,29 @@ void CliModel::followCoreStop() {
     auto coreModel = CoreModel::getInstance();
     if (!coreModel || mFollowedCoreModel == coreModel.get()) return;
     disconnect(mCoreStopConnection);
+    disconnect(mFetchRestartConnection);
     mFollowedCoreModel = coreModel.get();
+    mFetchRestartRequested = false;
+    // The model asks for a restart only to fetch a configuration the user confirmed (a link's fetch-config, or its
+    // authenticated retry).
+    mFetchRestartConnection = connect(
+            coreModel.get(), &CoreModel::requestRestart, this, [this]() { mFetchRestartRequested = true; },
+            Qt::DirectConnection);
     // A queued or waiting command runs only in the core start it waited for: once the core stops, it is no longer
     // what the user asked of the core that comes next.
     mCoreStopConnection = connect(
             coreModel.get(), &CoreModel::globalStateChanged, this,
             [this](const std::shared_ptr<talvio::Core> &, talvio::GlobalState state, const std::string &) {
                 if (state != talvio::GlobalState::Shutdown) return;
+                const bool fetching = std::exchange(mFetchRestartRequested, false);
                 const qsizetype dropped = commandQueue.size() + mWaitingCommands.size();
                 if (dropped == 0) return;
+                if (fetching) {
+                    qInfo().noquote() << log().arg("The SIP core restarts with the configuration asked for: %1 "
+                                                   "command(s) waiting for it kept")
+                                                 .arg(dropped);
+                    return;
+                }
                 qInfo().noquote() << log().arg("The SIP core stops: %1 command(s) waiting for it dropped").arg(dropped);
                 commandQueue.clear();
                 for (const auto &connection : std::as_const(mWaitingCommands))

@@ -127,9 +127,13 @@ private:
     static inline int sQueuedCommandLifetimeMs = 5 * 60 * 1000;
     CommandSource mCurrentSource = CommandSource::Forwarded;
     QList<QMetaObject::Connection> mWaitingCommands;
-    // Drops the queue and the waiting commands when the SIP core stops (from the first command on).
+    // Drops the queue and the waiting commands when the SIP core stops (from the first command on), but at the stop
+    // of a restart that fetches a configuration the user confirmed: what the same link asked besides (a call) is
+    // for the core that starts with that configuration.
     void followCoreStop();
     QMetaObject::Connection mCoreStopConnection;
+    QMetaObject::Connection mFetchRestartConnection;
+    bool mFetchRestartRequested = false;
     const QObject *mFollowedCoreModel = nullptr;
 
     DECLARE_ABSTRACT_OBJECT

@@ -6,9 +6,11 @@
 #include "sipcore/CliModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
+#include "talvio/config.hh"
 #include "talvio/core.hh"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -338,6 +340,62 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(showSpy.count(), 0);
         QCOMPARE(fetchSpy.count(), 1);
+    }
+
+    // A link that fetches a configuration and calls: the fetch restarts the core (as the program restarts it once the
+    // user confirmed the address), and the call is placed once the core runs with that configuration.
+    void linkCallOutlivesTheRestartOfItsFetch() {
+        bool started = false;
+        runOnSipThread([&]() {
+            auto core = mCoreModel->getCore();
+            started = (core && core->getGlobalState() == talvio::GlobalState::On) || mCoreModel->start();
+            mCli->clearQueue();
+        });
+        QVERIFY(started);
+        QFile document(mDir.filePath("link.xml"));
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.write("<config xmlns=\"" + QByteArray(talvio::Config::XmlNamespace) +
+                       "\"><section name=\"ui\"><entry name=\"link_mark\" overwrite=\"true\">fetched</entry>"
+                       "</section></config>\n");
+        document.close();
+        const QString address = QUrl::fromLocalFile(document.fileName()).toString();
+        // The program's side: the address confirmed, and the restart as the application makes it.
+        QList<QMetaObject::Connection> program;
+        program << connect(
+                mCoreModel.get(), &CoreModel::requestFetchConfig, mCoreModel.get(),
+                [this](const QString &path, bool) { mCoreModel->setFetchConfig(path); }, Qt::QueuedConnection);
+        program << connect(
+                mCoreModel.get(), &CoreModel::requestRestart, mCoreModel.get(),
+                [this]() {
+                    mCoreModel->getCore()->stop();
+                    mCoreModel->start();
+                    mCli->processQueuedCommand();
+                },
+                Qt::QueuedConnection);
+        QStringList called;
+        CliModel::setCallHandler([&called](const QString &sipAddress) { called << sipAddress; });
+        auto restore = qScopeGuard([&program, this]() {
+            for (const auto &connection : std::as_const(program))
+                disconnect(connection);
+            CliModel::setCallHandler([](const QString &sipAddress) { CallUtils::createCall(sipAddress); });
+            runOnSipThread([this]() { mCoreModel->getCore()->setProvisioningUri(""); });
+        });
+        coretest::QueuedSignalSpy configured(mCoreModel.get(), &CoreModel::configuringStatus);
+        runOnSipThread([&]() {
+            mCli->executeCommand("sip-brevanepbx:bob@127.0.0.1?method=call&brevanepbx-fetch-config=" +
+                                         QString::fromLatin1(QUrl::toPercentEncoding(address)),
+                                 CliModel::CommandSource::Uri);
+        });
+        QTRY_VERIFY(!configured.isEmpty());
+        QCOMPARE(configured.first().at(1).value<talvio::ConfiguringState>(), talvio::ConfiguringState::Successful);
+        QTRY_COMPARE(called, QStringList{"sip:bob@127.0.0.1"});
+        QString mark;
+        runOnSipThread([&]() {
+            mark = QString::fromStdString(mCoreModel->getCore()->getConfig()->getString("ui", "link_mark", ""));
+        });
+        QCOMPARE(mark, QStringLiteral("fetched"));
+        QVERIFY(mCli->getCommandQueue().isEmpty());
+        QCOMPARE(mCli->getWaitingCommandCount(), 0);
     }
 
     // Higher priorities run first; among equal priorities the newest runs first.
