@@ -4,7 +4,10 @@
 
 // Network access manager of the hosted-service clients: every reply it creates is aborted when the whole request
 // takes longer than the time-out or its body grows beyond the maximum size. The caller then sees the reply finish
-// with the operation-canceled error.
+// with the operation-canceled error. A request that carries a credential in a header (Authorization, a key, a
+// cookie) or sends a body follows a redirection only within its own scheme, host and port: Qt would send every
+// header of the request, and on a 307 or 308 its body, to whatever server the redirection names. One to elsewhere is
+// not followed, and the reply is aborted so.
 class BoundedNetworkAccessManager : public QNetworkAccessManager {
 public:
     explicit BoundedNetworkAccessManager(QObject *parent = nullptr);

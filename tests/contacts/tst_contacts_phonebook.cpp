@@ -37,27 +37,36 @@ const QByteArray Team = R"(<?xml version="1.0"?>
   <DirectoryEntry><Name>Carl Desk</Name><Telephone> </Telephone></DirectoryEntry>
 </XXXIPPhoneDirectory>)";
 
-// Serves the documents it holds by path; records the requests.
+// Serves the documents it holds by path, or moves them elsewhere (302); records the requests.
 class DirectoryServer {
 public:
     DirectoryServer() {
         mServer.start([this](int connection) {
             const loopback::HttpRequest request = loopback::readHttpRequest(connection);
-            QByteArray body;
+            QByteArray body, moved;
             bool found = false;
             {
                 std::lock_guard lock(mMutex);
                 mRequests.append(request);
                 found = mDocuments.contains(request.path);
                 body = mDocuments.value(request.path);
+                moved = mMoves.value(request.path);
             }
-            loopback::sendHttpResponse(connection, "HTTP/1.1", found ? "200 OK" : "404 Not Found", "",
-                                       "application/xml", body);
+            if (!moved.isEmpty())
+                loopback::sendHttpResponse(connection, "HTTP/1.1", "302 Found", "Location: " + moved + "\r\n",
+                                           "text/plain", {});
+            else
+                loopback::sendHttpResponse(connection, "HTTP/1.1", found ? "200 OK" : "404 Not Found", "",
+                                           "application/xml", body);
         });
     }
     void set(const QByteArray &path, const QByteArray &body) {
         std::lock_guard lock(mMutex);
         mDocuments.insert(path, body);
+    }
+    void move(const QByteArray &path, const QByteArray &location) {
+        std::lock_guard lock(mMutex);
+        mMoves.insert(path, location);
     }
     QList<loopback::HttpRequest> requests(const QByteArray &path) {
         std::lock_guard lock(mMutex);
@@ -72,6 +81,7 @@ public:
 private:
     std::mutex mMutex;
     QHash<QByteArray, QByteArray> mDocuments;
+    QHash<QByteArray, QByteArray> mMoves;
     QList<loopback::HttpRequest> mRequests;
     loopback::TcpServer mServer;
 };
@@ -396,6 +406,43 @@ private Q_SLOTS:
         QNetworkRequest request{QUrl(url)};
         RemotePhonebookSync::applyDirectoryAuthorization(request, {"pbx.test", "tenant", "secret"});
         QCOMPARE(request.hasRawHeader("Authorization"), sent);
+    }
+
+    // The phonebook moved to another host (this server under another name): the move is not followed with the
+    // credential, and the download fails.
+    void movedPhonebookKeepsItsCredential() {
+        const QString moved = QStringLiteral("http://127.0.0.1:%1/moved.xml").arg(mPort);
+        mServer->move("/moved.xml", QStringLiteral("http://localhost:%1/phonebook.xml").arg(mPort).toUtf8());
+        auto setUrl = [this](const QString &url) {
+            mSip.run([&]() {
+                mSip.model()->getCore()->getConfig()->setString("app", "remote_phonebook_url", url.toStdString());
+            });
+        };
+        setUrl(moved);
+        const int before = int(mServer->requests("/phonebook.xml").size());
+        coretest::MessageLog::install();
+        coretest::MessageLog::take();
+        bool failed = false;
+        {
+            RemotePhonebookSync sync;
+            sync.onCoreStartedChanged(true);
+            // Refused, or followed to the other host.
+            QVERIFY(QTest::qWaitFor(
+                    [&] {
+                        failed = failed || coretest::MessageLog::contains(coretest::MessageLog::take(),
+                                                                          "Remote phonebook download failed");
+                        return failed || mServer->requests("/phonebook.xml").size() > before;
+                    },
+                    10000));
+        }
+        coretest::MessageLog::uninstall();
+        setUrl(QStringLiteral("http://127.0.0.1:%1/phonebook.xml").arg(mPort));
+        const auto first = mServer->requests("/moved.xml");
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(first[0].header("Authorization"), "Basic " + QByteArray("tenant:secret").toBase64());
+        for (const auto &request : mServer->requests("/phonebook.xml").mid(before))
+            QCOMPARE(request.header("Authorization"), QByteArray());
+        QVERIFY(failed);
     }
 
     // Last: with the server down the download fails and the friend list and the cache stay.

@@ -13,7 +13,8 @@
 
 namespace {
 // Answers by path: /sized?n=N (Content-Length N, N bytes), /stream?n=N (no length, N bytes in chunks, then close),
-// /stall (reads the request, never answers), /slow (a byte every 50 ms, forever).
+// /stall (reads the request, never answers), /slow (a byte every 50 ms, forever), /move?to=URL&code=C (C, 302 by
+// default, to URL), /target (200, "moved"). Every request is kept, head and body.
 class TestServer : public QTcpServer {
 public:
     TestServer() {
@@ -22,15 +23,37 @@ public:
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket]() { onRequest(socket); });
         });
     }
-    QUrl url(const QString &pathAndQuery) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(pathAndQuery));
+    QUrl url(const QString &pathAndQuery, const QString &host = QStringLiteral("127.0.0.1")) const {
+        return QUrl(QStringLiteral("http://%1:%2%3").arg(host).arg(serverPort()).arg(pathAndQuery));
     }
+    // The requests that reached a path (whatever their method), in their order.
+    QList<QByteArray> requestsTo(const QByteArray &path) const {
+        QList<QByteArray> found;
+        for (const QByteArray &request : requests) {
+            const QByteArray target = request.split(' ').value(1);
+            if (target == path || target.startsWith(path + "?")) found << request;
+        }
+        return found;
+    }
+    QList<QByteArray> requests;
 
 private:
     void onRequest(QTcpSocket *socket) {
-        const QByteArray request = socket->readAll();
-        if (!request.contains("\r\n\r\n") || socket->property("answered").toBool()) return;
-        socket->setProperty("answered", true);
+        // One request after the other on a connection (a redirection within the origin reuses it), each with the
+        // body its length announces.
+        const QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        qsizetype length = 0;
+        if (end >= 0)
+            for (const QByteArray &line : buffer.left(end).split('\n'))
+                if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+        if (end < 0 || buffer.size() < end + 4 + length) {
+            socket->setProperty("buffer", buffer);
+            return;
+        }
+        socket->setProperty("buffer", buffer.mid(end + 4 + length));
+        const QByteArray request = buffer.left(end + 4 + length);
+        requests.append(request);
         const QUrl target("http://x" + QString::fromLatin1(request.split(' ').value(1)));
         const qint64 n = QUrlQuery(target).queryItemValue("n").toLongLong();
         const QString path = target.path();
@@ -51,6 +74,13 @@ private:
                 }
             });
             timer->start(5);
+        } else if (path == "/move") {
+            const QString code = QUrlQuery(target).queryItemValue("code");
+            socket->write("HTTP/1.1 " + (code.isEmpty() ? QByteArray("302") : code.toLatin1()) +
+                          " Moved\r\nContent-Length: 0\r\nLocation: " +
+                          QUrlQuery(target).queryItemValue("to", QUrl::FullyDecoded).toUtf8() + "\r\n\r\n");
+        } else if (path == "/target") {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nmoved");
         } else if (path == "/slow") {
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
             auto timer = new QTimer(socket);
@@ -91,9 +121,13 @@ Outcome fetch(BoundedNetworkAccessManager &manager, const QUrl &url, bool readAl
 class TestBoundedNetwork : public QObject {
     Q_OBJECT
     TestServer mServer;
+    TestServer mOther;
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(mServer.listen(QHostAddress::LocalHost)); }
+    void initTestCase() {
+        QVERIFY(mServer.listen(QHostAddress::LocalHost));
+        QVERIFY(mOther.listen(QHostAddress::LocalHost));
+    }
 
     void defaults() {
         BoundedNetworkAccessManager manager;
@@ -175,6 +209,61 @@ private Q_SLOTS:
         QCOMPARE(errors.count(), 1);
         QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
         delete reply;
+    }
+
+    // A request with a credential (a header, or a body such as a sign-in's form or an upload) follows a redirection
+    // within its own origin, the credential along; to another host or port it does not follow it (that server
+    // never sees the credential) and the reply fails. Without a credential every redirection is followed as before.
+    void credentialStaysWithItsOrigin_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("followed");
+        const QString sameOrigin = mServer.url("/target").toString();
+        const QString otherHost = mServer.url("/target", QStringLiteral("localhost")).toString();
+        const QString otherPort = mOther.url("/target").toString();
+        const QByteArray authorization = "Authorization";
+        QTest::newRow("Authorization, same origin") << authorization << false << sameOrigin << true;
+        QTest::newRow("Authorization, another host") << authorization << false << otherHost << false;
+        QTest::newRow("Authorization, another port") << authorization << false << otherPort << false;
+        QTest::newRow("API key, another host") << QByteArray("X-API-Key") << false << otherHost << false;
+        QTest::newRow("CRM keys, another host") << QByteArray("KEY1") << false << otherHost << false;
+        QTest::newRow("posted form, same origin") << QByteArray() << true << sameOrigin << true;
+        QTest::newRow("posted form, another host") << QByteArray() << true << otherHost << false;
+        QTest::newRow("no credential, another host") << QByteArray() << false << otherHost << true;
+    }
+    void credentialStaysWithItsOrigin() {
+        QFETCH(QByteArray, header);
+        QFETCH(bool, post);
+        QFETCH(QString, to);
+        QFETCH(bool, followed);
+        mServer.requests.clear();
+        mOther.requests.clear();
+        BoundedNetworkAccessManager manager;
+        QUrl move = mServer.url("/move");
+        // 307 keeps the method and the body.
+        move.setQuery(QStringLiteral("code=307&to=") + QString::fromLatin1(QUrl::toPercentEncoding(to)));
+        QNetworkRequest request(move);
+        if (!header.isEmpty()) request.setRawHeader(header, "Basic c2VjcmV0");
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        QNetworkReply *reply =
+                post ? manager.post(request, QByteArray("refresh_token=c2VjcmV0")) : manager.get(request);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(10000));
+        const auto error = reply->error();
+        const QByteArray body = error == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+        delete reply;
+        QList<QByteArray> reached = mServer.requestsTo("/target") + mOther.requestsTo("/target");
+        if (followed) {
+            QCOMPARE(error, QNetworkReply::NoError);
+            QCOMPARE(body, QByteArray("moved"));
+            QCOMPARE(reached.size(), 1);
+            if (!header.isEmpty() || post) QVERIFY2(reached.first().contains("c2VjcmV0"), reached.first().constData());
+        } else {
+            for (const QByteArray &seen : reached)
+                QVERIFY2(!seen.contains("c2VjcmV0"), seen.constData());
+            QVERIFY(error != QNetworkReply::NoError);
+        }
     }
 };
 

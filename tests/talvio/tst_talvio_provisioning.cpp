@@ -132,6 +132,7 @@ private slots:
     void fileUrl();
     void authenticationChallenge();
     void digestCredentialsUsed();
+    void credentialStaysWithItsHostAcrossAMove();
     void plainHttpNeverFetched_data();
     void plainHttpNeverFetched();
     void addressLoggedWithoutSecrets_data();
@@ -168,6 +169,7 @@ void TalvioProvisioningTest::initTestCase() {
     QVERIFY(mServer.start(mDir.filePath("tls")));
     QVERIFY(mPlainServer.start(mDir.filePath("plain"), false));
     mServer.moveTo("/moved-to-plain.xml", mPlainServer.url("/good.xml"));
+    mServer.moveTo("/moved-away.xml", mServer.url("/good.xml").replace("127.0.0.1", "localhost"));
     Factory::get()->setDataDir(mDir.filePath("data").toStdString());
     QFile factory(mDir.filePath("talviorc-factory"));
     QVERIFY(factory.open(QIODevice::WriteOnly));
@@ -458,6 +460,28 @@ void TalvioProvisioningTest::digestCredentialsUsed() {
     QVERIFY2(requests.last().contains("\r\nAuthorization: Digest username=\"user\", realm=\"PBX\""),
              qPrintable(requests.last()));
     QVERIFY(!requests.last().contains("secret"));
+    core->stop();
+}
+
+// A document that moves to another host (the same server under another name) is fetched there without the
+// provisioning host's credential: neither its header nor an answer of its own; the other headers go along.
+void TalvioProvisioningTest::credentialStaysWithItsHostAcrossAMove() {
+    auto core = makeCore(QStringLiteral("talviorc-moved-away"));
+    QCOMPARE(core->setProvisioningUri(mServer.url("/moved-away.xml").toStdString()), 0);
+    core->addProvisioningHeader("Authorization", "Basic dXNlcjpwYXNz");
+    core->addProvisioningHeader("X-Provisioning-Device", "desk-42");
+    core->addAuthInfo(Factory::get()->createAuthInfo("user", "user", "pass", "", "PBX", "127.0.0.1"));
+    auto recorder = std::make_shared<EventRecorder>();
+    core->addListener(recorder);
+    const int requestsBefore = int(mServer.requests().size());
+    startAndWait(core);
+    QCOMPARE(recorder->configuring, std::vector<ConfiguringState>{ConfiguringState::Successful});
+    const QStringList requests = mServer.requests().mid(requestsBefore);
+    QCOMPARE(int(requests.size()), 2);
+    QVERIFY2(requests.first().contains("\r\nAuthorization: Basic dXNlcjpwYXNz\r\n"), qPrintable(requests.first()));
+    QVERIFY2(requests.last().startsWith("GET /good.xml HTTP/1.1\r\n"), qPrintable(requests.last()));
+    QVERIFY2(requests.last().contains("\r\nX-Provisioning-Device: desk-42\r\n"), qPrintable(requests.last()));
+    QVERIFY2(!requests.last().contains("Authorization"), qPrintable(requests.last()));
     core->stop();
 }
 
