@@ -318,6 +318,47 @@ TestCase {
         snapshot(window, "chat-list-same-person")
     }
 
+    TextMetrics {
+        id: shownAddress
+        elide: Text.ElideMiddle
+    }
+    TextMetrics {
+        id: shownWidth
+    }
+    // One person under two addresses, a long name beside the address with a port (and the row's menu button, which
+    // a hovered row shows): the address is cut in its middle, so that its end, the port that tells the two apart,
+    // stays in view.
+    function test_3e_addressCutInItsMiddle() {
+        verify(realCores.chat("\"Frank Long\" <sip:frank@127.0.0.1:5070>") !== null)
+        verify(realCores.chat("sip:frank@127.0.0.1") !== null)
+        var window = createPage()
+        var list = findChild(window.page, "chatListView")
+        // Looked up each time: the list may make its rows anew while the conversations arrive.
+        var addressOf = function () {
+            var row = rowOf(list, "frank@127.0.0.1:5070")
+            var address = row ? findChild(row, "chatTitleAddress") : null
+            return address && address.visible ? address : null
+        }
+        tryVerify(function () { return addressOf() !== null })
+        mouseMove(rowOf(list, "frank@127.0.0.1:5070"))
+        tryVerify(function () { var row = rowOf(list, "frank@127.0.0.1:5070")
+                                return row && findChild(row, "chatroomPopup").visible })
+        tryVerify(function () {
+            var address = addressOf()
+            if (!address || address.width <= 0 || address.width >= address.implicitWidth)
+                return false
+            shownAddress.font = address.font
+            shownAddress.elideWidth = address.width
+            shownAddress.text = address.text
+            shownWidth.font = address.font
+            shownWidth.text = shownAddress.elidedText
+            // What the row draws is the address cut in its middle, on one line.
+            return address.lineCount === 1 && Math.abs(address.contentWidth - shownWidth.advanceWidth) < 1
+        })
+        verify(shownAddress.elidedText.endsWith(":5070"), shownAddress.elidedText)
+        snapshot(window, "chat-list-port")
+    }
+
     function test_4_newConversationAndGroupChecks() {
         var window = createPage()
         var page = window.page

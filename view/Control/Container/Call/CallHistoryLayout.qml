@@ -111,6 +111,8 @@ ColumnLayout {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     maximumLineCount: 1
+                    // One line: the module's text wraps, and a wrapped text is cut at its end only.
+                    wrapMode: Text.NoWrap
                     elide: Text.ElideMiddle
                     visible: mainItem.specificAddress !== "" && !mainItem.isConference
                     text: SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(mainItem.specificAddress)

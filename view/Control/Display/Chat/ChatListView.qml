@@ -254,6 +254,8 @@ ListView {
                         Layout.fillWidth: true
                         visible: chatRow.titleShared
                         maximumLineCount: 1
+                        // One line: the module's text wraps, and a wrapped text is cut at its end only.
+                        wrapMode: Text.NoWrap
                         elide: Text.ElideMiddle
                         textFormat: Text.PlainText
                         text: chatRow.chatCore ? String(chatRow.chatCore.peerAddress).replace(/^sips?:/, "") : ""

@@ -244,6 +244,8 @@ AbstractSettingsLayout {
                             font.pixelSize: Typography.p1.pixelSize
                             font.italic: true
                             color: DefaultStyle.main2_600
+                            // One line: the module's text wraps, and a wrapped text is cut at its end only.
+                            wrapMode: Text.NoWrap
                             elide: Text.ElideMiddle
                         }
                     }
