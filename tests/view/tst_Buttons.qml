@@ -100,6 +100,42 @@ TestCase {
         mouseMove(testCase, 500, 390)
     }
 
+    // The label of a button without a background is bold while hovered and has its own weight again after, and
+    // the button keeps one width throughout, so that its neighbours stay where they are.
+    function test_hover_keeps_weight_and_width_data() {
+        return [
+            { tag: "text button", component: buttonComponent, weight: Typography.b1.weight },
+            { tag: "menu entry", component: iconLabelComponent, weight: Typography.p1.weight }
+        ]
+    }
+    function test_hover_keeps_weight_and_width(data) {
+        var button = createTemporaryObject(data.component, testCase, { text: "Forgotten password", x: 20, y: 20 })
+        button.style = ButtonStyle.noBackground
+        var label = findLabel(button, button.text)
+        verify(label)
+        var width = button.implicitWidth
+        compare(label.font.weight, Math.trunc(data.weight))
+        mouseMove(button, 10, button.height / 2)
+        tryCompare(button, "hovered", true)
+        compare(label.font.weight, Font.Bold)
+        compare(button.implicitWidth, width)
+        mouseMove(testCase, 590, 390)
+        tryCompare(button, "hovered", false)
+        compare(label.font.weight, Math.trunc(data.weight))
+        compare(button.implicitWidth, width)
+    }
+    function findLabel(item, text) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var child = item.children[i]
+            if (child.text === text && child.font !== undefined)
+                return child
+            var found = findLabel(child, text)
+            if (found)
+                return found
+        }
+        return null
+    }
+
     function test_content_choice() {
         var button = createTemporaryObject(buttonComponent, testCase, { text: "Call" })
         button.icon.source = AppIcons.phone

@@ -47,7 +47,8 @@ Control.Button {
     property var colorizationColor: checkable && checked ? checkedImageColor : pressed ? pressedImageColor : hovered ? hoveredImageColor
                                                                                                                    : contentImageColor
     property real radius: Math.ceil(height / 2)
-    readonly property bool boldOnHover: (style === ButtonStyle.noBackground || style === ButtonStyle.noBackgroundRed) && (hovered || pressed)
+    readonly property bool canBeBold: style === ButtonStyle.noBackground || style === ButtonStyle.noBackgroundRed
+    readonly property bool boldOnHover: canBeBold && (hovered || pressed)
 
     hoverEnabled: enabled
     activeFocusOnTab: true
@@ -83,6 +84,16 @@ Control.Button {
         }
     }
 
+    // The width of the label in bold, for the buttons whose label turns bold under the pointer.
+    TextMetrics {
+        id: boldMetrics
+        text: mainItem.canBeBold ? mainItem.text : ""
+        font.pixelSize: mainItem.textSize
+        font.family: DefaultStyle.defaultFont
+        font.capitalization: mainItem.capitalization
+        font.weight: Font.Bold
+    }
+
     component ButtonText: Text {
         id: buttonText
 
@@ -92,7 +103,10 @@ Control.Button {
         // line, never wrapped: a wrapped label's implicit width moves with its
         // width, and the row that lays it out by that width would loop. A text
         // too long is elided at the right.
-        readonly property real naturalWidth: Math.ceil(implicitWidth)
+        // A label that turns bold while hovered takes its bold width all the time, so that the button does not
+        // widen under the pointer and move its neighbours.
+        readonly property real naturalWidth: Math.ceil(mainItem.canBeBold ? Math.max(implicitWidth, boldMetrics.advanceWidth)
+                                                                           : implicitWidth)
         readonly property real naturalHeight: implicitHeight
 
         horizontalAlignment: mainItem.textHAlignment
@@ -105,11 +119,11 @@ Control.Button {
         color: (mainItem.checkable && mainItem.checked) || mainItem.pressed ? mainItem.pressedTextColor
                                                                             : mainItem.hovered ? mainItem.hoveredTextColor : mainItem.textColor
         font.pixelSize: mainItem.textSize
-        font.weight: mainItem.textWeight
+        // One weight binding: a bold flag beside it would set the weight to normal whenever it turns off.
+        font.weight: mainItem.boldOnHover ? Font.Bold : mainItem.textWeight
         font.family: DefaultStyle.defaultFont
         font.capitalization: mainItem.capitalization
         font.underline: mainItem.underline
-        font.bold: mainItem.boldOnHover
 
         ToolTip {
             parent: mainItem

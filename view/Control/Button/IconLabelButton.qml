@@ -40,11 +40,11 @@ Button {
             maximumLineCount: 1
             color: mainItem.pressed ? mainItem.pressedTextColor : mainItem.hovered ? mainItem.hoveredTextColor : mainItem.textColor
             font.pixelSize: Math.trunc(mainItem.textSize)
-            font.weight: Math.trunc(mainItem.textWeight)
+            // One weight binding: a bold flag beside it would set the weight to normal whenever it turns off.
+            font.weight: mainItem.boldOnHover ? Font.Bold : Math.trunc(mainItem.textWeight)
             font.family: DefaultStyle.defaultFont
             font.capitalization: mainItem.capitalization
             font.underline: mainItem.underline
-            font.bold: mainItem.boldOnHover
         }
         Item {
             Layout.fillWidth: true
