@@ -363,9 +363,9 @@ void CallLog::loadStored() {
 // The call-log part of the connectors.
 
 bool CrmConnector::logEndedCall(const QString &address, bool incoming, const QString &agentDisplayName,
-                                int durationSeconds) {
+                                int durationSeconds, const QDateTime &started) {
     if (!mCallLog || durationSeconds <= 0 || address.trimmed().isEmpty() || !readyToLogCalls()) return false;
-    mCallLog->add(activityOfCall(address, incoming, agentDisplayName, durationSeconds));
+    mCallLog->add(activityOfCall(address, incoming, agentDisplayName, durationSeconds, started));
     return true;
 }
 
@@ -378,14 +378,15 @@ void CrmConnector::dropCallLog(const QString &reason) {
 }
 
 crm::CallActivity CrmConnector::activityOfCall(const QString &address, bool incoming, const QString &agentDisplayName,
-                                               int durationSeconds) const {
+                                               int durationSeconds, const QDateTime &started) const {
     crm::CallActivity activity;
     activity.address = address.isEmpty() ? mMatchedAddress : address;
     activity.incoming = incoming;
     activity.agentDisplayName = agentDisplayName;
     activity.durationSeconds = durationSeconds;
     // The activity starts when the call started, not when it is logged.
-    activity.started = QDateTime::currentDateTime().addSecs(-durationSeconds);
+    activity.started =
+            started.isValid() ? started.toLocalTime() : QDateTime::currentDateTime().addSecs(-durationSeconds);
     if (isMatchFound() && (address.isEmpty() || address == mMatchedAddress)) {
         activity.matched = true;
         activity.module = mMatchedModule;
@@ -397,6 +398,7 @@ crm::CallActivity CrmConnector::activityOfCall(const QString &address, bool inco
 }
 
 void CrmConnector::makeCallLog(const QString &crmName, crm::CallLog::Lookup lookup, crm::CallLog::Write write) {
+    mRecordLookup = lookup;
     // The calls not written yet wait in the settings, each connector's apart, for this run or the next.
     mCallLog = new crm::CallLog(std::move(lookup), std::move(write),
                                 QStringLiteral("CRM/unwrittenCallActivities/") + getProviderId(), this);

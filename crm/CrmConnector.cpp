@@ -394,6 +394,65 @@ void CrmConnector::setMatch(const QString &module, const QString &recordId, cons
     mMatchedAddress = lookedUpAddress;
     storePhoneName(phone, name);
     emit matchChanged();
+    if (!lookedUpAddress.isEmpty()) {
+        rememberCallerMatch(lookedUpAddress, {{module, recordId, phone}, name});
+        emit callerMatchesChanged();
+    }
+}
+
+void CrmConnector::lookupCaller(const QString &addressOrNumber) {
+    const QString address = addressOrNumber.trimmed();
+    if (address.isEmpty() || !isAvailable() || !mConnected) return;
+    const quint64 ticket = ++mCallerLookupTicket;
+    mCallerLookups.insert(address, ticket);
+    QPointer<CrmConnector> self(this);
+    findCaller(address, [self, address, ticket](const crm::CallActivity &found) {
+        if (!self || self->mCallerLookups.value(address) != ticket) return;
+        self->mCallerLookups.remove(address);
+        if (found.matched && !found.recordId.isEmpty())
+            self->keepCallerMatch(address, found.module, found.recordId, found.name, found.phone);
+    });
+}
+
+void CrmConnector::findCaller(const QString &address, std::function<void(const crm::CallActivity &)> done) {
+    crm::CallActivity activity;
+    activity.address = address;
+    if (!mRecordLookup) {
+        done(activity);
+        return;
+    }
+    if (mCallLog) activity.takenFor = mCallLog->currentAccount();
+    mRecordLookup(activity, [done](bool, const crm::CallActivity &found) { done(found); });
+}
+
+void CrmConnector::keepCallerMatch(const QString &address, const QString &module, const QString &recordId,
+                                   const QString &name, const QString &phone) {
+    storePhoneName(phone, name);
+    rememberCallerMatch(address, {{module, recordId, phone}, name});
+    emit callerMatchesChanged();
+}
+
+void CrmConnector::rememberCallerMatch(const QString &address, const CallerMatch &match) {
+    mCallerOrder.removeAll(address);
+    mCallerOrder.append(address);
+    mCallerMatches.insert(address, match);
+    while (mCallerOrder.size() > MaxCallerMatches)
+        mCallerMatches.remove(mCallerOrder.takeFirst());
+}
+
+QVariantMap CrmConnector::getCallerNames() const {
+    QVariantMap names;
+    for (auto it = mCallerMatches.cbegin(); it != mCallerMatches.cend(); ++it)
+        names.insert(it.key(), it->name);
+    return names;
+}
+
+void CrmConnector::forgetCallerMatches() {
+    mCallerLookups.clear();
+    if (mCallerMatches.isEmpty()) return;
+    mCallerMatches.clear();
+    mCallerOrder.clear();
+    emit callerMatchesChanged();
 }
 
 QString CrmConnector::storedPhoneName(const QString &number) {
@@ -602,6 +661,7 @@ void CrmConnector::signOut(const std::function<void()> &endSession, const std::f
     setConnected(false);
     setErrorText(QString());
     clearMatch();
+    forgetCallerMatches();
     if (endSearch) endSearch();
     emit accountChanged();
 }

@@ -4,6 +4,7 @@
 #include "utils/BoundedNetworkAccessManager.hpp"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QNetworkRequest>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 
 class QNetworkReply;
@@ -190,6 +192,8 @@ class CrmConnector : public QObject {
     // The address or number given to the look-up whose answer the match is, so that a page can tell a match of its
     // own call from one asked for elsewhere.
     Q_PROPERTY(QString matchedAddress READ getMatchedAddress NOTIFY matchChanged)
+    // The names of the records that the look-ups of callers found, by the address looked up (see lookupCaller).
+    Q_PROPERTY(QVariantMap callerNames READ getCallerNames NOTIFY callerMatchesChanged)
 
 public:
     // How long after a renewal that failed for a passing reason the session is renewed again.
@@ -228,6 +232,24 @@ public:
     QVariantList getDiallerSearchResults() const { return mDiallerSearchResults; }
     bool isDiallerSearchBusy() const { return mDiallerSearchBusy; }
 
+    // The look-up of a caller for a call of its own beside the one shown (its ringing notice, a desk phone's ring):
+    // its answer is kept for that address alone, and the match (that of the call shown, lookupNumber) stays as it
+    // is; a later look-up of the same address replaces it, one of another address does not. The look-ups of the call
+    // shown are kept so too. Nothing is looked up while the connector is unavailable or not connected.
+    Q_INVOKABLE void lookupCaller(const QString &addressOrNumber);
+    // What a look-up found for that address; an empty record id when nothing was found for it.
+    struct CallerMatch {
+        MatchedRecord record;
+        QString name;
+    };
+    CallerMatch callerMatch(const QString &address) const { return mCallerMatches.value(address); }
+    QVariantMap getCallerNames() const;
+    // Keeps a record found by a look-up of that caller, writes its name to the phone-name store and announces it.
+    void keepCallerMatch(const QString &address, const QString &module, const QString &recordId, const QString &name,
+                         const QString &phone);
+    // How many callers' records are kept: the oldest goes beyond.
+    static constexpr int MaxCallerMatches = 32;
+
     Q_INVOKABLE virtual void connectAccount() = 0;
     Q_INVOKABLE virtual void disconnectAccount() = 0;
     Q_INVOKABLE virtual void retryConnection() = 0;
@@ -240,9 +262,10 @@ public:
     // otherwise on the record that a look-up of the call's own finds (no other look-up or search takes its answer).
     // True when the connector took the call: it writes it, tries again when that fails, and says so when it finally
     // could not (callActivityDropped). False, with nothing taken, when the connector logs no calls, is not signed in
-    // or lacks its configuration (errorText says which), or when the call lasted no second.
+    // or lacks its configuration (errorText says which), or when the call lasted no second. started: when the call
+    // was connected, as its own time tells; without it, durationSeconds before now.
     Q_INVOKABLE bool logEndedCall(const QString &address, bool incoming, const QString &agentDisplayName,
-                                  int durationSeconds);
+                                  int durationSeconds, const QDateTime &started = QDateTime());
     Q_INVOKABLE virtual bool updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds,
                                                   bool incoming, const QString &transcript, const QString &summary,
                                                   bool reportErrors = true) = 0;
@@ -270,6 +293,7 @@ signals:
     void diallerSearchBusyChanged();
     // A call's activity that could not be written after all its tries: what the user is told.
     void callActivityDropped(QString description);
+    void callerMatchesChanged();
 
 protected:
     void setBusy(bool busy);
@@ -286,6 +310,12 @@ protected:
 
     // Called by setBusy(false) before the value changes: ends a pending browser sign-in.
     virtual void cancelSignIn() {}
+    // The look-up of lookupCaller: done with the activity of that address, its record taken when one is found
+    // (matched false otherwise, or when the CRM could not be asked). By the call log's look-up of a call's record
+    // unless the connector has its own.
+    virtual void findCaller(const QString &address, std::function<void(const crm::CallActivity &found)> done);
+    // The callers' records kept go (a sign-out: they were another session's).
+    void forgetCallerMatches();
     // Writes the match's name under its number in the phone-name store.
     virtual void storePhoneName(const QString &phone, const QString &name);
     // The connector's number form (Zoho, Reapit, Salesforce: "00" kept; Jupix, OpenCRM: "00" becomes "+").
@@ -391,7 +421,7 @@ protected:
     // A call's activity as it ends: on the match held when address is its address, or any address is (empty);
     // without its record otherwise.
     crm::CallActivity activityOfCall(const QString &address, bool incoming, const QString &agentDisplayName,
-                                     int durationSeconds) const;
+                                     int durationSeconds, const QDateTime &started = QDateTime()) const;
     crm::CallLog *mCallLog = nullptr;
     // Starts on the calls a previous run left unwritten, once the connector can log calls (setConnected does).
     void resumeCallLog();
@@ -451,8 +481,18 @@ private:
     // The settings key of the account of the session kept for the next run.
     QString sessionAccountKey() const;
 
+    // Keeps the record found for the address, without announcing it.
+    void rememberCallerMatch(const QString &address, const CallerMatch &match);
+
     QString mProviderId;
     QString mSecretKey;
+    // The look-up of a call's record that the call log was given.
+    crm::CallLog::Lookup mRecordLookup;
+    // The callers' records found, by address, oldest first in mCallerOrder; the look-ups under way, by address.
+    QHash<QString, CallerMatch> mCallerMatches;
+    QStringList mCallerOrder;
+    QHash<QString, quint64> mCallerLookups;
+    quint64 mCallerLookupTicket = 0;
     // Moves on at every sign-in through the browser and every sign-out.
     quint64 mSessionSignIn = 0;
     // The next request for the session's identity after a failed one, and its pause.

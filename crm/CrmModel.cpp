@@ -20,6 +20,7 @@ CrmModel::CrmModel(ZohoCrmModel *zoho, ReapitCrmModel *reapit, SalesforceCrmMode
         connect(connector, &CrmConnector::accountChanged, this, &CrmModel::accountChanged);
         connect(connector, &CrmConnector::errorChanged, this, &CrmModel::errorChanged);
         connect(connector, &CrmConnector::matchChanged, this, &CrmModel::matchChanged);
+        connect(connector, &CrmConnector::callerMatchesChanged, this, &CrmModel::callerMatchesChanged);
         connect(connector, &CrmConnector::diallerSearchResultsChanged, this, &CrmModel::diallerSearchResultsChanged);
         connect(connector, &CrmConnector::diallerSearchBusyChanged, this, &CrmModel::diallerSearchBusyChanged);
         connect(connector, &CrmConnector::callActivityDropped, this, &CrmModel::callActivityDropped);
@@ -70,6 +71,7 @@ void CrmModel::setProvider(const QString &provider) {
     emit accountChanged();
     emit errorChanged();
     emit matchChanged();
+    emit callerMatchesChanged();
     emit diallerSearchResultsChanged();
     if (CrmConnector *current = getCurrent()) current->retryConnection();
 }
@@ -109,6 +111,8 @@ QString CrmModel::getMatchedAddress() const {
     return getCurrent() && getCurrent()->isMatchFound() ? getCurrent()->getMatchedAddress() : QString();
 }
 
+QVariantMap CrmModel::getCallerNames() const { return getCurrent() ? getCurrent()->getCallerNames() : QVariantMap(); }
+
 QVariantList CrmModel::getDiallerSearchResults() const {
     return getCurrent() ? getCurrent()->getDiallerSearchResults() : QVariantList();
 }
@@ -142,6 +146,10 @@ void CrmModel::lookupNumber(const QString &addressOrNumber, bool openRecordWhenM
     if (CrmConnector *current = getCurrent()) current->lookupNumber(addressOrNumber, openRecordWhenMatched);
 }
 
+void CrmModel::lookupCaller(const QString &addressOrNumber) {
+    if (CrmConnector *current = getCurrent()) current->lookupCaller(addressOrNumber);
+}
+
 void CrmModel::clearMatch() {
     if (CrmConnector *current = getCurrent()) current->clearMatch();
 }
@@ -152,9 +160,9 @@ bool CrmModel::logCompletedCall(bool incoming, const QString &agentDisplayName, 
     return getCurrent() && getCurrent()->logCompletedCall(incoming, agentDisplayName, durationSeconds);
 }
 
-bool CrmModel::logEndedCall(const QString &address, bool incoming, const QString &agentDisplayName,
-                            int durationSeconds) {
-    return getCurrent() && getCurrent()->logEndedCall(address, incoming, agentDisplayName, durationSeconds);
+bool CrmModel::logEndedCall(const QString &address, bool incoming, const QString &agentDisplayName, int durationSeconds,
+                            const QDateTime &started) {
+    return getCurrent() && getCurrent()->logEndedCall(address, incoming, agentDisplayName, durationSeconds, started);
 }
 
 bool CrmModel::updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds, bool incoming,

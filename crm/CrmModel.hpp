@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 class CrmConnector;
 class ZohoCrmModel;
@@ -40,6 +41,8 @@ class CrmModel : public QObject {
             bool openCrmCredentialsConfigured READ getOpenCrmCredentialsConfigured NOTIFY openCrmConfigurationChanged)
     // The address given to the look-up whose answer the match is (see CrmConnector).
     Q_PROPERTY(QString matchedAddress READ getMatchedAddress NOTIFY matchChanged)
+    // The names that the look-ups of callers found, by address (CrmConnector::lookupCaller).
+    Q_PROPERTY(QVariantMap callerNames READ getCallerNames NOTIFY callerMatchesChanged)
 
 public:
     CrmModel(ZohoCrmModel *zoho, ReapitCrmModel *reapit, SalesforceCrmModel *salesforce, JupixCrmModel *jupix,
@@ -73,6 +76,7 @@ public:
     QString getMatchedModule() const;
     QString getMatchedPhone() const;
     QString getMatchedAddress() const;
+    QVariantMap getCallerNames() const;
     QVariantList getDiallerSearchResults() const;
     bool getDiallerSearchBusy() const;
     QString getOpenCrmSystemUrl() const;
@@ -85,12 +89,14 @@ public:
     Q_INVOKABLE void disconnectAccount();
     Q_INVOKABLE void retryConnection();
     Q_INVOKABLE void lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched = false);
+    // A caller's look-up for a call of its own, which leaves the match as it is (CrmConnector::lookupCaller).
+    Q_INVOKABLE void lookupCaller(const QString &addressOrNumber);
     Q_INVOKABLE void clearMatch();
     Q_INVOKABLE bool openMatchedRecord();
     Q_INVOKABLE bool logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds);
     // The call that ended, written on its own record (CrmConnector::logEndedCall).
     Q_INVOKABLE bool logEndedCall(const QString &address, bool incoming, const QString &agentDisplayName,
-                                  int durationSeconds);
+                                  int durationSeconds, const QDateTime &started = QDateTime());
     Q_INVOKABLE bool updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds,
                                           bool incoming, const QString &transcript, const QString &summary,
                                           bool reportErrors = true);
@@ -105,6 +111,7 @@ signals:
     void accountChanged();
     void errorChanged();
     void matchChanged();
+    void callerMatchesChanged();
     void diallerSearchResultsChanged();
     void diallerSearchBusyChanged();
     void openCrmConfigurationChanged();

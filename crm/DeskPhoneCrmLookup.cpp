@@ -3,7 +3,7 @@
 #include "crm/CrmModel.hpp"
 
 DeskPhoneCrmLookup::DeskPhoneCrmLookup(CrmModel *crm, QObject *parent) : QObject(parent), mCrm(crm) {
-    if (mCrm) connect(mCrm, &CrmModel::matchChanged, this, &DeskPhoneCrmLookup::takeMatch);
+    if (mCrm) connect(mCrm, &CrmModel::callerMatchesChanged, this, &DeskPhoneCrmLookup::takeMatch);
 }
 
 void DeskPhoneCrmLookup::callerRinging(const QString &number) {
@@ -12,15 +12,15 @@ void DeskPhoneCrmLookup::callerRinging(const QString &number) {
     mRingRecord = {};
     mRecordFound = false;
     mRingConnector = mCrm ? mCrm->getCurrent() : nullptr;
-    if (mCrm && mCrm->isConnected()) mCrm->lookupNumber(number, false);
+    if (mCrm && mCrm->isConnected()) mCrm->lookupCaller(number);
 }
 
 void DeskPhoneCrmLookup::takeMatch() {
     CrmConnector *connector = mCrm ? mCrm->getCurrent() : nullptr;
-    if (!connector || connector != mRingConnector || mRingNumber.isEmpty() || !connector->isMatchFound() ||
-        connector->getMatchedAddress() != mRingNumber)
-        return;
-    mRingRecord = connector->getMatchedRecord();
+    if (!connector || connector != mRingConnector || mRingNumber.isEmpty()) return;
+    const CrmConnector::CallerMatch found = connector->callerMatch(mRingNumber);
+    if (found.record.recordId.isEmpty()) return;
+    mRingRecord = found.record;
     mRecordFound = true;
 }
 

@@ -9,9 +9,9 @@ class CrmModel;
 
 // The CRM side of a desk phone's ring (the PBX phonebook service tells it): the caller is looked up in the CRM, and
 // the record found for the ring is opened only when the user clicks the ringing notice, as the calls window opens a
-// record only on "Open record"; a ring never opens the browser by itself. The ring keeps the record its own look-up
-// found: another look-up meanwhile (a softphone call within the notice's time) changes the CRM's match, not the
-// record the notice opens.
+// record only on "Open record"; a ring never opens the browser by itself. The ring's look-up is the caller's own
+// (CrmConnector::lookupCaller): it leaves the match of a softphone call shown as it is, and another look-up meanwhile
+// does not change the record the notice opens.
 class DeskPhoneCrmLookup : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +28,7 @@ public:
     bool noticeClicked();
 
 private:
-    // A match of the connector the ring was looked up in, for the ring's own number: the ring's record.
+    // A record that the connector the ring was looked up in found for the ring's own number: the ring's record.
     void takeMatch();
 
     QPointer<CrmModel> mCrm;

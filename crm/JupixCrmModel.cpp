@@ -54,6 +54,24 @@ QJsonArray jupixContacts(const QByteArray &body) {
     qInfo().noquote() << "[JupixDiag] no supported contact array in response";
     return {};
 }
+
+// A contact as the page gives it: its id, its name (the company's when it has none) and its numbers, in order.
+struct JupixContact {
+    QString id;
+    QString name;
+    QStringList numbers;
+};
+JupixContact jupixContact(const QJsonObject &contact) {
+    JupixContact read;
+    read.name = crm::jsonText(contact, QStringLiteral("contactName")).trimmed();
+    if (read.name.isEmpty()) read.name = crm::jsonText(contact, QStringLiteral("companyName")).trimmed();
+    if (read.name.isEmpty()) read.name = JupixCrmModel::tr("Jupix contact");
+    const QJsonValue idValue = contact.value(QStringLiteral("contactID"));
+    read.id = idValue.isDouble() ? QString::number(qint64(idValue.toDouble())) : idValue.toString();
+    for (const char *field : {"contactNumber1", "contactNumber2", "contactNumber3"})
+        read.numbers << crm::jsonText(contact, QLatin1String(field));
+    return read;
+}
 } // namespace
 
 JupixCrmModel::JupixCrmModel(QObject *parent)
@@ -416,14 +434,10 @@ void JupixCrmModel::processContactsPage(const QByteArray &body, const QString &q
                       << QStringLiteral("offset=%1").arg(offset) << QStringLiteral("contacts=%1").arg(contacts.size());
     const QString wanted = crm::phoneDigits(query, true);
     for (const QJsonValue &value : contacts) {
-        const QJsonObject contact = value.toObject();
-        QString name = crm::jsonText(contact, QStringLiteral("contactName")).trimmed();
-        if (name.isEmpty()) name = crm::jsonText(contact, QStringLiteral("companyName")).trimmed();
-        if (name.isEmpty()) name = tr("Jupix contact");
-        const QJsonValue idValue = contact.value(QStringLiteral("contactID"));
-        const QString id = idValue.isDouble() ? QString::number(qint64(idValue.toDouble())) : idValue.toString();
-        for (const char *field : {"contactNumber1", "contactNumber2", "contactNumber3"}) {
-            const QString number = crm::jsonText(contact, QLatin1String(field));
+        const JupixContact contact = jupixContact(value.toObject());
+        const QString &name = contact.name;
+        const QString &id = contact.id;
+        for (const QString &number : contact.numbers) {
             if (number.trimmed().isEmpty()) continue;
             const bool qualifies =
                     exact ? crm::phoneDigitsMatch(crm::phoneDigits(number, true), wanted)
@@ -459,6 +473,56 @@ void JupixCrmModel::processContactsPage(const QByteArray &body, const QString &q
         mDiallerSearchBusy = false;
         emit diallerSearchBusyChanged();
     }
+}
+
+void JupixCrmModel::findCaller(const QString &address, std::function<void(const crm::CallActivity &)> done) {
+    scanForCaller(address, 0, std::move(done));
+}
+
+void JupixCrmModel::scanForCaller(const QString &address, int offset,
+                                  std::function<void(const crm::CallActivity &)> done) {
+    crm::CallActivity activity;
+    activity.address = address;
+    const QString wanted = crm::phoneDigits(normalizeNumber(address), true);
+    if (wanted.size() < 3 || mApiBase.isEmpty()) {
+        done(activity);
+        return;
+    }
+    QUrl url(mApiBase + JupixContactsPath, QUrl::TolerantMode);
+    QUrlQuery items;
+    items.addQueryItem(QStringLiteral("limit"), QString::number(mPageSize));
+    items.addQueryItem(QStringLiteral("offset"), QString::number(offset));
+    url.setQuery(items);
+    QNetworkRequest request(url);
+    request.setRawHeader("Authorization", "Bearer " + mAccessToken.toUtf8());
+    request.setRawHeader("Accept", "application/json");
+    QNetworkReply *reply = mNetwork.get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, address, offset, wanted, activity, done]() {
+        const crm::ReplyData data = crm::takeReply(reply);
+        if (!data.ok()) {
+            done(activity);
+            return;
+        }
+        const QJsonArray contacts = jupixContacts(data.body);
+        for (const QJsonValue &value : contacts) {
+            const JupixContact contact = jupixContact(value.toObject());
+            if (contact.id.isEmpty()) continue;
+            for (const QString &number : contact.numbers) {
+                if (number.trimmed().isEmpty() || !crm::phoneDigitsMatch(crm::phoneDigits(number, true), wanted))
+                    continue;
+                crm::CallActivity found = activity;
+                found.takeRecord(QStringLiteral("Contacts"), contact.id, contact.name, number);
+                done(found);
+                return;
+            }
+        }
+        const int scanned = offset + int(contacts.size());
+        if (contacts.size() == mPageSize && scanned < mPageSize * mMaxContactPages) {
+            scanForCaller(address, scanned, done);
+            return;
+        }
+        done(activity);
+    });
 }
 
 void JupixCrmModel::scheduleAutoOpen(int generation) {

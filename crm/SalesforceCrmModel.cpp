@@ -140,6 +140,7 @@ void SalesforceCrmModel::resetSession() {
     setBusy(false);
     setConnected(false);
     clearMatch();
+    forgetCallerMatches();
     clearDiallerSearchResults();
     setAccount(QString(), QString());
 }
@@ -693,6 +694,16 @@ void SalesforceCrmModel::findRecordOf(const crm::CallActivity &activity, crm::Ca
                      salesforceMatch(body, crm::phoneDigits(activity.address), found);
                      done(true, found);
                  });
+}
+
+void SalesforceCrmModel::findCaller(const QString &address, std::function<void(const crm::CallActivity &)> done) {
+    // Sent as a look-up of the call shown is (the session renewed once when it expired), and answered on its own.
+    sendApi("GET", searchPath(address, true), {}, [address, done](int status, const QByteArray &body) {
+        crm::CallActivity found;
+        found.address = address;
+        if (status >= 200 && status <= 299) salesforceMatch(body, crm::phoneDigits(address), found);
+        done(found);
+    });
 }
 
 void SalesforceCrmModel::clearMatch() {

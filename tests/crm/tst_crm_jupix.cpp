@@ -255,6 +255,11 @@ private Q_SLOTS:
         for (const QVariant &entry : jupix.getDiallerSearchResults())
             names << entry.toMap().value("name").toString() + QLatin1Char('/') + entry.toMap().value("id").toString();
         QCOMPARE(names, (QStringList{"Al Smith/2", "Smith Lettings/A/7"}));
+        // Another caller's own look-up: its name is kept for its address, the match stays.
+        jupix.lookupCaller(QStringLiteral("sip:0123@pbx.test"));
+        QTRY_COMPARE(jupix.getCallerNames().value(QStringLiteral("sip:0123@pbx.test")).toString(),
+                     QStringLiteral("Reception"));
+        QCOMPARE(jupix.getMatchedName(), QStringLiteral("Smith Lettings"));
         QVERIFY(!jupix.logCompletedCall(true, QStringLiteral("Ann"), 30));
         QVERIFY(!jupix.updateCallAiInsights(QStringLiteral("07700900123"), QDateTime::currentDateTime(), 30, true,
                                             QStringLiteral("t"), QStringLiteral("s"), true));

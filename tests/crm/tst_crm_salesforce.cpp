@@ -453,7 +453,11 @@ private Q_SLOTS:
                                 {"Id", "00Q1"},
                                 {"Name", "Jo O'Brien"},
                                 {"Phone", "+44 20 7946 0000"},
-                                {"MobilePhone", "07700 900123"}}};
+                                {"MobilePhone", "07700 900123"}},
+                    QJsonObject{{"attributes", QJsonObject{{"type", "Contact"}}},
+                                {"Id", "003K"},
+                                {"Name", "Kim Kale"},
+                                {"Phone", "0161 496 0555"}}};
         SalesforceCrmModel salesforce;
         QVERIFY(signIn(salesforce));
         salesforce.lookupNumber(QStringLiteral("sip:+44 (20) 7946-0000@pbx.test"), true);
@@ -467,6 +471,13 @@ private Q_SLOTS:
         QVERIFY2(sosl.startsWith(QStringLiteral("FIND {2079460000*} IN ALL FIELDS")), qPrintable(sosl));
         QTRY_COMPARE(mBrowser->launched().size(), 1);
         QCOMPARE(mBrowser->launched().first().toString(), mSalesforce.base() + QStringLiteral("/00Q1"));
+        // Another caller's own look-up: its name is kept for its address, the match stays.
+        salesforce.lookupCaller(QStringLiteral("sip:01614960555@pbx.test"));
+        QTRY_COMPARE(salesforce.getCallerNames().value(QStringLiteral("sip:01614960555@pbx.test")).toString(),
+                     QStringLiteral("Kim Kale"));
+        QCOMPARE(salesforce.callerMatch(QStringLiteral("sip:01614960555@pbx.test")).record.recordId,
+                 QStringLiteral("003K"));
+        QCOMPARE(salesforce.getMatchedName(), QStringLiteral("Jo O'Brien"));
 
         salesforce.searchDiallerContacts(QStringLiteral("o'brien"));
         QTRY_COMPARE(salesforce.getDiallerSearchResults().size(), 2);

@@ -389,9 +389,10 @@ private Q_SLOTS:
         zoho.disconnectAccount();
     }
 
-    // A desk phone's ring looks the caller up without opening the record; the click on the ringing notice opens it,
-    // once (a click without a notice, or a second one, opens nothing). The notice opens its own ring's record even
-    // when another look-up (a softphone call) has changed the match meanwhile.
+    // A desk phone's ring looks the caller up without opening the record, and without taking the match of the
+    // softphone call shown; the click on the ringing notice opens it, once (a click without a notice, or a second one,
+    // opens nothing). The notice opens its own ring's record even when another look-up (a softphone call) has changed
+    // the match meanwhile.
     void deskPhoneRingOpensOnlyOnClick() {
         mContacts = {
                 QJsonObject{{"id", "5001"}, {"First_Name", "Cy"}, {"Last_Name", "Soft"}, {"Phone", "+441632960777"}}};
@@ -405,10 +406,16 @@ private Q_SLOTS:
         const int launched = mBrowser->launched().size();
         DeskPhoneCrmLookup desk(&crm);
         QVERIFY(!desk.noticeClicked());
+        const QString softphone = QStringLiteral("sip:+441632960777@pbx.test");
+        crm.lookupNumber(softphone);
+        QTRY_COMPARE(crm.getMatchedName(), QStringLiteral("Cy Soft"));
+        QSignalSpy match(&crm, &CrmModel::matchChanged);
         desk.callerRinging(QStringLiteral("+441632960124"));
         desk.noticeShown();
-        QTRY_VERIFY(crm.getMatchFound());
-        QCOMPARE(crm.getMatchedName(), QStringLiteral("Bo Ray"));
+        QTRY_COMPARE(crm.getCallerNames().value(QStringLiteral("+441632960124")).toString(), QStringLiteral("Bo Ray"));
+        QCOMPARE(match.count(), 0);
+        QCOMPARE(crm.getMatchedName(), QStringLiteral("Cy Soft"));
+        QCOMPARE(crm.getMatchedAddress(), softphone);
         // A record opened with the match would be handed to the desktop's opener on a pool thread: those are done.
         QCoreApplication::processEvents();
         QThreadPool::globalInstance()->waitForDone();
@@ -419,10 +426,12 @@ private Q_SLOTS:
                  QStringLiteral("https://crm.zoho.eu/crm/tab/Leads/4712"));
         QVERIFY(!desk.noticeClicked());
         // Rung again; within the notice's time a softphone call looks another party up: the click opens the ring's.
+        crm.clearMatch();
+        const int searches = int(mZoho.requestsTo(QStringLiteral("GET /crm/v8/Leads/search")).size());
         desk.callerRinging(QStringLiteral("+441632960124"));
         desk.noticeShown();
-        QTRY_COMPARE(crm.getMatchedName(), QStringLiteral("Bo Ray"));
-        crm.lookupNumber(QStringLiteral("sip:+441632960777@pbx.test"));
+        QTRY_VERIFY(mZoho.requestsTo(QStringLiteral("GET /crm/v8/Leads/search")).size() > searches);
+        crm.lookupNumber(softphone);
         QTRY_COMPARE(crm.getMatchedName(), QStringLiteral("Cy Soft"));
         QVERIFY(desk.noticeClicked());
         QTRY_COMPARE(mBrowser->launched().size(), launched + 2);
@@ -718,6 +727,30 @@ private Q_SLOTS:
         mActivities = 0;
         mContacts = {};
         mLeads = {};
+    }
+
+    // A call handed over with the moment it was connected (it ended behind another call, which the user talked to
+    // meanwhile): its activity starts then, and lasts its own duration.
+    void endedCallStartsWhenItWasConnected() {
+        mContacts = {QJsonObject{{"id", "950"}, {"Full_Name", "Gil Gum"}, {"Phone", "+441632960250"}}};
+        crmtest::StatusSequence answers{{201}};
+        answerCallActivitiesWith(answers);
+        ZohoCrmModel zoho;
+        QVERIFY(signIn(zoho));
+        const QString route = QStringLiteral("POST /crm/v8/Calls");
+        const int before = int(mZoho.requestsTo(route).size());
+        const QDateTime connected = QDateTime::currentDateTime().addSecs(-600);
+        QVERIFY(zoho.logEndedCall(QStringLiteral("sip:+441632960250@pbx.test"), true, QStringLiteral("Sam"), 95,
+                                  connected));
+        QTRY_COMPARE(int(mZoho.requestsTo(route).size()), before + 1);
+        const QJsonObject activity = mZoho.requestsTo(route).last().json().value("data").toArray().first().toObject();
+        const QDateTime start = QDateTime::fromString(activity.value("Call_Start_Time").toString(), Qt::ISODate);
+        QVERIFY2(std::abs(start.secsTo(connected)) <= 1, qPrintable(start.toString(Qt::ISODate)));
+        QVERIFY(activity.value("Description").toString().contains(QStringLiteral("Actual duration: 95 seconds.")));
+        zoho.disconnectAccount();
+        QSettings().remove(QStringLiteral("ZohoCRM/CallActivities"));
+        mActivities = 0;
+        mContacts = {};
     }
 
     // A call kept across a quit goes to the account it was taken for when that account signs in again through the

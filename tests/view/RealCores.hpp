@@ -614,7 +614,7 @@ public:
         if (previousHandler()) previousHandler()(type, context, message);
     }
     // The program's CRM front with its five connectors (none signed in); owned by QML. crmMatch gives it the Zoho
-    // connector's answer to a look-up.
+    // connector's answer to a look-up of the call shown, crmCallerMatch to a caller's own.
     Q_INVOKABLE CrmModel *crm() {
         // The OpenCRM connector reads its credential from the desktop's secret store, which this runner has not
         // started (the CRM tests have one): it says so once, when the bus answers. That answer is awaited here, so
@@ -638,6 +638,11 @@ public:
     Q_INVOKABLE void crmMatch(CrmModel *crm, const QString &address, const QString &recordId, const QString &name,
                               const QString &phone, const QString &module) {
         if (crm) crm->getZoho()->setMatch(module, recordId, name, phone, address);
+    }
+    // The Zoho connector's answer to the look-up of a caller for a call of its own.
+    Q_INVOKABLE void crmCallerMatch(CrmModel *crm, const QString &address, const QString &recordId, const QString &name,
+                                    const QString &phone, const QString &module) {
+        if (crm) crm->getZoho()->keepCallerMatch(address, module, recordId, name, phone);
     }
 
     // The program's PBX team directory holding these members ("name", "extension", "address"; the addresses at one

@@ -104,8 +104,8 @@ TestCase {
 
     Component { id: crmComponent; Crm {} }
 
-    // The CRM front is shared by every look-up: the window names the caller after its match only when the match is
-    // this caller's; another number's match leaves the caller's own name.
+    // The window looks its caller up for itself, and names the caller after the record found for that address;
+    // another number's answer leaves the caller's own name.
     function test_incoming_call_crm_name() {
         var call = realCores.incomingCall("frank")
         verify(call !== null, "no call rang")
@@ -116,7 +116,8 @@ TestCase {
                                            { notificationData: { call: call, displayName: "Frank" } })
         window.show()
         tryVerify(function () { return part(window, "callerName") !== null })
-        compare(crm.testLookups, [call.core.remoteAddress])
+        compare(crm.testCallerLookups, [call.core.remoteAddress])
+        compare(crm.testLookups, [])
         crm.testAnswer("sip:someone-else@127.0.0.1", "Other Customer", "+1 555")
         compare(part(window, "callerName").text, "Frank")
         crm.testAnswer(call.core.remoteAddress, "Frank Customer", "+1 556")

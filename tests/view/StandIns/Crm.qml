@@ -1,32 +1,45 @@
 import QtQuick
 
 // Stands in for the CRM front (CrmModel), whose connectors sign in nowhere yet: it answers a look-up when the test
-// says (testAnswer) and records what the page asks of it (look-ups, calls handed over to be logged, records opened,
-// dialler searches). A call handed over with its address goes on the match of that address when there is one, as
-// the front does; otherwise the front looks it up on its own (name empty here).
+// says (testAnswer, testAnswerCaller) and records what the page asks of it (look-ups, calls handed over to be logged,
+// records opened, dialler searches). A call handed over with its address goes on the match of that address when there
+// is one, as the front does; otherwise the front looks it up on its own (name empty here).
 QtObject {
     id: crm
     property bool matchFound: false
     property string matchedName: ""
     property string matchedPhone: ""
     property string matchedAddress: ""
+    property var callerNames: ({})
     property var diallerSearchResults: []
     property var testLookups: []
+    property var testCallerLookups: []
     property var testLogs: []
     property int testOpened: 0
     property var testSearches: []
     property int testClears: 0
     signal matchChanged
+    // The answer to the look-up of the call shown, which is also that caller's.
     function testAnswer(address, name, phone) {
         matchedAddress = address
         matchedName = name
         matchedPhone = phone
         matchFound = true
         matchChanged()
+        testAnswerCaller(address, name)
+    }
+    // The answer to a caller's own look-up.
+    function testAnswerCaller(address, name) {
+        var names = Object.assign({}, callerNames)
+        names[address] = name
+        callerNames = names
     }
     function lookupNumber(address, open) {
         testLookups.push(address)
         clearMatch()
+    }
+    function lookupCaller(address) {
+        testCallerLookups.push(address)
     }
     function clearMatch() {
         if (!matchFound)
@@ -47,7 +60,7 @@ QtObject {
                       })
         return true
     }
-    function logEndedCall(address, incoming, agent, seconds) {
+    function logEndedCall(address, incoming, agent, seconds, started) {
         if (seconds < 1 || !address)
             return false
         testLogs.push({
@@ -55,7 +68,8 @@ QtObject {
                           "name": matchFound && matchedAddress === address ? matchedName : "",
                           "incoming": incoming,
                           "agent": agent,
-                          "seconds": seconds
+                          "seconds": seconds,
+                          "started": started
                       })
         return true
     }

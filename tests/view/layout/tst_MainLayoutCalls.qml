@@ -212,6 +212,101 @@ MainLayoutTestCase {
         compare(realCores.launchedUrls().length, 1)
     }
 
+    // A call that ends while another is current (the first call of an attended transfer, held behind the second)
+    // went on counting meanwhile: it is handed over with its own whole duration and the moment it was connected,
+    // not with what was seen while it was current.
+    function test_crmCallEndingBehindAnotherKeepsItsTime() {
+        AppCpp.calls = realCores.callList()
+        try {
+            var layout = createLayout()
+            var panel = findChild(layout, "embeddedCallPanel")
+            var first = realCores.call("191")
+            verify(first !== null, "the call did not ring")
+            realCores.peerAnswers()
+            tryVerify(() => panel.currentCall && panel.callIdOf(panel.currentCall) === first.core.callId
+                      && crmDuration(panel, panel.currentCall) >= 2)
+            var listed = panel.currentCall
+            var second = realCores.call("192")
+            verify(second !== null, "the second call did not ring")
+            tryVerify(() => panel.currentCall && panel.callIdOf(panel.currentCall) === second.core.callId)
+            var seen = crmDuration(panel, listed)
+            // The first call counts on behind the second one.
+            tryVerify(() => listed.core.duration >= seen + 2)
+            compare(crm.testLogs.length, 0)
+            first.core.lTerminate()
+            tryVerify(() => crm.testLogs.length === 1)
+            var logged = crm.testLogs[0]
+            compare(logged.address, first.core.remoteAddress)
+            verify(logged.seconds >= seen + 2, logged.seconds + " seconds logged, " + seen + " seen while current")
+            var expectedStart = Date.now() - logged.seconds * 1000
+            verify(Math.abs(logged.started.getTime() - expectedStart) < 2500,
+                   "connected at " + logged.started + ", " + logged.seconds + " s before now")
+        } finally {
+            AppCpp.calls = null
+            realCores.endCalls()
+            realCores.dropCallList()
+        }
+    }
+
+    Component {
+        id: ringingNoticeComponent
+        NotificationReceivedCall {}
+    }
+    // An item of the notice's card, which the window's popup shows in its overlay.
+    function noticePart(window, name) {
+        var queue = [window.contentItem]
+        while (queue.length > 0) {
+            var item = queue.shift()
+            if (item.objectName === name)
+                return item
+            for (var i = 0; i < item.children.length; ++i)
+                queue.push(item.children[i])
+        }
+        return null
+    }
+
+    // A second call rings while the first is current, with the program's CRM front: its ringing notice looks its own
+    // caller up, and the current call keeps the match the front found for it (its name, number and record); the
+    // notice names its caller once that caller's look-up answers.
+    function test_crmRingingNoticeKeepsTheCurrentMatch() {
+        var front = realCores.crm()
+        var layout = createLayout(front)
+        var panel = findChild(layout, "embeddedCallPanel")
+        panel.callAlive = id => true
+        var current = makeCall("c", "210", TalvioEnums.CallState.StreamsRunning)
+        var currentAddress = current.core.remoteAddress
+        expectLookup(front, () => panel.currentCall = current)
+        realCores.crmMatch(front, currentAddress, "210", "Cara Customer", "+44 210", "Contacts")
+        tryCompare(findChild(layout, "callPanelName"), "text", "Cara Customer")
+        var ringing = realCores.incomingCall("dave")
+        verify(ringing !== null, "no call rang")
+        var notice = ringingNoticeComponent.createObject(null, {
+                                                              "notificationData": {
+                                                                  "call": ringing,
+                                                                  "displayName": "Dave"
+                                                              }
+                                                          })
+        try {
+            notice.show()
+            tryVerify(() => noticePart(notice, "callerName") !== null)
+            compare(noticePart(notice, "callerName").text, "Dave")
+            verify(front.matchFound)
+            compare(front.matchedAddress, currentAddress)
+            compare(findChild(layout, "callPanelName").text, "Cara Customer")
+            compare(findChild(layout, "callPanelNumber").text, "+44 210")
+            verify(findChild(layout, "openCrmRecordButton").visible)
+            realCores.crmCallerMatch(front, ringing.core.remoteAddress, "220", "Dave Customer", "+44 220", "Contacts")
+            tryCompare(noticePart(notice, "callerName"), "text", "Dave Customer")
+            verify(front.matchFound)
+            compare(front.matchedAddress, currentAddress)
+            compare(findChild(layout, "callPanelName").text, "Cara Customer")
+            verify(findChild(layout, "openCrmRecordButton").visible)
+        } finally {
+            notice.close()
+            notice.destroy()
+        }
+    }
+
     // The call panel shows the kept profile picture of the user's account whose extension the caller has, and the
     // contact avatar for anybody else; a picture replaced shows under its new address, a picture removed gives way
     // to the avatar at once.

@@ -14,10 +14,13 @@ Notification {
     readonly property var call: notificationData && notificationData.call
     readonly property var displayName: notificationData && notificationData.displayName
     readonly property string remoteAddress: call && call.core ? call.core.remoteAddress : ""
-    // The CRM is shared by every look-up: its match names this caller only when it is the match of this address.
-    readonly property bool crmMatchesCaller: !!AppCpp.crm && AppCpp.crm.matchFound && remoteAddress.length > 0
-                                             && AppCpp.crm.matchedAddress === remoteAddress
-    readonly property string crmDisplayName: crmMatchesCaller ? AppCpp.crm.matchedName : (displayName || "")
+    // The record that the CRM found for this caller's address (its own look-up, or that of the call shown when it
+    // is this one).
+    readonly property string crmCallerName: {
+        var names = AppCpp.crm ? AppCpp.crm.callerNames : null
+        return names && remoteAddress.length > 0 && names[remoteAddress] ? String(names[remoteAddress]) : ""
+    }
+    readonly property string crmDisplayName: crmCallerName.length > 0 ? crmCallerName : (displayName || "")
     property var state: call && call.core ? call.core.state : undefined
     property var status: call && call.core ? call.core.status : undefined
     property var conference: call && call.core ? call.core.conference : undefined
@@ -28,9 +31,10 @@ Notification {
     overriddenWidth: Utils.getSizeWithScreenRatio(400)
     overriddenHeight: content.height
 
+    // The caller's own look-up: it leaves the match of the call shown (another call, maybe) as it is.
     Component.onCompleted: {
         if (call && call.core && AppCpp.crm)
-            AppCpp.crm.lookupNumber(call.core.remoteAddress, false)
+            AppCpp.crm.lookupCaller(call.core.remoteAddress)
     }
     onStateChanged: {
         if (state != TalvioEnums.CallState.IncomingReceived)

@@ -4,7 +4,8 @@ import Talvio
 // Follows each call into the CRM: the caller is looked up while the call rings, the matched record opens once the
 // call is answered, and the call is handed to the CRM at its real end, to be logged as one activity. One record per
 // call (by call id): the snapshot that the activity is built from, whether the call was looked up, its matched record
-// opened and the call handed over.
+// opened and the call handed over. A call's time is read from the call itself, current or not (a call held behind
+// another goes on counting): its longest duration and the moment it was connected.
 Item {
     id: crmTracker
 
@@ -45,6 +46,7 @@ Item {
                 "callId": id,
                 "incoming": false,
                 "duration": 0,
+                "started": 0,
                 "agent": agentName(),
                 "address": call.core.remoteAddress || "",
                 "lookupStarted": false,
@@ -63,10 +65,21 @@ Item {
         if (!record || record.done)
             return
         record.incoming = callStates.isIncoming(currentCall)
-        record.duration = Math.max(record.duration, currentCall.core.duration || 0)
+        noteCallTime(record.callId, currentCall.core.duration || 0)
         record.agent = agentName()
         if (currentCall.core.remoteAddress)
             record.address = currentCall.core.remoteAddress
+    }
+    // The call's duration as the call reports it: the longest one seen, and the moment it was connected (each report
+    // bounds it from above; the earliest bound is the closest).
+    function noteCallTime(callId, duration) {
+        var record = crmRecords[callId]
+        if (!record || record.done || !(duration > 0))
+            return
+        record.duration = Math.max(record.duration, duration)
+        var connected = Date.now() - duration * 1000
+        if (!(record.started > 0) || connected < record.started)
+            record.started = connected
     }
     // The call has really ended: it is handed to the CRM once, with its address and its snapshot. With the match
     // of that address in hand it goes on that record; otherwise the CRM looks the address up for this call alone, so
@@ -80,7 +93,8 @@ Item {
         if (!crm || record.logged || record.duration <= 0 || record.address.length === 0)
             return
         var matched = isCrmMatchFor(record.address)
-        record.logged = !!crm.logEndedCall(record.address, record.incoming, record.agent, record.duration)
+        var started = new Date(record.started > 0 ? record.started : Date.now() - record.duration * 1000)
+        record.logged = !!crm.logEndedCall(record.address, record.incoming, record.agent, record.duration, started)
         if (!record.logged || !matched)
             return
         // The match of this call has served: cleared when no other call is current, else the current call's own is
@@ -201,13 +215,20 @@ Item {
             readonly property var core: modelData && modelData.core ? modelData.core : null
             readonly property string callId: core ? String(core.callId || "") : ""
             readonly property int state: core ? core.state : TalvioEnums.CallState.Idle
+            readonly property int duration: core ? core.duration : 0
             readonly property bool ended: state !== TalvioEnums.CallState.Idle
                                           && callStates.isTerminal(state)
             // While the layout itself goes away, the tracker may already be gone.
-            onEndedChanged: if (ended && crmTracker && callId !== crmTracker.crmCurrentCallId)
+            onDurationChanged: if (crmTracker)
+                                   crmTracker.noteCallTime(callId, duration)
+            onEndedChanged: if (ended && crmTracker && callId !== crmTracker.crmCurrentCallId) {
+                                crmTracker.noteCallTime(callId, duration)
                                 crmTracker.crmCallEnded(callId)
-            Component.onDestruction: if (crmTracker && callId !== crmTracker.crmCurrentCallId)
+                            }
+            Component.onDestruction: if (crmTracker && callId !== crmTracker.crmCurrentCallId) {
+                                         crmTracker.noteCallTime(callId, duration)
                                          crmTracker.crmCallEnded(callId)
+                                     }
         }
     }
     Component.onCompleted: Qt.callLater(startCrmLookup)
