@@ -100,6 +100,16 @@ TestCase {
         keyClick("t")
         compare(AppCpp.pbxRecordings.filterText, "out")
         tryCompare(list, "count", 1)
+        // The recording shown is not listed any more: its insights cannot be asked for, and the page says why.
+        snap(page, "recordings-shown-not-listed")
+        // (An automatic run for the recording listed may be under way.)
+        tryCompare(AppCpp.pbxRecordings, "aiBusy", false)
+        compare(ai.enabled, false)
+        verify(ai.visible)
+        compare(findChild(page, "aiUnlistedNote").visible, true)
+        uploads = pbxServer.requestCount("/portal/ai-insights.php")
+        mouseClick(ai)
+        compare(pbxServer.requestCount("/portal/ai-insights.php"), uploads)
         // A page made later shows the search the model keeps.
         var later = createTemporaryObject(pageComponent, testCase)
         compare(findChild(later, "searchField").text, "out")
@@ -107,6 +117,8 @@ TestCase {
         tryCompare(findChild(later, "recordingList"), "count", 1)
         findChild(later, "searchField").text = ""
         tryCompare(list, "count", 2)
+        tryCompare(ai, "enabled", true)
+        compare(findChild(page, "aiUnlistedNote").visible, false)
     }
 
     SignalSpy {
@@ -115,7 +127,7 @@ TestCase {
     }
 
     // A recording whose audio cannot be read: the player fails each time it opens it (as it takes the file, then to
-    // play it), and the user is told once; asking to play it again tells once more.
+    // play it), and the user is told once; asking to play it again, or choosing it again, tells once more.
     function test_unreadableRecordingToldOnce() {
         var page = createTemporaryObject(pageComponent, testCase)
         var list = findChild(page, "recordingList")
@@ -144,6 +156,15 @@ TestCase {
         ignoreWarning(/\[SoundPlayerCore\]: Unable to open: .*BrevanePBX-recording-/)
         mouseClick(play)
         tryCompare(playerErrors, "count", 4)
+        compare(page.isPlaying, false)
+
+        // Chosen again in the list: told once more.
+        ignoreWarning(/no window to show the popup "Unable to play recording"/)
+        ignoreWarning(/\[SoundPlayerModel\].*Unable to open: .*BrevanePBX-recording-/)
+        for (var j = 0; j < 3; ++j)
+            ignoreWarning(/\[SoundPlayerCore\]: Unable to open: .*BrevanePBX-recording-/)
+        mouseClick(list.itemAtIndex(1))
+        tryCompare(playerErrors, "count", 7)
         compare(page.isPlaying, false)
     }
 }

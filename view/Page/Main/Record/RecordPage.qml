@@ -34,8 +34,17 @@ FocusScope {
         }
         return label.replace(/^"+|"+$/g, "").trim()
     }
+    // Whether the recording shown in the pane is a row of the list now (a search or a refresh may leave it out): what
+    // acts on it through the list, its AI insights, can act only then.
+    property bool selectedListed: false
+    function updateSelectedListed() {
+        selectedListed = !!recordings && selectedUniqueId.length > 0 && recordings.indexOfRecording(selectedUniqueId) >= 0
+    }
+    onSelectedUniqueIdChanged: updateSelectedListed()
     function selectRecording(row, uniqueId, number, details) {
         player.core.lStop()
+        // A new choice asks for the recording anew: a failure of its file is told again.
+        player.failedSource = ""
         if (recordings)
             recordings.clearAiInsights()
         selectedRow = row
@@ -90,6 +99,15 @@ FocusScope {
         }
         function onAiError(message) {
             mainItem.showFailure(qsTr("AI processing unavailable"), message)
+        }
+        function onModelReset() {
+            mainItem.updateSelectedListed()
+        }
+        function onRowsInserted() {
+            mainItem.updateSelectedListed()
+        }
+        function onRowsRemoved() {
+            mainItem.updateSelectedListed()
         }
     }
     SoundPlayerGui {
@@ -448,7 +466,8 @@ FocusScope {
                             Layout.alignment: Qt.AlignHCenter
                             visible: mainItem.selectedRow >= 0 && !!mainItem.recordings
                                      && mainItem.recordings.aiConfigured && mainItem.recordings.aiTranscriptionEnabled
-                            enabled: !!mainItem.recordings && !mainItem.recordings.aiBusy
+                            enabled: !!mainItem.recordings && !mainItem.recordings.aiBusy && mainItem.selectedListed
+                            opacity: enabled || (mainItem.recordings && mainItem.recordings.aiBusy) ? 1 : 0.45
                             contentItem: Text {
                                 text: mainItem.recordings && mainItem.recordings.aiBusy ? qsTr("Processing with AI…")
                                                                                         : qsTr("Generate AI insights")
@@ -465,6 +484,18 @@ FocusScope {
                             // The recording shown in this pane, wherever the list now holds it.
                             onClicked: mainItem.recordings.generateAiInsights(
                                            mainItem.recordings.indexOfRecording(mainItem.selectedUniqueId))
+                        }
+                        Text {
+                            objectName: "aiUnlistedNote"
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: Utils.getSizeWithScreenRatio(520)
+                            Layout.alignment: Qt.AlignHCenter
+                            visible: aiButton.visible && !mainItem.selectedListed
+                            text: qsTr("This recording is not among those listed now: clear or change the search to generate its AI insights.")
+                            color: "#C7CDD3"
+                            wrapMode: Text.WordWrap
+                            horizontalAlignment: Text.AlignHCenter
+                            font.pixelSize: Typography.p2.pixelSize
                         }
                         ColumnLayout {
                             objectName: "summarySection"
