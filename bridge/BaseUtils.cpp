@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSysInfo>
+#include <QThread>
 
 QString BaseUtils::getOsProduct() {
     QString type = QSysInfo::productType();
@@ -30,6 +32,17 @@ QString BaseUtils::fromCoreString(const std::string &str) {
 
 void BaseUtils::showInformationPopup(const QString &title, const QString &description, bool isSuccess,
                                      QQuickWindow *window, bool richDescription) {
+    // The windows, and the application's accessor of the main one, are read on the GUI thread only: a caller of
+    // another thread (the SIP core's) hands the popup over to it.
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread()) {
+        QPointer<QQuickWindow> given(window);
+        // A window given by the caller that has gone meanwhile leaves the popup to the main window.
+        QMetaObject::invokeMethod(application, [title, description, isSuccess, given, richDescription]() {
+            showInformationPopup(title, description, isSuccess, given.data(), richDescription);
+        });
+        return;
+    }
     const char *function = richDescription ? "showRichInformationPopup" : "showInformationPopup";
     const QByteArray signature = QByteArray(function) + "(QVariant,QVariant,QVariant)";
     // The given window when it shows popups (a bare test window, a window of a component may not), else the main one.

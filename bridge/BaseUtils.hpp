@@ -14,9 +14,9 @@ class QQuickWindow;
 // so that the rest of the program calls them as Utils::...; the SIP-core classes call them here.
 class BaseUtils {
 public:
-    // Any thread: the window's QML function runs on the window's thread. In the given window when it shows popups,
-    // else in the main window; a warning when there is none. A rich description is the caller's own markup (its
-    // links open on a click): whatever it holds of outside texts must be escaped already.
+    // Any thread: called off the GUI thread, the popup is handed over to it, where the windows are read. In the given
+    // window when it shows popups, else in the main window; a warning when there is none. A rich description is the
+    // caller's own markup (its links open on a click): whatever it holds of outside texts must be escaped already.
     static void showInformationPopup(const QString &title, const QString &description, bool isSuccess = true,
                                      QQuickWindow *window = nullptr, bool richDescription = false);
 

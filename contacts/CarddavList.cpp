@@ -41,16 +41,17 @@ void CarddavList::setSelf(QSharedPointer<CarddavList> me) {
     mModelConnection->makeConnectToCore(&CarddavList::lUpdate, [this]() {
         mModelConnection->invokeToModel([this]() {
             Thread::mustBeInTalvioThread(getClassName());
-            auto books = new QList<QSharedPointer<CarddavCore>>();
-            for (const auto &list : CoreModel::getInstance()->getCore()->getFriendsLists())
-                if (list->getType() == talvio::FriendList::Type::CardDAV) books->append(CarddavCore::create(list));
-            mModelConnection->invokeToCore([this, books]() {
+            // Without a SIP core (the program quits, or it restarts) the rows stay as they are.
+            auto coreModel = CoreModel::getInstance();
+            auto core = coreModel ? coreModel->getCore() : nullptr;
+            if (!core) return;
+            QList<QSharedPointer<QObject>> rows;
+            for (const auto &list : core->getFriendsLists())
+                if (list->getType() == talvio::FriendList::Type::CardDAV) rows.append(CarddavCore::create(list));
+            // The rows go with the post should the list be gone before it runs.
+            mModelConnection->invokeToCore([this, rows]() {
                 Thread::mustBeInMainThread(getClassName());
-                QList<QSharedPointer<QObject>> rows;
-                for (const auto &book : *books)
-                    rows.append(book);
                 resetData(rows);
-                delete books;
             });
         });
     });

@@ -58,6 +58,12 @@ bool anotherBookOnHost(const std::shared_ptr<talvio::Core> &core, const std::sha
     return false;
 }
 
+// The SIP core while its model is there (neither is once the program quits).
+std::shared_ptr<talvio::Core> sipCore() {
+    auto model = CoreModel::getInstance();
+    return model ? model->getCore() : nullptr;
+}
+
 // The path of the configuration file, for the texts that say it cannot be written.
 QString configPath(const std::shared_ptr<talvio::Core> &core) {
     return Utils::fromCoreString(core->getConfig()->getPath());
@@ -104,7 +110,13 @@ void CarddavModel::save(std::string displayName, std::string uri, std::string us
         Q_EMIT saved(false, tr("carddav_credentials_need_https_error"));
         return;
     }
-    auto core = CoreModel::getInstance()->getCore();
+    auto core = sipCore();
+    if (!core) {
+        // The SIP core is gone (the program quits) or restarts: nothing is stored.
+        qWarning().noquote() << log().arg("Address book not saved: the SIP core is not there");
+        Q_EMIT saved(false, tr("carddav_core_stopped_error"));
+        return;
+    }
     const auto createdBefore = mCreatedAuthInfo;
     // What this save replaces, and only that, is given back should the file not take it.
     mRemovedAuthInfo.reset();
@@ -156,7 +168,13 @@ void CarddavModel::save(std::string displayName, std::string uri, std::string us
 void CarddavModel::remove() {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!mFriendList) return; // never saved: nothing in the core
-    auto core = CoreModel::getInstance()->getCore();
+    auto core = sipCore();
+    if (!core) {
+        qWarning().noquote() << log().arg("Address book not removed: the SIP core is not there");
+        Utils::showInformationPopup(tr("information_popup_error_title"),
+                                    tr("settings_contacts_carddav_remove_restarting"), false);
+        return;
+    }
     // The credentials leave the file before the book leaves the database: a removal that the file cannot take
     // keeps both, rather than leave credentials of a book that is gone. Those of a book of an earlier run are known
     // by its server only: while another book is on that server they stay, as they may be that book's.
@@ -198,7 +216,7 @@ void CarddavModel::onSyncStatusChanged(const std::shared_ptr<talvio::FriendList>
                      current && current->getDisplayName() == friendList->getDisplayName())
                 SettingsModel::setCardDAVListForNewFriends("");
             // The choice on disk before the page says the book is synchronized.
-            if (auto core = CoreModel::getInstance()->getCore(); core && !CoreSettings::writeFile(core->getConfig())) {
+            if (auto core = sipCore(); core && !CoreSettings::writeFile(core->getConfig())) {
                 Q_EMIT saved(false, tr("carddav_choice_not_written_error").arg(configPath(core)));
                 break;
             }

@@ -41,23 +41,18 @@ void LdapList::setSelf(QSharedPointer<LdapList> me) {
     mModelConnection->makeConnectToCore(&LdapList::lUpdate, [this]() {
         mModelConnection->invokeToModel([this]() {
             Thread::mustBeInTalvioThread(getClassName());
-            auto books = new QList<QSharedPointer<LdapCore>>();
-            // Without a SIP core the rows stay as they are.
-            auto core = CoreModel::getInstance()->getCore();
-            if (!core) {
-                delete books;
-                return;
-            }
+            // Without a SIP core (the program quits, or it restarts) the rows stay as they are.
+            auto coreModel = CoreModel::getInstance();
+            auto core = coreModel ? coreModel->getCore() : nullptr;
+            if (!core) return;
+            QList<QSharedPointer<QObject>> rows;
             for (const auto &directory : core->getRemoteContactDirectories())
                 if (directory->getType() == talvio::RemoteContactDirectory::Type::Ldap)
-                    books->append(LdapCore::create(directory));
-            mModelConnection->invokeToCore([this, books]() {
+                    rows.append(LdapCore::create(directory));
+            // The rows go with the post should the list be gone before it runs.
+            mModelConnection->invokeToCore([this, rows]() {
                 Thread::mustBeInMainThread(getClassName());
-                QList<QSharedPointer<QObject>> rows;
-                for (const auto &book : *books)
-                    rows.append(book);
                 resetData(rows);
-                delete books;
             });
         });
     });

@@ -133,10 +133,13 @@ LdapModel::LdapModel(const std::shared_ptr<talvio::RemoteContactDirectory> &dire
         mDirectory = directory;
         mAdded = true;
     } else {
-        auto core = CoreModel::getInstance()->getCore();
-        auto params = core->createLdapParams();
+        // Made by the SIP core as it makes its own; without one (the program quits) made alike, to be dropped.
+        auto coreModel = CoreModel::getInstance();
+        auto core = coreModel ? coreModel->getCore() : nullptr;
+        auto params = core ? core->createLdapParams() : std::make_shared<talvio::LdapParams>();
         params->enableTls(true);
-        mDirectory = core->createLdapRemoteContactDirectory(params);
+        mDirectory = core ? core->createLdapRemoteContactDirectory(params)
+                          : std::make_shared<talvio::RemoteContactDirectory>(params);
         mDirectory->setDelay(2000);
         mDirectory->setTimeout(5);
         mDirectory->setLimit(50);
@@ -304,7 +307,18 @@ void LdapModel::remove() {
     Thread::mustBeInTalvioThread(sFunctionName);
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;
-    if (core && mAdded) {
+    if (mAdded && !core) {
+        // The SIP core restarts (or the program quits): the directory stays in the file, and the list shows it.
+        qWarning().noquote() << log().arg("LDAP server not removed: the SIP core is not there");
+        Utils::showInformationPopup(
+                translatedOr("LdapModel", QT_TRANSLATE_NOOP("LdapModel", "information_popup_error_title"), "Error"),
+                translatedOr("LdapModel", QT_TRANSLATE_NOOP("LdapModel", "settings_contacts_ldap_remove_restarting"),
+                             "The LDAP server was not deleted: the phone connection is restarting. Try again in a "
+                             "moment."),
+                false);
+        return;
+    }
+    if (mAdded) {
         core->removeRemoteContactDirectory(mDirectory);
         // Out of the file before its password leaves the secret store: a removal that the file cannot take keeps
         // the server, with its password, rather than leave a server for the next start without one.

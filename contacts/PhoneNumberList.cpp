@@ -26,15 +26,14 @@ PhoneNumberList::PhoneNumberList(QObject *parent) : ListProxy(parent) {
     // The dial plans are read where the SIP core runs, then handed back in one reset. Without a core model (no
     // SIP-core thread) the factory, which is thread-safe, is read on the next turn of this thread.
     auto read = [guarded]() {
-        auto numbers = new QList<QSharedPointer<QObject>>();
+        QList<QSharedPointer<QObject>> numbers;
         for (const auto &plan : talvio::Factory::get()->getDialPlans())
-            numbers->append(PhoneNumber::create(plan));
+            numbers.append(PhoneNumber::create(plan));
         // Posted to the application object, on the GUI thread, where the list is destroyed: whether it still exists
-        // can only be asked there (the list may go while this runs).
+        // can only be asked there (the list may go while this runs). The rows go with a post that never runs.
         QMetaObject::invokeMethod(QCoreApplication::instance(), [guarded, numbers]() {
             Thread::mustBeInMainThread(QStringLiteral("PhoneNumberList"));
-            if (guarded) guarded->resetData(*numbers);
-            delete numbers;
+            if (guarded) guarded->resetData(numbers);
         });
     };
     auto model = CoreModel::getInstance();

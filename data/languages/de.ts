@@ -572,12 +572,20 @@
         <translation>Die Konfigurationsdatei %1 konnte nicht geschrieben werden, daher gilt die Wahl dieses Adressbuchs für neue Kontakte nur bis zum Beenden des Programms</translation>
     </message>
     <message>
+        <source>carddav_core_stopped_error</source>
+        <translation>die Telefonverbindung startet neu, daher wurde das Adressbuch nicht gespeichert</translation>
+    </message>
+    <message>
         <source>information_popup_error_title</source>
         <translation>Fehler</translation>
     </message>
     <message>
         <source>settings_contacts_carddav_remove_failed</source>
         <translation>Das Adressbuch wurde nicht gelöscht: Die Konfigurationsdatei %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_remove_restarting</source>
+        <translation>Das Adressbuch wurde nicht gelöscht: Die Telefonverbindung startet neu. Versuchen Sie es gleich noch einmal.</translation>
     </message>
 </context>
 <context>
@@ -8740,6 +8748,10 @@ teilen Sie keine vertraulichen Informationen!</translation>
     <message>
         <source>settings_contacts_ldap_remove_failed</source>
         <translation>Der LDAP-Server wurde nicht gelöscht: Die Konfigurationsdatei %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_remove_restarting</source>
+        <translation>Der LDAP-Server wurde nicht gelöscht: Die Telefonverbindung startet neu. Versuchen Sie es gleich noch einmal.</translation>
     </message>
 </context>
 </TS>

@@ -572,12 +572,20 @@
         <translation>the configuration file %1 could not be written, so the choice of this address book for new contacts holds only until the program ends</translation>
     </message>
     <message>
+        <source>carddav_core_stopped_error</source>
+        <translation>the phone connection is restarting, so the address book was not saved</translation>
+    </message>
+    <message>
         <source>information_popup_error_title</source>
         <translation>Error</translation>
     </message>
     <message>
         <source>settings_contacts_carddav_remove_failed</source>
         <translation>The address book was not deleted: the configuration file %1 could not be written.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_remove_restarting</source>
+        <translation>The address book was not deleted: the phone connection is restarting. Try again in a moment.</translation>
     </message>
 </context>
 <context>
@@ -8740,6 +8748,10 @@ make sure you don&apos;t share any sensitive information!</translation>
     <message>
         <source>settings_contacts_ldap_remove_failed</source>
         <translation>The LDAP server was not deleted: the configuration file %1 could not be written.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_remove_restarting</source>
+        <translation>The LDAP server was not deleted: the phone connection is restarting. Try again in a moment.</translation>
     </message>
 </context>
 </TS>

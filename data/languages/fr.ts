@@ -572,12 +572,20 @@
         <translation>le fichier de configuration %1 n&apos;a pas pu être écrit, le choix de ce carnet d&apos;adresses pour les nouveaux contacts ne vaut donc que jusqu&apos;à la fermeture du programme</translation>
     </message>
     <message>
+        <source>carddav_core_stopped_error</source>
+        <translation>la connexion téléphonique redémarre, le carnet d&apos;adresses n&apos;a donc pas été enregistré</translation>
+    </message>
+    <message>
         <source>information_popup_error_title</source>
         <translation>Erreur</translation>
     </message>
     <message>
         <source>settings_contacts_carddav_remove_failed</source>
         <translation>Le carnet d&apos;adresses n&apos;a pas été supprimé : le fichier de configuration %1 n&apos;a pas pu être écrit.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_remove_restarting</source>
+        <translation>Le carnet d&apos;adresses n&apos;a pas été supprimé : la connexion téléphonique redémarre. Réessayez dans un instant.</translation>
     </message>
 </context>
 <context>
@@ -8784,6 +8792,10 @@ ne partagez aucune information sensible !</translation>
     <message>
         <source>settings_contacts_ldap_remove_failed</source>
         <translation>Le serveur LDAP n&apos;a pas été supprimé : le fichier de configuration %1 n&apos;a pas pu être écrit.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_remove_restarting</source>
+        <translation>Le serveur LDAP n&apos;a pas été supprimé : la connexion téléphonique redémarre. Réessayez dans un instant.</translation>
     </message>
 </context>
 </TS>

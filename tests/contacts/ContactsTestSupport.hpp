@@ -1,11 +1,18 @@
 #pragma once
 // What the contacts tests share: a real SIP core run by CoreModel on a thread of its own, with the settings model.
 
+#include "bridge/AppAccess.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/EmptyAppContext.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
+#include <QMutex>
+#include <QMutexLocker>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
@@ -18,6 +25,43 @@ class StubAppContext : public EmptyAppContext {
 public:
     QSharedPointer<SettingsCore> settings;
     QSharedPointer<SettingsCore> getSettings() const override { return settings; }
+};
+
+// The application's main window as the popups of the directories reach it: a window of the test whose
+// showInformationPopup keeps the texts it shows, installed as the main window for as long as it lives; the threads
+// that asked for the main window are kept too.
+class PopupWindow {
+public:
+    bool open() {
+        QQmlComponent component(&mEngine);
+        component.setData(
+                "import QtQuick\nWindow {\n    property var texts: []\n"
+                "    function showInformationPopup(title, text, success) { texts = texts.concat([text]) }\n}\n",
+                QUrl());
+        mWindow.reset(qobject_cast<QQuickWindow *>(component.create()));
+        if (!mWindow) return false;
+        AppAccess access;
+        access.mainWindow = [this]() {
+            QMutexLocker locker(&mMutex);
+            mReaders.insert(QThread::currentThread());
+            return mWindow.get();
+        };
+        AppAccess::install(access);
+        return true;
+    }
+    ~PopupWindow() { AppAccess::reset(); }
+    QStringList texts() const { return mWindow->property("texts").toStringList(); }
+    // The threads that read the main window.
+    QSet<QThread *> readers() {
+        QMutexLocker locker(&mMutex);
+        return mReaders;
+    }
+
+private:
+    QQmlEngine mEngine;
+    std::unique_ptr<QQuickWindow> mWindow;
+    QMutex mMutex;
+    QSet<QThread *> mReaders;
 };
 
 class SipCoreThread {

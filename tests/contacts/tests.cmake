@@ -1,7 +1,7 @@
 # Contacts: the directory models and address-book cores, run against the real SIP core on its own thread, with a
 # CardDAV server the test starts on 127.0.0.1.
 set(CONTACTS_TEST_LIBS brevane_contacts brevane_sipcore brevane_settings brevane_utils brevane_bridge brevane_contacts
-    brevane_sipcore brevane_settings brevane_utils talvio)
+    brevane_sipcore brevane_settings brevane_utils brevane_data talvio)
 brevane_add_test(tst_contacts_directories
   SOURCES ${TEST_DIR}/tst_contacts_directories.cpp
   LIBS ${CONTACTS_TEST_LIBS}

@@ -11,15 +11,18 @@
 #include "contacts/LdapModel.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "sipcore/CoreSettings.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/talvio.hh"
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTranslator>
 #include <QtTest>
 
 class TestContactsDirectories : public QObject {
@@ -51,6 +54,10 @@ class TestContactsDirectories : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The texts the user reads, in English.
+        auto translator = new QTranslator(this);
+        QVERIFY(translator->load(QStringLiteral(":/data/languages/en.qm")));
+        QCoreApplication::installTranslator(translator);
         QVERIFY(mDir.isValid());
         QVERIFY(mSip.start(mDir));
         QDir().mkpath(mDir.filePath("books"));
@@ -375,6 +382,152 @@ private Q_SLOTS:
         runOnSipThread([this]() { QVERIFY(!mSip.model()->getCore()->getFriendListByName("Again")); });
     }
 
+    // A removal that the configuration file refuses keeps the LDAP server or the address book, and the main window
+    // says why: read on the GUI thread, where the windows live, also when the removal ran on the SIP core's.
+    void refusedRemovalToldOnTheMainWindow_data() {
+        QTest::addColumn<bool>("ldap");
+        QTest::newRow("LDAP server") << true;
+        QTest::newRow("address book") << false;
+    }
+    void refusedRemovalToldOnTheMainWindow() {
+        QFETCH(bool, ldap);
+        contactstest::PopupWindow window;
+        QVERIFY(window.open());
+        std::shared_ptr<LdapModel> directory;
+        auto gui = std::make_unique<CarddavGui>();
+        CarddavCore *book = nullptr;
+        if (ldap) {
+            runOnSipThread([&]() {
+                directory = Utils::makeQObject_ptr<LdapModel>(nullptr);
+                directory->setServerUrl("ldap://127.0.0.1:3891");
+                QVERIFY(directory->save());
+            });
+        } else {
+            book = madeCore(*gui);
+            QVERIFY(book);
+            book->setProperty("displayName", "Kept");
+            book->setProperty("uri", mUrl);
+            book->setProperty("username", "kept");
+            book->setProperty("password", "secret");
+            book->setProperty("realm", "contacts");
+            QSignalSpy saved(book, &CarddavCore::saved);
+            book->save();
+            QTRY_COMPARE(saved.count(), 1);
+        }
+        std::string path;
+        runOnSipThread([&]() { path = mSip.model()->getCore()->getConfig()->getPath(); });
+        const QString file = QString::fromStdString(path), aside = file + QStringLiteral(".kept");
+        QVERIFY(QFile::rename(file, aside) && QDir().mkdir(file));
+        auto restore = qScopeGuard([&]() { QVERIFY(QDir().rmdir(file) && QFile::rename(aside, file)); });
+        if (ldap)
+            runOnSipThread([&]() { directory->remove(); });
+        else
+            book->remove();
+        QTRY_COMPARE(window.texts().size(), 1);
+        QCOMPARE(window.texts().first(),
+                 (ldap ? QStringLiteral("The LDAP server was not deleted: the configuration file %1 could not be "
+                                        "written.")
+                       : QStringLiteral("The address book was not deleted: the configuration file %1 could not be "
+                                        "written."))
+                         .arg(file));
+        QCOMPARE(window.readers(), QSet<QThread *>{QThread::currentThread()});
+        runOnSipThread([&]() {
+            auto core = mSip.model()->getCore();
+            if (ldap) {
+                QCOMPARE(core->getRemoteContactDirectories().size(), size_t(1));
+            } else {
+                QVERIFY(core->getFriendListByName("Kept"));
+            }
+        });
+        restore.dismiss();
+        QVERIFY(QDir().rmdir(file) && QFile::rename(aside, file));
+        if (ldap) {
+            runOnSipThread([&]() {
+                directory->remove();
+                QVERIFY(mSip.model()->getCore()->getRemoteContactDirectories().empty());
+                directory.reset();
+            });
+        } else {
+            book->remove();
+            runOnSipThread([]() {});
+            QTRY_VERIFY(credentialsOf("kept").empty());
+        }
+    }
+
+    // While the SIP core is away (stopped for a restart, gone at quit) an address book is neither saved nor removed,
+    // and the page hears why; the list of books keeps its rows; an LDAP server is not removed either.
+    void booksWhileTheCoreIsAway() {
+        auto gui = std::make_unique<CarddavGui>();
+        auto book = madeCore(*gui);
+        QVERIFY(book);
+        book->setProperty("displayName", "Away");
+        book->setProperty("uri", mUrl);
+        {
+            QSignalSpy saved(book, &CarddavCore::saved);
+            book->save();
+            QTRY_COMPARE(saved.count(), 1);
+        }
+        std::shared_ptr<LdapModel> directory;
+        runOnSipThread([&]() {
+            directory = Utils::makeQObject_ptr<LdapModel>(nullptr);
+            directory->setServerUrl("ldap://127.0.0.1:3892");
+            QVERIFY(directory->save());
+        });
+        CarddavProxy proxy;
+        QTRY_COMPARE(proxy.getCount(), 1);
+        contactstest::PopupWindow window;
+        QVERIFY(window.open());
+
+        runOnSipThread([this]() { mSip.model()->stop(); });
+        auto restart = qScopeGuard([this]() {
+            bool started = false;
+            runOnSipThread([&]() { started = mSip.model()->start(); });
+            QVERIFY(started);
+        });
+        QSignalSpy refused(book, &CarddavCore::saved);
+        book->save();
+        QTRY_COMPARE(refused.count(), 1);
+        QVERIFY(!refused.at(0).at(0).toBool());
+        QCOMPARE(refused.at(0).at(1).toString(),
+                 QStringLiteral("the phone connection is restarting, so the address book was not saved"));
+        book->remove();
+        runOnSipThread([&]() { directory->remove(); });
+        QTRY_COMPARE(window.texts().size(), 2);
+        QCOMPARE(window.texts(),
+                 (QStringList{"The address book was not deleted: the phone connection is restarting. Try again in a "
+                              "moment.",
+                              "The LDAP server was not deleted: the phone connection is restarting. Try again in a "
+                              "moment."}));
+        QCOMPARE(proxy.getCount(), 1);
+        // A list made meanwhile lists nothing until the SIP core is back.
+        CarddavProxy meanwhile;
+        runOnSipThread([]() {});
+        QCoreApplication::processEvents();
+        QCOMPARE(meanwhile.getCount(), 0);
+
+        restart.dismiss();
+        bool started = false;
+        runOnSipThread([&]() { started = mSip.model()->start(); });
+        QVERIFY(started);
+        runOnSipThread([&]() {
+            auto core = mSip.model()->getCore();
+            QVERIFY(core->getFriendListByName("Away"));
+            QCOMPARE(core->getRemoteContactDirectories().size(), size_t(1));
+        });
+        CarddavProxy again;
+        QTRY_COMPARE(again.getCount(), 1);
+        std::unique_ptr<CarddavGui> row(again.data(again.index(0, 0)).value<CarddavGui *>());
+        row->getCore()->remove();
+        QTRY_COMPARE(again.getCount(), 0);
+        runOnSipThread([&]() {
+            auto core = mSip.model()->getCore();
+            for (const auto &kept : core->getRemoteContactDirectories())
+                core->removeRemoteContactDirectory(kept);
+            QVERIFY(CoreSettings::writeFile(core->getConfig()));
+            directory.reset();
+        });
+    }
+
     // An address without a scheme becomes an https one; a failing synchronisation is reported as such.
     void carddavFailureReported() {
         auto gui = std::make_unique<CarddavGui>();
@@ -398,5 +551,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestContactsDirectories)
+QTEST_MAIN(TestContactsDirectories)
 #include "tst_contacts_directories.moc"

@@ -350,6 +350,8 @@ private Q_SLOTS:
         CallUtils::createCall("sip:bob@example.com", {}, TalvioEnums::MediaEncryption::Srtp);
         QMetaObject::invokeMethod(
                 model.get(), []() {}, Qt::BlockingQueuedConnection);
+        // The popup asked for on the SIP core's thread is shown from this one.
+        QCoreApplication::sendPostedEvents();
         model.reset();
         sipThread.quit();
         sipThread.wait();
