@@ -140,6 +140,9 @@ void LdapCore::setSelf(QSharedPointer<LdapCore> me) {
     mLdapModelConnection->makeConnectToModel(&LdapModel::passwordNotStored, [this]() {
         mLdapModelConnection->invokeToCore([this]() { Q_EMIT passwordNotStored(); });
     });
+    mLdapModelConnection->makeConnectToModel(&LdapModel::passwordNotDeleted, [this]() {
+        mLdapModelConnection->invokeToCore([this]() { Q_EMIT passwordNotDeleted(); });
+    });
 }
 
 bool LdapCore::isPasswordInClear() const {
@@ -167,7 +170,7 @@ void LdapCore::setSaved(bool saved) {
 void LdapCore::writeValuesIntoModel(LdapModel &m, const Values &v) {
     m.setServerUrl(v.serverUrl);
     m.setBindDn(v.bindDn);
-    m.setPassword(v.password);
+    m.revertPassword(v.password);
     m.setAuthMethod(v.authMethod);
     m.setTls(v.tls);
     m.setPasswordWithoutTls(v.passwordWithoutTls);

@@ -128,6 +128,9 @@ Q_SIGNALS:
     void saveFailed();
     // The password of a save could not be written to the desktop's secret store: it serves this run only.
     void passwordNotStored();
+    // A password removed by a save, or the entry of the directory's former server or bind DN, could not be deleted
+    // from the desktop's secret store.
+    void passwordNotDeleted();
 
 private:
     struct Values {
@@ -143,7 +146,7 @@ private:
         bool enabled = false;
     };
     static Values readModel(const LdapModel &model);
-    // SIP-core thread: copies the core's enabled flag into the model / the values into the model.
+    // SIP-core thread: the values of the last save back into the model (undo).
     static void writeValuesIntoModel(LdapModel &model, const Values &values);
 
     Values mValues;      // the model's values as last reported

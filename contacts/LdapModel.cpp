@@ -42,6 +42,36 @@ void storePassword(const QString &key, const std::string &password, std::functio
     });
 }
 
+// The entry of one key under another (SIP-core thread): read, written under the new key and given to the
+// directory when it has none yet; then done(true) on the SIP-core thread. An entry the store does not have is nothing
+// to move (done(false)); one it cannot read or write stays where it is (done(false)).
+void movePassword(const QString &from, const QString &to, const std::weak_ptr<talvio::LdapParams> &weak,
+                  std::function<void(bool moved)> done) {
+    onGuiThread([from, to, weak, done]() {
+        platform::secrets::read(
+                from, QCoreApplication::instance(),
+                [to, weak, done](platform::secrets::ReadStatus status, const QByteArray &secret) {
+                    if (status != platform::secrets::ReadStatus::Found) {
+                        if (status == platform::secrets::ReadStatus::Failed)
+                            qWarning().noquote() << "[LdapModel] An LDAP bind password could not be read to move it "
+                                                    "with its server";
+                        onSipCoreThread([done]() { done(false); });
+                        return;
+                    }
+                    const std::string password = secret.toStdString();
+                    platform::secrets::write(to, secret, QCoreApplication::instance(),
+                                             [weak, done, password](bool written) {
+                                                 onSipCoreThread([weak, done, password, written]() {
+                                                     auto params = weak.lock();
+                                                     if (written && params && params->getPassword().empty())
+                                                         params->setPassword(password);
+                                                     done(written);
+                                                 });
+                                             });
+                });
+    });
+}
+
 // SIP-core thread, once the secret store holds the password: the configuration's copy of it, if it still holds one
 // for the directory of these parameters, leaves the file. (The SIP core keeps a password that the file holds with its
 // directory until then.)
@@ -209,6 +239,16 @@ LDAP_SETTER(SipDomain, QString, Utils::fromCoreString(mParams->getSipDomain()),
             mParams->setSipDomain(Utils::toCoreString(value)), sipDomainChanged)
 #undef LDAP_SETTER
 
+void LdapModel::revertPassword(const QString &saved) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    // Back to what the last save left, which a save treats as untouched: one that the secret store gave the
+    // directory meanwhile is kept.
+    mPasswordChanged = false;
+    if (getPassword() == saved) return;
+    mParams->setPassword(Utils::toCoreString(saved));
+    Q_EMIT passwordChanged(saved);
+}
+
 bool LdapModel::getDebug() const { return mParams->getDebugLevel() == talvio::Ldap::DebugLevel::Verbose; }
 
 void LdapModel::setDebug(const bool &debug) {
@@ -277,25 +317,39 @@ bool LdapModel::save() {
     qDebug().noquote() << log().arg("LDAP Server saved");
     // The password goes to the secret store, under its server and bind DN; the entry of other ones goes once it is
     // stored (a password that the file still holds leaves it then), and a failed write is reported: the password is
-    // then kept for this run only. (An unchanged password of an unchanged entry is left as it is: the directory may
-    // not have read it yet.)
+    // then kept for this run only. An unchanged password of an unchanged entry is left as it is; one of an entry
+    // renamed (another server or bind DN) moves with it, also when the directory has not read it yet. A password
+    // leaves the store only when the user removed it.
     const QString key = passwordKey(getServerUrl(), getBindDn());
     const std::string password = params->getPassword();
     const QString previousKey = mPasswordKey != key ? mPasswordKey : QString();
-    if (!password.empty() ? mPasswordChanged || mPasswordKey != key : mPasswordChanged && mPasswordKey == key) {
-        QPointer<LdapModel> self(this);
-        std::weak_ptr<talvio::LdapParams> weak = mDirectory->getLdapRemoteContactDirectory();
-        storePassword(key, password, [self, weak, password, previousKey](bool stored) {
+    QPointer<LdapModel> self(this);
+    auto forgetEntry = [self](const QString &entry) {
+        storePassword(entry, {}, [self](bool deleted) {
+            if (deleted) return;
+            qWarning().noquote() << "[LdapModel] A former LDAP bind password could not be deleted from the secret "
+                                    "store";
+            if (self) Q_EMIT self->passwordNotDeleted();
+        });
+    };
+    std::weak_ptr<talvio::LdapParams> weak = mDirectory->getLdapRemoteContactDirectory();
+    if (!password.empty() ? mPasswordChanged || !previousKey.isEmpty() : mPasswordChanged) {
+        storePassword(key, password, [self, weak, password, previousKey, forgetEntry](bool stored) {
             if (!stored) {
                 qWarning().noquote() << "[LdapModel] The LDAP bind password could not be kept in the secret store";
-                if (self && !password.empty()) Q_EMIT self->passwordNotStored();
+                if (self && password.empty())
+                    Q_EMIT self->passwordNotDeleted();
+                else if (self)
+                    Q_EMIT self->passwordNotStored();
                 return;
             }
             if (!password.empty()) forgetFilePassword(weak, password);
-            if (!previousKey.isEmpty()) storePassword(previousKey, {});
+            if (!previousKey.isEmpty()) forgetEntry(previousKey);
         });
     } else if (!previousKey.isEmpty()) {
-        storePassword(previousKey, {});
+        movePassword(previousKey, key, weak, [forgetEntry, previousKey](bool moved) {
+            if (moved) forgetEntry(previousKey);
+        });
     }
     mPasswordKey = key;
     mPasswordChanged = false;
@@ -341,10 +395,26 @@ void LdapModel::remove() {
         Q_EMIT removed();
         return;
     }
-    // The removal is told once its password has left the secret store too (the store says itself when it could
-    // not), so that what the page shows as gone is gone from both.
+    // The removal is told once its password has left the secret store too, so that what the page shows as gone is
+    // gone from both. A password the store keeps is told on the main window, where the user removed the server (the
+    // page has gone back to the list).
     QPointer<LdapModel> self(this);
-    storePassword(mPasswordKey, {}, [self](bool) {
+    // Only a directory that binds with a DN has a password to lose sight of.
+    const auto params = mDirectory->getLdapRemoteContactDirectory();
+    const bool bindsWithPassword =
+            params && params->getAuthMethod() == talvio::Ldap::AuthMethod::Simple && !params->getBindDn().empty();
+    storePassword(mPasswordKey, {}, [self, bindsWithPassword](bool deleted) {
+        if (!deleted && bindsWithPassword) {
+            qWarning().noquote() << "[LdapModel] An LDAP server was removed, but its bind password could not be "
+                                    "deleted from the secret store";
+            Utils::showInformationPopup(
+                    translatedOr("LdapModel", QT_TRANSLATE_NOOP("LdapModel", "information_popup_error_title"), "Error"),
+                    translatedOr("LdapModel",
+                                 QT_TRANSLATE_NOOP("LdapModel", "settings_contacts_ldap_password_not_deleted"),
+                                 "The LDAP server was removed, but its password could not be deleted from the "
+                                 "desktop's secret store."),
+                    false);
+        }
         if (self) Q_EMIT self->removed();
     });
 }

@@ -35,6 +35,8 @@ public:
     void setBindDn(const QString &bindDn);
     QString getPassword() const;
     void setPassword(const QString &password);
+    // Undoes the password's edits: the value of the last save, taken as unchanged.
+    void revertPassword(const QString &saved);
     talvio::Ldap::AuthMethod getAuthMethod() const;
     void setAuthMethod(const talvio::Ldap::AuthMethod &authMethod);
     bool getTls() const;
@@ -99,6 +101,9 @@ Q_SIGNALS:
     void removed();
     // A password saved with the directory could not be written to the secret store: it serves this run only.
     void passwordNotStored();
+    // A password the user removed, or the entry of the directory's former server or bind DN, is still in the secret
+    // store: it could not be deleted there.
+    void passwordNotDeleted();
 
 private:
     // Puts the replacement in the SIP core in place of the directory; false when the SIP core did not take it.

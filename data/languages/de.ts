@@ -8181,6 +8181,10 @@ Ablauf: %1</translation>
         <translation>Das Passwort konnte nicht im Schlüsselbund des Desktops gespeichert werden: Es gilt nur bis zum Beenden des Programms.</translation>
     </message>
     <message>
+        <source>settings_contacts_ldap_password_not_deleted_toast</source>
+        <translation>Das frühere Passwort konnte nicht aus dem Schlüsselbund des Desktops gelöscht werden.</translation>
+    </message>
+    <message>
         <source>settings_contacts_ldap_server_url_title</source>
         <translation>Server-URL (darf nicht leer sein)</translation>
     </message>
@@ -8748,6 +8752,10 @@ teilen Sie keine vertraulichen Informationen!</translation>
     <message>
         <source>settings_contacts_ldap_remove_failed</source>
         <translation>Der LDAP-Server wurde nicht gelöscht: Die Konfigurationsdatei %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_password_not_deleted</source>
+        <translation>Der LDAP-Server wurde entfernt, aber sein Passwort konnte nicht aus dem Schlüsselbund des Desktops gelöscht werden.</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_remove_restarting</source>

@@ -8181,6 +8181,10 @@ Expiration: %1</translation>
         <translation>The password could not be kept in the desktop&apos;s secret store: it serves until the program quits.</translation>
     </message>
     <message>
+        <source>settings_contacts_ldap_password_not_deleted_toast</source>
+        <translation>The former password could not be deleted from the desktop&apos;s secret store.</translation>
+    </message>
+    <message>
         <source>settings_contacts_ldap_server_url_title</source>
         <translation>Server URL (cannot be empty)</translation>
     </message>
@@ -8748,6 +8752,10 @@ make sure you don&apos;t share any sensitive information!</translation>
     <message>
         <source>settings_contacts_ldap_remove_failed</source>
         <translation>The LDAP server was not deleted: the configuration file %1 could not be written.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_password_not_deleted</source>
+        <translation>The LDAP server was removed, but its password could not be deleted from the desktop&apos;s secret store.</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_remove_restarting</source>

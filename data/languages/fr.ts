@@ -8225,6 +8225,10 @@ Expiration : %1</translation>
         <translation>Le mot de passe n&apos;a pas pu être conservé dans le trousseau du bureau : il ne sert que jusqu&apos;à la fermeture du programme.</translation>
     </message>
     <message>
+        <source>settings_contacts_ldap_password_not_deleted_toast</source>
+        <translation>L&apos;ancien mot de passe n&apos;a pas pu être effacé du trousseau du bureau.</translation>
+    </message>
+    <message>
         <source>settings_contacts_ldap_server_url_title</source>
         <translation>URL du serveur (ne peut pas être vide)</translation>
     </message>
@@ -8792,6 +8796,10 @@ ne partagez aucune information sensible !</translation>
     <message>
         <source>settings_contacts_ldap_remove_failed</source>
         <translation>Le serveur LDAP n&apos;a pas été supprimé : le fichier de configuration %1 n&apos;a pas pu être écrit.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_ldap_password_not_deleted</source>
+        <translation>Le serveur LDAP a été supprimé, mais son mot de passe n&apos;a pas pu être effacé du trousseau du bureau.</translation>
     </message>
     <message>
         <source>settings_contacts_ldap_remove_restarting</source>

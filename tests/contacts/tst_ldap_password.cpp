@@ -2,9 +2,11 @@
 // the test's own): one that the configuration holds from an older version moves there at the next start and leaves
 // the file once stored, and nothing saved meanwhile takes it out before; the SIP core never writes one to its
 // configuration; the next start reads it back into its directory; a password the store cannot take is reported.
+#include "contacts/ContactsTestSupport.hpp"
 #include "contacts/LdapCore.hpp"
 #include "contacts/LdapModel.hpp"
 #include "tests/crm/CrmTestSupport.hpp"
+#include "utils/Utils.hpp"
 
 #include "talvio/config.hh"
 #include "talvio/core.hh"
@@ -41,6 +43,38 @@ class TstLdapPassword : public QObject {
                 found << QString::fromStdString(directory->getLdapRemoteContactDirectory()->getPassword());
         });
         return found;
+    }
+
+    std::shared_ptr<talvio::RemoteContactDirectory> directoryOf(const std::string &server) {
+        std::shared_ptr<talvio::RemoteContactDirectory> found;
+        mSip.run([&]() {
+            for (const auto &directory : mSip.core()->getRemoteContactDirectories())
+                if (directory->getServerUrl() == server) found = directory;
+        });
+        return found;
+    }
+    QString passwordOf(const std::string &server) {
+        auto directory = directoryOf(server);
+        QString password;
+        if (directory)
+            mSip.run([&]() {
+                password = QString::fromStdString(directory->getLdapRemoteContactDirectory()->getPassword());
+            });
+        return password;
+    }
+    // A start of the SIP core, whose directories have no password until the secret store gives it.
+    bool restarted() {
+        bool started = false;
+        mSip.run([&]() {
+            mSip.model()->stop();
+            started = mSip.model()->start();
+        });
+        return started;
+    }
+    // A save through the page's core, once it is done.
+    static bool savedThrough(LdapCore &core) {
+        core.save();
+        return QTest::qWaitFor([&]() { return core.getSaved(); }, brevane::test::WaitCeilingMs);
     }
 
 private Q_SLOTS:
@@ -108,6 +142,49 @@ private Q_SLOTS:
         QTRY_COMPARE(passwords(), QStringList({"th1rd", "s3cret", "t0p"}));
     }
 
+    // A password typed into a directory made before the secret store answered, then undone, is the password the
+    // directory had: the next Save keeps the one the store gives meanwhile, in the directory and in the store.
+    void undoneTypingKeepsThePassword() {
+        QVERIFY(restarted());
+        QVERIFY(passwordOf("ldap://127.0.0.1:1").isEmpty());
+        QSharedPointer<LdapCore> core;
+        auto directory = directoryOf("ldap://127.0.0.1:1");
+        mSip.run([&]() { core = LdapCore::create(directory); });
+        Q_EMIT core->setPassword(QStringLiteral("typo"));
+        QTRY_COMPARE(core->getPassword(), QStringLiteral("typo"));
+        core->undo();
+        QTRY_COMPARE(core->getPassword(), QString());
+        mSip.run([]() { LdapModel::keepPasswordsInSecretStore(); });
+        QTRY_COMPARE(passwordOf("ldap://127.0.0.1:1"), QStringLiteral("s3cret"));
+        QVERIFY(savedThrough(*core));
+        QCOMPARE(passwordOf("ldap://127.0.0.1:1"), QStringLiteral("s3cret"));
+        // Its entry stays: the next start reads it again.
+        QVERIFY(restarted());
+        mSip.run([]() { LdapModel::keepPasswordsInSecretStore(); });
+        QTRY_COMPARE(passwordOf("ldap://127.0.0.1:1"), QStringLiteral("s3cret"));
+        QVERIFY(stored(ReaderKey, "s3cret"));
+    }
+
+    // A directory given another bind DN before the secret store answered takes its password along to the new entry,
+    // which the next start reads; the old entry goes once the new one holds it.
+    void renamedBeforeTheStoreAnsweredKeepsThePassword() {
+        const QString movedKey = QStringLiteral("ldap/ldap://127.0.0.1:3 cn=moved,dc=test");
+        QVERIFY(restarted());
+        QVERIFY(passwordOf("ldap://127.0.0.1:3").isEmpty());
+        QSharedPointer<LdapCore> core;
+        auto directory = directoryOf("ldap://127.0.0.1:3");
+        mSip.run([&]() { core = LdapCore::create(directory); });
+        Q_EMIT core->setBindDn(QStringLiteral("cn=moved,dc=test"));
+        QTRY_COMPARE(core->getBindDn(), QStringLiteral("cn=moved,dc=test"));
+        QVERIFY(savedThrough(*core));
+        QTRY_VERIFY(stored(movedKey, "th1rd"));
+        QTRY_VERIFY(mSecrets.lookUp(ThirdKey).isEmpty());
+        QTRY_COMPARE(passwordOf("ldap://127.0.0.1:3"), QStringLiteral("th1rd"));
+        QVERIFY(restarted());
+        mSip.run([]() { LdapModel::keepPasswordsInSecretStore(); });
+        QTRY_COMPARE(passwordOf("ldap://127.0.0.1:3"), QStringLiteral("th1rd"));
+    }
+
     // Without a secret store a new password saved from the page's core is reported as not kept, and is not written
     // to the file either. (Last: it stops the Secret Service.)
     void failedWriteIsReported() {
@@ -121,6 +198,25 @@ private Q_SLOTS:
         QVERIFY(notStored.wait(30000));
         mSip.run([this]() { mSip.core()->getConfig()->sync(); });
         QVERIFY(!configurationFile().contains("n3w"));
+    }
+
+    // Without a secret store a server that binds with a password is removed all the same (from the SIP core and
+    // the file), and the main window says that its password stays in the store. (After the test above.)
+    void removalToldWhenThePasswordStays() {
+        contactstest::PopupWindow window;
+        QVERIFY(window.open());
+        auto directory = directoryOf("ldap://127.0.0.1:2");
+        QVERIFY(directory);
+        std::shared_ptr<LdapModel> model;
+        mSip.run([&]() {
+            model = Utils::makeQObject_ptr<LdapModel>(directory);
+            model->remove();
+        });
+        QTRY_COMPARE(window.texts(), QStringList{QStringLiteral("The LDAP server was removed, but its password could "
+                                                                "not be deleted from the desktop's secret store.")});
+        QVERIFY(!directoryOf("ldap://127.0.0.1:2"));
+        QVERIFY(!configurationFile().contains("127.0.0.1:2"));
+        mSip.run([&]() { model.reset(); });
     }
 };
 

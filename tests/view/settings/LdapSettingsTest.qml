@@ -29,9 +29,10 @@ TestCase {
         mainWindow.destroy()
     }
     // A bind password goes to the desktop's secret store, which this runner does not start: the store and the
-    // directory's model say so (the password serves the run), and nothing else may warn.
+    // directory's model say so (the password serves the run, and a server deleted may leave it there), and nothing
+    // else may warn.
     function init() {
-        failOnWarning(/^(?!\[SecretStore\] |\[LdapModel\] The LDAP bind password could not be kept).*/)
+        failOnWarning(/^(?!\[SecretStore\] |\[LdapModel\] The LDAP bind password could not be kept|\[LdapModel\] An LDAP server was removed, but its bind password could not be deleted).*/)
         mainWindow.clear()
     }
 
@@ -304,6 +305,10 @@ TestCase {
         mainWindow.answerLast(true)
         tryCompare(stack, "depth", 1)
         tryVerify(function () { return settingsTest.ldapDirectories().length === 0 })
+        // Deleted all the same; its password may stay in a store that could not be reached, as the main window says.
+        tryVerify(function () {
+            return mainWindow.informationCount("Error", "The LDAP server was removed, but its password could not be deleted from the desktop's secret store.") === 1
+        })
     }
 
     // A configuration file that cannot be written: a Save and the debug switch, which applies at once, are said not

@@ -83,6 +83,9 @@ AbstractSettingsLayout {
         function onPasswordNotStored() {
             UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("settings_contacts_ldap_password_not_stored_toast"), false)
         }
+        function onPasswordNotDeleted() {
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("settings_contacts_ldap_password_not_deleted_toast"), false)
+        }
     }
 
     // The form shows once the directory's core is there: a new one is made on the SIP-core
