@@ -14,6 +14,7 @@
 #include "talvio/factory.hh"
 
 #include <QUrl>
+#include <algorithm>
 
 DEFINE_ABSTRACT_OBJECT(CarddavModel)
 
@@ -23,29 +24,56 @@ std::string hostOf(const std::string &uri) {
     return Utils::toCoreString(QUrl(Utils::fromCoreString(uri)).host().toLower());
 }
 
-// The credentials that the SIP core sends to the book's server (a book saved in an earlier run): those kept for its
-// host that are no account's.
-std::list<std::shared_ptr<const talvio::AuthInfo>> credentialsOfBook(const std::shared_ptr<talvio::Core> &core,
-                                                                     const std::string &uri) {
-    const std::string host = hostOf(uri);
-    std::list<std::shared_ptr<const talvio::AuthInfo>> found;
-    if (host.empty()) return found;
-    const auto sameDomain = [](const std::string &a, const std::string &b) {
-        return Utils::fromCoreString(a).compare(Utils::fromCoreString(b), Qt::CaseInsensitive) == 0;
+// The credentials each address book was saved with, by the book's address ("carddav_credentials": the address
+// percent-encoded, then the user name, realm and domain of its credentials, each percent-encoded): the book's own,
+// which its removal takes out, whatever else is kept for its host (the provisioning credential, another book's).
+const char *const OwnCredentialsSection = "carddav_credentials";
+
+std::string recordKey(const std::string &uri) {
+    return QUrl::toPercentEncoding(Utils::fromCoreString(uri)).toStdString();
+}
+
+std::string recordOf(const talvio::AuthInfo &info) {
+    const auto encoded = [](const std::string &text) {
+        return QUrl::toPercentEncoding(Utils::fromCoreString(text)).toStdString();
     };
-    for (const auto &info : core->getAuthInfoList()) {
-        if (!sameDomain(info->getDomain(), host)) continue;
-        bool ofAnAccount = false;
-        for (const auto &account : core->getAccountList()) {
-            const auto params = account->getParams();
-            const auto identity = params ? params->getIdentityAddress() : nullptr;
-            if (identity && identity->getUsername() == info->getUsername() &&
-                sameDomain(identity->getDomain(), info->getDomain()))
-                ofAnAccount = true;
-        }
-        if (!ofAnAccount) found.push_back(info);
+    return encoded(info.getUsername()) + ' ' + encoded(info.getRealm()) + ' ' + encoded(info.getDomain());
+}
+
+std::string recordedFor(const std::shared_ptr<talvio::Config> &config, const std::string &uri) {
+    return config->getString(OwnCredentialsSection, recordKey(uri), "");
+}
+
+void setRecord(const std::shared_ptr<talvio::Config> &config, const std::string &uri, const std::string &record) {
+    if (record.empty())
+        config->cleanEntry(OwnCredentialsSection, recordKey(uri));
+    else
+        config->setString(OwnCredentialsSection, recordKey(uri), record);
+}
+
+bool sameDomain(const std::string &a, const std::string &b) {
+    return Utils::fromCoreString(a).compare(Utils::fromCoreString(b), Qt::CaseInsensitive) == 0;
+}
+
+bool ofAnAccount(const std::shared_ptr<talvio::Core> &core, const talvio::AuthInfo &info) {
+    for (const auto &account : core->getAccountList()) {
+        const auto params = account->getParams();
+        const auto identity = params ? params->getIdentityAddress() : nullptr;
+        if (identity && identity->getUsername() == info.getUsername() &&
+            sameDomain(identity->getDomain(), info.getDomain()))
+            return true;
     }
-    return found;
+    return false;
+}
+
+// Whether another address book of the SIP core was saved with these credentials.
+bool recordedByAnotherBook(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::FriendList> &book,
+                           const std::string &record) {
+    for (const auto &list : core->getFriendsLists())
+        if (list != book && list->getType() == talvio::FriendList::Type::CardDAV &&
+            recordedFor(core->getConfig(), list->getUri()) == record)
+            return true;
+    return false;
 }
 
 // Whether another address book of the SIP core is on the server of this one: the credentials kept for that host may
@@ -56,6 +84,35 @@ bool anotherBookOnHost(const std::shared_ptr<talvio::Core> &core, const std::sha
         if (list != book && list->getType() == talvio::FriendList::Type::CardDAV && hostOf(list->getUri()) == host)
             return true;
     return false;
+}
+
+// The book's own credentials: those it was saved with (in this run, or recorded by an earlier one), unless another
+// book was saved with them too. A book saved before the record was kept is known by its server only: the one
+// credential the SIP core keeps for its host that is neither an account's, nor the provisioning user's, nor another
+// book's; when its host has more (or another book), none can be told its own and all stay.
+std::list<std::shared_ptr<const talvio::AuthInfo>>
+ownCredentials(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::FriendList> &book,
+               const std::shared_ptr<const talvio::AuthInfo> &created) {
+    auto config = core->getConfig();
+    std::string record = created ? recordOf(*created) : recordedFor(config, book->getUri());
+    std::list<std::shared_ptr<const talvio::AuthInfo>> found;
+    if (!record.empty()) {
+        if (recordedByAnotherBook(core, book, record)) return found;
+        for (const auto &info : core->getAuthInfoList())
+            if (recordOf(*info) == record) found.push_back(info);
+        return found;
+    }
+    const std::string host = hostOf(book->getUri());
+    if (host.empty() || anotherBookOnHost(core, book)) return found;
+    const std::string provisioningUser = config->getString("app", "provisioning_username", "");
+    for (const auto &info : core->getAuthInfoList()) {
+        if (!sameDomain(info->getDomain(), host) || ofAnAccount(core, *info)) continue;
+        if (!provisioningUser.empty() && info->getUsername() == provisioningUser) continue;
+        if (recordedByAnotherBook(core, book, recordOf(*info))) continue;
+        found.push_back(info);
+    }
+    if (found.size() > 1) found.clear();
+    return found;
 }
 
 // The SIP core while its model is there (neither is once the program quits).
@@ -118,33 +175,50 @@ void CarddavModel::save(std::string displayName, std::string uri, std::string us
         return;
     }
     const auto createdBefore = mCreatedAuthInfo;
-    // What this save replaces, and only that, is given back should the file not take it.
-    mRemovedAuthInfo.reset();
+    auto config = core->getConfig();
+    // The record of the book's own credentials follows its address; what this save changes there, and only that,
+    // is given back with the credentials should the file not take it.
+    const std::string previousUri = mFriendList ? mFriendList->getUri() : std::string();
+    const std::string recordBefore = previousUri.empty() ? std::string() : recordedFor(config, previousUri);
+    const std::string recordAtUriBefore = recordedFor(config, uri);
+    std::list<std::shared_ptr<const talvio::AuthInfo>> removed;
     if (!username.empty() && !realm.empty()) {
         // Only the credentials of this server are replaced: those of a SIP account with the same realm and user
-        // name stay.
+        // name stay. The book's former own credentials (another user name) go with them.
         const std::string host = hostOf(uri);
         for (const auto &info : core->getAuthInfoList())
             if (info->getUsername() == username && info->getRealm() == realm && info->getDomain() == host)
-                mRemovedAuthInfo = info;
-        if (mRemovedAuthInfo) {
+                removed.push_back(info);
+        if (!removed.empty())
             qWarning().noquote() << log().arg("Auth info with username " + Utils::fromCoreString(username) +
                                               " already exists, removing it first.");
-            core->removeAuthInfo(mRemovedAuthInfo);
-        }
+        if (!recordBefore.empty() && !recordedByAnotherBook(core, mFriendList, recordBefore))
+            for (const auto &info : core->getAuthInfoList())
+                if (recordOf(*info) == recordBefore && std::find(removed.begin(), removed.end(), info) == removed.end())
+                    removed.push_back(info);
+        for (const auto &info : removed)
+            core->removeAuthInfo(info);
         qInfo().noquote() << log().arg("Adding auth info with username") << Utils::fromCoreString(username);
         mCreatedAuthInfo = talvio::Factory::get()->createAuthInfo(username, "", password, "", realm, host);
         core->addAuthInfo(mCreatedAuthInfo);
+        if (!previousUri.empty() && previousUri != uri) setRecord(config, previousUri, {});
+        setRecord(config, uri, recordOf(*mCreatedAuthInfo));
     } else {
         qInfo().noquote() << log().arg("No auth info provided upon saving.");
+        if (!previousUri.empty() && previousUri != uri && !recordBefore.empty()) {
+            setRecord(config, previousUri, {});
+            setRecord(config, uri, recordBefore);
+        }
     }
     // The SIP core keeps the book in its database at once: its credentials go to the file first, so that an abnormal
     // end never brings the book back without them. A file that cannot be written keeps neither.
-    if (!CoreSettings::writeFile(core->getConfig())) {
+    if (!CoreSettings::writeFile(config)) {
         if (mCreatedAuthInfo != createdBefore) core->removeAuthInfo(mCreatedAuthInfo);
-        if (mRemovedAuthInfo) core->addAuthInfo(mRemovedAuthInfo);
+        for (const auto &info : removed)
+            core->addAuthInfo(info);
         mCreatedAuthInfo = createdBefore;
-        mRemovedAuthInfo.reset();
+        setRecord(config, uri, recordAtUriBefore);
+        if (!previousUri.empty()) setRecord(config, previousUri, recordBefore);
         qWarning().noquote() << log().arg("Address book not saved: the configuration file could not be written");
         Q_EMIT saved(false, tr("carddav_configuration_not_written_error").arg(configPath(core)));
         return;
@@ -175,19 +249,20 @@ void CarddavModel::remove() {
                                     tr("settings_contacts_carddav_remove_restarting"), false);
         return;
     }
-    // The credentials leave the file before the book leaves the database: a removal that the file cannot take
-    // keeps both, rather than leave credentials of a book that is gone. Those of a book of an earlier run are known
-    // by its server only: while another book is on that server they stay, as they may be that book's.
-    const auto credentials = mCreatedAuthInfo ? std::list<std::shared_ptr<const talvio::AuthInfo>>{mCreatedAuthInfo}
-                             : anotherBookOnHost(core, mFriendList)
-                                     ? std::list<std::shared_ptr<const talvio::AuthInfo>>{}
-                                     : credentialsOfBook(core, mFriendList->getUri());
-    if (!credentials.empty()) {
+    // The book's own credentials, and their record, leave the file before the book leaves the database: a removal
+    // that the file cannot take keeps both, rather than leave credentials of a book that is gone. Whatever else is
+    // kept for its host stays.
+    auto config = core->getConfig();
+    const auto credentials = ownCredentials(core, mFriendList, mCreatedAuthInfo);
+    const std::string record = recordedFor(config, mFriendList->getUri());
+    if (!credentials.empty() || !record.empty()) {
         for (const auto &info : credentials)
             core->removeAuthInfo(info);
-        if (!CoreSettings::writeFile(core->getConfig())) {
+        setRecord(config, mFriendList->getUri(), {});
+        if (!CoreSettings::writeFile(config)) {
             for (const auto &info : credentials)
                 core->addAuthInfo(info);
+            setRecord(config, mFriendList->getUri(), record);
             qWarning().noquote() << log().arg("Address book not removed: the configuration file could not be written");
             // The page has gone back to the list, which still shows the book: the main window says why.
             Utils::showInformationPopup(tr("information_popup_error_title"),

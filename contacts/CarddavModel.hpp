@@ -25,14 +25,15 @@ public:
     CarddavModel(const std::shared_ptr<talvio::FriendList> &list, QObject *parent = nullptr);
     ~CarddavModel() override;
 
-    // Credentials are kept for the server's host only (an entry the address book made is replaced, no other), the
-    // list is created on the first save (and put back in the core after a remove), then synchronised. A user name
-    // or password with a plain http address of another machine is refused: saved(false, why) and nothing stored.
+    // Credentials are kept for the server's host only (an entry of the same user name and realm there, and the
+    // book's own former credentials, are replaced; no other) and recorded as the book's own; the list is created on
+    // the first save (and put back in the core after a remove), then synchronised. A user name or password with a
+    // plain http address of another machine is refused: saved(false, why) and nothing stored.
     void save(std::string displayName, std::string uri, std::string username, std::string password, std::string realm,
               bool storeNewFriendsInIt);
-    // Takes the list out of the SIP core with its credentials (those it added, or for a book of an earlier run those
-    // that the SIP core sends to its server), once they are out of the configuration file: a file that cannot be
-    // written keeps the book and says so.
+    // Takes the list out of the SIP core with its own credentials (those it was saved with, in this run or an earlier
+    // one), once they are out of the configuration file: a file that cannot be written keeps the book and says so.
+    // Other credentials kept for its server stay.
     void remove();
     bool isListForNewFriends() const;
     std::shared_ptr<talvio::FriendList> getFriendList() const { return mFriendList; }
@@ -48,7 +49,6 @@ Q_SIGNALS:
 private:
     std::shared_ptr<talvio::FriendList> mFriendList;
     bool mStoreNewFriendsInIt = false;
-    std::shared_ptr<const talvio::AuthInfo> mRemovedAuthInfo;
     std::shared_ptr<talvio::AuthInfo> mCreatedAuthInfo;
 
     DECLARE_ABSTRACT_OBJECT

@@ -336,6 +336,87 @@ private Q_SLOTS:
         QCOMPARE(credentialsOf("shared").size(), size_t(0));
     }
 
+    // Removing a book of an earlier run takes out its own credentials only: whatever else the SIP core keeps for its
+    // server (the provisioning user's, an upload service's) stays. A book saved here is known by the credentials it
+    // was saved with; one saved before they were recorded by the one credential of its server that is no account's,
+    // nor the provisioning user's, and when there are more, none is taken.
+    void carddavRemovalTakesTheBookOwnCredentialsOnly_data() {
+        QTest::addColumn<bool>("savedHere");
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("saved here, beside the provisioning user and another service")
+                << true << QStringList{"tenant", "uploads"} << QStringList{"tenant", "uploads"};
+        QTest::newRow("saved earlier, beside the provisioning user")
+                << false << QStringList{"tenant"} << QStringList{"tenant"};
+        QTest::newRow("saved earlier, beside another service")
+                << false << QStringList{"uploads"} << QStringList{"own", "uploads"};
+    }
+    void carddavRemovalTakesTheBookOwnCredentialsOnly() {
+        QFETCH(bool, savedHere);
+        QFETCH(QStringList, others);
+        QFETCH(QStringList, kept);
+        const auto users = [this]() {
+            QStringList found;
+            runOnSipThread([&]() {
+                for (const auto &info : mSip.model()->getCore()->getAuthInfoList())
+                    if (info->getDomain() == "127.0.0.1") found << QString::fromStdString(info->getUsername());
+            });
+            found.sort();
+            return found;
+        };
+        runOnSipThread([&]() {
+            auto sip = mSip.model()->getCore();
+            sip->getConfig()->setString("app", "provisioning_username", "tenant");
+            for (const QString &user : others)
+                sip->addAuthInfo(
+                        talvio::Factory::get()->createAuthInfo(user.toStdString(), user.toStdString(), "secret", "",
+                                                               user == "tenant" ? "PBX" : "files", "127.0.0.1"));
+        });
+        if (savedHere) {
+            auto gui = std::make_unique<CarddavGui>();
+            auto core = madeCore(*gui);
+            QVERIFY(core);
+            core->setProperty("displayName", "Own");
+            core->setProperty("uri", mUrl + QStringLiteral("own/"));
+            core->setProperty("username", "own");
+            core->setProperty("password", "secret");
+            core->setProperty("realm", "contacts");
+            QSignalSpy saved(core, &CarddavCore::saved);
+            core->save();
+            QTRY_COMPARE(saved.count(), 1);
+        } else {
+            runOnSipThread([this]() {
+                auto sip = mSip.model()->getCore();
+                auto list = sip->createFriendList();
+                list->setType(talvio::FriendList::Type::CardDAV);
+                list->setDisplayName("Own");
+                list->setUri((mUrl + QStringLiteral("own/")).toStdString());
+                sip->addFriendList(list);
+                sip->addAuthInfo(
+                        talvio::Factory::get()->createAuthInfo("own", "", "secret", "", "contacts", "127.0.0.1"));
+            });
+        }
+        QStringList all = others + QStringList{"own"};
+        all.sort();
+        QCOMPARE(users(), all);
+        // The next run's page: the book as the list gives it.
+        CarddavProxy proxy;
+        QTRY_COMPARE(proxy.getCount(), 1);
+        std::unique_ptr<CarddavGui> row(proxy.data(proxy.index(0, 0)).value<CarddavGui *>());
+        row->getCore()->remove();
+        QTRY_COMPARE(proxy.getCount(), 0);
+        QCOMPARE(users(), kept);
+        runOnSipThread([this]() {
+            auto sip = mSip.model()->getCore();
+            sip->getConfig()->cleanEntry("app", "provisioning_username");
+            for (const auto &info : sip->getAuthInfoList())
+                if (info->getDomain() == "127.0.0.1") sip->removeAuthInfo(info);
+            // Nor is the book's record of them left.
+            for (const auto &key : sip->getConfig()->getKeysNamesList("carddav_credentials"))
+                QVERIFY2(!QUrl::fromPercentEncoding(QByteArray::fromStdString(key)).endsWith("/own/"), key.c_str());
+        });
+    }
+
     // A save that the configuration file does not take gives back what that save replaced, and nothing else: after
     // two saves with new passwords (whatever the server says of them), a save without credentials on a file that
     // cannot be written leaves the book's credentials as the last save gave them, not those of the first.
