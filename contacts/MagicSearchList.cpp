@@ -34,12 +34,14 @@ QSharedPointer<MagicSearchList> MagicSearchList::create() {
 MagicSearchList::MagicSearchList(QObject *parent) : ListProxy(parent) {
     Thread::mustBeInMainThread(getClassName());
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
-    if (auto context = AppContext::get())
+    if (auto context = AppContext::get()) {
         context->onCoreStartedChanged(this, [this](bool started) {
             if (started) return;
             ++mRequestId;
             resetData();
         });
+        context->onCurrentDateChanged(this, [this]() { searchAgain(); });
+    }
 }
 
 MagicSearchList::~MagicSearchList() {
@@ -72,9 +74,7 @@ void MagicSearchList::setSelf(QSharedPointer<MagicSearchList> me) {
                                                  onFriendCreated(weakConnection, f, true);
                                              });
     mCoreModelConnection->makeConnectToModel(&CoreModel::friendsReset, [this, weakConnection]() {
-        if (auto connection = weakConnection.toStrongRef())
-            connection->invokeToCore(
-                    [this]() { Q_EMIT lSearch(mSearchFilter, mSourceFlags, mAggregationFlag, mMaxResults); });
+        if (auto connection = weakConnection.toStrongRef()) connection->invokeToCore([this]() { searchAgain(); });
     });
     mCoreModelConnection->invokeToModel([this]() {
         auto coreModel = CoreModel::getInstance();
@@ -94,6 +94,7 @@ void MagicSearchList::setSelf(QSharedPointer<MagicSearchList> me) {
                     &MagicSearchList::lSearch, [this](QString filter, int sourceFlags,
                                                       TalvioEnums::MagicSearchAggregation aggregation, int maxResults) {
                         resetData();
+                        mLastSearch = filter;
                         const qint64 request = ++mRequestId;
                         const bool showMe = mShowMe;
                         mModelConnection->invokeToModel(
@@ -117,14 +118,17 @@ void MagicSearchList::setSelf(QSharedPointer<MagicSearchList> me) {
 void MagicSearchList::onResults(const std::list<std::shared_ptr<talvio::SearchResult>> &results) {
     if (mModelRequestId != mRequestId) return;
     qInfo().noquote() << log().arg("Search result received : Safe Connection =") << mModelConnection.get();
-    auto contacts = new QList<QSharedPointer<FriendCore>>();
-    auto core = CoreModel::getInstance()->getCore();
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core) return; // the program quits: no rows are made of a core that goes
+    // The rows go with the post should the list be gone before it runs.
+    QList<QSharedPointer<FriendCore>> contacts;
     auto ldapList = ToolModel::getLdapFriendList();
     std::shared_ptr<const talvio::Address> me;
     if (auto account = core->getDefaultAccount())
         if (auto params = account->getParams()) me = params->getIdentityAddress();
     std::unordered_set<const talvio::Friend *> seen;
-    const auto full = [&] { return mModelMaxResults > 0 && contacts->size() >= mModelMaxResults; };
+    const auto full = [&] { return mModelMaxResults > 0 && contacts.size() >= mModelMaxResults; };
     for (const auto &result : results) {
         if (full()) break;
         if (auto f = result->getFriend()) {
@@ -135,7 +139,7 @@ void MagicSearchList::onResults(const std::list<std::shared_ptr<talvio::SearchRe
                 continue;
             }
             const bool ldapEntry = ldapList && address && ldapList->findFriendByAddress(address) == f;
-            contacts->append(FriendCore::create(f, !ldapEntry, result->getSourceFlags()));
+            contacts.append(FriendCore::create(f, !ldapEntry, result->getSourceFlags()));
         } else if (auto address = result->getAddress()) {
             if (!mModelShowMe && me && me->weakEqual(address)) {
                 qWarning().noquote() << log().arg("do not show my own address in this contact list");
@@ -157,7 +161,7 @@ void MagicSearchList::onResults(const std::list<std::shared_ptr<talvio::SearchRe
             item->setFamilyName(family);
             item->setDefaultFullAddress(Utils::fromCoreString(address->asStringUriOnly()));
             item->setDefaultAddress(Utils::fromCoreString(address->asStringUriOnly()));
-            contacts->append(item);
+            contacts.append(item);
         } else if (!result->getPhoneNumber().empty()) {
             const QString number = Utils::fromCoreString(result->getPhoneNumber());
             auto contact = core->createFriend();
@@ -166,7 +170,7 @@ void MagicSearchList::onResults(const std::list<std::shared_ptr<talvio::SearchRe
             // The friend's number is the contact's one entry: the core reads it, labelled "Phone".
             auto item = FriendCore::create(contact, false, result->getSourceFlags());
             item->setGivenName(number);
-            contacts->append(item);
+            contacts.append(item);
         }
     }
     // Entries of the PBX phonebook the search did not return.
@@ -180,18 +184,14 @@ void MagicSearchList::onResults(const std::list<std::shared_ptr<talvio::SearchRe
             if (!match)
                 for (const auto &number : f->getPhoneNumbers())
                     if (Utils::fromCoreString(number).contains(text, Qt::CaseInsensitive)) match = true;
-            if (match) contacts->append(FriendCore::create(f, true, 1));
+            if (match) contacts.append(FriendCore::create(f, true, 1));
         }
     }
     const qint64 request = mModelRequestId;
     mModelConnection->invokeToCore([this, contacts, request]() {
-        if (mRequestId == request) {
-            setResults(*contacts);
-            delete contacts;
-            Q_EMIT resultsProcessed();
-        } else {
-            delete contacts;
-        }
+        if (mRequestId != request) return;
+        setResults(contacts);
+        Q_EMIT resultsProcessed();
     });
 }
 
@@ -223,18 +223,19 @@ void MagicSearchList::onFriendCreated(const QWeakPointer<SafeConnection<MagicSea
             add(contact);
             item = contact;
         }
-        if (byUser) {
-            int index = -1;
-            get(item.get(), &index);
-            if (index >= 0) Q_EMIT friendCreated(index, new FriendGui(item));
-        }
+        if (byUser) Q_EMIT friendCreated(item);
     });
+}
+
+void MagicSearchList::searchAgain() {
+    if (mLastSearch) Q_EMIT lSearch(*mLastSearch, mSourceFlags, mAggregationFlag, mMaxResults);
 }
 
 void MagicSearchList::setSearch(const QString &search) {
     ++mRequestId;
     mSearchFilter = search;
     if (search.isEmpty()) {
+        mLastSearch.reset();
         beginResetModel();
         mList.clear();
         endResetModel();

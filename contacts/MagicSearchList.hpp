@@ -9,6 +9,7 @@
 #include <atomic>
 #include <list>
 #include <memory>
+#include <optional>
 
 namespace talvio {
 class SearchResult;
@@ -16,16 +17,17 @@ class SearchResult;
 
 class CoreModel;
 class FriendCore;
-class FriendGui;
 class MagicSearchModel;
 
 // The results of one contact search as FriendCore rows: the settings of the search, the search run by its model on
 // the SIP-core thread, the results turned into contacts (bare addresses and numbers as unsaved ones, the user's own
 // address left out unless asked), the matching entries of the PBX phonebook added, all rows replaced at once per
 // completed search; results of a search a newer request superseded are dropped. Contacts created elsewhere join
-// the rows while they are current.
+// the rows while they are current. Results that depend on the day (call logs, meetings) are fetched again, by the
+// last search, when the calendar date changes.
 class MagicSearchList : public ListProxy, public AbstractObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("contacts/FriendCore.hpp")
 public:
     static QSharedPointer<MagicSearchList> create();
     explicit MagicSearchList(QObject *parent = nullptr);
@@ -34,6 +36,8 @@ public:
 
     // Starts a search with the text and the stored settings; an empty text empties the rows and searches nothing.
     void setSearch(const QString &search);
+    // Runs the last search again as it was asked (its text, whoever asked it), if one was.
+    void searchAgain();
     QString getSearch() const { return mSearchFilter; }
     int getSourceFlags() const { return mSourceFlags; }
     void setSourceFlags(int flags);
@@ -61,7 +65,8 @@ Q_SIGNALS:
     void aggregationFlagChanged(TalvioEnums::MagicSearchAggregation flag);
     void maxResultsChanged(int maxResults);
     void showMeChanged(bool showMe);
-    void friendCreated(int index, FriendGui *data);
+    // A contact the user created joined the rows (or was there already).
+    void friendCreated(QSharedPointer<FriendCore> contact);
     void friendStarredChanged();
     void resultsProcessed();
     void initialized();
@@ -79,6 +84,8 @@ private:
     int mMaxResults = 500;
     bool mShowMe = false;
     std::atomic<qint64> mRequestId{0};
+    // The text of the last search run, while one was.
+    std::optional<QString> mLastSearch;
     // The running search, on the SIP-core thread.
     QString mModelSearchFilter;
     bool mModelShowMe = false;

@@ -1,7 +1,5 @@
 #include "contacts/MagicSearchProxy.hpp"
 
-#include "bridge/AppContext.hpp"
-
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/MagicSearchList.hpp"
@@ -18,12 +16,16 @@ MagicSearchProxy::MagicSearchProxy(QObject *parent) : LimitProxy(parent) {
     auto list = MagicSearchList::create();
     setList(list);
     connect(this, &MagicSearchProxy::forceUpdate, this, [this]() {
+        // A proxy over its parent's list has no text of its own: the parent's search runs again, with the text the
+        // user typed there.
+        if (mParentProxy) {
+            Q_EMIT mParentProxy->forceUpdate();
+            return;
+        }
         if (mList)
             Q_EMIT mList->lSearch(mSearchText, mList->getSourceFlags(), mList->getAggregationFlag(),
                                   mList->getMaxResults());
     });
-    // Results that depend on the day (call logs, meetings) are fetched again when the calendar date changes.
-    if (auto context = AppContext::get()) context->onCurrentDateChanged(this, [this]() { Q_EMIT forceUpdate(); });
     connect(list.get(), &MagicSearchList::resultsProcessed, this, &MagicSearchProxy::resultsProcessed);
 }
 
@@ -50,11 +52,11 @@ void MagicSearchProxy::setList(QSharedPointer<MagicSearchList> list) {
     MagicSearchList *adopted = mList.get();
     connect(
             mList.get(), &MagicSearchList::friendCreated, this,
-            [this, adopted](int, FriendGui *gui) {
-                if (adopted != mList.get() || !gui || !gui->getCore() || !stage()) return;
+            [this, adopted](QSharedPointer<FriendCore> contact) {
+                if (adopted != mList.get() || !contact || !stage()) return;
                 int row = -1;
-                mList->get(gui->getCore(), &row);
-                if (row < 0 || gui->getCore()->getIsLdap() || gui->getCore()->getIsCardDAV()) return;
+                mList->get(contact.get(), &row);
+                if (row < 0 || contact->getIsLdap() || contact->getIsCardDAV()) return;
                 const int stageRow = stage()->mapFromSource(mList->index(row, 0)).row();
                 if (stageRow < 0) return;
                 if (getMaxDisplayItems() >= 0 && stageRow >= getMaxDisplayItems()) setMaxDisplayItems(stageRow + 1);

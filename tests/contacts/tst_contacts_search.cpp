@@ -15,6 +15,8 @@
 
 #include "talvio/talvio.hh"
 
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -24,17 +26,18 @@ namespace {
 // An application that only tells when the calendar date changes.
 class DateContext : public contactstest::StubAppContext {
 public:
+    // Tells the receivers that still exist.
     void turnDate() {
-        for (const auto &slot : mDateSlots)
-            slot();
+        for (const auto &[receiver, slot] : mDateSlots)
+            if (receiver) slot();
     }
-    QMetaObject::Connection onCurrentDateChanged(QObject *, std::function<void()> slot) override {
-        mDateSlots.push_back(std::move(slot));
+    QMetaObject::Connection onCurrentDateChanged(QObject *receiver, std::function<void()> slot) override {
+        mDateSlots.emplace_back(receiver, std::move(slot));
         return {};
     }
 
 private:
-    std::vector<std::function<void()>> mDateSlots;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> mDateSlots;
 };
 } // namespace
 
@@ -219,28 +222,118 @@ private Q_SLOTS:
         QVERIFY(created.wait(5000));
         QCOMPARE(proxy.getList()->rowCount(), before + 1);
         QCOMPARE(proxy.getList()->findFriendIndexByAddress("sip:bob.new@example.org"), before);
+        // Its row goes with the list: nothing else holds it.
+        QPointer<FriendCore> row = proxy.getList()->findFriendByAddress("sip:bob.new@example.org").get();
+        QVERIFY(row);
     }
-
-    // A new day searches again, with the same text.
-    void searchesAgainOnANewDay() {
-        DateContext context;
-        AppContext::install(&context);
+    void createdContactGoesWithItsList() {
+        QPointer<FriendCore> row;
         {
             MagicSearchProxy proxy;
             QSignalSpy ready(&proxy, &MagicSearchProxy::initialized);
             QVERIFY(ready.wait(10000));
+            proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::App));
+            QVERIFY(searchFor(proxy, "carl"));
+            QSignalSpy created(&proxy, &MagicSearchProxy::localFriendCreated);
+            runOnSipThread([this]() {
+                auto f = makeFriend(mSip.model()->getCore(), "Carl New", "sip:carl.new@example.org");
+                ToolModel::getAppFriendList()->addFriend(f);
+                Q_EMIT mSip.model()->friendCreated(f);
+                Q_EMIT mSip.model()->friendCreatedByUser(f);
+            });
+            QVERIFY(created.wait(5000));
+            row = proxy.getList()->findFriendByAddress("sip:carl.new@example.org").get();
+            QVERIFY(row);
+        }
+        QTRY_VERIFY(row.isNull());
+    }
+
+    // Results being turned into rows when their list goes are released with it: the contacts they hold are let go.
+    void resultsOfAListThatGoes() {
+        std::shared_ptr<talvio::FriendList> bulk;
+        std::shared_ptr<talvio::Friend> first;
+        long baseline = 0;
+        runOnSipThread([&]() {
+            auto core = mSip.model()->getCore();
+            bulk = core->createFriendList();
+            bulk->enableDatabaseStorage(false);
+            bulk->setDisplayName("bulk");
+            for (int i = 0; i < 3000; ++i) {
+                const std::string user = "bulk" + std::to_string(i);
+                auto f = makeFriend(core, ("Bulk " + std::to_string(i)).c_str(),
+                                    ("sip:" + user + "@example.org").c_str());
+                bulk->addLocalFriend(f);
+                if (!first) first = f;
+            }
+        });
+        // Once the SIP core has announced the list (and its contacts to the lists there are).
+        QSignalSpy announced(mSip.model().get(), &CoreModel::friendListCreated);
+        runOnSipThread([&]() { mSip.model()->getCore()->addFriendList(bulk); });
+        QVERIFY(announced.wait(10000));
+        runOnSipThread([&]() { baseline = first.use_count(); });
+        auto uses = [&]() {
+            long count = 0;
+            runOnSipThread([&]() { count = first.use_count(); });
+            return count;
+        };
+        {
+            auto proxy = std::make_unique<MagicSearchProxy>();
+            QSignalSpy ready(proxy.get(), &MagicSearchProxy::initialized);
+            QVERIFY(ready.wait(10000));
+            proxy->setSourceFlags(int(TalvioEnums::MagicSearchSource::Friends));
+            proxy->setSearchText("bulk");
+            // The results are being made into rows (the first contact is held by its result and its row): the list
+            // goes now, before its rows are all made.
+            QVERIFY(QTest::qWaitFor([&]() { return first.use_count() > baseline + 1; }, brevane::test::WaitCeilingMs));
+            proxy.reset();
+        }
+        QTRY_COMPARE(uses(), baseline);
+        runOnSipThread([&]() {
+            mSip.model()->getCore()->removeFriendList(bulk);
+            first.reset();
+            bulk.reset();
+        });
+    }
+
+    // A new day searches again, once, with the text the user typed, also for the proxies that show parts of the
+    // results (favourites, contacts, as the contact list has them); a list that has searched nothing searches
+    // nothing then either.
+    void searchesAgainOnANewDay() {
+        DateContext context;
+        AppContext::install(&context);
+        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        {
+            MagicSearchProxy proxy, idle;
+            QSignalSpy ready(&proxy, &MagicSearchProxy::initialized), idleReady(&idle, &MagicSearchProxy::initialized);
+            QVERIFY(ready.wait(10000));
+            QVERIFY(idleReady.count() > 0 || idleReady.wait(10000));
+
+            MagicSearchProxy favorites, contacts;
+            favorites.setParentProxy(&proxy);
+            favorites.setFilterType(int(MagicSearchProxy::FilteringTypes::Favorites));
+            contacts.setParentProxy(&proxy);
+            contacts.setFilterType(int(MagicSearchProxy::FilteringTypes::App));
             proxy.setSourceFlags(int(TalvioEnums::MagicSearchSource::Friends));
             proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::App));
             QVERIFY(searchFor(proxy, "alice"));
             QCOMPARE(names(proxy), QStringList{"Alice Martin"});
             QSignalSpy again(&proxy, &MagicSearchProxy::resultsProcessed);
+            QSignalSpy idleAgain(&idle, &MagicSearchProxy::resultsProcessed);
             QTest::qWait(300);
             QCOMPARE(again.count(), 0); // nothing searches by itself
             context.turnDate();
             QVERIFY(again.wait(10000));
+            QCOMPARE(names(contacts), QStringList{"Alice Martin"});
+            QCOMPARE(names(favorites), QStringList());
             QCOMPARE(names(proxy), QStringList{"Alice Martin"});
+            // What the SIP core had to tell has come by now.
+            runOnSipThread([]() {});
+            QCoreApplication::processEvents();
+            runOnSipThread([]() {});
+            QCoreApplication::processEvents();
+            QCOMPARE(again.count(), 1);
+            QCOMPARE(idleAgain.count(), 0);
         }
-        AppContext::install(nullptr);
     }
 
     // A search list made while the SIP core is stopped (the program quitting as its window builds a list) makes no

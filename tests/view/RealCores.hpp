@@ -81,6 +81,17 @@ public:
         return mChats ? mChats->findChatByIdentifier(identifier) : nullptr;
     }
     QSharedPointer<ChatList> mChats;
+    // The calendar date as the application tells it: turnDate tells the receivers that still exist that it changed.
+    QMetaObject::Connection onCurrentDateChanged(QObject *receiver, std::function<void()> slot) override {
+        mDateSlots.emplace_back(receiver, std::move(slot));
+        return {};
+    }
+    void turnDate() {
+        const auto told = mDateSlots;
+        for (const auto &[receiver, slot] : told)
+            if (receiver) slot();
+    }
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> mDateSlots;
 };
 
 class RealCores : public QObject {
@@ -827,6 +838,8 @@ public:
         mChatLists.append(list);
         return list.get();
     }
+    // The calendar date changes, as the application tells it at midnight (while the test acts as the application).
+    Q_INVOKABLE void turnDate() { mContext.turnDate(); }
     // The test acts as the application with the window as its main window; null ends it.
     Q_INVOKABLE void actAsApplication(QQuickWindow *window) {
         mContext.mWindow = window;

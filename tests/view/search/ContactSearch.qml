@@ -96,6 +96,28 @@ TestCase {
         tryVerify(() => !list.loading && contacts.count === 0)
     }
 
+    // After midnight the typed search runs again, once and with the typed text: the
+    // list still shows what the text matches, not every contact.
+    function test_typedSearchKeptOnANewDay() {
+        realCores.actAsApplication(testCase.Window.window)
+        try {
+            const form = createTemporaryObject(formComponent, testCase)
+            const list = child(form, "contactList")
+            const contacts = child(list, "contactsList")
+            tryVerify(() => !list.loading && contacts.count === 3)
+            typeSearch(form.searchBar, "al")
+            tryVerify(() => !list.loading && contacts.count === 2)
+            const searched = createTemporaryObject(spyComponent, testCase,
+                                                   { target: child(list, "contactSearch"), signalName: "resultsProcessed" })
+            realCores.turnDate()
+            tryCompare(searched, "count", 1)
+            compare(names(contacts), ["Alice Martin", "Carla Alvarez"])
+            compare(form.searchBar.text, "al")
+        } finally {
+            realCores.actAsApplication(null)
+        }
+    }
+
     // Down from the group button enters the contacts, Up from the first contact goes back to it.
     function test_keyboardThroughContacts() {
         const form = createTemporaryObject(formComponent, testCase)

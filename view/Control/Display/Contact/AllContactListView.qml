@@ -216,6 +216,7 @@ Flickable {
 
     MagicSearchProxy {
         id: magicSearchProxy
+        objectName: "contactSearch"
         searchText: mainItem.searchText
         aggregationFlag: TalvioEnums.MagicSearchAggregation.Friend
         sourceFlags: mainItem.sourceFlags
