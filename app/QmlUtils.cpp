@@ -36,7 +36,9 @@ void QmlUtils::createGroupCall(const QString &subject, const QVariantList &parti
 
 void QmlUtils::playDtmf(const QString &dtmf) { CallUtils::playDtmf(dtmf); }
 
-VariantObject *QmlUtils::getChatForAddress(QString address) { return ChatUtils::getChatForAddress(address); }
+VariantObject *QmlUtils::getChatForAddress(QString address, QQuickWindow *window) {
+    return ChatUtils::getChatForAddress(address, window);
+}
 VariantObject *QmlUtils::findChatForAddress(QString address) { return ChatUtils::findChatForAddress(address); }
 
 VariantObject *QmlUtils::getChatForCallLog(CallHistoryGui *callLog) {
@@ -75,8 +77,8 @@ VariantObject *QmlUtils::createGroupChat(QString subject, QStringList participan
 
 void QmlUtils::openChat(ChatGui *chat) { ChatUtils::openChat(chat); }
 
-void QmlUtils::forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui) {
-    ChatUtils::forwardMessageTo(message, chatGui);
+void QmlUtils::forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui, QQuickWindow *window) {
+    ChatUtils::forwardMessageTo(message, chatGui, window);
 }
 
 bool QmlUtils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files) {

@@ -45,7 +45,7 @@ public:
     Q_INVOKABLE static void playDtmf(const QString &dtmf);
 
     // Conversations (chat/ChatUtils); the conversation of a call log or of a call joins the two features.
-    Q_INVOKABLE static VariantObject *getChatForAddress(QString address);
+    Q_INVOKABLE static VariantObject *getChatForAddress(QString address, QQuickWindow *window = nullptr);
     Q_INVOKABLE static VariantObject *findChatForAddress(QString address);
     Q_INVOKABLE static VariantObject *getChatForCallLog(CallHistoryGui *callLog);
     // The call's conversation, looked up (none is made); and for its first message, the one made when it has none.
@@ -53,7 +53,7 @@ public:
     Q_INVOKABLE static VariantObject *startCurrentCallChat(CallGui *call);
     Q_INVOKABLE static VariantObject *createGroupChat(QString subject, QStringList participantAddresses);
     Q_INVOKABLE static void openChat(ChatGui *chat);
-    Q_INVOKABLE static void forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui);
+    Q_INVOKABLE static void forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui, QQuickWindow *window = nullptr);
     Q_INVOKABLE static bool sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text,
                                              QVariantList files);
     Q_INVOKABLE static bool sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text,

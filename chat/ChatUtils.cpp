@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
+#include <QQuickWindow>
 #include <utility>
 
 namespace {
@@ -83,10 +84,11 @@ QVariant makeChatValue(const std::shared_ptr<talvio::ChatRoom> &room, const QStr
 
 VariantObject *newLookup() { return new VariantObject(QStringLiteral("lookupCurrentCallChat"), QVariant()); }
 
-// The popup of a message action whose inputs are missing, or whose message the SIP core would not build.
-void showActionError(const char *templateId, const char *errorId) {
+// The popup of a message action whose inputs are missing, or whose message the SIP core would not build (in the
+// window given, else the main one).
+void showActionError(const char *templateId, const char *errorId, QQuickWindow *window = nullptr) {
     Utils::showInformationPopup(Utils::tr("info_popup_error_title"), Utils::tr(templateId).arg(Utils::tr(errorId)),
-                                false);
+                                false, window);
 }
 
 std::shared_ptr<ChatModel> chatModelOf(ChatGui *chatGui) {
@@ -154,36 +156,45 @@ VariantObject *ChatUtils::findChatForAddress(QString address) {
     return object;
 }
 
-VariantObject *ChatUtils::getChatForAddress(QString address) {
-    if (!coreStarted()) return nullptr;
+namespace {
+// The failure to have the one-to-one conversation, told in the window the user asked from (the main window when it
+// is gone or none was given). GUI thread.
+void tellChatNotMade(const QString &address, const QPointer<QQuickWindow> &window) {
+    Utils::showInformationPopup(Utils::tr("information_popup_error_title"),
+                                Utils::tr("information_popup_chatroom_creation_error_message").arg(address), false,
+                                window.data());
+}
+} // namespace
+
+VariantObject *ChatUtils::getChatForAddress(QString address, QQuickWindow *window) {
+    QPointer<QQuickWindow> asker(window);
+    if (!coreStarted()) {
+        tellChatNotMade(address.trimmed(), asker);
+        return nullptr;
+    }
     auto object = newLookup();
     QWeakPointer<VariantObject::Connection> weakConnection = object->getWeakConnection();
-    object->makeRequest([address, weakConnection]() -> QVariant {
+    object->makeRequest([address, weakConnection, asker]() -> QVariant {
         auto interpreted = ToolModel::interpretUrl(address);
-        if (!interpreted) return QVariant();
-        interpreted->clean();
-        if (!currentCore()) return QVariant();
-        auto room = findRoomForAddress(address, interpreted);
+        if (interpreted) interpreted->clean();
+        auto room = interpreted && currentCore() ? findRoomForAddress(address, interpreted) : nullptr;
         const QString notFound =
                 QStringLiteral("Utils::getChatForAddress : chat was not found in chat list, create one");
         if (room) return makeChatValue(room, notFound);
-        qInfo().noquote() << "[Utils] Did not find existing chat room, create one";
-        room = ToolModel::createChat(interpreted);
-        if (room) {
-            qInfo().noquote() << "[Utils] Chatroom created with" << uriText(interpreted);
-            return makeChatValue(room, notFound);
+        if (interpreted && currentCore()) {
+            qInfo().noquote() << "[Utils] Did not find existing chat room, create one";
+            room = ToolModel::createChat(interpreted);
+            if (room) {
+                qInfo().noquote() << "[Utils] Chatroom created with" << uriText(interpreted);
+                return makeChatValue(room, notFound);
+            }
         }
-        qWarning().noquote() << "[Utils] Failed to create 1-1 conversation with" << uriText(interpreted) << "!";
-        const QString uri = uriText(interpreted);
-        if (auto connection = weakConnection.toStrongRef()) {
-            connection->invokeToCore([uri]() {
-                Utils::showInformationPopup(Utils::tr("information_popup_error_title"),
-                                            Utils::tr("information_popup_chatroom_creation_error_message").arg(uri),
-                                            false,
-                                            AppContext::get() ? AppContext::get()->getOrCreateCallsWindow() : nullptr);
-            });
-        }
-        return QVariant();
+        const QString shown = interpreted ? uriText(interpreted) : address.trimmed();
+        qWarning().noquote() << "[Utils] Failed to create 1-1 conversation with" << shown << "!";
+        if (auto connection = weakConnection.toStrongRef())
+            connection->invokeToCore([shown, asker]() { tellChatNotMade(shown, asker); });
+        // False, so that the caller knows the look-up is over.
+        return QVariant(false);
     });
     object->requestValue();
     return object;
@@ -296,22 +307,25 @@ void ChatUtils::openChat(ChatGui *chat) {
 
 // ---- Message actions -----------------------------------------------------------------------------------------
 
-void ChatUtils::forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui) {
+void ChatUtils::forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui, QQuickWindow *window) {
     auto chatModel = chatModelOf(chatGui);
     auto messageModel = messageModelOf(message);
     if (!chatModel || !messageModel) {
         showActionError(QT_TRANSLATE_NOOP("Utils", "info_popup_forward_message_error"),
                         chatModel || !messageModel ? QT_TRANSLATE_NOOP("Utils", "chat_message_forward_error")
-                                                   : QT_TRANSLATE_NOOP("Utils", "chat_error"));
+                                                   : QT_TRANSLATE_NOOP("Utils", "chat_error"),
+                        window);
         return;
     }
-    postToCoreThread([chatModel, messageModel]() {
+    QPointer<QQuickWindow> asker(window);
+    postToCoreThread([chatModel, messageModel, asker]() {
         Thread::mustBeInTalvioThread(QStringLiteral("[%1]: %2").arg("Utils", QString::fromUtf8(Q_FUNC_INFO)));
         auto forward = chatModel->createForwardMessage(messageModel->getMonitor());
         if (!forward) {
-            postToApp([]() {
+            postToApp([asker]() {
                 Utils::showInformationPopup(Utils::tr("info_popup_error_title"),
-                                            Utils::tr("info_popup_send_forward_message_error_message"), false);
+                                            Utils::tr("info_popup_send_forward_message_error_message"), false,
+                                            asker.data());
             });
             return;
         }

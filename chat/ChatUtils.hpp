@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class QQuickWindow;
+
 class ChatGui;
 class ChatMessageGui;
 class RecorderGui;
@@ -22,7 +24,9 @@ class ChatUtils {
 public:
     // Conversations. The lookups return null while the SIP core is not started; their value is a
     // ChatGui* (owned by the QML engine once read) or invalid.
-    static VariantObject *getChatForAddress(QString address);
+    // The one-to-one conversation with the address, made when there is none: when it cannot be had, false, and the
+    // failure told in the window given (the one the user asked from; else the main window).
+    static VariantObject *getChatForAddress(QString address, QQuickWindow *window = nullptr);
     // The same look-up that makes nothing: false when there is no conversation with the address.
     static VariantObject *findChatForAddress(QString address);
     // The conversation of the room that findRoom gives on the SIP-core thread (invalid when it gives none), the line
@@ -38,8 +42,8 @@ public:
     static VariantObject *createGroupChat(QString subject, QStringList participantAddresses);
     static void openChat(ChatGui *chat);
     // Message actions: missing inputs give an error popup at once; the message is built and sent on
-    // the SIP-core thread.
-    static void forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui);
+    // the SIP-core thread. A forward that fails is told in the window given (the one the user forwarded from).
+    static void forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui, QQuickWindow *window = nullptr);
     // A reply or an edit: false when refused at once (the popup says why). One that the SIP core refuses later, and
     // an edit the other side refuses, is told by a popup and kept with its conversation
     // (ChatCore::keepRefusedComposition), so that the composer gives the user's text, mode and files back.

@@ -75,7 +75,11 @@
 class WindowContext : public EmptyAppContext {
 public:
     QPointer<QQuickWindow> mWindow;
+    // The calls window when the test gives one (the program makes it hidden, before any call).
+    QPointer<QQuickWindow> mCallsWindow;
     QQuickWindow *getMainWindow() const override { return mWindow; }
+    QQuickWindow *getCallsWindow() const override { return mCallsWindow; }
+    QQuickWindow *getOrCreateCallsWindow(QVariant) override { return mCallsWindow; }
     QSharedPointer<ChatList> getChatList() const override { return mChats; }
     QSharedPointer<ChatCore> findChat(const QString &identifier) const override {
         return mChats ? mChats->findChatByIdentifier(identifier) : nullptr;
@@ -841,8 +845,9 @@ public:
     // The calendar date changes, as the application tells it at midnight (while the test acts as the application).
     Q_INVOKABLE void turnDate() { mContext.turnDate(); }
     // The test acts as the application with the window as its main window; null ends it.
-    Q_INVOKABLE void actAsApplication(QQuickWindow *window) {
+    Q_INVOKABLE void actAsApplication(QQuickWindow *window, QQuickWindow *callsWindow = nullptr) {
         mContext.mWindow = window;
+        mContext.mCallsWindow = callsWindow;
         mContext.mChats = mChatLists.isEmpty() ? nullptr : mChatLists.first();
         ViewTestSupport::actAsApplication(&mContext, window);
     }

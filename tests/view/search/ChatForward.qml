@@ -199,4 +199,58 @@ TestCase {
             return false
         })
     }
+
+    // A contact chosen to forward to, whose conversation the SIP core cannot make (no account to make it with): told
+    // in the window of the view, where the user chose (here not the main window, as in the calls window's
+    // conversation); the panel stays and the contact may be chosen again, which tells it again.
+    Component {
+        id: mainWindowComponent
+        AbstractWindow {
+            width: 400
+            height: 300
+        }
+    }
+    function test_forwardToAContactWithoutConversation() {
+        var mainWindow = createTemporaryObject(mainWindowComponent, null)
+        mainWindow.show()
+        var window = createView()
+        var view = window.view
+        realCores.actAsApplication(mainWindow)
+        var row = sendText(view, "forward me, if you can")
+        mouseMove(findChild(row, "messageBubble"))
+        tryVerify(function () { return findChild(row, "messageActions").visible })
+        clickWhenSettled(findChild(row, "messageOptionsMenu"))
+        clickWhenSettled(findChild(row, "forwardButton"))
+        var panel = null
+        tryVerify(function () { panel = findChild(view, "forwardToList"); return panel !== null })
+        var contacts = findChild(panel, "forwardContactList")
+        // The row of the contact (each row's area is a child of the row, which is named for the contact).
+        var areaOf = function (item, name) {
+            for (var i = 0; i < item.children.length; ++i) {
+                var child = item.children[i]
+                if (child.objectName === "contactArea" && child.parent.Accessible.name === name && child.visible)
+                    return child
+                var found = areaOf(child, name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+        realCores.clearDefaultAccount()
+        var told = "Failed to create 1-1 conversation with sip:alice@127.0.0.1!"
+        for (var attempt = 1; attempt <= 2; ++attempt) {
+            // What the SIP-core side logs of the failure.
+            ignoreWarning("failed to get account, return")
+            ignoreWarning("failed to create chatroom params for address sip:alice@127.0.0.1")
+            ignoreWarning("[Utils] Failed to create 1-1 conversation with sip:alice@127.0.0.1 !")
+            clickWhenSettled(function () { return areaOf(contacts, "Alice Martin") })
+            tryVerify(function () {
+                return window.popupList.filter(popup => popup.description === told).length === attempt
+            })
+            compare(mainWindow.popupList.length, 0)
+            verify(findChild(view, "detailsPanel").visible)
+            compare(view.peerAddress, "sip:bob@127.0.0.1")
+        }
+        verify(realCores.setDefaultAccount("sip:me@127.0.0.1"))
+    }
 }

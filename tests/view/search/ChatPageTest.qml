@@ -359,6 +359,54 @@ TestCase {
         snapshot(window, "chat-list-port")
     }
 
+    // A conversation the SIP core cannot make (no account to make it with): the user who picked its contact is told
+    // in the main window, not in the calls window, which the program keeps hidden until a call; the contact may be
+    // picked again, and is told again.
+    Component {
+        id: hiddenWindowComponent
+        AbstractWindow {
+            width: 400
+            height: 300
+        }
+    }
+    function test_3f_conversationNotMadeIsTold() {
+        var window = createPage()
+        var page = window.page
+        var callsWindow = createTemporaryObject(hiddenWindowComponent, null)
+        realCores.actAsApplication(window, callsWindow)
+        realCores.clearDefaultAccount()
+        var stack = findChild(page, "listStackView")
+        clickWhenSettled(findChild(page, "newChatButton"))
+        tryCompare(stack, "busy", false)
+        compare(stack.currentItem.objectName, "newChatItem")
+        var contacts = findChild(stack.currentItem, "contactList")
+        // The row of the contact (each row's area is a child of the row, which is named for the contact).
+        var areaOf = function (item, name) {
+            for (var i = 0; i < item.children.length; ++i) {
+                var child = item.children[i]
+                if (child.objectName === "contactArea" && child.parent.Accessible.name === name && child.visible)
+                    return child
+                var found = areaOf(child, name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+        var alice = function () { return areaOf(contacts, "Alice Martin") }
+        var told = "Failed to create 1-1 conversation with sip:alice@127.0.0.1!"
+        for (var attempt = 1; attempt <= 2; ++attempt) {
+            // What the SIP-core side logs of the failure.
+            ignoreWarning("failed to get account, return")
+            ignoreWarning("failed to create chatroom params for address sip:alice@127.0.0.1")
+            ignoreWarning("[Utils] Failed to create 1-1 conversation with sip:alice@127.0.0.1 !")
+            clickWhenSettled(alice)
+            tryVerify(function () { return popupTexts(window).filter(text => text === told).length === attempt })
+            compare(callsWindow.popupList.length, 0)
+            compare(page.selectedChatGui, null)
+        }
+        verify(realCores.setDefaultAccount("sip:me@127.0.0.1"))
+    }
+
     function test_4_newConversationAndGroupChecks() {
         var window = createPage()
         var page = window.page

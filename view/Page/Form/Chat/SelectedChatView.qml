@@ -205,7 +205,7 @@ FocusScope {
     function forwardTo(targetChat) {
         if (!targetChat || !detailsMessage)
             return
-        UtilsCpp.forwardMessageTo(detailsMessage, targetChat)
+        UtilsCpp.forwardMessageTo(detailsMessage, targetChat, mainItem.Window.window)
         chat = targetChat
         detailsPanel.visible = false
     }
@@ -999,13 +999,23 @@ FocusScope {
                                         id: forwardContactList
                                         objectName: "forwardContactList"
                                         property var selectedFriend: null
+                                        // Its conversation, made when there is none; one that cannot be had is told in
+                                        // this window, and the contact may be chosen again.
                                         property var chatForSelectedAddressObj: selectedFriend && selectedFriend.core
                                                                                 ? UtilsCpp.getChatForAddress(
-                                                                                      selectedFriend.core.defaultAddress)
+                                                                                      selectedFriend.core.defaultAddress,
+                                                                                      mainItem.Window.window)
                                                                                 : null
                                         property var chatForAddress: chatForSelectedAddressObj
                                                                      && chatForSelectedAddressObj.value
                                                                      ? chatForSelectedAddressObj.value : null
+                                        Connections {
+                                            target: forwardContactList.chatForSelectedAddressObj
+                                            function onValueChanged() {
+                                                if (forwardContactList.chatForSelectedAddressObj.value === false)
+                                                    forwardContactList.selectedFriend = null
+                                            }
+                                        }
                                         Layout.fillWidth: true
                                         // As tall as its rows, within the panel's height: its page of contacts
                                         // follows its height, and the next page comes at its end.

@@ -34,7 +34,8 @@ AbstractMainPage {
                                    && account.core.registrationState === TalvioEnums.RegistrationState.Ok)
     property var selectedChatGui: null
     property string remoteAddress: ""
-    property var remoteChatObj: remoteAddress.length > 0 ? UtilsCpp.getChatForAddress(remoteAddress) : null
+    // A conversation that cannot be had is told in the main window, where the user asked for it.
+    property var remoteChatObj: remoteAddress.length > 0 ? UtilsCpp.getChatForAddress(remoteAddress, _window()) : null
     property var remoteChat: remoteChatObj ? remoteChatObj.value : null
     // The conversation view, made once with the page.
     property var chatView: null
