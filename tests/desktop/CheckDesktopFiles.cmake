@@ -1,8 +1,8 @@
 # The desktop entry, icons and metainfo as `cmake --install` of the build BUILD_DIR lays them out (with DESTDIR: the
 # prefix PREFIX of the build, below a folder of this run's own in STAGES, removed at the end): the entry and the
 # metainfo pass their validators, the entry names the installed program and icon and the link schemes the program
-# takes (the manual page names each), the icon is there at every size, and the metainfo shows each of the user
-# guide's pictures.
+# takes (the manual page names each), the icon is there at every size, the metainfo shows each of the user guide's
+# pictures, and the metainfo and the guide name the program as the entry does.
 string(RANDOM LENGTH 12 run)
 set(STAGE "${STAGES}/files-${run}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${STAGE}" "${CMAKE_COMMAND}" --install "${BUILD_DIR}"
@@ -105,5 +105,16 @@ if(NOT xml MATCHES "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchabl
 endif()
 if(NOT xml MATCHES "<release version=\"${VERSION}\"")
   fail("The metainfo names no release ${VERSION}")
+endif()
+# The program has one name wherever the desktop shows it: the entry's. The metainfo names it so, and the installed
+# user guide is titled with it and tells of the menu's entry by it, as of the program.
+if(NOT xml MATCHES "<name>${value_Name}</name>")
+  fail("The metainfo does not name the program ${value_Name}, as the desktop entry does")
+endif()
+file(READ "${share}/doc/brevanepbx/user-guide/user-guide.html" guide)
+if(NOT guide MATCHES "<h1[^>]*>${value_Name} user guide</h1>" OR NOT guide MATCHES "as \"${value_Name}\"\\)")
+  string(REGEX MATCH "<h1[^>]*>[^<]*</h1>" title "${guide}")
+  string(REGEX MATCH "as \"[^\"]*\"\\)" menu "${guide}")
+  fail("The user guide names the program otherwise than the desktop entry (${value_Name}): ${title}, ${menu}")
 endif()
 file(REMOVE_RECURSE "${STAGE}")
