@@ -11,8 +11,9 @@
 # starts it only where policy-rc.d allows; an upgrade keeps an administrator's "systemctl disable" (the unit neither
 # enabled again nor started); the sandboxed service (its unit's directives) takes an update over its socket from the
 # updater and installs it with dpkg, the package's scripts and dpkg's triggers running inside its sandbox, and comes
-# back running the new version, its configuration's other settings kept; a removal stops the service and a purge
-# leaves no enablement behind. Only root can boot such a system: skipped otherwise (exit 77), failed under CI.
+# back running the new version, its configuration's other settings kept; an upgrade restarts the running service
+# where policy-rc.d allows the service alone; a removal stops the service and a purge leaves no enablement behind.
+# Only root can boot such a system: skipped otherwise (exit 77), failed under CI.
 set -euo pipefail
 unit=brevanepbx-update.service
 
@@ -169,12 +170,20 @@ case $state in
 esac
 enabled() { [ "$(inside systemctl is-enabled "$unit" 2>/dev/null)" = enabled ]; }
 active() { [ "$(inside systemctl is-active "$unit" 2>/dev/null)" = active ]; }
+# policy-rc.d: none (everything allowed), one that forbids everything, or one that allows the update service by its
+# name and forbids anything else.
 policy() {
-  if [ "$1" = allows ]; then
-    inside rm -f /usr/sbin/policy-rc.d
-  else
-    inside sh -c 'printf "#!/bin/sh\nexit 101\n" > /usr/sbin/policy-rc.d && chmod 755 /usr/sbin/policy-rc.d'
-  fi
+  case $1 in
+    allows) inside rm -f /usr/sbin/policy-rc.d ;;
+    forbids) inside sh -c 'printf "#!/bin/sh\nexit 101\n" > /usr/sbin/policy-rc.d && chmod 755 /usr/sbin/policy-rc.d' ;;
+    names) inside sh -c "printf '#!/bin/sh\n[ \"\$1\" = $unit ] && exit 0\nexit 101\n' > /usr/sbin/policy-rc.d &&
+      chmod 755 /usr/sbin/policy-rc.d" ;;
+  esac
+}
+# The service runs again with another process than the one given (a minute at most, however busy the machine).
+restarted() {
+  inside timeout 60 sh -c "until [ \"\$(systemctl is-active $unit)\" = active ] &&
+    [ \"\$(systemctl show -P MainPID $unit)\" != $1 ]; do sleep 0.1; done"
 }
 dpkg_in() { inside dpkg "$@" >>"$work/dpkg.log" 2>&1; }
 
@@ -189,6 +198,12 @@ policy allows
 check "installed again" dpkg_in -i "$package"
 check "  (started)" active
 check "  (its socket there)" inside test -S /run/brevanepbx-update/update.sock
+# An upgrade where policy-rc.d allows the service by its name only: the running service is restarted.
+policy names
+running=$(inside systemctl show -P MainPID "$unit")
+check "upgraded where policy-rc.d allows the service alone" dpkg_in -i "$package"
+check "  (restarted)" restarted "$running"
+policy allows
 # An administrator disables the service; an upgrade leaves it so.
 check "the administrator disables it" inside systemctl disable --now "$unit"
 check "installed again after the disable" dpkg_in -i "$package"
@@ -223,9 +238,7 @@ check "  (installed)" [ "$(inside dpkg-query -W -f='${Version}' brevanepbx)" = "
 check "  (the softphone started again)" [ -f "$work/softphone-started" ]
 # (Its old program ends once it has answered the updater, then systemd starts the new one: a minute at most, however
 # busy the machine.)
-check "  (the service runs again, restarted)" inside timeout 60 sh -c "until
-  [ \"\$(systemctl is-active $unit)\" = active ] && [ \"\$(systemctl show -P MainPID $unit)\" != $main ]; do
-  sleep 0.1; done"
+check "  (the service runs again, restarted)" restarted "$main"
 check "  (still enabled)" enabled
 check "  (the publisher key kept in its configuration)" \
   inside grep -qx "PublisherKey=/etc/brevanepbx/publisher.pem" /etc/brevanepbx/update-service.conf
