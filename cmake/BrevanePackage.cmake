@@ -8,7 +8,8 @@ if(BREVANE_UPDATE_PUBLISHER_KEY)
 endif()
 
 # The maintainer scripts record the installation root for the update service (--install), enable and start its unit
-# as dh_installsystemd's scripts do, and stop it and remove its configuration when the package is removed.
+# as dh_installsystemd's scripts do, stop it when the package is removed, and remove its configuration and data when
+# the package is purged.
 set(BREVANE_SERVICE_PROGRAM "${CMAKE_INSTALL_FULL_LIBEXECDIR}/brevanepbx/BrevaneUpdateService")
 set(BREVANE_SERVICE_UNIT brevanepbx-update.service)
 set(BREVANE_INSTALL_ROOT "${CMAKE_INSTALL_PREFIX}")

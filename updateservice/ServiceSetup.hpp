@@ -21,7 +21,9 @@ struct SetupPaths {
 // by nobody else, no link on the way), the program itself included. The systemd unit is not touched: the package's
 // maintainer scripts enable and start it as Debian's helpers do (deb-systemd-helper, deb-systemd-invoke), so that an
 // administrator's "systemctl disable" and policy-rc.d hold.
-// "--remove": removes the configuration file; the data folder and its log stay (the package's scripts stop the unit).
+// "--remove": removes the configuration file; the data folder and its log stay. The package's scripts do not run it: a
+// removal of the package stops the unit and keeps the file (an administrator's settings are in it), a purge removes
+// the file and the data folder.
 // Both return 0 or an error number: 5 for an untrusted path, else the first failure's.
 int installService(const std::string &installRoot, const SetupPaths &paths = SetupPaths::system());
 int removeService(const SetupPaths &paths = SetupPaths::system());

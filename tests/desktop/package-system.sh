@@ -12,8 +12,9 @@
 # enabled again nor started); the sandboxed service (its unit's directives) takes an update over its socket from the
 # updater and installs it with dpkg, the package's scripts and dpkg's triggers running inside its sandbox, and comes
 # back running the new version, its configuration's other settings kept; an upgrade restarts the running service
-# where policy-rc.d allows the service alone; a removal stops the service and a purge leaves no enablement behind.
-# Only root can boot such a system: skipped otherwise (exit 77), failed under CI.
+# where policy-rc.d allows the service alone; a removal stops the service and keeps its configuration, and a purge
+# leaves neither its configuration nor its data nor its enablement behind. Only root can boot such a system: skipped
+# otherwise (exit 77), failed under CI.
 set -euo pipefail
 unit=brevanepbx-update.service
 
@@ -243,11 +244,15 @@ check "  (still enabled)" enabled
 check "  (the publisher key kept in its configuration)" \
   inside grep -qx "PublisherKey=/etc/brevanepbx/publisher.pem" /etc/brevanepbx/update-service.conf
 
-# Removed: stopped, its configuration gone; purged: no enablement left.
+# Removed: stopped, its configuration kept with the administrator's settings; purged: the configuration, the data
+# and the enablement gone.
 check "the package is removed" dpkg_in -r brevanepbx
 check "  (the service stopped)" not active
-check "  (its configuration gone)" not inside test -e /etc/brevanepbx/update-service.conf
+check "  (its configuration kept, the administrator's settings in it)" \
+  inside grep -qx "PublisherKey=/etc/brevanepbx/publisher.pem" /etc/brevanepbx/update-service.conf
 check "the package is purged" dpkg_in -P brevanepbx
+check "  (its configuration gone)" not inside test -e /etc/brevanepbx/update-service.conf
+check "  (its data gone)" not inside test -e /var/lib/brevanepbx-update
 check "  (no enablement left)" not inside test -e "/etc/systemd/system/multi-user.target.wants/$unit"
 check "  (nor its record)" not inside test -e "/var/lib/systemd/deb-systemd-helper-enabled/$unit.dsh-also"
 
