@@ -82,7 +82,8 @@ set(BREVANE_QML_PACKAGES
     qml6-module-qt-labs-qmlmodels qml6-module-qt-labs-folderlistmodel)
 list(JOIN BREVANE_QML_PACKAGES ", " brevane_qml_depends)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "polkitd, ${brevane_qml_depends}")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec")
+# Qt's Wayland platform: without it the program needs XWayland on a Wayland desktop (it runs on X11 without it).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_BINARY_DIR}/package/postinst ${PROJECT_BINARY_DIR}/package/prerm ${PROJECT_BINARY_DIR}/package/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # The Debian package of the build BUILD_DIR (cpack, into a folder of this run's own in STAGES, removed at the end):
-# lintian finds no error in it (its warnings are shown), and it carries the desktop entry, the metainfo, the icons
-# and the manual page.
+# lintian finds no error in it (its warnings are shown), it recommends Qt's Wayland platform, and it carries the
+# desktop entry, the metainfo, the icons and the manual page.
 string(RANDOM LENGTH 12 run)
 set(out "${STAGES}/package-${run}")
 macro(fail text)
@@ -79,6 +79,13 @@ execute_process(COMMAND lintian --no-cfg --display-info --tags hardening-no-fort
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0 OR output MATCHES "/libexec/brevanepbx/")
   fail("lintian finds unfortified update programs in ${package}:\n${output}")
+endif()
+
+# Qt's Wayland platform, without which a Wayland desktop shows the program only through XWayland, comes with it (a
+# recommendation: the program runs on X11 without it).
+execute_process(COMMAND dpkg-deb -f "${package}" Depends Recommends OUTPUT_VARIABLE relations RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT relations MATCHES "(^|[ ,])qt6-wayland([ ,(\n]|$)")
+  fail("The package neither depends on nor recommends qt6-wayland:\n${relations}")
 endif()
 
 execute_process(COMMAND dpkg-deb --contents "${package}" OUTPUT_VARIABLE contents RESULT_VARIABLE result)
