@@ -36,11 +36,22 @@ set(icon_root "${PROJECT_BINARY_DIR}/icon-package")
 if(NOT EXISTS "${icon_root}/package/LICENSE")
   find_program(NPM_PROGRAM npm REQUIRED)
   file(MAKE_DIRECTORY "${icon_root}")
+  # npm lists every file of the package it packs (thousands of lines): its output goes to a log, which a failure
+  # shows the end of.
+  set(npm_log "${icon_root}/npm-pack.log")
+  message(STATUS "Fetching the icon package ${BREVANE_ICON_PACKAGE} (npm's output in ${npm_log})")
   execute_process(COMMAND "${NPM_PROGRAM}" pack "${BREVANE_ICON_PACKAGE}" --pack-destination "${icon_root}"
-                  WORKING_DIRECTORY "${icon_root}" OUTPUT_VARIABLE icon_tarball
+                  WORKING_DIRECTORY "${icon_root}" OUTPUT_VARIABLE icon_tarball ERROR_FILE "${npm_log}"
                   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE npm_result)
   if(NOT npm_result EQUAL 0)
-    message(FATAL_ERROR "Could not fetch the icon package ${BREVANE_ICON_PACKAGE} with npm")
+    file(READ "${npm_log}" npm_output)
+    string(LENGTH "${npm_output}" npm_length)
+    if(npm_length GREATER 4000)
+      math(EXPR npm_from "${npm_length} - 4000")
+      string(SUBSTRING "${npm_output}" ${npm_from} -1 npm_output)
+    endif()
+    message(FATAL_ERROR "Could not fetch the icon package ${BREVANE_ICON_PACKAGE} with npm (${npm_log}):\n"
+                        "${npm_output}")
   endif()
   string(REGEX REPLACE ".*\n" "" icon_tarball "${icon_tarball}")
   file(ARCHIVE_EXTRACT INPUT "${icon_root}/${icon_tarball}" DESTINATION "${icon_root}")
