@@ -1570,18 +1570,29 @@ private Q_SLOTS:
             runOnSipThread([&]() { enabled = mSip.core()->videoPreviewEnabled(); });
             return enabled;
         };
-        // Shared with the SIP-core thread's wait, which a check here that fails leaves running.
-        auto busy = std::make_shared<QSemaphore>();
+        // The SIP-core thread is held busy until the surfaces are made (the tests' ceiling at most): they are made
+        // while it is still held, so none waited for it. Shared with the thread's wait, which a check here that fails
+        // leaves running.
+        struct Busy {
+            QSemaphore release;
+            std::atomic<bool> started{false}, ended{false};
+        };
+        auto busy = std::make_shared<Busy>();
         QMetaObject::invokeMethod(
-                mSip.model().get(), [busy]() { busy->tryAcquire(1, 3000); }, Qt::QueuedConnection);
-        QElapsedTimer timer;
-        timer.start();
+                mSip.model().get(),
+                [busy]() {
+                    busy->started = true;
+                    busy->release.tryAcquire(1, brevane::test::WaitCeilingMs);
+                    busy->ended = true;
+                },
+                Qt::QueuedConnection);
+        QTRY_VERIFY(busy->started);
         auto *first = new CameraGui();
         first->setIsPreview(true);
         auto *second = new CameraGui();
         second->setIsPreview(true);
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
-        busy->release();
+        QVERIFY2(!busy->ended, "making the preview surfaces waited for the busy SIP-core thread");
+        busy->release.release();
         QVERIFY(previewEnabled());
         QCOMPARE(CameraGui::previewUsers(), 2);
         delete first;

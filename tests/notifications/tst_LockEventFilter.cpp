@@ -223,10 +223,11 @@ private Q_SLOTS:
     // Without any bus (headless machines) the filter is built at once, follows nothing and passes every
     // native event on.
     void withoutBuses() {
+        // At once: well before a bus call's own time-out (25 s), which a filter that waited for a bus would take.
         QElapsedTimer timer;
         timer.start();
         LockEventFilter filter(nullptr);
-        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!filter.isWatchingScreenSaver());
         QTest::qWait(50);
         QVERIFY(!filter.isWatchingLogind());

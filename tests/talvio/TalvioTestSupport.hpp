@@ -220,4 +220,36 @@ struct LogCollector : talvio::LoggingServiceListener {
     }
 };
 
+// What the SIP core logs (its messages and warnings, whatever levels are set) while the function runs, in order.
+inline std::vector<std::string> loggedWhile(const std::function<void()> &run) {
+    auto collector = std::make_shared<LogCollector>();
+    auto service = talvio::LoggingService::get();
+    const unsigned mask = service->getLogLevelMask();
+    service->setLogLevelMask(mask | static_cast<unsigned>(talvio::LogLevel::Message) |
+                             static_cast<unsigned>(talvio::LogLevel::Warning));
+    service->addListener(collector);
+    run();
+    service->removeListener(collector);
+    service->setLogLevelMask(mask);
+    std::lock_guard lock(collector->mutex);
+    return collector->lines;
+}
+
+// Why a stop of the core whose log is the one given waited for an answer until a limit of its own (an un-REGISTER,
+// un-SUBSCRIBE or un-PUBLISH given up, the SIP stack's shutdown cut short) or did not shut the stack down; empty when
+// it did neither.
+inline std::string stopWaited(const std::vector<std::string> &logged) {
+    std::string why;
+    bool shutDown = false;
+    for (const auto &line : logged) {
+        if (line == "Core: SIP stack shut down") shutDown = true;
+        if (line.find("not answered in time") != std::string::npos ||
+            line.find("no answer to the un-REGISTER in time") != std::string::npos ||
+            line.find("did not complete in time") != std::string::npos)
+            why += line + "\n";
+    }
+    if (!shutDown) why += "the SIP stack's shutdown is not logged\n";
+    return why;
+}
+
 } // namespace talvio_test

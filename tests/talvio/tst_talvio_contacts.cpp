@@ -3,6 +3,7 @@
 #include "talvio/talvio.hh"
 
 #include <QtTest>
+#include <limits>
 
 using namespace talvio;
 
@@ -264,29 +265,45 @@ void TalvioContactsTest::vcardCutOrDamaged() {
         }
 }
 
-// A card of 40,000 addresses (under the reader's 1 MiB) is read in linear time, duplicates dropped, order kept.
+// A card of 40,000 addresses (under the reader's 1 MiB) is read in linear time, duplicates dropped, order kept: about
+// as fast as 40 cards of 1,000 addresses each (it took about 40 times as long when each address was looked for among
+// the others). Each is timed at its quickest of three rounds taken in turns, so that a loaded machine slows both.
 void TalvioContactsTest::vcardWithManyAddresses() {
-    constexpr int Count = 40000;
-    std::string text = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Many\r\n";
-    for (int i = 0; i < Count; ++i)
-        text += "IMPP:sip:" + std::to_string(i) + "@a\r\n";
-    text += "IMPP:sip:7@a\r\nX-SIP:7@a\r\nEND:VCARD\r\n";
-    QElapsedTimer timer;
-    timer.start();
-    auto card = Vcard::parse(text);
-    const qint64 ms = timer.elapsed();
-    QVERIFY(card);
-    qInfo("a card of %d addresses read in %lld ms", Count, ms);
-    QCOMPARE(card->getSipAddresses().size(), size_t(Count));
-    QCOMPARE(card->getSipAddresses().front(), std::string("sip:0@a"));
-    QCOMPARE(card->getSipAddresses().back(), "sip:" + std::to_string(Count - 1) + "@a");
-    // Tens of milliseconds (it took seconds when each address was looked for among the others); the bounds leave
-    // room for a loaded machine and for the sanitizers' build.
-#ifdef TALVIO_SANITIZED_BUILD
-    QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
-#else
-    QVERIFY2(ms < 500, qPrintable(QString::number(ms)));
-#endif
+    constexpr int Count = 40000, Pieces = 40;
+    const auto card = [](int from, int count, bool repeated) {
+        std::string text = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Many\r\n";
+        for (int i = from; i < from + count; ++i)
+            text += "IMPP:sip:" + std::to_string(i) + "@a\r\n";
+        if (repeated) text += "IMPP:sip:7@a\r\nX-SIP:7@a\r\n";
+        return text + "END:VCARD\r\n";
+    };
+    const std::string whole = card(0, Count, true);
+    std::vector<std::string> pieces;
+    for (int i = 0; i < Pieces; ++i)
+        pieces.push_back(card(i * (Count / Pieces), Count / Pieces, false));
+    std::shared_ptr<Vcard> parsed;
+    qint64 wholeNs = std::numeric_limits<qint64>::max(), piecesNs = wholeNs;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        parsed = Vcard::parse(whole);
+        wholeNs = std::min(wholeNs, timer.nsecsElapsed());
+        timer.restart();
+        for (const auto &piece : pieces)
+            QVERIFY(Vcard::parse(piece));
+        piecesNs = std::min(piecesNs, timer.nsecsElapsed());
+    }
+    QVERIFY(parsed);
+    QCOMPARE(parsed->getSipAddresses().size(), size_t(Count));
+    QCOMPARE(parsed->getSipAddresses().front(), std::string("sip:0@a"));
+    QCOMPARE(parsed->getSipAddresses().back(), "sip:" + std::to_string(Count - 1) + "@a");
+    const QString times = QStringLiteral("%1 addresses in one card read in %2 ms, in %3 cards in %4 ms")
+                                  .arg(Count)
+                                  .arg(double(wholeNs) / 1e6, 0, 'f', 1)
+                                  .arg(Pieces)
+                                  .arg(double(piecesNs) / 1e6, 0, 'f', 1);
+    qInfo("%s", qPrintable(times));
+    QVERIFY2(wholeNs < 8 * piecesNs, qPrintable(times));
 }
 
 void TalvioContactsTest::friendsPersisted() {

@@ -1,5 +1,6 @@
 #include "common/SofiaPeer.hpp"
 #include "common/WarningRecorder.hpp"
+#include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -317,11 +318,11 @@ void TalvioEventsTest::messageWaitingAndPresence() {
     // Stopping withdraws the publication (PUBLISH with Expires 0); the notifier answers from its own thread
     // meanwhile, so the stop does not wait for its time-out.
     const size_t publishesBeforeStop = mNotifier.publishes.size();
-    QElapsedTimer timer;
-    timer.start();
-    mNotifier.answerWhile([&] { mNotifier.step(); }, [&] { mCore->stop(); });
+    const auto stopped =
+            talvio_test::loggedWhile([&] { mNotifier.answerWhile([&] { mNotifier.step(); }, [&] { mCore->stop(); }); });
     QCOMPARE(mCore->getGlobalState(), GlobalState::Off);
-    QVERIFY2(timer.elapsed() < 2000, "stop waited for unanswered requests");
+    const std::string waited = talvio_test::stopWaited(stopped);
+    QVERIFY2(waited.empty(), ("stop waited for unanswered requests: " + waited).c_str());
     QCOMPARE(mNotifier.publishes.size(), publishesBeforeStop + 1);
     QCOMPARE(mNotifier.publishes.back().expires, 0);
     mCore.reset();

@@ -3,6 +3,7 @@
 // switched off and when the core stops. The notifier is written with the SIP stack and runs on 127.0.0.1.
 #include "common/SofiaPeer.hpp"
 #include "common/WarningRecorder.hpp"
+#include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -415,12 +416,12 @@ void TalvioPresenceTest::listRemovedAndStop() {
     auto erin = addFriend("Erin", {"sip:erin"});
     QVERIFY(runUntil([&] { return erin->getPresenceModel() != nullptr; }));
 
-    QElapsedTimer timer;
-    timer.start();
-    // The notifier answers from its own thread while the core stops.
-    mNotifier.answerWhile([&] { mNotifier.step(); }, [&] { mCore->stop(); });
+    // The notifier answers from its own thread while the core stops: the stop waits for no time-out of its own.
+    const auto stopped =
+            talvio_test::loggedWhile([&] { mNotifier.answerWhile([&] { mNotifier.step(); }, [&] { mCore->stop(); }); });
     QCOMPARE(mCore->getGlobalState(), GlobalState::Off);
-    QVERIFY2(timer.elapsed() < 3000, "stop waited for unanswered requests");
+    const std::string waited = talvio_test::stopWaited(stopped);
+    QVERIFY2(waited.empty(), ("stop waited for unanswered requests: " + waited).c_str());
     // Ended by our un-SUBSCRIBE (the stack's own shutdown may repeat it before the answer arrives).
     QVERIFY(mNotifier.count("erin", true) >= 1);
 }

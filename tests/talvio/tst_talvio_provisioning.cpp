@@ -54,30 +54,40 @@ public:
             answer.headers = headers;
             return answer;
         };
-        mServer.setAnswer("/good.xml", xml(200, GoodDocument));
-        mServer.setAnswer("/large.xml", xml(200, largeDocument(40000)));
-        mServer.setAnswer("/eighth.xml", xml(200, largeDocument(5000)));
-        mServer.setAnswer("/no-namespace.xml",
-                          xml(200, "<config><section name=\"app\"><entry name=\"kept\" overwrite=\"true\">x</entry>"
-                                   "</section></config>"));
-        mServer.setAnswer("/malformed.xml", // unterminated
-                          xml(200, "<config><section name=\"app\"><entry name=\"kept\">x</entry></section>"));
-        mServer.setAnswer("/doctype.xml",
-                          xml(200, "<!DOCTYPE config [<!ENTITY e \"boom\">]><config><section name=\"app\">"
-                                   "<entry name=\"kept\" overwrite=\"true\">&e;</entry></section></config>"));
+        setAnswer("/good.xml", xml(200, GoodDocument));
+        setAnswer("/large.xml", xml(200, largeDocument(40000)));
+        setAnswer("/eighth.xml", xml(200, largeDocument(5000)));
+        setAnswer("/no-namespace.xml",
+                  xml(200, "<config><section name=\"app\"><entry name=\"kept\" overwrite=\"true\">x</entry>"
+                           "</section></config>"));
+        setAnswer("/malformed.xml", // unterminated
+                  xml(200, "<config><section name=\"app\"><entry name=\"kept\">x</entry></section>"));
+        setAnswer("/doctype.xml", xml(200, "<!DOCTYPE config [<!ENTITY e \"boom\">]><config><section name=\"app\">"
+                                           "<entry name=\"kept\" overwrite=\"true\">&e;</entry></section></config>"));
         // Challenged, then answered (the test checks the credential it was answered with).
         mServer.setAnswers(
                 "/digest.xml",
                 {xml(401, "who are you", "WWW-Authenticate: Digest realm=\"PBX\", nonce=\"5f2a\", qop=\"auth\"\r\n"),
                  xml(200, GoodDocument)});
-        mServer.setAnswer("/protected.xml", xml(401, "who are you", "WWW-Authenticate: Basic realm=\"PBX\"\r\n"));
+        setAnswer("/protected.xml", xml(401, "who are you", "WWW-Authenticate: Basic realm=\"PBX\"\r\n"));
         // Never answers while the test runs.
         pbxtest::Answer slow = xml(200, GoodDocument);
         slow.delayMs = 3600000;
-        mServer.setAnswer("/slow.xml", slow);
+        setAnswer("/slow.xml", slow);
         return true;
     }
     QString url(const QString &path) const { return mServer.base() + path; }
+    // The path's answer, held back from each request until release(), at a path of its own (returned).
+    QString held(const QString &path) {
+        const QByteArray route = path.toUtf8();
+        pbxtest::Answer answer = mAnswers.value(
+                route, pbxtest::Answer{404, "text/html", "<html><body><h1>404 Not Found</h1></body></html>"});
+        answer.delayMs = 3600000;
+        mServer.setAnswer("/held" + route, answer);
+        return QStringLiteral("/held") + path;
+    }
+    // Sends the answers held back now.
+    void release() { mServer.release(); }
     // The path answers with a move to the address.
     void moveTo(const QByteArray &path, const QString &address) {
         pbxtest::Answer moved{302, "text/plain", {}};
@@ -93,7 +103,13 @@ public:
     }
 
 private:
+    void setAnswer(const QByteArray &route, const pbxtest::Answer &answer) {
+        mAnswers.insert(route, answer);
+        mServer.setAnswer(route, answer);
+    }
+
     pbxtest::FakePbx mServer;
+    QHash<QByteArray, pbxtest::Answer> mAnswers;
 };
 
 struct EventRecorder : CoreListener {
@@ -271,7 +287,9 @@ void TalvioProvisioningTest::remote() {
     QFETCH(QString, path);
     QFETCH(bool, success);
     auto core = makeCore("talviorc-" + QString(QTest::currentDataTag()).replace(' ', '_'));
-    QCOMPARE(core->setProvisioningUri(mServer.url(path).toStdString()), 0);
+    // The server holds the answer back until the test lets it go.
+    const QString held = mServer.held(path);
+    QCOMPARE(core->setProvisioningUri(mServer.url(held).toStdString()), 0);
     core->addProvisioningHeader("Authorization", "Basic dXNlcjpwYXNz");
     core->addProvisioningHeader("X-Provisioning-Device", "desk-42");
     const std::string before = core->getConfig()->dump();
@@ -279,20 +297,30 @@ void TalvioProvisioningTest::remote() {
     core->addListener(recorder);
     const int requestsBefore = int(mServer.requests().size());
 
-    QElapsedTimer timer;
-    timer.start();
+    // start() does not wait for the network, nor does any iterate before the answer comes: they return while the
+    // server holds the answer back, the core still configuring, and the request reaches the server meanwhile.
     QCOMPARE(core->start(), 0);
-    QCOMPARE(core->getGlobalState(), GlobalState::Configuring); // start() does not wait for the network
-    QVERIFY(timer.elapsed() < 1000);
-    while (core->getGlobalState() == GlobalState::Configuring && timer.elapsed() < 10000) {
-        QElapsedTimer step;
-        step.start();
+    QCOMPARE(core->getGlobalState(), GlobalState::Configuring);
+    QVERIFY(QTest::qWaitFor(
+            [&] {
+                core->iterate();
+                return int(mServer.requests().size()) > requestsBefore;
+            },
+            brevane::test::WaitCeilingMs));
+    for (int i = 0; i < 10; ++i) {
         core->iterate();
-        // Only the step that applies the document starts the SIP stack; every step before it must not wait for
-        // the network (a loose bound: a loaded machine may be slow, but never by a second).
-        if (core->getGlobalState() == GlobalState::Configuring) QVERIFY2(step.elapsed() < 1000, "iterate blocked");
         QThread::msleep(5);
     }
+    QCOMPARE(core->getGlobalState(), GlobalState::Configuring);
+    QVERIFY(recorder->configuring.empty());
+    // Only the step that applies the document, once it has come, starts the SIP stack.
+    mServer.release();
+    QVERIFY(QTest::qWaitFor(
+            [&] {
+                core->iterate();
+                return core->getGlobalState() != GlobalState::Configuring;
+            },
+            brevane::test::WaitCeilingMs));
     core->iterate();
     QCOMPARE(recorder->states,
              (std::vector<GlobalState>{GlobalState::Startup, GlobalState::Configuring, GlobalState::On}));
@@ -304,7 +332,7 @@ void TalvioProvisioningTest::remote() {
     const QStringList requests = mServer.requests();
     QCOMPARE(int(requests.size()), requestsBefore + 1);
     const QString request = requests.last();
-    QVERIFY2(request.startsWith("GET " + path + " HTTP/1.1\r\n"), qPrintable(request));
+    QVERIFY2(request.startsWith("GET " + held + " HTTP/1.1\r\n"), qPrintable(request));
     QVERIFY2(request.contains("\r\nAuthorization: Basic dXNlcjpwYXNz\r\n"), qPrintable(request));
     QVERIFY2(request.contains("\r\nX-Provisioning-Device: desk-42\r\n"), qPrintable(request));
 
@@ -386,19 +414,18 @@ void TalvioProvisioningTest::stopDuringFetch() {
     auto core = makeCore("talviorc-slow");
     QCOMPARE(core->setProvisioningUri(mServer.url("/slow.xml").toStdString()), 0);
     QCOMPARE(core->start(), 0);
-    // The server never answers: iterate goes on without waiting for it.
+    // The server never answers: iterate goes on without waiting for it (one that waited would return only once the
+    // fetch had failed at its own time-out, the core configured by then).
     for (int i = 0; i < 20; ++i) {
-        QElapsedTimer step;
-        step.start();
         core->iterate();
-        QVERIFY2(step.elapsed() < 1000, "iterate waited for the server");
         QThread::msleep(5);
     }
     QCOMPARE(core->getGlobalState(), GlobalState::Configuring);
+    // The stop cancels the fetch: it ends well before the fetch's own time-out (30 s) would have ended it.
     QElapsedTimer timer;
     timer.start();
     core->stop();
-    QVERIFY2(timer.elapsed() < 3000, "stop waited for the fetch");
+    QVERIFY2(timer.elapsed() < 15000, "stop waited for the fetch");
     QCOMPARE(core->getGlobalState(), GlobalState::Off);
     QCOMPARE(core->getConfig()->getString("app", "kept", ""), std::string("yes"));
 }

@@ -56,6 +56,18 @@ struct CoreRecorder : CoreListener {
     }
 };
 
+// Stops the core; the lines it logged meanwhile.
+std::vector<std::string> stopLogged(const std::shared_ptr<Core> &core) {
+    return talvio_test::loggedWhile([&] { core->stop(); });
+}
+
+QString joined(const std::vector<std::string> &lines) {
+    QStringList all;
+    for (const auto &line : lines)
+        all << QString::fromStdString(line);
+    return all.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TalvioRegistrationTest : public QObject {
@@ -540,14 +552,18 @@ void TalvioRegistrationTest::stopWaitsBoundedlyForSilentRegistrar() {
     a.sin_port = htons(static_cast<uint16_t>(registrar.port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     QCOMPARE(::bind(sink, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    QElapsedTimer timer;
-    timer.start();
-    core->stop();
+    const std::vector<std::string> logged = stopLogged(core);
     ::close(sink);
-    QVERIFY2(timer.elapsed() < 6000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(core->getGlobalState(), GlobalState::Off);
     QCOMPARE(account->getState(), RegistrationState::Cleared);
     QCOMPARE(account->getError(), Reason::NoResponse);
+    // The un-REGISTER was given up at the end of its own wait, and the stack's shutdown completed after it (it is
+    // not held up by the unanswered request until its own limit).
+    const auto at = [&](const std::string &text) {
+        return std::find(logged.begin(), logged.end(), text) - logged.begin();
+    };
+    const auto given = at("Core: no answer to the un-REGISTER in time");
+    QVERIFY2(given < qsizetype(logged.size()) && at("Core: SIP stack shut down") > given, qPrintable(joined(logged)));
 }
 
 void TalvioRegistrationTest::stopDuringAttempt() {
@@ -572,11 +588,16 @@ void TalvioRegistrationTest::stopDuringAttempt() {
     QVERIFY(iterateUntil({core},
                          [&] { return received = received || ::recv(sink, buffer, sizeof buffer, MSG_DONTWAIT) > 0; }));
     QCOMPARE(account->getState(), RegistrationState::Progress);
-    QElapsedTimer timer;
-    timer.start();
-    core->stop(); // nothing is registered: no un-REGISTER to wait for
-    QVERIFY(timer.elapsed() < 2000);
+    // Nothing is registered: no un-REGISTER is sent or waited for, and the attempt cut short does not hold up the
+    // stack's shutdown.
+    const std::vector<std::string> logged = stopLogged(core);
     QCOMPARE(account->getState(), RegistrationState::Cleared);
+    const std::string waited = talvio_test::stopWaited(logged);
+    QVERIFY2(waited.empty(), waited.c_str());
+    std::string sent;
+    for (ssize_t n; (n = ::recv(sink, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+        sent += std::string(buffer, size_t(std::min<ssize_t>(n, 60))) + "\n";
+    QVERIFY2(sent.empty(), sent.c_str());
     ::close(sink);
 }
 
