@@ -1,6 +1,7 @@
 #include "contacts/RemotePhonebookSync.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "bridge/Paths.hpp"
 #include "settings/SettingsCore.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -149,6 +150,8 @@ RemotePhonebookSync::RemotePhonebookSync(QObject *parent)
       mCurrentGeneration(std::make_shared<std::atomic<quint64>>(0)) {
     mNetwork.setMaxReplyBytes(ReplyLimitBytes);
     mNetwork.setRequestTimeoutMs(TransferTimeoutMs);
+    mTeamPictures =
+            new TeamPictureStore(QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("team-pictures")), this);
     mTeamView = new TeamFilterProxy(this);
     mTeamView->setFilterRole(StatusRole);
     mTeamView->setSourceModel(this);
@@ -580,6 +583,7 @@ void RemotePhonebookSync::refreshBlf() {
             beginResetModel();
             mRows.clear();
             endResetModel();
+            mTeamPictures->setMembers(mDirectoryUrl, {});
         }
         return;
     }
@@ -651,6 +655,10 @@ void RemotePhonebookSync::applyBlfDirectory(const QList<PhonebookEntry> &entries
     beginResetModel();
     mRows = rows;
     endResetModel();
+    QHash<QString, QString> pictures;
+    for (const BlfEntry &row : std::as_const(mRows))
+        if (!row.avatarSource.isEmpty()) pictures.insert(row.extension, row.avatarSource);
+    mTeamPictures->setMembers(mDirectoryUrl, pictures);
     // Call states are followed only while the team directory is switched on (a directory given otherwise, as a test
     // gives it, lists its members without watching them).
     if (mBlfEnabled)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "contacts/TeamPictureStore.hpp"
 #include "utils/BoundedNetworkAccessManager.hpp"
 
 class QNetworkReply;
@@ -52,6 +53,8 @@ class RemotePhonebookSync : public QAbstractListModel {
 
     Q_PROPERTY(bool blfEnabled READ getBlfEnabled NOTIFY blfEnabledChanged)
     Q_PROPERTY(QAbstractItemModel *teamView READ getTeamView CONSTANT)
+    // The members' pictures that the team directory names, downloaded and kept (the team tab's cards).
+    Q_PROPERTY(TeamPictureStore *teamPictures READ getTeamPictures CONSTANT)
     Q_PROPERTY(bool blfLoading READ getBlfLoading NOTIFY blfLoadingChanged)
     Q_PROPERTY(bool dndAvailable READ getDndAvailable NOTIFY dndAvailableChanged)
     Q_PROPERTY(bool dndActive READ getDndActive NOTIFY dndActiveChanged)
@@ -146,6 +149,7 @@ public:
 
     bool getBlfEnabled() const { return mBlfEnabled; }
     QAbstractItemModel *getTeamView() const;
+    TeamPictureStore *getTeamPictures() const { return mTeamPictures; }
     bool getBlfLoading() const { return mBlfLoading; }
     bool getDndAvailable() const { return mDndAvailable; }
     bool getDndActive() const { return mDndActive; }
@@ -246,6 +250,7 @@ private:
     QString cachePathFor(const QUrl &url) const;
 
     TeamFilterProxy *mTeamView = nullptr;
+    TeamPictureStore *mTeamPictures = nullptr;
     BoundedNetworkAccessManager mNetwork;
 
 public:

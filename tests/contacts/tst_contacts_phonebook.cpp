@@ -9,9 +9,12 @@
 
 #include "talvio/talvio.hh"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -277,6 +280,87 @@ private Q_SLOTS:
     }
 
     // What the configuration gives the feature codes and the voicemail indicator.
+    // The members' pictures that the team directory names are downloaded and kept, each as a file of its own: a
+    // refresh that brings the same picture changes nothing, a changed picture gets a new file (the old one goes),
+    // what is not a picture (or is too large) leaves the one kept, and the picture of a member who has none any more
+    // goes. Large pictures are kept small.
+    void teamPicturesKept() {
+        auto png = [](const QColor &colour, QSize size) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(colour);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return bytes;
+        };
+        auto shown = [](const QString &address) {
+            const QImage image(QUrl(address).toLocalFile());
+            return image.isNull() ? QString() : image.pixelColor(image.width() / 2, image.height() / 2).name();
+        };
+        const auto restore = qScopeGuard([this]() {
+            mServer->set("/team.xml", Team);
+            mServer->set("/avatars/zoe.png", {});
+        });
+        mServer->set("/avatars/zoe.png", png(Qt::red, {40, 40}));
+        RemotePhonebookSync sync;
+        TeamPictureStore *pictures = sync.getTeamPictures();
+        QVERIFY(pictures);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(QTest::qWaitFor([&] { return !pictures->lookup(QStringLiteral("201")).isEmpty(); }, 10000));
+        const QString first = pictures->lookup(QStringLiteral("201"));
+        QCOMPARE(shown(first), QStringLiteral("#ff0000"));
+        QCOMPARE(QFile::permissions(QUrl(first).toLocalFile()) &
+                         (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        // Only Zoe's picture is a web picture of the directory's host.
+        QCOMPARE(pictures->lookup(QStringLiteral("202")), QString());
+        QCOMPARE(pictures->lookup(QStringLiteral("203")), QString());
+
+        auto refreshed = [&]() {
+            const int before = mServer->requests("/avatars/zoe.png").size();
+            pictures->refresh();
+            return QTest::qWaitFor([&] { return mServer->requests("/avatars/zoe.png").size() > before; }, 10000);
+        };
+        QSignalSpy changed(pictures, &TeamPictureStore::picturesChanged);
+        QVERIFY(refreshed());
+        QTest::qWait(300);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(pictures->lookup(QStringLiteral("201")), first);
+
+        mServer->set("/avatars/zoe.png", png(Qt::blue, {600, 300}));
+        QVERIFY(refreshed());
+        QTRY_COMPARE(changed.count(), 1);
+        const QString second = pictures->lookup(QStringLiteral("201"));
+        QVERIFY(second != first);
+        QCOMPARE(shown(second), QStringLiteral("#0000ff"));
+        QCOMPARE(QImage(QUrl(second).toLocalFile()).size(), QSize(256, 128));
+        QVERIFY(!QFile::exists(QUrl(first).toLocalFile()));
+
+        for (const QByteArray &body : {QByteArray("not a picture"), png(Qt::green, {5000, 10})}) {
+            mServer->set("/avatars/zoe.png", body);
+            QVERIFY(refreshed());
+            QTest::qWait(300);
+            QCOMPARE(pictures->lookup(QStringLiteral("201")), second);
+        }
+        // A new start takes the pictures kept.
+        {
+            RemotePhonebookSync again;
+            again.onCoreStartedChanged(true);
+            QVERIFY(QTest::qWaitFor([&] { return again.rowCount() == 3; }, 10000));
+            QCOMPARE(again.getTeamPictures()->lookup(QStringLiteral("201")), second);
+        }
+
+        QByteArray withoutPicture = Team;
+        withoutPicture.replace("<Photo>/avatars/zoe.png</Photo>", "");
+        mServer->set("/team.xml", withoutPicture);
+        const int revision = pictures->getRevision();
+        sync.refreshBlf();
+        QVERIFY(QTest::qWaitFor([&] { return pictures->getRevision() > revision; }, 10000));
+        QCOMPARE(pictures->lookup(QStringLiteral("201")), QString());
+        QVERIFY(!QFile::exists(QUrl(second).toLocalFile()));
+    }
+
     void featureConfiguration() {
         RemotePhonebookSync sync;
         QSignalSpy parking(&sync, &RemotePhonebookSync::parkingConfigurationChanged);

@@ -25,6 +25,7 @@
 #include "common/EmptyAppContext.hpp"
 #include "common/HandWrittenSipPeer.hpp"
 #include "common/KamailioRegistrar.hpp"
+#include "common/LoopbackHttpServer.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
 #include "conference/ConferenceCore.hpp"
@@ -46,6 +47,8 @@
 
 #include "talvio/talvio.hh"
 
+#include <QBuffer>
+#include <QColor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
@@ -67,6 +70,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sqlite3.h>
 #include <vector>
 
@@ -658,6 +662,41 @@ public:
     Q_INVOKABLE void crmCallerMatch(CrmModel *crm, const QString &address, const QString &recordId, const QString &name,
                                     const QString &phone, const QString &module) {
         if (crm) crm->getZoho()->keepCallerMatch(address, module, recordId, name, phone);
+    }
+
+    // A picture of one colour (a name QColor takes) served over plain HTTP on 127.0.0.1 at the path, in place of what
+    // was served there; its address.
+    Q_INVOKABLE QString servePicture(const QString &path, const QString &colour) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(QColor(colour));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return web().set(path.toUtf8(), "image/png", bytes);
+    }
+    // A document served so; its address.
+    Q_INVOKABLE QString serveDocument(const QString &path, const QString &text) {
+        return web().set(path.toUtf8(), "application/xml", text.toUtf8());
+    }
+    // The program's PBX team directory as a provisioning sets it up, downloaded from the address (the members' call
+    // states followed through subscriptions, which the peer core answers); owned by QML.
+    Q_INVOKABLE QObject *downloadedTeamDirectory(const QString &address) {
+        mSip.run([&]() {
+            auto config = mSip.core()->getConfig();
+            config->setBool("brevane_blf", "enabled", true);
+            config->setString("brevane_blf", "directory_url", address.toStdString());
+            config->setString("brevane_blf", "tenant_code", "test");
+            config->setString("brevane_blf", "sip_domain",
+                              QStringLiteral("127.0.0.1:%1").arg(mPeer.port()).toStdString());
+        });
+        auto service = new RemotePhonebookSync();
+        service->onCoreStartedChanged(true);
+        // Once the service has read them, the settings go: the next test's services start without a directory.
+        (void)QTest::qWaitFor([service]() { return service->getBlfEnabled(); }, 10000);
+        mSip.run([&]() { mSip.core()->getConfig()->cleanSection("brevane_blf"); });
+        QJSEngine::setObjectOwnership(service, QJSEngine::JavaScriptOwnership);
+        return service;
     }
 
     // The program's PBX team directory holding these members ("name", "extension", "address"; the addresses at one
@@ -1257,6 +1296,41 @@ private:
         return reached;
     }
 
+    // What the tests serve over plain HTTP on 127.0.0.1, by path (made at its first use).
+    class WebDocuments {
+    public:
+        WebDocuments() {
+            mServer.start([this](int connection) {
+                const loopback::HttpRequest request = loopback::readHttpRequest(connection);
+                QPair<QByteArray, QByteArray> document;
+                bool found = false;
+                {
+                    std::lock_guard lock(mMutex);
+                    found = mDocuments.contains(request.path);
+                    document = mDocuments.value(request.path);
+                }
+                loopback::sendHttpResponse(connection, "HTTP/1.1", found ? "200 OK" : "404 Not Found", "",
+                                           found ? document.first : QByteArray("text/plain"), document.second);
+            });
+        }
+        ~WebDocuments() { mServer.stop(); }
+        QString set(const QByteArray &path, const QByteArray &type, const QByteArray &body) {
+            std::lock_guard lock(mMutex);
+            mDocuments.insert(path, {type, body});
+            return QStringLiteral("http://127.0.0.1:%1").arg(mServer.port()) + QString::fromUtf8(path);
+        }
+
+    private:
+        std::mutex mMutex;
+        QHash<QByteArray, QPair<QByteArray, QByteArray>> mDocuments;
+        // Last: it stops, its connections' threads joined, before the documents go.
+        loopback::TcpServer mServer;
+    };
+    WebDocuments &web() {
+        if (!mWeb) mWeb = std::make_unique<WebDocuments>();
+        return *mWeb;
+    }
+
     CallGui *wrap(const std::shared_ptr<talvio::Call> &call, const QVariantMap &values) {
         QSharedPointer<CallCore> core;
         mSip.run([&]() { core = CallCore::create(call); });
@@ -1296,4 +1370,5 @@ private:
     QSharedPointer<CallList> mCallList;
     std::shared_ptr<talvio::Account> mPeerChatAccount;
     WindowContext mContext;
+    std::unique_ptr<WebDocuments> mWeb;
 };

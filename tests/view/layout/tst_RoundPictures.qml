@@ -54,6 +54,46 @@ MainLayoutTestCase {
         }
     }
 
+    // The colour at the middle of what the item draws. (A grab is of the item's place in its parent: the view, at the
+    // window's corner, is grabbed.)
+    function middleColour(item, view) {
+        var at = item.mapToItem(view, item.width / 2, item.height / 2)
+        return String(grabImage(view).pixel(Math.floor(at.x), Math.floor(at.y)))
+    }
+
+    // A member's picture as the team directory names it is kept and shown on the member's card; changed on the PBX,
+    // the refresh button brings the new picture to the card.
+    function test_teamMemberPictureFollows() {
+        realCores.servePicture("/photos/240.png", "#008080")
+        var directory = realCores.serveDocument("/team.xml", '<?xml version="1.0"?><XXXIPPhoneDirectory>'
+                                                + '<DirectoryEntry><Name>Pia Pict</Name><Telephone>240</Telephone>'
+                                                + '<Photo>/photos/240.png</Photo></DirectoryEntry>'
+                                                + '</XXXIPPhoneDirectory>')
+        var previousDirectory = AppCpp.blfPresence
+        AppCpp.blfPresence = realCores.downloadedTeamDirectory(directory)
+        try {
+            var page = createTemporaryObject(teamPageComponent, testCase)
+            // The card is made anew when the directory is downloaded again: looked up each time.
+            var shown = {
+                get colour() {
+                    var card = findChild(page, "teamCard_240")
+                    var item = card ? findChild(card, "teamAvatar") : null
+                    return item && item.status === Image.Ready ? middleColour(item, page) : ""
+                }
+            }
+            tryCompare(shown, "colour", "#008080", defaultWaitCeiling, "the member's picture on the card")
+            if (snapshotDir)
+                grabImage(page).save(snapshotDir + "/team-picture-before.png")
+            realCores.servePicture("/photos/240.png", "#800000")
+            mouseClick(findChild(page, "refreshButton"))
+            tryCompare(shown, "colour", "#800000", defaultWaitCeiling, "the member's new picture on the card")
+            if (snapshotDir)
+                grabImage(page).save(snapshotDir + "/team-picture-after.png")
+        } finally {
+            AppCpp.blfPresence = previousDirectory
+        }
+    }
+
     function test_pictureInItsDisc_data() {
         return [{
                 "tag": "team card",

@@ -22,9 +22,26 @@ FocusScope {
                                               ? UtilsCpp.getUsername(currentAccount.core.identityAddress) : ""
     readonly property string currentPictureUri: currentAccount && currentAccount.core
                                                 ? currentAccount.core.pictureUri : ""
-    // No store of team pictures of its own: the directory's pictures and the user's own are shown.
-    readonly property int avatarRevision: 0
     readonly property var directory: typeof AppCpp !== "undefined" && AppCpp ? AppCpp.blfPresence : null
+    // The members' pictures: the pictures the user keeps for their own accounts (a member with such an account's
+    // extension), then those that the team directory names, downloaded and kept by the phonebook service. The
+    // revision changes whenever either changes.
+    readonly property var teamPictures: directory && directory.teamPictures ? directory.teamPictures : null
+    readonly property int avatarRevision: ProfileAvatarsCpp.revision + (teamPictures ? teamPictures.revision : 0)
+    function storedPicture(key) {
+        if (!key)
+            return ""
+        var own = ProfileAvatarsCpp.lookup(key)
+        if (own.length > 0)
+            return own
+        return teamPictures ? teamPictures.lookup(key) : ""
+    }
+    // The members' pictures read again, and downloaded again from the directory's addresses.
+    function refreshPictures() {
+        ProfileAvatarsCpp.refresh()
+        if (teamPictures)
+            teamPictures.refresh()
+    }
 
     signal chatRequested(string address)
 
@@ -153,6 +170,7 @@ FocusScope {
                 onClicked: {
                     if (mainItem.directory)
                         mainItem.directory.refreshBlf()
+                    mainItem.refreshPictures()
                 }
             }
         }
@@ -186,7 +204,11 @@ FocusScope {
                 readonly property bool isCurrentUser: mainItem.currentUsername.length > 0
                                                       && (mainItem.currentUsername === extension
                                                           || mainItem.currentUsername === UtilsCpp.getUsername(blfAddress))
-                readonly property string portalAvatarSource: ""
+                readonly property string portalAvatarSource: {
+                    var revision = mainItem.avatarRevision
+                    var found = mainItem.storedPicture(extension)
+                    return found.length > 0 ? found : mainItem.storedPicture(UtilsCpp.getUsername(blfAddress))
+                }
                 readonly property string effectiveAvatarSource: portalAvatarSource.length > 0
                                                                 ? portalAvatarSource
                                                                 : isCurrentUser && mainItem.currentPictureUri.length > 0
