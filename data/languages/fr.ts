@@ -424,7 +424,7 @@
     </message>
     <message>
         <source>fetching_config_not_saved_error_message</source>
-        <translation>Le fichier de configuration %1 n&apos;a pas pu être écrit : la configuration distante n&apos;a pas été récupérée.</translation>
+        <translation>Le fichier de configuration %1 n&apos;a pas pu être écrit : la configuration distante n&apos;a pas été récupérée.</translation>
     </message>
 </context>
 <context>
@@ -6775,7 +6775,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>Configuration is up to date, but its address was not saved: the configuration file could not be written.</source>
-        <translation>La configuration est à jour, mais son adresse n&apos;a pas été enregistrée : le fichier de configuration n&apos;a pas pu être écrit.</translation>
+        <translation>La configuration est à jour, mais son adresse n&apos;a pas été enregistrée : le fichier de configuration n&apos;a pas pu être écrit.</translation>
     </message>
     <message>
         <source>Could not start the new configuration. Previous settings restored, but the configuration file could not be written.</source>
@@ -6783,7 +6783,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>Configuration applied, but not saved: the configuration file could not be written, so it holds only until the program ends. SIP registration is reconnecting.</source>
-        <translation>Configuration appliquée, mais non enregistrée : le fichier de configuration n&apos;a pas pu être écrit, elle ne vaut donc que jusqu&apos;à la fin du programme. L&apos;enregistrement SIP se reconnecte.</translation>
+        <translation>Configuration appliquée, mais non enregistrée : le fichier de configuration n&apos;a pas pu être écrit, elle ne vaut donc que jusqu&apos;à la fin du programme. L&apos;enregistrement SIP se reconnecte.</translation>
     </message>
     <message>
         <source>Configuration applied, but not saved. SIP registration reconnected.</source>
