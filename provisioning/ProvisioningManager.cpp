@@ -31,6 +31,13 @@ namespace {
 constexpr int MinRefreshSeconds = 300;
 constexpr int MaxRefreshSeconds = 86400;
 
+// A configuration's text without the record of what the provisioning gave.
+std::string withoutRecord(const std::string &dump) {
+    auto copy = talvio::Factory::get()->createConfigFromString(dump);
+    copy->cleanSection(talvio::Config::ProvisionedSection);
+    return copy->dump();
+}
+
 // Runs the function on the GUI thread.
 template <class F> void postToApplication(F function) {
     if (QCoreApplication *application = QCoreApplication::instance())
@@ -304,17 +311,26 @@ void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manag
     const std::string uri = documentUrl.toStdString();
     const std::string current = config->dump();
     auto candidate = talvio::Factory::get()->createConfigFromString(current);
-    if (!candidate || candidate->loadFromXmlString(xml) != 0) {
+    // As the SIP core's provisioning at its start: a value changed since the document last gave it stays.
+    if (!candidate || candidate->loadFromProvisioningXml(xml) != 0) {
         report(Outcome::Rejected, document, documentUrl);
         return;
     }
-    if (candidate->dump() == current) {
-        // Only its address may be new.
-        bool saved = true;
+    if (withoutRecord(candidate->dump()) == withoutRecord(current)) {
+        // Only its address, and the record of what it gives, may be new.
+        bool changed = false;
         if (core->getProvisioningUri() != uri) {
             core->setProvisioningUri(uri);
-            saved = coreModel->saveAppliedConfiguration();
+            changed = true;
         }
+        const char *record = talvio::Config::ProvisionedSection;
+        if (candidate->dump() != current) {
+            config->cleanSection(record);
+            for (const std::string &key : candidate->getKeysNamesList(record))
+                config->setString(record, key, candidate->getString(record, key, ""));
+            changed = true;
+        }
+        const bool saved = !changed || coreModel->saveAppliedConfiguration();
         report(Outcome::AlreadyInForce, document, documentUrl, 0, saved);
         return;
     }
@@ -330,7 +346,7 @@ void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manag
     if (auto friends = FriendsManager::getInstance()) friends->clearMaps();
     core->stopHidDevicesDetection();
     core->stop();
-    const int loaded = config->loadFromXmlString(xml);
+    const int loaded = config->loadFromProvisioningXml(xml);
     core->setProvisioningUri("");
     coreModel->recordConfiguringStatus(talvio::ConfiguringState::Successful);
     const int result = loaded != 0 ? -1 : core->start();

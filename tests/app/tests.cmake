@@ -86,6 +86,18 @@ brevane_add_test(tst_app_applied_on_disk
 set_tests_properties(tst_app_applied_on_disk PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=")
 
+# A password the setup link's configuration gives wrong, corrected in the main window's authentication dialog, stays in
+# use at the next start, which fetches the same configuration again; a configuration with another one replaces it
+# (the application object in child processes of the test, one start each, on a kamailio and an https server of the
+# test on 127.0.0.1).
+brevane_add_test(tst_app_provisioned_password
+  SOURCES ${TEST_DIR}/tst_app_provisioned_password.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app talvio OpenSSL::SSL OpenSSL::Crypto
+  OWN_PROGRAM
+  TIMEOUT 300)
+set_tests_properties(tst_app_provisioned_password PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=")
+
 # What "Save" confirms, given in the program's main window (the application object of this process registered at a
 # kamailio on 127.0.0.1): on disk when the confirmation shows, a codec on across a restart of the SIP core, the
 # troubleshooting page's Save confirmed; a remote configuration applied from the advanced page leaves the window there.

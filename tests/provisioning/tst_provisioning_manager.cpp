@@ -383,7 +383,14 @@ private Q_SLOTS:
                 QStringLiteral("/rule-%1.xml").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
         mServer.on(QStringLiteral("GET ") + path, [body](const crmtest::Request &) { return xml(body); });
         const QString url = address(path);
-        auto forget = [this]() { mSip.run([&]() { mSip.core()->getConfig()->cleanEntry("provtest", "rule"); }); };
+        // The key gone, and what the provisioning gave with it: a key removed since the document gave it would stay
+        // removed.
+        auto forget = [this]() {
+            mSip.run([&]() {
+                mSip.core()->getConfig()->cleanEntry("provtest", "rule");
+                mSip.core()->getConfig()->cleanSection(talvio::Config::ProvisionedSection);
+            });
+        };
 
         // The start, as at the sign-in.
         forget();
@@ -415,6 +422,35 @@ private Q_SLOTS:
         QCOMPARE(
                 coretest::MessageLog::contains(log, QStringLiteral("was refused: its root is config in the namespace")),
                 !accepted);
+    }
+
+    // A value the user changed since the document gave it stays when the same document comes again (found in force,
+    // the core not stopped); a document that changes the value replaces it. A document found in force without its
+    // record (kept by no earlier version) gets it written, without a restart.
+    void userValueOutlivesTheSameDocument() {
+        QByteArray value = "provider";
+        mServer.on("GET /kept.xml",
+                   [&value](const crmtest::Request &) { return xml(document(entry("provtest", "kept", value))); });
+        QCOMPARE(run(address("/kept.xml")), Applied);
+        mSip.run([&]() { mSip.core()->getConfig()->setString("provtest", "kept", "mine"); });
+        const int stops = mStops;
+        QCOMPARE(run(address("/kept.xml")), UpToDate);
+        QCOMPARE(config("provtest", "kept"), QStringLiteral("mine"));
+        QCOMPARE(int(mStops), stops);
+
+        mSip.run([&]() {
+            auto configuration = mSip.core()->getConfig();
+            configuration->setString("provtest", "kept", "provider");
+            configuration->cleanSection(talvio::Config::ProvisionedSection);
+        });
+        QCOMPARE(run(address("/kept.xml")), UpToDate);
+        QVERIFY(hasSection(talvio::Config::ProvisionedSection));
+        QCOMPARE(int(mStops), stops);
+
+        mSip.run([&]() { mSip.core()->getConfig()->setString("provtest", "kept", "mine"); });
+        value = "changed";
+        QCOMPARE(run(address("/kept.xml")), Applied);
+        QCOMPARE(config("provtest", "kept"), QStringLiteral("changed"));
     }
 
     // While the configuration file cannot be written, a document applied and a new address found in force are said

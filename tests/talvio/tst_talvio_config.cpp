@@ -37,6 +37,8 @@ private slots:
     void syncFailureKeepsOldFile();
     void leftoversOfAnInterruptedSyncGo();
     void sectionsListingAndCleaning();
+    void provisionedValueYieldsToANewerOne_data();
+    void provisionedValueYieldsToANewerOne();
     void refusesTextThatWouldBreakTheFile();
     void numbersOutOfRangeGiveTheDefault();
     void largeConfigurationsInLinearTime_data();
@@ -211,6 +213,91 @@ void TalvioConfigTest::leftoversOfAnInterruptedSyncGo() {
     QCOMPARE(again.getInt("kept", "value", 0), 2);
     expected.removeAll("talviorc.Live12");
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), expected);
+}
+
+namespace {
+QByteArray provisioning(const QByteArray &password, const QByteArray &expires = "3600") {
+    return "<config xmlns=\"urn:talvio:xml:config\"><section name=\"auth_info_0\">"
+           "<entry name=\"username\" overwrite=\"true\">alice</entry>"
+           "<entry name=\"passwd\" overwrite=\"true\">" +
+           password +
+           "</entry></section><section name=\"proxy_0\">"
+           "<entry name=\"reg_expires\" overwrite=\"true\">" +
+           expires + "</entry><entry name=\"reg_sendregister\">1</entry></section></config>";
+}
+} // namespace
+
+// A provisioning document fetched again at each start (the file written and read between, as by a restart): a value
+// changed since the document last gave the same one stays (the user's corrected password, a key removed); what the
+// document changes replaces it; a first document sets everything. The record holds no value as it is.
+void TalvioConfigTest::provisionedValueYieldsToANewerOne_data() {
+    QTest::addColumn<QByteArray>("first"); // empty: none before
+    QTest::addColumn<QString>("change");   // the user's password, "(removed)", "(account removed)", or empty for none
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<QString>("password"); // afterwards, "(none)" when absent
+    QTest::addColumn<QString>("expires");
+    QTest::newRow("corrected password kept") << provisioning("wrong") << "right" << provisioning("wrong") << "right"
+                                             << "3600";
+    QTest::newRow("removed password stays removed")
+            << provisioning("wrong") << "(removed)" << provisioning("wrong") << "(none)"
+            << "3600";
+    QTest::newRow("changed document replaces it")
+            << provisioning("wrong") << "right" << provisioning("newer", "600") << "newer"
+            << "600";
+    QTest::newRow("other value changed, password kept")
+            << provisioning("wrong") << "right" << provisioning("wrong", "600") << "right"
+            << "600";
+    QTest::newRow("untouched value follows the document")
+            << provisioning("wrong") << "" << provisioning("newer") << "newer"
+            << "3600";
+    QTest::newRow("removed account stays removed")
+            << provisioning("wrong") << "(account removed)" << provisioning("wrong") << "wrong"
+            << "(none)";
+    QTest::newRow("first document sets it") << QByteArray() << "right" << provisioning("wrong") << "wrong"
+                                            << "3600";
+}
+
+void TalvioConfigTest::provisionedValueYieldsToANewerOne() {
+    QFETCH(QByteArray, first);
+    QFETCH(QString, change);
+    QFETCH(QByteArray, second);
+    QFETCH(QString, password);
+    QFETCH(QString, expires);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("talviorc").toStdString();
+    if (!first.isEmpty()) {
+        Config config(path, "");
+        QCOMPARE(config.loadFromProvisioningXml(first.toStdString()), 0);
+        QCOMPARE(config.sync(), 0);
+    }
+    if (!change.isEmpty()) {
+        Config config(path, "");
+        if (change == "(removed)")
+            config.cleanEntry("auth_info_0", "passwd");
+        else if (change == "(account removed)")
+            config.cleanSection("proxy_0");
+        else
+            QVERIFY(config.setString("auth_info_0", "passwd", change.toStdString()));
+        QCOMPARE(config.sync(), 0);
+    }
+    {
+        Config config(path, "");
+        QCOMPARE(config.loadFromProvisioningXml(second.toStdString()), 0);
+        QCOMPARE(config.sync(), 0);
+    }
+    Config after(path, "");
+    QCOMPARE(QString::fromStdString(after.getString("auth_info_0", "passwd", "(none)")), password);
+    QCOMPARE(QString::fromStdString(after.getString("proxy_0", "reg_expires", "(none)")), expires);
+    QCOMPARE(after.hasSection("proxy_0"), expires != "(none)");
+    QCOMPARE(after.getString("auth_info_0", "username", ""), std::string("alice"));
+    const QByteArray text = readFile(dir.filePath("talviorc"));
+    const qsizetype at = text.indexOf("[" + QByteArray(Config::ProvisionedSection) + "]");
+    QVERIFY2(at >= 0, text.constData());
+    const QByteArray record = text.mid(at);
+    QVERIFY2(!record.contains("wrong") && !record.contains("newer") && !record.contains("alice"), text.constData());
+    // A configuration file of the program's own (not provisioning) is merged as it always was.
+    QCOMPARE(after.loadFromXmlString(provisioning("plain").toStdString()), 0);
+    QCOMPARE(after.getString("auth_info_0", "passwd", ""), std::string("plain"));
 }
 
 void TalvioConfigTest::sectionsListingAndCleaning() {

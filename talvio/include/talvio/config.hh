@@ -10,7 +10,8 @@
 // `dump`, `readFile`, `loadFromString`; XML configuration documents (`loadFromXmlFile`, `loadFromXmlString`: root
 // `config` in any namespace, `section`/`entry` with `overwrite`) read by a strict parser of our own (no DTD, no
 // entities but the predefined ones, depth and size bounded) and checked in full before anything is applied; entries
-// without `overwrite="true"` only fill keys that have no value; read-only keys are left alone
+// without `overwrite="true"` only fill keys that have no value; read-only keys are left alone; a provisioning
+// document (`loadFromProvisioningXml`) leaves a value changed since it last gave the same one
 //
 // **Not there yet:** —
 
@@ -83,6 +84,13 @@ public:
     std::string loadFromXmlFile(const std::string &path);
     /// The same from text. Returns 0 on success, -1 when the document was refused (nothing changed).
     int loadFromXmlString(const std::string &buffer);
+    /// A remote-provisioning document, fetched again at every start, merged as loadFromXmlString does but for one
+    /// thing: an entry whose value the document gave last time too, and which was changed since (a password the
+    /// user corrected, a key or a section removed), keeps the newer value (or its absence); a value the document
+    /// changed replaces it. What the document gave is recorded, as digests, in the section ProvisionedSection.
+    int loadFromProvisioningXml(const std::string &buffer);
+    /// The section of the record of loadFromProvisioningXml.
+    static constexpr const char *ProvisionedSection = "provisioned_values";
 
     std::string getPath() const;
     std::string getFactoryPath() const;
@@ -122,7 +130,7 @@ private:
     bool readOnlyLocked(const std::string &section, const std::string &key) const;
     const std::string *lookupLocked(const std::string &section, const std::string &key) const;
     void setLocked(const std::string &section, const std::string &key, const std::string &value);
-    std::string applyXml(const std::string &document);
+    std::string applyXml(const std::string &document, bool provisioned = false);
 
     mutable std::mutex mMutex;
     std::string mPath;

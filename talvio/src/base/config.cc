@@ -393,8 +393,13 @@ void Config::setLocked(const std::string &section, const std::string &key, const
     mUser.obtain(section).set(key, value);
 }
 
+namespace {
+// A short digest: the record tells values apart, it does not keep them (some are passwords).
+std::string recordDigest(const std::string &text) { return hexDigest("SHA-256", text).substr(0, 32); }
+} // namespace
+
 // Reads and checks the whole document first; only a document that can be stored entirely is applied.
-std::string Config::applyXml(const std::string &document) {
+std::string Config::applyXml(const std::string &document, bool provisioned) {
     std::vector<xml::ConfigEntry> entries;
     std::string error;
     if (!xml::parseConfigDocument(document, entries, error)) return error;
@@ -402,13 +407,39 @@ std::string Config::applyXml(const std::string &document) {
         if (!validSection(e.section) || !validKey(e.key) || !validValue(e.value))
             return "[" + e.section + "] " + e.key + ": text cannot be stored in the configuration";
     std::lock_guard lock(mMutex);
+    // What the document gave last, by entry: a value changed since (a password the user corrected, a key or a
+    // section removed) stays while the document still gives what it gave then.
+    Section before;
+    if (provisioned)
+        if (const Section *record = mUser.find(ProvisionedSection)) before = *record;
+    Section record{ProvisionedSection, {}, {}};
     for (const auto &e : entries) {
         if (readOnlyLocked(e.section, e.key)) {
             log::warning("Config: [" + e.section + "] " + e.key + " is read-only, left as it is");
             continue;
         }
-        if (!e.overwrite && lookupLocked(e.section, e.key)) continue;
+        const std::string *current = lookupLocked(e.section, e.key);
+        if (provisioned && e.section != ProvisionedSection) {
+            const std::string entry = recordDigest(e.section + '\n' + e.key);
+            const std::string value = recordDigest(e.value);
+            const std::string *given = before.find(entry);
+            if (given && *given == value && (!current || *current != e.value)) {
+                record.set(entry, value);
+                continue;
+            }
+            // Recorded when in force: an entry that only fills a key gives nothing when the key has a value.
+            if (e.overwrite || !current || *current == e.value) record.set(entry, value);
+        }
+        if (!e.overwrite && current) continue;
         setLocked(e.section, e.key, e.value);
+    }
+    if (provisioned) {
+        mUser.erase(ProvisionedSection);
+        if (!record.entries.empty()) {
+            Section &kept = mUser.obtain(ProvisionedSection);
+            for (const auto &entry : record.entries)
+                kept.set(entry.key, entry.value);
+        }
     }
     return {};
 }
@@ -428,6 +459,13 @@ int Config::loadFromXmlString(const std::string &buffer) {
     const std::string error = applyXml(buffer);
     if (error.empty()) return 0;
     log::error("Config: XML configuration refused, nothing changed: " + error);
+    return -1;
+}
+
+int Config::loadFromProvisioningXml(const std::string &buffer) {
+    const std::string error = applyXml(buffer, true);
+    if (error.empty()) return 0;
+    log::error("Config: provisioning document refused, nothing changed: " + error);
     return -1;
 }
 

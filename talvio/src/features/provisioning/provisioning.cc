@@ -169,7 +169,8 @@ ConfiguringState Provisioning::apply(Config &config, std::string &message) {
                    "), the configuration is kept");
         return ConfiguringState::Failed;
     }
-    if (config.loadFromXmlString(mResult.body) != 0) {
+    // Fetched again at every start: what the user changed since the document last gave the same value stays.
+    if (config.loadFromProvisioningXml(mResult.body) != 0) {
         message = "Provisioning failed: the document is not a valid configuration";
         log::error("Provisioning from " + http::forLog(mRequest.uri) + ": invalid document, the configuration is kept");
         return ConfiguringState::Failed;

@@ -1,0 +1,199 @@
+// A password that the setup link's configuration gives wrong, corrected by the user in the main window's
+// "Authentication required" dialog, stays in use at the next start, which fetches the same configuration again over
+// https; a configuration that comes with another password replaces it. The program runs in child processes of the
+// test, one start each, in one folder (a kamailio and the setup link's https server of the test on 127.0.0.1).
+#include "../view/SceneLookup.hpp"
+#include "AppSandbox.hpp"
+#include "app/App.hpp"
+#include "bridge/Paths.hpp"
+#include "common/FakePbx.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "common/TestWaits.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+using namespace scene;
+
+namespace {
+constexpr char StepVariable[] = "BREVANE_PROVISIONED_STEP";
+constexpr char FolderVariable[] = "BREVANE_PROVISIONED_FOLDER";
+constexpr char SetupLinkVariable[] = "BREVANE_PROVISIONED_LINK";
+constexpr char AuthorityVariable[] = "BREVANE_PROVISIONED_AUTHORITY";
+constexpr char User[] = "alice";
+
+QString environment(const char *name) { return qEnvironmentVariable(name); }
+} // namespace
+
+// One start of the program, and what the user does in it.
+class ProvisionedStart : public QObject {
+    Q_OBJECT
+
+    static App *app() { return App::getInstance(); }
+    static QQuickWindow *window() { return app()->getMainWindow(); }
+
+    static void runOnSipThread(const std::function<void()> &function) {
+        QMetaObject::invokeMethod(CoreModel::getInstance().get(), function, Qt::BlockingQueuedConnection);
+    }
+    static talvio::RegistrationState state() {
+        auto state = talvio::RegistrationState::None;
+        runOnSipThread([&]() {
+            for (const auto &account : CoreModel::getInstance()->getCore()->getAccountList())
+                if (account->getParams()->getIdentityAddress()->getUsername() == User) state = account->getState();
+        });
+        return state;
+    }
+    static QObject *dialog() {
+        return window() ? window()->property("authenticationDialog").value<QObject *>() : nullptr;
+    }
+    // With BREVANE_PROVISIONED_SNAPSHOT set to a folder, the window is saved there, named after the step.
+    static void snapshot() {
+        const QString folder = environment("BREVANE_PROVISIONED_SNAPSHOT");
+        if (folder.isEmpty()) return;
+        QTest::qWait(500);
+        window()->grabWindow().save(folder + QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction()) +
+                                    QStringLiteral(".png"));
+    }
+    static void clickWhenSettled(QQuickItem *target) {
+        QVERIFY(target);
+        QVERIFY(settled(target));
+        click(window(), target);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QTRY_VERIFY_WITH_TIMEOUT(window(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app()->getCoreStarted(), 30000);
+    }
+
+    // The configuration's password is refused: the window asks, and the password typed there registers.
+    void correctedInTheDialog() {
+        QTRY_VERIFY(dialog());
+        snapshot();
+        QVERIFY(state() != talvio::RegistrationState::Ok);
+        auto field = dialog()->findChild<QQuickItem *>(QStringLiteral("passwordEdit"));
+        auto connect = dialog()->findChild<QQuickItem *>(QStringLiteral("connectButton"));
+        QVERIFY(field && connect);
+        clickWhenSettled(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        for (const QChar c : QString::fromLatin1(kamailio::Registrar::Password))
+            QTest::keyClick(window(), c.toLatin1());
+        clickWhenSettled(connect);
+        QTRY_COMPARE(state(), talvio::RegistrationState::Ok);
+    }
+
+    // Started again, on the same configuration fetched anew: the account registers, and nothing asks.
+    void registersWithTheCorrection() {
+        // Whichever comes: the picture shows it.
+        QVERIFY(QTest::qWaitFor([]() { return dialog() || state() == talvio::RegistrationState::Ok; },
+                                brevane::test::WaitCeilingMs));
+        snapshot();
+        QTRY_COMPARE(state(), talvio::RegistrationState::Ok);
+        QVERIFY(!dialog());
+    }
+
+    // Started again on a configuration that gives another password: that one is used, and the window asks again.
+    void changedPasswordReplacesIt() {
+        QTRY_VERIFY(dialog());
+        QVERIFY(state() != talvio::RegistrationState::Ok);
+    }
+};
+
+// The test: the starts one after another, in one folder.
+class ProvisionedPasswordTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mFolder;
+    kamailio::Registrar mRegistrar;
+    pbxtest::FakePbx mServer;
+
+    QByteArray setupDocument(const QByteArray &password) const {
+        const QByteArray identity = mRegistrar.aor(QString::fromLatin1(User)).toUtf8();
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config xmlns=\"" +
+               QByteArray(talvio::Config::XmlNamespace) +
+               "\">\n<section name=\"proxy_0\">"
+               "<entry name=\"reg_identity\" overwrite=\"true\">" +
+               identity +
+               "</entry><entry name=\"reg_expires\" overwrite=\"true\">60</entry>"
+               "<entry name=\"reg_sendregister\" overwrite=\"true\">1</entry></section>\n"
+               "<section name=\"auth_info_0\"><entry name=\"username\" overwrite=\"true\">" +
+               User + "</entry><entry name=\"passwd\" overwrite=\"true\">" + password +
+               "</entry><entry name=\"domain\" overwrite=\"true\">127.0.0.1</entry></section>\n</config>\n";
+    }
+
+    // Runs the start to its end; it checks what it is named after.
+    void start(const QString &step) {
+        QProcess process;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(StepVariable), step);
+        env.insert(QString::fromLatin1(FolderVariable), mFolder.filePath(QStringLiteral("program")));
+        env.insert(QString::fromLatin1(SetupLinkVariable), mServer.base() + QStringLiteral("/setup.xml"));
+        env.insert(QString::fromLatin1(AuthorityVariable), mFolder.filePath(QStringLiteral("tls/pbx-ca.pem")));
+        process.setProcessEnvironment(env);
+        process.setProgram(QCoreApplication::applicationFilePath());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start();
+        QVERIFY(process.waitForStarted());
+        const bool ended = QTest::qWaitFor([&]() { return process.state() == QProcess::NotRunning; }, 120000);
+        if (!ended) process.kill();
+        process.waitForFinished();
+        const QByteArray output = process.readAll();
+        const bool passed = ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        if (!passed)
+            for (const QByteArray &line : output.split('\n').mid(std::max<qsizetype>(0, output.count('\n') - 80)))
+                qWarning().noquote() << "child:" << QString::fromUtf8(line);
+        QVERIFY(passed);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mFolder.isValid());
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+        QVERIFY(QDir(mFolder.path()).mkpath(QStringLiteral("tls")));
+        QVERIFY(mServer.start(mFolder.filePath(QStringLiteral("tls"))));
+        mServer.setAnswer("/setup.xml", pbxtest::Answer{200, "application/xml", setupDocument("wrong-from-setup")});
+    }
+
+    void correctionOutlivesTheNextFetch() {
+        start(QStringLiteral("correctedInTheDialog"));
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(mServer.requests("/setup.xml").size(), 1);
+        start(QStringLiteral("registersWithTheCorrection"));
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(mServer.requests("/setup.xml").size(), 2);
+        mServer.setAnswer("/setup.xml", pbxtest::Answer{200, "application/xml", setupDocument("changed-by-provider")});
+        start(QStringLiteral("changedPasswordReplacesIt"));
+        QCOMPARE(mServer.requests("/setup.xml").size(), 3);
+    }
+};
+
+int main(int argc, char *argv[]) {
+    const QString step = environment(StepVariable);
+    if (step.isEmpty()) {
+        QCoreApplication application(argc, argv);
+        ProvisionedPasswordTest test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    apptest::AppSandbox sandbox(argc, argv, "tst_app_provisioned_password", environment(FolderVariable), false);
+    // The first start finds the setup link stored (as the sign-in leaves it); the others the file it left.
+    const bool first = step == QLatin1String("correctedInTheDialog");
+    sandbox.startCore("root_ca=" + environment(AuthorityVariable).toUtf8() +
+                              "\n[misc]\nconfig-uri=" + environment(SetupLinkVariable).toUtf8() + "\n",
+                      !first);
+    ProvisionedStart steps;
+    QByteArray function = step.toUtf8();
+    char *arguments[] = {argv[0], function.data(), nullptr};
+    return sandbox.run(steps, 2, arguments);
+}
+
+#include "tst_app_provisioned_password.moc"
