@@ -1175,12 +1175,18 @@ public:
         QMutexLocker lock(&mOpenedMutex);
         return mOpenedFiles;
     }
-    // Takes the web addresses that the program hands to the desktop's opener (a CRM record, for instance) instead of
-    // it, or gives the opener back; the list of those taken starts empty.
+    // Takes the web addresses that the program hands to the desktop's opener (a CRM record, or a document's
+    // Qt.openUrlExternally) instead of it, or gives the opener back; the list of those taken starts empty.
     Q_INVOKABLE void catchLaunchedUrls(bool on) {
         {
             QMutexLocker lock(&mOpenedMutex);
             mLaunchedUrls.clear();
+        }
+        for (const QString scheme : {QStringLiteral("http"), QStringLiteral("https")}) {
+            if (on)
+                QDesktopServices::setUrlHandler(scheme, this, "recordLaunchedUrl");
+            else
+                QDesktopServices::unsetUrlHandler(scheme);
         }
         if (!on) {
             Brevane::setExternalUrlLauncher({});
@@ -1209,6 +1215,10 @@ public:
     }
 
 public Q_SLOTS:
+    void recordLaunchedUrl(const QUrl &url) {
+        QMutexLocker lock(&mOpenedMutex);
+        mLaunchedUrls << url.toString(QUrl::FullyEncoded);
+    }
     // The desktop opener's stand-in (catchOpenedFiles); called on the thread that opens the file.
     void recordOpenedFile(const QUrl &url) {
         QMutexLocker lock(&mOpenedMutex);

@@ -321,6 +321,77 @@ MainLayoutTestCase {
             compare(layout.isOpenableLink(links[i][0]), links[i][1], links[i][0])
     }
 
+    function findTabButton(item, index) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var child = item.children[i]
+            if (child.modelData !== undefined && child.index === index && child.current !== undefined)
+                return child
+            var found = findTabButton(child, index)
+            if (found)
+                return found
+        }
+        return null
+    }
+    // A shortcut tab opens its address and leaves the page shown: a contact being edited is neither questioned
+    // nor dropped.
+    function test_shortcutTabKeepsAnEdition() {
+        SettingsCpp.shortcutCount = 1
+        SettingsCpp.shortcuts = [{ "id": 1, "name": "Panel", "link": "https://pbx.example.org/panel", "icon": "" }]
+        realCores.catchLaunchedUrls(true)
+        var layout = createLayout()
+        layout.createContact("Hana Kato", "sip:hana@127.0.0.1")
+        var page = findChild(layout, "contactPageLoader").item
+        tryVerify(function () { return page.hasUnsavedEdition })
+        var asked = 0
+        page.askConfirmation = function (title, text, callback) {
+            ++asked
+            callback(true)
+        }
+        var button = findTabButton(tabBar(layout), 8)
+        verify(button)
+        mouseClick(button)
+        tryVerify(() => realCores.launchedUrls().length === 1)
+        compare(realCores.launchedUrls()[0], "https://pbx.example.org/panel")
+        compare(asked, 0)
+        verify(page.hasUnsavedEdition)
+        compare(findChild(layout, "mainStackLayout").currentIndex, 1)
+    }
+    Component {
+        id: windowComponent
+        AbstractWindow {
+            width: 1000
+            height: 700
+            visible: true
+        }
+    }
+    // A navigation asked while the unsaved-settings question shows waits for its answer; dismissed (Escape), the
+    // settings stay and the navigation is dropped: a later close of the page does not run it.
+    function test_navigationDroppedWithTheDismissedQuestion() {
+        var window = createTemporaryObject(windowComponent, testCase)
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        realCores.actAsApplication(window)
+        var layout = createLayout()
+        compare(tabBar(layout).currentIndex, 1)
+        layout.openSettings()
+        SettingsCpp.isSaved = false
+        layout.goToNewCall()
+        var question = layout._settingsCloseQuestion
+        verify(question)
+        tryCompare(question, "opened", true)
+        tryVerify(function () { return question.contentItem.activeFocus })
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return !layout._settingsCloseQuestion })
+        verify(layout.contextualMenuOpenedComponent)
+        // The user closes the settings later, dropping the edits: the page they were on comes back.
+        SettingsCpp.isSaved = true
+        layout.closeContextualMenuComponent()
+        compare(layout.contextualMenuOpenedComponent, undefined)
+        compare(tabBar(layout).currentIndex, 1)
+        compare(findChild(layout, "mainStackLayout").currentIndex, 1)
+        realCores.actAsApplication(null)
+    }
+
     function test_isCallable_data() {
         return [{
                     "tag": "digits",

@@ -63,12 +63,12 @@ Item {
     // Leaving the contacts tab while its editor holds unsaved changes, or the meetings tab while a meeting is being
     // created or edited: the tab stays until the user agrees to lose them, then proceed() runs. Returns true when it
     // holds. A contextual page opened over the tab (index -1) leaves the tab's page loaded with its changes: no
-    // question then.
+    // question then. Nor does a shortcut tab that opens its address: the page and its changes stay where they are.
     property bool _returningToTab: false
     function _holdForEdition(index, proceed) {
         var stack = _tabStack
         var tab = stack ? stack.currentIndex : -1
-        if (_returningToTab || (tab !== 1 && tab !== 7) || index === tab || index < 0)
+        if (_returningToTab || (tab !== 1 && tab !== 7) || index === tab || index < 0 || _opensLink(index))
             return false
         var page = stack.children[tab] ? stack.children[tab].item : null
         if (!page || !page.hasUnsavedEdition)
@@ -157,6 +157,15 @@ Item {
                                                    mainItem._finishClosingContextualPage()
                                                }, qsTr("contact_editor_dialog_abort_confirmation_do_not_save"),
                                                qsTr("contact_editor_dialog_abort_confirmation_save"))
+            // Dismissed without an answer (Escape): the page stays, and the navigation that waited for the answer
+            // is dropped, not run at some later close.
+            if (_settingsCloseQuestion)
+                _settingsCloseQuestion.closed.connect(function () {
+                    if (mainItem._settingsCloseQuestion) {
+                        mainItem._settingsCloseQuestion = null
+                        mainItem._pendingNavigation = null
+                    }
+                })
             return
         }
         _finishClosingContextualPage()
@@ -221,14 +230,24 @@ Item {
         focusPageOnNextLoad = false
     }
 
+    // The address a shortcut tab opens instead of a page ("" for a page's tab).
+    function _tabLink(index) {
+        var stack = _tabStack
+        if (!stack || index < stack.children.length)
+            return ""
+        var entry = tabbar.tabEntry(index)
+        return entry && entry.link ? String(entry.link).trim() : ""
+    }
+    function _opensLink(index) {
+        return _tabLink(index).length > 0
+    }
     // The tab page stack follows the tab bar after its rules have run.
     function _followTab(index) {
         var stack = _tabStack
         if (!stack || stack.children.length === 0)
             return
         if (index >= stack.children.length) {
-            var entry = tabbar.tabEntry(index)
-            var link = entry && entry.link ? String(entry.link).trim() : ""
+            var link = _tabLink(index)
             if (link.length === 0)
                 return
             if (isOpenableLink(link))
