@@ -290,6 +290,10 @@ MainLayoutTestCase {
             notice.show()
             tryVerify(() => noticePart(notice, "callerName") !== null)
             compare(noticePart(notice, "callerName").text, "Dave")
+            if (snapshotDir.length > 0) {
+                waitForRendering(layout)
+                grabImage(panel).save(snapshotDir + "/call-panel-beside-a-ringing-notice.png")
+            }
             verify(front.matchFound)
             compare(front.matchedAddress, currentAddress)
             compare(findChild(layout, "callPanelName").text, "Cara Customer")
