@@ -4883,6 +4883,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
 <context>
     <name>RecordPage</name>
     <message>
+        <source>This recording is not among those listed now: clear or change the search to generate its AI insights.</source>
+        <translation>Diese Aufnahme ist gerade nicht in der Liste: Leeren oder ändern Sie die Suche, um ihre KI-Auswertung zu erstellen.</translation>
+    </message>
+    <message>
         <source>Recordings</source>
         <translation>Aufnahmen</translation>
     </message>
@@ -6040,6 +6044,18 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
 </context>
 <context>
     <name>CrmConnector</name>
+    <message>
+        <source>the CRM did not tell which account signed in</source>
+        <translation>das CRM hat nicht mitgeteilt, welches Konto angemeldet ist</translation>
+    </message>
+    <message>
+        <source>%1 could not be reached. The connection will be renewed in a minute.</source>
+        <translation>%1 war nicht erreichbar. Die Verbindung wird in einer Minute erneuert.</translation>
+    </message>
+    <message>
+        <source>%1 is not available for the moment (HTTP %2). The connection will be renewed in a minute.</source>
+        <translation>%1 ist im Moment nicht verfügbar (HTTP %2). Die Verbindung wird in einer Minute erneuert.</translation>
+    </message>
     <message>
         <source>Connecting...</source>
         <translation>Verbindung wird hergestellt...</translation>

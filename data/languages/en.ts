@@ -4883,6 +4883,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
 <context>
     <name>RecordPage</name>
     <message>
+        <source>This recording is not among those listed now: clear or change the search to generate its AI insights.</source>
+        <translation>This recording is not among those listed now: clear or change the search to generate its AI insights.</translation>
+    </message>
+    <message>
         <source>Recordings</source>
         <translation>Recordings</translation>
     </message>
@@ -6040,6 +6044,18 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
 </context>
 <context>
     <name>CrmConnector</name>
+    <message>
+        <source>the CRM did not tell which account signed in</source>
+        <translation>the CRM did not tell which account signed in</translation>
+    </message>
+    <message>
+        <source>%1 could not be reached. The connection will be renewed in a minute.</source>
+        <translation>%1 could not be reached. The connection will be renewed in a minute.</translation>
+    </message>
+    <message>
+        <source>%1 is not available for the moment (HTTP %2). The connection will be renewed in a minute.</source>
+        <translation>%1 is not available for the moment (HTTP %2). The connection will be renewed in a minute.</translation>
+    </message>
     <message>
         <source>Connecting...</source>
         <translation>Connecting...</translation>

@@ -4907,6 +4907,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
 <context>
     <name>RecordPage</name>
     <message>
+        <source>This recording is not among those listed now: clear or change the search to generate its AI insights.</source>
+        <translation>Cet enregistrement ne figure pas dans la liste actuelle : effacez ou modifiez la recherche pour générer son analyse par l’IA.</translation>
+    </message>
+    <message>
         <source>Recordings</source>
         <translation>Enregistrements</translation>
     </message>
@@ -5891,6 +5895,18 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
 </context>
 <context>
     <name>CrmConnector</name>
+    <message>
+        <source>the CRM did not tell which account signed in</source>
+        <translation>le CRM n’a pas indiqué quel compte est connecté</translation>
+    </message>
+    <message>
+        <source>%1 could not be reached. The connection will be renewed in a minute.</source>
+        <translation>%1 n’a pas pu être joint. La connexion sera renouvelée dans une minute.</translation>
+    </message>
+    <message>
+        <source>%1 is not available for the moment (HTTP %2). The connection will be renewed in a minute.</source>
+        <translation>%1 n’est pas disponible pour le moment (HTTP %2). La connexion sera renouvelée dans une minute.</translation>
+    </message>
     <message>
         <source>Connecting...</source>
         <translation>Connexion en cours...</translation>
