@@ -88,8 +88,12 @@ void forgetFilePassword(const std::weak_ptr<talvio::LdapParams> &weak, const std
         if (directory->getLdapRemoteContactDirectory() != params) continue;
         if (config->getString(section, "password", "") != password) return;
         config->cleanEntry(section, "password");
-        CoreSettings::writeFile(config);
-        qInfo().noquote() << "[LdapModel] Moved an LDAP bind password to the secret store";
+        if (CoreSettings::writeFile(config))
+            qInfo().noquote() << "[LdapModel] Moved an LDAP bind password to the secret store";
+        else
+            qWarning().noquote()
+                    << "[LdapModel] An LDAP bind password is in the secret store, but the configuration "
+                       "file still holds it: it could not be written (it goes with the next write of the file)";
         return;
     }
 }

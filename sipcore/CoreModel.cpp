@@ -375,8 +375,14 @@ void CoreModel::moveProvisioningPasswordToSecretStore(const std::shared_ptr<talv
                             config->getString(CoreSettings::AppSection, "provisioning_password", "") != inFile)
                             return;
                         config->cleanEntry(CoreSettings::AppSection, "provisioning_password");
-                        CoreSettings::writeFile(config);
-                        qInfo().noquote() << model->log().arg("Moved the provisioning password to the secret store");
+                        if (CoreSettings::writeFile(config))
+                            qInfo().noquote()
+                                    << model->log().arg("Moved the provisioning password to the secret store");
+                        else
+                            qWarning().noquote() << model->log().arg(
+                                    "The provisioning password is in the secret store, but the configuration file "
+                                    "still holds it: it could not be written (it goes with the next write of the "
+                                    "file)");
                     });
                 });
     });

@@ -208,14 +208,15 @@ QString Utils::getIconAsPng(const QString &imagePath, const QSize &size) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/icons");
     if (!QDir().mkpath(folder)) return QString();
     const QString target = folder + QStringLiteral("/talvio_") + QFileInfo(path).baseName() + QStringLiteral(".png");
-    if (!QFileInfo::exists(target)) {
+    if (!QFileInfo(target).isFile()) {
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
         painter.end();
         QSaveFile file(target);
-        if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG")) file.commit();
+        // A picture that could not be written has no path to give.
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) return QString();
     }
     return target;
 }

@@ -288,6 +288,10 @@ private slots:
         QCOMPARE(Utils::getIconAsPng(svg.fileName(), QSize(16, 16)), png);
         QCOMPARE(QImage(png).size(), QSize(64, 64));
         QFile::remove(png);
+        // No path when the picture cannot be written (a folder in its place).
+        QVERIFY(QDir().mkpath(png));
+        QCOMPARE(Utils::getIconAsPng(svg.fileName(), QSize(64, 64)), QString());
+        QVERIFY(QDir().rmdir(png));
 
         touch(path("plain.svg"));
         const QString none = Utils::getIconAsPng(path("plain.svg"), QSize(8, 8));
