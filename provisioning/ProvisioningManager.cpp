@@ -38,6 +38,8 @@ std::string withoutRecord(const std::string &dump) {
     return copy->dump();
 }
 
+QString hostOf(const QString &url) { return QUrl(url).host(QUrl::FullyDecoded).toLower(); }
+
 // Runs the function on the GUI thread.
 template <class F> void postToApplication(F function) {
     if (QCoreApplication *application = QCoreApplication::instance())
@@ -320,6 +322,8 @@ void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manag
         // Only its address, and the record of what it gives, may be new.
         bool changed = false;
         if (core->getProvisioningUri() != uri) {
+            CoreModel::keepProvisioningCredentialHost(config, CoreModel::getProvisioningCredentialHost(config),
+                                                      hostOf(documentUrl));
             core->setProvisioningUri(uri);
             changed = true;
         }
@@ -343,6 +347,7 @@ void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manag
     const QString backupPath = backup.fileName();
     backup.close();
     const std::string previousUri = core->getProvisioningUri();
+    const QString credentialHost = CoreModel::getProvisioningCredentialHost(config);
     if (auto friends = FriendsManager::getInstance()) friends->clearMaps();
     core->stopHidDevicesDetection();
     core->stop();
@@ -353,6 +358,8 @@ void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manag
     RollBack back{true, true};
     if (result != 0) back = rollBack(core, config, backupPath, current);
     const bool restored = back.backupRead;
+    if (result == 0 && uri != previousUri)
+        CoreModel::keepProvisioningCredentialHost(config, credentialHost, hostOf(documentUrl));
     core->setProvisioningUri(result == 0 ? uri : previousUri);
     // A configuration that is not on disk holds for this run only, and the next start brings the earlier one back.
     bool saved = false;

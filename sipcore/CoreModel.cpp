@@ -325,7 +325,20 @@ bool CoreModel::isProvisioningCredentialHost(const std::shared_ptr<talvio::Confi
                     .trimmed()
                     .toLower();
     if (!domain.isEmpty() && (host == domain || host.endsWith(QLatin1Char('.') + domain))) return true;
-    return host == getProvisioningCredentialHost(config);
+    const QString given = getProvisioningCredentialHost(config);
+    // Before any provisioning address (the first sign-in), the first one names the host.
+    if (given.isEmpty() && !config->hasEntry(CoreSettings::AppSection, CredentialHostKey)) return true;
+    return host == given;
+}
+
+void CoreModel::keepProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config, const QString &given,
+                                               const QString &host) {
+    const bool kept = config && config->hasEntry(CoreSettings::AppSection, CredentialHostKey);
+    if (!config || (given.isEmpty() && !kept)) return; // the first address: its host is the one
+    if (host == given)
+        config->cleanEntry(CoreSettings::AppSection, CredentialHostKey);
+    else if (!kept)
+        config->setString(CoreSettings::AppSection, CredentialHostKey, BaseUtils::toCoreString(given));
 }
 
 QString CoreModel::getProvisioningPassword() const {
@@ -458,10 +471,7 @@ bool CoreModel::setFetchConfig(QString path) {
         const QString credentialHost = getProvisioningCredentialHost(config);
         if (mCore->setProvisioningUri(url.toEncoded(QUrl::FullyEncoded).toStdString()) == 0) {
             // The host the credential was given with outlives an address of another host.
-            if (host == credentialHost)
-                config->cleanEntry(CoreSettings::AppSection, CredentialHostKey);
-            else if (!hadCredentialHost)
-                config->setString(CoreSettings::AppSection, CredentialHostKey, BaseUtils::toCoreString(credentialHost));
+            keepProvisioningCredentialHost(config, credentialHost, host);
             // The restart reads the configuration file again: an address that is not in it would not be fetched.
             if (!CoreSettings::writeFile(config)) {
                 mCore->setProvisioningUri(previousUri);

@@ -367,6 +367,16 @@ public:
     // The provisioning password (secret store, or the configuration file's until it moves there), which the PBX
     // directories send with the provisioning user too. Any thread.
     QString getProvisioningPassword() const;
+    // The host the provisioning credential was given with: that of the stored provisioning address (the first one
+    // stored names it), unless an address of another host replaced it; "provisioning_credential_host" of section
+    // "app" keeps it then. The credential goes to that host and to "provisioning_domain" of section "app" and its
+    // sub-domains.
+    static QString getProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config);
+    static bool isProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config, const QString &host);
+    // Once the stored provisioning address names host: the host the credential was given with (read before the
+    // address changed) is kept beside it when it is another one, forgotten when it is that one.
+    static void keepProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config, const QString &given,
+                                               const QString &host);
 
 private:
     void setFactoryPaths();
@@ -380,8 +390,6 @@ private:
     // The host the provisioning credential was given with: that of the stored provisioning address, unless a link
     // to another host replaced the address; "provisioning_credential_host" of section "app" keeps it then (empty:
     // none). The credential goes to that host and to "provisioning_domain" of section "app" and its sub-domains.
-    static QString getProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config);
-    static bool isProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config, const QString &host);
     // A password found in the configuration file is used and moved to the secret store.
     void moveProvisioningPasswordToSecretStore(const std::shared_ptr<talvio::Core> &core);
     void onThreadFinished();

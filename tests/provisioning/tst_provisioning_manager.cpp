@@ -165,6 +165,8 @@ private Q_SLOTS:
         mServer.on("GET /other.xml", [](const crmtest::Request &) { return xml(document({})); });
         QCOMPARE(run(address("/other.xml", QStringLiteral("localhost"))), UpToDate);
         QVERIFY(!mServer.requestsTo("GET /other.xml").last().headers.contains("authorization"));
+        // The SIP core's start on that address sends none either: the host the credential goes with is kept.
+        QCOMPARE(config("app", "provisioning_credential_host"), QStringLiteral("127.0.0.1"));
     }
 
     void downloadFailures_data() {
@@ -220,6 +222,7 @@ private Q_SLOTS:
         // The address in force again (a document found in force makes its address the current one).
         QCOMPARE(run(url), UpToDate);
         QCOMPARE(mManager->getUrl(), url);
+        QCOMPARE(config("app", "provisioning_credential_host"), QStringLiteral("-"));
         const QString bindAddress = config("sip", "bind_address");
         mServer.on("GET /a.xml", [](const crmtest::Request &) {
             // An address of no interface here: the SIP stack cannot start.

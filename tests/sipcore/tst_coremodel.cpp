@@ -94,11 +94,11 @@ private Q_SLOTS:
         std::string uri;
         runOnSipThread([&]() {
             auto core = mModel->getCore();
-            otherAccepted = mModel->setFetchConfig("https://other.example/cfg.xml");
-            otherCredential = core->findAuthInfo("PBX", "tenant", "other.example");
             httpsAccepted = mModel->setFetchConfig("https://Prov.Example.com/cfg.xml");
             uri = core->getProvisioningUri();
             httpsCredential = core->findAuthInfo("PBX", "tenant", "prov.example.com");
+            otherAccepted = mModel->setFetchConfig("https://other.example/cfg.xml");
+            otherCredential = core->findAuthInfo("PBX", "tenant", "other.example");
             httpAccepted = mModel->setFetchConfig("http://other.example/cfg.xml");
             httpCredential = core->findAuthInfo("PBX", "tenant", "other.example");
             windowsPathAccepted = mModel->setFetchConfig("C:\\conf\\cfg.xml");
