@@ -76,9 +76,11 @@ private:
             timer->start(5);
         } else if (path == "/move") {
             const QString code = QUrlQuery(target).queryItemValue("code");
+            // Closed after: the redirected request comes on a connection of its own.
             socket->write("HTTP/1.1 " + (code.isEmpty() ? QByteArray("302") : code.toLatin1()) +
-                          " Moved\r\nContent-Length: 0\r\nLocation: " +
+                          " Moved\r\nContent-Length: 0\r\nConnection: close\r\nLocation: " +
                           QUrlQuery(target).queryItemValue("to", QUrl::FullyDecoded).toUtf8() + "\r\n\r\n");
+            socket->disconnectFromHost();
         } else if (path == "/target") {
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nmoved");
         } else if (path == "/slow") {
