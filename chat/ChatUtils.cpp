@@ -465,16 +465,17 @@ VariantObject *ChatUtils::createVoiceRecordingMessage(RecorderGui *recorderGui, 
     // The job holds both cores for as long as it may run: the QML wrappers may go meanwhile.
     QSharedPointer<RecorderCore> recorderCore = recorderGui ? recorderGui->mCore : nullptr;
     QSharedPointer<ChatCore> chatCore = chatGui ? chatGui->mCore : nullptr;
+    // False when no message can be made (the caller tells it), so that the caller knows it is over.
     object->makeRequest([recorderCore, chatCore]() -> QVariant {
         Thread::mustBeInTalvioThread(QStringLiteral("[%1]: %2").arg("Utils", QString::fromUtf8(Q_FUNC_INFO)));
-        if (!recorderCore || !chatCore) return QVariant();
+        if (!recorderCore || !chatCore) return QVariant(false);
         auto recorderModel = recorderCore->getModel();
         auto chatModel = chatCore->getModel();
-        if (!recorderModel || !chatModel) return QVariant();
+        if (!recorderModel || !chatModel) return QVariant(false);
         auto message = chatModel->createVoiceRecordingMessage(recorderModel->getRecorder());
-        if (!message) return QVariant();
+        if (!message) return QVariant(false);
         auto messageCore = ChatMessageCore::create(message);
-        if (!messageCore) return QVariant();
+        if (!messageCore) return QVariant(false);
         messageCore->setChatCore(chatCore);
         auto gui = new ChatMessageGui(messageCore);
         if (auto app = QCoreApplication::instance()) gui->moveToThread(app->thread());

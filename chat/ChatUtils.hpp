@@ -50,7 +50,8 @@ public:
     static bool sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files);
     static bool sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files);
     // Voice messages: the recording of the recorder as a message of the chat, made for preview
-    // (value: a ChatMessageGui* or invalid; null while the SIP core is not started) or made and sent.
+    // (value: a ChatMessageGui*, or false when none can be made; null while the SIP core is not started) or made and
+    // sent.
     static VariantObject *createVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui);
     static void sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui);
 

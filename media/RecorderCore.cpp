@@ -7,6 +7,7 @@
 #include "utils/Translation.hpp"
 #include "utils/Utils.hpp"
 
+#include "talvio/audio_device.hh"
 #include "talvio/core.hh"
 #include "talvio/recorder.hh"
 
@@ -27,8 +28,11 @@ QSharedPointer<RecorderCore> RecorderCore::create() {
 
 RecorderCore::RecorderCore() { QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership); }
 
-// The model goes with the core (on its own thread); it finishes a recording still open.
+// The model goes with the core (on its own thread); it finishes a recording still open. A recording that goes with
+// its recorder unless kept is deleted.
 RecorderCore::~RecorderCore() {
+    if (mDiscardedUnlessKept && !mKept && !mFile.isEmpty() && QFile::exists(mFile) && !QFile::remove(mFile))
+        qWarning().noquote() << log().arg(QStringLiteral("Unable to remove the recording %1, never kept").arg(mFile));
     // The recorder's reports read this object on the SIP-core thread: they end first.
     QSharedPointer<RecorderConnection> connection;
     {
@@ -55,10 +59,16 @@ void RecorderCore::buildRecorder(QSharedPointer<RecorderCore> me) {
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;
     auto params = core ? core->createRecorderParams() : nullptr;
+    // The device the calls capture from. Without one the SIP core stands in with its Null device, which records
+    // silence: no voice message can be recorded then.
+    std::shared_ptr<const talvio::AudioDevice> device = core ? core->getInputAudioDevice() : nullptr;
+    if (!device && core) device = core->getDefaultInputAudioDevice();
+    if (device && device->getDriverName() == "Null") device = nullptr;
     std::shared_ptr<talvio::Recorder> recorder;
-    if (params) {
+    if (params && device) {
         params->setFileFormat(talvio::MediaFileFormat::Mkv);
         params->setVideoCodec("");
+        params->setAudioDevice(device);
         recorder = core->createRecorder(params);
     }
     if (!recorder) {
@@ -162,6 +172,10 @@ std::shared_ptr<RecorderModel> RecorderCore::getModel() const {
     QMutexLocker locker(&mModelMutex);
     return mRecorderModel;
 }
+
+void RecorderCore::setDiscardedUnlessKept(bool discarded) { mDiscardedUnlessKept = discarded; }
+
+void RecorderCore::keepRecording() { mKept = true; }
 
 void RecorderCore::setState(TalvioEnums::RecorderState state) {
     if (mState == state) return;

@@ -18,7 +18,8 @@ class RecorderModel;
 // it. The user interface asks through the request signals (l...) and reads the recorder's state, file, duration and
 // capture volume, which come back from the model; the duration and the volume move when asked for (lRefresh). The
 // chat code takes the model to make a voice message of the recording. A recording still running when the core goes
-// is finished, so that its file is complete.
+// is finished, so that its file is complete. The recorder captures from the calls' capture device; without one (the
+// SIP core's Null stand-in, which records silence) it says so instead of `ready`.
 class RecorderCore : public QObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(TalvioEnums::RecorderState state READ getState NOTIFY stateChanged)
@@ -40,6 +41,10 @@ public:
     std::shared_ptr<RecorderModel> getModel() const;
     // Whether `ready` has come.
     bool isReady() const { return mReady; }
+    // A recording that is the user's only once kept (a voice message, once sent): without keepRecording, its file is
+    // deleted when the recorder goes (the row that recorded it closed another way, the program quit).
+    Q_INVOKABLE void setDiscardedUnlessKept(bool discarded);
+    Q_INVOKABLE void keepRecording();
 
     TalvioEnums::RecorderState getState() const { return mState; }
     void setState(TalvioEnums::RecorderState state);
@@ -78,6 +83,8 @@ private:
     int mDuration = 0;
     float mCaptureVolume = 0;
     bool mReady = false;
+    bool mDiscardedUnlessKept = false;
+    bool mKept = false;
 
     DECLARE_ABSTRACT_OBJECT
 };

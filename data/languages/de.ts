@@ -5596,6 +5596,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <source>information_popup_voice_message_error_message</source>
         <translation>Sprachnachricht konnte nicht erstellt werden: Fehler im Rekorder</translation>
     </message>
+    <message>
+        <source>voice_message_not_made_error</source>
+        <translation>Aus der Aufnahme konnte keine Sprachnachricht erstellt werden.</translation>
+    </message>
 </context>
 <context>
     <name>RecorderCore</name>

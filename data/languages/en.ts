@@ -5596,6 +5596,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <source>information_popup_voice_message_error_message</source>
         <translation>Failed to create voice message: error in recorder</translation>
     </message>
+    <message>
+        <source>voice_message_not_made_error</source>
+        <translation>The voice message could not be made of the recording.</translation>
+    </message>
 </context>
 <context>
     <name>RecorderCore</name>

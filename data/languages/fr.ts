@@ -5624,6 +5624,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <source>information_popup_voice_message_error_message</source>
         <translation>Échec de la création du message vocal : erreur de l'enregistreur</translation>
     </message>
+    <message>
+        <source>voice_message_not_made_error</source>
+        <translation>Le message vocal n'a pas pu être créé à partir de l'enregistrement.</translation>
+    </message>
 </context>
 <context>
     <name>RecorderCore</name>

@@ -277,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(last->getContents().front()->getName()), name);
     }
 
-    // Missing inputs: nothing is built or sent; the preview object still exists (invalid value), and no object at all
+    // Missing inputs: nothing is built or sent; the preview object still exists (its value false), and no object at all
     // while the SIP core is not started.
     void voiceMessageMissingInputs_data() {
         QTest::addColumn<bool>("withRecorder");
@@ -299,7 +299,8 @@ private Q_SLOTS:
         ChatUtils::sendVoiceRecordingMessage(recorder.get(), chat);
         onSip([]() {});
         QTest::qWait(200);
-        QVERIFY(!object->getValue().isValid());
+        // Over, with nothing made: false, not a value still to come.
+        QCOMPARE(object->getValue(), QVariant(false));
         QCOMPARE(historySize(), before);
 
         App::getInstance()->setCoreStarted(false);

@@ -81,6 +81,9 @@ public:
     QPointer<QQuickWindow> mWindow;
     // The calls window when the test gives one (the program makes it hidden, before any call).
     QPointer<QQuickWindow> mCallsWindow;
+    // Whether the SIP core is there for the application (off while it restarts).
+    bool mCoreStarted = true;
+    bool getCoreStarted() const override { return mCoreStarted; }
     QQuickWindow *getMainWindow() const override { return mWindow; }
     QQuickWindow *getCallsWindow() const override { return mCallsWindow; }
     QQuickWindow *getOrCreateCallsWindow(QVariant) override { return mCallsWindow; }
@@ -884,9 +887,12 @@ public:
     // The calendar date changes, as the application tells it at midnight (while the test acts as the application).
     Q_INVOKABLE void turnDate() { mContext.turnDate(); }
     // The test acts as the application with the window as its main window; null ends it.
+    // The application's SIP core away (as while it restarts), or back, for what the utilities ask of it.
+    Q_INVOKABLE void setApplicationCoreStarted(bool started) { mContext.mCoreStarted = started; }
     Q_INVOKABLE void actAsApplication(QQuickWindow *window, QQuickWindow *callsWindow = nullptr) {
         mContext.mWindow = window;
         mContext.mCallsWindow = callsWindow;
+        mContext.mCoreStarted = true;
         mContext.mChats = mChatLists.isEmpty() ? nullptr : mChatLists.first();
         ViewTestSupport::actAsApplication(&mContext, window);
     }
@@ -1047,32 +1053,41 @@ public:
         mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
         return core ? new ChatMessageContentGui(core) : nullptr;
     }
+    // What the core's calls and voice messages capture from: "file", a WAV file of silence made here (read over and
+    // over); "missing", a sound file that is not there (nothing can be read from it); "none", the Null device the SIP
+    // core stands in with when nothing captures sound. False when it could not be set.
+    Q_INVOKABLE bool useCaptureDevice(const QString &kind) {
+        QString path;
+        if (kind == QStringLiteral("file")) {
+            path = mDir.filePath(QStringLiteral("capture.wav"));
+            if (!writeSilence(path, 2)) return false;
+        } else if (kind == QStringLiteral("missing")) {
+            path = mDir.filePath(QStringLiteral("no-such-capture.wav"));
+        } else if (kind != QStringLiteral("none")) {
+            return false;
+        }
+        bool set = false;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            if (!path.isEmpty()) {
+                core->getConfig()->setString("sound", "file_capture_device", path.toStdString());
+                core->reloadSoundDevices();
+            }
+            const std::string wanted = path.isEmpty() ? std::string("Null: Null") : "File: " + path.toStdString();
+            for (const auto &device : core->getExtendedAudioDevices())
+                if (device->getId() == wanted &&
+                    device->hasCapability(talvio::AudioDevice::Capabilities::CapabilityRecord)) {
+                    core->setInputAudioDevice(device);
+                    set = core->getInputAudioDevice() && core->getInputAudioDevice()->getId() == wanted;
+                }
+        });
+        return set;
+    }
+
     // A voice message's content, its recording kept in a WAV file of silence made here (a second by default).
     Q_INVOKABLE ChatMessageContentGui *voiceContent(int seconds = 1) {
         const QString path = mDir.filePath(QStringLiteral("voice-%1.wav").arg(seconds));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) return nullptr;
-        const quint32 rate = 8000, bytes = rate * 2 * quint32(qMax(1, seconds));
-        QByteArray header;
-        auto put = [&header](quint32 value, int size) {
-            for (int i = 0; i < size; ++i)
-                header.append(char((value >> (8 * i)) & 0xff));
-        };
-        header.append("RIFF");
-        put(36 + bytes, 4);
-        header.append("WAVEfmt ");
-        put(16, 4);
-        put(1, 2);
-        put(1, 2);
-        put(rate, 4);
-        put(rate * 2, 4);
-        put(2, 2);
-        put(16, 2);
-        header.append("data");
-        put(bytes, 4);
-        file.write(header);
-        file.write(QByteArray(int(bytes), '\0'));
-        file.close();
+        if (!writeSilence(path, seconds)) return nullptr;
         auto content = std::make_shared<talvio::Content>();
         content->setType("audio");
         content->setSubtype("wav");
@@ -1226,6 +1241,31 @@ public Q_SLOTS:
     }
 
 private:
+    // A WAV file of that many seconds of silence (8 kHz, mono, 16 bits).
+    static bool writeSilence(const QString &path, int seconds) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return false;
+        const quint32 rate = 8000, bytes = rate * 2 * quint32(qMax(1, seconds));
+        QByteArray header;
+        auto put = [&header](quint32 value, int size) {
+            for (int i = 0; i < size; ++i)
+                header.append(char((value >> (8 * i)) & 0xff));
+        };
+        header.append("RIFF");
+        put(36 + bytes, 4);
+        header.append("WAVEfmt ");
+        put(16, 4);
+        put(1, 2);
+        put(1, 2);
+        put(rate, 4);
+        put(rate * 2, 4);
+        put(2, 2);
+        put(16, 2);
+        header.append("data");
+        put(bytes, 4);
+        return file.write(header) == header.size() && file.write(QByteArray(int(bytes), '\0')) == qint64(bytes);
+    }
+
     using CallSetter = std::function<void(CallCore *, const QVariant &)>;
     static const QHash<QString, CallSetter> &callSetters() {
         static const QHash<QString, CallSetter> setters{

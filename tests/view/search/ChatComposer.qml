@@ -17,6 +17,8 @@ TestCase {
     function initTestCase() {
         realCores.setOwnAccount(true)
         realCores.settle()
+        // Voice messages record from a sound file.
+        verify(realCores.useCaptureDevice("file"))
     }
     function cleanupTestCase() {
         realCores.setOwnAccount(false)
@@ -27,6 +29,8 @@ TestCase {
     }
     function cleanup() {
         realCores.actAsApplication(null)
+        // What a test took away: the sound file to record from.
+        realCores.useCaptureDevice("file")
     }
 
     Component {
@@ -870,6 +874,20 @@ TestCase {
         }
         return voices
     }
+    // How many voice messages the history holds, read from its rows' model once it has loaded (rows out of view
+    // have no item).
+    function historyVoiceCount(view) {
+        var history = findChild(view, "historyView")
+        tryCompare(history, "loading", false)
+        var count = 0
+        for (var i = 0; i < history.count; ++i) {
+            var event = history.eventLogProxy.getEventAtIndex(i)
+            var message = event && event.core ? event.core.chatMessageGui : null
+            if (message && message.core && message.core.isVoiceRecording)
+                ++count
+        }
+        return count
+    }
     // Starts a voice message in the composer and gives its row once it records.
     function startRecording(composer) {
         mouseClick(findChild(composer, "recordButton"))
@@ -889,6 +907,7 @@ TestCase {
         realCores.actAsApplication(window)
         var composer = findChild(view, "messageSender")
         var before = historyVoices(view).length
+        var held = historyVoiceCount(view)
         var row = startRecording(composer)
         var voice = findChild(row, "voiceMessage")
         var bar = findChild(voice, "mediaProgressBar")
@@ -908,7 +927,7 @@ TestCase {
         tryVerify(function () { return !voice.isPlaying })
         compare(button.Accessible.name, "Play the voice message")
         // Made, not sent: the history has no new voice message yet.
-        compare(historyVoices(view).length, before)
+        compare(historyVoiceCount(view), held)
         mouseClick(findChild(row, "sendVoiceButton"))
         tryVerify(function () { return findChild(composer, "voiceRow") === null })
         var sent = null
@@ -973,6 +992,82 @@ TestCase {
         verify(deleted)
         tryVerify(function () { return !UtilsCpp.fileExists(file) })
         compare(history.count, before + 1)
+    }
+
+    // A recorder that cannot record: none at all without a device that captures sound, none that starts when its
+    // device gives nothing. The composer's window says why, and the row closes, back to the text, leaving no file.
+    function test_voiceMessageCannotBeRecorded_data() {
+        return [
+            { tag: "no recording device", device: "none",
+              told: /^No voice message can be recorded: no sound can be captured\.$/,
+              logged: [/The SIP core made no recorder\./] },
+            { tag: "a device that gives nothing", device: "missing",
+              told: /^Unable to open safe file path for: vocal_.*\.mka\.$/,
+              logged: [/Unable to open safe file path for: vocal_/] }
+        ]
+    }
+    function test_voiceMessageCannotBeRecorded(data) {
+        verify(realCores.useCaptureDevice(data.device))
+        var window = createView()
+        var composer = findChild(window.view, "messageSender")
+        var before = realCores.recordings()
+        data.logged.forEach(message => ignoreWarning(message))
+        mouseClick(findChild(composer, "recordButton"))
+        tryVerify(function () { return window.popupList.some(popup => data.told.test(popup.description)) })
+        tryVerify(function () { return findChild(composer, "voiceRow") === null })
+        tryCompare(composer.contentItem, "busy", false)
+        verify(findChild(composer, "sendingTextArea").visible)
+        compare(realCores.recordings(), before)
+    }
+
+    // A recording whose message cannot be made (here the SIP core is away when send is pressed): the composer's
+    // window says so and the recording stays in its row; send, once the core is back, makes the message and sends it.
+    function test_voiceMessageNotMadeIsTold() {
+        var window = createView()
+        var view = window.view
+        realCores.actAsApplication(window)
+        var composer = findChild(view, "messageSender")
+        var before = historyVoiceCount(view)
+        var row = startRecording(composer)
+        var voice = findChild(row, "voiceMessage")
+        tryVerify(function () { return findChild(voice, "mediaProgressBar").progressDuration >= 1000 })
+        realCores.setApplicationCoreStarted(false)
+        mouseClick(findChild(row, "sendVoiceButton"))
+        tryVerify(function () {
+            return window.popupList.some(popup => popup.description
+                                         === "The voice message could not be made of the recording.")
+        })
+        verify(!voice.isRecording)
+        compare(findChild(composer, "voiceRow"), row)
+        verify(UtilsCpp.fileExists(voice.recorderCore.file))
+        compare(historyVoiceCount(view), before)
+        realCores.setApplicationCoreStarted(true)
+        // The notice, which lies over the row's buttons, closed as the user closes it.
+        window.popupList.forEach(popup => popup.close())
+        tryCompare(window.popupList, "length", 0)
+        mouseClick(findChild(row, "sendVoiceButton"))
+        tryVerify(function () { return findChild(composer, "voiceRow") === null })
+        tryVerify(function () { return historyVoiceCount(view) === before + 1 })
+    }
+
+    // A recording goes with its row whichever way the row closes: the view's window closed (as at a quit) while it
+    // records leaves no file; a voice message sent keeps its own.
+    function test_voiceRecordingGoesWithItsRow() {
+        var window = createView()
+        var view = window.view
+        realCores.actAsApplication(window)
+        var composer = findChild(view, "messageSender")
+        var row = startRecording(composer)
+        var voice = findChild(row, "voiceMessage")
+        var sentFile = voice.recorderCore.file
+        mouseClick(findChild(row, "sendVoiceButton"))
+        tryVerify(function () { return findChild(composer, "voiceRow") === null })
+        row = startRecording(composer)
+        var file = findChild(row, "voiceMessage").recorderCore.file
+        verify(UtilsCpp.fileExists(file))
+        window.destroy()
+        tryVerify(function () { return !UtilsCpp.fileExists(file) })
+        verify(UtilsCpp.fileExists(sentFile))
     }
 
     // A voice recording given up is deleted; a voice message cannot be recorded during a call, and says why under

@@ -18,6 +18,8 @@ TestCase {
     function initTestCase() {
         realCores.setOwnAccount(true)
         realCores.settle()
+        // Voice messages record from a sound file.
+        verify(realCores.useCaptureDevice("file"))
         chatList = realCores.chatList()
         AppCpp.chats = chatList
     }

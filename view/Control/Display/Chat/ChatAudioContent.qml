@@ -41,6 +41,14 @@ Item {
     signal voiceRecordingMessageCreationRequested(var recorderGui)
     signal stopRecording
     signal endOfFileReached
+    // Nothing is recorded: the recorder could not be made, or not started (the user was told why).
+    signal recordingFailed
+    // The message of the recording could not be made (the user was told).
+    signal voiceMessageNotMade
+    // The recording is over (and not given up), its message not made or being made.
+    readonly property bool recordingEnded: _wasRunning && !_cancelled && !!recorderCore
+                                           && recorderCore.state === TalvioEnums.RecorderState.Closed
+    readonly property bool messagePending: !!chatMessageObj && chatMessageObj.value === undefined
 
     implicitHeight: Utils.getSizeWithScreenRatio(48)
 
@@ -63,14 +71,28 @@ Item {
     function requestPlaying() {
         play(true)
     }
-    // Makes the message of the finished recording in the conversation; chatMessage then holds it.
+    // Makes the message of the finished recording in the conversation; chatMessage then holds it. One that cannot be
+    // made is told here, where the user is.
     function createVoiceMessageInChat(chat) {
         if (!recorderGui) {
             //: "Failed to create voice message: error in recorder"
             _showError(qsTr("information_popup_voice_message_error_message"))
+            voiceMessageNotMade()
             return
         }
         chatMessageObj = UtilsCpp.createVoiceRecordingMessage(recorderGui, chat)
+        if (!chatMessageObj)
+            _voiceMessageNotMade()
+    }
+    function _voiceMessageNotMade() {
+        //: "The voice message could not be made of the recording."
+        _showError(qsTr("voice_message_not_made_error"))
+        voiceMessageNotMade()
+    }
+    // The recording becomes the user's (its message is sent): it stays when the recorder goes.
+    function keepRecording() {
+        if (recorderCore)
+            recorderCore.keepRecording()
     }
     // Stops the recording and deletes it.
     function cancelRecording() {
@@ -82,8 +104,20 @@ Item {
     onStopRecording: if (recorderCore) recorderCore.lStop()
     onIsPlayingChanged: isPlaying ? mediaProgressBar.resume() : mediaProgressBar.stop()
     Component.onCompleted: {
-        if (recording && !chatMessageContentGui)
-            recorderGui = recorderComponent.createObject(mainItem)
+        if (!recording || chatMessageContentGui)
+            return
+        recorderGui = recorderComponent.createObject(mainItem)
+        // A recording not kept goes with the strip, whichever way it closes (the program quits, the view goes).
+        if (recorderCore)
+            recorderCore.setDiscardedUnlessKept(true)
+    }
+    Connections {
+        target: mainItem.chatMessageObj
+        ignoreUnknownSignals: true
+        function onValueChanged() {
+            if (mainItem.chatMessageObj.value === false)
+                mainItem._voiceMessageNotMade()
+        }
     }
 
     Component {
@@ -106,6 +140,14 @@ Item {
                 if (!mainItem._cancelled)
                     mainItem.voiceRecordingMessageCreationRequested(mainItem.recorderGui)
             }
+        }
+        // No recorder (no sound can be captured), or one that could not start: told here, where the user asked
+        // to record.
+        function onErrorChanged(error) {
+            if (mainItem._cancelled)
+                return
+            mainItem._showError(error)
+            mainItem.recordingFailed()
         }
     }
 

@@ -87,6 +87,9 @@ Control.Control {
     function _sendVoiceMessage(message) {
         if (!message || !message.core)
             return
+        var row = sendingAreaStackView.currentItem
+        if (row && row.keepRecording)
+            row.keepRecording()
         message.core.lSend()
         if (sendingAreaStackView.depth > 1)
             sendingAreaStackView.pop()
@@ -305,6 +308,14 @@ Control.Control {
                     messageChat.core.lDeleteMessage(voiceMessage.chatMessage)
                 voiceMessage.cancelRecording()
             }
+            function keepRecording() {
+                voiceMessage.keepRecording()
+            }
+            // Makes the message of the ended recording in the composer's conversation.
+            function makeMessage() {
+                messageChat = mainItem.chat
+                voiceMessage.createVoiceMessageInChat(mainItem.chat)
+            }
             RoundButton {
                 objectName: "cancelVoiceButton"
                 style: ButtonStyle.player
@@ -325,16 +336,17 @@ Control.Control {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(48)
                 onHeightChanged: sendingAreaStackView.height = height
-                onVoiceRecordingMessageCreationRequested: {
-                    voiceRow.messageChat = mainItem.chat
-                    createVoiceMessageInChat(mainItem.chat)
-                }
+                onVoiceRecordingMessageCreationRequested: voiceRow.makeMessage()
                 onChatMessageChanged: {
                     if (chatMessage && sendButton.sendWhenCreated) {
                         sendButton.sendWhenCreated = false
                         mainItem._sendVoiceMessage(chatMessage)
                     }
                 }
+                // Nothing records (the user was told): the row closes, back to the text.
+                onRecordingFailed: Qt.callLater(mainItem.cancelVoiceMessage)
+                // Not sent: the recording stays here, to hear, send again or give up.
+                onVoiceMessageNotMade: sendButton.sendWhenCreated = false
             }
             BigButton {
                 id: sendButton
@@ -343,7 +355,8 @@ Control.Control {
                 icon.source: AppIcons.paperPlaneRight
                 icon.width: Utils.getSizeWithScreenRatio(22)
                 icon.height: Utils.getSizeWithScreenRatio(22)
-                // The message of the recording goes; before it is made, the recording ends and it goes once made.
+                // The message of the recording goes; before it is made, the recording ends and it goes once made (made
+                // again when an earlier try did not make it).
                 property bool sendWhenCreated: false
                 onClicked: {
                     if (voiceMessage.chatMessage) {
@@ -351,7 +364,10 @@ Control.Control {
                         return
                     }
                     sendWhenCreated = true
-                    voiceMessage.stopRecording()
+                    if (voiceMessage.recordingEnded && !voiceMessage.messagePending)
+                        voiceRow.makeMessage()
+                    else
+                        voiceMessage.stopRecording()
                 }
             }
         }
