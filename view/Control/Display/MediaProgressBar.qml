@@ -59,11 +59,10 @@ ProgressBar {
         }
     }
 
-    // Asks for a fresh position every 5 ms while playing or recording.
-    Timer {
+    // Asks for a fresh position once a frame while playing or recording: the display's pace, which is all the bar
+    // can show (a request costs a trip to the SIP core's thread and back).
+    FrameAnimation {
         id: animationTest
-        interval: 5
-        repeat: true
         running: false
         onTriggered: mainItem.refreshPositionRequested()
     }
