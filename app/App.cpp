@@ -830,7 +830,7 @@ void App::onMainWindowCreated(QObject *object, const QUrl &url) {
         window->requestActivate();
     }
     qDebug().noquote() << log().arg("Creating KeyboardShortcuts");
-    KeyboardShortcuts::create(getMainWindow());
+    KeyboardShortcuts::create();
 }
 
 void App::initCppInterfaces() {

@@ -3,23 +3,23 @@
 #include "bridge/AbstractObject.hpp"
 
 #include <QObject>
-#include <QShortcut>
+#include <QSharedPointer>
 #include <memory>
 
-class QQuickWindow;
+class QKeyEvent;
+class QWindow;
 class CallCore;
 class CallList;
-#include <QSharedPointer>
 
-// Application-wide key combinations acting on calls (Ctrl+Shift+A/D/M/H/E/C).
+// The key combinations acting on calls (Ctrl+Shift+A/D/M/H/E/C), in every window of the program: a key press that
+// reaches a window is taken before its items see it, unless the item with the keyboard focus claims the combination
+// for itself (as a shortcut override).
 class KeyboardShortcuts : public QObject, public AbstractObject {
     Q_OBJECT
 public:
-    // The first call creates the process-wide instance for the window; later calls return it.
-    static std::shared_ptr<KeyboardShortcuts> create(QQuickWindow *window);
-    ~KeyboardShortcuts() override = default;
-
-    QObject *getWindow() const { return mWindow; }
+    // The first call creates the process-wide instance and installs it on the application; later calls return it.
+    static std::shared_ptr<KeyboardShortcuts> create();
+    ~KeyboardShortcuts() override;
 
     void onAcceptActivated();
     void onDeclineActivated();
@@ -33,14 +33,12 @@ public:
 
     DECLARE_ABSTRACT_OBJECT
 
-private:
-    explicit KeyboardShortcuts(QQuickWindow *window);
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
-    QObject *mWindow = nullptr;
-    QShortcut *mAcceptShortcut = nullptr;
-    QShortcut *mDeclineShortcut = nullptr;
-    QShortcut *mMicroShortcut = nullptr;
-    QShortcut *mPauseShortcut = nullptr;
-    QShortcut *mHangupShortcut = nullptr;
-    QShortcut *mShowCallsWindowShortcut = nullptr;
+private:
+    KeyboardShortcuts();
+    // The handler of the combination, or null when it is none of the call shortcuts.
+    static void (KeyboardShortcuts::*handlerOf(const QKeyEvent *event))();
+    static bool claimedByFocusItem(QWindow *window, const QKeyEvent *event);
 };

@@ -126,3 +126,14 @@ brevane_add_test(tst_app_stop_at_start
   LIBS brevane_app talvio
   OWN_PROGRAM
   TIMEOUT 120)
+
+# A call followed in both windows of the program (the application object of this process registered at a kamailio
+# on 127.0.0.1 beside two peer SIP cores): the call shortcuts pressed in either window, what the main window's call
+# panel shows, where the outcome of what the user asked is told. On an X server, where the windows take the keyboard.
+brevane_add_test(tst_app_call_windows
+  SOURCES ${TEST_DIR}/tst_app_call_windows.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app talvio
+  OWN_PROGRAM
+  TIMEOUT 240
+  LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24"
+  ENV "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

@@ -31,7 +31,6 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSemaphore>
-#include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -500,13 +499,13 @@ private Q_SLOTS:
         context.list->add(first.core.objectCast<QObject>());
         context.list->setCurrentCall(first.core);
         AppContext::install(&context);
+        QVERIFY(KeyboardShortcuts::create());
+        // The keys pressed in a window, as the user presses them.
         QQuickWindow window;
-        auto shortcuts = KeyboardShortcuts::create(&window);
-        QVERIFY(shortcuts);
-        auto press = [&](Qt::Key key) {
-            for (auto shortcut : shortcuts->getWindow()->findChildren<QShortcut *>())
-                if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::SHIFT | key)) emit shortcut->activated();
-        };
+        window.resize(200, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto press = [&](Qt::Key key) { QTest::keyClick(&window, key, Qt::ControlModifier | Qt::ShiftModifier); };
 
         const bool muted = first.core->getMicrophoneMuted();
         press(Qt::Key_M);

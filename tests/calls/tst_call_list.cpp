@@ -26,7 +26,6 @@
 #include <QMutex>
 #include <QQuickWindow>
 #include <QScopeGuard>
-#include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -672,16 +671,12 @@ private Q_SLOTS:
         context.list = mList;
         AppContext::install(&context);
         auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        QVERIFY(KeyboardShortcuts::create());
         QQuickWindow window;
-        auto shortcuts = KeyboardShortcuts::create(&window);
-        QVERIFY(shortcuts);
-        int pressed = 0;
-        for (auto shortcut : shortcuts->getWindow()->findChildren<QShortcut *>())
-            if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)) {
-                emit shortcut->activated();
-                ++pressed;
-            }
-        QCOMPARE(pressed, 1);
+        window.resize(200, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, Ceiling);
         QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, Ceiling);
     }

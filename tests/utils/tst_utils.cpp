@@ -381,18 +381,11 @@ Window {
             QCOMPARE(thread, QThread::currentThread());
     }
 
+    // One set of call shortcuts for the process, whoever asks for it (it reads the keys of every window).
     void keyboardShortcutsSingleInstance() {
-        auto first = createPopupWindow();
-        auto second = createPopupWindow();
-        auto shortcuts = KeyboardShortcuts::create(first.get());
+        auto shortcuts = KeyboardShortcuts::create();
         QVERIFY(shortcuts);
-        QCOMPARE(shortcuts->getWindow(), first.get());
-        QCOMPARE(first->findChildren<QShortcut *>().size(), 6);
-        for (QShortcut *shortcut : first->findChildren<QShortcut *>())
-            QCOMPARE(shortcut->context(), Qt::ApplicationShortcut);
-        auto again = KeyboardShortcuts::create(second.get());
-        QCOMPARE(again.get(), shortcuts.get());
-        QCOMPARE(second->findChildren<QShortcut *>().size(), 0);
+        QCOMPARE(KeyboardShortcuts::create().get(), shortcuts.get());
     }
 
     void coreStrings() {

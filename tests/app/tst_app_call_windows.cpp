@@ -1,0 +1,295 @@
+// A call followed in both windows of the program, as the user follows it: the application object of this process, as
+// the program's main makes it, registered at a kamailio on 127.0.0.1 beside two peer SIP cores (Bob and Carol). On an
+// X server of its own, where the windows take the keyboard as on a desktop: the call shortcuts pressed in either
+// window, what the main window's call panel shows of a call, and where the outcome of what the user asked is told.
+#include "../view/SceneLookup.hpp"
+#include "AppSandbox.hpp"
+#include "app/App.hpp"
+#include "calls/CallCore.hpp"
+#include "calls/CallList.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "common/PeerCore.hpp"
+#include "common/TestWaits.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+using namespace scene;
+
+namespace {
+// Saves a picture of the window under the name when the run asks for pictures (BREVANE_APP_SNAPSHOT_DIR), once what
+// it shows has settled.
+void snap(QQuickWindow *window, const QString &name) {
+    const QString folder = qEnvironmentVariable("BREVANE_APP_SNAPSHOT_DIR");
+    if (folder.isEmpty() || !window) return;
+    QTest::qWait(700);
+    QVERIFY(window->grabWindow().save(QDir(folder).filePath(name + QLatin1String(".png"))));
+}
+
+// The shown notices of the window, "title: text" each.
+QStringList notices(QQuickWindow *window) {
+    QStringList shown;
+    if (!window) return shown;
+    for (const QVariant &entry : window->property("popupList").toList())
+        if (auto popup = entry.value<QObject *>(); popup && popup->property("visible").toBool())
+            shown << popup->property("title").toString() + QStringLiteral(": ") +
+                             popup->property("description").toString();
+    return shown;
+}
+} // namespace
+
+class AppCallWindowsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mBobDir;
+    QTemporaryDir mCarolDir;
+    coretest::PeerCore mBob;
+    coretest::PeerCore mCarol;
+    kamailio::Registrar mRegistrar;
+    std::shared_ptr<talvio::Account> mAccount;
+
+    static App *app() { return App::getInstance(); }
+    static QQuickWindow *mainWindow() { return app()->getMainWindow(); }
+
+    // Runs the work on the SIP core's thread, as the program's models do, and waits for it.
+    static void onCore(const std::function<void(const std::shared_ptr<talvio::Core> &)> &work) {
+        QMetaObject::invokeMethod(
+                CoreModel::getInstance().get(), [&work]() { work(CoreModel::getInstance()->getCore()); },
+                Qt::BlockingQueuedConnection);
+    }
+    // The program's calls, by their state on the SIP core's side.
+    static std::vector<std::shared_ptr<talvio::Call>> programCalls() {
+        std::vector<std::shared_ptr<talvio::Call>> calls;
+        onCore([&](const auto &core) {
+            for (const auto &call : core->getCalls())
+                calls.push_back(call);
+        });
+        return calls;
+    }
+
+    // The window given the keyboard, as a click on it gives it on a desktop.
+    static bool activate(QQuickWindow *window) {
+        if (!window) return false;
+        if (!window->isVisible()) window->show();
+        window->raise();
+        window->requestActivate();
+        return QTest::qWaitForWindowActive(window);
+    }
+    // The keyboard on a plain area of the window (a click where no control lies gives it to the window's content),
+    // or on one of the calls window's tiles, reached with Tab as the user reaches it.
+    static bool focusPlainArea(QQuickWindow *window) {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(4, window->height() - 4));
+        return QTest::qWaitFor([&]() {
+            auto focused = window->activeFocusItem();
+            return !focused || focused == window->contentItem() ||
+                   focused->metaObject()->indexOfProperty("cursorPosition") < 0;
+        });
+    }
+    static bool focusTile(QQuickWindow *window) {
+        for (int step = 0; step < 40; ++step) {
+            auto focused = window->activeFocusItem();
+            if (focused && focused->objectName().endsWith(QLatin1String("Tile")) && focused->isEnabled()) return true;
+            QTest::keyClick(window, Qt::Key_Tab);
+        }
+        return false;
+    }
+    static void press(QQuickWindow *window, Qt::Key key) {
+        QTest::keyClick(window, key, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+
+    // The window the row's keys go to, given the keyboard, with the focus where the row puts it.
+    static QQuickWindow *keyboardIn(const QString &where) {
+        const bool calls = where.startsWith(QLatin1String("calls"));
+        QQuickWindow *window = calls ? app()->getOrCreateCallsWindow(QVariant()) : mainWindow();
+        if (!activate(window)) return nullptr;
+        if (where.endsWith(QLatin1String("tile")) ? !focusTile(window) : !focusPlainArea(window)) return nullptr;
+        return window;
+    }
+
+    // Bob calls the user, and the call rings in the program: its core, or null.
+    QSharedPointer<CallCore> bobCalls() {
+        auto address = mBob.core()->createAddress(mRegistrar.aor(QStringLiteral("alice")).toStdString());
+        if (!mBob.core()->inviteAddressWithParams(address, mBob.core()->createCallParams(nullptr))) return nullptr;
+        auto list = app()->getCallList();
+        if (!list || !QTest::qWaitFor([&]() {
+                auto current = list->getCurrentCallCore();
+                return current && current->getState() == TalvioEnums::CallState::IncomingReceived;
+            }))
+            return nullptr;
+        return list->getCurrentCallCore();
+    }
+
+    // The calls window shown for the current call, as the call panel's corner button shows it.
+    static void openCallsWindow() {
+        click(mainWindow(), item(mainWindow(), "openCallsWindowButton"));
+        QTRY_VERIFY(app()->getCallsWindow() && app()->getCallsWindow()->isVisible());
+    }
+
+    // No call left anywhere, the calls window gone: the next test starts from the main window alone.
+    void endEveryCall() {
+        mBob.core()->terminateAllCalls();
+        mCarol.core()->terminateAllCalls();
+        QTRY_VERIFY(programCalls().empty());
+        QTRY_COMPARE(app()->getCallList()->getCount(), 0);
+        QTRY_VERIFY(!app()->getCallsWindow());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QTRY_VERIFY(mainWindow());
+        QTRY_VERIFY(app()->getCoreStarted());
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+        QVERIFY(mBob.start(mBobDir));
+        QVERIFY(mCarol.start(mCarolDir));
+        onCore([&](const auto &core) { mAccount = mRegistrar.addAccount(core, QStringLiteral("alice")); });
+        QVERIFY(mAccount);
+        auto bob = mRegistrar.addAccount(mBob.core(), QStringLiteral("bob"));
+        auto carol = mRegistrar.addAccount(mCarol.core(), QStringLiteral("carol"));
+        QVERIFY(bob && carol);
+        QTRY_VERIFY(mAccount->getState() == talvio::RegistrationState::Ok);
+        QTRY_VERIFY(bob->getState() == talvio::RegistrationState::Ok);
+        QTRY_VERIFY(carol->getState() == talvio::RegistrationState::Ok);
+        QTRY_COMPARE(mainWindow()->property("currentPageName").toString(), QStringLiteral("mainPage"));
+    }
+
+    // Ctrl+Shift+A answers the ringing call, M mutes and unmutes the microphone, H holds and resumes, E ends the
+    // call: in either window, with the keyboard on a plain area or on one of the card's tiles.
+    void callShortcutsInEitherWindow_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("main window") << QStringLiteral("main");
+        QTest::newRow("calls window") << QStringLiteral("calls");
+        QTest::newRow("calls window, on a tile") << QStringLiteral("calls tile");
+    }
+    void callShortcutsInEitherWindow() {
+        QFETCH(QString, where);
+        auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
+        auto call = bobCalls();
+        QVERIFY(call);
+        auto bobCall = mBob.core()->getCurrentCall();
+        QVERIFY(bobCall);
+
+        // The calls window of a ringing call is opened from the call panel's corner button.
+        if (where.startsWith(QLatin1String("calls"))) openCallsWindow();
+        auto window = keyboardIn(where);
+        QVERIFY(window);
+        press(window, Qt::Key_A);
+        QTRY_COMPARE(bobCall->getState(), talvio::Call::State::StreamsRunning);
+        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+
+        // The answer opens the calls window; the keys go on in the row's window.
+        QVERIFY(window = keyboardIn(where));
+        const auto microphoneMuted = [&]() {
+            bool muted = false;
+            onCore([&](const auto &core) {
+                muted = core->getCurrentCall() && core->getCurrentCall()->getMicrophoneMuted();
+            });
+            return muted;
+        };
+        for (const bool muted : {true, false}) {
+            press(window, Qt::Key_M);
+            QTRY_COMPARE(call->getMicrophoneMuted(), muted);
+            QCOMPARE(microphoneMuted(), muted);
+        }
+        QVERIFY(window = keyboardIn(where));
+        press(window, Qt::Key_H);
+        QTRY_COMPARE(bobCall->getState(), talvio::Call::State::PausedByRemote);
+        QTRY_VERIFY(call->getPaused());
+        QVERIFY(window = keyboardIn(where));
+        press(window, Qt::Key_H);
+        QTRY_COMPARE(bobCall->getState(), talvio::Call::State::StreamsRunning);
+        QTRY_VERIFY(!call->getPaused());
+        QVERIFY(window = keyboardIn(where));
+        press(window, Qt::Key_E);
+        QTRY_VERIFY(bobCall->getState() == talvio::Call::State::End ||
+                    bobCall->getState() == talvio::Call::State::Released);
+        QTRY_VERIFY(programCalls().empty());
+    }
+
+    // A conference of Bob and Carol merged here: Ctrl+Shift+H takes the user out of the mix and back in, and
+    // Ctrl+Shift+E ends every party's call, as End call does, from either window.
+    void conferenceShortcutsInEitherWindow_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("main window") << QStringLiteral("main");
+        QTest::newRow("calls window") << QStringLiteral("calls");
+    }
+    void conferenceShortcutsInEitherWindow() {
+        QFETCH(QString, where);
+        auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
+        auto list = app()->getCallList();
+        auto first = bobCalls();
+        QVERIFY(first);
+        emit first->lAccept(false);
+        auto address = mCarol.core()->createAddress(mRegistrar.aor(QStringLiteral("alice")).toStdString());
+        QVERIFY(mCarol.core()->inviteAddressWithParams(address, mCarol.core()->createCallParams(nullptr)));
+        QTRY_COMPARE(list->getCount(), 2);
+        onCore([&](const auto &core) {
+            for (const auto &call : core->getCalls())
+                if (call->getState() == talvio::Call::State::IncomingReceived) call->accept();
+        });
+        const auto running = [](coretest::PeerCore &peer) {
+            auto call = peer.core()->getCurrentCall();
+            return call && call->getState() == talvio::Call::State::StreamsRunning;
+        };
+        QTRY_VERIFY(running(mBob) && running(mCarol));
+        QTRY_VERIFY([&]() {
+            const auto calls = programCalls();
+            return calls.size() == 2 && std::all_of(calls.cbegin(), calls.cend(), [](const auto &call) {
+                       return call->getState() == talvio::Call::State::StreamsRunning;
+                   });
+        }());
+        emit list->lMergeAll();
+        const auto conference = [&]() {
+            std::shared_ptr<talvio::Conference> found;
+            onCore([&](const auto &core) {
+                const auto calls = core->getCalls();
+                if (calls.size() == 2 && calls.front()->getConference() &&
+                    calls.front()->getConference() == calls.back()->getConference())
+                    found = calls.front()->getConference();
+            });
+            return found;
+        };
+        QTRY_VERIFY(conference());
+        QTRY_VERIFY(list->getCurrentCallCore() && list->getCurrentCallCore()->getConferenceCore());
+        const auto userIn = [&]() {
+            auto merged = conference();
+            bool in = false;
+            if (merged) onCore([&](const auto &) { in = merged->isIn(); });
+            return in;
+        };
+        if (auto merged = conference(); merged && !userIn()) onCore([&](const auto &) { merged->enter(); });
+        QTRY_VERIFY(userIn());
+        if (where == QLatin1String("calls")) openCallsWindow();
+        QQuickWindow *window = nullptr;
+        for (const bool in : {false, true}) {
+            QVERIFY(window = keyboardIn(where));
+            press(window, Qt::Key_H);
+            QTRY_COMPARE(userIn(), in);
+        }
+        QVERIFY(window = keyboardIn(where));
+        press(window, Qt::Key_E);
+        QTRY_COMPARE(mBob.core()->getCallsNb(), 0);
+        QTRY_COMPARE(mCarol.core()->getCallsNb(), 0);
+        QTRY_VERIFY(programCalls().empty());
+    }
+};
+
+int main(int argc, char *argv[]) {
+    apptest::AppSandbox sandbox(argc, argv, "tst_app_call_windows");
+    sandbox.startCore();
+    AppCallWindowsTest test;
+    return sandbox.run(test, argc, argv);
+}
+
+#include "tst_app_call_windows.moc"
