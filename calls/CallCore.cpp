@@ -4,6 +4,7 @@
 #include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallModel.hpp"
+#include "calls/CallUtils.hpp"
 #include "conference/ConferenceCore.hpp"
 #include "media/VideoSourceDescriptorCore.hpp"
 #include "settings/SettingsModel.hpp"
@@ -388,10 +389,9 @@ void CallCore::connectConferenceEvents() {
     // A hold, resume or change that failed for good: the call's controls are back as they were, and the user is told.
     mCallModelConnection->makeConnectToModel(&CallModel::updateRefused, [this](const QString &reason) {
         toCore([reason]() {
-            auto context = AppContext::get();
             Utils::showInformationPopup(
                     translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "information_popup_error_title"), "Error"),
-                    reason, false, context ? context->getCallsWindow() : nullptr);
+                    reason, false, CallUtils::callNoticeWindow());
         });
     });
     // The desktop ended the stream the call shared (the stream went, the desktop stopped it): the desktop's pick is

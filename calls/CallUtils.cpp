@@ -216,6 +216,17 @@ void CallUtils::openCallsWindow(CallGui *call) {
     if (QQuickWindow *window = app->getOrCreateCallsWindow(QVariant::fromValue(call))) Utils::smartShowWindow(window);
 }
 
+QQuickWindow *CallUtils::callNoticeWindow() {
+    auto app = AppContext::get();
+    if (!app) return nullptr;
+    QQuickWindow *calls = app->getCallsWindow();
+    QQuickWindow *main = app->getMainWindow();
+    // A call held or ended from the main window's call panel while the calls window is hidden, or behind it.
+    if (calls && calls->isVisible() && (calls->isActive() || !main || !main->isVisible() || !main->isActive()))
+        return calls;
+    return main;
+}
+
 QQuickWindow *CallUtils::getOrCreateCallsWindow(const QVariant &callGui) {
     AppContext *app = AppContext::get();
     if (!app) {

@@ -33,6 +33,9 @@ public:
     static QQuickWindow *getOrCreateCallsWindow(const QVariant &callGui = QVariant());
     // Destroys the in-call window while no call is live; does nothing otherwise.
     static void closeCallsWindow();
+    // Where a notice of a call action goes: the calls window while it shows and the main window is not the one in
+    // use, else the main window (null without an application: the popup falls back to the main window).
+    static QQuickWindow *callNoticeWindow();
     // Group call (GUI thread): the conference is made on the SIP-core thread; a failure shows a popup.
     static void createGroupCall(QString subject, const std::list<QString> &participantAddresses);
     // The same from the interface, which holds the chosen addresses in a list of strings.

@@ -136,13 +136,15 @@ class AppCallWindowsTest : public QObject {
         QTRY_VERIFY(app()->getCallsWindow() && app()->getCallsWindow()->isVisible());
     }
 
-    // No call left anywhere, the calls window gone: the next test starts from the main window alone.
+    // No call left anywhere, the calls window gone: the next test starts from the main window alone. (Waited for
+    // also after a failed check, which ends the test's own waits at once.)
     void endEveryCall() {
         mBob.core()->terminateAllCalls();
         mCarol.core()->terminateAllCalls();
-        QTRY_VERIFY(programCalls().empty());
-        QTRY_COMPARE(app()->getCallList()->getCount(), 0);
-        QTRY_VERIFY(!app()->getCallsWindow());
+        if (!QTest::qWaitFor([&]() {
+                return programCalls().empty() && app()->getCallList()->getCount() == 0 && !app()->getCallsWindow();
+            }))
+            QFAIL("calls are left after the test");
     }
 
 private Q_SLOTS:
@@ -282,6 +284,82 @@ private Q_SLOTS:
         QTRY_COMPARE(mBob.core()->getCallsNb(), 0);
         QTRY_COMPARE(mCarol.core()->getCallsNb(), 0);
         QTRY_VERIFY(programCalls().empty());
+    }
+
+    // A blind transfer to an unknown address asked from the main window's call panel: its failure is told there at
+    // once and the call goes on; the calls window, opened afterwards, tells nothing of it.
+    void blindTransferFromTheCallPanelIsToldThere() {
+        auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
+        auto call = bobCalls();
+        QVERIFY(call);
+        auto window = mainWindow();
+        QVERIFY(activate(window));
+        auto answer = item(window, "callAnswer");
+        QVERIFY(answer && settled(answer));
+        click(window, answer);
+        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        auto transfer = item(window, "callControltransfer");
+        QVERIFY(transfer);
+        QTRY_VERIFY(transfer->isEnabled());
+        QVERIFY(settled(transfer));
+        click(window, transfer);
+        auto keypad = item(window, "embeddedKeypad");
+        QVERIFY(keypad);
+        auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
+        QVERIFY(destination && settled(destination));
+        click(window, destination);
+        QTRY_VERIFY(destination->hasActiveFocus());
+        for (const QChar c : mRegistrar.aor(QStringLiteral("nobody")))
+            QTest::keyClick(window, c.toLatin1());
+        QTest::keyClick(window, Qt::Key_Return);
+        const QString told = QStringLiteral("Transfer failed: the number was not found (404).");
+        const auto toldIn = [&](QQuickWindow *in) { return notices(in).filter(told).size(); };
+        QTRY_VERIFY2(toldIn(window) == 1, qPrintable(notices(window).join(QLatin1Char('\n'))));
+        snap(window, QStringLiteral("transfer-failed-in-the-main-window"));
+        QCOMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        QCOMPARE(toldIn(window), 1);
+        if (auto calls = app()->getCallsWindow()) QCOMPARE(notices(calls), QStringList());
+        openCallsWindow();
+        auto calls = app()->getCallsWindow();
+        QTRY_COMPARE(calls->property("callCore").value<QObject *>(), call.get());
+        QVERIFY(item(calls, "cardEndCallButton"));
+        QCoreApplication::processEvents();
+        QCOMPARE(notices(calls), QStringList());
+    }
+
+    // A hold that Bob refuses, asked from the main window's call panel while the calls window, opened for the call
+    // before, is hidden behind it: told in the main window, not in the calls window.
+    void refusedHoldFromTheCallPanelIsToldThere() {
+        auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
+        auto call = bobCalls();
+        QVERIFY(call);
+        openCallsWindow();
+        auto calls = app()->getCallsWindow();
+        auto answer = item(calls, "cardAnswerButton");
+        QVERIFY(answer && settled(answer));
+        click(calls, answer);
+        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        calls->close();
+        QTRY_VERIFY(!calls->isVisible());
+        auto window = mainWindow();
+        QVERIFY(activate(window));
+        std::vector<std::shared_ptr<talvio::PayloadType>> disabled;
+        for (const auto &pt : mBob.core()->getAudioPayloadTypes())
+            if (pt->enabled()) {
+                pt->enable(false);
+                disabled.push_back(pt);
+            }
+        auto restore = qScopeGuard([&disabled]() {
+            for (const auto &pt : disabled)
+                pt->enable(true);
+        });
+        auto hold = item(window, "callControlhold");
+        QVERIFY(hold && settled(hold));
+        click(window, hold);
+        const QString told = QStringLiteral("Error: The call could not be put on hold (488 Not Acceptable Here).");
+        QTRY_VERIFY2(notices(window).contains(told), qPrintable(notices(window).join(QLatin1Char('\n'))));
+        QCOMPARE(notices(calls), QStringList());
+        QTRY_VERIFY(!call->getPaused());
     }
 };
 

@@ -1289,6 +1289,8 @@ TestCase {
         var call = connectedCall()
         window.call = call
         var popups = window.popupList.length
+        // A transfer asked in this window (as its transfer panel asks it): its states are told here.
+        window._transferAskedCore = call.core
         realCores.setCall(call, { "transferState": TalvioEnums.CallState.OutgoingInit })
         tryCompare(window.loadingPopup, "opened", true)
         compare(window.loadingPopup.text, "Transfer in progress, please wait")
@@ -1304,6 +1306,7 @@ TestCase {
         })
 
         // Another transfer: the target rings, the wait closes, and the ringing is told once.
+        window._transferAskedCore = call.core
         realCores.setCall(call, { "transferState": TalvioEnums.CallState.OutgoingInit })
         tryCompare(window.loadingPopup, "opened", true)
         var before = window.popupList.length
@@ -1333,6 +1336,7 @@ TestCase {
         var first = connectedCall()
         var second = incomingCall()
         window.call = first
+        window._transferAskedCore = first.core
         realCores.setCall(first, { "transferState": TalvioEnums.CallState.OutgoingInit })
         tryCompare(window.loadingPopup, "opened", true)
         window.call = second

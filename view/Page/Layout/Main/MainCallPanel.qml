@@ -109,6 +109,10 @@ Rectangle {
     CallStates {
         id: callStates
     }
+    CallTransferOutcome {
+        id: transferOutcome
+        window: embeddedCallPanel.Window.window
+    }
     CallCrmTracker {
         id: crmTracker
         crm: embeddedCallPanel.crm
@@ -275,6 +279,7 @@ Rectangle {
                                && !embeddedCallPanel.ringing
                 onToneRequested: digit => embeddedCallPanel.currentCall.core.lSendDtmf(digit)
                 onTransferRequested: destination => {
+                    transferOutcome.follow(embeddedCallPanel.currentCall.core)
                     embeddedCallPanel.currentCall.core.lTransferCall(destination)
                     embeddedCallPanel.toolsMode = ""
                 }

@@ -53,8 +53,10 @@ QtObject {
                                                         qsTranslate("CallsWindow", "call_transfer_confirm_dialog_message").arg(target.core.remoteName || "")
                                                         .arg(contact.core.fullName || ""),
                                                         "", function (confirmed) {
-                                                            if (confirmed && target.core)
-                                                                callsWindow.transferCallToContact(target, contact, transferForm)
+                                                            if (!confirmed || !target.core)
+                                                                return
+                                                            callsWindow._transferAskedCore = target.core
+                                                            callsWindow.transferCallToContact(target, contact, transferForm)
                                                         })
             }
             // Attended transfer to another current call, after confirmation.

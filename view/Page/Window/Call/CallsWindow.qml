@@ -51,6 +51,9 @@ AbstractWindow {
     property bool _transferRingingTold: false
     // The call ended while its transfer waited for the other side's report: told here, the window kept to tell it.
     property bool _transferOutcomeTold: false
+    // The call whose transfer was asked in this window: only its transfer is told here (one asked from the main
+    // window's call panel is told there).
+    property var _transferAskedCore: null
     // The keyboard focus has been put on End call since the window or its call last changed.
     property bool _endCallFocused: false
     // An attended transfer asked from the transfer panel's list of calls is carried out by the other call, whose
@@ -121,6 +124,8 @@ AbstractWindow {
             showInformationPopup(qsTr("information_popup_error_title"), qsTr("This call action is not available."), false)
             return false
         }
+        if (name === "lTransferCall" || name === "lTransferCallToAnother")
+            _transferAskedCore = core
         core[name].apply(core, args || [])
         return true
     }
@@ -478,7 +483,7 @@ AbstractWindow {
         }
         bottomButtonsLayout.refreshLayout()
     }
-    onTransferStateChanged: showTransferState(transferState, callCore ? callCore.transferFailure : "")
+    onTransferStateChanged: if (callCore && callCore === _transferAskedCore) showTransferState(transferState, callCore.transferFailure)
     Connections {
         target: mainWindow.attendedTransferCore
         ignoreUnknownSignals: true
@@ -492,7 +497,7 @@ AbstractWindow {
     }
     // A transfer whose outcome the other side has not reported yet.
     function transferPending() {
-        var state = callCore ? callCore.transferState : null
+        var state = callCore && callCore === _transferAskedCore ? callCore.transferState : null
         return state === TalvioEnums.CallState.OutgoingInit || state === TalvioEnums.CallState.OutgoingProgress
                 || state === TalvioEnums.CallState.OutgoingRinging || state === TalvioEnums.CallState.OutgoingEarlyMedia
     }
@@ -544,6 +549,7 @@ AbstractWindow {
             }
         } else if (state === TalvioEnums.CallState.Error || state === TalvioEnums.CallState.End
                    || state === TalvioEnums.CallState.Released || state === TalvioEnums.CallState.Connected) {
+            _transferAskedCore = null
             transferCallingTimer.stop()
             if (transferLoading !== null)
                 closeLoadingPopup(transferLoading)
