@@ -15,6 +15,7 @@
 #include "talvio/talvio.hh"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -46,6 +47,39 @@ QStringList notices(QQuickWindow *window) {
             shown << popup->property("title").toString() + QStringLiteral(": ") +
                              popup->property("description").toString();
     return shown;
+}
+
+// Where the window's notice with that text shows, once it has kept its place for a moment (the notices lie over the
+// whole window: their places are the window's); empty when none shows.
+QRectF noticePlace(QQuickWindow *window, const QString &text) {
+    const auto now = [&]() {
+        for (const QVariant &entry : window->property("popupList").toList())
+            if (auto popup = entry.value<QObject *>();
+                popup && popup->property("description").toString() == text && popup->property("opened").toBool())
+                return QRectF(popup->property("x").toReal(), popup->property("y").toReal(),
+                              popup->property("width").toReal(), popup->property("height").toReal());
+        return QRectF();
+    };
+    QRectF place = now();
+    QElapsedTimer still;
+    still.start();
+    (void)QTest::qWaitFor([&]() {
+        if (now() != place) {
+            place = now();
+            still.restart();
+        }
+        return still.elapsed() >= 400;
+    });
+    return place;
+}
+// The named items of the window, shown, that the place lies over.
+QStringList coveredAt(QQuickWindow *window, const QRectF &place, const QStringList &names) {
+    QStringList found;
+    for (const QString &name : names)
+        for (auto control : visibleItems(window->contentItem(), name))
+            if (place.intersects(control->mapRectToScene(QRectF(0, 0, control->width(), control->height()))))
+                found << name;
+    return found;
 }
 } // namespace
 
@@ -315,6 +349,10 @@ private Q_SLOTS:
         const QString told = QStringLiteral("Transfer failed: the number was not found (404).");
         const auto toldIn = [&](QQuickWindow *in) { return notices(in).filter(told).size(); };
         QTRY_VERIFY2(toldIn(window) == 1, qPrintable(notices(window).join(QLatin1Char('\n'))));
+        // Beside the call panel, whose controls it leaves free.
+        const QRectF place = noticePlace(window, told);
+        QVERIFY(!place.isEmpty());
+        QCOMPARE(coveredAt(window, place, {"embeddedCallPanel", "bottomActions"}), QStringList());
         snap(window, QStringLiteral("transfer-failed-in-the-main-window"));
         QCOMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
         QCOMPARE(toldIn(window), 1);
@@ -360,6 +398,37 @@ private Q_SLOTS:
         QTRY_VERIFY2(notices(window).contains(told), qPrintable(notices(window).join(QLatin1Char('\n'))));
         QCOMPARE(notices(calls), QStringList());
         QTRY_VERIFY(!call->getPaused());
+    }
+
+    // The main window's notices leave its controls free: beside the call panel, above the composer of the
+    // conversation that the panel's Chat opens.
+    void noticesLeaveTheMainWindowsControlsFree() {
+        auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
+        auto call = bobCalls();
+        QVERIFY(call);
+        auto window = mainWindow();
+        QVERIFY(activate(window));
+        // Wide enough for the conversation beside the list and the call panel.
+        const QSize size = window->size();
+        auto restoreSize = qScopeGuard([&]() { window->resize(size); });
+        window->resize(1400, 900);
+        QTRY_COMPARE(window->size(), QSize(1400, 900));
+        auto answer = item(window, "callAnswer");
+        QVERIFY(answer && settled(answer));
+        click(window, answer);
+        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        auto chat = item(window, "callControlchat");
+        QVERIFY(chat && settled(chat));
+        click(window, chat);
+        auto composer = item(window, "messageSender");
+        QVERIFY(composer && settled(composer));
+        const QString text = QStringLiteral("A notice of the conversation.");
+        QVERIFY(QMetaObject::invokeMethod(window, "showInformationPopup", Q_ARG(QVariant, QStringLiteral("Error")),
+                                          Q_ARG(QVariant, text), Q_ARG(QVariant, false)));
+        const QRectF place = noticePlace(window, text);
+        QVERIFY(!place.isEmpty());
+        QCOMPARE(coveredAt(window, place, {"embeddedCallPanel", "messageSender"}), QStringList());
+        snap(window, QStringLiteral("notice-over-a-conversation"));
     }
 };
 

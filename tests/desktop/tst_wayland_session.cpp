@@ -785,7 +785,23 @@ private Q_SLOTS:
         QCOMPARE(::kill(pid_t(portal), SIGTERM), 0);
         QTRY_VERIFY(!callSharing());
         QTRY_VERIFY(withText(window->contentItem(), QStringLiteral("The desktop ended the screen share.")));
+        // Told clear of the call's controls (the notices lie over the whole window: their places are the window's).
+        QRectF told;
+        QTRY_VERIFY([&]() {
+            for (const QVariant &entry : window->property("popupList").toList())
+                if (auto popup = entry.value<QObject *>();
+                    popup && popup->property("opened").toBool() &&
+                    popup->property("description").toString() == QStringLiteral("The desktop ended the screen share."))
+                    told = QRectF(popup->property("x").toReal(), popup->property("y").toReal(),
+                                  popup->property("width").toReal(), popup->property("height").toReal());
+            return !told.isEmpty();
+        }());
         screenshot(QStringLiteral("share-ended-by-the-desktop"), window);
+        for (const char *name :
+             {"bottomButtonsLayout", "callListButton", "endCallButton", "actionGrid", "callsTile", "cardEndCallButton"})
+            for (auto control : visibleItems(window->contentItem(), QString::fromLatin1(name)))
+                QVERIFY2(!told.intersects(control->mapRectToScene(QRectF(0, 0, control->width(), control->height()))),
+                         name);
         QVERIFY(sharePanel());
         QTRY_COMPARE(item(window, "shareButton")->property("text").toString(), QStringLiteral("Share"));
         auto call = window->property("call").value<QObject *>();

@@ -1504,6 +1504,106 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
+    // The window's notices leave the call's controls free, and time out with the pointer resting on a control: a
+    // hold that the peer refuses, told on the audio card, lies above its tiles and End call (Calls clicked while it
+    // shows, the notice then off the opened side panel); in a video call, above the call control bar.
+    void noticesLeaveTheCallControlsFree() {
+        CallsWindowContext context;
+        AppContext::install(&context);
+        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        std::shared_ptr<talvio::Call> peerCall;
+        auto core = answerOnTheCard(engine, root, window, peerCall);
+        QVERIFY(core);
+        context.window = window;
+        std::vector<std::shared_ptr<talvio::PayloadType>> disabled;
+        for (const auto &pt : mPeerCore.core()->getAudioPayloadTypes())
+            if (pt->enabled()) {
+                pt->enable(false);
+                disabled.push_back(pt);
+            }
+        auto restore = qScopeGuard([&disabled]() {
+            for (const auto &pt : disabled)
+                pt->enable(true);
+        });
+        const QString told = QStringLiteral("The call could not be put on hold (488 Not Acceptable Here).");
+        // Where the notice that tells it shows (the notices lie over the whole window: their places are the
+        // window's), once it does; empty otherwise.
+        const auto notice = [&]() {
+            for (const QVariant &entry : window->property("popupList").toList()) {
+                auto popup = entry.value<QObject *>();
+                if (popup && popup->property("description").toString() == told && popup->property("opened").toBool())
+                    return QRectF(popup->property("x").toReal(), popup->property("y").toReal(),
+                                  popup->property("width").toReal(), popup->property("height").toReal());
+            }
+            return QRectF();
+        };
+        // What of the named controls the notice lies over, once it has kept its place for a moment.
+        const auto covered = [&](const QStringList &names) {
+            QStringList found;
+            QRectF place = notice();
+            QElapsedTimer still;
+            still.start();
+            if (!QTest::qWaitFor([&]() {
+                    const QRectF now = notice();
+                    if (now != place) {
+                        place = now;
+                        still.restart();
+                    }
+                    return still.elapsed() >= 400;
+                }))
+                found << QStringLiteral("(the notice never settled)");
+            for (const QString &name : names)
+                for (auto control : allItems(window->contentItem(), name))
+                    if (control->isVisible() &&
+                        place.intersects(control->mapRectToScene(QRectF(0, 0, control->width(), control->height()))))
+                        found << name;
+            return found;
+        };
+        const QStringList card{"holdTile",  "muteTile", "keypadTile", "transferTile", "addCallTile",
+                               "callsTile", "chatTile", "videoTile",  "moreTile",     "cardEndCallButton"};
+        QTest::mouseMove(window, item(window, "callsTile")->mapToScene(QPointF(10, 10)).toPoint());
+        click(window, item(window, "holdTile"));
+        QTRY_VERIFY(!notice().isEmpty());
+        QCOMPARE(covered(card), QStringList());
+        snap(window, "notice-over-the-card");
+        click(window, item(window, "callsTile"));
+        auto panel = item(window, "rightPanel");
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        QCOMPARE(covered(card + QStringList{"rightPanel"}), QStringList());
+        snap(window, "notice-beside-the-side-panel");
+        // Gone by itself, the pointer on a control all along.
+        QTRY_VERIFY(notice().isEmpty());
+
+        // A video call: the notice lies above the call control bar.
+        auto video = item(window, "videoTile");
+        QVERIFY(video && settled(video));
+        click(window, video);
+        QTRY_VERIFY(core->getCameraEnabled());
+        auto bar = item(window, "bottomButtonsLayout");
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isVisible());
+        auto pause = item(window, "pauseButton");
+        QVERIFY(pause && settled(pause));
+        click(window, pause);
+        QTRY_VERIFY(!notice().isEmpty());
+        QCOMPARE(covered({"bottomButtonsLayout", "callListButton", "endCallButton"}), QStringList());
+        snap(window, "notice-over-a-video-call");
+        click(window, item(window, "endCallButton"));
+        QTRY_COMPARE(mList->getCount(), 0);
+        cleanUp.dismiss();
+        endCallsAndStopPattern(app);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
     // A call makes no conversation by itself, nor does opening its chat: the conversation appears once someone
     // writes. The first message written in the call's chat makes it, and the other side receives it.
     void callChatMadeAtTheFirstMessage() {

@@ -117,6 +117,10 @@ Control.TabBar {
         id: actionsRepeater
         Control.TabButton {
             id: tabButton
+            // The window's notices leave the tabs and the actions below them free.
+            KeepNoticesOff {
+                item: tabButton
+            }
             required property var modelData
             required property int index
             property bool keyboardFocus: FocusHelper.keyboardFocus
@@ -279,7 +283,11 @@ Control.TabBar {
             color: "#202326"
         }
         ColumnLayout {
+            id: bottomActions
             objectName: "bottomActions"
+            KeepNoticesOff {
+                item: bottomActions
+            }
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom

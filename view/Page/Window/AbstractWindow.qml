@@ -68,6 +68,7 @@ Control.ApplicationWindow {
         if (!popup)
             return null
         popup.heightChanged.connect(placePopups)
+        popup.widthChanged.connect(placePopups)
         popup.closePopup.connect(removeFromPopupLayout)
         popupList = popupList.concat([popup])
         popup.open()
@@ -80,17 +81,92 @@ Control.ApplicationWindow {
         for (var i = 0; i < removed.length; ++i)
             removed[i].destroy()
     }
-    // Places the popups from the bottom upwards, 15 pixels apart.
+
+    // The controls that the notices leave free (the call's controls, a conversation's composer, the call panel):
+    // added by KeepNoticesOff, and counted while they show in this window. A notice goes above such a control, or
+    // beside it when there is no room above.
+    property var _noticeObstacles: []
+    function _inThisWindow(item) {
+        return !!item && !!item.Window && item.Window.window === mainWindow
+    }
+    function keepNoticesOff(item) {
+        var kept = _noticeObstacles.filter(function (obstacle) {
+            return obstacle !== item && _inThisWindow(obstacle)
+        })
+        if (item)
+            kept.push(item)
+        _noticeObstacles = kept
+    }
+    readonly property real _noticeGap: Utils.getSizeWithScreenRatio(20)
+    // The lowest place of a notice of that size whose right edge is at right and whose bottom is at most at bottom,
+    // going up past the controls it would cover; null when there is none.
+    function _noticeColumnPlace(width, height, right, bottom, obstacles) {
+        var x = right - width
+        var y = bottom - height
+        if (x < 0)
+            return null
+        while (y >= 0) {
+            var hit = null
+            for (var i = 0; i < obstacles.length && !hit; ++i) {
+                var r = obstacles[i]
+                if (x < r.x + r.width && r.x < x + width && y < r.y + r.height && r.y < y + height)
+                    hit = r
+            }
+            if (!hit)
+                return Qt.point(x, y)
+            y = hit.y - _noticeGap - height
+        }
+        return null
+    }
+    // The place of a notice of that size, its bottom right corner at most at (right, bottom): the lowest (then the
+    // rightmost) that covers no shown control, at the right edge or beside a control; the window's top right corner
+    // when none is free.
+    function _noticePlace(width, height, right, bottom) {
+        var obstacles = []
+        for (var i = 0; i < _noticeObstacles.length; ++i) {
+            var item = _noticeObstacles[i]
+            if (_inThisWindow(item) && item.visible && item.width > 0 && item.height > 0)
+                obstacles.push(item.mapToItem(popupLayout, 0, 0, item.width, item.height))
+        }
+        // At the right edge, and against either side of each control.
+        var edges = [right]
+        for (var j = 0; j < obstacles.length; ++j) {
+            var r = obstacles[j]
+            if (r.x - _noticeGap < right)
+                edges.push(r.x - _noticeGap)
+            if (r.x + r.width + _noticeGap + width < right)
+                edges.push(r.x + r.width + _noticeGap + width)
+        }
+        var best = null
+        for (var k = 0; k < edges.length; ++k) {
+            var place = _noticeColumnPlace(width, height, edges[k], bottom, obstacles)
+            if (place && (!best || place.y > best.y + 0.5 || (Math.abs(place.y - best.y) <= 0.5 && place.x > best.x)))
+                best = place
+        }
+        return best ? best : Qt.point(Math.max(0, popupLayout.width - _noticeGap - width), _noticeGap)
+    }
+    // Places the notices from the bottom right upwards, 15 pixels apart, off the window's controls.
     function placePopups() {
         if (!popupLayout)
             return
-        var bottom = popupLayout.height
+        var right = popupLayout.width - _noticeGap
+        var bottom = popupLayout.height - _noticeGap
         for (var i = 0; i < popupList.length; ++i) {
             var popup = popupList[i]
             popup.index = i
-            popup.y = bottom - popup.height
-            bottom = popup.y - 15
+            var place = _noticePlace(popup.width, popup.height, right, bottom)
+            popup.x = place.x
+            popup.y = place.y
+            bottom = place.y - Utils.getSizeWithScreenRatio(15)
         }
+    }
+    // The controls move with the window's size, a panel that opens or a call that turns to video: the notices shown
+    // follow them.
+    Timer {
+        interval: 200
+        repeat: true
+        running: mainWindow.popupList.length > 0 && mainWindow.visible
+        onTriggered: mainWindow.placePopups()
     }
     onPopupListChanged: placePopups()
 

@@ -32,6 +32,11 @@ Control.Control {
     signal dropped(var files)
     signal focusTextArea
 
+    // The window's notices leave the composer's buttons free.
+    KeepNoticesOff {
+        item: mainItem
+    }
+
     // Reports the local files among the URLs, in their order.
     function _emitFiles(files) {
         var paths = []

@@ -660,6 +660,9 @@ FocusScope {
                         Layout.preferredHeight: composeModeLayout.implicitHeight + Utils.getSizeWithScreenRatio(16)
                         visible: (mainItem.replyingToMessage || mainItem.editingMessage) && !!mainItem.chatMessage
                         color: DefaultStyle.grey_100
+                        KeepNoticesOff {
+                            item: composeModeBanner
+                        }
                         RowLayout {
                             id: composeModeLayout
                             anchors.fill: parent
@@ -711,6 +714,9 @@ FocusScope {
                         Layout.fillWidth: true
                         Layout.preferredHeight: implicitHeight
                         visible: attachmentsProxy.count > 0
+                        KeepNoticesOff {
+                            item: selectedFilesArea
+                        }
                         topPadding: Utils.getSizeWithScreenRatio(12)
                         bottomPadding: Utils.getSizeWithScreenRatio(12)
                         leftPadding: Utils.getSizeWithScreenRatio(19)

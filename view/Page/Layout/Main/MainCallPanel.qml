@@ -113,6 +113,9 @@ Rectangle {
         id: transferOutcome
         window: embeddedCallPanel.Window.window
     }
+    KeepNoticesOff {
+        item: embeddedCallPanel
+    }
     CallCrmTracker {
         id: crmTracker
         crm: embeddedCallPanel.crm

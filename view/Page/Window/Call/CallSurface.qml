@@ -260,7 +260,12 @@ Item {
                 OpenRecordButton {}
             }
             GridLayout {
+                id: actionGrid
                 objectName: "actionGrid"
+                // The window's notices leave the call's controls free.
+                KeepNoticesOff {
+                    item: actionGrid
+                }
                 Layout.alignment: Qt.AlignHCenter
                 Layout.fillWidth: true
                 Layout.maximumWidth: Utils.getSizeWithScreenRatio(3 * 126 + 2 * 10)
@@ -349,6 +354,10 @@ Item {
             }
             // An incoming call is answered or declined right here.
             RowLayout {
+                id: cardCallButtons
+                KeepNoticesOff {
+                    item: cardCallButtons
+                }
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: Utils.getSizeWithScreenRatio(6)
                 spacing: Utils.getSizeWithScreenRatio(24)
@@ -461,6 +470,9 @@ Item {
         objectName: "callStateBanners"
         z: 30
         visible: !callsWindow.audioOnlyCall && (surface.recording || surface.sharingScreen)
+        KeepNoticesOff {
+            item: callStateBanners
+        }
         anchors.top: parent.top
         anchors.topMargin: Utils.getSizeWithScreenRatio(18)
         anchors.horizontalCenter: parent.horizontalCenter

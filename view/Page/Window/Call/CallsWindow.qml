@@ -828,6 +828,9 @@ AbstractWindow {
                     Layout.rightMargin: Utils.getSizeWithScreenRatio(20)
                     Layout.topMargin: Utils.getSizeWithScreenRatio(10)
                     visible: false
+                    KeepNoticesOff {
+                        item: rightPanel
+                    }
                     headerValidateButtonText: qsTr("add")
                     // A Tab that no item of the panel takes goes to the call control bar's camera.
                     KeyNavigation.tab: bottomButtonsLayout.videoCameraButton
@@ -878,6 +881,9 @@ AbstractWindow {
             // The call control bar, for video calls and meetings.
             CallControlBar {
                 id: bottomButtonsLayout
+                KeepNoticesOff {
+                    item: bottomButtonsLayout
+                }
                 callsWindow: mainWindow
                 rightPanel: rightPanel
                 middleItemStackView: middleItemStackView
