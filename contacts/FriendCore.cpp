@@ -23,6 +23,23 @@
 
 DEFINE_ABSTRACT_OBJECT(FriendCore)
 
+namespace {
+const QString StoredLabelKey = QStringLiteral("storedLabel");
+
+// A phone number's entry: the label the number is stored with ("storedLabel", written back by a save) and the label
+// shown ("label": the translated "Phone" for a number stored without one, which is never written).
+QVariantMap phoneEntry(const QString &storedLabel, const QString &number) {
+    QVariantMap entry =
+            Utils::makeLabeledAddress(storedLabel.isEmpty() ? FriendCore::tr("device_id") : storedLabel, number);
+    entry.insert(StoredLabelKey, storedLabel);
+    return entry;
+}
+
+QString storedLabelOf(const QVariantMap &entry) {
+    return entry.contains(StoredLabelKey) ? entry.value(StoredLabelKey).toString() : entry.value("label").toString();
+}
+} // namespace
+
 QSharedPointer<FriendCore> FriendCore::create(const std::shared_ptr<talvio::Friend> &contact, bool isStored,
                                               int sourceFlags) {
     auto core = QSharedPointer<FriendCore>(new FriendCore(contact, isStored, sourceFlags), &deleteLaterWhileRunning);
@@ -79,12 +96,10 @@ FriendCore::FriendCore(const std::shared_ptr<talvio::Friend> &contact, bool isSt
             mDefaultAddress = Utils::fromCoreString(candidate->asStringUriOnly());
             mDefaultFullAddress = Utils::fromCoreString(candidate->asString());
         }
-        for (const auto &number : contact->getPhoneNumbersWithLabel()) {
-            if (!number) continue;
-            QString label = Utils::fromCoreString(number->getLabel());
-            if (label.isEmpty()) label = tr("device_id");
-            mPhoneNumberList.append(Utils::makeLabeledAddress(label, Utils::fromCoreString(number->getPhoneNumber())));
-        }
+        for (const auto &number : contact->getPhoneNumbersWithLabel())
+            if (number)
+                mPhoneNumberList.append(phoneEntry(Utils::fromCoreString(number->getLabel()),
+                                                   Utils::fromCoreString(number->getPhoneNumber())));
         for (const auto &device : contact->getDevices()) {
             if (!device) continue;
             auto address = device->getAddress();
@@ -337,6 +352,12 @@ void FriendCore::setAddressAt(int index, QString label, const QString &address) 
     const QVariant old = mAddressList[index];
     if (label.isEmpty()) label = old.toMap().value("label").toString();
     const QString oldAddress = old.toMap().value("address").toString();
+    // The user name shown for an address (SIP addresses hidden) given back as it was: the address was not edited,
+    // and is kept whole (its domain and port are not the user's own).
+    if (Utils::isUsername(address) && !oldAddress.isEmpty() &&
+        Utils::getUsername(address.trimmed().remove(QLatin1Char('<')).remove(QLatin1Char('>'))) ==
+                Utils::getUsername(oldAddress))
+        return;
     if (Utils::isUsername(address)) {
         if (!mCoreModelConnection) return;
         mCoreModelConnection->invokeToModel([this, id, old, label, oldAddress, address]() {
@@ -361,7 +382,7 @@ void FriendCore::setAddressAt(int index, QString label, const QString &address) 
 }
 
 void FriendCore::appendPhoneNumber(const QString &label, const QString &number) {
-    mPhoneNumberList.append(Utils::makeLabeledAddress(label, number));
+    mPhoneNumberList.append(phoneEntry(label, number));
     Q_EMIT phoneNumberChanged();
     setIsSaved(false);
 }
@@ -377,8 +398,8 @@ void FriendCore::setPhoneNumberAt(int index, QString label, const QString &phone
     if (index < 0 || index >= mPhoneNumberList.size()) return;
     const QVariantMap old = mPhoneNumberList[index].toMap();
     if (old.value("address").toString() == phoneNumber) return;
-    if (label.isEmpty()) label = old.value("label").toString();
-    mPhoneNumberList[index] = Utils::makeLabeledAddress(label, phoneNumber);
+    if (label.isEmpty()) label = storedLabelOf(old);
+    mPhoneNumberList[index] = phoneEntry(label, phoneNumber);
     Q_EMIT phoneNumberChanged();
     setIsSaved(false);
 }
@@ -547,9 +568,8 @@ bool FriendCore::writeIntoModel(const std::shared_ptr<FriendModel> &model) const
     std::list<std::shared_ptr<talvio::FriendPhoneNumber>> numbers;
     for (const QVariant &entry : mPhoneNumberList) {
         const QVariantMap map = entry.toMap();
-        numbers.push_back(
-                talvio::Factory::get()->createFriendPhoneNumber(Utils::toCoreString(map.value("address").toString()),
-                                                                Utils::toCoreString(map.value("label").toString())));
+        numbers.push_back(talvio::Factory::get()->createFriendPhoneNumber(
+                Utils::toCoreString(map.value("address").toString()), Utils::toCoreString(storedLabelOf(map))));
     }
     model->setPhoneNumbers(numbers);
     model->setGivenName(mGivenName);
@@ -583,8 +603,8 @@ void FriendCore::writeFromModel(const std::shared_ptr<FriendModel> &model) {
     mDefaultFullAddress = model->getDefaultFullAddress();
     mPhoneNumberList.clear();
     for (const auto &number : model->getPhoneNumbers())
-        mPhoneNumberList.append(Utils::makeLabeledAddress(Utils::fromCoreString(number->getLabel()),
-                                                          Utils::fromCoreString(number->getPhoneNumber())));
+        mPhoneNumberList.append(
+                phoneEntry(Utils::fromCoreString(number->getLabel()), Utils::fromCoreString(number->getPhoneNumber())));
     mGivenName = model->getGivenName();
     mFamilyName = model->getFamilyName();
     mOrganization = model->getOrganization();
@@ -712,13 +732,11 @@ void FriendCore::setSelf(QSharedPointer<FriendCore> me) {
         });
     });
     connection->makeConnectToModel(&FriendModel::phoneNumbersChanged, [this, connection, model]() {
-        // Each number keeps the label stored with it; "Phone" stands only for a missing one.
+        // Each number keeps the label stored with it; "Phone" is shown for a missing one.
         QVariantList numbers;
-        for (const auto &number : model->getPhoneNumbers()) {
-            QString label = Utils::fromCoreString(number->getLabel());
-            if (label.isEmpty()) label = tr("device_id");
-            numbers.append(Utils::makeLabeledAddress(label, Utils::fromCoreString(number->getPhoneNumber())));
-        }
+        for (const auto &number : model->getPhoneNumbers())
+            numbers.append(phoneEntry(Utils::fromCoreString(number->getLabel()),
+                                      Utils::fromCoreString(number->getPhoneNumber())));
         connection->invokeToCore([this, numbers]() { takeStoredValue([&]() { resetPhoneNumbers(numbers); }); });
     });
     connection->makeConnectToCore(&FriendCore::lSetStarred, [connection, model](bool starred) {

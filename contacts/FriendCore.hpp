@@ -116,6 +116,8 @@ public:
     Q_INVOKABLE void appendAddress(const QString &address);
     Q_INVOKABLE void removeAddress(int index);
     Q_INVOKABLE void setAddressAt(int index, QString label, const QString &address);
+    // A number's label is the one it is stored with (empty: none, shown as "Phone"); setPhoneNumberAt without one
+    // keeps the number's own.
     Q_INVOKABLE void appendPhoneNumber(const QString &label, const QString &number);
     Q_INVOKABLE void removePhoneNumber(int index);
     Q_INVOKABLE void setPhoneNumberAt(int index, QString label, const QString &phoneNumber);

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -476,6 +477,84 @@ private Q_SLOTS:
         // Told, so that what shows the default (the avatar, the call buttons) no longer shows it.
         QCOMPARE(defaultChanged.count(), 1);
         QCOMPARE(fullDefaultChanged.count(), 1);
+    }
+
+    // A number stored without a label is shown labelled "Phone" in the interface's language, and stays without one:
+    // a save of the contact (after another edit, or after the number itself was edited) writes no label of the
+    // interface into it; a labelled number keeps its own; a new number is stored without one.
+    void unlabelledNumberStaysUnlabelled() {
+        runOnSipThread([]() {
+            auto f = CoreModel::getInstance()->getCore()->createFriend();
+            f->setName("Hank");
+            f->setAddress(talvio::Address::parse("sip:hank@example.org"));
+            f->addPhoneNumber("+33 1 44 44 44 44");
+            f->addPhoneNumberWithLabel(talvio::Factory::get()->createFriendPhoneNumber("+33 6 55 55 55 55", "Work"));
+            ToolModel::getAppFriendList()->addFriend(f);
+        });
+        QSharedPointer<FriendCore> core;
+        runOnSipThread([&]() {
+            core = FriendCore::create(
+                    ToolModel::getAppFriendList()->findFriendByAddress(talvio::Address::parse("sip:hank@example.org")));
+        });
+        QVERIFY(core);
+        const QString shown = FriendCore::tr("device_id");
+        QCOMPARE(phones(core.get()), (QStringList{shown + "=+33 1 44 44 44 44", "Work=+33 6 55 55 55 55"}));
+        core->setJob("Plumber");
+        QVERIFY(saveAndWait(core.get()));
+        QCOMPARE(stored("sip:hank@example.org").phones, (QStringList{"=+33 1 44 44 44 44", "Work=+33 6 55 55 55 55"}));
+        // The numbers as the model reports them after the save, edited without a label, and a new one.
+        QTRY_COMPARE(phones(core.get()), (QStringList{shown + "=+33 1 44 44 44 44", "Work=+33 6 55 55 55 55"}));
+        core->setPhoneNumberAt(0, QString(), "+33 1 44 44 44 45");
+        core->setPhoneNumberAt(1, QString(), "+33 6 55 55 55 56");
+        core->appendPhoneNumber(QString(), "+33 7 66 66 66 66");
+        QCOMPARE(phones(core.get()),
+                 (QStringList{shown + "=+33 1 44 44 44 45", "Work=+33 6 55 55 55 56", shown + "=+33 7 66 66 66 66"}));
+        QVERIFY(saveAndWait(core.get()));
+        QCOMPARE(stored("sip:hank@example.org").phones,
+                 (QStringList{"=+33 1 44 44 44 45", "Work=+33 6 55 55 55 56", "=+33 7 66 66 66 66"}));
+        QSignalSpy removed(core.get(), &FriendCore::removed);
+        core->remove();
+        QVERIFY(removed.wait(5000));
+    }
+
+    // A bare user name given back for an address (the editor shows the user name alone while SIP addresses are
+    // hidden) leaves the address as it is, with its own domain and port; another user name is completed.
+    void shownUserNameKeepsTheAddress() {
+        // The user's own account, whose domain completes a user name.
+        std::shared_ptr<talvio::Account> own;
+        runOnSipThread([&]() {
+            auto sip = CoreModel::getInstance()->getCore();
+            auto params = sip->createAccountParams();
+            params->setIdentityAddress(sip->createAddress("sip:me@127.0.0.1"));
+            params->enableRegister(false);
+            own = sip->createAccount(params);
+            sip->addAccount(own);
+            sip->setDefaultAccount(own);
+        });
+        auto removeOwn = qScopeGuard(
+                [&]() { runOnSipThread([&]() { CoreModel::getInstance()->getCore()->removeAccount(own); }); });
+        QSharedPointer<FriendCore> core;
+        runOnSipThread([&]() {
+            auto f = CoreModel::getInstance()->getCore()->createFriend();
+            f->setName("Ivy");
+            f->setAddress(talvio::Address::parse("sip:ivy@other.example:5070"));
+            core = FriendCore::create(f);
+        });
+        QVERIFY(core);
+        QSignalSpy changed(core.get(), &FriendCore::addressChanged);
+        core->setAddressAt(0, QString(), QStringLiteral("ivy"));
+        core->setAddressAt(0, QString(), QStringLiteral("ivy"));
+        // What the SIP core had to say has come by now.
+        runOnSipThread([]() {});
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(core->getAddresses().first().toMap().value("address").toString(),
+                 QStringLiteral("sip:ivy@other.example:5070"));
+        QVERIFY(core->getIsSaved());
+        core->setAddressAt(0, QString(), QStringLiteral("ivan"));
+        QVERIFY(changed.wait(5000));
+        QCOMPARE(core->getAddresses().first().toMap().value("address").toString(),
+                 QStringLiteral("sip:ivan@127.0.0.1"));
     }
 
     // An address the SIP core cannot read is refused and changes nothing.

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import BrevaneTest
 import UtilsCpp
+import SettingsCpp
 import Talvio
 
 // The contact editor over contacts of the SIP core: the checks before a save, a new contact stored, the question
@@ -199,5 +200,52 @@ TestCase {
         compare(closed.signalArguments[1][0], "")
         tryCompare(gui.core, "givenName", "Frank")
         removeStored(gui)
+    }
+
+    // With SIP addresses hidden, an address field the user only passes through (its user name shown) keeps the
+    // contact's address whole, another domain and its port included, at the next Save. A number is stored with the
+    // label it has: a new one, shown as "Phone", is stored without a label, and stays so when it is edited.
+    function test_untouchedAddressAndUnlabelledNumber() {
+        realCores.setOwnAccount(true)
+        try {
+            const gui = createTemporaryObject(newContact, testCase)
+            storedByTests.push(gui)
+            const editor = createTemporaryObject(editorComponent, testCase, { contact: gui })
+            const closed = signalSpy.createObject(editor, { target: editor, signalName: "closeEdition" })
+            typeInto(findChild(editor, "givenNameEdit"), "Ivy")
+            commit(findChild(editor, "newAddressField"), "sip:ivy@other.example:5070")
+            tryCompare(findChild(editor, "addressesList"), "count", 1)
+            commit(findChild(editor, "newPhoneField"), "0611")
+            tryCompare(findChild(editor, "phoneNumberList"), "count", 1)
+            compare(findChild(editor, "phoneNumberList").itemAt(0).label, "Phone")
+            mouseClick(findChild(editor, "saveContactButton"))
+            tryCompare(closed, "count", 1)
+            verify(gui.core.isStored)
+            verify(gui.core.getVCard().indexOf("TEL:0611") >= 0, gui.core.getVCard())
+
+            SettingsCpp.hideSipAddresses = true
+            const again = createTemporaryObject(editorComponent, testCase, { contact: gui })
+            const closedAgain = signalSpy.createObject(again, { target: again, signalName: "closeEdition" })
+            const address = findChild(again, "addressField0")
+            compare(address.text, "ivy")
+            // Into the address field and out of it again.
+            mouseClick(address)
+            verify(address.activeFocus)
+            mouseClick(findChild(again, "givenNameEdit"))
+            verify(!address.activeFocus)
+            commit(findChild(again, "phoneField0"), "0612")
+            tryCompare(gui.core, "isSaved", false)
+            mouseClick(findChild(again, "saveContactButton"))
+            tryCompare(closedAgain, "count", 1)
+            tryCompare(gui.core, "isSaved", true)
+            compare(gui.core.addresses.length, 1)
+            compare(gui.core.addresses[0].address, "sip:ivy@other.example:5070")
+            const vcard = gui.core.getVCard()
+            verify(vcard.indexOf("TEL:0612") >= 0 && vcard.indexOf("TYPE=") < 0, vcard)
+            compare(gui.core.phoneNumbers[0].label, "Phone")
+        } finally {
+            SettingsCpp.hideSipAddresses = false
+            realCores.setOwnAccount(false)
+        }
     }
 }

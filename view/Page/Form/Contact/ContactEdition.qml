@@ -380,6 +380,10 @@ MainRightPanel {
                                 Accessible.name: qsTr("sip_address_number_accessible_name").arg(addressRow.index + 1)
                                 Keys.onPressed: event => addressRow.updateFocus(event)
                                 onEditingFinished: {
+                                    // A field only left, its text as shown, keeps its address whole (with SIP
+                                    // addresses hidden it shows the user name alone).
+                                    if (text === initialText)
+                                        return
                                     if (text.length > 0 && mainItem.core)
                                         mainItem.core.setAddressAt(addressRow.index, qsTr("sip_address"), text)
                                     else
@@ -490,7 +494,7 @@ MainRightPanel {
                                 Keys.onPressed: event => phoneRow.updateFocus(event)
                                 onEditingFinished: {
                                     if (text.length > 0 && mainItem.core)
-                                        mainItem.core.setPhoneNumberAt(phoneRow.index, qsTr("phone"), text)
+                                        mainItem.core.setPhoneNumberAt(phoneRow.index, "", text) // its own label kept
                                     else
                                         resetText() // an emptied row keeps its number: it says so again
                                 }
@@ -541,7 +545,7 @@ MainRightPanel {
                         }
                         onEditingFinished: {
                             if (text.length > 0 && mainItem.core)
-                                mainItem.core.appendPhoneNumber(phoneNumberInput.label, text)
+                                mainItem.core.appendPhoneNumber("", text) // stored without a label, shown as "Phone"
                             clear()
                             editionLayout.connectOnce(editionLayout.ensureVisibleRequested, editionLayout.ensureVisible)
                         }
