@@ -19,6 +19,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
@@ -724,7 +725,8 @@ QString RemotePhonebookSync::parseDialogRemoteUser(const QByteArray &body) {
     for (const auto &dialog : info->getDialogs()) {
         if (dialog.remoteIdentity.empty()) continue;
         QString identity = QString::fromStdString(dialog.remoteIdentity).trimmed();
-        if (identity.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive)) identity = identity.mid(4);
+        static const QRegularExpression scheme(QStringLiteral("^sips?:"), QRegularExpression::CaseInsensitiveOption);
+        identity.remove(scheme);
         const qsizetype at = identity.indexOf(QLatin1Char('@'));
         if (at > 0) identity = identity.left(at);
         return identity;

@@ -84,8 +84,9 @@ void readProvisionedCrmSettings(QObject *context, const QStringList &keys,
 
 QString normalizePhoneNumber(const QString &text, bool doubleZeroAsPlus) {
     QString number = text.trimmed();
-    if (number.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive)) {
-        number = number.mid(4);
+    static const QRegularExpression scheme(QStringLiteral("^sips?:"), QRegularExpression::CaseInsensitiveOption);
+    if (const auto found = scheme.match(number); found.hasMatch()) {
+        number = number.mid(found.capturedLength());
         const qsizetype at = number.indexOf(QLatin1Char('@'));
         if (at >= 0) number.truncate(at);
     }

@@ -38,8 +38,9 @@ void readProvisionedCrmSettings(QObject *context, const QStringList &keys,
 // The provisioned value of key, trimmed, replaces member; an absent or blank value keeps member as it is.
 void takeProvisionedSetting(const QMap<QString, QString> &values, const char *key, QString &member);
 
-// The digits and "+" of a number or SIP address: white space trimmed, a leading "sip:" (any case) dropped with what
-// follows the first "@", then every other character removed. With doubleZeroAsPlus, a leading "00" becomes "+".
+// The digits and "+" of a number or SIP address: white space trimmed, a leading "sip:" or "sips:" (any case) dropped
+// with what follows the first "@", then every other character removed. With doubleZeroAsPlus, a leading "00" becomes
+// "+".
 QString normalizePhoneNumber(const QString &text, bool doubleZeroAsPlus = false);
 // The normalised number without any "+".
 QString phoneDigits(const QString &text, bool doubleZeroAsPlus = false);

@@ -41,9 +41,17 @@ template <class Func> VariantObject *requested(const char *name, QVariant defaul
 }
 } // namespace
 
+namespace {
+// A leading "sip:" or "sips:", in any case.
+const QRegularExpression &sipScheme() {
+    static const QRegularExpression scheme(QStringLiteral("^sips?:"), QRegularExpression::CaseInsensitiveOption);
+    return scheme;
+}
+} // namespace
+
 QString Utils::getUsername(const QString &address) {
     QString text = address;
-    if (text.startsWith(QLatin1String("sip:"))) text.remove(QLatin1String("sip:"));
+    text.remove(sipScheme());
     const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
     if (at >= 0) text.truncate(at);
     return text;
@@ -169,7 +177,7 @@ VariantObject *Utils::interpretUrl(const QString &uri) {
         return QVariant(address ? fromCoreString(address->asStringUriOnly()) : uri);
     });
     if (uri.contains(QLatin1Char('@'))) {
-        if (!uri.startsWith(QLatin1String("sip:"))) object->setDefaultValue(QStringLiteral("sip:") + uri);
+        if (!sipScheme().match(uri).hasMatch()) object->setDefaultValue(QStringLiteral("sip:") + uri);
     } else {
         object->requestValue();
     }

@@ -461,6 +461,10 @@ private Q_SLOTS:
                 << "junk" + head + "<dialog><remote><identity>bob</identity></remote></dialog></dialog-info>"
                 << "available"
                 << "bob";
+        QTest::newRow("sips identity")
+                << head + "<dialog><remote><identity>SIPS:bob@pbx.test</identity></remote></dialog></dialog-info>"
+                << "available"
+                << "bob";
         QTest::newRow("identity starting with an at sign")
                 << head + "<dialog><remote><identity>@host</identity></remote></dialog></dialog-info>"
                 << "available"

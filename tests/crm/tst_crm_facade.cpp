@@ -309,7 +309,7 @@ private Q_SLOTS:
         QTest::addRow("sip in capitals") << "SIP:01632960123@h" << false << "01632960123";
         QTest::addRow("00 kept") << "0044 20 7946 0000" << false << "00442079460000";
         QTest::addRow("00 as plus") << "0044 20 7946 0000" << true << "+442079460000";
-        QTest::addRow("sips not stripped") << "sips:12@h3" << false << "123";
+        QTest::addRow("sips address") << "sips:12@h3" << false << "12";
         QTest::addRow("anonymous") << "sip:anonymous@h" << false << "";
     }
     void numbers() {

@@ -106,8 +106,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("isUsername");
         QTest::newRow("sip user and host") << "sip:alice@example.com"
                                            << "alice" << false;
-        QTest::newRow("sips keeps prefix") << "sips:bob@example.com"
-                                           << "sips:bob" << false;
+        QTest::newRow("sips user and host") << "sips:bob@example.com"
+                                            << "bob" << false;
+        QTest::newRow("scheme in capitals") << "SIPS:bob@example.com"
+                                            << "bob" << false;
+        QTest::newRow("scheme-like text past the start") << "gossip:x@example.com"
+                                                         << "gossip:x" << false;
         QTest::newRow("bare name") << "carol"
                                    << "carol" << true;
         QTest::newRow("angle brackets") << "<sip:dave>"

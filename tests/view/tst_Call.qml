@@ -136,8 +136,17 @@ TestCase {
         compare(caption.text, "Ann @ Reception")
         caption._text = "sip:ann@pbx.test"
         compare(caption.text, "ann")
+        // Both schemes, in any case; the address line under the avatar too.
+        caption._text = "sips:ann@pbx.test"
+        compare(caption.text, "ann")
+        caption._text = "SIPS:ann@pbx.test"
+        compare(caption.text, "ann")
+        var address = findChild(sticker, "stickerAddress")
+        address._text = "sips:carol@pbx.test"
+        compare(address.text, "carol")
         SettingsCpp.hideSipAddresses = false
-        compare(caption.text, "sip:ann@pbx.test")
+        compare(caption.text, "SIPS:ann@pbx.test")
+        compare(address.text, "sips:carol@pbx.test")
     }
 
     function test_active_speaker_two_party() {

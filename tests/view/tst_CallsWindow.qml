@@ -541,7 +541,7 @@ TestCase {
         return [
             { tag: "user part", address: "sip:1234@pbx.test", number: "1234" },
             { tag: "upper-case prefix", address: "SIP:bob@pbx.test", number: "bob" },
-            { tag: "sips kept", address: "sips:bob@pbx.test", number: "sips:bob" },
+            { tag: "sips prefix", address: "sips:bob@pbx.test", number: "bob" },
             { tag: "quotes", address: "\"201\"", number: "201" },
             { tag: "no at sign", address: "sip:300", number: "300" },
         ]

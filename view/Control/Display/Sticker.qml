@@ -193,6 +193,7 @@ Item {
                     }
                 }
                 Text {
+                    objectName: "stickerAddress"
                     property string _text: mainItem.call && mainItem.call.core ? mainItem.call.core.remoteAddress : ""
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter

@@ -55,8 +55,7 @@ Rectangle {
         if (!currentCall || !currentCall.core)
             return ""
         var text = currentCall.core.remoteAddress || ""
-        if (text.toLowerCase().startsWith("sip:"))
-            text = text.substring(4)
+        text = text.replace(/^sips?:/i, "")
         var at = text.indexOf("@")
         if (at >= 0)
             text = text.substring(0, at)

@@ -194,8 +194,7 @@ AbstractWindow {
         if (!call)
             return ""
         var text = callCore && callCore.remoteAddress ? String(callCore.remoteAddress) : ""
-        if (text.toLowerCase().startsWith("sip:"))
-            text = text.substring(4)
+        text = text.replace(/^sips?:/i, "")
         var at = text.indexOf("@")
         if (at >= 0)
             text = text.substring(0, at)
