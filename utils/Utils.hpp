@@ -195,7 +195,11 @@ public:
     Q_INVOKABLE static QImage getImage(const QString &pUri);
     Q_INVOKABLE static bool copyToClipboard(const QString &text);
     Q_INVOKABLE static QString getClipboardText();
-    Q_INVOKABLE static QString createVCardFile(const QString &username, const QString &vcardAsString);
+    // The contact's vCard written, whole, into its own file of the vCard folder: named after the contact, with a mark
+    // of the contact (of the key given, its address; of its card without one), so that contacts of one name, or of
+    // none, never share a file. The file's path; empty when it could not be written (nothing is left half written).
+    Q_INVOKABLE static QString createVCardFile(const QString &username, const QString &vcardAsString,
+                                               const QString &contactKey = QString());
     Q_INVOKABLE static void shareByEmail(const QString &subject, const QString &body = QString(),
                                          const QString &attachment = QString(), const QString &receiver = QString());
     // The mail address shareByEmail opens: "to", "subject" and "body" percent-encoded.

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QCursor>
 #include <QDebug>
 #include <QDesktopServices>
@@ -20,8 +21,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
-#include <QStringConverter>
-#include <QTextStream>
+#include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
 
@@ -156,17 +156,24 @@ QString Utils::getClipboardText() {
     return clipboard ? clipboard->text() : QString();
 }
 
-QString Utils::createVCardFile(const QString &username, const QString &vcardAsString) {
+QString Utils::createVCardFile(const QString &username, const QString &vcardAsString, const QString &contactKey) {
     QString folder = Paths::getVcardsDirPath();
     if (!QDir().mkpath(folder)) return QString();
     if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QDir::separator())) folder += QLatin1Char('/');
-    const QString filePath = folder + sanitizeFileName(username) + QStringLiteral(".vcf");
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
-    QTextStream stream(&file);
-    stream.setEncoding(QStringConverter::Utf8);
-    stream << vcardAsString;
-    stream.flush();
+    const QString key = contactKey.isEmpty() ? vcardAsString : contactKey;
+    const QString mark =
+            QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
+    const QString name = username.trimmed().isEmpty() ? QStringLiteral("contact") : sanitizeFileName(username);
+    const QString filePath = folder + name + QLatin1Char('-') + mark + QStringLiteral(".vcf");
+    // Written aside and renamed over the file once whole: a failed or short write leaves no file, or the one before.
+    // Unbuffered, so that the write itself says how much reached the file (a short write at the commit's flush goes
+    // unnoticed).
+    QSaveFile file(filePath);
+    const QByteArray data = vcardAsString.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data) != data.size() || !file.commit()) {
+        qWarning().noquote() << "[Utils] A vCard could not be written in the vCard folder";
+        return QString();
+    }
     return filePath;
 }
 

@@ -2,13 +2,20 @@
 #include "bridge/Paths.hpp"
 #include "utils/Utils.hpp"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 void touch(const QString &path) {
@@ -147,40 +154,107 @@ private slots:
         QCOMPARE(Utils::getClipboardText(), QString());
     }
 
+    // A contact's vCard file is named after the contact (made safe in its folder) and a mark of the contact; it holds
+    // the whole card, and the same contact shared again replaces its own file.
     void vCardFiles_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("fileName");
         QTest::newRow("plain") << "JohnDoe"
-                               << "JohnDoe.vcf";
+                               << "JohnDoe";
         QTest::newRow("slash") << "../../evil/x"
-                               << "_._.._evil_x.vcf";
+                               << "_._.._evil_x";
         QTest::newRow("reserved") << "a<b>c:d\"e\\f|g?h*i"
-                                  << "a_b_c_d_e_f_g_h_i.vcf";
-        QTest::newRow("control") << QStringLiteral("a\nb\tc") << "a_b_c.vcf";
+                                  << "a_b_c_d_e_f_g_h_i";
+        QTest::newRow("control") << QStringLiteral("a\nb\tc") << "a_b_c";
         QTest::newRow("device name") << "CON"
-                                     << "_CON.vcf";
+                                     << "_CON";
         QTest::newRow("trailing dots") << "ann.. "
-                                       << "ann.vcf";
+                                       << "ann";
         QTest::newRow("empty") << ""
-                               << "_.vcf";
+                               << "contact";
     }
 
     void vCardFiles() {
         QFETCH(QString, name);
         QFETCH(QString, fileName);
         const QString vcard = QStringLiteral(u"BEGIN:VCARD\nFN:Élodie\nEND:VCARD\n");
-        const QString written = Utils::createVCardFile(name, vcard);
+        const QString written = Utils::createVCardFile(name, vcard, QStringLiteral("sip:elodie@example.org"));
         QVERIFY(!written.isEmpty());
-        QCOMPARE(QFileInfo(written).fileName(), fileName);
+        QVERIFY2(QRegularExpression(QStringLiteral("^%1-[0-9a-f]{8}\\.vcf$").arg(QRegularExpression::escape(fileName)))
+                         .match(QFileInfo(written).fileName())
+                         .hasMatch(),
+                 qPrintable(written));
         QCOMPARE(QFileInfo(written).absolutePath(), QDir(Paths::getVcardsDirPath()).absolutePath());
         QFile file(written);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), vcard);
         // Written again: the old content is replaced.
-        QCOMPARE(Utils::createVCardFile(name, "x"), written);
+        QCOMPARE(Utils::createVCardFile(name, "x", QStringLiteral("sip:elodie@example.org")), written);
         file.close();
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("x"));
+    }
+
+    // Contacts of one name, or of none, each have their own file: one's share leaves the other's file as it was. A
+    // contact without a key is told apart by its card.
+    void vCardFilesOfNamesakes() {
+        const QString ann =
+                Utils::createVCardFile("Ann", "BEGIN:VCARD\nFN:Ann\nTEL:1\nEND:VCARD\n", "sip:ann@a.example");
+        const QString other =
+                Utils::createVCardFile("Ann", "BEGIN:VCARD\nFN:Ann\nTEL:2\nEND:VCARD\n", "sip:ann@b.example");
+        const QString first = Utils::createVCardFile("", "BEGIN:VCARD\nTEL:3\nEND:VCARD\n");
+        const QString second = Utils::createVCardFile("", "BEGIN:VCARD\nTEL:4\nEND:VCARD\n");
+        for (const QString &path : {ann, other, first, second})
+            QVERIFY(!path.isEmpty());
+        QCOMPARE(QSet<QString>({ann, other, first, second}).size(), 4);
+        const auto content = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QVERIFY(content(ann).contains("TEL:1"));
+        QVERIFY(content(other).contains("TEL:2"));
+        QVERIFY(content(first).contains("TEL:3"));
+        QVERIFY(content(second).contains("TEL:4"));
+    }
+
+    // A vCard that cannot be written is told as such (no path), and leaves no file behind; one written before stays.
+    void vCardWriteFailure() {
+        const QString vcard = QStringLiteral("BEGIN:VCARD\nFN:Kept\nEND:VCARD\n");
+        const QString written = Utils::createVCardFile("Kept", vcard, "sip:kept@example.org");
+        QVERIFY(!written.isEmpty());
+        // A folder where another contact's file would go: its write cannot end.
+        const QString blocked = Utils::createVCardFile("Blocked", vcard, "sip:blocked@example.org");
+        QVERIFY(QFile::remove(blocked));
+        QVERIFY(QDir().mkdir(blocked));
+        QTest::ignoreMessage(QtWarningMsg, "[Utils] A vCard could not be written in the vCard folder");
+        QCOMPARE(Utils::createVCardFile("Blocked", vcard, "sip:blocked@example.org"), QString());
+        QVERIFY(QFileInfo(blocked).isDir());
+        QVERIFY(QDir().rmdir(blocked));
+        const QStringList left = QDir(Paths::getVcardsDirPath()).entryList(QDir::Files);
+        for (const QString &name : left)
+            QVERIFY2(!name.startsWith(QStringLiteral("Blocked")), qPrintable(name));
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), vcard);
+    }
+
+    // A write cut short (a disk that fills up; here the process's limit on the size of the files it writes) is no
+    // vCard created: no path, and no part of a card left as the contact's file.
+    void vCardShortWrite() {
+        const QString vcard = QStringLiteral("BEGIN:VCARD\nFN:Long\nNOTE:%1\nEND:VCARD\n").arg(QString(2000, 'x'));
+        struct rlimit before {};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = before;
+        small.rlim_cur = 512;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        QTest::ignoreMessage(QtWarningMsg, "[Utils] A vCard could not be written in the vCard folder");
+        const QString written = Utils::createVCardFile("Long", vcard, "sip:long@example.org");
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousHandler);
+        QCOMPARE(written, QString());
+        for (const QString &name : QDir(Paths::getVcardsDirPath()).entryList(QDir::Files))
+            QVERIFY2(!name.startsWith(QStringLiteral("Long")), qPrintable(name));
     }
 
     void mailAddress() {

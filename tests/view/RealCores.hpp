@@ -604,6 +604,17 @@ public:
         const QString path = mDir.filePath(name);
         return image.save(path, "PNG") ? QUrl::fromLocalFile(path) : QUrl();
     }
+    // What a file of the program holds ("" when it cannot be read).
+    Q_INVOKABLE QString fileContent(const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // Puts a folder in the place of a file of the program (which can then not be written), or takes it away.
+    Q_INVOKABLE bool blockFile(const QString &path, bool block) {
+        if (!block) return QDir().rmdir(path);
+        QFile::remove(path);
+        return QDir().mkdir(path);
+    }
     Q_INVOKABLE QUrl textFile(const QString &name) {
         QFile file(mDir.filePath(name));
         if (!file.open(QIODevice::WriteOnly) || file.write("not a picture\n") < 0) return {};
@@ -1216,6 +1227,22 @@ public:
         QMutexLocker lock(&mOpenedMutex);
         return mLaunchedUrls;
     }
+    // Takes the mails that the program asks the desktop's mail program to write (mailto: addresses) instead of it, or
+    // gives them back; the list of those taken starts empty.
+    Q_INVOKABLE void catchMails(bool on) {
+        {
+            QMutexLocker lock(&mOpenedMutex);
+            mMails.clear();
+        }
+        if (on)
+            QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "recordMail");
+        else
+            QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    }
+    Q_INVOKABLE QStringList mails() {
+        QMutexLocker lock(&mOpenedMutex);
+        return mMails;
+    }
 
     // Moves a content's core to the message state its model reports when the SIP core changes the message's state.
     Q_INVOKABLE void setContentMsgState(ChatMessageContentGui *content, int state) {
@@ -1235,6 +1262,11 @@ public Q_SLOTS:
         mLaunchedUrls << url.toString(QUrl::FullyEncoded);
     }
     // The desktop opener's stand-in (catchOpenedFiles); called on the thread that opens the file.
+    // The mail program's stand-in (catchMails).
+    void recordMail(const QUrl &url) {
+        QMutexLocker lock(&mOpenedMutex);
+        mMails << url.toString(QUrl::FullyEncoded);
+    }
     void recordOpenedFile(const QUrl &url) {
         QMutexLocker lock(&mOpenedMutex);
         mOpenedFiles.append(url.toLocalFile());
@@ -1395,6 +1427,7 @@ private:
     QMutex mOpenedMutex;
     QStringList mLaunchedUrls;
     QStringList mOpenedFiles;
+    QStringList mMails;
     coretest::SipCoreThread mSip;
     coretest::PeerCore mPeer;
     kamailio::Registrar mRegistrar;

@@ -223,6 +223,53 @@ TestCase {
     }
 
     // A contact that was never stored cannot be removed: the page says so instead of telling a deletion.
+    Component {
+        id: popupWindowComponent
+        Window {
+            property var informations: []
+            function showInformationPopup(title, description, isSuccess) {
+                informations = informations.concat([{ "title": title, "description": description, "isSuccess": isSuccess }])
+            }
+        }
+    }
+    // Share writes the contact's vCard into a file of its own, says so with its place and asks for a mail with it;
+    // another contact's share gives another file. A vCard that cannot be written is told as failed, never as made.
+    function test_shareVCard() {
+        const popups = createTemporaryObject(popupWindowComponent, testCase)
+        realCores.actAsApplication(popups)
+        realCores.catchMails(true)
+        try {
+            const page = makePage()
+            var detail = showContact(page, "sip:bob@127.0.0.1")
+            mouseClick(findChild(detail, "shareAction"))
+            tryCompare(popups.informations, "length", 1)
+            compare(popups.informations[0].title, "VCard created")
+            verify(popups.informations[0].isSuccess)
+            const bobFile = popups.informations[0].description.replace("VCard has been saved in ", "")
+            verify(/\/vcards\/Bob Stone-[0-9a-f]{8}\.vcf$/.test(bobFile), bobFile)
+            verify(realCores.fileContent(bobFile).indexOf("FN:Bob Stone") >= 0, realCores.fileContent(bobFile))
+            tryCompare(realCores.mails(), "length", 1)
+
+            detail = showContact(page, "sip:carla@127.0.0.1")
+            mouseClick(findChild(detail, "shareAction"))
+            tryCompare(popups.informations, "length", 2)
+            const carlaFile = popups.informations[1].description.replace("VCard has been saved in ", "")
+            verify(carlaFile !== bobFile)
+            verify(realCores.fileContent(bobFile).indexOf("FN:Bob Stone") >= 0)
+
+            verify(realCores.blockFile(carlaFile, true))
+            ignoreWarning("[Utils] A vCard could not be written in the vCard folder")
+            mouseClick(findChild(detail, "shareAction"))
+            tryCompare(popups.informations, "length", 3)
+            compare(popups.informations[2].description, "VCard creation failed")
+            verify(!popups.informations[2].isSuccess)
+            verify(realCores.blockFile(carlaFile, false))
+        } finally {
+            realCores.catchMails(false)
+            realCores.actAsApplication(null)
+        }
+    }
+
     function test_deleteThatFails() {
         const page = makePage(() => true)
         const gui = createTemporaryObject(newContact, testCase)

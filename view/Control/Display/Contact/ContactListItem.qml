@@ -304,7 +304,9 @@ FocusScope {
                             onClicked: {
                                 var core = mainItem.core
                                 var vcard = core && core.getVCard ? core.getVCard() : ""
-                                var path = vcard.length > 0 ? UtilsCpp.createVCardFile(core.givenName + core.familyName, vcard) : ""
+                                var numbers = core ? core.phoneNumbers || [] : []
+                                var contactKey = core ? core.defaultAddress || (numbers.length > 0 ? numbers[0].address : "") : ""
+                                var path = vcard.length > 0 ? UtilsCpp.createVCardFile(core.fullName || core.givenName + core.familyName, vcard, contactKey) : ""
                                 if (path === "") {
                                     UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
                                                                   qsTr("information_popup_vcard_creation_error"), false)

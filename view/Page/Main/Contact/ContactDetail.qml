@@ -540,13 +540,16 @@ Item {
         }
     }
 
-    // The contact as a vCard file in the vCard folder (its name made safe there), then a new mail with the vCard.
+    // The contact as a vCard file of its own in the vCard folder (its name made safe there), then a new mail with
+    // the vCard.
     function shareVCard() {
         if (!core)
             return
         var vcard = core.getVCard()
-        var username = core.givenName + core.familyName
-        var filepath = UtilsCpp.createVCardFile(username, vcard)
+        var username = core.fullName || core.givenName + core.familyName
+        var numbers = core.phoneNumbers || []
+        var contactKey = core.defaultAddress || (numbers.length > 0 ? numbers[0].address : "")
+        var filepath = UtilsCpp.createVCardFile(username, vcard, contactKey)
         if (filepath.length === 0)
             UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
                                           qsTr("contact_details_share_error_mesage"), false)
