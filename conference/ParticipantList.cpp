@@ -36,11 +36,14 @@ void onGui(const QPointer<ParticipantList> &list, std::function<void(Participant
     });
 }
 
-// An address without its scheme, parameters and brackets, its host in lower case, for a comparison on the GUI
-// thread. The user part keeps its case: SIP compares it as it is written (RFC 3261, 19.1.4).
+// An address without its display name, scheme, parameters and brackets, its host in lower case, for a comparison on
+// the GUI thread: its URI alone. The user part keeps its case: SIP compares it as it is written (RFC 3261, 19.1.4).
 QString plainAddress(QString text) {
     text = text.trimmed();
-    if (text.startsWith(QStringLiteral("<")) && text.endsWith(QStringLiteral(">"))) text = text.mid(1, text.size() - 2);
+    // A name-addr ("Bob" <sip:bob@host>): the URI between its angle brackets.
+    const qsizetype open = text.lastIndexOf(QLatin1Char('<'));
+    const qsizetype close = text.lastIndexOf(QLatin1Char('>'));
+    if (open >= 0 && close > open) text = text.mid(open + 1, close - open - 1).trimmed();
     for (const auto scheme : {QStringLiteral("sips:"), QStringLiteral("sip:")})
         if (text.startsWith(scheme, Qt::CaseInsensitive)) text = text.mid(scheme.size());
     const int parameters = text.indexOf(QLatin1Char(';'));
@@ -172,25 +175,29 @@ bool ParticipantList::addAddress(const QString &text) {
     pending->setSipAddress(address);
     add(pending.objectCast<QObject>());
     QPointer<ParticipantList> self(this);
-    onSipCore([self, model, address]() {
+    QPointer<ParticipantCore> invitation(pending.get());
+    onSipCore([self, model, address, invitation]() {
         auto interpreted = ToolModel::interpretUrl(address);
         if (!interpreted) {
             qWarning().noquote() << "[ParticipantList] Not a SIP address:" << address;
-            onGui(self, [address](ParticipantList *list) {
-                for (const auto &row : list->itemsAs<ParticipantCore>())
-                    if (row && row->getSipAddress() == address) {
-                        list->remove(row.objectCast<QObject>());
-                        break;
-                    }
+            // Nothing was invited: the invitation goes with its row, and no later rebuild shows it again.
+            onGui(self, [address, invitation](ParticipantList *list) {
+                list->dropInvitation(invitation);
                 emit list->invitationFailed(address);
             });
             return;
         }
-        // Somebody a call already reaches is not called a second time.
-        auto core = CoreModel::getInstance()->getCore();
+        // Somebody a call already reaches is not called a second time: nothing is invited, so nothing is withdrawn
+        // later either (the time-out would end that other call while it rings).
+        auto coreModel = CoreModel::getInstance();
+        auto core = coreModel ? coreModel->getCore() : nullptr;
         if (core)
             for (const auto &call : core->getCalls())
-                if (call->getRemoteAddress() && call->getRemoteAddress()->weakEqual(interpreted)) return;
+                if (call->getRemoteAddress() && call->getRemoteAddress()->weakEqual(interpreted)) {
+                    qInfo().noquote() << "[ParticipantList] A call already reaches" << address << ": not invited";
+                    onGui(self, [invitation](ParticipantList *list) { list->dropInvitation(invitation); });
+                    return;
+                }
         model->addParticipant(interpreted);
     });
     // The invitation outlives its row: a rebuild lists an invitee whom a server calls before it answers.
@@ -199,6 +206,23 @@ bool ParticipantList::addAddress(const QString &text) {
     emit pending->lStartInvitation(mInvitationTimeout);
     emit countChanged();
     return true;
+}
+
+void ParticipantList::dropInvitation(ParticipantCore *participant) {
+    if (!participant) return;
+    const auto before = mInvitations.size();
+    mInvitations.erase(std::remove_if(mInvitations.begin(), mInvitations.end(),
+                                      [participant](const QSharedPointer<ParticipantCore> &pending) {
+                                          return pending.get() == participant;
+                                      }),
+                       mInvitations.end());
+    if (mInvitations.size() == before) return; // the list has moved on to another conference
+    mListedInvitees.remove(plainAddress(participant->getSipAddress()));
+    for (const auto &row : itemsAs<ParticipantCore>())
+        if (row.get() == participant) {
+            ListProxy::remove(qobject_cast<QObject *>(participant));
+            break;
+        }
 }
 
 void ParticipantList::onInvitationTimeout(ParticipantCore *participant) {
@@ -221,7 +245,8 @@ void ParticipantList::onInvitationTimeout(ParticipantCore *participant) {
         }
     onSipCore([model, address]() {
         auto interpreted = ToolModel::interpretUrl(address);
-        auto core = CoreModel::getInstance()->getCore();
+        auto coreModel = CoreModel::getInstance();
+        auto core = coreModel ? coreModel->getCore() : nullptr;
         if (!interpreted || !core) return;
         auto conference = model ? model->getMonitor() : nullptr;
         if (conference && conference->getCall()) {

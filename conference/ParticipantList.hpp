@@ -16,7 +16,8 @@ class ParticipantCore;
 // conference's order, then the local user; rebuilt from the SIP core whenever someone joins, leaves or changes
 // rights. An invited address is listed at once as a pending row until the conference lists it; an invitation not
 // answered within the time-out is withdrawn (its ringing call ended, or, in a conference a server hosts, the
-// invitee taken out there) and its row taken away. Rows are shown to QML
+// invitee taken out there) and its row taken away; an address that cannot be invited, or whom a call reaches already,
+// is not invited and its row goes at once. Addresses are compared by their URI. Rows are shown to QML
 // as ParticipantGui handles.
 class ParticipantList : public ListProxy, public AbstractObject {
     Q_OBJECT
@@ -64,6 +65,9 @@ private:
     void rebuild();
     void setAdminStatus(ParticipantCore *participant, bool status);
     void onInvitationTimeout(ParticipantCore *participant);
+    // An invitation that was not sent (the address cannot be invited, or a call reaches the person already): it and
+    // its row go now, with no time-out to come.
+    void dropInvitation(ParticipantCore *participant);
 
     QPointer<QObject> mCurrentCall;
     QPointer<QObject> mCallCore;

@@ -9,3 +9,6 @@ brevane_add_test(tst_conference_meetings SOURCES ${TEST_DIR}/tst_conference_meet
 target_include_directories(${TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
 # The conference model's events and requests, and the rules of the participant and device cores.
 brevane_add_test(tst_participant_models SOURCES ${TEST_DIR}/tst_participant_models.cpp LIBS brevane_conference)
+# The participant list's invitations in a conference mixed by the program's SIP core with peer cores.
+brevane_add_test(tst_participant_invitations SOURCES ${TEST_DIR}/tst_participant_invitations.cpp
+                 LIBS brevane_conference brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 120)
