@@ -25,6 +25,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "talvio/talvio.hh"
 
@@ -104,17 +105,23 @@ bool isLoopbackHost(const QString &host) {
 class DialogEventListener : public talvio::EventListener {
 public:
     std::function<void(const QByteArray &)> onNotify;
-    std::function<void()> onTerminated;
+    // refused: the PBX answered the subscription with an error before it ever took it.
+    std::function<void(bool refused)> onTerminated;
 
     void onNotifyReceived(const std::shared_ptr<talvio::Event> &,
                           const std::shared_ptr<const talvio::Content> &content) override {
+        mTaken = true;
         if (content && onNotify) onNotify(QByteArray::fromStdString(content->getUtf8Text()));
     }
     void onSubscribeStateChanged(const std::shared_ptr<talvio::Event> &, talvio::SubscriptionState state) override {
+        if (state == talvio::SubscriptionState::Pending || state == talvio::SubscriptionState::Active) mTaken = true;
         if ((state == talvio::SubscriptionState::Terminated || state == talvio::SubscriptionState::Error) &&
             onTerminated)
-            onTerminated();
+            onTerminated(state == talvio::SubscriptionState::Error && !mTaken);
     }
+
+private:
+    bool mTaken = false;
 };
 
 // -----------------------------------------------------------------------------
@@ -737,6 +744,7 @@ QString RemotePhonebookSync::parseDialogRemoteUser(const QByteArray &body) {
 void RemotePhonebookSync::replaceBlfSubscriptions(const QList<BlfEntry> &rows) {
     ++mBlfGeneration;
     mResubscribeAttempts.clear();
+    mRefusals.clear();
     QPointer<RemotePhonebookSync> owner(this);
     const quint64 generation = mBlfGeneration;
     std::shared_ptr<BlfSubscriptionState> state = mSubscriptionState;
@@ -747,6 +755,7 @@ void RemotePhonebookSync::replaceBlfSubscriptions(const QList<BlfEntry> &rows) {
         for (const BlfSubscription &subscription : state->subscriptions)
             if (subscription.event) subscription.event->terminate();
         state->subscriptions.clear();
+        state->unsent.clear();
         for (const QString &address : addresses)
             subscribeMember(owner, state, address, generation);
     });
@@ -758,9 +767,12 @@ void RemotePhonebookSync::subscribeMember(QPointer<RemotePhonebookSync> owner,
     if (!state->alive.load()) return;
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;
-    if (!core) return;
+    if (!core) return; // the program quits: its next start loads the directory again
     auto address = core->interpretUrl(Utils::toCoreString(blfAddress));
-    if (!address) return;
+    if (!address) {
+        qWarning().noquote() << "[RemotePhonebookSync] A team member's address cannot be subscribed to";
+        return;
+    }
     auto event = core->createSubscribe(address, "dialog", 3600);
     if (!event) return;
     event->addCustomHeader("Accept", "application/dialog-info+xml");
@@ -775,14 +787,19 @@ void RemotePhonebookSync::subscribeMember(QPointer<RemotePhonebookSync> owner,
     };
     // A subscription that the PBX ended (or refused) is made again after a while: the member's state is not left
     // unknown until the next directory load.
-    listener->onTerminated = [deliver, owner, generation, blfAddress]() {
+    listener->onTerminated = [deliver, owner, generation, blfAddress](bool refused) {
         deliver(QStringLiteral("unknown"), QString());
-        postToGui([owner, generation, blfAddress]() {
-            if (owner) owner->scheduleResubscription(blfAddress, generation);
+        postToGui([owner, generation, blfAddress, refused]() {
+            if (owner) owner->scheduleResubscription(blfAddress, generation, refused);
         });
     };
     event->addListener(listener);
-    event->sendSubscribe(nullptr);
+    if (event->sendSubscribe(nullptr) != 0) {
+        // Nothing was sent: no default account yet, or the SIP core is not on. Sent once an account registers.
+        qInfo().noquote() << "[RemotePhonebookSync] A team member's subscription waits for a registered account";
+        sendWhenAnAccountRegisters({owner, blfAddress, generation}, state);
+        return;
+    }
     auto found = std::find_if(state->subscriptions.begin(), state->subscriptions.end(),
                               [&](const BlfSubscription &subscription) { return subscription.address == blfAddress; });
     if (found != state->subscriptions.end()) {
@@ -793,12 +810,65 @@ void RemotePhonebookSync::subscribeMember(QPointer<RemotePhonebookSync> owner,
     }
 }
 
+void RemotePhonebookSync::sendWhenAnAccountRegisters(const UnsentSubscription &unsent,
+                                                     const std::shared_ptr<BlfSubscriptionState> &state) {
+    auto &waiting = state->unsent;
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [&](const UnsentSubscription &other) { return other.address == unsent.address; }),
+                  waiting.end());
+    waiting.push_back(unsent);
+    auto coreModel = CoreModel::getInstance();
+    if (state->accountWatch || !coreModel) return;
+    std::weak_ptr<BlfSubscriptionState> weak = state;
+    // On the SIP-core thread, where the SIP core reports; the watch ends there once nothing waits.
+    auto registered = [weak](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &,
+                             talvio::RegistrationState registration, const std::string &) {
+        if (registration == talvio::RegistrationState::Ok) sendUnsent(weak);
+    };
+    state->accountWatch = QObject::connect(coreModel.get(), &CoreModel::accountRegistrationStateChanged,
+                                           coreModel.get(), registered, Qt::DirectConnection);
+}
+
+void RemotePhonebookSync::sendUnsent(const std::weak_ptr<BlfSubscriptionState> &weak) {
+    if (weak.expired()) return;
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return;
+    // Sent after the report, not within it; those that still cannot go wait again.
+    QMetaObject::invokeMethod(
+            coreModel.get(),
+            [weak]() {
+                auto state = weak.lock();
+                if (!state) return;
+                const auto waiting = std::exchange(state->unsent, {});
+                if (state->alive.load())
+                    for (const UnsentSubscription &unsent : waiting)
+                        subscribeMember(unsent.owner, state, unsent.address, unsent.generation);
+                if (state->unsent.empty()) {
+                    QObject::disconnect(state->accountWatch);
+                    state->accountWatch = {};
+                }
+            },
+            Qt::QueuedConnection);
+}
+
 int RemotePhonebookSync::sResubscribeDelayMs = 30000;
 
 void RemotePhonebookSync::setResubscribeDelayMs(int milliseconds) { sResubscribeDelayMs = std::max(0, milliseconds); }
 
-void RemotePhonebookSync::scheduleResubscription(const QString &blfAddress, quint64 generation) {
+void RemotePhonebookSync::scheduleResubscription(const QString &blfAddress, quint64 generation, bool refused) {
     if (generation != mBlfGeneration || !mBlfEnabled) return;
+    // A PBX that refuses the subscription is asked a few times, each later, then left alone until the next directory
+    // load; one that took it and ended it later is asked again as long as it does so.
+    if (!refused) {
+        mRefusals.remove(blfAddress);
+    } else if (const int refusals = mRefusals.value(blfAddress, 0) + 1; refusals >= RefusalsBeforeStop) {
+        mRefusals.insert(blfAddress, refusals);
+        qWarning().noquote() << "[RemotePhonebookSync] The PBX refused a team member's subscription" << refusals
+                             << "times in a row: not asked again before the next directory load";
+        return;
+    } else {
+        mRefusals.insert(blfAddress, refusals);
+    }
     // Each failure in a row doubles the wait, up to a quarter of an hour.
     const int attempt = std::min(mResubscribeAttempts.value(blfAddress, 0), 10);
     mResubscribeAttempts.insert(blfAddress, attempt + 1);
@@ -817,11 +887,15 @@ void RemotePhonebookSync::scheduleResubscription(const QString &blfAddress, quin
 void RemotePhonebookSync::clearBlfSubscriptions() {
     ++mBlfGeneration;
     mResubscribeAttempts.clear();
+    mRefusals.clear();
     std::shared_ptr<BlfSubscriptionState> state = mSubscriptionState;
     postToCore([state]() {
         for (const BlfSubscription &subscription : state->subscriptions)
             if (subscription.event) subscription.event->terminate();
         state->subscriptions.clear();
+        state->unsent.clear();
+        QObject::disconnect(state->accountWatch);
+        state->accountWatch = {};
     });
 }
 

@@ -110,8 +110,18 @@ public:
         std::shared_ptr<talvio::Event> event;
         std::shared_ptr<DialogEventListener> listener;
     };
+    // A member's subscription that could not be sent (no default account yet, the SIP core not on): sent once an
+    // account registers.
+    struct UnsentSubscription {
+        QPointer<RemotePhonebookSync> owner;
+        QString address;
+        quint64 generation = 0;
+    };
     struct BlfSubscriptionState {
         std::vector<BlfSubscription> subscriptions;
+        // SIP-core thread only: the subscriptions waiting for an account, and the watch of the accounts meanwhile.
+        std::vector<UnsentSubscription> unsent;
+        QMetaObject::Connection accountWatch;
         std::atomic<bool> alive{true};
     };
     // The do-not-disturb request asked last (SIP-core thread only): whether its code still waits for a registered
@@ -196,7 +206,10 @@ public:
     // The folder of the phonebook cache files.
     static QString cacheFolder();
     // The wait before a subscription that ended is made again (doubled at each failure in a row; 30 s by default).
+    // One the PBX refuses is asked again RefusalsBeforeStop times in a row at most, then not until the next
+    // directory load.
     static void setResubscribeDelayMs(int milliseconds);
+    static constexpr int RefusalsBeforeStop = 4;
 
     const QList<BlfEntry> &blfRows() const { return mRows; }
     // Replaces the team directory with the directory document's entries (what a directory download does).
@@ -234,7 +247,13 @@ private:
     // SIP-core thread: subscribes to the member's dialogs (in place of a subscription it had).
     static void subscribeMember(QPointer<RemotePhonebookSync> owner, const std::shared_ptr<BlfSubscriptionState> &state,
                                 const QString &blfAddress, quint64 generation);
-    void scheduleResubscription(const QString &blfAddress, quint64 generation);
+    // SIP-core thread: keeps a subscription that could not be sent for when an account registers (or the SIP core
+    // turns on, or another account becomes the default), and sends the waiting ones then.
+    static void sendWhenAnAccountRegisters(const UnsentSubscription &unsent,
+                                           const std::shared_ptr<BlfSubscriptionState> &state);
+    static void sendUnsent(const std::weak_ptr<BlfSubscriptionState> &weak);
+    // A subscription ended: made again after a while; refused (never taken by the PBX), not after the last refusal.
+    void scheduleResubscription(const QString &blfAddress, quint64 generation, bool refused);
     void clearBlfSubscriptions();
     void updateBlfStatus(const QString &address, const QString &status, const QString &remoteUser);
     void notifyDeskPhoneRinging(const BlfEntry &row, const QString &remoteUser);
@@ -288,5 +307,6 @@ private:
     quint64 mConfigGeneration = 0;
     quint64 mBlfGeneration = 0;
     QHash<QString, int> mResubscribeAttempts;
+    QHash<QString, int> mRefusals; // of each member's subscription, in a row
     static int sResubscribeDelayMs;
 };

@@ -17,6 +17,7 @@
 #include "talvio/talvio.hh"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,6 +70,9 @@ request_route {
     if (is_method("PUBLISH")) { handle_publish(); t_release(); exit; }
     if (is_method("SUBSCRIBE") && has_totag() && $tU == "202-acme") {
         xlog("L_NOTICE", "SUBSCRIBE refresh refused for $tU\n"); sl_send_reply("481", "Subscription does not exist"); exit;
+    }
+    if (is_method("SUBSCRIBE") && !has_totag() && $tU == "204-acme") {
+        xlog("L_NOTICE", "SUBSCRIBE refused for $tU\n"); sl_send_reply("403", "Forbidden"); exit;
     }
     if (is_method("SUBSCRIBE")) { xlog("L_NOTICE", "SUBSCRIBE $hdr(Event) for $rU\n"); handle_subscribe(); t_release(); exit; }
     if (has_totag()) {
@@ -778,6 +782,77 @@ private Q_SLOTS:
                  qPrintable(kamailioLog().right(2000)));
         QCOMPARE(sync.index(0).data(RemotePhonebookSync::StatusRole).toString(), QStringLiteral("unknown"));
         RemotePhonebookSync::setResubscribeDelayMs(30000);
+    }
+
+    // A member's subscription that cannot be sent (no default account yet) is sent once an account registers.
+    void subscriptionSentOnceAnAccountRegisters() {
+        std::shared_ptr<talvio::Account> late;
+        mSip.run([&]() { mSip.model()->getCore()->setDefaultAccount(nullptr); });
+        auto back = qScopeGuard([&]() {
+            mSip.run([&]() {
+                auto core = mSip.model()->getCore();
+                core->setDefaultAccount(mWatcher);
+                if (late) core->removeAccount(late);
+            });
+        });
+        RemotePhonebookSync sync;
+        QSignalSpy enabled(&sync, &RemotePhonebookSync::blfEnabledChanged);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(enabled.wait(brevane::test::WaitCeilingMs));
+        QVERIFY(QTest::qWaitFor([&] { return sync.rowCount() == 1; }, brevane::test::WaitCeilingMs));
+        sync.applyBlfDirectory({{QStringLiteral("Uma Reyes"), {QStringLiteral("203")}, {}}}, QStringLiteral("acme"),
+                               QStringLiteral("127.0.0.1:%1").arg(mPort));
+        QCOMPARE(sync.index(0).data(RemotePhonebookSync::StatusRole).toString(), QStringLiteral("unknown"));
+        // An account that registers when asked to becomes the default one.
+        mSip.run([&]() {
+            auto core = mSip.model()->getCore();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(
+                    core->createAddress(QStringLiteral("sip:late@127.0.0.1:%1").arg(mPort).toStdString()));
+            params->setServerAddress(core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(mPort).toStdString()));
+            params->enableRegister(false);
+            late = core->createAccount(params);
+            core->addAccount(late);
+            core->setDefaultAccount(late);
+        });
+        QCOMPARE(int(kamailioLog().count(QStringLiteral("SUBSCRIBE dialog for 203-acme"))), 0);
+        mSip.run([&]() {
+            auto params = late->getParams()->clone();
+            params->enableRegister(true);
+            late->setParams(params);
+        });
+        QVERIFY(registered(late));
+        QVERIFY2(QTest::qWaitFor([&] { return kamailioLog().contains("SUBSCRIBE dialog for 203-acme"); },
+                                 brevane::test::WaitCeilingMs),
+                 qPrintable(kamailioLog().right(2000)));
+    }
+
+    // A PBX that refuses a member's subscription is asked again, each time later, a few times, then no more until
+    // the next directory load.
+    void refusedSubscriptionAskedAFewTimes() {
+        RemotePhonebookSync::setResubscribeDelayMs(200);
+        auto delay = qScopeGuard([]() { RemotePhonebookSync::setResubscribeDelayMs(30000); });
+        RemotePhonebookSync sync;
+        QSignalSpy enabled(&sync, &RemotePhonebookSync::blfEnabledChanged);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(enabled.wait(brevane::test::WaitCeilingMs));
+        QVERIFY(QTest::qWaitFor([&] { return sync.rowCount() == 1; }, brevane::test::WaitCeilingMs));
+        auto refusals = [&]() { return int(kamailioLog().count(QStringLiteral("SUBSCRIBE refused for 204-acme"))); };
+        const int before = refusals();
+        sync.applyBlfDirectory({{QStringLiteral("Vic Hale"), {QStringLiteral("204")}, {}}}, QStringLiteral("acme"),
+                               QStringLiteral("127.0.0.1:%1").arg(mPort));
+        QVERIFY2(QTest::qWaitFor([&] { return refusals() - before == RemotePhonebookSync::RefusalsBeforeStop; },
+                                 brevane::test::WaitCeilingMs),
+                 qPrintable(kamailioLog().right(2000)));
+        // Judged over a span longer than the wait before one more would be (doubled at each refusal: 1.6 s by now).
+        QTest::qWait(5000);
+        QCOMPARE(refusals() - before, RemotePhonebookSync::RefusalsBeforeStop);
+        QCOMPARE(sync.index(0).data(RemotePhonebookSync::StatusRole).toString(), QStringLiteral("unknown"));
+        // The next directory load asks again.
+        sync.applyBlfDirectory({{QStringLiteral("Vic Hale"), {QStringLiteral("204")}, {}}}, QStringLiteral("acme"),
+                               QStringLiteral("127.0.0.1:%1").arg(mPort));
+        QVERIFY(QTest::qWaitFor([&] { return refusals() - before > RemotePhonebookSync::RefusalsBeforeStop; },
+                                brevane::test::WaitCeilingMs));
     }
 };
 
