@@ -644,6 +644,13 @@ void CallList::endConference() {
     conference->terminate();
 }
 
+void CallList::takeMergedConference(const std::shared_ptr<talvio::Conference> &conference) {
+    // A merge puts the user in the mix of a conference mixed here, also of one the user had left (held).
+    if (!conference->getCall() && !conference->isIn() && conference->enter() != 0)
+        showCallControlError(sessionText(QT_TRANSLATE_NOOP(
+                "CallList", "The calls were merged, but your microphone and speaker could not join. Try Resume.")));
+}
+
 void CallList::mergeAll() {
     Thread::mustBeInTalvioThread(sFunctionName);
     auto coreModel = CoreModel::getInstance();
@@ -679,6 +686,7 @@ void CallList::mergeAll() {
         for (const auto &call : core->getCalls())
             if (isLiveCall(call) && call->getConference() != conference) calls.push_back(call);
         const int added = conference->addParticipants(calls);
+        if (added > 0 || !created) takeMergedConference(conference);
         if (added == int(calls.size())) return;
         qWarning().noquote() << log().arg(
                 QStringLiteral("Could not merge %1 of %2 calls").arg(int(calls.size()) - added).arg(int(calls.size())));

@@ -99,6 +99,8 @@ private:
     // Conference mode of completing: a local three-way conference of the original and the second call.
     void startThreeWayConference(const std::shared_ptr<talvio::Core> &core);
     void mergeAll();
+    // After a merge: the user in the mix of the conference.
+    void takeMergedConference(const std::shared_ptr<talvio::Conference> &conference);
     // Conference controls of the session's conference; nothing without one.
     void setConferenceHeld(bool hold);
     void endConference();

@@ -386,6 +386,10 @@
         <translation>Die Konferenz wurde erstellt, aber der lokale Ton konnte nicht verbunden werden. Versuchen Sie „Fortsetzen“.</translation>
     </message>
     <message>
+        <source>The calls were merged, but your microphone and speaker could not join. Try Resume.</source>
+        <translation>Die Anrufe wurden zusammengeführt, aber Ihr Mikrofon und Ihr Lautsprecher konnten nicht verbunden werden. Versuchen Sie „Fortsetzen“.</translation>
+    </message>
+    <message>
         <source>Could not join the conference. The two calls have not been transferred.</source>
         <translation>Der Konferenz konnte nicht beigetreten werden. Die beiden Anrufe wurden nicht vermittelt.</translation>
     </message>

@@ -386,6 +386,10 @@
         <translation>The conference was created but local audio could not be joined. Try Resume.</translation>
     </message>
     <message>
+        <source>The calls were merged, but your microphone and speaker could not join. Try Resume.</source>
+        <translation>The calls were merged, but your microphone and speaker could not join. Try Resume.</translation>
+    </message>
+    <message>
         <source>Could not join the conference. The two calls have not been transferred.</source>
         <translation>Could not join the conference. The two calls have not been transferred.</translation>
     </message>

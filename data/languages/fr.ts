@@ -386,6 +386,10 @@
         <translation>La conférence a été créée mais l&apos;audio local n&apos;a pas pu la rejoindre. Essayez « Reprendre ».</translation>
     </message>
     <message>
+        <source>The calls were merged, but your microphone and speaker could not join. Try Resume.</source>
+        <translation>Les appels ont été fusionnés, mais votre micro et votre haut-parleur n&apos;ont pas pu les rejoindre. Essayez « Reprendre ».</translation>
+    </message>
+    <message>
         <source>Could not join the conference. The two calls have not been transferred.</source>
         <translation>Impossible de rejoindre la conférence. Les deux appels n&apos;ont pas été transférés.</translation>
     </message>

@@ -21,6 +21,11 @@ brevane_add_test(tst_camera_surface
 brevane_add_test(tst_call_list
   SOURCES ${TEST_DIR}/tst_call_list.cpp
   LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 120)
+# The user's sound in calls and merged conferences with two baresip peers, on a PulseAudio server of the test's own
+# (tests/common/LoopbackSoundServer.hpp): who hears whom, and the microphone's capture streams after each end.
+brevane_add_test(tst_conference_sound
+  SOURCES ${TEST_DIR}/tst_conference_sound.cpp
+  LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 240)
 # Cores, lists and proxies destroyed while their models report on the SIP-core thread. A program of its own, so that
 # scripts/test-sanitize can build it, and only what it needs, with the sanitizers.
 brevane_add_test(tst_thread_lifetime OWN_PROGRAM

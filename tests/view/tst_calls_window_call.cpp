@@ -304,12 +304,18 @@ class CallsWindowCallTest : public QObject {
         };
         if (!QTest::qWaitFor(merged) || !QTest::qWaitFor([&]() { return window->property("isConference").toBool(); }))
             return nullptr;
-        bool in = false;
-        mSip.run([&]() {
-            auto conference = mSip.core()->getCalls().front()->getConference();
-            if (conference && !conference->isIn()) conference->enter();
-            in = conference && conference->isIn();
-        });
+        snap(window, "merged-from-the-call-list");
+        // The merge took the user into the mix.
+        const bool in = QTest::qWaitFor(
+                [&]() {
+                    bool mixed = false;
+                    mSip.run([&]() {
+                        auto conference = mSip.core()->getCalls().front()->getConference();
+                        mixed = conference && conference->isIn();
+                    });
+                    return mixed;
+                },
+                brevane::test::WaitCeilingMs);
         item(window, "rightPanel")->setVisible(false);
         return in ? first : nullptr;
     }
@@ -735,12 +741,13 @@ private Q_SLOTS:
         QTRY_VERIFY(mList->getCurrentCallCore() && mList->getCurrentCallCore()->getConferenceCore());
         auto member = mList->getCurrentCallCore();
         QTRY_COMPARE(member->getConferenceCore()->getParticipantDeviceCount(), 3);
-        // The user takes part (the merge leaves that to the user's resume).
-        int entered = -1;
+        // The merge took the user into the mix.
+        bool in = false;
         mSip.run([&]() {
-            if (auto conference = mSip.core()->getCalls().front()->getConference()) entered = conference->enter();
+            auto conference = mSip.core()->getCalls().front()->getConference();
+            in = conference && conference->isIn();
         });
-        QCOMPARE(entered, 0);
+        QVERIFY(in);
         member->setProperty("conferenceVideoLayout", QVariant::fromValue(TalvioEnums::ConferenceLayout::Grid));
         QTRY_COMPARE(int(member->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::Grid));
 
@@ -916,6 +923,8 @@ private Q_SLOTS:
         };
         QVERIFY(isIn());
         QTRY_VERIFY(ownTile() && !paused());
+        // The bar says so: it offers Hold, not Resume.
+        QTRY_COMPARE(item(window, "pauseButton")->property("actionText").toString(), QStringLiteral("Hold"));
         snap(window, "merged-conference-own-tile");
         auto mix = [&](bool enter) {
             mSip.run([&]() {

@@ -308,8 +308,9 @@ public:
     // and the mixer's device its stream uses meanwhile.
     std::shared_ptr<Conference> conference;
     std::string conferenceCard;
-    /// The conference that invited the call's party: the call joins it once its streams run.
-    std::weak_ptr<Conference> joinOnConnect;
+    /// The conference that invited the call's party: the call joins it once its streams run. Held until then, as
+    /// nobody else may hold a conference whose invitations are still ringing (a group call just made).
+    std::shared_ptr<Conference> joinOnConnect;
 
     // Video (call_video.cc).
     /// The video stream while video is negotiated (its ports are bound with the first description that has it).

@@ -203,6 +203,10 @@ public:
         auto self = shared_from_this();
         tell([self, participant](ConferenceListener &l) { l.onParticipantAdded(self, participant); });
         tell([self, device](ConferenceListener &l) { l.onParticipantDeviceAdded(self, device); });
+        // The local user takes part from the first member on (merged calls, a group call's first answer), unless
+        // the parameters leave the local user out; leave() takes the user out.
+        if (mMembers.size() == 1 && mParams->localParticipantEnabled() && !mMixer->localIn() && enter() != 0)
+            log::warning("Conference: the local user could not join the mix");
         return 0;
     }
 
@@ -478,7 +482,7 @@ std::shared_ptr<Conference> callsCreateLocalConference(Core::Private &d, const s
 void callsWatchConferences(const std::list<std::shared_ptr<Call>> &calls) {
     for (const auto &call : calls) {
         auto *p = call->priv();
-        auto inviter = p->joinOnConnect.lock();
+        auto inviter = p->joinOnConnect;
         if (!inviter) continue;
         if (callEnded(p->state)) {
             p->joinOnConnect.reset();
@@ -497,6 +501,7 @@ void callsWatchConferences(const std::list<std::shared_ptr<Call>> &calls) {
 }
 
 void callsLeaveConference(Call::Private &call) {
+    call.joinOnConnect.reset(); // an invitation that ended unanswered
     auto conference = call.conference;
     auto self = call.self.lock();
     if (conference && self) conference->removeParticipant(self);

@@ -1,0 +1,374 @@
+// The user's sound in calls and in conferences mixed here, on a sound server of the test's own: the program's SIP
+// core (on its own thread, as the program runs it) calls two baresip peers, bob and charlie, and the call list
+// merges the calls as the calls window's "Merge all calls" does. The user's microphone is a tone of the sound server;
+// each peer says a tone of its own and writes what it hears; what the user hears is read from the speaker. After
+// every way a call or a conference can end, no capture stream of the user's microphone is left on the server.
+#include "calls/CallCore.hpp"
+#include "calls/CallList.hpp"
+#include "common/BaresipPeer.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "common/LoopbackSoundServer.hpp"
+#include "common/SipCoreThread.hpp"
+#include "talvio/AudioTestSupport.hpp"
+#include "talvio/HeadsetTestSupport.hpp"
+#include "utils/ToolModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+#include <cstring>
+
+namespace {
+// The tones: the user's microphone, and what bob and charlie say.
+constexpr double UserTone = 700, BobTone = 1100, CharlieTone = 1500;
+
+// The 100 ms blocks of the samples from the sample given on that carry the tone (its own amplitude above about
+// -30 dBFS, whatever else sounds with it), and how many blocks were looked at.
+std::pair<int, int> blocksWithTone(const QVector<int16_t> &samples, int rate, qsizetype from, double frequency) {
+    const qsizetype block = rate / 10;
+    int with = 0, blocks = 0;
+    for (qsizetype at = std::max<qsizetype>(from, 0); at + block <= samples.size(); at += block, ++blocks) {
+        const double power = talvio_test::powerAt(samples.constData() + at, size_t(block), rate, frequency);
+        if (2 * std::sqrt(std::max(power, 0.0)) / double(block) > 0.03) ++with;
+    }
+    return {with, blocks};
+}
+
+// What the user hears: the speaker of the sound server, recorded by parec from its monitor.
+class SpeakerRecording {
+public:
+    static constexpr int Rate = 8000;
+    ~SpeakerRecording() { stop(); }
+    bool start(const QString &file) {
+        mFile = file;
+        mProcess.setStandardOutputFile(file);
+        mProcess.start(QStringLiteral("parec"),
+                       {QStringLiteral("--device=speaker.monitor"), QStringLiteral("--raw"),
+                        QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(Rate),
+                        QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=40")});
+        return mProcess.waitForStarted(5000);
+    }
+    void stop() {
+        if (mProcess.state() == QProcess::NotRunning) return;
+        mProcess.terminate();
+        if (!mProcess.waitForFinished(5000)) mProcess.kill();
+        mProcess.waitForFinished(5000);
+    }
+    QVector<int16_t> heard(int *rate) const {
+        *rate = Rate;
+        QFile file(mFile);
+        QVector<int16_t> samples;
+        if (!file.open(QIODevice::ReadOnly)) return samples;
+        const QByteArray bytes = file.readAll();
+        samples.resize(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.constData(), size_t(samples.size()) * 2);
+        return samples;
+    }
+
+private:
+    QProcess mProcess;
+    QString mFile;
+};
+} // namespace
+
+class TestConferenceSound : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    coretest::LoopbackSoundServer mSound;
+    QString mSoundError;
+    coretest::SipCoreThread mSip;
+    QSharedPointer<CallList> mList;
+    std::shared_ptr<talvio::Account> mAccount;
+    coretest::BaresipPeer mBob, mCharlie;
+    SpeakerRecording mSpeaker;
+    headset_test::Headset mHeadset;
+    QString mVoiceSource; // the server's index of the user's microphone
+    int mCorePort = 0;
+
+    bool pactl(const QStringList &arguments, QString *output = nullptr) {
+        QProcess process;
+        process.start(QStringLiteral("pactl"), arguments);
+        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return false;
+        if (output) *output = QString::fromLocal8Bit(process.readAllStandardOutput());
+        return true;
+    }
+
+    // The capture streams open on the user's microphone; -1 when the server cannot be asked.
+    int captureStreams() {
+        QString listing;
+        if (!pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")}, &listing))
+            return -1;
+        int streams = 0;
+        for (const QString &line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (line.section(QLatin1Char('\t'), 1, 1) == mVoiceSource) ++streams;
+        return streams;
+    }
+
+    int coreCalls() {
+        int n = 0;
+        mSip.run([&]() { n = mSip.core()->getCallsNb(); });
+        return n;
+    }
+
+    // The calls of this core that run their streams in one conference.
+    int mergedCalls() {
+        int merged = 0;
+        mSip.run([&]() {
+            std::shared_ptr<talvio::Conference> first;
+            for (const auto &call : mSip.core()->getCalls()) {
+                auto conference = call->getConference();
+                if (!conference || call->getState() != talvio::Call::State::StreamsRunning) continue;
+                if (!first) first = conference;
+                if (conference == first) ++merged;
+            }
+        });
+        return merged;
+    }
+
+    // The conference of the calls: whether the user is in its mix, and whether the user's microphone is muted there.
+    bool userInTheMix() {
+        bool in = false;
+        mSip.run([&]() {
+            auto calls = mSip.core()->getCalls();
+            auto conference = calls.empty() ? nullptr : calls.front()->getConference();
+            in = conference && conference->isIn();
+        });
+        return in;
+    }
+    bool userMuted() {
+        bool muted = false;
+        mSip.run([&]() {
+            auto calls = mSip.core()->getCalls();
+            auto conference = calls.empty() ? nullptr : calls.front()->getConference();
+            muted = conference && conference->getMicrophoneMuted();
+        });
+        return muted;
+    }
+
+    // A call of the user to the peer, running on both sides; its core in the list.
+    QSharedPointer<CallCore> call(const coretest::BaresipPeer &peer) {
+        const int before = mList->getCount();
+        mSip.run([&]() { mSip.core()->invite(peer.address().toStdString()); });
+        QSharedPointer<CallCore> placed;
+        const bool running = QTest::qWaitFor(
+                [&]() {
+                    const auto calls = mList->itemsAs<CallCore>();
+                    placed = calls.size() > before ? calls.last() : nullptr;
+                    return placed && placed->getState() == TalvioEnums::CallState::StreamsRunning;
+                },
+                brevane::test::WaitCeilingMs);
+        return running ? placed : nullptr;
+    }
+
+    // Calls to bob and charlie merged as the calls window merges them, with their cores.
+    QList<QSharedPointer<CallCore>> merged() {
+        auto first = call(mBob);
+        auto second = first ? call(mCharlie) : nullptr;
+        if (!second) return {};
+        // A call held while the user calls the other is taken back by the merge.
+        emit mList->lMergeAll();
+        if (!QTest::qWaitFor([&]() { return mergedCalls() == 2; }, brevane::test::WaitCeilingMs)) return {};
+        return {first, second};
+    }
+
+    // A group call to bob and charlie, made as the call page makes it, once both answered and joined it; their cores.
+    QList<QSharedPointer<CallCore>> groupCall() {
+        bool made = false;
+        QString error;
+        mSip.run([&]() {
+            made = ToolModel::createGroupCall(QStringLiteral("Team"), {mBob.address(), mCharlie.address()}, error);
+        });
+        if (!made || !error.isEmpty()) {
+            qWarning("The group call was not made: %s", qPrintable(error));
+            return {};
+        }
+        if (!QTest::qWaitFor([&]() { return mergedCalls() == 2 && mList->getCount() == 2; },
+                             brevane::test::WaitCeilingMs))
+            return {};
+        return mList->itemsAs<CallCore>();
+    }
+
+    // Waits until the peer (or the user, for a null peer) has heard the tone in at least 5 blocks of what came from
+    // the sample given on.
+    bool hears(const coretest::BaresipPeer *peer, double tone, qsizetype from) {
+        std::pair<int, int> found;
+        const bool heard = QTest::qWaitFor(
+                [&]() {
+                    int rate = 0;
+                    const auto samples = peer ? peer->heard(&rate) : mSpeaker.heard(&rate);
+                    found = blocksWithTone(samples, rate, from, tone);
+                    return found.first >= 5;
+                },
+                brevane::test::WaitCeilingMs);
+        if (!heard) qWarning("%d blocks of %d carry the tone of %g Hz", found.first, found.second, tone);
+        return heard;
+    }
+    // How far what the peer (or the user) heard has come, in samples.
+    qsizetype heardSoFar(const coretest::BaresipPeer *peer) {
+        int rate = 0;
+        return (peer ? peer->heard(&rate) : mSpeaker.heard(&rate)).size();
+    }
+    // The blocks with the tone in the next 1.5 s of what the peer (or the user) hears, half a second after the
+    // sample given (what was still on its way then is left out).
+    int blocksOverASpan(const coretest::BaresipPeer *peer, double tone, qsizetype from) {
+        int rate = 0, with = -1;
+        (void)QTest::qWaitFor(
+                [&]() {
+                    const auto samples = peer ? peer->heard(&rate) : mSpeaker.heard(&rate);
+                    const auto [blocks, seen] = blocksWithTone(samples, rate, from + rate / 2, tone);
+                    if (seen < 15) return false;
+                    with = blocks;
+                    return true;
+                },
+                brevane::test::WaitCeilingMs);
+        return with;
+    }
+
+    // Presses the headset's buttons (the bits of its report), once the SIP core read the report before.
+    bool press(uint8_t bits) {
+        return QTest::qWaitFor([&]() { return mHeadset.drained(); }, brevane::test::WaitCeilingMs) &&
+               mHeadset.press(bits);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        if (!coretest::BaresipPeer::installed()) QSKIP("baresip is not installed (scripts/setup installs it)");
+        if (!mSound.start(mDir.filePath(QStringLiteral("pulse")))) {
+            mSoundError = mSound.error();
+            BREVANE_SKIP_WITHOUT_SOUND_SERVER(mSoundError);
+        }
+        // The user's microphone says a tone.
+        QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-sine-source"),
+                       QStringLiteral("source_name=voice"), QStringLiteral("frequency=%1").arg(int(UserTone))}));
+        QString sources;
+        QVERIFY(pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")}, &sources));
+        for (const QString &line : sources.split(QLatin1Char('\n')))
+            if (line.section(QLatin1Char('\t'), 1, 1) == QStringLiteral("voice"))
+                mVoiceSource = line.section(QLatin1Char('\t'), 0, 0);
+        QVERIFY(!mVoiceSource.isEmpty());
+        for (const auto &[tone, name] : {std::pair{BobTone, "bob"}, std::pair{CharlieTone, "charlie"}})
+            QVERIFY(talvio_test::writeTone(mDir.filePath(QStringLiteral("%1.wav").arg(name)), 8000, tone, 0.3, 120));
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+        QVERIFY(mSip.start(mDir.filePath(QStringLiteral("talviorc"))));
+        QVERIFY(mHeadset.create(mDir.filePath(QStringLiteral("headset"))));
+        bool devices = false;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            mCorePort = core->getListeningPort(talvio::TransportType::Udp);
+            int chosen = 0;
+            for (const auto &device : core->getExtendedAudioDevices()) {
+                const std::string id = device->getId();
+                if (id.rfind("PulseAudio: voice ", 0) == 0 &&
+                    device->hasCapability(talvio::AudioDevice::Capabilities::CapabilityRecord)) {
+                    core->setInputAudioDevice(device);
+                    ++chosen;
+                }
+                if (id.rfind(coretest::LoopbackSoundServer::Speaker, 0) == 0 &&
+                    device->hasCapability(talvio::AudioDevice::Capabilities::CapabilityPlay)) {
+                    core->setOutputAudioDevice(device);
+                    ++chosen;
+                }
+            }
+            devices = chosen == 2;
+            for (const auto &type : core->getAudioPayloadTypes())
+                type->enable(type->getMimeType() == "PCMU" || type->getMimeType() == "telephone-event");
+            // The merge makes its group call with the default account.
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(
+                    core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString()));
+            params->enableRegister(false);
+            mAccount = core->createAccount(params);
+            core->addAccount(mAccount);
+            core->setDefaultAccount(mAccount);
+            core->getConfig()->setString("hid", "root", mHeadset.root().toStdString());
+            core->startHidDevicesDetection();
+        });
+        QVERIFY2(devices, "the SIP core does not list the sound server's microphone and speaker");
+        QCOMPARE(captureStreams(), 0);
+        mList = CallList::create();
+        QVERIFY(mSpeaker.start(mDir.filePath(QStringLiteral("speaker.raw"))));
+    }
+
+    void cleanupTestCase() {
+        mSpeaker.stop();
+        mBob.stop();
+        mCharlie.stop();
+        mList.reset();
+        if (mSip.model()) mSip.run([&]() { mSip.core()->stopHidDevicesDetection(); });
+        mAccount.reset();
+        QVERIFY(mSip.stop());
+        mSound.stop();
+    }
+
+    void init() {
+        QVERIFY2(mBob.start(mDir.filePath(QStringLiteral("bob")), QStringLiteral("bob"), mDir.filePath("bob.wav")),
+                 qPrintable(mBob.error()));
+        QVERIFY2(mCharlie.start(mDir.filePath(QStringLiteral("charlie")), QStringLiteral("charlie"),
+                                mDir.filePath("charlie.wav")),
+                 qPrintable(mCharlie.error()));
+    }
+
+    void cleanup() {
+        mBob.stop();
+        mCharlie.stop();
+        mSip.run([&]() { mSip.core()->terminateAllCalls(); });
+        QTRY_COMPARE(coreCalls(), 0);
+        QTRY_COMPARE(mList->getCount(), 0);
+        QTRY_COMPARE(captureStreams(), 0);
+    }
+
+    // Merged calls and a group call put the user in the mix: bob and charlie hear the user (and each other), the
+    // user hears both; the conference's Hold takes the user out (nobody hears the user, the user hears nobody) and
+    // its Resume back in. Merging again while the user is out brings the user back too.
+    void conferenceTakesTheUserIn_data() {
+        QTest::addColumn<bool>("merge");
+        QTest::newRow("merged calls") << true;
+        QTest::newRow("group call") << false;
+    }
+    void conferenceTakesTheUserIn() {
+        QFETCH(bool, merge);
+        const auto calls = merge ? merged() : groupCall();
+        QCOMPARE(calls.size(), 2);
+        QVERIFY(userInTheMix());
+        QTRY_COMPARE(captureStreams(), 1); // the mix's, once the calls have moved into it
+        const auto everyoneHears = [&](qsizetype bobFrom, qsizetype charlieFrom, qsizetype userFrom) {
+            QVERIFY2(hears(&mBob, UserTone, bobFrom), "bob does not hear the user");
+            QVERIFY2(hears(&mCharlie, UserTone, charlieFrom), "charlie does not hear the user");
+            QVERIFY2(hears(&mBob, CharlieTone, bobFrom), "bob does not hear charlie");
+            QVERIFY2(hears(nullptr, BobTone, userFrom), "the user does not hear bob");
+            QVERIFY2(hears(nullptr, CharlieTone, userFrom), "the user does not hear charlie");
+        };
+        everyoneHears(0, 0, heardSoFar(nullptr));
+        if (QTest::currentTestFailed()) return;
+
+        // The window's Hold of a conference mixed here asks the call to pause, which takes the user out.
+        emit calls.first()->lSetPaused(true);
+        QTRY_VERIFY(!userInTheMix());
+        QTRY_COMPARE(captureStreams(), 0);
+        const qsizetype bobHeld = heardSoFar(&mBob), charlieHeld = heardSoFar(&mCharlie),
+                        userHeld = heardSoFar(nullptr);
+        QCOMPARE(blocksOverASpan(&mBob, UserTone, bobHeld), 0);
+        QCOMPARE(blocksOverASpan(&mCharlie, UserTone, charlieHeld), 0);
+        QCOMPARE(blocksOverASpan(nullptr, BobTone, userHeld), 0);
+
+        emit calls.first()->lSetPaused(false);
+        QTRY_VERIFY(userInTheMix());
+        everyoneHears(heardSoFar(&mBob), heardSoFar(&mCharlie), heardSoFar(nullptr));
+        QCOMPARE(captureStreams(), 1);
+        if (!merge) return;
+        emit calls.first()->lSetPaused(true);
+        QTRY_VERIFY(!userInTheMix());
+        emit mList->lMergeAll();
+        QTRY_VERIFY(userInTheMix());
+        QTRY_COMPARE(captureStreams(), 1);
+    }
+};
+
+QTEST_MAIN(TestConferenceSound)
+#include "tst_conference_sound.moc"
