@@ -309,6 +309,16 @@ QString CallList::getRemoteDisplayName(const std::shared_ptr<talvio::Call> &call
     return name.isEmpty() ? Utils::fromCoreString(remote->getUsername()) : name;
 }
 
+std::list<std::shared_ptr<talvio::Call>> CallList::conferenceCalls() const {
+    std::list<std::shared_ptr<talvio::Call>> calls;
+    auto coreModel = mConference ? CoreModel::getInstance() : nullptr;
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (core)
+        for (const auto &call : core->getCalls())
+            if (isLiveCall(call) && call->getConference() == mConference) calls.push_back(call);
+    return calls;
+}
+
 void CallList::publishCallSession() {
     const bool conference = mConference != nullptr;
     const bool originalLive = isLiveCall(mOriginalCall);
@@ -329,6 +339,16 @@ void CallList::publishCallSession() {
         message = sessionText(QT_TRANSLATE_NOOP("CallList", "Calling the second person. Original caller is on hold."));
     else
         message = sessionText(QT_TRANSLATE_NOOP("CallList", "Putting the original caller on hold…"));
+    // Who the session is with: every party of its conference, else the original caller and the second call.
+    QStringList names;
+    if (conference) {
+        for (const auto &call : conferenceCalls())
+            names << getRemoteDisplayName(call);
+    } else {
+        names << (originalLive ? getRemoteDisplayName(mOriginalCall) : QString())
+              << (secondLive ? getRemoteDisplayName(mSecondCall) : mSecondDestination);
+    }
+    names.removeAll(QString());
     const QVariantMap session{
             {QStringLiteral("active"), mOriginalCall != nullptr || conference},
             {QStringLiteral("conference"), conference},
@@ -339,6 +359,7 @@ void CallList::publishCallSession() {
                                                        : QStringLiteral("attended")},
             {QStringLiteral("originalName"), originalLive ? getRemoteDisplayName(mOriginalCall) : QString()},
             {QStringLiteral("secondName"), secondLive ? getRemoteDisplayName(mSecondCall) : mSecondDestination},
+            {QStringLiteral("names"), names},
             {QStringLiteral("held"), conference && !mConference->isIn()},
             {QStringLiteral("muted"), conference && mConference->getMicrophoneMuted()},
             {QStringLiteral("message"), message}};
@@ -351,7 +372,15 @@ void CallList::publishCallSession() {
 
 void CallList::updateCallSession() {
     if (mSessionBusy || (!mOriginalCall && !mConference)) return;
-    if (mTransferring || mConference) {
+    // A conference goes on while a call of it does (calls merged from the call list need not be the session's).
+    if (mConference) {
+        if (!conferenceCalls().empty())
+            publishCallSession();
+        else
+            resetCallSession(false);
+        return;
+    }
+    if (mTransferring) {
         if (isLiveCall(mOriginalCall) || isLiveCall(mSecondCall))
             publishCallSession();
         else
@@ -417,7 +446,7 @@ void CallList::onCallStateChanged(const std::shared_ptr<talvio::Call> &call, tal
                 "CallList", "The original call could not be put on hold. No second call was started.")));
         return;
     }
-    if (call && (call == mOriginalCall || call == mSecondCall)) updateCallSession();
+    if (call && (call == mOriginalCall || call == mSecondCall || mConference)) updateCallSession();
 }
 
 void CallList::onConferenceStateChanged(const std::shared_ptr<talvio::Conference> &conference,
@@ -649,6 +678,13 @@ void CallList::takeMergedConference(const std::shared_ptr<talvio::Conference> &c
     if (!conference->getCall() && !conference->isIn() && conference->enter() != 0)
         showCallControlError(sessionText(QT_TRANSLATE_NOOP(
                 "CallList", "The calls were merged, but your microphone and speaker could not join. Try Resume.")));
+    // The session is the conference from now on: the panels show a conference of its parties, with its controls,
+    // whatever second call the session held before.
+    if (!conference->getCall()) {
+        mConference = conference;
+        mTransferring = false;
+    }
+    publishCallSession();
 }
 
 void CallList::mergeAll() {
@@ -685,7 +721,9 @@ void CallList::mergeAll() {
         std::list<std::shared_ptr<talvio::Call>> calls;
         for (const auto &call : core->getCalls())
             if (isLiveCall(call) && call->getConference() != conference) calls.push_back(call);
+        mSessionBusy = true;
         const int added = conference->addParticipants(calls);
+        mSessionBusy = false;
         if (added > 0 || !created) takeMergedConference(conference);
         if (added == int(calls.size())) return;
         qWarning().noquote() << log().arg(

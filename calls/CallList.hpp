@@ -9,6 +9,7 @@
 
 #include <QSharedPointer>
 #include <QVariantMap>
+#include <list>
 #include <memory>
 
 class CallGui;
@@ -99,8 +100,10 @@ private:
     // Conference mode of completing: a local three-way conference of the original and the second call.
     void startThreeWayConference(const std::shared_ptr<talvio::Core> &core);
     void mergeAll();
-    // After a merge: the user in the mix of the conference.
+    // After a merge: the user in the mix of the conference, which becomes the call session's.
     void takeMergedConference(const std::shared_ptr<talvio::Conference> &conference);
+    // The live calls of the session's conference.
+    std::list<std::shared_ptr<talvio::Call>> conferenceCalls() const;
     // Conference controls of the session's conference; nothing without one.
     void setConferenceHeld(bool hold);
     void endConference();

@@ -673,6 +673,57 @@ MainLayoutTestCase {
         }
     }
 
+    // A call added from the panel (Add Call) and merged with the first one into a conference (as the calls
+    // window's "Merge all calls" does): the panel shows a conference of the two with the conference's controls, no
+    // longer the second call's session ("End Second Call"); its Hold takes the user out of the mix and back in, its
+    // End call ends both calls.
+    function test_callPanelShowsAMergedConference() {
+        AppCpp.calls = realCores.callList()
+        var layout = createLayout()
+        var panel = findChild(layout, "embeddedCallPanel")
+        try {
+            var first = realCores.call("carol")
+            verify(first !== null, "the call to carol did not ring")
+            realCores.peerAnswers()
+            tryCompare(first.core, "state", TalvioEnums.CallState.StreamsRunning)
+            var addCall = findChild(layout, "callControlAddCall")
+            tryCompare(addCall, "enabled", true)
+            mouseClick(addCall)
+            var field = findChild(findChild(layout, "embeddedKeypad"), "callKeypadDestination")
+            tryVerify(() => field.visible)
+            mouseClick(field)
+            for (var character of first.core.remoteAddress.replace("carol", "dave"))
+                keyClick(character)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => realCores.peerRinging().to !== undefined)
+            realCores.peerAnswers()
+            tryVerify(() => !!AppCpp.calls.callSession.ready)
+            compare(findChild(layout, "cancelCallSession").text, "End Second Call")
+            AppCpp.calls.lMergeAll()
+            tryVerify(() => !!AppCpp.calls.callSession.conference)
+            tryCompare(findChild(layout, "callPanelHeading"), "text", "CONFERENCE CALL")
+            compare(findChild(layout, "callPanelName").text, "Conference call")
+            tryCompare(findChild(layout, "callSessionNames"), "text", "carol + dave")
+            verify(!findChild(layout, "cancelCallSession").visible)
+            verify(!findChild(layout, "finishCallSession").visible)
+            var holdLabel = findChild(layout, "callControlLabelhold")
+            tryCompare(holdLabel, "text", "Hold")
+            if (snapshotDir.length > 0)
+                grabImage(panel).save(snapshotDir + "/call-panel-merged-conference.png")
+            mouseClick(findChild(layout, "callControlhold"))
+            tryCompare(holdLabel, "text", "Resume")
+            mouseClick(findChild(layout, "callControlhold"))
+            tryCompare(holdLabel, "text", "Hold")
+            mouseClick(findChild(layout, "callHangUp"))
+            tryCompare(AppCpp.calls, "count", 0)
+            tryVerify(() => !panel.visible)
+        } finally {
+            AppCpp.calls = null
+            realCores.endCalls()
+            realCores.dropCallList()
+        }
+    }
+
     // Each control's icon and label stand inside its tile, with room above and below, in the full and the compact
     // form: the tile's height follows the screen's ratio, its font does not, and the transfers' labels take two
     // lines in a narrow panel.
@@ -742,7 +793,8 @@ MainLayoutTestCase {
             "active": true,
             "mode": "separate",
             "originalName": "Ann",
-            "secondName": ""
+            "secondName": "",
+            "names": ["Ann"]
         }
         verify(findChild(layout, "callSessionBox").visible)
         compare(findChild(layout, "callSessionNames").text, "Ann")

@@ -274,8 +274,7 @@ ColumnLayout {
             Text {
                 objectName: "callSessionNames"
                 Layout.fillWidth: true
-                text: [callControls.session.originalName, callControls.session.secondName].filter(
-                          name => !!name).join(" + ")
+                text: (callControls.session.names || []).join(" + ")
                 color: "#ffffff"
                 wrapMode: Text.WordWrap
                 font.pixelSize: 14
