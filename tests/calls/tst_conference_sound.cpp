@@ -9,6 +9,7 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/LoopbackSoundServer.hpp"
 #include "common/SipCoreThread.hpp"
+#include "conference/ConferenceCore.hpp"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/HeadsetTestSupport.hpp"
 #include "utils/ToolModel.hpp"
@@ -367,6 +368,69 @@ private Q_SLOTS:
         emit mList->lMergeAll();
         QTRY_VERIFY(userInTheMix());
         QTRY_COMPARE(captureStreams(), 1);
+    }
+
+    // However a call or a conference ends, the user's calls are over and the user's microphone is closed: also when
+    // a party does not answer the end (its network gone).
+    void endingClosesTheMicrophone_data() {
+        QTest::addColumn<bool>("merge");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("call, End call") << false << "end call";
+        QTest::newRow("call, the party hangs up") << false << "parties leave";
+        QTest::newRow("call, End call, the party out of reach") << false << "end call, out of reach";
+        QTest::newRow("conference, End call") << true << "end call";
+        QTest::newRow("conference, the parties leave") << true << "parties leave";
+        QTest::newRow("conference, End call, a party out of reach") << true << "end call, out of reach";
+        QTest::newRow("conference, held, the parties leave") << true << "hold, parties leave";
+    }
+    void endingClosesTheMicrophone() {
+        QFETCH(bool, merge);
+        QFETCH(QString, end);
+        QList<QSharedPointer<CallCore>> calls;
+        std::shared_ptr<talvio::Call> unanswered; // the call to the party out of reach
+        if (merge) {
+            calls = merged();
+            QCOMPARE(calls.size(), 2);
+        } else {
+            calls << call(mBob);
+            QVERIFY(calls.first());
+        }
+        QTRY_COMPARE(captureStreams(), 1);
+        // The conference as a window that shows it holds it, whatever that window still shows after the end.
+        if (merge) QTRY_VERIFY(calls.first()->getConferenceCore());
+        QSharedPointer<ConferenceCore> shown = merge ? calls.first()->getConferenceCore() : nullptr;
+        if (end.startsWith(QStringLiteral("hold"))) {
+            emit calls.first()->lSetPaused(true);
+            QTRY_COMPARE(captureStreams(), 0);
+        }
+        if (end.endsWith(QStringLiteral("parties leave"))) {
+            mBob.stop();
+            if (merge) {
+                // charlie still talks with the user in the mix, if the user is in it.
+                QTRY_COMPARE(coreCalls(), 1);
+                QCOMPARE(captureStreams(), end.startsWith(QStringLiteral("hold")) ? 0 : 1);
+                mCharlie.stop();
+            }
+        } else {
+            if (end.endsWith(QStringLiteral("out of reach"))) {
+                mSip.run([&]() {
+                    for (const auto &call : mSip.core()->getCalls())
+                        if (call->getRemoteAddress()->getUsername() == "bob") unanswered = call;
+                });
+                mBob.pause();
+            }
+            emit calls.first()->lHangUp();
+        }
+        QTRY_COMPARE(coreCalls(), 0);
+        QTRY_COMPARE(captureStreams(), 0);
+        if (unanswered) {
+            // Closed at once, not once the party answers the end or the request times out.
+            auto state = talvio::Call::State::Released;
+            mSip.run([&]() { state = unanswered->getState(); });
+            QCOMPARE(state, talvio::Call::State::End);
+            mSip.run([&]() { unanswered.reset(); });
+        }
+        mBob.resume();
     }
 };
 

@@ -512,7 +512,8 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
     for (double tone : {ToneA, ToneB, ToneC})
         QVERIFY2(share(recording, tone, 500, 2800) > 0.8,
                  qPrintable(QString::number(share(recording, tone, 500, 2800))));
-    QCOMPARE(aCall->getConference(), nullptr);
+    // The call leaves its conference once the focus has answered its BYE (its streams stopped at the end already).
+    QVERIFY(run([&] { return aCall->getConference() == nullptr; }));
     QVERIFY(run([&] {
         return std::all_of(logs.begin(), logs.end(), [](const auto &l) {
             return !l.second->states.empty() && l.second->states.back() == Conference::State::Terminated;

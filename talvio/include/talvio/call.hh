@@ -23,7 +23,8 @@
 // talvio/README.md); incoming INVITE → IncomingReceived and 180 Ringing; `accept`/`acceptWithParams` (200 with the SDP
 // answer), `decline(Reason)` (603; Busy 486, TemporarilyUnavailable 480, NotFound 404, Forbidden 403, DoNotDisturb 600,
 // NotAcceptable 488, Gone 410), `terminate` (CANCEL before the answer, BYE after; a call ended while its answer or the
-// ACK of ours is still on the way gets its BYE as soon as the dialog stands, and never comes back from End), remote
+// ACK of ours is still on the way gets its BYE as soon as the dialog stands, and never comes back from End; its sound
+// and video stop at once, not when the peer answers), remote
 // BYE/CANCEL → End; then Released; `terminateWithErrorInfo` with an `ErrorInfo` (`Factory::createErrorInfo`,
 // `ErrorInfo::set`: protocol, reason, code, phrase, warning): a ringing incoming call refused with the record's status
 // (300-699, else the status of its reason) and phrase, a CANCEL or a BYE otherwise, each with the Reason header (RFC
@@ -319,7 +320,8 @@ public:
     /// Refuses an incoming call: 603 Decline for Reason::Declined (486 Busy Here for Busy, 480 for
     /// TemporarilyUnavailable, 404 NotFound, 403 Forbidden, 600 DoNotDisturb). Returns 0 or -1.
     int decline(Reason reason);
-    /// Ends the call: CANCEL before an answer, BYE once connected, a decline when it rings here. Returns 0 or -1.
+    /// Ends the call: CANCEL before an answer, BYE once connected, a decline when it rings here; its streams stop at
+    /// once. Returns 0 or -1.
     int terminate();
     /// Ends the call as terminate does, saying why: a ringing incoming call is refused with the record's SIP status
     /// (300-699; else the status of its reason, as decline gives) and phrase; every ending carries the Reason header

@@ -10,9 +10,11 @@
 // `removeParticipant` (a call: it goes on alone on its own devices; a participant: its call is ended),
 // `getParticipantList`/`getParticipantCount` (one `Participant` per call, the remote address), `getMe` (the account's
 // identity, admin; without an account the core's `[sip] contact`), `enter`/`leave`/`isIn` (the local user with the
-// core's input and output devices, on a thread of the mixer), `setMicrophoneMuted`/`getMicrophoneMuted` (the local
-// user's voice), `terminate` (ends every call, state TerminationPending then Terminated), `inviteParticipants` (calls
-// each address with the given parameters; each call joins the conference once its streams run; -1 when no call could be
+// core's input and output devices, on a thread of the mixer; the local user enters as the first member joins, unless
+// `ConferenceParams::enableLocalParticipant(false)`), `setMicrophoneMuted`/`getMicrophoneMuted` (the local
+// user's voice), `terminate` (ends every call, each stream stopping at once, state TerminationPending then
+// Terminated; a conference whose last member leaves terminates so), `inviteParticipants` (calls each address with the
+// given parameters; each call holds the conference and joins it once its streams run; -1 when no call could be
 // placed), `setParticipantAdminStatus`; `getCurrentParams` (the parameters it was made with, its security level that of
 // its calls: point to point while each call is encrypted, else none); `ConferenceListener::onStateChanged`,
 // `onParticipantAdded`, `onParticipantRemoved` during iterate; `Call::getConference` (a call keeps its conference

@@ -482,7 +482,8 @@ bool Call::Private::openMedia() {
 }
 
 bool Call::Private::startMedia() {
-    if (!rtp || remoteSdp.empty()) return true;
+    // An ended call sends and plays nothing, whatever answer or new offer still comes.
+    if (!rtp || remoteSdp.empty() || isEnded(state)) return true;
     SessionDescription description;
     std::string reason;
     if (!parseSdp(remoteSdp, description, reason)) {
@@ -605,7 +606,9 @@ void Call::Private::playTones(State newState) {
 }
 
 void Call::Private::applyDevices() {
-    if (rtp && rtp->running()) rtp->setDevices(captureCard(), playbackCard());
+    // A stream that is ending keeps what it had: a call leaving a conference as it ends never opens the user's own
+    // microphone and speaker again.
+    if (rtp && rtp->running() && !rtp->stopRequested()) rtp->setDevices(captureCard(), playbackCard());
 }
 
 std::string Call::Private::captureCard() const {
@@ -636,7 +639,7 @@ bool Call::Private::srtpMandatory() const {
 void Call::Private::stopMedia() {
     stopVideo();
     stopDeviceVideo();
-    if (rtp) {
+    if (rtp && !rtp->stopRequested()) {
         refreshStats();
         // The stream's thread ends by itself; it is joined during a later iterate once it has (never holding up the
         // iterating thread while many calls end together).
@@ -1111,6 +1114,9 @@ int Call::terminate() {
     if (d->dir == Dir::Incoming && d->state == State::IncomingReceived) return decline(Reason::Declined);
     d->sendEnd({}, {});
     d->setState(State::End, "Call terminated");
+    // The user's sound stops as the call is ended here, not once the peer answers the BYE (a peer out of reach
+    // answers never, and would hear the user until the request times out).
+    d->stopMedia();
     return 0;
 }
 
@@ -1132,6 +1138,7 @@ int Call::terminateWithErrorInfo(const std::shared_ptr<const ErrorInfo> &errorIn
     }
     d->sendEnd(ending.reasonHeader, ending.warning);
     d->setState(State::End, "Call terminated");
+    d->stopMedia();
     return 0;
 }
 
@@ -1446,6 +1453,7 @@ void Call::Private::onSipEvent(const SipEvent &e) {
             }
             if (status < 200) {
                 p->tellTransferer(status, phrase);
+                if (isEnded(p->state)) break; // a provisional answer that crossed our CANCEL
                 if (p->earlyMedia(status, sip)) break;
                 if (status == 180 && p->state == Call::State::OutgoingProgress)
                     p->setState(Call::State::OutgoingRinging, "Ringing");

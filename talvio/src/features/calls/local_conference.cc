@@ -240,6 +240,12 @@ public:
             tell([self](ConferenceListener &l) { l.onActiveSpeakerParticipantDevice(self, nullptr); });
         }
         tell([self, participant](ConferenceListener &l) { l.onParticipantRemoved(self, participant); });
+        // Nobody left to talk to: the conference is over, and the local user's microphone and speaker close with it,
+        // however long the application keeps the conference.
+        if (mMembers.empty() && mState == State::Created) {
+            log::message("Conference: its last member left; it ends");
+            terminate();
+        }
         return 0;
     }
 
@@ -305,11 +311,13 @@ public:
         stopRecording();
         mMixer->leaveLocal();
         leaveVideo();
+        // Each call ends before it leaves: its stream stops there and then, instead of going back to the user's own
+        // devices until its party answers the BYE.
         const auto members = mMembers;
         for (const auto &member : members)
             if (auto call = member.call.lock()) {
-                removeParticipant(call);
                 call->terminate();
+                removeParticipant(call);
             }
         setState(State::Terminated);
         return 0;
