@@ -342,7 +342,10 @@ void CallModel::hangUp() {
     auto conference = mMonitor->getConference();
     if (conference && !conference->getCall() && !mControlState->endRequested) {
         qInfo().noquote() << log().arg(QStringLiteral("Ending the conference of the call, every party's call with it"));
-        if (conference->terminate() == 0) return;
+        if (conference->terminate() == 0) {
+            mControlState->endRequested = true;
+            return;
+        }
         qWarning().noquote() << log().arg(QStringLiteral("The conference could not be ended: ending the call alone"));
     }
     terminate();
@@ -865,7 +868,8 @@ void CallModel::onHeadsetEndCallRequested(const std::shared_ptr<talvio::Call> &c
     Thread::mustBeInTalvioThread(sFunctionName);
     if (call != mMonitor || mControlState->endRequested) return;
     emit headsetEndCallRequested();
-    terminate();
+    // On hook and Drop end the call as End call does: a conference mixed here ends with every party's call.
+    hangUp();
 }
 
 void CallModel::onHeadsetHoldCallRequested(const std::shared_ptr<talvio::Call> &) { emit headsetHoldCallRequested(); }

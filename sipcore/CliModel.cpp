@@ -7,6 +7,7 @@
 
 #include "talvio/address.hh"
 #include "talvio/call.hh"
+#include "talvio/conference.hh"
 #include "talvio/core.hh"
 #include "talvio/factory.hh"
 
@@ -717,10 +718,16 @@ void CliModel::executeBye(QHash<QString, QString> args) {
         core->terminateAllCalls();
         return;
     }
-    if (auto call = findCall(core, address))
-        call->terminate();
-    else
+    auto call = findCall(core, address);
+    if (!call) {
         qWarning().noquote() << log().arg("Cannot find a call to bye.");
+        return;
+    }
+    // The current call ends as End call ends it: with the whole conference mixed here that it belongs to (every
+    // party's call and the user's sound). A party named by its address is hung up alone, as from the call list.
+    auto conference = address.isEmpty() ? call->getConference() : nullptr;
+    if (conference && !conference->getCall() && conference->terminate() == 0) return;
+    call->terminate();
 }
 
 void CliModel::executeAccept(QHash<QString, QString> args) {

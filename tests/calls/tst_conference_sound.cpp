@@ -10,6 +10,7 @@
 #include "common/LoopbackSoundServer.hpp"
 #include "common/SipCoreThread.hpp"
 #include "conference/ConferenceCore.hpp"
+#include "sipcore/CliModel.hpp"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/HeadsetTestSupport.hpp"
 #include "utils/ToolModel.hpp"
@@ -371,7 +372,8 @@ private Q_SLOTS:
     }
 
     // However a call or a conference ends, the user's calls are over and the user's microphone is closed: also when
-    // a party does not answer the end (its network gone).
+    // a party does not answer the end (its network gone), and when the headset or the command line ends a
+    // conference (as End call does).
     void endingClosesTheMicrophone_data() {
         QTest::addColumn<bool>("merge");
         QTest::addColumn<QString>("end");
@@ -382,6 +384,10 @@ private Q_SLOTS:
         QTest::newRow("conference, the parties leave") << true << "parties leave";
         QTest::newRow("conference, End call, a party out of reach") << true << "end call, out of reach";
         QTest::newRow("conference, held, the parties leave") << true << "hold, parties leave";
+        QTest::newRow("conference, headset on hook") << true << "on hook";
+        QTest::newRow("conference, headset drop") << true << "drop";
+        QTest::newRow("conference, command line bye") << true << "bye";
+        QTest::newRow("conference, command line bye *") << true << "bye *";
     }
     void endingClosesTheMicrophone() {
         QFETCH(bool, merge);
@@ -411,6 +417,17 @@ private Q_SLOTS:
                 QCOMPARE(captureStreams(), end.startsWith(QStringLiteral("hold")) ? 0 : 1);
                 mCharlie.stop();
             }
+        } else if (end == QStringLiteral("on hook")) {
+            QVERIFY(press(headset_test::HookOff));
+            QVERIFY(press(0));
+        } else if (end == QStringLiteral("drop")) {
+            QVERIFY(press(headset_test::Drop));
+            QVERIFY(press(0));
+        } else if (end.startsWith(QStringLiteral("bye"))) {
+            const QString command = end == QStringLiteral("bye") ? end : QStringLiteral("bye sip-address=*");
+            mSip.run([&]() {
+                CliModel::getInstance()->executeCommand(command, CliModel::CommandSource::LocalCommandLine);
+            });
         } else {
             if (end.endsWith(QStringLiteral("out of reach"))) {
                 mSip.run([&]() {
@@ -431,6 +448,25 @@ private Q_SLOTS:
             mSip.run([&]() { unanswered.reset(); });
         }
         mBob.resume();
+    }
+
+    // The headset in a conference mixed here: its mute mutes and unmutes the user's voice in the mix, its flash
+    // takes the user out of the mix and back in.
+    void headsetInAConference() {
+        QCOMPARE(merged().size(), 2);
+        QVERIFY(userInTheMix());
+        for (bool muted : {true, false}) {
+            QVERIFY(press(headset_test::HookOff | headset_test::Mute));
+            QVERIFY(press(headset_test::HookOff));
+            QTRY_COMPARE(userMuted(), muted);
+        }
+        for (bool in : {false, true}) {
+            QVERIFY(press(headset_test::HookOff | headset_test::Flash));
+            QVERIFY(press(headset_test::HookOff));
+            QTRY_COMPARE(userInTheMix(), in);
+        }
+        QVERIFY(press(0));
+        QTRY_COMPARE(coreCalls(), 0);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "features/headsets/headsets.hh"
 #include "features/calls/call_private.hh"
 #include "talvio/call.hh"
+#include "talvio/conference.hh"
 #include "talvio/config.hh"
 #include "talvio/logging.hh"
 
@@ -319,6 +320,12 @@ std::shared_ptr<Call> pausedCall(Core &core) {
     return nullptr;
 }
 
+// The call belongs to a conference mixed here whose mix the local user has left.
+bool heldConference(const std::shared_ptr<Call> &call) {
+    const auto conference = call->getConference();
+    return conference && !conference->getCall() && !conference->isIn();
+}
+
 void tell(const std::shared_ptr<Call> &call,
           const std::function<void(CallListener &, const std::shared_ptr<Call> &)> &callback) {
     if (call) call->priv()->tell(callback);
@@ -347,7 +354,12 @@ void buttonChanged(Core &core, uint32_t usage, const HidInput &input, int32_t be
         case hid::Flash:
         case hid::Hold:
             if (!pressed) return;
-            if (active)
+            // A conference mixed here is held by the user leaving its mix, while its calls go on: the button takes
+            // the user out, and back in.
+            if (active && heldConference(active))
+                tell(active,
+                     [](CallListener &l, const std::shared_ptr<Call> &c) { l.onHeadsetResumeCallRequested(c); });
+            else if (active)
                 tell(active, [](CallListener &l, const std::shared_ptr<Call> &c) { l.onHeadsetHoldCallRequested(c); });
             else
                 tell(pausedCall(core),
@@ -364,7 +376,9 @@ void buttonChanged(Core &core, uint32_t usage, const HidInput &input, int32_t be
             if (!pressed) return;
             auto call = active ? active : pausedCall(core);
             if (!call) return;
-            const bool mute = !call->getMicrophoneMuted();
+            // In a conference the microphone is the conference's.
+            const auto conference = call->getConference();
+            const bool mute = !(conference ? conference->getMicrophoneMuted() : call->getMicrophoneMuted());
             tell(call, [mute](CallListener &l, const std::shared_ptr<Call> &c) {
                 l.onHeadsetMicrophoneMuteToggled(c, mute);
             });
