@@ -121,3 +121,7 @@ VariantObject *QmlUtils::getFriendSecurityLevel(const QString &address) {
 VariantObject *QmlUtils::findLocalAccountByAddress(const QString &address) {
     return AccountUtils::findLocalAccountByAddress(address);
 }
+
+VariantObject *QmlUtils::findOwnAccount(const QString &localAddress) {
+    return AccountUtils::findOwnAccount(localAddress);
+}

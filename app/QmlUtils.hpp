@@ -71,4 +71,5 @@ public:
     Q_INVOKABLE static VariantObject *getFriendAddressSecurityLevel(const QString &address);
     Q_INVOKABLE static VariantObject *getFriendSecurityLevel(const QString &address);
     Q_INVOKABLE static VariantObject *findLocalAccountByAddress(const QString &address);
+    Q_INVOKABLE static VariantObject *findOwnAccount(const QString &localAddress);
 };

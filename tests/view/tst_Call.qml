@@ -3,6 +3,7 @@ import QtTest
 import BrevaneTest
 import Talvio
 import SettingsCpp
+import UtilsCpp
 import "StandIns"
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
@@ -387,6 +388,67 @@ TestCase {
         verify(entry !== null)
         entry.core.displayName = "Entry Name"
         return entry
+    }
+
+    Component { id: avatarComponent; Avatar { width: 92; height: 92 } }
+    // The user's own tile shows the user as the main window's header does (its picture of the default account): the
+    // same name and initials whether the call went out (from the account's identity), came in to an address of the
+    // user's that no account names, or is a conference mixed here shown as a grid.
+    function test_own_tile_shows_the_user_data() {
+        return [{ tag: "outgoing" }, { tag: "incoming" }, { tag: "conference" }]
+    }
+    function test_own_tile_shows_the_user(data) {
+        // The program's accounts are looked up once the SIP core runs, as in the program.
+        realCores.actAsApplication(testCase.Window.window)
+        // The user's account (the default one, sip:me@127.0.0.1) named as the user named it on My account.
+        var accountObj = UtilsCpp.findLocalAccountByAddress("sip:me@127.0.0.1")
+        tryVerify(() => !!accountObj.value)
+        var account = accountObj.value
+        account.core.displayName = "Alice R. Example"
+        try {
+            // The pictures are made as they load.
+            var initialsOf = function (item) {
+                var text = item ? findChild(item, "initialsText") : null
+                return text ? text.text : ""
+            }
+            var header = createTemporaryObject(avatarComponent, testCase, { account: account })
+            tryCompare(header, "displayNameVal", "Alice R. Example")
+            tryVerify(() => initialsOf(header) === "AR")
+            var call = data.tag === "incoming" ? realCores.incomingCall("bob") : data.tag === "conference"
+                                                 ? conferenceCall() : realCores.call("carol")
+            verify(call !== null, "no call")
+            var area = createTemporaryObject(callLayoutComponent, testCase, { call: call })
+            if (data.tag === "conference") {
+                realCores.setConference(call, { "participantDeviceCount": 2 })
+                chooseLayout(call, TalvioEnums.ConferenceLayout.Grid)
+            }
+            var own = function () {
+                if (data.tag !== "conference")
+                    return findChild(area, "callPreview")
+                var queue = [findChild(area, "callGridLayout")]
+                while (queue.length > 0) {
+                    var item = queue.shift()
+                    if (!item)
+                        continue
+                    if (item.qmlName !== undefined && String(item.qmlName).indexOf("G_") === 0 && item.previewEnabled)
+                        return item
+                    for (var i = 0; i < item.children.length; ++i)
+                        queue.push(item.children[i])
+                }
+                return null
+            }
+            tryVerify(() => own() !== null, 10000, "the user's own tile is not shown")
+            tryCompare(own(), "displayName", "Alice R. Example")
+            compare(findChild(own(), "stickerCaption").text, "Alice R. Example")
+            tryVerify(() => initialsOf(own()) === "AR", 10000, "the own tile's initials: " + initialsOf(own()))
+            if (snapshotDir.length > 0)
+                grabImage(area).save(snapshotDir + "/own-tile-" + data.tag + ".png")
+        } finally {
+            realCores.endCalls()
+            account.core.displayName = ""
+            tryVerify(() => account.core.displayName !== "Alice R. Example")
+            realCores.actAsApplication(null)
+        }
     }
 
     function test_call_history_person() {

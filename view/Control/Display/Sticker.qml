@@ -20,6 +20,15 @@ Item {
     property var conference: call && call.core && call.core.conference ? call.core.conference : null
     property var callState: call && call.core && call.core.state ? call.core.state : undefined
     property var account: null
+    // The user's own tile shows the user as the main window's header does: the account the call or conference is
+    // the user's in (else the default account), with its name and picture, however the other side wrote the address.
+    property var ownAccountObj: previewEnabled && !account
+                                ? UtilsCpp.findOwnAccount(participantDevice && participantDevice.core
+                                                          ? participantDevice.core.address
+                                                          : call && call.core ? call.core.localAddress : "")
+                                : null
+    readonly property var shownAccount: account ? account : ownAccountObj && ownAccountObj.value ? ownAccountObj.value
+                                                                                                : null
     property var participantDevice: null
     property bool displayBorder: participantDevice && participantDevice.core ? participantDevice.core.isSpeaking : false
     property alias displayPresence: avatar.displayPresence
@@ -31,24 +40,26 @@ Item {
     property bool remoteIsPaused: participantDevice && participantDevice.core ? !!participantDevice.core.isPaused
                                   : previewEnabled ? callState === TalvioEnums.CallState.Paused
                                   : callState === TalvioEnums.CallState.PausedByRemote
-    property string remoteAddress: account && account.core ? account.core.identityAddress
+    property string remoteAddress: shownAccount && shownAccount.core ? shownAccount.core.identityAddress
                                    : participantDevice && participantDevice.core ? participantDevice.core.address
                                    : call && call.core ? call.core.remoteAddress : ""
     property var localNameObj: previewEnabled && call && call.core ? UtilsCpp.getDisplayName(call.core.localAddress) : null
     property string localName: localNameObj ? localNameObj.value : ""
-    property string displayName: account && account.core ? account.core.displayName
+    property string displayName: shownAccount && shownAccount.core
+                                 ? shownAccount.core.displayName || (identityAddress ? identityAddress.value : "")
                                  : participantDevice && participantDevice.core ? participantDevice.core.displayName
                                  : call && call.core ? (previewEnabled ? localName : call.core.remoteName) : ""
     property var contactObj: call && call.core ? UtilsCpp.findFriendByAddress(call.core.remoteAddress) : null
     property var contact: contactObj && contactObj.value ? contactObj.value : null
-    property var identityAddress: account && account.core ? UtilsCpp.getDisplayName(account.core.identityAddress) : null
+    property var identityAddress: shownAccount && shownAccount.core
+                                  ? UtilsCpp.getDisplayName(shownAccount.core.identityAddress) : null
     property bool videoEnabled: !!((previewEnabled && call && call.core && call.core.cameraEnabled)
                                    || (!previewEnabled && call && call.core && call.core.remoteVideoEnabled)
                                    || (participantDevice && participantDevice.core && participantDevice.core.videoEnabled))
     property string qmlName
     property bool displayAll: !!call
     property bool mutedStatus: participantDevice && participantDevice.core ? !!participantDevice.core.isMuted
-                               : account && call && call.core ? !!(call.core.conference && call.core.microphoneMuted)
+                               : shownAccount && call && call.core ? !!(call.core.conference && call.core.microphoneMuted)
                                : false
     // The party's name and address are shown under its avatar (no picture of it yet).
     readonly property bool namesShownOnGround: noCameraLayout.visible && nameBlock.visible
@@ -83,7 +94,7 @@ Item {
             ColumnLayout {
                 objectName: "callingIndicator"
                 spacing: 0
-                visible: !mainItem.account && [TalvioEnums.CallState.OutgoingInit,
+                visible: !mainItem.shownAccount && [TalvioEnums.CallState.OutgoingInit,
                                                TalvioEnums.CallState.OutgoingProgress,
                                                TalvioEnums.CallState.OutgoingRinging,
                                                TalvioEnums.CallState.OutgoingEarlyMedia,
@@ -110,7 +121,7 @@ Item {
                     objectName: "stickerAvatar"
                     anchors.fill: parent
                     visible: !joiningView.visible
-                    account: mainItem.account
+                    account: mainItem.shownAccount
                     // A conference's tile is its participant's: that party's picture, not the one of the call the
                     // window follows.
                     partyAddress: mainItem.participantDevice && mainItem.participantDevice.core
@@ -269,7 +280,7 @@ Item {
         Text {
             objectName: "stickerCaption"
             property string _text: mainItem.displayName !== "" ? mainItem.displayName
-                                   : mainItem.account && mainItem.identityAddress ? mainItem.identityAddress.value
+                                   : mainItem.shownAccount && mainItem.identityAddress ? mainItem.identityAddress.value
                                    : ""
             // A name is shown as it is (it may hold an at sign); only an address is cut to its user name when
             // addresses are hidden.

@@ -39,7 +39,7 @@ Mosaic {
             width: grid.cellWidth - 10
             Sticker {
                 id: cameraView
-                property var accountObj: UtilsCpp.findLocalAccountByAddress(grid.localAddress)
+                property var accountObj: UtilsCpp.findOwnAccount(grid.localAddress)
                 anchors.fill: parent
                 previewEnabled: avatarCell.isMe
                 visible: grid.callState != TalvioEnums.CallState.End && grid.callState != TalvioEnums.CallState.Released

@@ -119,7 +119,7 @@ Item {
     Sticker {
         id: preview
         objectName: "callPreview"
-        property var accountObj: UtilsCpp.findLocalAccountByAddress(mainItem.localAddress)
+        property var accountObj: UtilsCpp.findOwnAccount(mainItem.localAddress)
         qmlName: "P"
         previewEnabled: true
         call: mainItem.call
