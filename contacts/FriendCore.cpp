@@ -521,8 +521,11 @@ void FriendCore::saveContact(bool overwriteExisting) {
                         target->updateSubscriptions();
                         if (target->getType() == talvio::FriendList::Type::CardDAV)
                             target->synchronizeFriendsFromServer();
-                        Q_EMIT CoreModel::getInstance()->friendCreated(contact);
-                        Q_EMIT CoreModel::getInstance()->friendCreatedByUser(contact);
+                        // Told while the SIP core's model is there (it goes at quit).
+                        if (auto coreModel = CoreModel::getInstance()) {
+                            Q_EMIT coreModel->friendCreated(contact);
+                            Q_EMIT coreModel->friendCreatedByUser(contact);
+                        }
                     }
                 }
                 mCoreModelConnection->invokeToCore([this, vcard, ok, finishCreation]() {
@@ -777,7 +780,8 @@ void FriendCore::setSelf(QSharedPointer<FriendCore> me) {
         coreConnection->invokeToModel([weakModel]() {
             auto friendModel = weakModel.lock();
             auto contact = friendModel ? friendModel->getFriend() : nullptr;
-            if (contact) Q_EMIT CoreModel::getInstance()->friendUpdated(contact);
+            auto coreModel = CoreModel::getInstance();
+            if (contact && coreModel) Q_EMIT coreModel->friendUpdated(contact);
         });
     });
 }

@@ -243,7 +243,7 @@ void FriendModel::remove() {
         Q_EMIT removalFailed();
         return;
     }
-    Q_EMIT CoreModel::getInstance()->friendRemoved(contact);
+    if (auto coreModel = CoreModel::getInstance()) Q_EMIT coreModel->friendRemoved(contact);
 }
 
 TalvioEnums::Presence FriendModel::getPresence(const std::shared_ptr<talvio::Friend> &contact) {
