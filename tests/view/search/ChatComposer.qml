@@ -1015,6 +1015,10 @@ TestCase {
         mouseClick(findChild(composer, "recordButton"))
         tryVerify(function () { return window.popupList.some(popup => data.told.test(popup.description)) })
         tryVerify(function () { return findChild(composer, "voiceRow") === null })
+        if (realCores.snapshotFolder().length > 0) {
+            wait(300)
+            grabImage(window.contentItem).save(realCores.snapshotFolder() + "/voice-not-recorded-" + data.device + ".png")
+        }
         tryCompare(composer.contentItem, "busy", false)
         verify(findChild(composer, "sendingTextArea").visible)
         compare(realCores.recordings(), before)

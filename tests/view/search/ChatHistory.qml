@@ -477,6 +477,7 @@ TestCase {
         tryVerify(function () { monthly = bubbleAt(list, 0); return monthly && textOf(monthly) === "gone in a month"
                                                                    && monthly.messageCore.isEphemeral })
         compare(findChild(monthly, "messageEphemeralTime").text, "30 days")
+        snapshot(window.list, "chat-history-ephemeral-month")
         peerChat.core.lSetEphemeralLifetime(0)
         tryVerify(function () { var row = ephemeral()
                                 return row && row.index === 0 && findChild(row, "ephemeralEventMessage").text
