@@ -59,9 +59,9 @@ int tightenEntry(const char *path, const struct stat *status, int type, FTW *) {
 }
 
 // The data folder holds the call history and the conversations, received files, logs and the ZRTP cache (the secrets
-// retained from earlier calls): its user's alone, whatever the home's mode. At its first use in the process it is
-// made (0700) or tightened, with everything it holds already.
-void protectDataFolder(const QString &path) {
+// retained from earlier calls), the recordings folder the calls recorded: each its user's alone, whatever the home's
+// mode. At its first use in the process it is made (0700) or tightened, with everything it holds already.
+void protectPrivateFolder(const QString &path) {
     static QMutex mutex;
     static QSet<QString> protectedFolders;
     QMutexLocker locker(&mutex);
@@ -74,15 +74,14 @@ void protectDataFolder(const QString &path) {
     tightenedEntries = 0;
     ::nftw(folder.constData(), tightenEntry, 16, FTW_PHYS | FTW_MOUNT);
     if (tightenedEntries > 0)
-        qInfo().noquote() << QStringLiteral(
-                                     "[Paths] The data folder `%1` is its user's alone now (%2 entries tightened)")
+        qInfo().noquote() << QStringLiteral("[Paths] The folder `%1` is its user's alone now (%2 entries tightened)")
                                      .arg(path)
                                      .arg(tightenedEntries);
 }
 
 QString localDataPath() {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    protectDataFolder(path);
+    protectPrivateFolder(path);
     return path;
 }
 
@@ -112,7 +111,11 @@ void checkCapturesDir(std::shared_ptr<Brevane::CaptureDirectoryCache> cache) {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     path = pickWritableDir(documents.isEmpty() ? QString() : documents + QStringLiteral("/BrevanePBX/captures/"),
                            QString());
-    if (!path.isEmpty()) cache->setPath(path);
+    if (!path.isEmpty()) {
+        // The recordings of the user's calls: readable by nobody else, those of earlier runs too.
+        protectPrivateFolder(path);
+        cache->setPath(path);
+    }
     if (cache->getPath().isEmpty())
         qWarning() << "Call recording directory is unavailable; audio calls can continue without recording.";
 }

@@ -188,11 +188,27 @@ private Q_SLOTS:
 
     void capturesFolderPrefersDocumentsAndIsCheckedOnce() {
         QCOMPARE(Paths::getCapturesDirPath(), QString());
+        // The recordings of an earlier run, readable by everyone: the check makes them their user's alone.
+        const QString earlier = root.path() + "/home/Documents/BrevanePBX/captures";
+        QVERIFY(QDir().mkpath(earlier));
+        QFile recording(earlier + "/call.mkv");
+        QVERIFY(recording.open(QIODevice::WriteOnly));
+        recording.close();
+        const auto everyone =
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QVERIFY(recording.setPermissions(everyone));
+        QVERIFY(QFile::setPermissions(earlier, everyone | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                       QFileDevice::ExeOther));
         Paths::prepareCapturesDirPathAsync();
         Paths::prepareCapturesDirPathAsync();
         const QString expected = QDir(root.path() + "/home/Documents/BrevanePBX/captures").absolutePath() + "/";
         QTRY_COMPARE(Paths::getCapturesDirPath(), expected);
         QVERIFY(QFileInfo(dataHome() + "/BrevanePBX/captures").isDir());
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(earlier).permissions() & others, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(recording.fileName()).permissions() & others, QFileDevice::Permissions());
+        QVERIFY(QFile::remove(recording.fileName()));
         // No probe file is left behind.
         QCOMPARE(QDir(expected).entryList(QDir::Files | QDir::Hidden).size(), 0);
         // A second call does not start another check.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace talvio;
 using talvio_test::iterateUntil;
@@ -444,6 +445,8 @@ void TalvioAudioTest::recordingMixesBothDirections() {
     QFETCH(QString, suffix);
     ++mRun;
     const QString recording = mDir.filePath(QStringLiteral("call%1.").arg(mRun) + suffix);
+    const mode_t umask = ::umask(022);
+    auto restoreUmask = qScopeGuard([umask] { ::umask(umask); });
     mA = makeCore(QStringLiteral("a%1").arg(mRun), mDir.filePath("a.wav"), QString());
     mB = makeCore(QStringLiteral("b%1").arg(mRun), mDir.filePath("b.wav"), QString());
     QVERIFY(mA && mB);
@@ -489,6 +492,11 @@ void TalvioAudioTest::recordingMixesBothDirections() {
     QVERIFY(!out->getRemoteParams()->isRecording()); // B never recorded
     in->removeListener(indications);
     hangUp(out);
+    // The recording is its user's alone, whatever the umask the process runs with (here one that gives everyone
+    // read access).
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(recording).constData(), &status), 0);
+    QVERIFY2((status.st_mode & 077) == 0, qPrintable(QString::number(status.st_mode & 07777, 8)));
     // Both tones, at G.722's 16 kHz.
     talvio::PcmData data;
     std::string error;

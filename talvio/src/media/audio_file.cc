@@ -5,6 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace talvio {
 
 namespace {
@@ -373,8 +377,18 @@ SoundFileWriter::~SoundFileWriter() { close(); }
 
 bool SoundFileWriter::open(const std::string &path, Format format, int rate, int channels) {
     close();
-    mFile = std::fopen(path.c_str(), "wb");
-    if (!mFile) return false;
+    // What is recorded (a call, a voice message) is its user's alone whatever the process's umask: made 0600, and a
+    // file of the user's that it replaces loses the rights of the group and others.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() && (status.st_mode & 077) != 0)
+        ::fchmod(fd, status.st_mode & 0700);
+    mFile = ::fdopen(fd, "wb");
+    if (!mFile) {
+        ::close(fd);
+        return false;
+    }
     mFormat = format;
     mRate = rate;
     mChannels = channels;
