@@ -13,6 +13,8 @@
 #include <QString>
 #include <QThread>
 
+#include <cstdlib>
+
 namespace coretest {
 
 class LoopbackSoundServer {
@@ -90,6 +92,77 @@ public:
 private:
     QProcess mServer;
     QString mError;
+};
+
+// What the server's speaker plays, as the test hears it: parec on the speaker's monitor, 16-bit mono at 16 kHz. The
+// monitor of a speaker that plays nothing gives nothing at all (not silence): that nothing plays is told by the
+// server's playback streams (playingStreams). Made after the server started (it reaches it through PULSE_SERVER).
+class SpeakerListener {
+public:
+    // A sample this loud or louder (about -30 dBFS) is sound.
+    static constexpr int Loud = 1000;
+
+    ~SpeakerListener() { stop(); }
+
+    bool start() {
+        mParec.start(QStringLiteral("parec"), {QStringLiteral("--device=speaker.monitor"), QStringLiteral("--raw"),
+                                               QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"),
+                                               QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
+        return mParec.waitForStarted(5000);
+    }
+    void stop() {
+        if (mParec.state() == QProcess::NotRunning) return;
+        mParec.kill();
+        mParec.waitForFinished(5000);
+    }
+    // Forgets what was heard so far.
+    void clear() {
+        read();
+        mLoud = false;
+        mSamples = 0;
+    }
+    // Whether sound came since the last clear(), without waiting.
+    bool heard() { return read(); }
+    // True once sound was heard since the last clear(), waiting up to the ceiling.
+    bool waitForSound(int ceilingMs = brevane::test::WaitCeilingMs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!read() && timer.elapsed() < ceilingMs && mParec.state() == QProcess::Running)
+            mParec.waitForReadyRead(50);
+        return mLoud;
+    }
+    // The samples read since the last clear().
+    qint64 samples() const { return mSamples; }
+
+    // The playback streams that the server plays right now; -1 when it cannot be asked.
+    static int playingStreams() {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"),
+                    {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+        if (!pactl.waitForFinished(5000) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0)
+            return -1;
+        const QByteArray listed = pactl.readAllStandardOutput().trimmed();
+        return listed.isEmpty() ? 0 : int(listed.count('\n')) + 1;
+    }
+
+private:
+    // Reads what came; true once a loud sample was among it.
+    bool read() {
+        mPending += mParec.readAllStandardOutput();
+        const qsizetype whole = mPending.size() / 2 * 2;
+        for (qsizetype i = 0; i < whole; i += 2) {
+            const auto sample = qint16(quint8(mPending[i]) | quint8(mPending[i + 1]) << 8);
+            if (std::abs(int(sample)) >= Loud) mLoud = true;
+        }
+        mSamples += whole / 2;
+        mPending.remove(0, whole);
+        return mLoud;
+    }
+
+    QProcess mParec;
+    QByteArray mPending;
+    qint64 mSamples = 0;
+    bool mLoud = false;
 };
 
 } // namespace coretest

@@ -1,6 +1,7 @@
 // Notification rules of the notifier: the message rules as a table, and real incoming calls from a second SIP core
 // on 127.0.0.1 reaching the notifier from the core model's call-state callback; the chat sound is played to a sound
 // server of the test's own.
+#include "bridge/BaseUtils.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/EmptyAppContext.hpp"
 #include "common/LoopbackSoundServer.hpp"
@@ -154,15 +155,7 @@ class TestNotifierRules : public QObject {
     }
 
     // The sounds that the test's sound server plays right now; -1 when it cannot be asked.
-    static int playingSounds() {
-        QProcess pactl;
-        pactl.start(QStringLiteral("pactl"),
-                    {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
-        if (!pactl.waitForFinished(5000) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0)
-            return -1;
-        const QByteArray listed = pactl.readAllStandardOutput().trimmed();
-        return listed.isEmpty() ? 0 : int(listed.count('\n')) + 1;
-    }
+    static int playingSounds() { return coretest::SpeakerListener::playingStreams(); }
 
 private Q_SLOTS:
     void messageRules_data() {
@@ -239,7 +232,9 @@ private Q_SLOTS:
         QVERIFY(callerConfig.open(QIODevice::WriteOnly));
         callerConfig.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=%1\nsip_tcp_port=-1\n"
                                           "contact=\"Bob Caller\" <sip:bob@127.0.0.1:%1>\nprimary_contact=\"Bob "
-                                          "Caller\" <sip:bob@127.0.0.1:%1>\n[storage]\nuri=%2\n")
+                                          "Caller\" <sip:bob@127.0.0.1:%1>\n[storage]\nuri=%2\n"
+                                          // Its ringback would play on the test's speaker beside the callee's ring.
+                                          "[sound]\ntone_indications=0\n")
                                    .arg(callerPort)
                                    .arg(mDir.filePath("caller.db"))
                                    .toUtf8());
@@ -552,6 +547,71 @@ private Q_SLOTS:
         QVERIFY(receive(room, "out loud"));
         QTRY_COMPARE_WITH_TIMEOUT(mBackend->sent.size(), 2, 8000);
         QTRY_COMPARE_WITH_TIMEOUT(playingSounds(), 1, 5000);
+    }
+
+    // An incoming call rings on the playback device, heard on the sound server's monitor; with do-not-disturb on
+    // (the application's own switch, or the do-not-disturb presence of an account) it arrives and is handed to the
+    // notifier as before, but no ring is heard.
+    void doNotDisturbSilencesTheRing_data() {
+        QTest::addColumn<QString>("doNotDisturb");
+        QTest::newRow("off: rings") << QString();
+        QTest::newRow("the application's switch") << QStringLiteral("switch");
+        QTest::newRow("the account's presence") << QStringLiteral("presence");
+    }
+    void doNotDisturbSilencesTheRing() {
+        QFETCH(QString, doNotDisturb);
+        if (!mSoundError.isEmpty()) BREVANE_SKIP_WITHOUT_SOUND_SERVER(mSoundError);
+        coretest::SpeakerListener speaker;
+        QVERIFY(speaker.start());
+        // What earlier tests played (a chat sound) is over first.
+        QTRY_COMPARE(playingSounds(), 0);
+        std::shared_ptr<talvio::Account> account;
+        std::shared_ptr<AccountModel> accountModel;
+        if (doNotDisturb == "switch") {
+            runOnSipThread([]() { SettingsModel::getInstance()->enableDnd(true); });
+        } else if (doNotDisturb == "presence") {
+            runOnSipThread([&]() {
+                auto core = mModel->getCore();
+                auto params = core->createAccountParams();
+                params->setIdentityAddress(
+                        core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCalleePort).toStdString()));
+                params->setServerAddress(core->createAddress("sip:127.0.0.1:9"));
+                params->enableRegister(false);
+                params->enablePublish(true);
+                account = core->createAccount(params);
+                core->addAccount(account);
+                accountModel = BaseUtils::makeQObject_ptr<AccountModel>(account);
+                accountModel->setSelf(accountModel);
+                accountModel->setPresence(TalvioEnums::Presence::DoNotDisturb, true, false, QString());
+            });
+            QVERIFY(account);
+        }
+        const auto restore = qScopeGuard([&]() {
+            runOnSipThread([&]() {
+                SettingsModel::getInstance()->enableDnd(false);
+                if (accountModel) accountModel->setPresence(TalvioEnums::Presence::Online, false, true, QString());
+                accountModel.reset();
+                if (account) mModel->getCore()->removeAccount(account);
+            });
+        });
+        speaker.clear();
+        const int calls = mCallsAnnounced;
+        QVERIFY(ring());
+        QTRY_COMPARE(mCallsAnnounced.load(), calls + 1);
+        QCOMPARE(calleeCalls(), 1);
+        if (doNotDisturb.isEmpty()) {
+            QVERIFY2(speaker.waitForSound(), qPrintable(QStringLiteral("%1 samples heard").arg(speaker.samples())));
+            return;
+        }
+        // The ring would start as the call arrives: nothing is played, nor heard, while it rings on.
+        QElapsedTimer span;
+        span.start();
+        while (span.elapsed() < 2000) {
+            QCOMPARE(playingSounds(), 0);
+            QVERIFY2(!speaker.heard(), qPrintable(QStringLiteral("%1 samples heard").arg(speaker.samples())));
+            QTest::qWait(100);
+        }
+        QCOMPARE(calleeCalls(), 1);
     }
 
     void incomingCallIsNotified_data() {

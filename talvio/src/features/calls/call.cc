@@ -570,6 +570,10 @@ void Call::Private::playTones(State newState) {
         playingRingback = ringing = false;
         if (cd->tones) cd->tones->stop();
     }
+    // Ringing turned off ("[sound] disable_ringing", do-not-disturb): an incoming call arrives without a sound, the
+    // waiting tone of a second call included.
+    const bool ringingDisabled = c->getConfig()->getInt("sound", "disable_ringing", 0) != 0;
+    if (newState == State::IncomingReceived && ringingDisabled) return;
     if (newState == State::IncomingReceived && c->getCalls().size() <= 1) {
         // The ring tone ("[sound] local_ring") on the ringer device, else the current output device; a ring tone
         // that cannot be read gives the ringback pattern.
