@@ -85,6 +85,8 @@ const QHash<QString, QString> &englishTexts() {
     static const QHash<QString, QString> texts = {
             {"assistant_account_login_already_connected_error", "The account is already connected"},
             {"assistant_account_login_in_progress_error", "A sign-in is already in progress."},
+            {"assistant_account_login_core_stopped_error",
+             "The phone service is not running (it is stopping or restarting). Please sign in again in a moment."},
             {"assistant_account_login_proxy_address_error",
              "Unable to create proxy address. Please check the domain name."},
             {"assistant_account_login_address_configuration_error", "Unable to configure address: `%1`."},
@@ -126,7 +128,9 @@ AccountManager::~AccountManager() {
 
 std::shared_ptr<talvio::Account> AccountManager::createAccount(const QString &assistantFile) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    auto core = CoreModel::getInstance()->getCore();
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core) return nullptr;
     const QString path = "://data/assistant/" + assistantFile;
     qInfo().noquote() << log().arg(QStringLiteral("Set config on assistant: `%1`.").arg(path));
     QFile resource(path);
@@ -154,22 +158,24 @@ AccountManager::ConfigEntries AccountManager::readEntries(const std::shared_ptr<
 
 void AccountManager::takeSnapshot() {
     mSnapshot = ConfigSnapshot();
-    mSnapshot.before = readEntries(CoreModel::getInstance()->getCore()->getConfig());
+    auto config = coreConfig();
+    if (!config) return;
+    mSnapshot.before = readEntries(config);
     mSnapshot.taken = true;
 }
 
 void AccountManager::takeAfterSnapshot() {
-    if (!mSnapshot.taken) return;
-    mSnapshot.after = readEntries(CoreModel::getInstance()->getCore()->getConfig());
+    auto config = coreConfig();
+    if (!mSnapshot.taken || !config) return;
+    mSnapshot.after = readEntries(config);
     mSnapshot.afterTaken = true;
 }
 
 void AccountManager::restoreSnapshot() {
     if (!mSnapshot.taken) return;
     const ConfigSnapshot snapshot = std::exchange(mSnapshot, ConfigSnapshot());
-    auto core = CoreModel::getInstance()->getCore();
-    if (!core) return;
-    auto config = core->getConfig();
+    auto config = coreConfig();
+    if (!config) return;
     talvio::Config factory(std::string(), config->getFactoryPath());
     const ConfigEntries now = readEntries(config);
     // Before the attempt had added its account (a failure inside login), nothing else ran meanwhile: what the
@@ -212,7 +218,8 @@ bool AccountManager::login(QString username, QString password, QString displayNa
                            talvio::TransportType transportType, QString *errorMessage, QString registrarUri,
                            QString outboundProxyAddress, QString connectionId) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    auto core = CoreModel::getInstance()->getCore();
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
     auto factory = talvio::Factory::get();
     auto fail = [&](const QString &text) {
         if (errorMessage) *errorMessage = text;
@@ -225,10 +232,21 @@ bool AccountManager::login(QString username, QString password, QString displayNa
             *errorMessage = errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_account_login_in_progress_error"));
         return false;
     }
+    // The SIP core is away while it stops or restarts (a new configuration applied): nothing to sign in to.
+    if (!core || core->getGlobalState() == talvio::GlobalState::Off ||
+        core->getGlobalState() == talvio::GlobalState::Shutdown) {
+        qWarning().noquote() << log().arg("Sign-in refused: the SIP core is not running");
+        if (errorMessage)
+            *errorMessage =
+                    errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_account_login_core_stopped_error"));
+        return false;
+    }
 
     const bool appDomain = domain.isEmpty() || domain.compare(AppSipDomain, Qt::CaseInsensitive) == 0;
     takeSnapshot();
     auto account = createAccount(appDomain ? "use-app-sip-account.rc" : "use-other-sip-account.rc");
+    if (!account || !account->getParams())
+        return fail(errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_account_add_error")));
     auto params = account->getParams()->clone();
     auto currentIdentity = params->getIdentityAddress();
     auto identity = currentIdentity ? currentIdentity->clone() : factory->createAddress("sip:user@localhost");

@@ -66,6 +66,10 @@
         <source>assistant_account_login_in_progress_error</source>
         <translation>Eine Anmeldung läuft bereits.</translation>
     </message>
+    <message>
+        <source>assistant_account_login_core_stopped_error</source>
+        <translation>Der Telefondienst läuft nicht (er wird beendet oder neu gestartet). Bitte melden Sie sich gleich noch einmal an.</translation>
+    </message>
 </context>
 <context>
     <name>AccountModel</name>

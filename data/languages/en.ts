@@ -66,6 +66,10 @@
         <source>assistant_account_login_in_progress_error</source>
         <translation>A sign-in is already in progress.</translation>
     </message>
+    <message>
+        <source>assistant_account_login_core_stopped_error</source>
+        <translation>The phone service is not running (it is stopping or restarting). Please sign in again in a moment.</translation>
+    </message>
 </context>
 <context>
     <name>AccountModel</name>

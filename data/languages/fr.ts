@@ -66,6 +66,10 @@
         <source>assistant_account_login_in_progress_error</source>
         <translation>Une connexion est déjà en cours.</translation>
     </message>
+    <message>
+        <source>assistant_account_login_core_stopped_error</source>
+        <translation>Le service téléphonique n’est pas en marche (il s’arrête ou redémarre). Veuillez vous reconnecter dans un instant.</translation>
+    </message>
 </context>
 <context>
     <name>AccountModel</name>

@@ -16,6 +16,7 @@
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -275,6 +276,35 @@ private Q_SLOTS:
         page.giveUp();
         list.reset();
         AppContext::install(nullptr);
+    }
+
+    // While the SIP core is stopped (as during a restart), a sign-in is refused with the reason, and signs in once
+    // the core is back.
+    void signInWhileTheCoreIsAway() {
+        mModel->stop();
+        QVERIFY(!core());
+        const auto restart = qScopeGuard([this]() {
+            if (core()) return;
+            QVERIFY(mModel->start());
+            QTRY_COMPARE(core()->getGlobalState(), talvio::GlobalState::On);
+        });
+        LoginPage page;
+        QSignalSpy states(&page, &LoginPage::registrationStateChanged);
+        page.login("alice", Registrar::Password, "", "127.0.0.1", TalvioEnums::TransportType::Udp, registrarUri(), "",
+                   "");
+        QTRY_VERIFY(!page.getErrorMessage().isEmpty());
+        QCOMPARE(page.getErrorMessage(), QStringLiteral("The phone service is not running (it is stopping or "
+                                                        "restarting). Please sign in again in a moment."));
+        QTRY_VERIFY(!page.isSigningIn());
+        QCOMPARE(page.getRegistrationState(), talvio::RegistrationState::None);
+        QCOMPARE(states.count(), 0);
+
+        QVERIFY(mModel->start());
+        QTRY_COMPARE(core()->getGlobalState(), talvio::GlobalState::On);
+        page.login("alice", Registrar::Password, "", "127.0.0.1", TalvioEnums::TransportType::Udp, registrarUri(), "",
+                   "");
+        QTRY_COMPARE(page.getRegistrationState(), talvio::RegistrationState::Ok);
+        QCOMPARE(page.getErrorMessage(), QString());
     }
 
     // A form the account manager refuses: its text at once, the state back to None, the flag false.
