@@ -591,9 +591,9 @@ bool AccountModel::getForwardToVoicemailInDndPresence() {
              : false;
 }
 
+// This account's own presence (the core's presence is the default account's).
 TalvioEnums::Presence AccountModel::getPresence() {
-    auto c = core();
-    auto model = c ? c->getPresenceModel() : nullptr;
+    auto model = mMonitor ? mMonitor->getPresenceModel() : nullptr;
     if (!model) return TalvioEnums::Presence::Undefined;
     auto activity = model->getActivity();
     if (!activity) return TalvioEnums::Presence::Online;

@@ -21,6 +21,7 @@
 #include "talvio/nat_policy.hh"
 #include "talvio/presence.hh"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 #include <functional>
@@ -147,6 +148,57 @@ private Q_SLOTS:
         QTest::qWait(500);
         QCOMPARE(publishes(), before + 2);
         core()->removeAccount(account);
+    }
+
+    // Whether a new list publishes a chosen presence again is judged on each account's own presence, not on the
+    // default account's: an account whose choice only the configuration holds (an earlier run) publishes it even
+    // when the default account holds the same; one that holds its choice sends nothing, whatever the default holds.
+    void rebuiltListComparesEachAccountWithItsOwnPresence_data() {
+        QTest::addColumn<bool>("accountHoldsItsChoice");
+        QTest::newRow("the default account holds the same choice: published") << false;
+        QTest::newRow("the account holds its choice, the default another: nothing sent") << true;
+    }
+    void rebuiltListComparesEachAccountWithItsOwnPresence() {
+        QFETCH(bool, accountHoldsItsChoice);
+        auto p = params()->clone();
+        p->enablePublish(true);
+        QCOMPARE(mAccount->setParams(p), 0);
+        core()->setDefaultAccount(mAccount);
+        auto q = core()->createAccountParams();
+        q->setIdentityAddress(core()->createAddress("sip:erin@127.0.0.1"));
+        q->setServerAddress(core()->createAddress("sip:127.0.0.1:5999"));
+        q->enableRegister(false);
+        q->enablePublish(true);
+        auto other = core()->createAccount(q);
+        QCOMPARE(core()->addAccount(other), 0);
+        auto otherModel = Utils::makeQObject_ptr<AccountModel>(other);
+        otherModel->setSelf(otherModel);
+        auto config = core()->getConfig();
+        const std::string otherSection = AccountModel::getAccountConfigSection(other);
+        const auto restore = qScopeGuard([&]() {
+            config->cleanEntry(AccountModel::getAccountConfigSection(mAccount), "explicit_presence");
+            config->cleanEntry(otherSection, "explicit_presence");
+            core()->removeAccount(other);
+        });
+        if (accountHoldsItsChoice) {
+            otherModel->setPresence(TalvioEnums::Presence::Busy, true, false, "");
+            mAccountModel->setPresence(TalvioEnums::Presence::Online, false, false, "");
+        } else {
+            mAccountModel->setPresence(TalvioEnums::Presence::Busy, true, false, "");
+            config->setString(otherSection, "explicit_presence", "Busy");
+        }
+        QCOMPARE(core()->getDefaultAccount(), mAccount);
+        const auto before = other->getPresenceModel();
+        auto list = AccountList::create();
+        QTRY_COMPARE(list->rowCount(), 2);
+        if (accountHoldsItsChoice) {
+            QTest::qWait(500);
+            QCOMPARE(other->getPresenceModel(), before);
+        } else {
+            QVERIFY(!before);
+            QTRY_VERIFY(other->getPresenceModel() && other->getPresenceModel()->getActivity());
+            QCOMPARE(other->getPresenceModel()->getActivity()->getType(), talvio::PresenceActivity::Type::Busy);
+        }
     }
 
     void setters_data() {
