@@ -591,6 +591,22 @@ bool AccountModel::getForwardToVoicemailInDndPresence() {
              : false;
 }
 
+namespace {
+// Whether the model is the one setPresence makes for that presence and note: published already, nothing to do.
+bool holdsPresence(const std::shared_ptr<const talvio::PresenceModel> &model, TalvioEnums::Presence presence,
+                   const std::string &note, const std::string &lang) {
+    if (!model || model->getBasicStatus() != talvio::PresenceBasicStatus::Open) return false;
+    const auto activity = model->getActivity();
+    const auto wanted = PresenceActivities::toActivity(presence);
+    if (bool(activity) != bool(wanted)) return false;
+    if (activity && (activity->getType() != wanted->type || activity->getDescription() != wanted->description))
+        return false;
+    const auto held = model->getNote("");
+    if (!held) return note.empty();
+    return held->getContent() == note && held->getLang() == lang;
+}
+} // namespace
+
 // This account's own presence (the core's presence is the default account's).
 TalvioEnums::Presence AccountModel::getPresence() {
     auto model = mMonitor ? mMonitor->getPresenceModel() : nullptr;
@@ -641,20 +657,6 @@ void AccountModel::setPresence(TalvioEnums::Presence presence, bool userInitiate
         refuseNote();
         return;
     }
-    if (userInitiated)
-        config->setString(section, "explicit_presence", Utils::toCoreString(TalvioEnums::toString(presence)));
-    if (resetToAuto) config->cleanEntry(section, "explicit_presence");
-    config->setString(section, "presence_note", Utils::toCoreString(note));
-
-    auto model = c->createPresenceModel();
-    model->setBasicStatus(talvio::PresenceBasicStatus::Open);
-    if (auto activity = PresenceActivities::toActivity(presence))
-        model->setActivity(activity->type, activity->description);
-    if (!note.isEmpty()) model->addNote(Utils::toCoreString(note), Utils::toCoreString(QLocale().name().left(2)));
-    mMonitor->setPresenceModel(model);
-
-    c->enableFriendListSubscription(presence != TalvioEnums::Presence::Offline);
-
     bool allowed = true;
     switch (presence) {
         case TalvioEnums::Presence::Offline:
@@ -670,11 +672,39 @@ void AccountModel::setPresence(TalvioEnums::Presence presence, bool userInitiate
         default:
             break;
     }
-    config->setBool(getConfigAccountUiSection(), "notifications_allowed", allowed);
-
     // Ringing follows the presence unless the application's own do-not-disturb switch is on.
-    if (config->getInt("ui", "do_not_disturb", 0) == 0)
-        config->setInt("sound", "disable_ringing", presence == TalvioEnums::Presence::DoNotDisturb ? 1 : 0);
+    const bool ringingFollows = config->getInt("ui", "do_not_disturb", 0) == 0;
+    const int ringingDisabled = presence == TalvioEnums::Presence::DoNotDisturb ? 1 : 0;
+    const std::string noteText = Utils::toCoreString(note);
+    const std::string lang = Utils::toCoreString(QLocale().name().left(2));
+    const std::string explicitAfter = userInitiated ? Utils::toCoreString(TalvioEnums::toString(presence))
+                                      : resetToAuto ? std::string()
+                                                    : explicitPresence;
+    // A request that changes nothing (the calls' presence, asked again at every state of a call) publishes nothing
+    // and leaves the file as it is.
+    if (holdsPresence(mMonitor->getPresenceModel(), presence, noteText, lang) && explicitAfter == explicitPresence &&
+        config->getString(section, "presence_note", "") == noteText &&
+        config->getBool(getConfigAccountUiSection(), "notifications_allowed", true) == allowed &&
+        (!ringingFollows || config->getInt("sound", "disable_ringing", 0) == ringingDisabled)) {
+        qDebug().noquote() << log().arg("presence unchanged");
+        return;
+    }
+
+    if (userInitiated) config->setString(section, "explicit_presence", explicitAfter);
+    if (resetToAuto) config->cleanEntry(section, "explicit_presence");
+    config->setString(section, "presence_note", noteText);
+
+    auto model = c->createPresenceModel();
+    model->setBasicStatus(talvio::PresenceBasicStatus::Open);
+    if (auto activity = PresenceActivities::toActivity(presence))
+        model->setActivity(activity->type, activity->description);
+    if (!note.isEmpty()) model->addNote(noteText, lang);
+    mMonitor->setPresenceModel(model);
+
+    c->enableFriendListSubscription(presence != TalvioEnums::Presence::Offline);
+
+    config->setBool(getConfigAccountUiSection(), "notifications_allowed", allowed);
+    if (ringingFollows) config->setInt("sound", "disable_ringing", ringingDisabled);
 
     // The presence, its note and what follows from them, on disk at once.
     saveApplied();

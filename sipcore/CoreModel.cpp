@@ -186,6 +186,7 @@ bool CoreModel::start() {
     }
     moveProvisioningPasswordToSecretStore(core);
     mCore = core;
+    mCallPresence = TalvioEnums::Presence::Undefined;
     setMonitor(mCore);
 
     QString host;

@@ -399,6 +399,8 @@ private:
     mutable QMutex mLastCreatedChatRoomMutex;
     std::shared_ptr<talvio::ChatRoom> mLastCreatedChatRoom;
     std::shared_ptr<talvio::Core> mCore;
+    // The presence the calls imply, as last announced by callPresenceChanged (none yet for this core).
+    TalvioEnums::Presence mCallPresence = TalvioEnums::Presence::Undefined;
     std::shared_ptr<LoggerModel> mLogger;
     QString mConfigPath;
     QString mProvisioningHost;

@@ -77,8 +77,12 @@ void CoreModel::onCallStateChanged(const std::shared_ptr<talvio::Core> &core, co
     }
     const int callCount = core ? core->getCallsNb() : 0;
     const TalvioEnums::Presence presence = callCount > 0 ? TalvioEnums::Presence::Busy : TalvioEnums::Presence::Online;
-    // Every account publishes the presence that the calls imply (not a presence the user chose).
-    Q_EMIT callPresenceChanged(presence);
+    // Every account publishes the presence that the calls imply (not a presence the user chose), once it changes:
+    // a call goes through about seven states.
+    if (presence != mCallPresence) {
+        mCallPresence = presence;
+        Q_EMIT callPresenceChanged(presence);
+    }
     Q_EMIT callStateChanged(core, call, state, message);
 }
 

@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <functional>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(talvio::TransportType)
 
@@ -526,12 +527,31 @@ private Q_SLOTS:
         QVERIFY(mAccountModel->getNotificationsAllowed());
         QVERIFY(core()->isFriendListSubscriptionEnabled());
         QCOMPARE(spy.count(), 3);
+        // The presence held asked again (the calls ask at every state of a call): nothing published, the file not
+        // written again (it is replaced whole when it is); another note is a change.
+        const auto held = mAccount->getPresenceModel();
+        const auto fileInode = [this]() {
+            struct stat status {};
+            return ::stat(QFile::encodeName(mDir.filePath("talviorc")).constData(), &status) == 0 ? status.st_ino
+                                                                                                  : ino_t(0);
+        };
+        const ino_t written = fileInode();
+        QVERIFY(written != 0);
+        mAccountModel->setPresence(TalvioEnums::Presence::Online, false, false, "");
+        QCOMPARE(mAccount->getPresenceModel(), held);
+        QCOMPARE(spy.count(), 3);
+        QCOMPARE(fileInode(), written);
+        mAccountModel->setPresence(TalvioEnums::Presence::Online, false, false, "back soon");
+        QVERIFY(mAccount->getPresenceModel() != held);
+        QCOMPARE(mAccount->getPresenceModel()->getNote("")->getContent(), std::string("back soon"));
+        QCOMPARE(spy.count(), 4);
+        QVERIFY(fileInode() != written);
         // Publishing off: nothing at all.
         p = params()->clone();
         p->enablePublish(false);
         mAccount->setParams(p);
         mAccountModel->setPresence(TalvioEnums::Presence::Busy, true, false, "x");
-        QCOMPARE(spy.count(), 3);
+        QCOMPARE(spy.count(), 4);
         QVERIFY(config->getString(section, "presence_note", "") != "x");
     }
 

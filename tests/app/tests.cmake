@@ -27,6 +27,13 @@ brevane_add_test(tst_app_data_folder
   LIBS talvio Qt6::Core
   TIMEOUT 180)
 
+# The presence that a call implies, in the program registered at a kamailio on 127.0.0.1 (a second SIP core as the
+# peer): set, and the configuration written, once for each change.
+brevane_add_test(tst_app_call_presence
+  SOURCES ${TEST_DIR}/tst_app_call_presence.cpp ${TEST_DIR}/AppProcess.hpp
+  LIBS talvio Qt6::Core
+  TIMEOUT 180)
+
 brevane_add_test(tst_app_single_instance
   SOURCES ${TEST_DIR}/tst_app_single_instance.cpp ${TEST_DIR}/AppProcess.hpp
   LIBS Qt6::Core
