@@ -102,7 +102,7 @@ constexpr ModelLink modelLink(std::string_view row) {
     // Measured on request and announced; never stored (see updateMicVolume).
     if (row == "micVolume") return {false, false, WithValue};
     // Do not disturb is read with dndEnabled, and requested with enableDnd (see linkOwnRows).
-    if (row == "dnd") return {false, false, WithValue};
+    if (row == "dnd") return {false, false, None};
     // Made here, not by the model; the layout and the encryption are stored by the model in its own form (see
     // readRows, linkOwnRows and writeRows).
     if (row == "conferenceLayouts" || row == "mediaEncryptions" || row == "conferenceLayout" ||
@@ -176,6 +176,7 @@ SettingsCore::SettingsCore(const SettingsCore &settingsCore) : QObject(nullptr) 
     mRingtonePath = settingsCore.mRingtonePath;
     mRingtoneName = settingsCore.mRingtoneName;
     mDefaultDomain = settingsCore.mDefaultDomain;
+    mEditedRows = settingsCore.mEditedRows;
 }
 
 SettingsCore::~SettingsCore() {}
@@ -275,11 +276,16 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
 template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnection> &connection, M *model) {
     QWeakPointer<ModelConnection> weak = connection;
     // Model -> core: the value is read on the SIP-core thread when the model announces it and applied once on the
-    // GUI thread, either through the setter (kept-until-save rows) or compared and stored (switches, reports).
+    // GUI thread, either through the setter (kept-until-save rows) or compared and stored (switches, reports). What
+    // the model reports is saved already (it holds it): it marks no edit.
 #define SC_TO_CORE(T, n, N, apply)                                                                                     \
     if constexpr (modelLink(#n).signal == ModelSignal::WithValue) {                                                    \
         connection->makeConnectToModel(static_cast<void (M::*)(T)>(&M::n##Changed), [weak](T value) {                  \
-            if (auto c = weak.toStrongRef()) c->invokeToCore([c, value]() { c->getCoreObject()->apply(value); });      \
+            if (auto c = weak.toStrongRef())                                                                           \
+                c->invokeToCore([c, value]() {                                                                         \
+                    auto core = c->getCoreObject();                                                                    \
+                    core->applyReport([core, &value]() { core->apply(value); });                                       \
+                });                                                                                                    \
         });                                                                                                            \
     } else if constexpr (modelLink(#n).signal == ModelSignal::WithoutValue) {                                          \
         connection->makeConnectToModel(&M::n##Changed, [weak, model]() {                                               \
@@ -288,7 +294,10 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
             auto announce = [c, model]() {                                                                             \
                 T value = model->get##N();                                                                             \
                 value = announcedValue(#n, value);                                                                     \
-                c->invokeToCore([c, value]() { c->getCoreObject()->apply(value); });                                   \
+                c->invokeToCore([c, value]() {                                                                         \
+                    auto core = c->getCoreObject();                                                                    \
+                    core->applyReport([core, &value]() { core->apply(value); });                                       \
+                });                                                                                                    \
             };                                                                                                         \
             /* Read on the SIP-core thread: an announcement from another thread is carried there first. */             \
             if (QThread::currentThread() == model->thread())                                                           \
@@ -363,7 +372,7 @@ template <class M> void SettingsCore::linkOwnRows(const QSharedPointer<ModelConn
                 Q_EMIT core->conferenceLayoutChanged();
                 return;
             }
-            core->setConferenceLayout(value);
+            core->applyReport([core, &value]() { core->setConferenceLayout(value); });
         });
     });
     connection->makeConnectToCore(&SettingsCore::lSetConferenceLayout, [weak](QVariantMap value) {
@@ -384,28 +393,36 @@ template <class M> void SettingsCore::linkOwnRows(const QSharedPointer<ModelConn
         auto c = weak.toStrongRef();
         if (!c) return;
         const QVariantMap value = TalvioEnums::toVariant(TalvioEnums::fromTalvio(model->getDefaultMediaEncryption()));
-        c->invokeToCore([c, value]() { c->getCoreObject()->setMediaEncryption(value); });
+        c->invokeToCore([c, value]() {
+            auto core = c->getCoreObject();
+            core->applyReport([core, &value]() { core->setMediaEncryption(value); });
+        });
     });
 
-    // Do not disturb: request through enableDnd, reported by dndChanged.
-    connection->makeConnectToCore(&SettingsCore::lEnableDnd, [weak](bool value) {
+    // Do not disturb: requested through enableDnd (a write of the property, lEnableDnd), reported by dndChanged.
+    const auto enableDnd = [weak](bool value) {
         if (auto c = weak.toStrongRef())
             c->invokeToModel([c, value]() {
                 static_cast<M *>(c->getModelObject())->enableDnd(value);
                 saveApplied();
             });
-    });
+    };
+    connection->makeConnectToCore(&SettingsCore::lEnableDnd, enableDnd);
+    connection->makeConnectToCore(&SettingsCore::setDnd, enableDnd);
     connection->makeConnectToModel(&M::dndChanged, [weak, model]() {
         auto c = weak.toStrongRef();
         if (!c) return;
         const bool value = model->dndEnabled();
-        c->invokeToCore([c, value]() { c->getCoreObject()->setDnd(value); });
+        c->invokeToCore([c, value]() { c->getCoreObject()->applyDnd(value); });
     });
     connection->makeConnectToModel(&M::ringtoneChanged, [weak, model]() {
         auto c = weak.toStrongRef();
         if (!c) return;
         const QString path = model->getRingtone();
-        c->invokeToCore([c, path]() { c->getCoreObject()->setRingtone(path); });
+        c->invokeToCore([c, path]() {
+            auto core = c->getCoreObject();
+            core->applyReport([core, &path]() { core->setRingtone(path); });
+        });
     });
     // A capture or playback device the model cannot select: the device really in use comes back (without marking
     // the settings unsaved) and the user is told why.
@@ -416,8 +433,7 @@ template <class M> void SettingsCore::linkOwnRows(const QSharedPointer<ModelConn
             const QVariantMap current = readDevice(model);
             c->invokeToCore([c, current, error, showDevice]() {
                 auto core = c->getCoreObject();
-                core->mModelEchoPending = true;
-                showDevice(core, current);
+                core->applyReport([core, &current, &showDevice]() { showDevice(core, current); });
                 Utils::showInformationPopup(QCoreApplication::translate("SettingsCore", "Error"), error, false);
             });
         });
@@ -438,9 +454,13 @@ template <class M> void SettingsCore::linkOwnRows(const QSharedPointer<ModelConn
 
 // --- Setters ----------------------------------------------------------------------------------------------------
 
-void SettingsCore::markChanged(bool echoAware) {
+void SettingsCore::markChanged(const char *row, bool echoAware) {
+    if (mReadingModel) {
+        mEditedRows.remove(QString::fromLatin1(row));
+        return;
+    }
     if (echoAware && mModelEchoPending.exchange(false)) return;
-    if (mReadingModel) return;
+    mEditedRows.insert(QString::fromLatin1(row));
     ++mEditCount;
     setIsSaved(false);
 }
@@ -451,22 +471,22 @@ void SettingsCore::markChanged(bool echoAware) {
     emitter;                                                                                                           \
     mark;
 #define SC_EDIT(T, n, N)                                                                                               \
-    void SettingsCore::set##N(T value) { SC_SETTER_BODY(n, N, Q_EMIT n##Changed(), markChanged(false)) }
+    void SettingsCore::set##N(T value) { SC_SETTER_BODY(n, N, Q_EMIT n##Changed(), markChanged(#n, false)) }
 #define SC_EDIT_ARG(T, n, N)                                                                                           \
-    void SettingsCore::set##N(T value) { SC_SETTER_BODY(n, N, Q_EMIT n##Changed(value), markChanged(false)) }
+    void SettingsCore::set##N(T value) { SC_SETTER_BODY(n, N, Q_EMIT n##Changed(value), markChanged(#n, false)) }
 #define SC_ECHO(T, n, N)                                                                                               \
     void SettingsCore::set##N(T value, bool force) {                                                                   \
         if (!force && sameValue(m##N, value)) return;                                                                  \
         m##N = value;                                                                                                  \
         Q_EMIT n##Changed();                                                                                           \
-        markChanged(true);                                                                                             \
+        markChanged(#n, true);                                                                                         \
     }
 #define SC_ECHO_ARG(T, n, N)                                                                                           \
     void SettingsCore::set##N(T value, bool force) {                                                                   \
         if (!force && sameValue(m##N, value)) return;                                                                  \
         m##N = value;                                                                                                  \
         Q_EMIT n##Changed(value);                                                                                      \
-        markChanged(true);                                                                                             \
+        markChanged(#n, true);                                                                                         \
     }
 #define SC_DIRECT(T, n, N)                                                                                             \
     void SettingsCore::set##N(T value) { SC_SETTER_BODY(n, N, Q_EMIT n##Changed(), (void)0) }
@@ -497,7 +517,7 @@ void SettingsCore::setPlaybackGainFromModel(float value) {
 void SettingsCore::setAutoStart(bool value) {
     if (mAutoStart == value) return;
     mAutoStart = value;
-    markChanged(false);
+    markChanged("autoStart", false);
 }
 
 void SettingsCore::setDownloadFolderFromModel(QString value) { setDownloadFolder(value); }
@@ -525,14 +545,14 @@ void SettingsCore::setDownloadFolder(QString value) {
     if (value == mDownloadFolder) return;
     mDownloadFolder = value;
     Q_EMIT downloadFolderChanged();
-    markChanged(false);
+    markChanged("downloadFolder", false);
 }
 
 void SettingsCore::setRingtone(QString path) {
     if (path == mRingtonePath) return;
     setRingtoneValues(this, path);
     Q_EMIT ringtoneChanged();
-    markChanged(false);
+    markChanged("ringtonePath", false);
 }
 
 // An existing file gives its file name and the absolute folder that holds it; any other text is cut at its last
@@ -665,15 +685,19 @@ QStringList SettingsCore::writeIntoModel(std::shared_ptr<SettingsModel> model) c
 
 template <class M> QStringList SettingsCore::writeRows(M *m) const {
     QStringList refused;
-    // Each value is written, then read back: a value the model did not take is reported and the others are
-    // still written.
+    // The values the user changed are written, each then read back: a value the model did not take is reported and
+    // the others are still written. What the user left as it was is not written again: the settings' copy of it
+    // may be older than what the model holds now (a gain of a call that started since, a value the model changed).
     // The gains act on what runs (the microphone test, a call), not on the configuration: while nothing runs,
     // nothing takes them, which is no refusal.
     const bool gainsApply = m->gainsApply();
+    const auto edited = [this](const char *row) { return mEditedRows.contains(QString::fromLatin1(row)); };
 #define SC_WRITE(T, n, N)                                                                                              \
     if constexpr (modelHasRow(#n)) {                                                                                   \
-        m->set##N(m##N);                                                                                               \
-        if (!taken(m##N, T(m->get##N())) && (gainsApply || !isGain(#n))) refused << QStringLiteral(#n);                \
+        if (edited(#n)) {                                                                                              \
+            m->set##N(m##N);                                                                                           \
+            if (!taken(m##N, T(m->get##N())) && (gainsApply || !isGain(#n))) refused << QStringLiteral(#n);            \
+        }                                                                                                              \
     }
 #define SC_EDIT(T, n, N) SC_WRITE(T, n, N)
 #define SC_EDIT_ARG(T, n, N) SC_WRITE(T, n, N)
@@ -683,18 +707,18 @@ template <class M> QStringList SettingsCore::writeRows(M *m) const {
 #define SC_SWITCH(T, n, N) SC_WRITE(T, n, N)
 #include "settings/SettingsCoreRows.def"
 #undef SC_WRITE
-    {
+    if (edited("ringtonePath")) {
         m->setRingtone(mRingtonePath);
         if (!taken(mRingtonePath, QString(m->getRingtone()))) refused << QStringLiteral("ringtonePath");
     }
-    {
+    if (edited("conferenceLayout")) {
         using L = decltype(m->getDefaultConferenceLayout());
         const L layout = static_cast<L>(TalvioEnums::toTalvio(
                 static_cast<TalvioEnums::ConferenceLayout>(mConferenceLayout.value("id", 0).toInt())));
         m->setDefaultConferenceLayout(layout);
         if (m->getDefaultConferenceLayout() != layout) refused << QStringLiteral("conferenceLayout");
     }
-    {
+    if (edited("mediaEncryption")) {
         using E = decltype(m->getDefaultMediaEncryption());
         const E encryption = static_cast<E>(mMediaEncryption.value("id", 0).toInt());
         m->setDefaultMediaEncryption(encryption);
@@ -732,7 +756,6 @@ void SettingsCore::applyValues(const SettingsCore &values, bool asReported) {
         Q_EMIT logsFolderChanged(mLogsFolder);
     }
     mLogsEmail = values.mLogsEmail;
-    setDnd(values.mDnd);
     setDisableMeetingsFeature(values.mDisableMeetingsFeature);
     if (asReported) {
         setShowAccountDevices(values.mShowAccountDevices);
@@ -794,8 +817,9 @@ void SettingsCore::save() {
                 connection->invokeToCore([connection, editCount, written]() {
                     auto core = connection->getCoreObject();
                     if (!written || core->mEditCount != editCount) return;
-                    // A save without edits wrote the same values again: nothing to tell.
+                    // A save without edits wrote nothing: nothing to tell.
                     const bool hadEdits = !core->mIsSaved;
+                    core->mEditedRows.clear();
                     core->setIsSaved(true);
                     if (hadEdits) Q_EMIT core->saved();
                 });
@@ -815,6 +839,7 @@ void SettingsCore::undo() {
             auto core = connection->getCoreObject();
             core->reset(*snapshot);
             // The values shown are again those the model holds.
+            core->mEditedRows.clear();
             core->setIsSaved(true);
             Q_EMIT core->undone();
         });

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QSet>
 #include <QSettings>
 #include <QSharedPointer>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <QVariantMap>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 class SettingsModel;
 
@@ -267,8 +269,15 @@ private:
     // the model's reports are applied (reload).
     void applyValues(const SettingsCore &values, bool asReported);
     static void setRingtoneValues(SettingsCore *core, const QString &path);
-    // A value changed: marks the settings unsaved, or consumes the echo of an immediate request.
-    void markChanged(bool echoAware);
+    // The user changed the row's value: marks the settings unsaved and the row to be written by the next save, or
+    // consumes the echo of an immediate request. A value the model reports (applyReport) is saved already: it marks
+    // nothing, and the row is no longer the user's edit.
+    void markChanged(const char *row, bool echoAware);
+    template <class F> void applyReport(F &&apply) {
+        const bool reading = std::exchange(mReadingModel, true);
+        apply();
+        mReadingModel = reading;
+    }
 
 #define SC_SWITCH(T, n, N)                                                                                             \
     void lSet##N(T value) { Q_EMIT set##N(value); }                                                                    \
@@ -360,6 +369,8 @@ private:
     int mEchoCancellerCalibrationState = -1;
     bool mIsInCall = false;
     quint64 mEditCount = 0;
+    // The rows the user changed since the last save or undo: what a save writes.
+    QSet<QString> mEditedRows;
     // Echo of an immediate request: set on the SIP-core thread just before the model applies the request; the
     // echo-aware setter that receives the model's answer consumes it instead of marking the settings unsaved. The
     // request's own trailing step clears it, so a request the model does not answer leaves nothing behind.

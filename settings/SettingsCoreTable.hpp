@@ -63,7 +63,7 @@
     SC_EDIT(bool, crashReporterEnabled, CrashReporterEnabled)                                                          \
     SC_PLAIN(QString, logsEmail, LogsEmail)                                                                            \
     SC_PLAIN(QString, logsFolder, LogsFolder)                                                                          \
-    SC_DIRECT(bool, dnd, Dnd)                                                                                          \
+    SC_SWITCH(bool, dnd, Dnd)                                                                                          \
     SC_DIRECT_ARG(bool, showAccountDevices, ShowAccountDevices)                                                        \
     SC_SWITCH(bool, disableChatFeature, DisableChatFeature)                                                            \
     SC_SWITCH(bool, disableBroadcastFeature, DisableBroadcastFeature)                                                  \

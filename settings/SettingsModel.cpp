@@ -11,6 +11,7 @@
 
 #include "talvio/account.hh"
 #include "talvio/audio_device.hh"
+#include "talvio/call.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/factory.hh"
@@ -123,6 +124,16 @@ void SettingsModel::connectToCoreModel() {
         deleteCaptureGraph();
         Q_EMIT isInCallChanged(true);
     });
+    // The gains shown are those of what runs: a call's once its sound runs (a new call, the current call changed).
+    connect(coreModel.get(), &CoreModel::callStateChanged, this,
+            [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Call> &call,
+                   talvio::Call::State state, const std::string &) {
+                if (state != talvio::Call::State::StreamsRunning || !call) return;
+                if (auto core = getCore(); !core || core->getCurrentCall() != call) return;
+                if (mCaptureGraph && mCaptureGraph->isRunning()) return;
+                Q_EMIT playbackGainChanged(getPlaybackGain());
+                Q_EMIT captureGainChanged(getCaptureGain());
+            });
     connect(coreModel.get(), &CoreModel::lastCallEnded, this, [this]() {
         if (mCaptureGraphUsers > 0 && !mCalibrating) createCaptureGraph();
         Q_EMIT isInCallChanged(false);

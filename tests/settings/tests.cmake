@@ -25,3 +25,8 @@ brevane_add_test(tst_echo_calibration
   SOURCES ${TEST_DIR}/tst_echo_calibration.cpp
   LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio
   TIMEOUT 120)
+# Saving the settings during a call to baresip on 127.0.0.1: the call's sound goes on both ways.
+brevane_add_test(tst_settings_in_call
+  SOURCES ${TEST_DIR}/tst_settings_in_call.cpp
+  LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio
+  TIMEOUT 120)

@@ -16,6 +16,7 @@
 #include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -392,6 +393,73 @@ private Q_SLOTS:
         QCOMPARE(mCore->getExitOnClose(), exitOnClose);
         QVERIFY(mCore->getIsSaved());
         QCOMPARE(Thread::getViolationCount(), 0);
+    }
+
+    // What the model changes by itself (do-not-disturb turns the call tones off; the end of a call under it turns
+    // them off again) is shown, and is no edit: the settings stay saved, a save under way ends saved, and a save
+    // writes only what the user changed, not the copy it held before the model's change.
+    void modelChangesAreNoEdits() {
+        settle();
+        mCore->undo();
+        QTRY_VERIFY(mCore->getIsSaved());
+        const bool tones = mCore->getCallToneIndicationsEnabled();
+        QVERIFY(tones);
+        QSignalSpy savedChanges(mCore.get(), &SettingsCore::isSavedChanged);
+        const bool hideFps = mCore->getHideFps();
+        const auto restore = qScopeGuard([&]() {
+            runOnSipThread([&]() {
+                mModel->enableDnd(false);
+                mModel->setHideFps(hideFps);
+            });
+            settle();
+            mCore->undo();
+            QTRY_VERIFY(mCore->getIsSaved());
+        });
+        runOnSipThread([&]() { mModel->enableDnd(true); });
+        QTRY_VERIFY(mCore->getDnd());
+        QTRY_VERIFY(!mCore->getCallToneIndicationsEnabled());
+        settle();
+        QVERIFY(mCore->getIsSaved());
+        QCOMPARE(savedChanges.count(), 0);
+
+        // The model turns the tones on again (a call placed under do-not-disturb) just as an edit is saved, before
+        // the settings heard of it: the save completes, and leaves the tones as the model set them.
+        mCore->setHideFps(!hideFps);
+        QVERIFY(!mCore->getIsSaved());
+        QSignalSpy finished(mCore.get(), &SettingsCore::saveFinished);
+        runOnSipThread([&]() { mModel->setCallToneIndicationsEnabled(true); });
+        mCore->save();
+        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.at(0).at(0).toBool());
+        QTRY_VERIFY(mCore->getIsSaved());
+        QTRY_VERIFY(mCore->getCallToneIndicationsEnabled());
+        bool inModel = false;
+        runOnSipThread([&]() { inModel = mModel->getCallToneIndicationsEnabled(); });
+        QVERIFY(inModel);
+        QCOMPARE(writtenConfig()->getBool("ui", "hide_fps", hideFps), !hideFps);
+    }
+
+    // Do-not-disturb written as a property (as QML writes it) is asked of the model, which turns it on and says so;
+    // it is applied at once, no edit to save.
+    void doNotDisturbWrittenReachesTheModel() {
+        settle();
+        mCore->setIsSaved(true);
+        const auto inModel = [&]() {
+            bool on = false;
+            runOnSipThread([&]() { on = mModel->dndEnabled(); });
+            return on;
+        };
+        QVERIFY(!inModel());
+        const auto restore = qScopeGuard([&]() { runOnSipThread([&]() { mModel->enableDnd(false); }); });
+        QVERIFY(mCore->setProperty("dnd", true));
+        QTRY_VERIFY(inModel());
+        QTRY_VERIFY(mCore->getDnd());
+        QCOMPARE(writtenConfig()->getInt("ui", "do_not_disturb", 0), 1);
+        QVERIFY(mCore->setProperty("dnd", false));
+        QTRY_VERIFY(!inModel());
+        QTRY_VERIFY(!mCore->getDnd());
+        settle();
+        QVERIFY(mCore->getIsSaved());
     }
 
     // Meetings need a default account with a conference server, whatever the setting says: none without an
