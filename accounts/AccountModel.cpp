@@ -607,10 +607,14 @@ bool holdsPresence(const std::shared_ptr<const talvio::PresenceModel> &model, Ta
 }
 } // namespace
 
-// This account's own presence (the core's presence is the default account's).
+// This account's own presence (the core's presence is the default account's). An account that publishes without
+// a presence of its own yet publishes an open document: available.
 TalvioEnums::Presence AccountModel::getPresence() {
     auto model = mMonitor ? mMonitor->getPresenceModel() : nullptr;
-    if (!model) return TalvioEnums::Presence::Undefined;
+    if (!model) {
+        auto params = mMonitor ? mMonitor->getParams() : nullptr;
+        return params && params->publishEnabled() ? TalvioEnums::Presence::Online : TalvioEnums::Presence::Undefined;
+    }
     auto activity = model->getActivity();
     if (!activity) return TalvioEnums::Presence::Online;
     return PresenceActivities::toPresence(activity->getType()).value_or(TalvioEnums::Presence::Online);
