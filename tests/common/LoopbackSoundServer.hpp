@@ -94,11 +94,11 @@ private:
     QString mError;
 };
 
-// What the server's speaker plays, as the test hears it: parec on the speaker's monitor, 16-bit mono at 16 kHz. The
-// monitor of a speaker that plays nothing gives nothing at all (not silence): that nothing plays is told by the
-// server's playback streams (playingStreams). Made after the server started (it reaches it through PULSE_SERVER).
+// What the server's speaker plays, as the test hears it: parec on the speaker's monitor, 16-bit mono at 16 kHz (the
+// monitor gives silence while nothing plays). Made after the server started (it reaches it through PULSE_SERVER).
 class SpeakerListener {
 public:
+    static constexpr int Rate = 16000;
     // A sample this loud or louder (about -30 dBFS) is sound.
     static constexpr int Loud = 1000;
 
@@ -121,6 +121,21 @@ public:
         mLoud = false;
         mSamples = 0;
     }
+    // Listens until the speaker has been quiet for the span (what it played before is over, a stream that ended
+    // leaving what it had buffered), then forgets what it heard. False when it was never quiet that long.
+    bool drain(int quietMs = 500) {
+        QElapsedTimer timer;
+        timer.start();
+        read();
+        while (mQuiet < qint64(Rate) * quietMs / 1000 && timer.elapsed() < brevane::test::WaitCeilingMs &&
+               mParec.state() == QProcess::Running) {
+            mParec.waitForReadyRead(50);
+            read();
+        }
+        const bool quiet = mQuiet >= qint64(Rate) * quietMs / 1000;
+        clear();
+        return quiet;
+    }
     // Whether sound came since the last clear(), without waiting.
     bool heard() { return read(); }
     // True once sound was heard since the last clear(), waiting up to the ceiling.
@@ -131,7 +146,7 @@ public:
             mParec.waitForReadyRead(50);
         return mLoud;
     }
-    // The samples read since the last clear().
+    // The samples heard since the last clear().
     qint64 samples() const { return mSamples; }
 
     // The playback streams that the server plays right now; -1 when it cannot be asked.
@@ -146,13 +161,18 @@ public:
     }
 
 private:
-    // Reads what came; true once a loud sample was among it.
+    // Reads what came; true once a loud sample was among it since the last clear().
     bool read() {
         mPending += mParec.readAllStandardOutput();
         const qsizetype whole = mPending.size() / 2 * 2;
         for (qsizetype i = 0; i < whole; i += 2) {
             const auto sample = qint16(quint8(mPending[i]) | quint8(mPending[i + 1]) << 8);
-            if (std::abs(int(sample)) >= Loud) mLoud = true;
+            if (std::abs(int(sample)) >= Loud) {
+                mLoud = true;
+                mQuiet = 0;
+            } else {
+                ++mQuiet;
+            }
         }
         mSamples += whole / 2;
         mPending.remove(0, whole);
@@ -162,6 +182,8 @@ private:
     QProcess mParec;
     QByteArray mPending;
     qint64 mSamples = 0;
+    // The quiet samples heard since the last loud one.
+    qint64 mQuiet = 0;
     bool mLoud = false;
 };
 

@@ -594,7 +594,7 @@ private Q_SLOTS:
                 if (account) mModel->getCore()->removeAccount(account);
             });
         });
-        speaker.clear();
+        QVERIFY(speaker.drain());
         const int calls = mCallsAnnounced;
         QVERIFY(ring());
         QTRY_COMPARE(mCallsAnnounced.load(), calls + 1);
@@ -603,7 +603,8 @@ private Q_SLOTS:
             QVERIFY2(speaker.waitForSound(), qPrintable(QStringLiteral("%1 samples heard").arg(speaker.samples())));
             return;
         }
-        // The ring would start as the call arrives: nothing is played, nor heard, while it rings on.
+        // The ring would start as the call arrives: nothing is played, nor heard, while it rings on (a second of
+        // the speaker heard at least, over the span).
         QElapsedTimer span;
         span.start();
         while (span.elapsed() < 2000) {
@@ -611,6 +612,8 @@ private Q_SLOTS:
             QVERIFY2(!speaker.heard(), qPrintable(QStringLiteral("%1 samples heard").arg(speaker.samples())));
             QTest::qWait(100);
         }
+        QVERIFY2(speaker.samples() >= coretest::SpeakerListener::Rate,
+                 qPrintable(QStringLiteral("%1 samples heard").arg(speaker.samples())));
         QCOMPARE(calleeCalls(), 1);
     }
 
