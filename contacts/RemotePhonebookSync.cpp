@@ -968,8 +968,8 @@ void RemotePhonebookSync::togglePbxDnd() {
         follower.wanted = [waitingState, serial, current_, generation]() {
             return waitingState->serial == serial && waitingState->waiting && current_->load() == generation;
         };
-        follower.done = [owner, generation, target, waitingState, serial, atOnce, previousPending,
-                         previousRequested](const std::shared_ptr<talvio::Call> &call) {
+        follower.done = [owner, generation, target, waitingState, serial,
+                         atOnce](const std::shared_ptr<talvio::Call> &call) {
             DndWaitingState &state = *waitingState;
             if (state.serial != serial) return; // taken back, or overtaken by a newer request
             if (!state.waiting) {
@@ -979,15 +979,16 @@ void RemotePhonebookSync::togglePbxDnd() {
             state.waiting = false;
             if (call) {
                 // Dialled once an account registered: a request from now on, which the PBX may still refuse.
-                recordDndRequest(target);
-                watchDndCall(owner, generation, call, previousPending, previousRequested);
+                dialledDndRequest(owner, generation, call, waitingState, serial, target, state.previousPending,
+                                  state.previousRequested);
                 return;
             }
             // Never dialled (no account registered in time, another call asked meanwhile, the SIP core restarted):
             // the PBX was asked nothing, the request before it stands again.
             qWarning() << "PBX DND feature-code call was not placed: it waited for a registered account in vain";
-            postToGui([owner, generation, previousPending, previousRequested]() {
-                if (owner) owner->finishDndRequest(generation, previousPending, previousRequested);
+            const bool pending = state.previousPending, requested = state.previousRequested;
+            postToGui([owner, generation, pending, requested]() {
+                if (owner) owner->finishDndRequest(generation, pending, requested);
             });
         };
         ToolModel::createCall(dialString, {}, QString(), {}, talvio::MediaEncryption::None, nullptr, follower);
@@ -1004,8 +1005,8 @@ void RemotePhonebookSync::togglePbxDnd() {
             state.previousRequested = previousRequested;
             qInfo() << "PBX DND feature-code call waits for a registered account";
         } else if (started) {
-            recordDndRequest(target);
-            watchDndCall(owner, generation, placed, previousPending, previousRequested);
+            dialledDndRequest(owner, generation, placed, waitingState, serial, target, previousPending,
+                              previousRequested);
         } else {
             qWarning() << "PBX DND feature-code call could not be started";
         }
@@ -1038,37 +1039,84 @@ void RemotePhonebookSync::finishDndRequest(quint64 generation, bool pending, boo
     emit dndRequestChanged();
 }
 
+void RemotePhonebookSync::dialledDndRequest(QPointer<RemotePhonebookSync> owner, quint64 generation,
+                                            const std::shared_ptr<talvio::Call> &call,
+                                            const std::shared_ptr<DndWaitingState> &state, quint64 serial, bool target,
+                                            bool previousPending, bool previousRequested) {
+    // What stood before the first request of this configuration is the switch's state then; later, the requests
+    // and answers followed here say it.
+    if (state->dialledGeneration != generation) {
+        state->dialled.clear();
+        state->dialledGeneration = generation;
+        state->beforePending = previousPending;
+        state->beforeRequested = previousRequested;
+    }
+    state->dialled.push_back({serial, target, false});
+    recordDndRequest(target);
+    watchDndCall(owner, generation, call, state, serial, previousPending, previousRequested);
+}
+
 void RemotePhonebookSync::watchDndCall(QPointer<RemotePhonebookSync> owner, quint64 generation,
-                                       const std::shared_ptr<talvio::Call> &call, bool previousPending,
-                                       bool previousRequested) {
+                                       const std::shared_ptr<talvio::Call> &call,
+                                       const std::shared_ptr<DndWaitingState> &state, quint64 serial,
+                                       bool previousPending, bool previousRequested) {
     auto coreModel = CoreModel::getInstance();
     if (!coreModel) return;
-    // The feature code counts once the PBX answered it; a refusal (an error answer before any answer) withdraws the
-    // request, the previous one standing again.
+    // The feature code counts once the PBX answered it; a refusal (an error answer before any answer) withdraws this
+    // request alone: a newer one still stands, else the request before it does.
     auto connection = std::make_shared<QMetaObject::Connection>();
     auto answered = std::make_shared<bool>(false);
     *connection = QObject::connect(
             coreModel.get(), &CoreModel::callStateChanged, coreModel.get(),
-            [owner, generation, call, previousPending, previousRequested, connection,
+            [owner, generation, call, state, serial, previousPending, previousRequested, connection,
              answered](const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &changed,
-                       talvio::Call::State state, const std::string &) {
+                       talvio::Call::State callState, const std::string &) {
                 if (changed != call) return;
-                if (state == talvio::Call::State::Connected || state == talvio::Call::State::StreamsRunning)
+                auto &dialled = state->dialled;
+                const bool followed = state->dialledGeneration == generation;
+                const auto request = std::find_if(dialled.begin(), dialled.end(),
+                                                  [serial](const DndDialled &each) { return each.serial == serial; });
+                if ((callState == talvio::Call::State::Connected || callState == talvio::Call::State::StreamsRunning) &&
+                    !*answered) {
                     *answered = true;
-                const bool refused = state == talvio::Call::State::Error && !*answered;
-                if (!refused && state != talvio::Call::State::Released) return;
+                    // Taken by the PBX: what stands without the requests after it, those before it over.
+                    if (followed && request != dialled.end()) {
+                        state->beforePending = true;
+                        state->beforeRequested = request->target;
+                        dialled.erase(dialled.begin(), request + 1);
+                    }
+                }
+                const bool refused = callState == talvio::Call::State::Error && !*answered;
+                if (!refused && callState != talvio::Call::State::Released) return;
                 QObject::disconnect(*connection);
                 if (!refused) return;
                 qWarning() << "PBX DND feature-code call refused by the PBX";
+                bool pending = previousPending, requested = previousRequested;
+                if (followed) {
+                    // A request taken after it, or a newer one not answered yet, stands: nothing changes.
+                    if (request == dialled.end()) return;
+                    request->refused = true;
+                    if (request + 1 != dialled.end()) return;
+                    while (!dialled.empty() && dialled.back().refused)
+                        dialled.pop_back();
+                    pending = dialled.empty() ? state->beforePending : true;
+                    requested = dialled.empty() ? state->beforeRequested : dialled.back().target;
+                }
                 if (core) {
-                    core->getConfig()->setBool("brevane_dnd", "requested_active", previousRequested);
-                    core->getConfig()->setBool("brevane_dnd", "request_pending", previousPending);
+                    core->getConfig()->setBool("brevane_dnd", "requested_active", requested);
+                    core->getConfig()->setBool("brevane_dnd", "request_pending", pending);
                     if (auto model = CoreModel::getInstance()) model->saveAppliedConfiguration();
                 }
-                postToGui([owner, generation, previousPending, previousRequested]() {
+                // A request still waiting to be dialled stands on the switch: it stands in for this state now.
+                if (state->waiting && state->generation == generation) {
+                    state->previousPending = pending;
+                    state->previousRequested = requested;
+                    return;
+                }
+                postToGui([owner, generation, pending, requested]() {
                     if (!owner || generation != owner->mConfigGeneration) return;
-                    owner->mDndRequestPending = previousPending;
-                    owner->mDndRequestedActive = previousRequested;
+                    owner->mDndRequestPending = pending;
+                    owner->mDndRequestedActive = requested;
                     emit owner->dndRequestChanged();
                 });
             });

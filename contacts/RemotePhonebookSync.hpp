@@ -125,12 +125,22 @@ public:
         std::atomic<bool> alive{true};
     };
     // The do-not-disturb request asked last (SIP-core thread only): whether its code still waits for a registered
-    // account, and the request state it stands in for until it is dialled.
+    // account, and the request state it stands in for until it is dialled. Beside it, the requests dialled whose
+    // answer is not known yet, oldest first, and what stood before the oldest: the PBX's answer to each applies to
+    // that request (a refusal gives back the newest request still standing, or what stood before them all).
+    struct DndDialled {
+        quint64 serial = 0;
+        bool target = false;
+        bool refused = false;
+    };
     struct DndWaitingState {
         quint64 serial = 0;
         bool waiting = false;
         quint64 generation = 0;
         bool previousPending = false, previousRequested = false;
+        quint64 dialledGeneration = 0;
+        std::vector<DndDialled> dialled;
+        bool beforePending = false, beforeRequested = false;
     };
     // What may receive the Basic credential of the directories.
     struct DirectoryCredential {
@@ -261,9 +271,15 @@ private:
     static void recordDndRequest(bool target);
     // GUI thread: the request state once a DND request is over on the SIP-core thread.
     void finishDndRequest(quint64 generation, bool pending, bool requested);
-    // SIP-core thread: follows the call of a DND feature code until the PBX answers or refuses it.
+    // SIP-core thread: a DND request whose code is dialled (its serial, the state it replaces), recorded and followed
+    // until the PBX answers or refuses it.
+    static void dialledDndRequest(QPointer<RemotePhonebookSync> owner, quint64 generation,
+                                  const std::shared_ptr<talvio::Call> &call,
+                                  const std::shared_ptr<DndWaitingState> &state, quint64 serial, bool target,
+                                  bool previousPending, bool previousRequested);
     static void watchDndCall(QPointer<RemotePhonebookSync> owner, quint64 generation,
-                             const std::shared_ptr<talvio::Call> &call, bool previousPending, bool previousRequested);
+                             const std::shared_ptr<talvio::Call> &call, const std::shared_ptr<DndWaitingState> &state,
+                             quint64 serial, bool previousPending, bool previousRequested);
     void connectMessageWaiting();
     void applyMessageWaiting(bool waiting, int newMessageCount);
     QString cachePathFor(const QUrl &url) const;

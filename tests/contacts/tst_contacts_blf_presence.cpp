@@ -566,6 +566,186 @@ private Q_SLOTS:
         setConfig("requested_active", false);
     }
 
+    // Two clicks before the PBX answers the first code: each answer applies to its own request. A refusal of the
+    // first leaves the second standing, a refusal of the second gives the first back, and one of the first after
+    // the PBX took the second changes nothing; once both are refused, what stood before them is back. The switch
+    // and the configuration file say the same each time.
+    void dndAnswersApplyToTheirOwnRequest_data() {
+        QTest::addColumn<QString>("steps");    // in order: "A+"/"A-" the first code taken/refused, "B+"/"B-" the second
+        QTest::addColumn<QString>("standing"); // after each step: "on"/"off" pending, "" nothing pending
+        QTest::newRow("first refused, then the second") << "A- B-"
+                                                        << "off,";
+        QTest::newRow("second refused, the first taken") << "B- A+"
+                                                         << "on,on";
+        QTest::newRow("second taken, then the first refused") << "B+ A-"
+                                                              << "off,off";
+    }
+    void dndAnswersApplyToTheirOwnRequest() {
+        QFETCH(QString, steps);
+        QFETCH(QString, standing);
+        auto config = [&](const char *key) {
+            bool value = false;
+            mSip.run([&]() { value = mSip.model()->getCore()->getConfig()->getBool("brevane_dnd", key, false); });
+            return value;
+        };
+        auto onDisk = [&](const char *key) {
+            std::string path;
+            mSip.run([&]() { path = mSip.model()->getCore()->getConfig()->getPath(); });
+            return talvio::Config(path, std::string()).getBool("brevane_dnd", key, false);
+        };
+        auto setConfig = [&](const char *key, const std::string &value) {
+            mSip.run([&]() { mSip.model()->getCore()->getConfig()->setString("brevane_dnd", key, value); });
+        };
+        // The code that turns it off reaches a user agent too (*77), so that both codes can wait for their answer.
+        Agent disabler;
+        QVERIFY(disabler.start(mDir, "*77", mPort));
+        setConfig("disable_code", "*77");
+        setConfig("active", "0");
+        setConfig("request_pending", "0");
+        setConfig("requested_active", "0");
+        const auto restore = qScopeGuard([&]() {
+            mSip.run([&]() {
+                for (const auto &call : mSip.model()->getCore()->getCalls())
+                    call->terminate();
+            });
+            for (const auto &call : mFeatureCodes.core()->getCalls())
+                call->terminate();
+            disabler.stop();
+            setConfig("disable_code", "*79");
+            setConfig("request_pending", "0");
+            setConfig("requested_active", "0");
+        });
+        RemotePhonebookSync sync;
+        QSignalSpy dnd(&sync, &RemotePhonebookSync::dndAvailableChanged);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(dnd.wait(brevane::test::WaitCeilingMs));
+        QVERIFY(!sync.getDndRequestPending());
+        const auto click = [&]() {
+            sync.togglePbxDnd();
+            return QTest::qWaitFor([&] { return !sync.getDndRequestBusy(); }, brevane::test::WaitCeilingMs);
+        };
+        // On, then off before the PBX answers the first.
+        QVERIFY(click());
+        auto first = mFeatureCodes.incoming();
+        QVERIFY(first);
+        QVERIFY(sync.getDndRequestPending() && sync.getDndRequestedActive());
+        QVERIFY(click());
+        auto second = disabler.incoming();
+        QVERIFY(second);
+        QVERIFY(sync.getDndRequestPending() && !sync.getDndRequestedActive());
+        QVERIFY(onDisk("request_pending") && !onDisk("requested_active"));
+
+        const QStringList expected = standing.split(',');
+        const QStringList answers = steps.split(' ');
+        for (int i = 0; i < answers.size(); ++i) {
+            const QString &step = answers[i];
+            auto call = step.startsWith('A') ? first : second;
+            if (step.endsWith('+')) {
+                QCOMPARE(call->accept(), 0);
+                QTRY_VERIFY(call->getState() == talvio::Call::State::StreamsRunning);
+                call->terminate();
+            } else {
+                QCOMPARE(call->decline(talvio::Reason::Declined), 0);
+            }
+            // The program's side of that code's call is over: its answer was applied there, and what that posted
+            // to the switch has arrived once this thread's events are taken.
+            QVERIFY(QTest::qWaitFor(
+                    [&] {
+                        int calls = 0;
+                        mSip.run([&]() { calls = mSip.model()->getCore()->getCallsNb(); });
+                        return calls == answers.size() - 1 - i;
+                    },
+                    brevane::test::WaitCeilingMs));
+            mSip.run([]() {});
+            QCoreApplication::sendPostedEvents();
+            const bool pending = !expected[i].isEmpty();
+            const bool on = expected[i] == "on";
+            const QString where = QStringLiteral("after %1").arg(step);
+            QVERIFY2(sync.getDndRequestPending() == pending, qPrintable(where));
+            if (pending) QVERIFY2(sync.getDndRequestedActive() == on, qPrintable(where));
+            QVERIFY2(config("request_pending") == pending, qPrintable(where));
+            QVERIFY2(onDisk("request_pending") == pending, qPrintable(where));
+            if (pending) QVERIFY2(onDisk("requested_active") == on, qPrintable(where));
+        }
+    }
+
+    // The first code refused while the second click waits for a registered account: the waiting request stays on
+    // the switch (nothing of it is in the file yet, and the first request has left it); a click that takes it back
+    // gives what stood before both.
+    void dndRefusalWhileASecondWaits() {
+        auto config = [&](const char *key) {
+            bool value = false;
+            mSip.run([&]() { value = mSip.model()->getCore()->getConfig()->getBool("brevane_dnd", key, false); });
+            return value;
+        };
+        auto setConfig = [&](const char *key, bool value) {
+            mSip.run([&]() { mSip.model()->getCore()->getConfig()->setBool("brevane_dnd", key, value); });
+        };
+        setConfig("active", false);
+        setConfig("request_pending", false);
+        setConfig("requested_active", false);
+        std::shared_ptr<talvio::Account> late;
+        const auto restore = qScopeGuard([&]() {
+            mSip.run([&]() {
+                auto core = mSip.model()->getCore();
+                for (const auto &call : core->getCalls())
+                    call->terminate();
+                core->setDefaultAccount(mWatcher);
+                if (late) core->removeAccount(late);
+            });
+            for (const auto &call : mFeatureCodes.core()->getCalls())
+                call->terminate();
+            setConfig("request_pending", false);
+            setConfig("requested_active", false);
+        });
+        RemotePhonebookSync sync;
+        QSignalSpy dnd(&sync, &RemotePhonebookSync::dndAvailableChanged);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(dnd.wait(brevane::test::WaitCeilingMs));
+        const auto click = [&]() {
+            sync.togglePbxDnd();
+            return QTest::qWaitFor([&] { return !sync.getDndRequestBusy(); }, brevane::test::WaitCeilingMs);
+        };
+        QVERIFY(click());
+        auto first = mFeatureCodes.incoming();
+        QVERIFY(first);
+        // A default account that does not register: the second code waits for one.
+        mSip.run([&]() {
+            auto core = mSip.model()->getCore();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(
+                    core->createAddress(QStringLiteral("sip:late@127.0.0.1:%1").arg(mPort).toStdString()));
+            params->setServerAddress(core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(mPort).toStdString()));
+            params->enableRegister(false);
+            late = core->createAccount(params);
+            core->addAccount(late);
+            core->setDefaultAccount(late);
+        });
+        QVERIFY(click());
+        QVERIFY(sync.getDndRequestPending() && !sync.getDndRequestedActive());
+        bool waiting = false;
+        mSip.run([&]() { waiting = ToolModel::hasPendingCall(); });
+        QVERIFY(waiting);
+
+        QCOMPARE(first->decline(talvio::Reason::Declined), 0);
+        QVERIFY(QTest::qWaitFor(
+                [&] {
+                    int calls = 0;
+                    mSip.run([&]() { calls = mSip.model()->getCore()->getCallsNb(); });
+                    return calls == 0;
+                },
+                brevane::test::WaitCeilingMs));
+        mSip.run([]() {});
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(sync.getDndRequestPending() && !sync.getDndRequestedActive());
+        QVERIFY(!config("request_pending"));
+
+        QVERIFY(click());
+        QVERIFY(!sync.getDndRequestPending());
+        QVERIFY(!sync.getDndRequestedActive());
+        QVERIFY(!config("request_pending"));
+    }
+
     // Without a registered account the code waits for one: shown as requested meanwhile, written into the
     // configuration only once dialled, and followed then as a code dialled at once is. A click while it waits takes it
     // back; a code dropped unsent (its time over, another call asked in its place) gives the state before it again.
