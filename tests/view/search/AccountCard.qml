@@ -169,6 +169,72 @@ TestCase {
         compare(field.text, "In a meeting until")
     }
 
+    // The editor opened from the card's menu shows the account's note each time it opens: once a typed note is
+    // saved and then deleted from the menu, Set opens it empty; Edit shows the note the account holds then.
+    function test_customStatusEditorFollowsTheAccount() {
+        // A registered account: its pill opens the menu (kamailio takes no presence, which the pill says; the note is
+        // the account's all the same).
+        const account = realCores.registeredAccount("noter", true)
+        verify(account)
+        try {
+            const card = createTemporaryObject(cardComponent, testCase, { account: account })
+            const pill = findChild(card, "contactStatusPopup")
+            tryCompare(pill, "enabled", true)
+            // The menu, opened with a click on the pill unless it is open (it stays open after Delete).
+            function openMenu() {
+                if (!pill.popup.opened) {
+                    mouseClick(pill)
+                    tryVerify(() => pill.popup.opened)
+                }
+                return findChild(pill.popup.contentItem, "presenceList")
+            }
+            function openEditor(buttonName) {
+                const button = findChild(openMenu(), buttonName)
+                tryVerify(() => button.visible)
+                mouseClick(button)
+                const editor = findChild(pill.popup.contentItem, "customStatusEditor")
+                tryVerify(() => editor.visible)
+                return editor
+            }
+            let editor = openEditor("setCustomStatusButton")
+            const field = findChild(editor, "customStatusField")
+            compare(field.text, "")
+            mouseClick(field)
+            tryVerify(() => field.activeFocus)
+            for (const key of "Lunch")
+                keyClick(key)
+            compare(field.text, "Lunch")
+            mouseClick(findChild(editor, "saveCustomStatusButton"))
+            tryVerify(() => !pill.popup.visible)
+            tryCompare(account.core, "presenceNote", "Lunch")
+
+            const list = openMenu()
+            tryCompare(findChild(list, "customStatusText"), "text", "Lunch")
+            mouseClick(findChild(list, "deleteCustomStatusButton"))
+            tryCompare(account.core, "presenceNote", "")
+            editor = openEditor("setCustomStatusButton")
+            if (snapshotDir.length > 0) {
+                const window = pill.Window.window
+                window.width = 640
+                window.height = 420
+                wait(400)
+                grabImage(window.contentItem).save(snapshotDir + "/custom-status-after-delete.png")
+            }
+            compare(field.text, "")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !pill.popup.visible)
+
+            account.core.presenceNote = "Back at three"
+            tryCompare(account.core, "presenceNote", "Back at three")
+            editor = openEditor("editCustomStatusButton")
+            compare(field.text, "Back at three")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !pill.popup.visible)
+        } finally {
+            realCores.dropAccountRegistrar()
+        }
+    }
+
     Component {
         id: popupWindowComponent
         Window {

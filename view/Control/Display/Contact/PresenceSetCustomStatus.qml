@@ -22,16 +22,19 @@ Column {
     // The note taken into the field last.
     property string takenNote: ""
 
-    // The field follows the account's note (also after the account reports a
-    // change) until the user types: what was typed stays, whatever the account
-    // reports meanwhile (an automatic Busy, say). An edit past the limit is
-    // refused whole.
+    // Each time the editor shows, the field starts from the account's note
+    // (what an earlier opening left typed or saved is not kept). While it
+    // shows, the field follows the account's note (also after the account
+    // reports a change) until the user types: what was typed stays, whatever
+    // the account reports meanwhile (an automatic Busy, say). An edit past the
+    // limit is refused whole.
+    function resetNote() {
+        takenNote = core ? core.presenceNote : ""
+        statusMessage.text = takenNote
+    }
     function takeNote() {
-        var note = core ? core.presenceNote : ""
-        if (statusMessage.text !== takenNote)
-            return
-        takenNote = note
-        statusMessage.text = note
+        if (statusMessage.text === takenNote)
+            resetNote()
     }
     Connections {
         target: mainItem.core ? mainItem.core : null
@@ -40,7 +43,9 @@ Column {
             mainItem.takeNote()
         }
     }
-    Component.onCompleted: takeNote()
+    onVisibleChanged: if (visible) resetNote()
+    onCoreChanged: resetNote()
+    Component.onCompleted: resetNote()
 
     Text {
         width: parent.width
