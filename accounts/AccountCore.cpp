@@ -174,6 +174,7 @@ AccountCore::AccountCore(const AccountCore &other) : QObject(nullptr), AbstractO
     mAudioVideoConferenceFactoryAddress = other.mAudioVideoConferenceFactoryAddress;
     mLimeServerUrl = other.mLimeServerUrl;
     mCcmpServerUrl = other.mCcmpServerUrl;
+    mEditedValues = other.mEditedValues;
 }
 
 AccountCore::~AccountCore() {
@@ -508,7 +509,8 @@ void AccountCore::setIsSaved(bool saved) {
     if (storeChanged(mIsSaved, saved)) emit isSavedChanged();
 }
 
-void AccountCore::edited() {
+void AccountCore::edited(const char *setter) {
+    mEditedValues.insert(QString::fromLatin1(setter));
     ++mEdits;
     setIsSaved(false);
 }
@@ -517,7 +519,7 @@ void AccountCore::edited() {
     void AccountCore::Setter(Type value) {                                                                             \
         if (!storeChanged(field, value)) return;                                                                       \
         emit changed();                                                                                                \
-        edited();                                                                                                      \
+        edited(#Setter);                                                                                               \
     }
 
 ACCOUNT_EDIT_SETTER(setMwiServerAddress, const QString &, mMwiServerAddress, mwiServerAddressChanged)
@@ -570,24 +572,27 @@ void AccountCore::onPresenceChanged(TalvioEnums::Presence presence, bool userIni
     emit presenceChanged();
 }
 
+// The values the user edited, into the account.
 void AccountCore::writeIntoModel(const std::shared_ptr<AccountModel> &model) const {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!model) return;
-    model->setMwiServerAddress(mMwiServerAddress);
+    const auto edited = [this](const char *setter) { return mEditedValues.contains(QString::fromLatin1(setter)); };
+    if (edited("setMwiServerAddress")) model->setMwiServerAddress(mMwiServerAddress);
     // The registrar text replaces the whole server address: the transport chosen is applied to it afterwards.
-    model->setRegistrarUri(mRegistrarUri);
-    model->setTransport(transportFromNameOf(mTransport), true);
-    model->setOutboundProxyUri(mOutboundProxyUri);
-    model->setStunServer(mStunServer);
-    model->setIceEnabled(mIceEnabled);
-    model->setAvpfEnabled(mAvpfEnabled);
-    model->setBundleModeEnabled(mBundleModeEnabled);
-    model->setExpire(mExpire);
-    model->setConferenceFactoryAddress(mConferenceFactoryAddress);
-    model->setAudioVideoConferenceFactoryAddress(mAudioVideoConferenceFactoryAddress);
-    model->setLimeServerUrl(mLimeServerUrl);
-    model->setCcmpServerUrl(mCcmpServerUrl);
-    model->setVoicemailAddress(mVoicemailAddress);
+    if (edited("setRegistrarUri")) model->setRegistrarUri(mRegistrarUri);
+    if (edited("setRegistrarUri") || edited("setTransport")) model->setTransport(transportFromNameOf(mTransport), true);
+    if (edited("setOutboundProxyUri")) model->setOutboundProxyUri(mOutboundProxyUri);
+    if (edited("setStunServer")) model->setStunServer(mStunServer);
+    if (edited("setIceEnabled")) model->setIceEnabled(mIceEnabled);
+    if (edited("setAvpfEnabled")) model->setAvpfEnabled(mAvpfEnabled);
+    if (edited("setBundleModeEnabled")) model->setBundleModeEnabled(mBundleModeEnabled);
+    if (edited("setExpire")) model->setExpire(mExpire);
+    if (edited("setConferenceFactoryAddress")) model->setConferenceFactoryAddress(mConferenceFactoryAddress);
+    if (edited("setAudioVideoConferenceFactoryAddress"))
+        model->setAudioVideoConferenceFactoryAddress(mAudioVideoConferenceFactoryAddress);
+    if (edited("setLimeServerUrl")) model->setLimeServerUrl(mLimeServerUrl);
+    if (edited("setCcmpServerUrl")) model->setCcmpServerUrl(mCcmpServerUrl);
+    if (edited("setVoicemailAddress")) model->setVoicemailAddress(mVoicemailAddress);
 }
 
 void AccountCore::writeFromModel(const std::shared_ptr<AccountModel> &model) {
@@ -659,8 +664,9 @@ void AccountCore::save() {
             }
             // An edit made while saving is not in the account yet: it stays shown and unsaved.
             if (edits != mEdits) return;
-            // A save without edits wrote the same values again: nothing to tell.
+            // A save without edits wrote nothing: nothing to tell.
             const bool hadEdits = !mIsSaved;
+            mEditedValues.clear();
             setIsSaved(true);
             if (hadEdits) emit saved();
             undo();
@@ -678,7 +684,9 @@ void AccountCore::undo() {
             setUnreadCallNotifications(temporary->mUnreadCallNotifications);
             setUnreadMessageNotifications(temporary->mUnreadMessageNotifications);
             // An edit made after the undo was asked for is the newer wish: it stays.
-            if (edits == mEdits) applyFrom(*temporary);
+            if (edits != mEdits) return;
+            applyFrom(*temporary);
+            mEditedValues.clear();
         });
     });
 }

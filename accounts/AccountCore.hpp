@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QSet>
 #include <QSharedPointer>
 #include <QStringList>
 #include <QUrl>
@@ -244,8 +245,9 @@ signals:
 private:
     void connectModel();
     void connectRequests();
-    // Marks an edit: the object is unsaved, and a save already under way no longer covers it.
-    void edited();
+    // Marks an edit of the value of that setter: the object is unsaved, a save already under way no longer covers
+    // it, and the next save writes that value.
+    void edited(const char *setter);
     // Replaces this object's connection settings by those of the temporary (GUI thread).
     void applyFrom(const AccountCore &other);
 
@@ -289,6 +291,10 @@ private:
     bool mIsSaved = true;
     // Counts the edits, so that a save can tell whether the user edited again while it ran.
     int mEdits = 0;
+    // The values the user edited since the last save or undo (their setters' names): what a save writes. The others
+    // are not written again: their copies here may be older than what the account holds (a value applied meanwhile
+    // is not taken in while edits are shown).
+    QSet<QString> mEditedValues;
     std::shared_ptr<AccountModel> mAccountModel;
     QSharedPointer<SafeConnection<AccountCore, AccountModel>> mAccountModelConnection;
     QSharedPointer<SafeConnection<AccountCore, CoreModel>> mCoreModelConnection;

@@ -183,6 +183,45 @@ private Q_SLOTS:
         QTRY_VERIFY(account->isSaved());
     }
 
+    // A save writes the values the user edited, not the page's copies of the others: a value the account took
+    // meanwhile (as an applied configuration gives it, while the page shows edits) stays.
+    void saveLeavesWhatTheUserDidNotEdit() {
+        AccountProxy proxy;
+        QTRY_VERIFY(proxy.isInitialized());
+        auto account = defaultAccount(proxy);
+        QVERIFY(account);
+        const int expire = account->getExpire();
+        const auto restore = qScopeGuard([&]() {
+            runOnSipThread([&]() {
+                auto params = mAlice->getParams()->clone();
+                params->setExpires(expire);
+                mAlice->setParams(params);
+            });
+        });
+        account->setStunServer(QStringLiteral("stun.example.org"));
+        QVERIFY(!account->isSaved());
+        runOnSipThread([&]() {
+            auto params = mAlice->getParams()->clone();
+            params->setExpires(expire + 120);
+            QCOMPARE(mAlice->setParams(params), 0);
+        });
+        account->save();
+        QTRY_VERIFY(account->isSaved());
+        int expires = 0;
+        QString stun;
+        runOnSipThread([&]() {
+            expires = mAlice->getParams()->getExpires();
+            auto policy = mAlice->getParams()->getNatPolicy();
+            stun = policy ? QString::fromStdString(policy->getStunServer()) : QString();
+        });
+        QCOMPARE(expires, expire + 120);
+        QCOMPARE(stun, QStringLiteral("stun.example.org"));
+        QTRY_COMPARE(account->getExpire(), expire + 120);
+        account->setStunServer(QString());
+        account->save();
+        QTRY_VERIFY(account->isSaved());
+    }
+
     // A new meeting server of the default account tells the settings, from the GUI thread, to work out again whether
     // meetings are offered; the settings object works it out on the SIP-core thread from the default account (no
     // thread check fails) and shows it: offered with the server, not without it.
