@@ -95,8 +95,9 @@ public:
         shut();
     }
 
-    void invokeToModel(Function function) { post(false, std::move(function)); }
-    void invokeToCore(Function function) { post(true, std::move(function)); }
+    // False when the step is dropped at once (a side gone, its thread ended, the connection cut): it will not run.
+    bool invokeToModel(Function function) { return post(false, std::move(function)); }
+    bool invokeToCore(Function function) { return post(true, std::move(function)); }
 
     // Runs function at once, in the emitting (core) thread, for each emission of the core's signal, while the model
     // exists and until the connection is cut.
@@ -232,12 +233,12 @@ private:
         return shared;
     }
 
-    void post(bool toCore, Function function) {
-        if (mCut || !tryLock()) return;
+    bool post(bool toCore, Function function) {
+        if (mCut || !tryLock()) return false;
         QSharedPointer<SafeConnection> self = mSelf.toStrongRef();
         if (!self) { // Only while the connection itself is being torn down.
             unlock();
-            return;
+            return false;
         }
         QObject *target = nullptr;
         {
@@ -249,13 +250,14 @@ private:
         QThread *targetThread = target ? target->thread() : nullptr;
         if (!targetThread || targetThread->isFinished()) {
             unlock();
-            return;
+            return false;
         }
         // The posted step holds the connection, hence both locked ends, until it has run and is destroyed; a step
         // that is dropped unrun (its events removed with its target) unlocks them as it goes.
         auto ends = std::make_shared<LockedEnds>(std::move(self));
         QMetaObject::invokeMethod(
                 target, [ends, function = std::move(function)]() { function(); }, Qt::AutoConnection);
+        return true;
     }
 
     SafeSharedPointer<Core> mCore;

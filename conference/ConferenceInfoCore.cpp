@@ -321,6 +321,19 @@ void ConferenceInfoCore::refuseParticipants(const QStringList &unreadable) {
     Q_EMIT saveFailed();
 }
 
+void ConferenceInfoCore::failSave() {
+    // A meeting gets its address once booked: without one, the save was its booking.
+    Utils::showInformationPopup(
+            QCoreApplication::translate("ConferenceInfoCore", "information_popup_error_title"),
+            mUri.isEmpty()
+                    //: "Failed to create meeting!"
+                    ? QCoreApplication::translate("ConferenceInfoCore", "meeting_failed_to_schedule_toast")
+                    //: "Failed to update meeting!"
+                    : QCoreApplication::translate("ConferenceInfoCore", "meeting_failed_to_edit_toast"),
+            false);
+    Q_EMIT saveFailed();
+}
+
 // Accessors.
 TimeZoneModel *ConferenceInfoCore::getTimeZoneModel() const { return mTimeZoneModel.get(); }
 
@@ -617,21 +630,20 @@ void ConferenceInfoCore::save() {
     // The posted steps own the snapshot: it goes once none holds it, run or dropped unrun.
     const QSharedPointer<ConferenceInfoCore> snapshot(new ConferenceInfoCore(*this), &QObject::deleteLater);
     if (mConferenceInfoModel && mConfInfoModelConnection) {
-        mConfInfoModelConnection->invokeToModel([this, snapshot]() {
+        const bool posted = mConfInfoModelConnection->invokeToModel([this, snapshot]() {
             Thread::mustBeInTalvioThread(getClassName() + QStringLiteral("::save()"));
             // The scheduler belongs to the SIP-core thread (a cancelled creation drops it there): read here only.
             if (!mConferenceInfoModel->getConferenceScheduler()) {
                 // A meeting whose scheduling was stopped: nothing to book it with.
-                mConfInfoModelConnection->invokeToCore([this]() { Q_EMIT saveFailed(); });
+                qInfo().noquote() << log().arg(QStringLiteral("no scheduler: the meeting is not saved"));
+                mConfInfoModelConnection->invokeToCore([this]() { failSave(); });
                 return;
             }
-            // Only its organizer changes a stored meeting; the right is read from the stored meeting.
+            // Only its organizer changes a stored meeting; the right is read from the stored meeting. The edits stay
+            // where the user made them.
             if (!ToolModel::isLocal(mConferenceInfoModel->getOrganizerAddress())) {
                 qInfo().noquote() << log().arg(QStringLiteral("not the organizer: the meeting is not updated"));
-                mConfInfoModelConnection->invokeToCore([this]() {
-                    undo();
-                    Q_EMIT saveFailed();
-                });
+                mConfInfoModelConnection->invokeToCore([this]() { failSave(); });
                 return;
             }
             if (const QStringList unreadable = snapshot->unreadableParticipants(); !unreadable.isEmpty()) {
@@ -645,21 +657,25 @@ void ConferenceInfoCore::save() {
                 Q_EMIT dataSaved();
             });
         });
+        // The SIP core is gone (stopped, or restarting): nothing saves the meeting.
+        if (!posted) failSave();
         return;
     }
     if (mHaveModel || !mCoreModelConnection) {
         // A meeting whose scheduling was stopped: nothing to book it with.
-        Q_EMIT saveFailed();
+        failSave();
         return;
     }
     mSaving = true;
     mCancelPending = false;
-    mCoreModelConnection->invokeToModel([this, snapshot]() {
+    const bool posted = mCoreModelConnection->invokeToModel([this, snapshot]() {
         auto core = meetingCore();
         auto account = core ? core->getDefaultAccount() : nullptr;
         if (!account || account->getState() != talvio::RegistrationState::Ok) {
             mCoreModelConnection->invokeToCore([this]() {
+                // Nothing was booked: a cancellation asked meanwhile has nothing left to stop.
                 mSaving = false;
+                mCancelPending = false;
                 Utils::showInformationPopup(
                         QCoreApplication::translate("ConferenceInfoCore", "information_popup_error_title"),
                         QCoreApplication::translate("ConferenceInfoCore",
@@ -672,6 +688,7 @@ void ConferenceInfoCore::save() {
         if (const QStringList unreadable = snapshot->unreadableParticipants(); !unreadable.isEmpty()) {
             mCoreModelConnection->invokeToCore([this, unreadable]() {
                 mSaving = false;
+                mCancelPending = false;
                 refuseParticipants(unreadable);
             });
             return;
@@ -724,6 +741,11 @@ void ConferenceInfoCore::save() {
             Q_EMIT dataSaved();
         });
     });
+    if (!posted) {
+        mSaving = false;
+        mCancelPending = false;
+        failSave();
+    }
 }
 
 void ConferenceInfoCore::onCancelCreation() {

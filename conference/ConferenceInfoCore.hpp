@@ -176,6 +176,8 @@ Q_SIGNALS:
 private:
     // Tells the user which participant addresses stopped the save, and fails it.
     void refuseParticipants(const QStringList &unreadable);
+    // Tells the user that the save cannot be made (the booking, or the update of a booked meeting), and fails it.
+    void failSave();
     void onCancelCreation();
     void updateDuration();
     void startOrganizerLookup();

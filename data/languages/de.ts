@@ -4722,6 +4722,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <translation>Die Besprechung wird abgesagt…</translation>
     </message>
     <message>
+        <source>meeting_progress_close_action</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
         <source>meeting_schedule_creation_in_progress</source>
         <translation>Wird erstellt…</translation>
     </message>
@@ -8557,6 +8561,14 @@ Ablauf: %1</translation>
     <message>
         <source>information_popup_invalid_participant_message</source>
         <translation>Diese Teilnehmer haben keine gültige SIP-Adresse: %1</translation>
+    </message>
+    <message>
+        <source>meeting_failed_to_schedule_toast</source>
+        <translation>Besprechung konnte nicht erstellt werden!</translation>
+    </message>
+    <message>
+        <source>meeting_failed_to_edit_toast</source>
+        <translation>Besprechung konnte nicht aktualisiert werden!</translation>
     </message>
     <message>
         <source>meeting_info_invitations_not_confirmed_toast</source>

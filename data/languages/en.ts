@@ -4419,6 +4419,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <translation>Cancelling the meeting…</translation>
     </message>
     <message>
+        <source>meeting_progress_close_action</source>
+        <translation>Close</translation>
+    </message>
+    <message>
         <source>meeting_schedule_creation_in_progress</source>
         <translation>Creation in progress…</translation>
     </message>
@@ -8557,6 +8561,14 @@ Expiration: %1</translation>
     <message>
         <source>information_popup_invalid_participant_message</source>
         <translation>These participants have no valid SIP address: %1</translation>
+    </message>
+    <message>
+        <source>meeting_failed_to_schedule_toast</source>
+        <translation>Failed to create meeting!</translation>
+    </message>
+    <message>
+        <source>meeting_failed_to_edit_toast</source>
+        <translation>Failed to update meeting!</translation>
     </message>
     <message>
         <source>meeting_info_invitations_not_confirmed_toast</source>

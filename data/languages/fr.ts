@@ -4746,6 +4746,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <translation>Annulation de la réunion…</translation>
     </message>
     <message>
+        <source>meeting_progress_close_action</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
         <source>meeting_schedule_creation_in_progress</source>
         <translation>Création en cours…</translation>
     </message>
@@ -8601,6 +8605,14 @@ Expiration : %1</translation>
     <message>
         <source>information_popup_invalid_participant_message</source>
         <translation>Ces participants n’ont pas d’adresse SIP valide : %1</translation>
+    </message>
+    <message>
+        <source>meeting_failed_to_schedule_toast</source>
+        <translation>Échec de la création de la réunion !</translation>
+    </message>
+    <message>
+        <source>meeting_failed_to_edit_toast</source>
+        <translation>Échec de la mise à jour de la réunion !</translation>
     </message>
     <message>
         <source>meeting_info_invitations_not_confirmed_toast</source>

@@ -1156,9 +1156,14 @@ private Q_SLOTS:
         livetest::LiveObjects live;
         QVERIFY(live.installed());
         QSignalSpy updating(mList.get(), &ConferenceInfoList::isUpdatingChanged);
+        // Nothing can save them any more: both saves fail at once, so that nobody waits for them.
+        QSignalSpy storedFailed(stored.get(), &ConferenceInfoCore::saveFailed);
+        QSignalSpy freshFailed(fresh.get(), &ConferenceInfoCore::saveFailed);
         stored->save();
+        QCOMPARE(storedFailed.count(), 1);
         stored->undo();
         fresh->save();
+        QCOMPARE(freshFailed.count(), 1);
         Q_EMIT mList->lUpdate();
         QTRY_COMPARE(live.count("ConferenceInfoCore"), 0);
         // Each load that started has ended (the ends of the core announced meanwhile ask for loads of their own);

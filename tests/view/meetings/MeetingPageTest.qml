@@ -41,7 +41,16 @@ TestCase {
     }
     function cleanup() {
         meetingsTest.forgetBobAsContact()
+        meetingsTest.setMainWindow(mainWindow)
+        meetingsTest.setFocusAnswers(true)
+        if (otherAccount) {
+            otherAccount = false
+            meetingsTest.useAliceAccount()
+            tryVerify(function () { return meetingsTest.defaultAccountRegistered() })
+        }
     }
+    // A test made another account the default one: Alice's comes back after it.
+    property bool otherAccount: false
 
     function snap(page, name) {
         if (snapshotDir.length === 0)
@@ -211,7 +220,9 @@ TestCase {
         mouseClick(findChild(edit, "saveButton"))
         tryVerify(function () { return mainWindow.loadings.length > before })
         compare(mainWindow.loadings[mainWindow.loadings.length - 1].text, "Meeting update in progress…")
-        compare(mainWindow.loadings[mainWindow.loadings.length - 1].cancelButtonVisible, false)
+        // Its way out leaves the edition, not the update, which cannot be taken back.
+        compare(mainWindow.loadings[mainWindow.loadings.length - 1].cancelButtonVisible, true)
+        compare(mainWindow.loadings[mainWindow.loadings.length - 1].cancelButtonText, "Close")
         tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" })
         tryVerify(function () { return mainWindow.informationCount("Saved", "Meeting updated") === 1 })
         // The edition through the form moved nothing.
@@ -643,7 +654,8 @@ TestCase {
         clickWhenLaidOut("cancelAndDeleteButton")
         tryCompare(dialog, "visible", false)
         tryVerify(function () { return mainWindow.loading && mainWindow.loading.text === "Cancelling the meeting…" })
-        compare(mainWindow.loading.cancelButtonVisible, false)
+        compare(mainWindow.loading.cancelButtonVisible, true)
+        compare(mainWindow.loading.cancelButtonText, "Close")
         verify(rowOf(page, "Doomed review") >= 0)
         meetingsTest.setFocusAnswers(true)
         tryVerify(function () { return rowOf(page, "Doomed review") < 0 })
@@ -805,6 +817,184 @@ TestCase {
         tryVerify(function () { return ringShown(formParticipants, bob) })
         verify(!ringShown(formParticipants, carol))
         page.confirmDiscardEdition(function () {})
+    }
+
+    // The page in the program's own window, which shows the loading popup and the toasts.
+    Component {
+        id: windowPageComponent
+        AbstractWindow {
+            property alias page: windowPage
+            width: 1200
+            height: 800
+            visible: true
+            MeetingPage {
+                id: windowPage
+                anchors.fill: parent
+            }
+        }
+    }
+    function openInWindow() {
+        var window = createTemporaryObject(windowPageComponent, testCase)
+        verify(window !== null)
+        meetingsTest.setMainWindow(window)
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        tryVerify(function () { return listPanel(window.page) && listPanel(window.page).conferenceList.count >= 1 })
+        return window
+    }
+    // The toasts of the window that say the text.
+    function toasts(window, description) {
+        return window.popupList.filter(function (popup) { return popup.description === description })
+    }
+    // The loading popup's button, once the popup shows with it.
+    function loadingButton(window) {
+        var button = findChild(window.loadingPopup.contentItem, "loadingCancelButton")
+        verify(button !== null)
+        tryVerify(function () { return window.loadingPopup.opened && button.visible && button.width > 0 })
+        return button
+    }
+    // The edition of the booked meeting, opened by its Edit button; its subject typed anew.
+    function editMeeting(page, subject, typed) {
+        var details = selectMeeting(page, subject)
+        tryVerify(function () { return findChild(details, "editButton").visible })
+        mouseClick(findChild(details, "editButton"))
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" })
+        tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
+        var edition = rightPanel(page)
+        var field = findChild(edition, "subjectField")
+        mouseClick(field)
+        tryVerify(function () { return field.activeFocus })
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        for (var i = 0; i < typed.length; ++i)
+            keyClick(typed[i])
+        compare(page.selectedConference.core.subject, typed)
+        return edition
+    }
+
+    // A save that the program refuses closes the progress popup at once and tells why in a toast; the panel stays
+    // with what the user entered. A new meeting while the default account is offline; an edition saved after the
+    // default account became another one, which does not organise the meeting.
+    function test_m_refusedSaveTold_data() {
+        return [{tag: "creation, account offline", creation: true, told: "Your account is disconnected"},
+                {tag: "edition, another account", creation: false, told: "Failed to update meeting!"}]
+    }
+    function test_m_refusedSaveTold(data) {
+        if (!data.creation)
+            bookMeeting("Refused plans", 6)
+        var window = openInWindow()
+        var page = window.page
+        var panel = null
+        if (data.creation) {
+            panel = startMeeting(page, "Offline plans")
+            otherAccount = true
+            meetingsTest.useOtherAccount(false)
+            mouseClick(findChild(panel, "createButton"))
+        } else {
+            tryVerify(function () { return rowOf(page, "Refused plans") >= 0 })
+            panel = editMeeting(page, "Refused plans", "Refused again")
+            otherAccount = true
+            meetingsTest.useOtherAccount(true)
+            tryVerify(function () { return meetingsTest.defaultAccountRegistered() })
+            mouseClick(findChild(panel, "saveButton"))
+        }
+        tryCompare(window.loadingPopup, "visible", false)
+        snap(window.contentItem, "meeting-refused-" + (data.creation ? "creation" : "edition"))
+        tryVerify(function () { return toasts(window, data.told).length === 1 })
+        var toast = toasts(window, data.told)[0]
+        compare(toast.title, "Error")
+        compare(toast.isSuccess, false)
+        if (data.creation) {
+            compare(leftPanel(page), panel)
+            compare(panel.conferenceInfoGui.core.subject, "Offline plans")
+        } else {
+            compare(rightPanel(page), panel)
+            compare(findChild(panel, "subjectField").text, "Refused again")
+            compare(page.selectedConference.core.subject, "Refused again")
+            mouseClick(findChild(panel, "editBackButton"))
+        }
+        compare(meetingsTest.storedMeetings().indexOf("Offline plans"), -1)
+        compare(meetingsTest.storedMeetings().indexOf("Refused again"), -1)
+    }
+
+    // While the server does not answer, each progress popup has a way out: it closes the popup and gives the page
+    // back, and how the operation ended is still told once the server answers. An update (which cannot be taken
+    // back: its edition closes), a cancellation before the deletion, a creation being stopped.
+    function test_n_waysOutOfTheProgress_data() {
+        return [{tag: "update", subject: "Slow update"},
+                {tag: "cancellation", subject: "Slow cancellation"},
+                {tag: "stopped creation", subject: "Slow creation"}]
+    }
+    function test_n_waysOutOfTheProgress(data) {
+        if (data.tag !== "stopped creation")
+            bookMeeting(data.subject, 7)
+        var window = openInWindow()
+        var page = window.page
+        if (data.tag === "update") {
+            tryVerify(function () { return rowOf(page, data.subject) >= 0 })
+            var edition = editMeeting(page, data.subject, "Slow update, moved")
+            meetingsTest.setFocusAnswers(false)
+            mouseClick(findChild(edition, "saveButton"))
+            tryCompare(window.loadingPopup, "text", "Meeting update in progress…")
+        } else if (data.tag === "cancellation") {
+            tryVerify(function () { return rowOf(page, data.subject) >= 0 })
+            var details = selectMeeting(page, data.subject)
+            // Its organizer may cancel it.
+            tryVerify(function () { return findChild(details, "editButton").visible })
+            var menu = findChild(details, "deletePopup")
+            tryVerify(function () {
+                if (!menu.popup.visible)
+                    mouseClick(menu)
+                return menu.popup.visible
+            })
+            var entry = null
+            tryVerify(function () {
+                entry = menu.popup.contentItem
+                return entry.objectName === "deleteMeetingButton" && entry.visible && entry.width > 0
+            })
+            mouseClick(entry)
+            var dialog = findChild(page, "cancelAndDeleteConfDialog")
+            tryCompare(dialog, "opened", true)
+            var cancelAndDelete = findChild(dialog, "cancelAndDeleteButton")
+            var back = findChild(dialog, "backButton")
+            tryVerify(function () {
+                return back.mapToItem(null, 0, 0).x >= cancelAndDelete.mapToItem(null, 0, 0).x + cancelAndDelete.width
+            })
+            meetingsTest.setFocusAnswers(false)
+            mouseClick(cancelAndDelete)
+            tryCompare(window.loadingPopup, "text", "Cancelling the meeting…")
+        } else {
+            var panel = startMeeting(page, data.subject)
+            var core = panel.conferenceInfoGui.core
+            meetingsTest.setFocusAnswers(false)
+            mouseClick(findChild(panel, "createButton"))
+            tryCompare(core, "schedulerState", TalvioEnums.ConferenceSchedulerState.AllocationPending)
+            var cancel = loadingButton(window)
+            compare(cancel.text, "Cancel")
+            mouseClick(cancel)
+            tryCompare(window.loadingPopup, "text", "Cancelling the creation…")
+        }
+        snap(window.contentItem, "meeting-progress-" + data.tag.replace(" ", "-"))
+        var button = loadingButton(window)
+        compare(button.text, "Close")
+        mouseClick(button)
+        tryCompare(window.loadingPopup, "visible", false)
+        // The page is the user's again: the list shows, the details of an update too.
+        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" })
+        verify(leftPanel(page).enabled)
+        if (data.tag === "update")
+            tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" })
+        meetingsTest.setFocusAnswers(true)
+        if (data.tag === "update") {
+            tryVerify(function () { return toasts(window, "Meeting updated").length === 1 })
+            tryVerify(function () { return meetingsTest.storedMeetings().indexOf("Slow update, moved") >= 0 })
+        } else if (data.tag === "cancellation") {
+            tryVerify(function () { return rowOf(page, data.subject) < 0 })
+            tryVerify(function () { return meetingsTest.storedMeetings().indexOf(data.subject) < 0 })
+        } else {
+            tryVerify(function () { return toasts(window, "Meeting creation cancelled").length === 1 })
+            compare(meetingsTest.storedMeetings().indexOf(data.subject), -1)
+        }
+        compare(window.loadingPopup.visible, false)
     }
 
     // The history list on a page of its own, over what the tests before left in the window.

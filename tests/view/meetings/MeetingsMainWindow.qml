@@ -1,7 +1,7 @@
 import QtQuick
 
-// Stands for the main window: records the popups that the tab shows, and the loading popup's text, Cancel button
-// and cancel action, as the main window's single loading popup would show them.
+// Stands for the main window: records the popups that the tab shows, and the loading popup's text, button (its
+// text: "" for Cancel) and its action, as the main window's single loading popup would show them.
 Window {
     id: window
     property var informations: []
@@ -13,9 +13,9 @@ Window {
     function showInformationPopup(title, description, isSuccess) {
         informations = informations.concat([{"title": title, "description": description, "isSuccess": isSuccess}])
     }
-    function showLoadingPopup(text, cancelButtonVisible, callback) {
+    function showLoadingPopup(text, cancelButtonVisible, callback, cancelButtonText) {
         loading = {"id": loadings.length + 1, "text": text, "cancelButtonVisible": !!cancelButtonVisible,
-                   "callback": callback}
+                   "cancelButtonText": cancelButtonText || "", "callback": callback}
         loadings = loadings.concat([loading])
         return loading.id
     }

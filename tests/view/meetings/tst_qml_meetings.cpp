@@ -121,7 +121,10 @@ public Q_SLOTS:
         mContext.mCallList = nullptr;
         if (mBobCall) mBobCall->terminate();
         mBobCall.reset();
-        mSip.run([this]() { mAccount.reset(); });
+        mSip.run([this]() {
+            mAccount.reset();
+            mOtherAccount.reset();
+        });
         if (!mSip.stop()) qWarning("The SIP core thread did not end");
         mStepper.stop();
         mFocus->answerWhile([this] { mFocus->step(); }, [this] { mBob->stop(); });
@@ -247,6 +250,38 @@ public:
             mBobContact.reset();
         });
     }
+    // Another account of the user's becomes the default one: "carol" at the registrar, or one that never registers.
+    Q_INVOKABLE void useOtherAccount(bool registered) {
+        mSip.run([&]() {
+            auto core = mSip.core();
+            if (registered) {
+                mOtherAccount = mRegistrar.addAccount(core, QStringLiteral("carol"), mFocus->conferenceFactory());
+                return;
+            }
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(core->createAddress("sip:offline@127.0.0.1"));
+            params->enableRegister(false);
+            mOtherAccount = core->createAccount(params);
+            core->addAccount(mOtherAccount);
+            core->setDefaultAccount(mOtherAccount);
+        });
+    }
+    Q_INVOKABLE bool defaultAccountRegistered() {
+        bool registered = false;
+        mSip.run([&]() {
+            auto account = mSip.core()->getDefaultAccount();
+            registered = account && account->getState() == talvio::RegistrationState::Ok;
+        });
+        return registered;
+    }
+    // Alice's account is the default one again, the other one gone.
+    Q_INVOKABLE void useAliceAccount() {
+        mSip.run([&]() {
+            mSip.core()->setDefaultAccount(mAccount);
+            if (mOtherAccount) mSip.core()->removeAccount(mOtherAccount);
+            mOtherAccount.reset();
+        });
+    }
     // The subjects of the meetings that the program's SIP core keeps.
     Q_INVOKABLE QStringList storedMeetings() {
         QStringList subjects;
@@ -263,7 +298,7 @@ private:
     kamailio::Registrar mRegistrar;
     std::unique_ptr<focus_test::Focus> mFocus;
     std::shared_ptr<talvio::Core> mBob;
-    std::shared_ptr<talvio::Account> mBobAccount, mAccount;
+    std::shared_ptr<talvio::Account> mBobAccount, mAccount, mOtherAccount;
     std::shared_ptr<talvio::Call> mBobCall;
     std::shared_ptr<talvio::Friend> mBobContact;
     QTimer mStepper;

@@ -172,14 +172,16 @@ Control.ApplicationWindow {
 
     // Every operation that waits with the loading popup has its own entry: the popup shows the latest one still
     // waiting and closes when none is left, so that the end of one operation does not close another's. The
-    // number returned names the entry for closeLoadingPopup; without one, every entry ends.
+    // number returned names the entry for closeLoadingPopup; without one, every entry ends. The button says
+    // cancelButtonText when given (an operation that goes on unwatched is not cancelled), "Cancel" otherwise.
     property var _loadingOperations: []
     property int _lastLoadingOperation: 0
-    function showLoadingPopup(text, cancelButtonVisible, callback) {
+    function showLoadingPopup(text, cancelButtonVisible, callback, cancelButtonText) {
         var operation = {
             id: ++_lastLoadingOperation,
             text: text,
             cancelButtonVisible: cancelButtonVisible === undefined ? false : cancelButtonVisible,
+            cancelButtonText: cancelButtonText || "",
             callback: callback
         }
         _loadingOperations = _loadingOperations.concat([operation])
@@ -208,6 +210,7 @@ Control.ApplicationWindow {
         var operation = _loadingOperations[_loadingOperations.length - 1]
         loadingPopup.text = operation.text
         loadingPopup.cancelButtonVisible = operation.cancelButtonVisible
+        loadingPopup.cancelButtonText = operation.cancelButtonText
         // Cancel ends this operation only; the popup then shows the one waiting before it, if any.
         loadingPopup.callback = function () {
             _loadingOperations = _loadingOperations.filter(other => other.id !== operation.id)

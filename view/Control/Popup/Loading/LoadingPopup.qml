@@ -11,6 +11,8 @@ Popup {
 
     property string text
     property bool cancelButtonVisible: false
+    // The button's text; "Cancel" when empty.
+    property string cancelButtonText
     property var callback
 
     modal: true
@@ -41,7 +43,7 @@ Popup {
             objectName: "loadingCancelButton"
             visible: mainItem.cancelButtonVisible
             Layout.alignment: Qt.AlignHCenter
-            text: qsTr("cancel")
+            text: mainItem.cancelButtonText.length > 0 ? mainItem.cancelButtonText : qsTr("cancel")
             style: ButtonStyle.main
             onClicked: {
                 if (mainItem.callback)

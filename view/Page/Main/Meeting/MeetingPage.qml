@@ -13,11 +13,17 @@ AbstractMainPage {
 
     property ConferenceInfoGui selectedConference: null
     property bool listHasNoItem: false
+    // The page's loading popup at the main window (-1: none). It shows only while an operation runs, and each has a
+    // way out; an operation whose popup was closed still tells how it ended.
     property int _loadingPopup: -1
     // An update sent from an edition that was left: its outcome is still told.
     property ConferenceInfoGui _updatingMeeting: null
     // A meeting being cancelled before its deletion: the deletion waits for the server's answer.
     property ConferenceInfoGui _deletingMeeting: null
+    property int _deletingPopup: -1
+    // A creation being stopped: the server is asked to drop what it allocated.
+    property ConferenceInfoGui _cancellingCreation: null
+    property int _cancellingPopup: -1
 
     signal addParticipantsValidated(var selectedParticipants)
 
@@ -39,9 +45,11 @@ AbstractMainPage {
     emptyListText: qsTr("meetings_list_empty")
     newItemIconSource: AppIcons.plusCircle
     rightPanelColor: selectedConference ? DefaultStyle.grey_0 : DefaultStyle.grey_100
+    // Never over an edition (the list may empty under it, as when the default account changes).
     showDefaultItem: leftPanelStackView.currentItem && leftPanelStackView.currentItem.objectName === "listLayout"
                      && listHasNoItem && leftPanelStackView.currentItem.searchText.length === 0
                      && !leftPanelStackView.currentItem.loading
+                     && !_stackHolds(rightPanelStackView, "editConf", rightPanelStackView.depth)
     rightPanelStackView.width: Utils.getSizeWithScreenRatio(393)
     rightPanelStackTopMargin: Utils.getSizeWithScreenRatio(45)
     rightPanelStackBottomMargin: Utils.getSizeWithScreenRatio(30)
@@ -99,20 +107,14 @@ AbstractMainPage {
         for (var i = rightPanelStackView.depth - 1; i >= 0; --i) {
             var edit = rightPanelStackView.get(i, Control.StackView.DontLoad)
             if (edit && edit.objectName === "editConf") {
-                // An update already sent cannot be taken back: the meeting then shows what was sent, and the page
-                // tells how it ended once the server answers; its progress popup goes with the edition.
-                if (edit.conferenceInfoGui && edit.conferenceInfoGui.core && !edit._saving)
-                    edit.conferenceInfoGui.core.undo()
                 if (edit._saving) {
-                    edit._saving = false
-                    mainItem._updatingMeeting = edit.conferenceInfoGui
                     mainItem._closeLoading()
+                    mainItem._leaveUpdatingEdition(edit)
+                } else {
+                    if (edit.conferenceInfoGui && edit.conferenceInfoGui.core)
+                        edit.conferenceInfoGui.core.undo()
+                    mainItem._popEdition(edit)
                 }
-                if (i > 0)
-                    rightPanelStackView.pop(rightPanelStackView.get(i - 1, Control.StackView.DontLoad),
-                                            Control.StackView.Immediate)
-                else
-                    rightPanelStackView.clear()
                 break
             }
         }
@@ -126,6 +128,26 @@ AbstractMainPage {
             }
             leftPanelStackView.pop(leftPanelStackView.get(0, Control.StackView.DontLoad), Control.StackView.Immediate)
         }
+    }
+    // The edition leaves the right stack, with what lies over it; the details under it show again.
+    function _popEdition(edit) {
+        for (var i = rightPanelStackView.depth - 1; i >= 0; --i) {
+            if (rightPanelStackView.get(i, Control.StackView.DontLoad) !== edit)
+                continue
+            if (i > 0)
+                rightPanelStackView.pop(rightPanelStackView.get(i - 1, Control.StackView.DontLoad),
+                                        Control.StackView.Immediate)
+            else
+                rightPanelStackView.clear()
+            return
+        }
+    }
+    // An edition whose update was sent is left: the update cannot be taken back, so the meeting shows what was sent,
+    // and the page tells how it ended once the server answers.
+    function _leaveUpdatingEdition(edit) {
+        edit._saving = false
+        mainItem._updatingMeeting = edit.conferenceInfoGui
+        mainItem._popEdition(edit)
     }
     // Tells the user how a booking or an update ended: at once without invitations to send, else once they are sent
     // (naming the addresses that could not be invited). The meeting's record tells it, so that each booking's outcome
@@ -153,10 +175,45 @@ AbstractMainPage {
     }
     Connections {
         target: mainItem._deletingMeeting ? mainItem._deletingMeeting.core : null
-        // The deletion follows the cancellation, whether the server took it or not.
+        // The deletion follows the cancellation, whether the server took it or not; a refusal is told, since the
+        // participants then still have the meeting.
+        function onConferenceSchedulerStateChanged() {
+            if (mainItem._deletingMeeting.core.schedulerState === TalvioEnums.ConferenceSchedulerState.Error)
+                //: "The meeting could not be cancelled on the server"
+                UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                              qsTr("meeting_creation_cancel_failed_toast"), false)
+        }
         function onRemoved() {
             mainItem._deletingMeeting = null
-            mainItem._closeLoading()
+            mainItem._closeLoading(mainItem._deletingPopup)
+            mainItem._deletingPopup = -1
+        }
+    }
+    Connections {
+        target: mainItem._cancellingCreation ? mainItem._cancellingCreation.core : null
+        // The stopped creation is over: its panel closes (when still shown) and the page says how it ended.
+        function onCreationCancelled(serverCancelled) {
+            var meeting = mainItem._cancellingCreation
+            mainItem._cancellingCreation = null
+            mainItem._closeLoading(mainItem._cancellingPopup)
+            mainItem._cancellingPopup = -1
+            var shown = leftPanelStackView.currentItem
+            if (shown && shown.objectName === "createConf" && shown.conferenceInfoGui === meeting)
+                leftPanelStackView.pop()
+            if (serverCancelled)
+                //: "Meeting creation cancelled"
+                UtilsCpp.showInformationPopup(qsTr("meeting_schedule_title"),
+                                              qsTr("meeting_creation_cancelled_toast"), true)
+            else
+                //: "The meeting could not be cancelled on the server"
+                UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                              qsTr("meeting_creation_cancel_failed_toast"), false)
+        }
+        // Refused before anything was booked (the core told why): there is nothing left to stop.
+        function onSaveFailed() {
+            mainItem._cancellingCreation = null
+            mainItem._closeLoading(mainItem._cancellingPopup)
+            mainItem._cancellingPopup = -1
         }
     }
     Component.onDestruction: _closeLoading()
@@ -166,15 +223,29 @@ AbstractMainPage {
         if (item && item.newConfButton)
             item.newConfButton.forceActiveFocus(reason)
     }
-    function _showLoading(text, cancelVisible, callback) {
+    // Shows the page's popup in place of the one it showed; the number names it (-1: no window to show it). Its
+    // button runs callback, and the popup then closes; buttonText names the button when it does not cancel.
+    function _showLoading(text, cancelVisible, callback, buttonText) {
         var window = UtilsCpp.getMainWindow()
         if (!window)
-            return
+            return -1
         if (mainItem._loadingPopup >= 0)
             window.closeLoadingPopup(mainItem._loadingPopup)
-        mainItem._loadingPopup = window.showLoadingPopup(text, cancelVisible, callback)
+        var shown = -1
+        shown = window.showLoadingPopup(text, cancelVisible, function () {
+            if (mainItem._loadingPopup === shown)
+                mainItem._loadingPopup = -1
+            if (callback)
+                callback()
+        }, buttonText)
+        mainItem._loadingPopup = shown
+        return shown
     }
-    function _closeLoading() {
+    // Closes the page's popup; given a number, only while that one shows (an operation whose popup was closed leaves
+    // the one shown since).
+    function _closeLoading(shown) {
+        if (shown !== undefined && (shown < 0 || shown !== mainItem._loadingPopup))
+            return
         var window = UtilsCpp.getMainWindow()
         if (window && mainItem._loadingPopup >= 0)
             window.closeLoadingPopup(mainItem._loadingPopup)
@@ -247,10 +318,11 @@ AbstractMainPage {
         closePolicy: Control.Popup.CloseOnEscape
         text: cancel ? qsTr("meeting_schedule_cancel_dialog_message") : qsTr("meeting_schedule_delete_dialog_message")
         onCancelRequested: {
-            // The server is asked first; the meeting goes once it answered.
+            // The server is asked first; the meeting goes once it answered. Closing the popup stops only the wait.
             mainItem._deletingMeeting = confInfoToDelete
-            //: "Cancelling the meeting…"
-            mainItem._showLoading(qsTr("meeting_cancel_in_progress"), false)
+            //: "Cancelling the meeting…" / "Close"
+            mainItem._deletingPopup = mainItem._showLoading(qsTr("meeting_cancel_in_progress"), true, null,
+                                                            qsTr("meeting_progress_close_action"))
             confInfoToDelete.core.lCancelConferenceInfo()
         }
         onAccepted: confInfoToDelete.core.lDeleteConferenceInfo()
@@ -458,9 +530,16 @@ AbstractMainPage {
             // The creation runs: the popup's Cancel stops it.
             property bool _creating: false
 
+            // Closing the popup meanwhile closes the panel; how the cancellation ended is told all the same.
             function cancelCreation() {
                 createPanel._creating = false
-                mainItem._showLoading(qsTr("meeting_schedule_cancel_in_progress"), false)
+                mainItem._cancellingCreation = createPanel.conferenceInfoGui
+                //: "Cancelling the creation…"
+                mainItem._cancellingPopup = mainItem._showLoading(qsTr("meeting_schedule_cancel_in_progress"), true,
+                                                                  function () {
+                                                                      if (leftPanelStackView.currentItem === createPanel)
+                                                                          leftPanelStackView.pop()
+                                                                  }, qsTr("meeting_progress_close_action"))
                 createPanel.conferenceInfoGui.core.lCancelCreation()
             }
 
@@ -493,23 +572,10 @@ AbstractMainPage {
                     createPanel.enabled = state !== TalvioEnums.ConferenceSchedulerState.AllocationPending
                 }
                 function onSaveFailed() {
+                    if (!createPanel._creating)
+                        return
                     createPanel._creating = false
                     mainItem._closeLoading()
-                }
-                // The cancelled scheduling is over: the panel closes and says how it ended.
-                function onCreationCancelled(serverCancelled) {
-                    createPanel._creating = false
-                    mainItem._closeLoading()
-                    if (leftPanelStackView.currentItem === createPanel)
-                        leftPanelStackView.pop()
-                    if (serverCancelled)
-                        //: "Meeting creation cancelled"
-                        UtilsCpp.showInformationPopup(qsTr("meeting_schedule_title"),
-                                                      qsTr("meeting_creation_cancelled_toast"), true)
-                    else
-                        //: "The meeting could not be cancelled on the server"
-                        UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
-                                                      qsTr("meeting_creation_cancel_failed_toast"), false)
                 }
             }
             Connections {
@@ -566,11 +632,12 @@ AbstractMainPage {
                             var core = createPanel.conferenceInfoGui.core
                             if (!mainItem._checkMandatory(core))
                                 return
+                            // Shown first: a save refused at once closes it at once.
                             createPanel._creating = true
-                            core.save()
                             //: "Creation in progress…"
                             mainItem._showLoading(qsTr("meeting_schedule_creation_in_progress"), true,
                                                   createPanel.cancelCreation)
+                            core.save()
                         }
                     }
                 }
@@ -630,10 +697,13 @@ AbstractMainPage {
                         mainItem._reportBooked(updated, qsTr("saved"), qsTr("meeting_info_updated_toast"))
                     } else if (state === TalvioEnums.ConferenceSchedulerState.AllocationPending
                                || state === TalvioEnums.ConferenceSchedulerState.Updating) {
-                        // The update is on its way to the server: it cannot be taken back, so no Cancel here (the
-                        // shown meeting would then differ from the one the participants receive).
-                        //: "Meeting update in progress…"
-                        mainItem._showLoading(qsTr("meeting_schedule_edit_in_progress"), false)
+                        // The update is on its way to the server: it cannot be taken back (the shown meeting would
+                        // then differ from the one the participants receive), so the popup's way out leaves the
+                        // edition and the outcome is told later.
+                        //: "Meeting update in progress…" / "Close"
+                        mainItem._showLoading(qsTr("meeting_schedule_edit_in_progress"), true,
+                                              function () { mainItem._leaveUpdatingEdition(editPanel) },
+                                              qsTr("meeting_progress_close_action"))
                     } else if (state === TalvioEnums.ConferenceSchedulerState.Error) {
                         editPanel._saving = false
                         //: "Failed to update meeting!"
@@ -643,6 +713,8 @@ AbstractMainPage {
                     }
                 }
                 function onSaveFailed() {
+                    if (!editPanel._saving)
+                        return
                     editPanel._saving = false
                     mainItem._closeLoading()
                 }
