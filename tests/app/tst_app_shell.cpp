@@ -552,8 +552,55 @@ private Q_SLOTS:
         QTRY_VERIFY(!app()->getCallsWindow());
     }
 
+    // Shows the new version's notice for the address given, as the SIP core's listener tells a check's result (on
+    // its thread), and gives its description once the notice is open; null when it did not show.
+    QQuickItem *showNewVersionNotice(const QString &url) {
+        // Earlier notices closed, so that none closing later moves this one while it is clicked.
+        for (const QVariant &earlier : window()->property("popupList").toList())
+            if (auto object = earlier.value<QObject *>()) QMetaObject::invokeMethod(object, "close");
+        if (!QTest::qWaitFor([]() { return window()->property("popupList").toList().isEmpty(); },
+                             brevane::test::WaitCeilingMs))
+            return nullptr;
+        runOnSipThread([url]() {
+            auto coreModel = CoreModel::getInstance();
+            Q_EMIT coreModel->versionUpdateCheckResultReceived(coreModel->getCore(),
+                                                               talvio::VersionUpdateCheckResult::NewVersionAvailable,
+                                                               "9.9.9", url.toStdString(), true);
+        });
+        QPointer<QQuickItem> description;
+        (void)QTest::qWaitFor(
+                [&]() {
+                    for (const QVariant &shown : window()->property("popupList").toList()) {
+                        auto popup = shown.value<QObject *>();
+                        auto content = popup && popup->property("opened").toBool()
+                                               ? popup->property("contentItem").value<QQuickItem *>()
+                                               : nullptr;
+                        auto text = content ? content->findChild<QQuickItem *>(
+                                                      QStringLiteral("informationPopupDescription"))
+                                            : nullptr;
+                        if (text && text->width() > 0 &&
+                            text->property("text").toString().contains(QStringLiteral("9.9.9")))
+                            description = text;
+                    }
+                    return description != nullptr;
+                },
+                brevane::test::WaitCeilingMs);
+        return description;
+    }
+    // A point of the description's link, looked for as the pointer would; (-1, -1) without a link.
+    static QPointF linkIn(QQuickItem *description) {
+        for (qreal y = 2; y < description->height(); y += 3)
+            for (qreal x = 2; x < description->width(); x += 3) {
+                QString at;
+                QMetaObject::invokeMethod(description, "linkAt", Q_RETURN_ARG(QString, at), Q_ARG(qreal, x),
+                                          Q_ARG(qreal, y));
+                if (!at.isEmpty()) return QPointF(x, y);
+            }
+        return QPointF(-1, -1);
+    }
+
     // A new version's notice links its download address, which a click opens; an address that is not a web one is
-    // named without a link.
+    // named without a link, and the address is escaped.
     void newVersionNoticeLinksTheDownload_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("linked");
@@ -566,49 +613,25 @@ private Q_SLOTS:
         UrlRecorder opened;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
         auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
-        // Earlier notices closed, so that none closing later moves this one while it is clicked.
-        for (const QVariant &earlier : window()->property("popupList").toList())
-            if (auto object = earlier.value<QObject *>()) QMetaObject::invokeMethod(object, "close");
-        QTRY_VERIFY(window()->property("popupList").toList().isEmpty());
-        // The SIP core's listener tells a check's result on its thread.
-        runOnSipThread([url]() {
-            auto coreModel = CoreModel::getInstance();
-            Q_EMIT coreModel->versionUpdateCheckResultReceived(coreModel->getCore(),
-                                                               talvio::VersionUpdateCheckResult::NewVersionAvailable,
-                                                               "9.9.9", url.toStdString(), true);
-        });
-        QTRY_VERIFY(!window()->property("popupList").toList().isEmpty());
-        auto popup = window()->property("popupList").toList().last().value<QObject *>();
-        QVERIFY(popup);
-        QTRY_VERIFY(popup->property("opened").toBool());
-        auto content = popup->property("contentItem").value<QQuickItem *>();
-        QVERIFY(content);
-        // The notice's description: the text item that shows the version.
-        QQuickItem *description = nullptr;
-        for (auto item : content->findChildren<QQuickItem *>())
-            if (item->property("text").toString().contains(QStringLiteral("9.9.9"))) description = item;
-        QVERIFY2(description, qPrintable(popup->property("description").toString()));
-        QTRY_VERIFY(description->width() > 0 && description->isVisible());
-        // A point of the link, looked for as the pointer would.
-        QPointF link(-1, -1);
-        for (qreal y = 1; y < description->height() && link.x() < 0; y += 2)
-            for (qreal x = 1; x < description->width() && link.x() < 0; x += 2) {
-                QString at;
-                QMetaObject::invokeMethod(description, "linkAt", Q_RETURN_ARG(QString, at), Q_ARG(qreal, x),
-                                          Q_ARG(qreal, y));
-                if (!at.isEmpty()) link = QPointF(x, y);
-            }
-        QCOMPARE(link.x() >= 0, linked);
-        QVERIFY2(!description->property("text").toString().contains(QStringLiteral("<9>")),
-                 "the address is escaped in the notice");
-        if (const QString folder = qEnvironmentVariable("BREVANE_APP_SNAPSHOT_DIR"); !folder.isEmpty())
-            window()->grabWindow().save(
-                    QDir(folder).filePath(QStringLiteral("new-version-%1.png").arg(QTest::currentDataTag())));
-        if (!linked) return;
-        const QPoint at = description->mapToScene(link).toPoint();
-        QTest::mouseMove(window(), at);
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at);
-        QTRY_COMPARE(opened.urls.size(), 1);
+        // The notice closes by itself 5 s after it opens unless the pointer rests on it: on a machine too busy to
+        // click it in that time, it is shown again (a few times at most).
+        for (int shown = 0; shown < 3 && opened.urls.isEmpty(); ++shown) {
+            QPointer<QQuickItem> description = showNewVersionNotice(url);
+            QVERIFY2(description, "the notice did not show");
+            QVERIFY2(!description->property("text").toString().contains(QStringLiteral("<9>")),
+                     "the address is escaped in the notice");
+            const QPointF link = linkIn(description);
+            QCOMPARE(link.x() >= 0, linked);
+            if (const QString folder = qEnvironmentVariable("BREVANE_APP_SNAPSHOT_DIR"); !folder.isEmpty())
+                window()->grabWindow().save(
+                        QDir(folder).filePath(QStringLiteral("new-version-%1.png").arg(QTest::currentDataTag())));
+            if (!linked) return;
+            if (!description) continue; // closed meanwhile
+            const QPoint at = description->mapToScene(link).toPoint();
+            QTest::mouseMove(window(), at);
+            QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at);
+        }
+        QCOMPARE(opened.urls.size(), 1);
         QCOMPARE(opened.urls.first(), QUrl(url, QUrl::TolerantMode));
     }
 };

@@ -97,6 +97,7 @@ Popup {
                 }
             }
             Text {
+                objectName: "informationPopupDescription"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.fillWidth: true
                 Layout.maximumWidth: Utils.getSizeWithScreenRatio(300)
