@@ -264,7 +264,7 @@
     </message>
     <message>
         <source>call_stats_loss_rate_label</source>
-        <translation>Verlustrate: %1% %2%</translation>
+        <translation>Verlustrate: %1 %2% %3 %4%</translation>
     </message>
     <message>
         <source>call_stats_jitter_buffer_label</source>
@@ -1078,6 +1078,10 @@
     <message>
         <source>set_capture_device_error</source>
         <translation>Das Aufnahmegerät kann nicht eingestellt werden. Die ID passt zu keinem vorhandenen Gerät: %1</translation>
+    </message>
+    <message>
+        <source>set_playback_device_error</source>
+        <translation>Das Wiedergabegerät kann nicht eingestellt werden. Die ID passt zu keinem vorhandenen Gerät: %1</translation>
     </message>
 </context>
 <context>
@@ -2675,6 +2679,10 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
         <translation>Wählen Sie eine Nummer oder SIP-Adresse</translation>
     </message>
+    <message>
+        <source>address_chooser_label</source>
+        <translation>%1:</translation>
+    </message>
 </context>
 <context>
     <name>CallPage</name>
@@ -4103,6 +4111,18 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
     <message>
         <source>call_transfer_ringing_title</source>
         <translation>Vermittlung läuft</translation>
+    </message>
+    <message>
+        <source>calls_window_title</source>
+        <translation>Anrufe</translation>
+    </message>
+    <message>
+        <source>calls_window_title_call</source>
+        <translation>Anruf mit %1</translation>
+    </message>
+    <message>
+        <source>calls_window_title_conference</source>
+        <translation>Konferenz</translation>
     </message>
 </context>
 <context>
@@ -7297,7 +7317,7 @@ Ablauf: %1</translation>
     </message>
     <message>
         <source>manage_account_delete_message</source>
-        <translation>Ihr Konto wird aus diesem Talvio-Client entfernt, bleibt aber auf Ihren anderen Clients verbunden</translation>
+        <translation>Ihr Konto wird aus diesem Talvio-Client entfernt, bleibt aber auf Ihren anderen Clients verbunden.</translation>
     </message>
     <message>
         <source>manage_account_dialog_remove_account_title</source>
@@ -7322,6 +7342,10 @@ Ablauf: %1</translation>
     <message>
         <source>device_last_updated_time_no_info</source>
         <translation>Keine Angaben</translation>
+    </message>
+    <message>
+        <source>sip_address_label</source>
+        <translation>SIP-Adresse:</translation>
     </message>
 </context>
 <context>
@@ -7715,6 +7739,10 @@ Ablauf: %1</translation>
     <message>
         <source>Configuration refreshes hourly. Changes wait until active calls finish.</source>
         <translation>Die Konfiguration wird stündlich aktualisiert. Änderungen warten, bis laufende Anrufe beendet sind.</translation>
+    </message>
+    <message>
+        <source>settings_advanced_audio_codec_rate</source>
+        <translation>%1 kHz</translation>
     </message>
 </context>
 <context>
@@ -8719,11 +8747,11 @@ teilen Sie keine vertraulichen Informationen!</translation>
     </message>
     <message>
         <source>ics_bubble_meeting_cancelled</source>
-        <translation>Das Meeting wurde abgesagt</translation>
+        <translation>Das Meeting wurde abgesagt:</translation>
     </message>
     <message>
         <source>ics_bubble_meeting_modified</source>
-        <translation>Das Meeting wurde geändert</translation>
+        <translation>Das Meeting wurde geändert:</translation>
     </message>
     <message numerus="yes">
         <source>ics_bubble_participants</source>

@@ -264,7 +264,7 @@
     </message>
     <message>
         <source>call_stats_loss_rate_label</source>
-        <translation>Loss rate: %1% %2%</translation>
+        <translation>Loss rate: %1 %2% %3 %4%</translation>
     </message>
     <message>
         <source>call_stats_jitter_buffer_label</source>
@@ -1496,6 +1496,10 @@ To enable them in a commercial project, please contact us.</translation>
     <message>
         <source>set_capture_device_error</source>
         <translation>Cannot set Capture device. The ID cannot be matched with an existing device: %1</translation>
+    </message>
+    <message>
+        <source>set_playback_device_error</source>
+        <translation>Cannot set Playback device. The ID cannot be matched with an existing device: %1</translation>
     </message>
 </context>
 <context>
@@ -3050,6 +3054,10 @@ Install it now, or defer it until %3?</translation>
         <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
         <translation>Choose a SIP number or address</translation>
     </message>
+    <message>
+        <source>address_chooser_label</source>
+        <translation>%1:</translation>
+    </message>
 </context>
 <context>
     <name>CallSettingsPanel</name>
@@ -3446,6 +3454,18 @@ Install it now, or defer it until %3?</translation>
     <message>
         <source>call_transfer_ringing_title</source>
         <translation>Transfer under way</translation>
+    </message>
+    <message>
+        <source>calls_window_title</source>
+        <translation>Calls</translation>
+    </message>
+    <message>
+        <source>calls_window_title_call</source>
+        <translation>Call with %1</translation>
+    </message>
+    <message>
+        <source>calls_window_title_conference</source>
+        <translation>Conference</translation>
     </message>
 </context>
 <context>
@@ -7297,7 +7317,7 @@ Expiration: %1</translation>
     </message>
     <message>
         <source>manage_account_delete_message</source>
-        <translation>Your account will be removed from this Talvio client, but you will remain connected on your other clients</translation>
+        <translation>Your account will be removed from this Talvio client, but you will remain connected on your other clients.</translation>
     </message>
     <message>
         <source>manage_account_dialog_remove_account_title</source>
@@ -7322,6 +7342,10 @@ Expiration: %1</translation>
     <message>
         <source>device_last_updated_time_no_info</source>
         <translation>No information</translation>
+    </message>
+    <message>
+        <source>sip_address_label</source>
+        <translation>SIP address:</translation>
     </message>
 </context>
 <context>
@@ -7715,6 +7739,10 @@ Expiration: %1</translation>
     <message>
         <source>Configuration refreshes hourly. Changes wait until active calls finish.</source>
         <translation>Configuration refreshes hourly. Changes wait until active calls finish.</translation>
+    </message>
+    <message>
+        <source>settings_advanced_audio_codec_rate</source>
+        <translation>%1 kHz</translation>
     </message>
 </context>
 <context>
@@ -8719,11 +8747,11 @@ make sure you don&apos;t share any sensitive information!</translation>
     </message>
     <message>
         <source>ics_bubble_meeting_cancelled</source>
-        <translation>Meeting has been cancelled</translation>
+        <translation>Meeting has been cancelled:</translation>
     </message>
     <message>
         <source>ics_bubble_meeting_modified</source>
-        <translation>Meeting has been updated</translation>
+        <translation>Meeting has been updated:</translation>
     </message>
     <message numerus="yes">
         <source>ics_bubble_participants</source>

@@ -264,7 +264,7 @@
     </message>
     <message>
         <source>call_stats_loss_rate_label</source>
-        <translation>Taux de perte : %1% %2%</translation>
+        <translation>Taux de perte : %1 %2% %3 %4%</translation>
     </message>
     <message>
         <source>call_stats_jitter_buffer_label</source>
@@ -1078,6 +1078,10 @@
     <message>
         <source>set_capture_device_error</source>
         <translation>Impossible de choisir le périphérique d&apos;enregistrement. L&apos;identifiant ne correspond à aucun périphérique existant : %1</translation>
+    </message>
+    <message>
+        <source>set_playback_device_error</source>
+        <translation>Impossible de choisir le périphérique de lecture. L'identifiant ne correspond à aucun périphérique existant : %1</translation>
     </message>
 </context>
 <context>
@@ -2675,6 +2679,10 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
         <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
         <translation>Choisissez un numéro ou une adresse SIP</translation>
     </message>
+    <message>
+        <source>address_chooser_label</source>
+        <translation>%1 :</translation>
+    </message>
 </context>
 <context>
     <name>CallPage</name>
@@ -4107,6 +4115,18 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     <message>
         <source>call_transfer_ringing_title</source>
         <translation>Transfert en cours</translation>
+    </message>
+    <message>
+        <source>calls_window_title</source>
+        <translation>Appels</translation>
+    </message>
+    <message>
+        <source>calls_window_title_call</source>
+        <translation>Appel avec %1</translation>
+    </message>
+    <message>
+        <source>calls_window_title_conference</source>
+        <translation>Conférence</translation>
     </message>
 </context>
 <context>
@@ -7162,7 +7182,7 @@ Expiration : %1</translation>
     </message>
     <message>
         <source>manage_account_delete_message</source>
-        <translation>Votre compte sera retiré de ce client Talvio, mais vous resterez connecté sur vos autres clients</translation>
+        <translation>Votre compte sera retiré de ce client Talvio, mais vous resterez connecté sur vos autres clients.</translation>
     </message>
     <message>
         <source>manage_account_dialog_remove_account_title</source>
@@ -7187,6 +7207,10 @@ Expiration : %1</translation>
     <message>
         <source>device_last_updated_time_no_info</source>
         <translation>Aucune information</translation>
+    </message>
+    <message>
+        <source>sip_address_label</source>
+        <translation>Adresse SIP :</translation>
     </message>
 </context>
 <context>
@@ -7580,6 +7604,10 @@ Expiration : %1</translation>
     <message>
         <source>Configuration refreshes hourly. Changes wait until active calls finish.</source>
         <translation>La configuration est actualisée toutes les heures. Les changements attendent la fin des appels en cours.</translation>
+    </message>
+    <message>
+        <source>settings_advanced_audio_codec_rate</source>
+        <translation>%1 kHz</translation>
     </message>
 </context>
 <context>
@@ -8763,11 +8791,11 @@ ne partagez aucune information sensible !</translation>
     </message>
     <message>
         <source>ics_bubble_meeting_cancelled</source>
-        <translation>La réunion a été annulée</translation>
+        <translation>La réunion a été annulée :</translation>
     </message>
     <message>
         <source>ics_bubble_meeting_modified</source>
-        <translation>La réunion a été modifiée</translation>
+        <translation>La réunion a été modifiée :</translation>
     </message>
     <message numerus="yes">
         <source>ics_bubble_participants</source>
