@@ -575,11 +575,11 @@ TestCase {
         compare([3600, 0, -18000, 19800, 20700].map(bubble.offsetText), ["+1", "0", "-5", "+5.5", "+5.75"])
 
         var updated = invitationBubble(invitation("REQUEST", 2, ""))
-        compare(findChild(updated, "invitationState").text, "Meeting has been updated :")
+        compare(findChild(updated, "invitationState").text, "Meeting has been updated:")
         verify(Qt.colorEqual(findChild(updated, "invitationState").color, DefaultStyle.warning_600))
 
         var cancelled = invitationBubble(invitation("CANCEL", 3, ""))
-        compare(findChild(cancelled, "invitationState").text, "Meeting has been cancelled :")
+        compare(findChild(cancelled, "invitationState").text, "Meeting has been cancelled:")
         verify(Qt.colorEqual(findChild(cancelled, "invitationState").color, DefaultStyle.danger_500_main))
         verify(findChild(cancelled, "invitationParticipants").visible)
         verify(!findChild(cancelled, "invitationJoinButton").visible)

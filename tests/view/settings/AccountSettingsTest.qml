@@ -192,7 +192,8 @@ TestCase {
         var stack = createTemporaryObject(stackComponent, testCase)
         var item = page(stack, "AccountSettingsGeneralLayout", account, "General")
         compare(findChild(item, "settingsSaveButton").visible, false)
-        compare(findChild(item, "sipAddressLabel").text, "SIP address :")
+        // English puts no blank before the colon.
+        compare(findChild(item, "sipAddressLabel").text, "SIP address:")
 
         // The picture: a copy in the avatars folder; a text file changes nothing.
         compare(findChild(item, "addPictureButton").visible, true)

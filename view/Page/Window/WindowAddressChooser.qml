@@ -80,7 +80,8 @@ Popup {
                         spacing: Utils.getSizeWithScreenRatio(7)
                         Text {
                             Layout.leftMargin: Utils.getSizeWithScreenRatio(5)
-                            text: addressRow.modelData.label + " :"
+                            //: An address's label (%1, "Work", "Mobile"...) before the address: "%1:"
+                            text: qsTr("address_chooser_label").arg(addressRow.modelData.label)
                             font.pixelSize: Typography.p2.pixelSize
                             font.weight: Typography.p2.weight
                         }

@@ -66,11 +66,11 @@ ColumnLayout {
                                                                      : TalvioEnums.ConferenceInfoState.New
                 visible: state !== TalvioEnums.ConferenceInfoState.New
                 text: state === TalvioEnums.ConferenceInfoState.Updated
-                      //: "Meeting has been updated"
-                      ? qsTr("ics_bubble_meeting_modified") + " :"
+                      //: "Meeting has been updated:"
+                      ? qsTr("ics_bubble_meeting_modified")
                       : state === TalvioEnums.ConferenceInfoState.Cancelled
-                        //: "Meeting has been cancelled"
-                        ? qsTr("ics_bubble_meeting_cancelled") + " :" : ""
+                        //: "Meeting has been cancelled:"
+                        ? qsTr("ics_bubble_meeting_cancelled") : ""
                 color: state === TalvioEnums.ConferenceInfoState.Updated ? DefaultStyle.warning_600
                      : state === TalvioEnums.ConferenceInfoState.Cancelled ? DefaultStyle.danger_500_main
                      : DefaultStyle.main2_600

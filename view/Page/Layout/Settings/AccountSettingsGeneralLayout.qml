@@ -134,7 +134,8 @@ AbstractSettingsLayout {
                 spacing: Utils.getSizeWithScreenRatio(5)
                 Text {
                     objectName: "sipAddressLabel"
-                    text: qsTr("sip_address") + " :"
+                    //: "SIP address:", the label before the account's address
+                    text: qsTr("sip_address_label")
                     font: Typography.p2l
                     color: DefaultStyle.main2_600
                 }
