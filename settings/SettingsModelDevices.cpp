@@ -73,11 +73,13 @@ QVariantMap SettingsModel::getPlaybackDevice() const {
     return createDeviceVariant(device);
 }
 
+// The device the SIP core rings on: the one marked for ringing, else the output device of the calls.
 QVariantMap SettingsModel::getRingerDevice() const {
     if (auto core = getCore())
         for (const auto &device : core->getExtendedAudioDevices())
-            if (device->getUseForRinging()) return createDeviceVariant(device);
-    return createDeviceVariant(nullptr);
+            if (device->getUseForRinging() && device->hasCapability(talvio::AudioDevice::Capabilities::CapabilityPlay))
+                return createDeviceVariant(device);
+    return getPlaybackDevice();
 }
 
 void SettingsModel::setCaptureDevice(const QVariantMap &device) {
@@ -111,13 +113,15 @@ void SettingsModel::setPlaybackDevice(const QVariantMap &device) {
         core->setDefaultOutputAudioDevice(found);
         core->setOutputAudioDevice(found);
         Q_EMIT playbackDeviceChanged(device);
+        // Without a device of its own, the ring follows the output.
+        Q_EMIT ringerDeviceChanged(getRingerDevice());
         resetCaptureGraph();
     } else {
         // Reported like a capture failure, so a caller waiting for an answer always gets one.
-        const QString error = QCoreApplication::translate("SettingsModel",
-                                                          "Cannot set Playback device. The ID cannot be matched with "
-                                                          "an existant device : %1")
-                                      .arg(device["id"].toString());
+        const QString error =
+                translatedOr("SettingsModel", QT_TRANSLATE_NOOP("SettingsModel", "set_playback_device_error"),
+                             "Cannot set Playback device. The ID cannot be matched with an existing device: %1")
+                        .arg(device["id"].toString());
         qWarning().noquote() << log().arg(error) << device;
         Q_EMIT setPlaybackDeviceFailed(error);
     }
@@ -126,6 +130,12 @@ void SettingsModel::setPlaybackDevice(const QVariantMap &device) {
 void SettingsModel::setRingerDevice(QVariantMap device) {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     const std::string id = Utils::toCoreString(device["id"].toString());
+    // The device that rings already (the output device, while none is marked) stays as it is: a save of what the
+    // page shows marks nothing, and the ring keeps following the output.
+    if (getRingerDevice().value("id").toString() == device["id"].toString()) {
+        Q_EMIT ringerDeviceChanged(device);
+        return;
+    }
     if (auto core = getCore()) {
         const auto devices = core->getExtendedAudioDevices();
         // Unmark first: marking one device must not be undone by unmarking the others afterwards.

@@ -411,7 +411,46 @@ private Q_SLOTS:
         QCOMPARE(model.getRingerDevice(), null);
         model.setRingerDevice({{"id", "nothing"}});
         QCOMPARE(ringer.count(), 2);
-        QCOMPARE(model.getRingerDevice().value("id").toString(), QString());
+        // A device that is not there is marked for nothing: the ring stays on the output device.
+        QCOMPARE(core->getConfig()->getString("sound", "ringer_dev_id", ""), std::string());
+        QCOMPARE(model.getRingerDevice(), model.getPlaybackDevice());
+    }
+
+    // The ringer device shown is the one the SIP core rings on: the device marked for ringing, else the output device
+    // of the calls, which it then follows; saving what is shown marks nothing.
+    void ringerDeviceIsTheOneThatRings() {
+        auto core = createCore();
+        SettingsModel model;
+        model.setCore(core);
+        model.setConfig(core->getConfig());
+        const QVariantList outputs = model.getPlaybackDevices();
+        QVERIFY2(outputs.size() >= 2, qPrintable(QString::number(outputs.size())));
+        const QVariantMap first = outputs.at(0).toMap(), second = outputs.at(1).toMap();
+        const auto marked = [&]() { return core->getConfig()->getString("sound", "ringer_dev_id", ""); };
+
+        // Nothing marked: the output device, never the unknown device.
+        QVERIFY(!model.getPlaybackDevice().value("id").toString().isEmpty());
+        QCOMPARE(model.getRingerDevice(), model.getPlaybackDevice());
+        QSignalSpy ringer(&model, &SettingsModel::ringerDeviceChanged);
+        model.setPlaybackDevice(first);
+        QCOMPARE(model.getRingerDevice(), first);
+        QCOMPARE(ringer.count(), 1);
+        QCOMPARE(ringer.last().first().toMap(), first);
+        model.setPlaybackDevice(second);
+        QCOMPARE(model.getRingerDevice(), second);
+        QCOMPARE(ringer.last().first().toMap(), second);
+        // Written back as shown (a save): nothing marked, the ring still follows the output.
+        model.setRingerDevice(second);
+        QCOMPARE(marked(), std::string());
+        model.setPlaybackDevice(first);
+        QCOMPARE(model.getRingerDevice(), first);
+
+        // A device of its own: it stays when the output changes.
+        model.setRingerDevice(second);
+        QCOMPARE(marked(), second.value("id").toString().toStdString());
+        model.setPlaybackDevice(second);
+        model.setPlaybackDevice(first);
+        QCOMPARE(model.getRingerDevice(), second);
     }
 
     // The microphone test on the Null device: it runs, reads silence, and follows its users.
