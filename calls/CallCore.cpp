@@ -89,7 +89,7 @@ template <class T> bool storeChanged(T &field, const T &value) {
 
 QString codecLine(const std::shared_ptr<const talvio::PayloadType> &type) {
     const QString mime = type ? Utils::fromCoreString(type->getMimeType()) : QString();
-    const int kHz = type ? type->getClockRate() / 1000 : 0;
+    const int kHz = type ? type->getSampleRate() / 1000 : 0;
     return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_codec_label"), "Codec: %1 / %2 kHz")
             .arg(mime)
             .arg(kHz);
@@ -104,9 +104,13 @@ QString bandwidthLine(const std::shared_ptr<const talvio::CallStats> &stats) {
             .arg(number(std::round(double(stats->getDownloadBandwidth()))));
 }
 
+// What is lost of the sound sent (as the other side reports it) and of the sound received, marked as the bandwidth is.
 QString lossRateLine(const std::shared_ptr<const talvio::CallStats> &stats) {
-    return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_loss_rate_label"), "Loss rate: %1% %2%")
+    return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_loss_rate_label"),
+                        "Loss rate: %1 %2% %3 %4%")
+            .arg(QString(QChar(0x2191)))
             .arg(CallCore::statisticText(double(stats->getSenderLossRate())))
+            .arg(QString(QChar(0x2193)))
             .arg(CallCore::statisticText(double(stats->getReceiverLossRate())));
 }
 } // namespace

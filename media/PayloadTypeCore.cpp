@@ -28,6 +28,7 @@ PayloadTypeCore::PayloadTypeCore(Family family, const std::shared_ptr<talvio::Pa
     mFamily = family;
     mEnabled = mPayloadTypeModel->getEnabled();
     mClockRate = mPayloadTypeModel->getClockRate();
+    mSampleRate = mPayloadTypeModel->getSampleRate();
     mMimeType = mPayloadTypeModel->getMimeType();
     mRecvFmtp = mPayloadTypeModel->getRecvFmtp();
     mEncoderDescription = mPayloadTypeModel->getEncoderDescription();

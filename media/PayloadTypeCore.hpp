@@ -21,6 +21,8 @@ class PayloadTypeCore : public QObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(Family family READ getFamily CONSTANT)
     Q_PROPERTY(int clockRate READ getClockRate WRITE setClockRate NOTIFY clockRateChanged)
+    // The rate of the sound an audio codec carries, as users know it (16000 for G.722, whose RTP clock is 8000).
+    Q_PROPERTY(int sampleRate READ getSampleRate CONSTANT)
     Q_PROPERTY(QString recvFmtp READ getRecvFmtp WRITE setRecvFmtp NOTIFY recvFmtpChanged)
     Q_PROPERTY(bool enabled READ isEnabled WRITE lSetEnabled NOTIFY enabledChanged)
     Q_PROPERTY(QString mimeType READ getMimeType WRITE setMimeType NOTIFY mimeTypeChanged)
@@ -44,6 +46,7 @@ public:
     Family getFamily() const { return mFamily; }
     int getClockRate() const { return mClockRate; }
     void setClockRate(int clockRate);
+    int getSampleRate() const { return mSampleRate ? mSampleRate : mClockRate; }
     QString getRecvFmtp() const { return mRecvFmtp; }
     void setRecvFmtp(const QString &recvFmtp);
     bool isEnabled() const { return mEnabled; }
@@ -72,6 +75,7 @@ Q_SIGNALS:
 
 protected:
     int mClockRate = 0;
+    int mSampleRate = 0; // 0: the clock rate
     QString mRecvFmtp;
     Family mFamily = Family::Audio;
     bool mDownloadable = false;

@@ -21,6 +21,11 @@ int PayloadTypeModel::getClockRate() const {
     return mPayloadType->getClockRate();
 }
 
+int PayloadTypeModel::getSampleRate() const {
+    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    return mPayloadType->getSampleRate();
+}
+
 bool PayloadTypeModel::getEnabled() const {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     return mPayloadType->enabled();

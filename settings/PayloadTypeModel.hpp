@@ -19,6 +19,7 @@ public:
     ~PayloadTypeModel();
 
     int getClockRate() const;
+    int getSampleRate() const;
     bool getEnabled() const;
     QString getEncoderDescription() const;
     QString getMimeType() const;

@@ -1429,7 +1429,8 @@ private Q_SLOTS:
         // opus leads the default codec list.
         QCOMPARE(lines.codec, QStringLiteral("Codec: opus / 48 kHz"));
         QVERIFY(lines.bandwidth.startsWith(QStringLiteral("Bandwidth: \u2191 ")));
-        QCOMPARE(lines.lossRate, QStringLiteral("Loss rate: 0% 0%"));
+        // What is lost of the sound sent and of the sound received, each marked as the bandwidth marks it.
+        QCOMPARE(lines.lossRate, QStringLiteral("Loss rate: \u2191 0% \u2193 0%"));
         QCOMPARE(lines.jitterBufferSize, QStringLiteral("Jitter buffer: 0 ms"));
         // The model reports the statistics as the stream starts and as reports arrive: a record that differs from
         // the one shown is announced once.

@@ -32,7 +32,11 @@ public:
     /// "audio", "video" or "text".
     std::string getType() const;
     std::string getMimeType() const { return mMimeType; }
+    /// The RTP clock rate of SDP (8000 for G.722).
     int getClockRate() const { return mClockRate; }
+    /// The rate of the sound an audio codec carries, what its users know it by (16000 for G.722, whose RTP clock runs
+    /// at 8000 Hz); the clock rate for the other kinds.
+    int getSampleRate() const;
     int getChannels() const { return mChannels; }
     /// RTP payload type number offered in SDP.
     int getNumber() const { return mNumber; }

@@ -430,17 +430,18 @@ private:
 struct CodecEntry {
     const char *mime;
     int clockRate;
+    int sampleRate; // of the sound carried, as AudioCodec::sampleRate()
     std::function<std::unique_ptr<AudioCodec>()> make;
 };
 
 // The codecs of this build, by SDP name and RTP clock rate: one line each.
 const std::vector<CodecEntry> &codecRegistry() {
     static const std::vector<CodecEntry> registry = {
-            {"opus", 48000, [] { return std::make_unique<OpusCodec>(); }},
-            {"G722", 8000, [] { return std::make_unique<G722Codec>(); }},
-            {"PCMU", 8000, [] { return std::make_unique<G711Codec>(false); }},
-            {"PCMA", 8000, [] { return std::make_unique<G711Codec>(true); }},
-            {"GSM", 8000, [] { return std::make_unique<GsmCodec>(); }},
+            {"opus", 48000, 48000, [] { return std::make_unique<OpusCodec>(); }},
+            {"G722", 8000, 16000, [] { return std::make_unique<G722Codec>(); }},
+            {"PCMU", 8000, 8000, [] { return std::make_unique<G711Codec>(false); }},
+            {"PCMA", 8000, 8000, [] { return std::make_unique<G711Codec>(true); }},
+            {"GSM", 8000, 8000, [] { return std::make_unique<GsmCodec>(); }},
     };
     return registry;
 }
@@ -453,6 +454,11 @@ const CodecEntry *findEntry(const std::string &mime, int clockRate) {
 }
 
 } // namespace
+
+int audioCodecSampleRate(const std::string &mime, int clockRate) {
+    const CodecEntry *entry = findEntry(mime, clockRate);
+    return entry ? entry->sampleRate : clockRate;
+}
 
 std::unique_ptr<AudioCodec> createAudioCodec(const std::string &mime, int clockRate) {
     const CodecEntry *entry = findEntry(mime, clockRate);

@@ -70,6 +70,9 @@ private:
 
 /// A codec of the table by its SDP name (any case) and RTP clock rate; null when this build has none.
 std::unique_ptr<AudioCodec> createAudioCodec(const std::string &mime, int clockRate);
+/// The rate of the sound that the codec of that name and clock rate carries: 16000 for G.722, whose RTP clock runs at
+/// 8000 Hz (RFC 3551, section 4.5.2); the clock rate itself for the other codecs and for a name this build lacks.
+int audioCodecSampleRate(const std::string &mime, int clockRate);
 /// Whether the codec of that name and clock rate can be made.
 bool audioCodecAvailable(const std::string &mime, int clockRate);
 

@@ -215,6 +215,17 @@ TestCase {
 
         var list = findChild(item, "audioCodecList")
         tryVerify(function () { return list.count > 0 && list.itemAtIndex(0) !== null })
+        // Each codec with the rate of its sound, as users know it: G722 is 16 kHz (its RTP clock runs at 8000 Hz).
+        var rates = {}
+        for (var i = 0; i < list.count; ++i) {
+            list.positionViewAtIndex(i, ListView.Contain)
+            tryVerify(function () { return list.itemAtIndex(i) !== null })
+            rates[list.itemAtIndex(i).titleText] = list.itemAtIndex(i).subTitleText
+        }
+        compare(rates["G722"], "16 kHz")
+        compare(rates["Opus"], "48 kHz")
+        compare(rates["PCMU"], "8 kHz")
+        list.positionViewAtIndex(0, ListView.Beginning)
         var row = list.itemAtIndex(0)
         var mime = row.titleText
         var was = settingsTest.coreAudioCodecEnabled(mime)

@@ -1,5 +1,6 @@
 #include "talvio/payload_type.hh"
 #include "core/core_private.hh"
+#include "media/audio_codec.hh"
 #include "media/codecs.hh"
 #include "talvio/config.hh"
 #include "talvio/logging.hh"
@@ -24,6 +25,10 @@ std::string PayloadType::getType() const {
         default:
             return "text";
     }
+}
+
+int PayloadType::getSampleRate() const {
+    return mKind == Kind::Audio ? audioCodecSampleRate(mMimeType, mClockRate) : mClockRate;
 }
 
 std::string PayloadType::section() const { return getType() + "_codec_" + std::to_string(mIndex); }

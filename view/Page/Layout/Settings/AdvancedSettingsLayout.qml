@@ -143,8 +143,10 @@ AbstractSettingsLayout {
             model: PayloadTypeProxy {
                 filterType: PayloadTypeProxy.Audio | PayloadTypeProxy.NotDownloadable
             }
+            // The rate of the sound, as users know a codec (G722 carries 16 kHz over an 8000 Hz RTP clock).
             subTitleOf: function (core) {
-                return core.clockRate + " Hz"
+                //: The rate of an audio codec's sound: "%1 kHz"
+                return qsTr("settings_advanced_audio_codec_rate").arg(core.sampleRate / 1000)
             }
         }
     }
