@@ -57,12 +57,19 @@ TestCase {
         compare(Utils.linkAction(data.link), data.action)
     }
 
+    // The hint shows while nothing is written, with the focus in the area too (as in a single-line field), and goes
+    // with the first character typed.
     function test_placeholder() {
         var area = createTemporaryObject(textAreaComponent, testCase)
         var placeholder = findChild(area, "placeholder")
         verify(placeholder.visible)
         area.forceActiveFocus()
+        verify(placeholder.visible)
+        keyClick(Qt.Key_X)
+        compare(area.text, "x")
         verify(!placeholder.visible)
+        keyClick(Qt.Key_Backspace)
+        verify(placeholder.visible)
         area.focus = false
         area.text = "x"
         verify(!placeholder.visible)
@@ -93,6 +100,9 @@ TestCase {
             compare(sent, ["hello"])
             compare(composer.text, "")
             verify(!composer.textAreaHeightSetByUser)
+            // Emptied by the send, with the focus kept for the next message: the hint is back.
+            verify(area.activeFocus)
+            verify(findChild(area, "placeholder").visible)
         } else {
             compare(sent, [])
             compare(composer.text, "hello\n")

@@ -1647,6 +1647,8 @@ private Q_SLOTS:
         std::shared_ptr<talvio::Call> peerCall;
         auto core = answerOnTheCard(engine, root, window, peerCall);
         QVERIFY(core);
+        // The window says which call it shows (the main window bears the program's name).
+        QCOMPARE(window->title(), QStringLiteral("Call with Bob Peer"));
         // What the window asked of the SIP core when the streams started has been done.
         QCoreApplication::processEvents();
         mSip.run([]() {});
@@ -1662,6 +1664,14 @@ private Q_SLOTS:
                  QStringLiteral("No messages yet. What you write here starts the conversation."));
         auto composer = item(window, "firstMessageComposer");
         QVERIFY(composer && composer->isEnabled());
+        // The line reads as the panel's other texts do: the size of what is written in the composer under it, whose
+        // hint shows while it is empty, with the keyboard in it.
+        auto area = composer->findChild<QQuickItem *>(QStringLiteral("sendingTextArea"));
+        QVERIFY(area);
+        QCOMPARE(empty->property("font").value<QFont>().pixelSize(), area->property("font").value<QFont>().pixelSize());
+        QTRY_VERIFY(area->hasActiveFocus());
+        auto hint = area->findChild<QQuickItem *>(QStringLiteral("placeholder"));
+        QVERIFY(hint && hint->isVisible());
         QCoreApplication::processEvents();
         mSip.run([]() {});
         QCOMPARE(roomsWithBob(), 0);

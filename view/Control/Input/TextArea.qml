@@ -75,7 +75,9 @@ TextEdit {
         color: mainItem.placeholderTextColor
         font.pixelSize: Math.trunc(mainItem.placeholderPixelSize)
         font.weight: Math.trunc(mainItem.placeholderWeight)
-        visible: mainItem.text.length === 0 && !mainItem.activeFocus
+        // While nothing is written, focused or not (the composer keeps the focus after a send), as single-line fields
+        // show theirs.
+        visible: mainItem.text.length === 0 && mainItem.preeditText.length === 0
     }
     Text {
         id: formattedText

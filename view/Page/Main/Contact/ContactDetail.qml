@@ -388,6 +388,7 @@ Item {
                             objectName: "noDeviceText"
                             visible: deviceList.count === 0
                             text: qsTr("contact_details_no_device_found")
+                            font: Typography.p1
                         }
                         ProgressBar {
                             objectName: "trustProgress"

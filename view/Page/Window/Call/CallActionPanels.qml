@@ -155,6 +155,7 @@ QtObject {
                           ? callsWindow.callsModel.callSession.message : ""
                     wrapMode: Text.WordWrap
                     color: callsWindow.callForeground
+                    font: Typography.p1
                 }
                 MediumButton {
                     Layout.fillWidth: true

@@ -292,6 +292,7 @@ RowLayout {
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(70)
                             text: qsTranslate("CallsWindow", "Slot %1").arg(modelData)
                             color: DefaultStyle.main2_900
+                            font: Typography.p1
                         }
                         Control.Button {
                             objectName: "parkSlotButton"

@@ -38,6 +38,7 @@ QtObject {
                           ? qsTranslate("CallsWindow", "No messages yet. What you write here starts the conversation.")
                           : qsTranslate("CallsWindow", "The conversation of this call is not available yet.")
                     color: callsWindow.callSecondaryForeground
+                    font: Typography.p1
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

@@ -22,6 +22,11 @@ AbstractWindow {
 
     flags: Qt.Window
     color: "#2f3032"
+    // What the window shows, beside the main window that bears the program's name (the desktop adds it here too).
+    title: isConference ? (conference && conference.core && conference.core.subject.length > 0
+                           ? conference.core.subject : qsTr("calls_window_title_conference"))
+                        : callCore && callCore.remoteName ? qsTr("calls_window_title_call").arg(callCore.remoteName)
+                                                         : qsTr("calls_window_title")
     // The room the desktop leaves for windows: nothing the window asks for, its minimum included, exceeds it.
     readonly property real desktopRoomWidth: Screen.desktopAvailableWidth > 0 ? Screen.desktopAvailableWidth : Number.MAX_SAFE_INTEGER
     readonly property real desktopRoomHeight: Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight : Number.MAX_SAFE_INTEGER
