@@ -33,6 +33,46 @@ TestCase {
         grabImage(page).save(snapshotDir + "/" + name + ".png")
     }
 
+    Component {
+        id: metricsComponent
+        TextMetrics {}
+    }
+
+    // The line naming the folder of the user's own recordings breaks between words (and after a folder's name), not
+    // inside them: narrowed so that it takes several lines, each line ends where a word or a folder's name ends.
+    function test_localFolderLineBreaksBetweenWords() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        // A folder as the program makes it in a home (this run's home may have none).
+        page.localFolder = "/home/someone/Documents/BrevanePBX/captures"
+        var line = findChild(page, "localRecordingsText")
+        tryVerify(function () { return line.text.indexOf(page.localFolder) > 0 })
+        var measure = function (text) {
+            var metrics = createTemporaryObject(metricsComponent, testCase, { font: line.font, text: text })
+            return metrics.advanceWidth
+        }
+        // The widths of the line's beginnings that end a word or a folder's name.
+        var ends = []
+        for (var i = 1; i < line.text.length; ++i)
+            if (line.text[i] === " ")
+                ends.push(measure(line.text.substring(0, i)))
+            else if (line.text[i - 1] === "/")
+                ends.push(measure(line.text.substring(0, i)))
+        var firstLine = -1
+        var laidOut = function (l) {
+            if (l.number === 0)
+                firstLine = l.implicitWidth
+        }
+        line.lineLaidOut.connect(laidOut)
+        page.width -= line.width - Math.ceil(measure("Calls you record yourself are sav"))
+        tryVerify(function () { return line.lineCount > 2 && firstLine >= 0 })
+        waitForItemPolished(page)
+        verify(line.lineCount > 2, line.lineCount)
+        snap(page, "recordings-folder-narrow")
+        var atAnEnd = ends.some(function (w) { return Math.abs(w - firstLine) < 1.5 })
+        verify(atAnEnd, "the first line (" + firstLine + " px) ends inside a word")
+        line.lineLaidOut.disconnect(laidOut)
+    }
+
     function test_callerLabel() {
         var page = createTemporaryObject(pageComponent, testCase)
         var cases = [[undefined, ""], [null, ""], ["", ""], [0, ""], [42, "42"],

@@ -144,7 +144,7 @@ Control.ComboBox {
             color: mainItem.enabled ? mainItem.textColor : mainItem.disabledTextColor
             elide: Text.ElideRight
             maximumLineCount: mainItem.oneLine ? 1 : 2
-            wrapMode: Text.WrapAnywhere
+            wrapMode: Text.Wrap
             font.family: DefaultStyle.defaultFont
             font.pixelSize: mainItem.pixelSize
             font.weight: mainItem.weight

@@ -599,7 +599,8 @@ FocusScope {
                                                       : qsTr("No folder for your own recordings is available.")
                 textFormat: Text.PlainText
                 color: "#C7CDD3"
-                wrapMode: Text.WrapAnywhere
+                // Lines end between words (and between the folder's names): a word is cut only when it cannot fit.
+                wrapMode: Text.Wrap
                 font.pixelSize: Typography.p1.pixelSize
             }
             MediumButton {
