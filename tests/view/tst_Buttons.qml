@@ -409,6 +409,41 @@ TestCase {
         compare(clicks, 3)
     }
 
+    // Hovered or focused, the tile is marked by a plain ground under it and stays sharp: around the title's letters
+    // there is that ground alone, no shadow or blurred copy of the letters.
+    function test_help_tile_marked_sharp_data() {
+        return [{ tag: "hovered", focus: false }, { tag: "focused", focus: true }]
+    }
+    function test_help_tile_marked_sharp(data) {
+        var tile = createTemporaryObject(helpTileComponent, testCase, { x: 40, y: 40 })
+        waitForRendering(tile)
+        var title = tile.contentItem.children[1].children[0]
+        var box = title.mapToItem(testCase, 0, 0)
+        var plain = grabImage(testCase)
+        var ground = String(plain.pixel(box.x - 2, box.y - 2))
+        if (data.focus) {
+            mouseMove(testCase, 5, 5)
+            keyClick(Qt.Key_Tab)
+            tryVerify(function () { return tile.activeFocus })
+        } else {
+            mouseMove(tile, 2, 2)
+        }
+        tryVerify(function () { return tile.shadowEnabled })
+        waitForRendering(tile)
+        var marked = grabImage(testCase)
+        var under = marked.pixel(box.x - 2, box.y - 2)
+        verify(String(under) !== ground, "marked")
+        // The letters are lighter than the ground: their smoothed edges may lighten it, a shadow darkens it.
+        var darker = []
+        for (var y = Math.floor(box.y); y < box.y + title.height; ++y)
+            for (var x = Math.floor(box.x); x < box.x + title.width; ++x) {
+                var c = marked.pixel(x, y)
+                if (String(plain.pixel(x, y)) === ground && c.r + c.g + c.b < under.r + under.g + under.b - 0.01)
+                    darker.push(x + "," + y + " " + c)
+            }
+        compare(darker.length, 0, darker.slice(0, 5).join(" "))
+    }
+
     Component {
         id: hintComponent
         Button {

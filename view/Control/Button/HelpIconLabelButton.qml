@@ -5,7 +5,7 @@ import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // A clickable tile: icon, title with an optional subtitle, optional trailing
-// arrow, and a soft shadow under its content while hovered or focused.
+// arrow, and a rounded ground under it while hovered or focused.
 Control.Control {
     id: mainItem
 
@@ -13,6 +13,7 @@ Control.Control {
     property string title
     property string subTitle
     property real iconSize: Utils.getSizeWithScreenRatio(32)
+    // Whether the tile is marked (hovered or focused).
     property bool shadowEnabled: mouseArea.containsMouse || activeFocus
     property bool arrowImageVisible: false
     property int titleLineCount: 1
@@ -85,14 +86,16 @@ Control.Control {
         }
     }
 
-    MultiEffect {
-        anchors.fill: content
-        source: content
-        enabled: mainItem.shadowEnabled
+    // Hovered or focused (the tile just chosen), a rounded ground under the tile, as the settings menus mark theirs:
+    // the icon and the texts stay sharp.
+    background: Rectangle {
+        objectName: "highlight"
+        x: -Utils.getSizeWithScreenRatio(8)
+        y: -Utils.getSizeWithScreenRatio(6)
+        width: mainItem.width + 2 * Utils.getSizeWithScreenRatio(8)
+        height: mainItem.height + 2 * Utils.getSizeWithScreenRatio(6)
+        radius: Utils.getSizeWithScreenRatio(10)
+        color: mainItem.activeFocus ? DefaultStyle.main2_200 : DefaultStyle.main2_100
         visible: mainItem.shadowEnabled
-        shadowEnabled: true
-        shadowColor: DefaultStyle.grey_1000
-        shadowBlur: 0.1
-        shadowOpacity: mainItem.shadowEnabled ? 0.5 : 0.0
     }
 }
