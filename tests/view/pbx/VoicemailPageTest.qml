@@ -33,17 +33,21 @@ TestCase {
         grabImage(page).save(snapshotDir + "/" + name + ".png")
     }
 
-    // Without a voicemail address or the PBX's access code (none here) the call button is disabled: it keeps its
-    // colours without the pointer over it, and the pointer over it changes nothing; right under it, a line says why.
+    // Without a voicemail address or the PBX's access code (none here) the call button is disabled and looks so: its
+    // text greyed and its ground that of the pane, not the enabled button's, and the pointer over it changes nothing;
+    // right under it, a line says why.
     function test_callButtonWithoutAddress() {
         var page = createTemporaryObject(pageComponent, testCase)
         var button = findChild(page, "callButton")
         compare(page.dialAddress, "")
         compare(button.enabled, false)
-        compare(String(button.background.color), "#424447")
+        compare(String(button.contentItem.color), "#8b9198")
+        compare(String(button.background.color), "#353638")
+        compare(String(button.background.border.color), "#55585c")
         var idle = button.background.color
         mouseMove(button, button.width / 2, button.height / 2)
         compare(button.background.color, idle)
+        compare(String(button.contentItem.color), "#8b9198")
         var why = findChild(page, "callUnavailableText")
         verify(why !== null)
         compare(why.visible, true)

@@ -344,21 +344,21 @@ FocusScope {
                         Layout.preferredWidth: Utils.getSizeWithScreenRatio(210)
                         Layout.preferredHeight: Utils.getSizeWithScreenRatio(44)
                         enabled: mainItem.dialAddress.length > 0
-                        // Disabled, it keeps its colours without the pointer over it.
+                        // Disabled, it looks so (as the reports' Export CSV), and the pointer over it changes nothing.
                         text: qsTr("Call voicemail service")
                         Accessible.name: text
                         contentItem: Text {
                             text: callButton.text
-                            color: "#FFFFFF"
+                            color: callButton.enabled ? "#FFFFFF" : "#8B9198"
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                             font.pixelSize: Typography.p1.pixelSize
                             font.weight: Font.DemiBold
                         }
                         background: Rectangle {
-                            color: callButton.hovered && callButton.enabled ? "#505358" : "#424447"
+                            color: !callButton.enabled ? "#353638" : callButton.hovered ? "#505358" : "#424447"
                             border.width: 1
-                            border.color: "#66696E"
+                            border.color: callButton.enabled ? "#66696E" : "#55585C"
                             radius: Utils.getSizeWithScreenRatio(8)
                         }
                         onClicked: UtilsCpp.createCall(mainItem.dialAddress)
