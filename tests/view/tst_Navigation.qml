@@ -79,6 +79,14 @@ TestCase {
         verify(bar.itemAt(1).activeFocus)
         var actions = findChild(bar.background, "bottomActions")
         compare(actions.children[1].actionLabel, "About")
+        // Clicked, an action is framed no more than a clicked tab is; the keyboard's focus frames it.
+        var about = actions.children[1]
+        mouseClick(about)
+        verify(about.activeFocus)
+        compare(about.background.border.width, 0)
+        first.forceActiveFocus()
+        about.forceActiveFocus(Qt.TabFocusReason)
+        verify(about.background.border.width > 0)
         mouseClick(actions.children[2])
         compare(quit, 1)
         compare(bar.contentItem.anchors.bottomMargin, Utils.getSizeWithScreenRatio(128))

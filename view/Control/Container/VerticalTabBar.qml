@@ -75,6 +75,8 @@ Control.TabBar {
 
         Layout.fillWidth: true
         Layout.preferredHeight: Utils.getSizeWithScreenRatio(58)
+        // The frame marks the keyboard's focus, as on the tabs above: a click leaves none behind.
+        property bool keyboardFocus: FocusHelper.keyboardFocus
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
@@ -82,8 +84,8 @@ Control.TabBar {
         background: Rectangle {
             radius: Utils.getSizeWithScreenRatio(6)
             color: actionButton.hovered ? "#30353A" : "transparent"
-            border.color: actionButton.activeFocus ? "#FFFFFF" : "transparent"
-            border.width: actionButton.activeFocus ? Utils.getSizeWithScreenRatio(2) : 0
+            border.color: actionButton.keyboardFocus ? "#FFFFFF" : "transparent"
+            border.width: actionButton.keyboardFocus ? Utils.getSizeWithScreenRatio(2) : 0
         }
         contentItem: ColumnLayout {
             anchors.centerIn: parent
