@@ -38,6 +38,9 @@ TeamPictureStore::TeamPictureStore(const QString &rootFolder, QObject *parent)
     : QObject(parent), mRootFolder(rootFolder), mNetwork(this) {
     mNetwork.setMaxReplyBytes(MaxDownloadBytes);
     mNetwork.setRequestTimeoutMs(DownloadTimeoutMs);
+    // The directory names pictures of its own host only: they are taken from there alone, a redirection to another
+    // server not followed.
+    mNetwork.setRedirectsWithinOrigin(true);
 }
 
 TeamPictureStore::~TeamPictureStore() {
@@ -147,8 +150,6 @@ void TeamPictureStore::download(const QString &extension, const QString &source)
         previous->deleteLater();
     }
     QNetworkRequest request{QUrl(source, QUrl::StrictMode)};
-    // The directory names pictures of its own host only: they are taken from there alone.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setRawHeader("Accept", "image/*");
     QNetworkReply *reply = mNetwork.get(request);
     mDownloads.insert(extension, reply);

@@ -46,23 +46,31 @@ QNetworkReply *BoundedNetworkAccessManager::createRequest(Operation op, const QN
     const QVariant asked = request.attribute(QNetworkRequest::RedirectPolicyAttribute);
     const int policy = asked.isValid() ? asked.toInt() : int(redirectPolicy());
     const bool withBody = outgoingData || op == PostOperation || op == PutOperation;
-    const bool guarded = policy != QNetworkRequest::ManualRedirectPolicy && (withBody || carriesCredential(request));
+    const bool credential = withBody || carriesCredential(request);
+    const bool guarded = policy != QNetworkRequest::ManualRedirectPolicy && (mRedirectsWithinOrigin || credential);
     if (guarded)
         bounded.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply *reply = QNetworkAccessManager::createRequest(op, bounded, outgoingData);
     if (guarded) {
         const QUrl origin = request.url();
         const bool callerVerifies = policy == QNetworkRequest::UserVerifiedRedirectPolicy;
-        connect(reply, &QNetworkReply::redirected, reply, [reply, origin, callerVerifies](const QUrl &target) {
-            if (sameOrigin(origin, target)) {
-                if (!callerVerifies) Q_EMIT reply->redirectAllowed();
-                return;
-            }
-            qWarning().noquote() << QStringLiteral("[BoundedNetworkAccessManager] A request with a credential for %1 "
-                                                   "was redirected to %2: not followed")
-                                            .arg(originOf(origin), originOf(target));
-            reply->abort();
-        });
+        connect(reply, &QNetworkReply::redirected, reply,
+                [reply, origin, callerVerifies, credential](const QUrl &target) {
+                    if (sameOrigin(origin, target)) {
+                        if (!callerVerifies) Q_EMIT reply->redirectAllowed();
+                        return;
+                    }
+                    const QString text = QStringLiteral("[BoundedNetworkAccessManager] A request %1for %2 was "
+                                                        "redirected to %3: not followed")
+                                                 .arg(credential ? QStringLiteral("with a credential ") : QString(),
+                                                      originOf(origin), originOf(target));
+                    // Without a credential it is only a redirection refused, as the manager was asked to.
+                    if (credential)
+                        qWarning().noquote() << text;
+                    else
+                        qInfo().noquote() << text;
+                    reply->abort();
+                });
     }
     const qint64 limit = mMaxReplyBytes;
     auto timer = new QTimer(reply);

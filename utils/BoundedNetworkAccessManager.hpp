@@ -7,7 +7,8 @@
 // with the operation-canceled error. A request that carries a credential in a header (Authorization, a key, a
 // cookie) or sends a body follows a redirection only within its own scheme, host and port: Qt would send every
 // header of the request, and on a 307 or 308 its body, to whatever server the redirection names. One to elsewhere is
-// not followed, and the reply is aborted so.
+// not followed, and the reply is aborted so. A manager may hold every request it sends to that rule
+// (setRedirectsWithinOrigin).
 class BoundedNetworkAccessManager : public QNetworkAccessManager {
 public:
     explicit BoundedNetworkAccessManager(QObject *parent = nullptr);
@@ -16,6 +17,8 @@ public:
     // Apply to the requests created afterwards.
     void setMaxReplyBytes(qint64 bytes) { mMaxReplyBytes = bytes; }
     void setRequestTimeoutMs(int ms) { mRequestTimeoutMs = ms; }
+    // Every request, not only those with a credential or a body, follows a redirection within its origin only.
+    void setRedirectsWithinOrigin(bool within) { mRedirectsWithinOrigin = within; }
     qint64 getMaxReplyBytes() const { return mMaxReplyBytes; }
     int getRequestTimeoutMs() const { return mRequestTimeoutMs; }
 
@@ -25,4 +28,5 @@ protected:
 private:
     qint64 mMaxReplyBytes = 16777216;
     int mRequestTimeoutMs = 60000;
+    bool mRedirectsWithinOrigin = false;
 };

@@ -279,7 +279,6 @@ private Q_SLOTS:
         mServer->set("/team.xml", Team);
     }
 
-    // What the configuration gives the feature codes and the voicemail indicator.
     // The members' pictures that the team directory names are downloaded and kept, each as a file of its own: a
     // refresh that brings the same picture changes nothing, a changed picture gets a new file (the old one goes),
     // what is not a picture (or is too large) leaves the one kept, and the picture of a member who has none any more
@@ -361,6 +360,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(QUrl(second).toLocalFile()));
     }
 
+    // What the configuration gives the feature codes and the voicemail indicator.
     void featureConfiguration() {
         RemotePhonebookSync sync;
         QSignalSpy parking(&sync, &RemotePhonebookSync::parkingConfigurationChanged);

@@ -693,6 +693,22 @@ public:
     Q_INVOKABLE QString serveDocument(const QString &path, const QString &text) {
         return web().set(path.toUtf8(), "application/xml", text.toUtf8());
     }
+    // A picture served so by another server of 127.0.0.1 (another origin: another port); its address.
+    Q_INVOKABLE QString servePictureElsewhere(const QString &path, const QString &colour) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(QColor(colour));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return otherWeb().set(path.toUtf8(), "image/png", bytes);
+    }
+    // The path answered with a redirection (302) to the address; the path's address.
+    Q_INVOKABLE QString serveRedirect(const QString &path, const QString &location) {
+        return web().redirect(path.toUtf8(), location.toUtf8());
+    }
+    // How many requests the other server has had for the path.
+    Q_INVOKABLE int requestsElsewhere(const QString &path) { return otherWeb().requests(path.toUtf8()); }
     // The program's PBX team directory as a provisioning sets it up, downloaded from the address (the members' call
     // states followed through subscriptions, which the peer core answers); owned by QML.
     Q_INVOKABLE QObject *downloadedTeamDirectory(const QString &address) {
@@ -1385,32 +1401,59 @@ private:
             mServer.start([this](int connection) {
                 const loopback::HttpRequest request = loopback::readHttpRequest(connection);
                 QPair<QByteArray, QByteArray> document;
+                QByteArray location;
                 bool found = false;
                 {
                     std::lock_guard lock(mMutex);
+                    ++mRequests[request.path];
                     found = mDocuments.contains(request.path);
                     document = mDocuments.value(request.path);
+                    location = mRedirects.value(request.path);
                 }
-                loopback::sendHttpResponse(connection, "HTTP/1.1", found ? "200 OK" : "404 Not Found", "",
-                                           found ? document.first : QByteArray("text/plain"), document.second);
+                if (!location.isEmpty())
+                    loopback::sendHttpResponse(connection, "HTTP/1.1", "302 Found", "Location: " + location + "\r\n",
+                                               "text/plain", {});
+                else
+                    loopback::sendHttpResponse(connection, "HTTP/1.1", found ? "200 OK" : "404 Not Found", "",
+                                               found ? document.first : QByteArray("text/plain"), document.second);
             });
         }
         ~WebDocuments() { mServer.stop(); }
         QString set(const QByteArray &path, const QByteArray &type, const QByteArray &body) {
             std::lock_guard lock(mMutex);
+            mRedirects.remove(path);
             mDocuments.insert(path, {type, body});
-            return QStringLiteral("http://127.0.0.1:%1").arg(mServer.port()) + QString::fromUtf8(path);
+            return address(path);
+        }
+        QString redirect(const QByteArray &path, const QByteArray &location) {
+            std::lock_guard lock(mMutex);
+            mDocuments.remove(path);
+            mRedirects.insert(path, location);
+            return address(path);
+        }
+        int requests(const QByteArray &path) {
+            std::lock_guard lock(mMutex);
+            return mRequests.value(path);
         }
 
     private:
+        QString address(const QByteArray &path) const {
+            return QStringLiteral("http://127.0.0.1:%1").arg(mServer.port()) + QString::fromUtf8(path);
+        }
         std::mutex mMutex;
         QHash<QByteArray, QPair<QByteArray, QByteArray>> mDocuments;
+        QHash<QByteArray, QByteArray> mRedirects;
+        QHash<QByteArray, int> mRequests;
         // Last: it stops, its connections' threads joined, before the documents go.
         loopback::TcpServer mServer;
     };
     WebDocuments &web() {
         if (!mWeb) mWeb = std::make_unique<WebDocuments>();
         return *mWeb;
+    }
+    WebDocuments &otherWeb() {
+        if (!mOtherWeb) mOtherWeb = std::make_unique<WebDocuments>();
+        return *mOtherWeb;
     }
 
     CallGui *wrap(const std::shared_ptr<talvio::Call> &call, const QVariantMap &values) {
@@ -1454,4 +1497,5 @@ private:
     std::shared_ptr<talvio::Account> mPeerChatAccount;
     WindowContext mContext;
     std::unique_ptr<WebDocuments> mWeb;
+    std::unique_ptr<WebDocuments> mOtherWeb;
 };

@@ -62,12 +62,16 @@ MainLayoutTestCase {
     }
 
     // A member's picture as the team directory names it is kept and shown on the member's card; changed on the PBX,
-    // the refresh button brings the new picture to the card.
+    // the refresh button brings the new picture to the card. The card shows only what the store kept, never loading
+    // a web address itself: a picture address that redirects to another server leaves the card with its initial.
     function test_teamMemberPictureFollows() {
         realCores.servePicture("/photos/240.png", "#008080")
+        realCores.serveRedirect("/photos/241.png", realCores.servePictureElsewhere("/moved/241.png", "#808000"))
         var directory = realCores.serveDocument("/team.xml", '<?xml version="1.0"?><XXXIPPhoneDirectory>'
                                                 + '<DirectoryEntry><Name>Pia Pict</Name><Telephone>240</Telephone>'
                                                 + '<Photo>/photos/240.png</Photo></DirectoryEntry>'
+                                                + '<DirectoryEntry><Name>Rob Redirect</Name><Telephone>241</Telephone>'
+                                                + '<Photo>/photos/241.png</Photo></DirectoryEntry>'
                                                 + '</XXXIPPhoneDirectory>')
         var previousDirectory = AppCpp.blfPresence
         AppCpp.blfPresence = realCores.downloadedTeamDirectory(directory)
@@ -82,6 +86,10 @@ MainLayoutTestCase {
                 }
             }
             tryCompare(shown, "colour", "#008080", defaultWaitCeiling, "the member's picture on the card")
+            var moved = findChild(findChild(page, "teamCard_241"), "teamAvatar")
+            compare(String(moved.source), "", "the card of a picture the store did not keep")
+            verify(findChild(findChild(page, "teamCard_241"), "teamInitial").visible)
+            compare(realCores.requestsElsewhere("/moved/241.png"), 0, "the picture another server holds")
             if (snapshotDir)
                 grabImage(page).save(snapshotDir + "/team-picture-before.png")
             realCores.servePicture("/photos/240.png", "#800000")

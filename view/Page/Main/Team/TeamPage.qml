@@ -209,11 +209,15 @@ FocusScope {
                     var found = mainItem.storedPicture(extension)
                     return found.length > 0 ? found : mainItem.storedPicture(UtilsCpp.getUsername(blfAddress))
                 }
+                // A directory that keeps its members' pictures is their only source: the card loads no web address
+                // itself, which would take what the store refuses (too large, not a picture, or redirected to another
+                // server).
                 readonly property string effectiveAvatarSource: portalAvatarSource.length > 0
                                                                 ? portalAvatarSource
                                                                 : isCurrentUser && mainItem.currentPictureUri.length > 0
                                                                   ? mainItem.currentPictureUri
-                                                                  : mainItem.webPicture(avatarSource)
+                                                                  : mainItem.teamPictures
+                                                                    ? "" : mainItem.webPicture(avatarSource)
                 objectName: "teamCard_" + extension
                 width: teamGrid.cellWidth - Utils.getSizeWithScreenRatio(12)
                 height: Utils.getSizeWithScreenRatio(190)
