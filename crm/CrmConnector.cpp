@@ -407,23 +407,32 @@ void CrmConnector::lookupCaller(const QString &addressOrNumber) {
     const quint64 ticket = ++mCallerLookupTicket;
     mCallerLookups.insert(address, ticket);
     QPointer<CrmConnector> self(this);
-    findCaller(address, [self, address, ticket](const crm::CallActivity &found) {
+    findCaller(address, [self, address, ticket](bool answered, const crm::CallActivity &found) {
         if (!self || self->mCallerLookups.value(address) != ticket) return;
         self->mCallerLookups.remove(address);
         if (found.matched && !found.recordId.isEmpty())
             self->keepCallerMatch(address, found.module, found.recordId, found.name, found.phone);
+        else if (answered)
+            self->forgetCallerMatch(address);
     });
 }
 
-void CrmConnector::findCaller(const QString &address, std::function<void(const crm::CallActivity &)> done) {
+void CrmConnector::forgetCallerMatch(const QString &address) {
+    if (!mCallerMatches.remove(address)) return;
+    mCallerOrder.removeAll(address);
+    emit callerMatchesChanged();
+}
+
+void CrmConnector::findCaller(const QString &address,
+                              std::function<void(bool answered, const crm::CallActivity &)> done) {
     crm::CallActivity activity;
     activity.address = address;
     if (!mRecordLookup) {
-        done(activity);
+        done(false, activity);
         return;
     }
     if (mCallLog) activity.takenFor = mCallLog->currentAccount();
-    mRecordLookup(activity, [done](bool, const crm::CallActivity &found) { done(found); });
+    mRecordLookup(activity, std::move(done));
 }
 
 void CrmConnector::keepCallerMatch(const QString &address, const QString &module, const QString &recordId,

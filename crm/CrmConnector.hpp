@@ -235,7 +235,8 @@ public:
 
     // The look-up of a caller for a call of its own beside the one shown (its ringing notice, a desk phone's ring):
     // its answer is kept for that address alone, and the match (that of the call shown, lookupNumber) stays as it
-    // is; a later look-up of the same address replaces it, one of another address does not. The look-ups of the call
+    // is; a later look-up of the same address replaces it (one that the CRM answers with nobody forgets it), one of
+    // another address does not. The look-ups of the call
     // shown are kept so too. Nothing is looked up while the connector is unavailable or not connected.
     Q_INVOKABLE void lookupCaller(const QString &addressOrNumber);
     // What a look-up found for that address; an empty record id when nothing was found for it.
@@ -312,9 +313,10 @@ protected:
     // Called by setBusy(false) before the value changes: ends a pending browser sign-in.
     virtual void cancelSignIn() {}
     // The look-up of lookupCaller: done with the activity of that address, its record taken when one is found
-    // (matched false otherwise, or when the CRM could not be asked). By the call log's look-up of a call's record
-    // unless the connector has its own.
-    virtual void findCaller(const QString &address, std::function<void(const crm::CallActivity &found)> done);
+    // (matched false otherwise), answered false when the CRM could not be asked. By the call log's look-up of a
+    // call's record unless the connector has its own.
+    virtual void findCaller(const QString &address,
+                            std::function<void(bool answered, const crm::CallActivity &found)> done);
     // The callers' records kept go (a sign-out: they were another session's).
     void forgetCallerMatches();
     // Writes the match's name under its number in the phone-name store.
@@ -484,6 +486,8 @@ private:
 
     // Keeps the record found for the address, without announcing it.
     void rememberCallerMatch(const QString &address, const CallerMatch &match);
+    // The record kept for the address goes (the CRM has none for it now), and that is announced.
+    void forgetCallerMatch(const QString &address);
 
     QString mProviderId;
     QString mSecretKey;

@@ -18,10 +18,10 @@ void DeskPhoneCrmLookup::callerRinging(const QString &number) {
 void DeskPhoneCrmLookup::takeMatch() {
     CrmConnector *connector = mCrm ? mCrm->getCurrent() : nullptr;
     if (!connector || connector != mRingConnector || mRingNumber.isEmpty()) return;
+    // The record kept for the ring's number, as the CRM answers it now (none once it answered with nobody).
     const CrmConnector::CallerMatch found = connector->callerMatch(mRingNumber);
-    if (found.record.recordId.isEmpty()) return;
     mRingRecord = found.record;
-    mRecordFound = true;
+    mRecordFound = !found.record.recordId.isEmpty();
 }
 
 bool DeskPhoneCrmLookup::noticeClicked() {

@@ -475,17 +475,17 @@ void JupixCrmModel::processContactsPage(const QByteArray &body, const QString &q
     }
 }
 
-void JupixCrmModel::findCaller(const QString &address, std::function<void(const crm::CallActivity &)> done) {
+void JupixCrmModel::findCaller(const QString &address, std::function<void(bool, const crm::CallActivity &)> done) {
     scanForCaller(address, 0, std::move(done));
 }
 
 void JupixCrmModel::scanForCaller(const QString &address, int offset,
-                                  std::function<void(const crm::CallActivity &)> done) {
+                                  std::function<void(bool, const crm::CallActivity &)> done) {
     crm::CallActivity activity;
     activity.address = address;
     const QString wanted = crm::phoneDigits(normalizeNumber(address), true);
     if (wanted.size() < 3 || mApiBase.isEmpty()) {
-        done(activity);
+        done(false, activity);
         return;
     }
     QUrl url(mApiBase + JupixContactsPath, QUrl::TolerantMode);
@@ -500,7 +500,7 @@ void JupixCrmModel::scanForCaller(const QString &address, int offset,
     connect(reply, &QNetworkReply::finished, this, [this, reply, address, offset, wanted, activity, done]() {
         const crm::ReplyData data = crm::takeReply(reply);
         if (!data.ok()) {
-            done(activity);
+            done(false, activity);
             return;
         }
         const QJsonArray contacts = jupixContacts(data.body);
@@ -512,7 +512,7 @@ void JupixCrmModel::scanForCaller(const QString &address, int offset,
                     continue;
                 crm::CallActivity found = activity;
                 found.takeRecord(QStringLiteral("Contacts"), contact.id, contact.name, number);
-                done(found);
+                done(true, found);
                 return;
             }
         }
@@ -521,7 +521,8 @@ void JupixCrmModel::scanForCaller(const QString &address, int offset,
             scanForCaller(address, scanned, done);
             return;
         }
-        done(activity);
+        // Nobody has the number: answered only when every contact was read (not when the pages' bound stopped it).
+        done(contacts.size() < mPageSize, activity);
     });
 }
 

@@ -43,7 +43,8 @@ public:
 
 protected:
     void cancelSignIn() override;
-    void findCaller(const QString &address, std::function<void(const crm::CallActivity &found)> done) override;
+    void findCaller(const QString &address,
+                    std::function<void(bool answered, const crm::CallActivity &found)> done) override;
     QString normalizeNumber(const QString &text) const override { return crm::normalizePhoneNumber(text, true); }
 
 private:
@@ -62,7 +63,8 @@ private:
                              int generation, const QString &address);
     bool isStale(bool exact, int generation) const;
     // The pages of contacts from offset on, until one has a number of the address (findCaller).
-    void scanForCaller(const QString &address, int offset, std::function<void(const crm::CallActivity &found)> done);
+    void scanForCaller(const QString &address, int offset,
+                       std::function<void(bool answered, const crm::CallActivity &found)> done);
     void scheduleAutoOpen(int generation);
 
     crm::CrmCallbackServer *mCallbackServer;

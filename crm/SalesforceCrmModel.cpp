@@ -696,13 +696,14 @@ void SalesforceCrmModel::findRecordOf(const crm::CallActivity &activity, crm::Ca
                  });
 }
 
-void SalesforceCrmModel::findCaller(const QString &address, std::function<void(const crm::CallActivity &)> done) {
+void SalesforceCrmModel::findCaller(const QString &address, std::function<void(bool, const crm::CallActivity &)> done) {
     // Sent as a look-up of the call shown is (the session renewed once when it expired), and answered on its own.
     sendApi("GET", searchPath(address, true), {}, [address, done](int status, const QByteArray &body) {
         crm::CallActivity found;
         found.address = address;
-        if (status >= 200 && status <= 299) salesforceMatch(body, crm::phoneDigits(address), found);
-        done(found);
+        const bool answered = status >= 200 && status <= 299;
+        if (answered) salesforceMatch(body, crm::phoneDigits(address), found);
+        done(answered, found);
     });
 }
 

@@ -71,7 +71,8 @@ public:
 protected:
     bool readyToLogCalls() override;
     void sessionAccountKnown() override;
-    void findCaller(const QString &address, std::function<void(const crm::CallActivity &found)> done) override;
+    void findCaller(const QString &address,
+                    std::function<void(bool answered, const crm::CallActivity &found)> done) override;
 
 private:
     void loadConfiguration(std::function<void()> continuation);

@@ -452,6 +452,21 @@ private Q_SLOTS:
         QVERIFY(!desk.noticeClicked());
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(mBrowser->launched().size(), launched + 2);
+        // The CRM no longer has the caller's record: rung again, the CRM's answer of nobody takes away the name kept
+        // for the number (which the ringing notice shows), and a click opens nothing, also once another caller's
+        // look-up is answered.
+        mLeads = {};
+        desk.callerRinging(QStringLiteral("+441632960124"));
+        desk.noticeShown();
+        QTRY_VERIFY(!crm.getCallerNames().contains(QStringLiteral("+441632960124")));
+        const QString other = QStringLiteral("sip:+441632960777@desk.test");
+        crm.lookupCaller(other);
+        QTRY_COMPARE(crm.getCallerNames().value(other).toString(), QStringLiteral("Cy Soft"));
+        QVERIFY(!desk.noticeClicked());
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(mBrowser->launched().size(), launched + 2);
+        mLeads = {};
+        mContacts = {};
         zoho->disconnectAccount();
     }
 
