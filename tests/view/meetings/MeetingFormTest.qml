@@ -7,8 +7,8 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The meeting form's own rules, on meeting records of the program's conference cores: the end bound to the start's
 // day (one hour after the start in creation, kept in edition), the day moving both times, the duration label, the
-// zone box on the meeting's zone and the clock times kept in the zone picked, the title's hint, the description's
-// Escape, and the participant list.
+// day picked in the calendar, the zone box on the meeting's zone and the clock times kept in the zone picked, the
+// title's hint, the description's Escape, and the participant list.
 TestCase {
     id: testCase
     name: "MeetingForm"
@@ -191,6 +191,133 @@ TestCase {
         compare(shown.offsetFromUtc, 7200)
         compare(shown.standardTimeOffset, 7200)
         compare(gui.core.timeZoneModel.offsetFromUtc, 7200)
+    }
+
+    // The day cells of a calendar page, by depth.
+    function dayCells(item) {
+        var found = []
+        var children = item ? item.children : []
+        for (var i = 0; i < children.length; ++i) {
+            if (children[i].objectName === "focusDay")
+                found.push(children[i])
+            else
+                found = found.concat(dayCells(children[i]))
+        }
+        return found
+    }
+    // The cell of the day on the calendar's current page (null when the page does not show it).
+    function dayCell(calendar, day) {
+        var cells = dayCells(calendar.itemAtIndex(calendar.currentIndex))
+        for (var i = 0; i < cells.length; ++i)
+            if (UtilsCpp.datesAreEqual(cells[i].cellDate, day))
+                return cells[i]
+        return null
+    }
+    // The form's calendar opened by a click on the day field, on the page of the month of day.
+    function openCalendar(item, day) {
+        var field = part(item, "startDate")
+        mouseClick(field)
+        tryCompare(field.popup, "opened", true)
+        var calendar = field.calendar
+        if (day) {
+            while (calendar.currentYear * 12 + calendar.currentMonth < day.getFullYear() * 12 + day.getMonth() + 1) {
+                var index = calendar.currentIndex
+                mouseClick(findChild(calendar.itemAtIndex(index), "nextMonthButton"))
+                tryCompare(calendar, "currentIndex", index + 1)
+                // Clicked once the page has moved into view.
+                tryVerify(function () {
+                    var shown = calendar.itemAtIndex(calendar.currentIndex)
+                    return shown && Math.abs(shown.x - calendar.contentX) < 1
+                })
+            }
+            tryVerify(function () { return dayCell(calendar, day) !== null && dayCell(calendar, day).width > 0 })
+        }
+        return calendar
+    }
+    // The form's calendar, as the user picks a day in it: today's number in the accent colour; the meeting's day on
+    // the filled disc, its number in white; a day before today taken neither by a click nor by Space, nor by Tab
+    // (Left from today reaches it); today picked by Enter, a day of the next month by a click, another by Space. Each
+    // pick closes the calendar, shows in the field and moves the meeting to that day at its times.
+    function test_calendarPicksADay() {
+        // The keys go to the test's window (another test's window may have taken them).
+        testCase.Window.window.requestActivate()
+        tryVerify(function () { return testCase.Window.window.active })
+        var gui = meeting(tomorrowAt(9, 0), tomorrowAt(10, 0))
+        var item = form(gui, true)
+        var field = part(item, "startDate")
+        var calendar = openCalendar(item)
+        var today = new Date(), tomorrow = tomorrowAt(12, 0)
+        var yesterday = new Date()
+        yesterday.setDate(yesterday.getDate() - 1)
+        var todayCell = dayCell(calendar, today)
+        tryVerify(function () { return todayCell.activeFocus })
+        verify(Qt.colorEqual(findChild(todayCell, "dayNumber").color, DefaultStyle.main1_500_main))
+        verify(Qt.colorEqual(findChild(todayCell, "dayDisc").color, Qt.rgba(0, 0, 0, 0)))
+        var chosen = dayCell(calendar, tomorrow)
+        verify(Qt.colorEqual(findChild(chosen, "dayDisc").color, DefaultStyle.main1_500_main))
+        verify(Qt.colorEqual(findChild(chosen, "dayNumber").color, DefaultStyle.grey_0))
+        if (snapshotDir.length > 0) {
+            wait(300)
+            grabImage(testCase).save(snapshotDir + "/meeting-calendar.png")
+        }
+
+        // The day before today, where the page shows it (a month starting on the week's first day shows none): the
+        // keys never reach it, a click leaves the meeting's day.
+        var past = dayCell(calendar, yesterday)
+        if (past) {
+            verify(!past.activeFocusOnTab)
+            keyClick(Qt.Key_Left)
+            verify(todayCell.activeFocus)
+            compare(calendar.currentIndex, 0)
+            mouseClick(past)
+            verify(UtilsCpp.datesAreEqual(calendar.selectedDate, tomorrow))
+            verify(field.popup.opened)
+            verify(todayCell.activeFocus)
+        }
+        keyClick(Qt.Key_Enter)
+        tryCompare(field.popup, "visible", false)
+        verify(UtilsCpp.datesAreEqual(calendar.selectedDate, today))
+        compare(field.contentText.text, "Today")
+        var start = new Date(today)
+        start.setHours(9, 0, 0, 0)
+        compare(gui.core.dateTime.getTime(), start.getTime())
+        compare(gui.core.duration, 60)
+        verify(Qt.colorEqual(findChild(todayCell, "dayNumber").color, DefaultStyle.grey_0))
+        verify(Qt.colorEqual(findChild(todayCell, "dayDisc").color, DefaultStyle.main1_500_main))
+
+        // The 10th of next month, by a click.
+        var clicked = new Date(today.getFullYear(), today.getMonth() + 1, 10, 12)
+        calendar = openCalendar(item, clicked)
+        mouseClick(dayCell(calendar, clicked))
+        tryCompare(field.popup, "visible", false)
+        verify(UtilsCpp.datesAreEqual(calendar.selectedDate, clicked))
+        compare(field.contentText.text, UtilsCpp.formatDate(clicked, false, true, "ddd d, MMMM"))
+        start = new Date(clicked)
+        start.setHours(9, 0, 0, 0)
+        compare(gui.core.dateTime.getTime(), start.getTime())
+
+        // The 12th, by Space: the keys walk from the cell that holds the page's focus.
+        var spaced = new Date(clicked.getFullYear(), clicked.getMonth(), 12, 12)
+        calendar = openCalendar(item, spaced)
+        var cells = dayCells(calendar.itemAtIndex(calendar.currentIndex))
+        var target = dayCell(calendar, spaced)
+        var focused = null
+        tryVerify(function () {
+            focused = cells.filter(function (cell) { return cell.activeFocus })[0] || null
+            return focused !== null
+        })
+        for (var steps = cells.indexOf(target) - cells.indexOf(focused); steps > 0; --steps)
+            keyClick(Qt.Key_Right)
+        tryVerify(function () { return target.activeFocus })
+        keyClick(Qt.Key_Space)
+        tryCompare(field.popup, "visible", false)
+        verify(UtilsCpp.datesAreEqual(calendar.selectedDate, spaced))
+        start = new Date(spaced)
+        start.setHours(9, 0, 0, 0)
+        compare(gui.core.dateTime.getTime(), start.getTime())
+        verify(Qt.colorEqual(findChild(target, "dayDisc").color, DefaultStyle.main1_500_main))
+        verify(Qt.colorEqual(findChild(target, "dayNumber").color, DefaultStyle.grey_0))
+        verify(Qt.colorEqual(findChild(dayCell(calendar, clicked), "dayNumber").color, DefaultStyle.main2_700))
     }
 
     // The hint is the field's text, never the meeting's subject; what the user types is.

@@ -76,6 +76,7 @@ ListView {
                 }
                 Button {
                     id: previousButton
+                    objectName: "previousMonthButton"
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(20)
                     icon.width: width
@@ -89,6 +90,7 @@ ListView {
                 }
                 Button {
                     id: nextButton
+                    objectName: "nextMonthButton"
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(20)
                     icon.width: width
@@ -172,6 +174,7 @@ ListView {
                             }
                         }
                         Rectangle {
+                            objectName: "dayDisc"
                             anchors.centerIn: parent
                             width: Utils.getSizeWithScreenRatio(30)
                             height: Utils.getSizeWithScreenRatio(30)
@@ -180,6 +183,7 @@ ListView {
                             border.width: focusDay.activeFocus || hoveringArea.containsMouse ? 1 : 0
                         }
                         Text {
+                            objectName: "dayNumber"
                             anchors.centerIn: parent
                             text: UtilsCpp.toDateDayString(focusDay.cellDate)
                             font.pixelSize: Utils.getSizeWithScreenRatio(12)
