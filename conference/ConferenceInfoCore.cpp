@@ -369,13 +369,20 @@ void ConferenceInfoCore::replaceTimeZone(TimeZoneModel *model) {
 QDateTime ConferenceInfoCore::toZoneClock(const QDateTime &instant) const {
     if (!instant.isValid() || !mTimeZoneModel) return instant;
     const QDateTime zoned = instant.toTimeZone(mTimeZoneModel->getTimeZone());
-    return QDateTime(zoned.date(), zoned.time());
+    return QDateTime(zoned.date(), zoned.time(), Qt::UTC);
 }
 
 QDateTime ConferenceInfoCore::fromZoneClock(const QDateTime &clock) const {
     if (!clock.isValid() || !mTimeZoneModel) return clock;
-    const QDateTime local = clock.toLocalTime();
-    return QDateTime(local.date(), local.time(), mTimeZoneModel->getTimeZone()).toLocalTime();
+    const QTimeZone zone = mTimeZoneModel->getTimeZone();
+    const QDateTime fields = clock.toUTC();
+    QDateTime instant(fields.date(), fields.time(), zone);
+    if (!instant.isValid()) {
+        // A clock time that the meeting's zone skips (it moves its clocks forward then): read with the offset before
+        // the change, as a clock not yet moved would show it. Offsets do not change twice within a day.
+        instant = fields.addSecs(-zone.offsetFromUtc(fields.addDays(-1)));
+    }
+    return instant.toLocalTime();
 }
 
 QDateTime ConferenceInfoCore::getDateTime() const { return mDateTime; }

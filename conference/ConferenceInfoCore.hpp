@@ -70,8 +70,9 @@ public:
     TimeZoneModel *getTimeZoneModel() const;
     // A zone picked for the meeting: its start and end keep their clock times, now read in that zone.
     void setTimeZoneModel(TimeZoneModel *model);
-    // The clock time of an instant in the meeting's zone, as a date-time of this computer's zone (what the pages
-    // show and edit); and back, the instant of such a clock time in the meeting's zone.
+    // The clock time of an instant in the meeting's zone (what the pages show and edit), carried as a UTC date-time
+    // whose fields are that day and time: unlike a date-time of this computer's zone, it exists for every clock time.
+    // And back, the instant of such a clock time in the meeting's zone.
     Q_INVOKABLE QDateTime toZoneClock(const QDateTime &instant) const;
     Q_INVOKABLE QDateTime fromZoneClock(const QDateTime &clock) const;
     QDateTime getDateTime() const;

@@ -272,8 +272,8 @@ private Q_SLOTS:
         record->setTimeZoneModel(&zone);
         QCOMPARE(record->getDateTime(), instant);
         QCOMPARE(record->getDuration(), 30);
-        QCOMPARE(record->toZoneClock(record->getDateTime()), QDateTime(day, QTime(10, 0)));
-        QCOMPARE(record->fromZoneClock(QDateTime(day, QTime(10, 0))), instant);
+        QCOMPARE(record->toZoneClock(record->getDateTime()), QDateTime(day, QTime(10, 0), Qt::UTC));
+        QCOMPARE(record->fromZoneClock(QDateTime(day, QTime(10, 0), Qt::UTC)), instant);
         record->save();
         QTRY_COMPARE(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready);
         const QString uri = record->getUri();
@@ -281,8 +281,8 @@ private Q_SLOTS:
         auto row = listed(uri);
         QCOMPARE(row->getTimeZoneModel()->getTimeZone(), newYork);
         QCOMPARE(row->getDateTime(), instant);
-        QCOMPARE(row->toZoneClock(row->getDateTime()), QDateTime(day, QTime(10, 0)));
-        QCOMPARE(row->toZoneClock(row->getEndDateTime()), QDateTime(day, QTime(10, 30)));
+        QCOMPARE(row->toZoneClock(row->getDateTime()), QDateTime(day, QTime(10, 0), Qt::UTC));
+        QCOMPARE(row->toZoneClock(row->getEndDateTime()), QDateTime(day, QTime(10, 30), Qt::UTC));
 
         // Another zone picked, then undone: back to the stored zone and instant.
         TimeZoneModel other(tokyo);
@@ -321,6 +321,32 @@ private Q_SLOTS:
 
     // A meeting deleted from a record of an earlier load of the list (a cancellation reloads the list before the
     // deletion that follows it comes back): the list's row of that meeting goes, without a complaint.
+    // Clock times are converted in the meeting's zone alone. This computer's zone (Berlin) skips 02:00 to 03:00 on
+    // 30 March 2031, when New York keeps its clocks: 02:30 there that day stays 02:30 both ways, and when New York's
+    // zone is picked for a meeting entered in another zone. An hour that the meeting's own zone skips (New York's,
+    // on 9 March) is read as its clocks not yet moved show it: 02:30 is 03:30 of its summer time.
+    void zoneClockWhereAZoneSkipsAnHour() {
+        const QTimeZone newYork("America/New_York"), tokyo("Asia/Tokyo");
+        const QDate berlinSkips(2031, 3, 30), newYorkSkips(2031, 3, 9);
+        auto record = ConferenceInfoCore::create(nullptr);
+        TimeZoneModel tokyoZone(tokyo), newYorkZone(newYork);
+        record->setTimeZoneModel(&tokyoZone);
+        record->setDateTime(QDateTime(berlinSkips, QTime(2, 30), tokyo));
+        record->setDuration(60);
+        record->setTimeZoneModel(&newYorkZone);
+        const QDateTime instant(berlinSkips, QTime(2, 30), newYork);
+        QCOMPARE(record->getDateTime(), instant);
+        QCOMPARE(record->getDuration(), 60);
+        const QDateTime clock(berlinSkips, QTime(2, 30), Qt::UTC);
+        QCOMPARE(record->toZoneClock(instant), clock);
+        QCOMPARE(record->fromZoneClock(clock), instant);
+        QCOMPARE(record->toZoneClock(record->getEndDateTime()), QDateTime(berlinSkips, QTime(3, 30), Qt::UTC));
+        QCOMPARE(record->fromZoneClock(QDateTime(newYorkSkips, QTime(2, 30), Qt::UTC)),
+                 QDateTime(newYorkSkips, QTime(3, 30), newYork));
+        QCOMPARE(record->fromZoneClock(QDateTime(newYorkSkips, QTime(1, 30), Qt::UTC)),
+                 QDateTime(newYorkSkips, QTime(1, 30), newYork));
+    }
+
     void deletedAfterReload() {
         auto record = newMeeting(QStringLiteral("Reloaded"));
         QVERIFY(record);

@@ -122,8 +122,9 @@ TestCase {
         owner.destroy()
     }
 
+    // A clock time, as the picker holds them: the day and time in the UTC fields.
     function at(h, m) {
-        return new Date(2030, 5, 10, h, m, 0)
+        return new Date(Date.UTC(2030, 5, 10, h, m, 0))
     }
     function test_timeLimits_data() {
         return [

@@ -122,15 +122,23 @@ MainLayoutTestCase {
         compare(findChild(page, "rightPanelStackView").depth, 0)
     }
 
-    // Leaving the meetings tab while a meeting is being created asks first: refused, the tab and the creation stay;
-    // accepted, the creation is dropped and the other tab shows. A page opened over the tab keeps the creation
-    // without a question.
+    // Leaving the meetings tab while a meeting is being created asks first once the user entered something:
+    // refused, the tab and the creation stay; accepted, the creation is dropped and the other tab shows. An untouched
+    // creation goes without a question. A page opened over the tab keeps the creation without a question.
     function test_meetingCreationKeptOnTabChange() {
         var layout = createLayout()
         tabBar(layout).currentIndex = 7
         tryVerify(function () { return findChild(layout, "meetingPageLoader").item !== null })
         var page = findChild(layout, "meetingPageLoader").item
         page.editConference()
+        verify(!page.hasUnsavedEdition)
+        tryCompare(findChild(page, "leftPanelStackView"), "busy", false)
+        var title = findChild(page, "confTitle")
+        tryVerify(function () { return title.visible && title.width > 0 })
+        mouseClick(title)
+        tryVerify(function () { return title.activeFocus })
+        keyClick(Qt.Key_R)
+        keyClick(Qt.Key_E)
         verify(page.hasUnsavedEdition)
         var asked = 0
         var agree = false
@@ -160,6 +168,19 @@ MainLayoutTestCase {
         compare(asked, 3)
         compare(tabBar(layout).currentIndex, 1)
         compare(findChild(layout, "mainStackLayout").currentIndex, 1)
+
+        tabBar(layout).currentIndex = 7
+        tryVerify(function () { return findChild(layout, "meetingPageLoader").item !== null })
+        page = findChild(layout, "meetingPageLoader").item
+        page.askConfirmation = function (title, text, callback) {
+            ++asked
+            callback(false)
+        }
+        page.editConference()
+        compare(findChild(page, "leftPanelStackView").currentItem.objectName, "createConf")
+        tabBar(layout).currentIndex = 1
+        compare(asked, 3)
+        compare(tabBar(layout).currentIndex, 1)
     }
 
     // The calls tab is the calls page: it follows the layout's navigation, lends its pad to the

@@ -7,8 +7,8 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The meeting form's own rules, on meeting records of the program's conference cores: the end bound to the start's
 // day (one hour after the start in creation, kept in edition), the day moving both times, the duration label, the
-// day picked in the calendar, the zone box on the meeting's zone and the clock times kept in the zone picked, the
-// title's hint, the description's Escape, and the participant list.
+// day picked in the calendar, the zone box on the meeting's zone and the clock times kept in the zone picked (an hour
+// that this computer skips included), the title's hint, the description's Escape, and the participant list.
 TestCase {
     id: testCase
     name: "MeetingForm"
@@ -41,6 +41,11 @@ TestCase {
         day.setDate(day.getDate() + 1)
         day.setHours(hours, minutes, 0, 0)
         return day
+    }
+    // That day and time as a clock time of the meeting's zone, as the form's boxes hold them (in their UTC fields).
+    function clockTomorrowAt(hours, minutes) {
+        var day = tomorrowAt(12, 0)
+        return new Date(Date.UTC(day.getFullYear(), day.getMonth(), day.getDate(), hours, minutes))
     }
     function meeting(start, end) {
         var gui = createTemporaryObject(meetingComponent, testCase)
@@ -86,10 +91,10 @@ TestCase {
         // The end was one hour after the start as soon as the start was shown.
         compare(endHour.selectedTimeString, "10:00")
         compare(label.text, "1h")
-        endHour.selectedDateTime = tomorrowAt(11, 30)
+        endHour.selectedDateTime = clockTomorrowAt(11, 30)
         compare(label.text, "2h30mn")
         compare(gui.core.duration, 150)
-        startHour.selectedDateTime = tomorrowAt(data.start[0], data.start[1])
+        startHour.selectedDateTime = clockTomorrowAt(data.start[0], data.start[1])
         compare(endHour.selectedTimeString, data.end)
         compare(label.text, data.label)
         compare(gui.core.duration, data.minutes)
@@ -104,10 +109,10 @@ TestCase {
         var startHour = part(item, "startHour"), endHour = part(item, "endHour"), label = part(item, "durationLabel")
         compare(endHour.selectedTimeString, "11:00")
         compare(label.text, "1h")
-        startHour.selectedDateTime = tomorrowAt(10, 15)
+        startHour.selectedDateTime = clockTomorrowAt(10, 15)
         compare(endHour.selectedTimeString, "11:00")
         compare(label.text, "45mn")
-        startHour.selectedDateTime = tomorrowAt(12, 0)
+        startHour.selectedDateTime = clockTomorrowAt(12, 0)
         compare(endHour.selectedTimeString, "11:00")
         compare(label.text, "")
         verify(gui.core.duration <= 0)
@@ -161,8 +166,8 @@ TestCase {
         compare(gui.core.timeZoneModel.displayName, "Eastern Standard Time")
         compare(part(item, "startHour").selectedTimeString, "14:37")
         compare(part(item, "endHour").selectedTimeString, "15:37")
-        compare(gui.core.toZoneClock(gui.core.dateTime).getTime(), tomorrowAt(14, 37).getTime())
-        compare(gui.core.dateTime.getTime(), gui.core.fromZoneClock(tomorrowAt(14, 37)).getTime())
+        compare(gui.core.toZoneClock(gui.core.dateTime).getTime(), clockTomorrowAt(14, 37).getTime())
+        compare(gui.core.dateTime.getTime(), gui.core.fromZoneClock(clockTomorrowAt(14, 37)).getTime())
         verify(gui.core.dateTime.getTime() !== tomorrowAt(14, 37).getTime())
         compare(gui.core.duration, 60)
 
@@ -234,6 +239,27 @@ TestCase {
         }
         return calendar
     }
+    function typeTime(picker, digits) {
+        var input = findChild(picker, "timeInput")
+        mouseClick(input)
+        tryVerify(function () { return input.activeFocus })
+        input.selectAll()
+        keyClick(Qt.Key_Delete)
+        for (var i = 0; i < digits.length; ++i)
+            keyClick(digits[i])
+        keyClick(Qt.Key_Return)
+    }
+    // Berlin's change to summer time (the last Sunday of March) after today: this computer skips 02:00 to 03:00.
+    function nextBerlinChange() {
+        var now = new Date()
+        for (var year = now.getFullYear(); ; ++year) {
+            var day = new Date(year, 2, 31, 12)
+            day.setDate(31 - day.getDay())
+            if (day.getTime() > now.getTime())
+                return day
+        }
+    }
+
     // The form's calendar, as the user picks a day in it: today's number in the accent colour; the meeting's day on
     // the filled disc, its number in white; a day before today taken neither by a click nor by Space, nor by Tab
     // (Left from today reaches it); today picked by Enter, a day of the next month by a click, another by Space. Each
@@ -318,6 +344,32 @@ TestCase {
         verify(Qt.colorEqual(findChild(target, "dayDisc").color, DefaultStyle.main1_500_main))
         verify(Qt.colorEqual(findChild(target, "dayNumber").color, DefaultStyle.grey_0))
         verify(Qt.colorEqual(findChild(dayCell(calendar, clicked), "dayNumber").color, DefaultStyle.main2_700))
+    }
+
+    // An hour that this computer's zone skips (Berlin's change to summer time) is a time like any other in the
+    // meeting's zone (New York's, on summer time since two weeks): on that day, picked in the calendar, 02:30 typed
+    // stays 02:30 there, the end an hour later.
+    function test_clockThatThisComputerSkips() {
+        testCase.Window.window.requestActivate()
+        tryVerify(function () { return testCase.Window.window.active })
+        meetingsTest.setSystemZone("America/New_York")
+        var gui = createTemporaryObject(meetingComponent, testCase)
+        meetingsTest.setSystemZone("Europe/Berlin")
+        compare(gui.core.timeZoneModel.countryName, "United States")
+        var item = form(gui, true)
+        var day = nextBerlinChange()
+        var calendar = openCalendar(item, day)
+        mouseClick(dayCell(calendar, day))
+        tryCompare(part(item, "startDate").popup, "visible", false)
+        var startHour = part(item, "startHour"), endHour = part(item, "endHour")
+        typeTime(startHour, "0230")
+        compare(startHour.selectedTimeString, "02:30")
+        compare(endHour.selectedTimeString, "03:30")
+        compare(part(item, "durationLabel").text, "1h")
+        compare(gui.core.duration, 60)
+        compare(gui.core.dateTime.getTime(), Date.UTC(day.getFullYear(), day.getMonth(), day.getDate(), 6, 30))
+        if (snapshotDir.length > 0)
+            grabImage(item).save(snapshotDir + "/meeting-form-skipped-hour.png")
     }
 
     // The hint is the field's text, never the meeting's subject; what the user types is.

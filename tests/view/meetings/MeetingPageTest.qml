@@ -117,15 +117,14 @@ TestCase {
         compare(findChild(form, "confTitle").text, "Add a title")
         // In creation the end follows the start one hour later, 23:59 at the latest.
         var startHour = findChild(form, "startHour"), endHour = findChild(form, "endHour")
+        // Tomorrow's clock times, as the boxes hold them (the day and time in the UTC fields).
         var tomorrow = new Date()
         tomorrow.setDate(tomorrow.getDate() + 1)
-        tomorrow.setHours(14, 0, 0, 0)
-        startHour.selectedDateTime = tomorrow
+        startHour.selectedDateTime = new Date(Date.UTC(tomorrow.getFullYear(), tomorrow.getMonth(), tomorrow.getDate(), 14, 0))
         compare(endHour.selectedTimeString, "15:00")
         compare(findChild(form, "durationLabel").text, "1h")
         compare(core.duration, 60)
-        tomorrow.setHours(23, 0, 0, 0)
-        startHour.selectedDateTime = tomorrow
+        startHour.selectedDateTime = new Date(Date.UTC(tomorrow.getFullYear(), tomorrow.getMonth(), tomorrow.getDate(), 23, 0))
         compare(endHour.selectedTimeString, "23:59")
         compare(findChild(form, "durationLabel").text, "59mn")
         compare(findChild(form, "inviteSwitch").checked, true)
@@ -166,7 +165,7 @@ TestCase {
         zoneBox.currentIndex = newYork
         var entered = panel.conferenceInfoGui.core
         compare(entered.timeZoneModel.displayName, "Eastern Standard Time")
-        compare(entered.toZoneClock(entered.dateTime).getHours(), 10)
+        compare(entered.toZoneClock(entered.dateTime).getUTCHours(), 10)
         compare(entered.duration, 30)
         mouseClick(findChild(panel, "createButton"))
         compare(mainWindow.loadings[0].text, "Creation in progress…")
@@ -238,8 +237,10 @@ TestCase {
         tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
         mouseClick(findChild(rightPanel(page), "editButton"))
         tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" })
-        verify(page.hasUnsavedEdition)
+        // Nothing changed yet: nothing to lose.
+        verify(!page.hasUnsavedEdition)
         page.selectedConference.core.subject = "Never saved"
+        verify(page.hasUnsavedEdition)
         var answers = []
         var agree = false
         page.askConfirmation = function (title, text, callback) {
@@ -995,6 +996,114 @@ TestCase {
             compare(meetingsTest.storedMeetings().indexOf(data.subject), -1)
         }
         compare(window.loadingPopup.visible, false)
+    }
+
+    // A meeting asked for from a conversation while a stored meeting is edited (the main layout hands it to the page
+    // when the tab is current): an untouched edition gives way without a question; one the user changed is asked
+    // about: refused, it stays as it is and nothing is made; accepted, it is undone (the list and the details show
+    // the stored meeting again) and the new meeting opens with the conversation's subject and participants.
+    function test_o_scheduledFromAConversationDuringAnEdition() {
+        bookMeeting("Stored title", 8)
+        var page = createTemporaryObject(pageComponent, testCase)
+        testCase.Window.window.requestActivate()
+        tryVerify(function () { return testCase.Window.window.active })
+        tryVerify(function () { return rowOf(page, "Stored title") >= 0 })
+        var asked = []
+        var agree = false
+        page.askConfirmation = function (title, text, callback) {
+            asked.push(text)
+            callback(agree)
+        }
+        var details = selectMeeting(page, "Stored title")
+        tryVerify(function () { return findChild(details, "editButton").visible })
+        mouseClick(findChild(details, "editButton"))
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" })
+        tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
+        verify(!page.hasUnsavedEdition)
+        page.createPreFilledMeeting("From the chat", [meetingsTest.bobAddress()])
+        compare(asked.length, 0)
+        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "createConf" })
+        compare(leftPanel(page).conferenceInfoGui.core.subject, "From the chat")
+        verify(!page._stackHolds(findChild(page, "rightPanelStackView"), "editConf", findChild(page, "rightPanelStackView").depth))
+        tryCompare(findChild(page, "leftPanelStackView"), "busy", false)
+        mouseClick(findChild(leftPanel(page), "createBackButton"))
+        tryVerify(function () { return listPanel(page) !== null })
+
+        var stored = null
+        tryVerify(function () {
+            stored = listPanel(page).conferenceList.model.getAt(rowOf(page, "Stored title"))
+            return stored !== null
+        })
+        var edition = editMeeting(page, "Stored title", "Typed title")
+        verify(page.hasUnsavedEdition)
+        page.createPreFilledMeeting("From the chat", [meetingsTest.bobAddress()])
+        compare(asked, ["The meeting being created or edited will be lost. Do you wish to continue?"])
+        compare(rightPanel(page), edition)
+        compare(findChild(edition, "subjectField").text, "Typed title")
+        compare(page.selectedConference.core.subject, "Typed title")
+        compare(leftPanel(page).objectName, "listLayout")
+
+        agree = true
+        page.createPreFilledMeeting("From the chat", [meetingsTest.bobAddress()])
+        compare(asked.length, 2)
+        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "createConf" })
+        var created = leftPanel(page).conferenceInfoGui.core
+        compare(created.subject, "From the chat")
+        compare(created.participantCount, 1)
+        compare(created.getParticipantAddressAt(0), meetingsTest.bobAddress())
+        tryCompare(stored.core, "subject", "Stored title")
+        tryCompare(findChild(page, "leftPanelStackView"), "busy", false)
+        mouseClick(findChild(leftPanel(page), "createBackButton"))
+        tryVerify(function () {
+            var shown = rightPanel(page)
+            return shown && shown.objectName === "meetingDetail" && findChild(shown, "detailSubject").text === "Stored title"
+        })
+        compare(meetingsTest.storedMeetings().indexOf("Typed title"), -1)
+    }
+
+    // A meeting at an hour that this computer's zone skips (02:30 in New York on the day Berlin changes to summer
+    // time): its details show its own clock times, and opening its edition moves nothing.
+    function test_p_meetingAtAnHourThisComputerSkips() {
+        var now = new Date()
+        var day = null
+        for (var year = now.getFullYear(); !day; ++year) {
+            var sunday = new Date(year, 2, 31, 12)
+            sunday.setDate(31 - sunday.getDay())
+            if (sunday.getTime() > now.getTime())
+                day = sunday
+        }
+        meetingsTest.setSystemZone("America/New_York")
+        var gui = createTemporaryObject(meetingComponent, testCase)
+        meetingsTest.setSystemZone("Europe/Berlin")
+        tryVerify(function () { return gui.core.organizerAddress.length > 0 })
+        var start = Date.UTC(day.getFullYear(), day.getMonth(), day.getDate(), 6, 30)
+        gui.core.subject = "Night call"
+        gui.core.resetParticipants([meetingsTest.bobAddress()])
+        gui.core.inviteEnabled = false
+        gui.core.dateTime = new Date(start)
+        gui.core.endDateTime = new Date(start + 60 * 60000)
+        gui.core.save()
+        tryVerify(function () { return meetingsTest.storedMeetings().indexOf("Night call") >= 0 })
+
+        var page = createTemporaryObject(pageComponent, testCase)
+        tryVerify(function () { return rowOf(page, "Night call") >= 0 })
+        var details = selectMeeting(page, "Night call")
+        snap(page, "meeting-details-skipped-hour")
+        tryVerify(function () { return findChild(details, "detailDate").text.indexOf(" | 02:30 - 03:30") > 0 })
+        compare(findChild(details, "detailTimeZone").text, "Timezone: Eastern Standard Time, United States")
+        tryVerify(function () { return findChild(details, "editButton").visible })
+        mouseClick(findChild(details, "editButton"))
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" })
+        tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
+        var edition = rightPanel(page)
+        compare(findChild(edition, "startHour").selectedTimeString, "02:30")
+        compare(findChild(edition, "endHour").selectedTimeString, "03:30")
+        compare(page.selectedConference.core.dateTime.getTime(), start)
+        compare(page.selectedConference.core.duration, 60)
+        verify(!page.hasUnsavedEdition)
+        mouseClick(findChild(edition, "editBackButton"))
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" })
+        compare(page.selectedConference.core.dateTime.getTime(), start)
     }
 
     // The history list on a page of its own, over what the tests before left in the window.

@@ -6,18 +6,29 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The time picker: an editable "hh:mm" field over a drop-down of the half hours
 // of the picked day, kept between an optional earliest and latest moment.
+// Its date-times are clock times of no zone: their UTC fields are the day and the
+// time shown, so that every clock time exists (this computer's zone skips an hour
+// of its own on the day it changes offset).
 ComboBox {
     id: mainItem
 
     property var selectedDateTime
     property var minTime
     property var maxTime
-    property string selectedTimeString: selectedDateTime ? Qt.formatDateTime(selectedDateTime, "hh:mm") : ""
+    property string selectedTimeString: selectedDateTime ? clockText(selectedDateTime) : ""
     property int selectedHour: Number(input.hour) || 0
     property int selectedMin: Number(input.min) || 0
     property alias contentText: input
     property bool _clamping: false
 
+    // The clock time of the day of clock, at the hour and minute.
+    function clockAt(clock, hour, minute) {
+        return new Date(Date.UTC(clock.getUTCFullYear(), clock.getUTCMonth(), clock.getUTCDate(), hour, minute))
+    }
+    function clockText(clock) {
+        var two = function (value) { return (value < 10 ? "0" : "") + value }
+        return isNaN(clock.getTime()) ? "" : two(clock.getUTCHours()) + ":" + two(clock.getUTCMinutes())
+    }
     // The picked moment within the bounds, settled in one step; when the bounds
     // cross, the earliest moment wins.
     function clamped(value) {
@@ -34,8 +45,8 @@ ComboBox {
     function commitInput() {
         if (!selectedDateTime)
             return
-        selectedDateTime = UtilsCpp.createDateTime(selectedDateTime, Math.min(Number(input.hour) || 0, 23),
-                                                   Math.min(Number(input.min) || 0, 59))
+        selectedDateTime = clockAt(selectedDateTime, Math.min(Number(input.hour) || 0, 23),
+                                   Math.min(Number(input.min) || 0, 59))
     }
 
     editable: true
@@ -57,7 +68,7 @@ ComboBox {
             selectedDateTime = value
             _clamping = false
         }
-        selectedTimeString = selectedDateTime ? Qt.formatDateTime(selectedDateTime, "hh:mm") : ""
+        selectedTimeString = selectedDateTime ? clockText(selectedDateTime) : ""
     }
 
     contentItem: TextInput {
@@ -103,8 +114,8 @@ ComboBox {
         required property int modelData
         property int hour: Math.floor(modelData / 2)
         property int min: modelData % 2 === 0 ? 0 : 30
-        property var currentDateTime: mainItem.selectedDateTime ? UtilsCpp.createDateTime(mainItem.selectedDateTime, hour, min) : null
-        text: currentDateTime ? Qt.formatDateTime(currentDateTime, "hh:mm") : ""
+        property var currentDateTime: mainItem.selectedDateTime ? mainItem.clockAt(mainItem.selectedDateTime, hour, min) : null
+        text: currentDateTime ? mainItem.clockText(currentDateTime) : ""
         width: mainItem.width
         visible: !mainItem.minTime || (!!currentDateTime && UtilsCpp.timeOffset(mainItem.minTime, currentDateTime) > 0)
         height: visible ? Utils.getSizeWithScreenRatio(25) : 0
@@ -118,7 +129,7 @@ ComboBox {
             cursorShape: containsMouse ? Qt.PointingHandCursor : Qt.ArrowCursor
             onClicked: {
                 mainItem.listView.currentIndex = hourDelegate.modelData
-                mainItem.selectedDateTime = UtilsCpp.createDateTime(mainItem.selectedDateTime, hourDelegate.hour, hourDelegate.min)
+                mainItem.selectedDateTime = mainItem.clockAt(mainItem.selectedDateTime, hourDelegate.hour, hourDelegate.min)
                 mainItem.popup.close()
             }
         }

@@ -10,16 +10,40 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 // The body of the meeting creation and edition panels: title, day, start and end, time zone, description,
 // participants and the invitation switch. Every change goes into the meeting's core at once; the panel checks,
 // saves or undoes it. The day and the times are shown and entered as clock times of the meeting's zone (the zone box's
-// choice); picking another zone keeps the clock times.
+// choice), converted there and never through this computer's zone; picking another zone keeps the clock times.
 FocusScope {
     id: mainItem
 
     property bool isCreation: false
     property ConferenceInfoGui conferenceInfoGui
+    // Whether the user changed the meeting since the form showed it (a description being typed included).
+    readonly property bool changed: _shownState.length > 0 && !!conferenceInfoGui
+                                    && (_state() !== _shownState || descriptionEdit.text !== conferenceInfoGui.core.description)
+    property string _shownState: ""
 
     signal addParticipantsRequested
 
     height: childrenRect.height
+
+    // What the user may change of the meeting.
+    function _state() {
+        var core = conferenceInfoGui ? conferenceInfoGui.core : null
+        if (!core)
+            return ""
+        var zone = core.timeZoneModel
+        var time = function (date) { return date ? date.getTime() : NaN }
+        return JSON.stringify([core.subject, core.description, time(core.dateTime), time(core.endDateTime),
+                               zone ? [zone.displayName, zone.countryName, zone.offsetFromUtc, zone.standardTimeOffset] : [],
+                               core.participants.map(function (entry) { return entry.address }), core.inviteEnabled])
+    }
+    // The day of a clock time, as the calendar holds days: noon of that day here (offsets change at night).
+    function _dayOf(clock) {
+        return new Date(clock.getUTCFullYear(), clock.getUTCMonth(), clock.getUTCDate(), 12)
+    }
+    // The clock time of the calendar's day at the hour and minute.
+    function _clockAt(day, hour, minute) {
+        return new Date(Date.UTC(day.getFullYear(), day.getMonth(), day.getDate(), hour, minute))
+    }
 
     ColumnLayout {
         id: formLayout
@@ -34,7 +58,9 @@ FocusScope {
             var core = mainItem.conferenceInfoGui.core
             endHour.selectedDateTime = core.toZoneClock(core.endDateTime)
             startHour.selectedDateTime = core.toZoneClock(core.dateTime)
-            startDate.calendar.selectedDate = core.toZoneClock(core.dateTime)
+            startDate.calendar.selectedDate = mainItem._dayOf(core.toZoneClock(core.dateTime))
+            // What the user sees now is what the panel starts from.
+            mainItem._shownState = mainItem._state()
         }
 
         RowLayout {
@@ -146,15 +172,16 @@ FocusScope {
                         KeyNavigation.down: startHour
                         onSelectedDateChanged: {
                             var core = mainItem.conferenceInfoGui ? mainItem.conferenceInfoGui.core : null
-                            if (!core || !selectedDate || UtilsCpp.datesAreEqual(selectedDate, core.toZoneClock(core.dateTime)))
+                            if (!core || !selectedDate
+                                    || UtilsCpp.datesAreEqual(selectedDate, mainItem._dayOf(core.toZoneClock(core.dateTime))))
                                 return
-                            var start = UtilsCpp.createDateTime(selectedDate, startHour.selectedHour, startHour.selectedMin)
-                            var end = UtilsCpp.createDateTime(selectedDate, endHour.selectedHour, endHour.selectedMin)
+                            var start = mainItem._clockAt(selectedDate, startHour.selectedHour, startHour.selectedMin)
+                            var end = mainItem._clockAt(selectedDate, endHour.selectedHour, endHour.selectedMin)
                             core.dateTime = core.fromZoneClock(start)
                             core.endDateTime = core.fromZoneClock(end)
                             startHour.selectedDateTime = start
-                            endHour.selectedDateTime = UtilsCpp.createDateTime(selectedDate, endHour.selectedHour,
-                                                                               endHour.selectedMin)
+                            endHour.selectedDateTime = mainItem._clockAt(selectedDate, endHour.selectedHour,
+                                                                         endHour.selectedMin)
                         }
                     }
                 },
@@ -183,9 +210,9 @@ FocusScope {
                                 return
                             core.dateTime = core.fromZoneClock(selectedDateTime)
                             endHour.minTime = selectedDateTime
-                            endHour.maxTime = UtilsCpp.createDateTime(selectedDateTime, 23, 59)
+                            endHour.maxTime = startHour.clockAt(selectedDateTime, 23, 59)
                             if (mainItem.isCreation)
-                                endHour.selectedDateTime = UtilsCpp.addSecs(selectedDateTime, 3600)
+                                endHour.selectedDateTime = new Date(selectedDateTime.getTime() + 3600 * 1000)
                         }
                     }
                     TimeComboBox {

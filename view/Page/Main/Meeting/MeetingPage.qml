@@ -27,9 +27,10 @@ AbstractMainPage {
 
     signal addParticipantsValidated(var selectedParticipants)
 
-    // A meeting being created (left stack) or edited (right stack), which leaving the tab would drop.
-    readonly property bool hasUnsavedEdition: _stackHolds(leftPanelStackView, "createConf", leftPanelStackView.depth)
-                                              || _stackHolds(rightPanelStackView, "editConf", rightPanelStackView.depth)
+    // A meeting being created (left stack) or edited (right stack) that the user changed, or whose save runs: what
+    // leaving the tab would lose.
+    readonly property bool hasUnsavedEdition: _holdsChanged(leftPanelStackView, "createConf")
+                                              || _holdsChanged(rightPanelStackView, "editConf")
     // Where the page's question goes: the main window's confirmation popup (callback(true) when the user confirms).
     property var askConfirmation: function (title, text, callback) {
         var window = UtilsCpp.getMainWindow()
@@ -61,21 +62,28 @@ AbstractMainPage {
     }
     function editConference(confInfoGui = null) {
         if (!confInfoGui) {
-            mainItem.selectedConference = _newMeeting()
-            leftPanelStackView.push(createConf, {"conferenceInfoGui": mainItem.selectedConference})
-            leftPanelStackView.currentItem.forceActiveFocus()
+            // A creation replaces what is open (asked first when it holds changes).
+            confirmDiscardEdition(function () {
+                mainItem.selectedConference = _newMeeting()
+                leftPanelStackView.push(createConf, {"conferenceInfoGui": mainItem.selectedConference})
+                leftPanelStackView.currentItem.forceActiveFocus()
+            })
         } else {
             mainItem.selectedConference = confInfoGui
             rightPanelStackView.push(editConf, {"conferenceInfoGui": mainItem.selectedConference})
             rightPanelStackView.currentItem.forceActiveFocus()
         }
     }
+    // A meeting asked for elsewhere (a conversation's): it replaces what is open, an edition undone, once the user
+    // agrees to lose its changes; refused, the open panel stays and nothing is made.
     function createPreFilledMeeting(subject, addresses) {
-        mainItem.selectedConference = _newMeeting()
-        mainItem.selectedConference.core.resetParticipants(addresses)
-        mainItem.selectedConference.core.subject = subject
-        leftPanelStackView.push(createConf, {"conferenceInfoGui": mainItem.selectedConference})
-        leftPanelStackView.currentItem.forceActiveFocus()
+        confirmDiscardEdition(function () {
+            mainItem.selectedConference = _newMeeting()
+            mainItem.selectedConference.core.resetParticipants(addresses)
+            mainItem.selectedConference.core.subject = subject
+            leftPanelStackView.push(createConf, {"conferenceInfoGui": mainItem.selectedConference})
+            leftPanelStackView.currentItem.forceActiveFocus()
+        })
     }
     function _stackHolds(stack, name, depth) {
         for (var i = 0; i < depth; ++i) {
@@ -85,10 +93,19 @@ AbstractMainPage {
         }
         return false
     }
-    // Asks before a meeting being created or edited is thrown away; proceed() runs when there is none or the user
-    // agrees to lose it (the edition is undone, the creation dropped, a booking under way stopped).
+    function _holdsChanged(stack, name) {
+        for (var i = 0; i < stack.depth; ++i) {
+            var item = stack.get(i, Control.StackView.DontLoad)
+            if (item && item.objectName === name && item.changed)
+                return true
+        }
+        return false
+    }
+    // Closes a meeting being created or edited, first asking when it holds changes; proceed() runs once it is closed
+    // (the edition undone, the creation dropped, a booking under way stopped), refused() when the user keeps it.
     function confirmDiscardEdition(proceed, refused) {
         if (!hasUnsavedEdition) {
+            _discardEdition()
             proceed()
             return
         }
@@ -271,7 +288,8 @@ AbstractMainPage {
     // Another tab or page: the left stack starts again from the list. A meeting being created or edited stays (the
     // main layout asks before it leaves the tab, and pages shown over this one must not lose it).
     onVisibleChanged: {
-        if (!visible && !hasUnsavedEdition) {
+        if (!visible && !_stackHolds(leftPanelStackView, "createConf", leftPanelStackView.depth)
+                && !_stackHolds(rightPanelStackView, "editConf", rightPanelStackView.depth)) {
             leftPanelStackView.clear()
             leftPanelStackView.push(leftPanelStackView.initialItem)
         }
@@ -490,8 +508,8 @@ AbstractMainPage {
                         // A reload of the list makes new rows of the same meetings: a meeting under edition stays
                         // the one edited (its save is following its update).
                         var shown = mainItem.selectedConference
-                        var editing = rightPanelStackView.currentItem
-                                && rightPanelStackView.currentItem.objectName === "editConf"
+                        // Under the participant picker too.
+                        var editing = mainItem._stackHolds(rightPanelStackView, "editConf", rightPanelStackView.depth)
                         if (editing && shown && shown.core && selectedConference && selectedConference.core
                                 && shown.core.uri.length > 0 && shown.core.uri === selectedConference.core.uri)
                             return
@@ -529,6 +547,7 @@ AbstractMainPage {
             property ConferenceInfoGui conferenceInfoGui
             // The creation runs: the popup's Cancel stops it.
             property bool _creating: false
+            readonly property bool changed: _creating || createForm.changed
 
             // Closing the popup meanwhile closes the panel; how the cancellation ended is told all the same.
             function cancelCreation() {
@@ -678,6 +697,7 @@ AbstractMainPage {
             objectName: "editConf"
             property ConferenceInfoGui conferenceInfoGui
             property bool _saving: false
+            readonly property bool changed: _saving || editForm.changed
             width: Utils.getSizeWithScreenRatio(393)
             anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
 
@@ -1064,7 +1084,8 @@ AbstractMainPage {
                                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
                                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
                             }
-                            // The day and hours in the meeting's zone, which the next line names.
+                            // The day and hours in the meeting's zone, which the next line names; its clock times
+                            // carry them in their UTC fields.
                             Text {
                                 objectName: "detailDate"
                                 readonly property var core: detailPanel.core
@@ -1072,10 +1093,15 @@ AbstractMainPage {
                                                                                         : null
                                 readonly property var end: core && core.timeZoneModel
                                                            ? core.toZoneClock(core.endDateTime) : null
+                                function hours(clock) {
+                                    var two = function (value) { return (value < 10 ? "0" : "") + value }
+                                    return two(clock.getUTCHours()) + ":" + two(clock.getUTCMinutes())
+                                }
                                 // Nothing while the meeting has no valid times (a record being replaced).
                                 text: start && end && !isNaN(start.getTime()) && !isNaN(end.getTime())
-                                      ? UtilsCpp.toDateString(start) + " | " + UtilsCpp.toDateHourString(start)
-                                        + " - " + UtilsCpp.toDateHourString(end) : ""
+                                      ? UtilsCpp.toDateString(new Date(start.getUTCFullYear(), start.getUTCMonth(),
+                                                                       start.getUTCDate(), 12))
+                                        + " | " + hours(start) + " - " + hours(end) : ""
                                 font.pixelSize: Utils.getSizeWithScreenRatio(14)
                                 font.capitalization: Font.Capitalize
                             }
