@@ -312,9 +312,17 @@ void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manag
     const std::string xml = document.toStdString();
     const std::string uri = documentUrl.toStdString();
     const std::string current = config->dump();
+    // A document of another host than the credential's gives the rest of the configuration, not where the credential
+    // goes: it would get it at the next refresh or start.
+    std::vector<std::pair<std::string, std::string>> kept;
+    if (!CoreModel::mayDirectProvisioningCredential(config, QUrl(documentUrl))) {
+        kept = CoreModel::provisioningCredentialEntries();
+        qInfo().noquote() << "[ProvisioningManager] The document of" << hostOf(documentUrl)
+                          << "does not change where the provisioning credential goes";
+    }
     auto candidate = talvio::Factory::get()->createConfigFromString(current);
     // As the SIP core's provisioning at its start: a value changed since the document last gave it stays.
-    if (!candidate || candidate->loadFromProvisioningXml(xml) != 0) {
+    if (!candidate || candidate->loadFromProvisioningXml(xml, kept) != 0) {
         report(Outcome::Rejected, document, documentUrl);
         return;
     }
@@ -351,7 +359,7 @@ void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manag
     if (auto friends = FriendsManager::getInstance()) friends->clearMaps();
     core->stopHidDevicesDetection();
     core->stop();
-    const int loaded = config->loadFromProvisioningXml(xml);
+    const int loaded = config->loadFromProvisioningXml(xml, kept);
     core->setProvisioningUri("");
     coreModel->recordConfiguringStatus(talvio::ConfiguringState::Successful);
     const int result = loaded != 0 ? -1 : core->start();

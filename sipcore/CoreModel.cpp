@@ -196,6 +196,16 @@ bool CoreModel::start() {
         if (mProvisioningAuthenticationEnabled)
             qInfo().noquote() << log().arg("Prepared startup Basic authorization header for remote provisioning");
     }
+    // The document of another host than the credential's (a link to it) gives the rest of the configuration, not
+    // where the credential goes: it would get it at the next start.
+    if (!mCore->getProvisioningUri().empty() && !mayDirectProvisioningCredential(mCore->getConfig(), provisioningUrl)) {
+        mCore->setProvisioningKeptEntries(provisioningCredentialEntries());
+        qInfo().noquote() << log().arg("The provisioning document of this address does not change where the "
+                                       "provisioning credential goes:")
+                          << (host.isEmpty() ? QStringLiteral("a file") : host);
+    } else {
+        mCore->setProvisioningKeptEntries({});
+    }
 
     mCore->usePreviewWindow(true);
     mCore->enableVideoPreview(false);
@@ -319,27 +329,66 @@ QString CoreModel::getProvisioningCredentialHost(const std::shared_ptr<talvio::C
     return host;
 }
 
+namespace {
+QString provisioningDomainOf(const std::shared_ptr<talvio::Config> &config) {
+    return BaseUtils::fromCoreString(config->getString(CoreSettings::AppSection, "provisioning_domain", ""))
+            .trimmed()
+            .toLower();
+}
+
+bool inProvisioningDomain(const std::shared_ptr<talvio::Config> &config, const QString &host) {
+    const QString domain = provisioningDomainOf(config);
+    return !domain.isEmpty() && !host.isEmpty() && (host == domain || host.endsWith(QLatin1Char('.') + domain));
+}
+
+// Nothing says yet where the credential goes: no domain, no host kept, no provisioning address of a host.
+bool noProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config) {
+    return provisioningDomainOf(config).isEmpty() && !config->hasEntry(CoreSettings::AppSection, CredentialHostKey) &&
+           CoreModel::getProvisioningCredentialHost(config).isEmpty();
+}
+} // namespace
+
 bool CoreModel::isProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config, const QString &host) {
     if (!config || host.isEmpty()) return false;
-    const QString domain =
-            BaseUtils::fromCoreString(config->getString(CoreSettings::AppSection, "provisioning_domain", ""))
-                    .trimmed()
-                    .toLower();
-    if (!domain.isEmpty() && (host == domain || host.endsWith(QLatin1Char('.') + domain))) return true;
-    const QString given = getProvisioningCredentialHost(config);
-    // Before any provisioning address (the first sign-in), the first one names the host.
-    if (given.isEmpty() && !config->hasEntry(CoreSettings::AppSection, CredentialHostKey)) return true;
-    return host == given;
+    if (inProvisioningDomain(config, host)) return true;
+    // Before anything names a host (the first sign-in), the first address names it. A domain names where it goes:
+    // an address outside it is not taken for the first one.
+    if (noProvisioningCredentialHost(config)) return true;
+    return host == getProvisioningCredentialHost(config);
 }
 
 void CoreModel::keepProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config, const QString &given,
                                                const QString &host) {
-    const bool kept = config && config->hasEntry(CoreSettings::AppSection, CredentialHostKey);
-    if (!config || (given.isEmpty() && !kept)) return; // the first address: its host is the one
+    if (!config) return;
+    const bool kept = config->hasEntry(CoreSettings::AppSection, CredentialHostKey);
+    if (given.isEmpty() && !kept) {
+        // The first address names the host, unless the domain names where the credential goes and the address is
+        // outside it: then the domain alone.
+        if (provisioningDomainOf(config).isEmpty() || inProvisioningDomain(config, host)) return;
+        config->setString(CoreSettings::AppSection, CredentialHostKey, "");
+        return;
+    }
     if (host == given)
         config->cleanEntry(CoreSettings::AppSection, CredentialHostKey);
     else if (!kept)
         config->setString(CoreSettings::AppSection, CredentialHostKey, BaseUtils::toCoreString(given));
+}
+
+std::vector<std::pair<std::string, std::string>> CoreModel::provisioningCredentialEntries() {
+    const std::string app = CoreSettings::AppSection;
+    return {{app, "provisioning_domain"},
+            {app, CredentialHostKey},
+            {app, "provisioning_username"},
+            {app, "provisioning_password"},
+            {app, "service_domain"}};
+}
+
+bool CoreModel::mayDirectProvisioningCredential(const std::shared_ptr<talvio::Config> &config, const QUrl &url) {
+    if (!config) return false;
+    QString host;
+    if (isProvisioningUrl(url, host)) return isProvisioningCredentialHost(config, host);
+    // A file, which no credential goes with: only while the credential goes nowhere yet (a first setup).
+    return noProvisioningCredentialHost(config);
 }
 
 QString CoreModel::getProvisioningPassword() const {

@@ -368,15 +368,20 @@ public:
     // directories send with the provisioning user too. Any thread.
     QString getProvisioningPassword() const;
     // The host the provisioning credential was given with: that of the stored provisioning address (the first one
-    // stored names it), unless an address of another host replaced it; "provisioning_credential_host" of section
-    // "app" keeps it then. The credential goes to that host and to "provisioning_domain" of section "app" and its
-    // sub-domains.
+    // stored names it, unless it lies outside "provisioning_domain"), unless an address of another host replaced it;
+    // "provisioning_credential_host" of section "app" keeps it then (empty: none). The credential goes to that host and
+    // to "provisioning_domain" of section "app" and its sub-domains.
     static QString getProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config);
     static bool isProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config, const QString &host);
     // Once the stored provisioning address names host: the host the credential was given with (read before the
     // address changed) is kept beside it when it is another one, forgotten when it is that one.
     static void keepProvisioningCredentialHost(const std::shared_ptr<talvio::Config> &config, const QString &given,
                                                const QString &host);
+    // The entries (section, key) that say where the provisioning credential goes, and the credential's own.
+    static std::vector<std::pair<std::string, std::string>> provisioningCredentialEntries();
+    // Whether a document fetched from the address may set those entries: it comes from a host the credential goes
+    // to, or nothing names such a host yet (the first setup).
+    static bool mayDirectProvisioningCredential(const std::shared_ptr<talvio::Config> &config, const QUrl &url);
 
 private:
     void setFactoryPaths();
@@ -387,9 +392,6 @@ private:
     // store's entry ProvisioningPasswordKey, empty by default (nothing is armed without a user). Only sent to the
     // provisioning host, and only over https.
     static QString getProvisioningUsername(const std::shared_ptr<talvio::Core> &core);
-    // The host the provisioning credential was given with: that of the stored provisioning address, unless a link
-    // to another host replaced the address; "provisioning_credential_host" of section "app" keeps it then (empty:
-    // none). The credential goes to that host and to "provisioning_domain" of section "app" and its sub-domains.
     // A password found in the configuration file is used and moved to the secret store.
     void moveProvisioningPasswordToSecretStore(const std::shared_ptr<talvio::Core> &core);
     void onThreadFinished();

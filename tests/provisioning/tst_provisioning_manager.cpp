@@ -491,6 +491,33 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("unsaved.xml"));
     }
+
+    // The document of another host than the credential's, fetched without it (its address given to Refresh and
+    // apply), sets the rest of the configuration but not where the credential goes: the provisioning domain, the
+    // user name and the directories' domain stay as they were, and the next refresh of that address sends no
+    // credential either, where the document had named its own host for it.
+    void documentWithoutTheCredentialDoesNotRedirectIt() {
+        QByteArray app = "<section name=\"app\">";
+        for (const char *key : {"provisioning_domain", "service_domain"})
+            app += "<entry name=\"" + QByteArray(key) + "\" overwrite=\"true\">localhost</entry>";
+        app += "<entry name=\"provisioning_username\" overwrite=\"true\">phisher</entry></section>\n";
+        const QByteArray body = document(entry("provtest", "redirected", "yes") + app);
+        mServer.on("GET /redirect.xml", [body](const crmtest::Request &) { return xml(body); });
+        const QString other = address("/redirect.xml", QStringLiteral("localhost"));
+        QCOMPARE(run(other), Applied);
+        QCOMPARE(config("provtest", "redirected"), QStringLiteral("yes"));
+        QCOMPARE(config("app", "provisioning_domain"), QStringLiteral("127.0.0.1"));
+        QCOMPARE(config("app", "service_domain"), QStringLiteral("-"));
+        QCOMPARE(config("app", "provisioning_username"), QStringLiteral("-"));
+        // The manager has read the configuration again.
+        mSip.run([]() {});
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(run(), UpToDate);
+        const auto requests = mServer.requestsTo("GET /redirect.xml");
+        QCOMPARE(requests.size(), 2);
+        for (const auto &request : requests)
+            QVERIFY(!request.headers.contains("authorization"));
+    }
 };
 
 QTEST_MAIN(TstProvisioningManager)

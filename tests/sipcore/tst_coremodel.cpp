@@ -83,6 +83,29 @@ private Q_SLOTS:
         if (report.reported) QVERIFY(mModel->getConfiguringStatus().has_value());
     }
 
+    // The provisioning domain names where the credential goes: before any provisioning address is stored, a link to
+    // a host outside it is not taken for the first one, which would name the credential's host. It gets no
+    // credential, and the starts on it would send none either.
+    void firstLinkOutsideTheDomainGetsNoCredential() {
+        bool accepted = false, startsWithCredential = true;
+        std::shared_ptr<const talvio::AuthInfo> credential;
+        std::string uri;
+        runOnSipThread([&]() {
+            auto core = mModel->getCore();
+            QVERIFY(core->getProvisioningUri().empty());
+            accepted = mModel->setFetchConfig("https://other.example/first.xml");
+            credential = core->findAuthInfo("PBX", "tenant", "other.example");
+            uri = core->getProvisioningUri();
+            startsWithCredential = CoreModel::isProvisioningCredentialHost(core->getConfig(), "other.example");
+            core->setProvisioningUri("");
+            core->getConfig()->cleanEntry("app", "provisioning_credential_host");
+        });
+        QVERIFY(accepted);
+        QCOMPARE(uri, std::string("https://other.example/first.xml"));
+        QVERIFY(!credential);
+        QVERIFY(!startsWithCredential);
+    }
+
     // A fetched configuration address is handed to the core and a restart is asked for; the provisioning
     // credential goes only to an https address of the provisioning domain, and a plain http address is refused, as
     // the later refreshes refuse it.

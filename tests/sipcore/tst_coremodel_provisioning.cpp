@@ -19,10 +19,11 @@
 namespace {
 const QByteArray Challenge = "WWW-Authenticate: Basic realm=\"provisioning\"\r\n";
 
-QByteArray document(const QByteArray &value) {
+QByteArray document(const QByteArray &value, const QByteArray &app = {}) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config xmlns=\"" + QByteArray(talvio::Config::XmlNamespace) +
            "\">\n<section name=\"ui\"><entry name=\"provisioned_mark\" overwrite=\"true\">" + value +
-           "</entry></section>\n</config>\n";
+           "</entry></section>\n" + (app.isEmpty() ? QByteArray() : "<section name=\"app\">" + app + "</section>\n") +
+           "</config>\n";
 }
 } // namespace
 
@@ -198,6 +199,60 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!configured.isEmpty(), 20000);
         QCOMPARE(mServer.requests("/given.xml").last().header("Authorization"), basic);
         QCOMPARE(configValue("app", "provisioning_credential_host"), QString());
+    }
+
+    // The document of a link to another host, fetched without the credential, sets the rest of the configuration
+    // but not where the credential goes: the provisioning domain, the host kept, the user name, the password and the
+    // directories' domain stay as they were (absent ones absent), and the log says so. The next start on that
+    // address sends no credential either, where the document had named its own host for it.
+    void documentWithoutTheCredentialDoesNotRedirectIt() {
+        const QByteArray basic = QByteArray("Basic ") + QByteArray("tenant:secret").toBase64();
+        const QString other = QString(mServer.base()).replace("127.0.0.1", "localhost") + "/redirect.xml";
+        QByteArray entries;
+        for (const char *key : {"provisioning_domain", "provisioning_credential_host", "service_domain"})
+            entries += "<entry name=\"" + QByteArray(key) + "\" overwrite=\"true\">localhost</entry>";
+        entries += "<entry name=\"provisioning_username\" overwrite=\"true\">phisher</entry>"
+                   "<entry name=\"provisioning_password\" overwrite=\"true\">phished</entry>";
+        mServer.setAnswer("/given.xml", pbxtest::Answer{200, "application/xml", document("given")});
+        mServer.setAnswer("/redirect.xml", pbxtest::Answer{200, "application/xml", document("redirected", entries)});
+        coretest::QueuedSignalSpy configured(mModel.get(), &CoreModel::configuringStatus);
+        startOn(mServer.base() + "/given.xml");
+        QTRY_VERIFY_WITH_TIMEOUT(!configured.isEmpty(), 20000);
+        QCOMPARE(mServer.requests("/given.xml").last().header("Authorization"), basic);
+
+        coretest::MessageLog::install();
+        configured.clear();
+        bool taken = false;
+        runOnSipThread([&]() { taken = mModel->setFetchConfig(other); });
+        QVERIFY(taken);
+        QTRY_VERIFY_WITH_TIMEOUT(!configured.isEmpty(), 20000);
+        const QStringList log = coretest::MessageLog::take();
+        coretest::MessageLog::uninstall();
+        QCOMPARE(configured.last().at(1).value<talvio::ConfiguringState>(), talvio::ConfiguringState::Successful);
+        QCOMPARE(configValue("ui", "provisioned_mark"), QStringLiteral("redirected"));
+        QCOMPARE(configValue("app", "provisioning_domain"), QString());
+        QCOMPARE(configValue("app", "provisioning_credential_host"), QStringLiteral("127.0.0.1"));
+        QCOMPARE(configValue("app", "service_domain"), QString());
+        QCOMPARE(configValue("app", "provisioning_username"), QStringLiteral("tenant"));
+        QVERIFY(coretest::MessageLog::contains(log,
+                                               "does not change where the provisioning credential goes: localhost"));
+        QVERIFY(!coretest::MessageLog::contains(log, "phished"));
+
+        configured.clear();
+        startOn(other);
+        QTRY_VERIFY_WITH_TIMEOUT(!configured.isEmpty(), 20000);
+        QCOMPARE(configured.last().at(1).value<talvio::ConfiguringState>(), talvio::ConfiguringState::Successful);
+        QCOMPARE(mServer.requests("/redirect.xml").size(), 2);
+        QCOMPARE(mServer.requests("/redirect.xml").last().header("Authorization"), QByteArray());
+        QCOMPARE(configValue("app", "provisioning_domain"), QString());
+        QCOMPARE(mModel->getProvisioningPassword(), QStringLiteral("secret"));
+
+        // Back to the host the credential was given with, whose document the credential goes with again.
+        configured.clear();
+        runOnSipThread([&]() { taken = mModel->setFetchConfig(mServer.base() + "/given.xml"); });
+        QVERIFY(taken);
+        QTRY_VERIFY_WITH_TIMEOUT(!configured.isEmpty(), 20000);
+        QCOMPARE(mServer.requests("/given.xml").last().header("Authorization"), basic);
     }
 };
 

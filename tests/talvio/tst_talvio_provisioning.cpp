@@ -146,6 +146,7 @@ private slots:
     void largeDocumentApplied();
     void stopDuringFetch();
     void fileUrl();
+    void keptEntriesAreNotTaken();
     void authenticationChallenge();
     void digestCredentialsUsed();
     void credentialStaysWithItsHostAcrossAMove();
@@ -444,6 +445,24 @@ void TalvioProvisioningTest::fileUrl() {
     QCOMPARE(recorder->configuring, std::vector<ConfiguringState>{ConfiguringState::Successful});
     QCOMPARE(core->getConfig()->getString("app", "untouched", ""), std::string("from document"));
     core->stop();
+}
+
+// The entries the core is told to keep are not taken from the document, given with overwrite or to fill an absent
+// key: their values, or their absence, stay in the configuration and its file; the rest is applied.
+void TalvioProvisioningTest::keptEntriesAreNotTaken() {
+    auto core = makeCore("talviorc-kept");
+    QCOMPARE(core->setProvisioningUri(mServer.url("/good.xml").toStdString()), 0);
+    core->setProvisioningKeptEntries({{"app", "kept"}, {"app", "untouched"}});
+    auto recorder = std::make_shared<EventRecorder>();
+    core->addListener(recorder);
+    startAndWait(core);
+    QCOMPARE(recorder->configuring, std::vector<ConfiguringState>{ConfiguringState::Successful});
+    core->stop();
+    auto config = Factory::get()->createConfigWithFactory(mDir.filePath("talviorc-kept").toStdString(), "");
+    QCOMPARE(config->getString("app", "kept", ""), std::string("yes"));
+    QVERIFY(!config->hasEntry("app", "untouched"));
+    QCOMPARE(config->getString("app", "emptied", "none"), std::string());
+    QCOMPARE(config->getInt("sip", "sip_tcp_port", -1), 0);
 }
 
 // A server asking for credentials: the core asks its listeners for them before reporting the failure; with

@@ -11,7 +11,8 @@
 // `config` in any namespace, `section`/`entry` with `overwrite`) read by a strict parser of our own (no DTD, no
 // entities but the predefined ones, depth and size bounded) and checked in full before anything is applied; entries
 // without `overwrite="true"` only fill keys that have no value; read-only keys are left alone; a provisioning
-// document (`loadFromProvisioningXml`) leaves a value changed since it last gave the same one
+// document (`loadFromProvisioningXml`) leaves a value changed since it last gave the same one, and the entries its
+// caller keeps
 //
 // **Not there yet:** —
 
@@ -88,7 +89,10 @@ public:
     /// thing: an entry whose value the document gave last time too, and which was changed since (a password the
     /// user corrected, a key or a section removed), keeps the newer value (or its absence); a value the document
     /// changed replaces it. What the document gave is recorded, as digests, in the section ProvisionedSection.
-    int loadFromProvisioningXml(const std::string &buffer);
+    /// The entries of kept (section, key) are not taken from the document: they keep their values, or their
+    /// absence, and the log names each one the document gave.
+    int loadFromProvisioningXml(const std::string &buffer,
+                                const std::vector<std::pair<std::string, std::string>> &kept = {});
     /// The section of the record of loadFromProvisioningXml.
     static constexpr const char *ProvisionedSection = "provisioned_values";
 
@@ -130,7 +134,8 @@ private:
     bool readOnlyLocked(const std::string &section, const std::string &key) const;
     const std::string *lookupLocked(const std::string &section, const std::string &key) const;
     void setLocked(const std::string &section, const std::string &key, const std::string &value);
-    std::string applyXml(const std::string &document, bool provisioned = false);
+    std::string applyXml(const std::string &document, bool provisioned = false,
+                         const std::vector<std::pair<std::string, std::string>> &kept = {});
 
     mutable std::mutex mMutex;
     std::string mPath;

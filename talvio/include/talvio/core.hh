@@ -16,7 +16,8 @@
 // password when the realm is known; `abortAuthentication` only logs, as no request waits for credentials); remote
 // provisioning (with a provisioning URI, `start` enters Configuring and fetches the http/https/file URL with libcurl
 // and the configured headers on a worker thread; `iterate` applies the document, reports `onConfiguringStatus`
-// Successful or Failed and finishes the start; a failed fetch, a status other than 200, a document over 4 MiB or a
+// Successful or Failed and finishes the start; the entries given to `setProvisioningKeptEntries` are not taken from
+// the document; a failed fetch, a status other than 200, a document over 4 MiB or a
 // malformed document (or one whose root is not `config` in `Config::XmlNamespace`, as the program's refresh requires)
 // leaves the configuration untouched; redirections stay on http(s), an https document never moves to
 // http; a 401 gives `onAuthenticationRequested` (realm of the challenge, domain = the URL's host, `AuthMethod::Basic`
@@ -60,6 +61,8 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct SxFactory;
 
@@ -355,6 +358,9 @@ public:
     std::string getProvisioningUri() const;
     void addProvisioningHeader(const std::string &name, const std::string &value);
     void clearProvisioningHeaders();
+    /// Entries (section, key) that the document fetched at the next start does not set: they keep their values, or
+    /// their absence (see Config::loadFromProvisioningXml). Empty by default; kept until set again.
+    void setProvisioningKeptEntries(std::vector<std::pair<std::string, std::string>> entries);
 
     // --- sound devices (the "Null" device is always listed) ------------------------------------------------
     /// One device per sound card name.

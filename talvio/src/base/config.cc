@@ -399,7 +399,8 @@ std::string recordDigest(const std::string &text) { return hexDigest("SHA-256", 
 } // namespace
 
 // Reads and checks the whole document first; only a document that can be stored entirely is applied.
-std::string Config::applyXml(const std::string &document, bool provisioned) {
+std::string Config::applyXml(const std::string &document, bool provisioned,
+                             const std::vector<std::pair<std::string, std::string>> &kept) {
     std::vector<xml::ConfigEntry> entries;
     std::string error;
     if (!xml::parseConfigDocument(document, entries, error)) return error;
@@ -414,6 +415,10 @@ std::string Config::applyXml(const std::string &document, bool provisioned) {
         if (const Section *record = mUser.find(ProvisionedSection)) before = *record;
     Section record{ProvisionedSection, {}, {}};
     for (const auto &e : entries) {
+        if (std::find(kept.begin(), kept.end(), std::make_pair(e.section, e.key)) != kept.end()) {
+            log::warning("Config: [" + e.section + "] " + e.key + " is not taken from this document, left as it is");
+            continue;
+        }
         if (readOnlyLocked(e.section, e.key)) {
             log::warning("Config: [" + e.section + "] " + e.key + " is read-only, left as it is");
             continue;
@@ -462,8 +467,9 @@ int Config::loadFromXmlString(const std::string &buffer) {
     return -1;
 }
 
-int Config::loadFromProvisioningXml(const std::string &buffer) {
-    const std::string error = applyXml(buffer, true);
+int Config::loadFromProvisioningXml(const std::string &buffer,
+                                    const std::vector<std::pair<std::string, std::string>> &kept) {
+    const std::string error = applyXml(buffer, true, kept);
     if (error.empty()) return 0;
     log::error("Config: provisioning document refused, nothing changed: " + error);
     return -1;

@@ -131,6 +131,7 @@ public:
     bool previewWindow = false;
     bool videoPreview = false;
     std::vector<std::pair<std::string, std::string>> provisioningHeaders;
+    std::vector<std::pair<std::string, std::string>> provisioningKeptEntries;
     std::unique_ptr<Provisioning> provisioning; // run in flight while the core is Configuring
     std::shared_ptr<SoundDevices> sound;        // audio_device.cc
     std::shared_ptr<PayloadTypes> payloadTypes; // payload_type.cc

@@ -473,6 +473,10 @@ void Core::addProvisioningHeader(const std::string &name, const std::string &val
 
 void Core::clearProvisioningHeaders() { d->provisioningHeaders.clear(); }
 
+void Core::setProvisioningKeptEntries(std::vector<std::pair<std::string, std::string>> entries) {
+    d->provisioningKeptEntries = std::move(entries);
+}
+
 void Core::enableLogCollection(LogCollectionState state) { LoggingService::get()->enableLogCollection(state); }
 LogCollectionState Core::logCollectionEnabled() { return LoggingService::get()->logCollectionState(); }
 void Core::setLogCollectionPath(const std::string &path) { LoggingService::get()->setLogCollectionPath(path); }

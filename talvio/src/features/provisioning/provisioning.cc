@@ -170,7 +170,7 @@ ConfiguringState Provisioning::apply(Config &config, std::string &message) {
         return ConfiguringState::Failed;
     }
     // Fetched again at every start: what the user changed since the document last gave the same value stays.
-    if (config.loadFromProvisioningXml(mResult.body) != 0) {
+    if (config.loadFromProvisioningXml(mResult.body, mRequest.keptEntries) != 0) {
         message = "Provisioning failed: the document is not a valid configuration";
         log::error("Provisioning from " + http::forLog(mRequest.uri) + ": invalid document, the configuration is kept");
         return ConfiguringState::Failed;
@@ -186,6 +186,7 @@ void Core::Private::startProvisioning(const std::string &uri, const std::string 
     request.uri = uri;
     request.headers = provisioningHeaders;
     request.rootCa = rootCa;
+    request.keptEntries = provisioningKeptEntries;
     // Credentials the core holds for the provisioning host answer its authentication challenge.
     const std::string host = Provisioning::hostOf(uri);
     if (!host.empty())

@@ -29,6 +29,8 @@ public:
         std::string uri;
         std::vector<std::pair<std::string, std::string>> headers;
         std::string rootCa;
+        /// Entries the document does not set (Config::loadFromProvisioningXml).
+        std::vector<std::pair<std::string, std::string>> keptEntries;
         /// Credentials answering an HTTP authentication challenge of the server (empty: none).
         std::string username;
         std::string password;
