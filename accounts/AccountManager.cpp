@@ -57,7 +57,8 @@ QStringList unlinkedAddresses() {
     return addresses;
 }
 
-// Written to the file at once, with the credentials the core holds then.
+// Written to the file at once, with the credentials the core holds then (a file that cannot take them is told: a
+// credential removed would stay in it).
 void setUnlinkedAddresses(const QStringList &addresses) {
     auto config = coreConfig();
     if (!config) return;
@@ -69,7 +70,7 @@ void setUnlinkedAddresses(const QStringList &addresses) {
             list.push_back(Utils::toCoreString(address));
         config->setStringList(UnlinkedSection, UnlinkedKey, list);
     }
-    CoreSettings::writeFile(config);
+    if (auto model = CoreModel::getInstance()) model->saveAppliedConfiguration();
 }
 } // namespace
 
@@ -209,6 +210,8 @@ void AccountManager::restoreSnapshot() {
     }
     for (const auto &section : config->getSectionsNamesList())
         if (config->getKeysNamesList(section).empty() && !snapshot.before.count(section)) config->cleanSection(section);
+    // Not told here: an attempt that added its account is taken back with the account's removal, whose write comes
+    // after this one and tells a file that cannot be written; before that, nothing of the attempt was written.
     CoreSettings::writeFile(config);
 }
 

@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -479,6 +480,35 @@ private slots:
         // Gone from the file too.
         QVERIFY(talvio::Factory::get()->createConfig(file.toStdString())->dump().find("pw-orphan") ==
                 std::string::npos);
+    }
+
+    // The credential of a new account left before its linking goes from the core; while the configuration file
+    // cannot be written it stays in the file, and the main window is told, as for every change applied at once.
+    void unlinkedCredentialNotWrittenIsTold() {
+        mServer.answer(Accounts, 201, "{\"sip_address\":\"sip:left@sip.test\"}");
+        mServer.answer(EmailCode, 200, "{}");
+        {
+            AccountManager manager;
+            Spies spies(&manager);
+            manager.registerNewAccount("left", "pw-left", AccountManager::Email, "l@example.org", "ct-kept");
+            QTRY_COMPARE(spies.created.count(), 1);
+        }
+        const QString file = mDir.filePath("talviorc");
+        QVERIFY(talvio::Factory::get()->createConfig(file.toStdString())->dump().find("pw-left") != std::string::npos);
+        QVERIFY(QFile::rename(file, file + ".kept") && QDir().mkdir(file));
+        auto restore = qScopeGuard([&file]() {
+            QDir().rmdir(file);
+            QFile::rename(file + ".kept", file);
+        });
+        QSignalSpy notSaved(mModel.get(), &CoreModel::appliedNotSaved);
+        AccountManager::forgetUnlinkedAccounts();
+        QVERIFY(!core()->findAuthInfo("", "left", "sip.test"));
+        QCOMPARE(notSaved.size(), 1);
+        QCOMPARE(notSaved.first().at(0).toString(), file);
+        restore.dismiss();
+        QVERIFY(QDir().rmdir(file) && QFile::rename(file + ".kept", file));
+        QVERIFY(CoreModel::getInstance()->saveAppliedConfiguration());
+        QVERIFY(talvio::Factory::get()->createConfig(file.toStdString())->dump().find("pw-left") == std::string::npos);
     }
 
     // The services model: only the latest request reports; an error handler may start the next request; a model
