@@ -56,10 +56,12 @@ QString sha256Hex(const QString &text) {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-// The settings file holds transcripts and summaries of the user's calls: the user's alone.
-void syncPrivately(QSettings &settings) {
+// The settings file holds transcripts and summaries of the user's calls: the user's alone. Whether the file took
+// the changes.
+bool syncPrivately(QSettings &settings) {
     settings.sync();
     QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return settings.status() == QSettings::NoError;
 }
 
 QHttpPart filePart(const char *name, const QString &fileName, const QByteArray &audio) {
@@ -628,18 +630,37 @@ void PbxRecordingModel::clearAiInsights() {
 void PbxRecordingModel::forgetAiInsights() {
     const QString uniqueId = mShownInsightsId;
     if (uniqueId.isEmpty()) return;
-    mInsightsCache.remove(uniqueId);
-    // Not taken again by the automatic processing in this configuration.
-    mAutoAiTried.insert(uniqueId);
-    QSettings settings;
-    settings.remove(aiSettingsGroup(uniqueId));
+    const QString group = aiSettingsGroup(uniqueId);
+    // The application's settings file opened by its name, whose status tells this write's failure: QSettings()
+    // counts the organization the application does not name as an access error from the start.
+    QSettings settings(QSettings().fileName(), QSettings::defaultFormat());
+    // What the file holds now, given back when it cannot take the change: the insights stay, shown and kept.
+    QList<QPair<QString, QVariant>> kept;
+    settings.beginGroup(group);
+    for (const QString &key : settings.allKeys())
+        kept.append({key, settings.value(key)});
+    settings.endGroup();
+    settings.remove(group);
     // A mark without any text stays in their place: the automatic processing does not make them again, in a later
     // run either (only the user's request does); it leaves with the bounds, as insights do.
-    settings.beginGroup(aiSettingsGroup(uniqueId));
+    settings.beginGroup(group);
     settings.setValue(QStringLiteral("forgotten"), true);
     settings.setValue(QStringLiteral("stored"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     settings.endGroup();
-    PbxRecording::syncPrivately(settings);
+    if (!PbxRecording::syncPrivately(settings)) {
+        settings.remove(group);
+        for (const auto &[key, value] : kept)
+            settings.setValue(group + QLatin1Char('/') + key, value);
+        qWarning().noquote() << "[PbxRecordingModel] The AI insights of a recording were not forgotten: the settings "
+                                "file could not be written";
+        emit aiInsightsNotForgotten(tr("The transcript and summary stay on this computer: the settings file %1 could "
+                                       "not be written.")
+                                            .arg(settings.fileName()));
+        return;
+    }
+    mInsightsCache.remove(uniqueId);
+    // Not taken again by the automatic processing in this configuration.
+    mAutoAiTried.insert(uniqueId);
     qInfo().noquote() << "[PbxRecordingModel] AI insights of a recording forgotten";
     clearAiInsights();
 }

@@ -119,7 +119,8 @@ public:
     Q_INVOKABLE void clearAiInsights();
     // Forgets the AI insights shown (those of the recording the last interactive job was for): this computer's
     // copy goes, kept and in memory, and the texts shown are cleared; the automatic processing does not make them
-    // again (the user's request does). What the CRM was given stays there.
+    // again (the user's request does). What the CRM was given stays there. When the settings file cannot be
+    // written, nothing is forgotten and aiInsightsNotForgotten says so.
     Q_INVOKABLE void forgetAiInsights();
     // Whether the insights shown are kept on this computer (forgetAiInsights has something to forget).
     bool hasShownInsights() const { return !mShownInsightsId.isEmpty(); }
@@ -164,6 +165,7 @@ signals:
     void aiBusyChanged();
     void aiResultChanged();
     void aiError(QString message);
+    void aiInsightsNotForgotten(QString message);
     // Finished insights of a recording, for the CRM (reportErrors: the user asked for them).
     void aiInsightsReady(QString phone, QDateTime started, int durationSeconds, bool incoming, QString transcript,
                          QString summary, bool reportErrors);

@@ -4935,6 +4935,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <translation>KI-Auswertung nicht verfügbar</translation>
     </message>
     <message>
+        <source>AI insights not forgotten</source>
+        <translation>KI-Auswertung nicht vergessen</translation>
+    </message>
+    <message>
         <source>Search recordings…</source>
         <translation>Aufzeichnungen durchsuchen…</translation>
     </message>
@@ -5996,6 +6000,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
     <message>
         <source>OpenAI could not summarise this transcript.</source>
         <translation>OpenAI konnte dieses Transkript nicht zusammenfassen.</translation>
+    </message>
+    <message>
+        <source>The transcript and summary stay on this computer: the settings file %1 could not be written.</source>
+        <translation>Transkript und Zusammenfassung bleiben auf diesem Computer: Die Einstellungsdatei %1 konnte nicht geschrieben werden.</translation>
     </message>
 </context>
 <context>

@@ -4935,6 +4935,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <translation>AI processing unavailable</translation>
     </message>
     <message>
+        <source>AI insights not forgotten</source>
+        <translation>AI insights not forgotten</translation>
+    </message>
+    <message>
         <source>Search recordings…</source>
         <translation>Search recordings…</translation>
     </message>
@@ -5996,6 +6000,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
     <message>
         <source>OpenAI could not summarise this transcript.</source>
         <translation>OpenAI could not summarise this transcript.</translation>
+    </message>
+    <message>
+        <source>The transcript and summary stay on this computer: the settings file %1 could not be written.</source>
+        <translation>The transcript and summary stay on this computer: the settings file %1 could not be written.</translation>
     </message>
 </context>
 <context>

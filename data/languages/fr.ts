@@ -4959,6 +4959,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <translation>Traitement par IA indisponible</translation>
     </message>
     <message>
+        <source>AI insights not forgotten</source>
+        <translation>Analyse IA non oubliée</translation>
+    </message>
+    <message>
         <source>Search recordings…</source>
         <translation>Rechercher des enregistrements…</translation>
     </message>
@@ -6945,6 +6949,10 @@ Expiration : %1</translation>
     <message>
         <source>OpenAI could not summarise this transcript.</source>
         <translation>OpenAI n&apos;a pas pu résumer cette transcription.</translation>
+    </message>
+    <message>
+        <source>The transcript and summary stay on this computer: the settings file %1 could not be written.</source>
+        <translation>La transcription et le résumé restent sur cet ordinateur : le fichier de réglages %1 n&apos;a pas pu être écrit.</translation>
     </message>
 </context>
 <context>

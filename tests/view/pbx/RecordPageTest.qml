@@ -118,6 +118,19 @@ TestCase {
         compare(findChild(page, "forgetInsightsSection").visible, true)
         snap(page, "recordings-insights")
 
+        // While the settings file cannot be written, nothing is forgotten and the page says so: the texts stay,
+        // shown and kept on this computer.
+        ignoreWarning(/The AI insights of a recording were not forgotten/)
+        ignoreWarning(/no window to show the popup "AI insights not forgotten"/)
+        pbxServer.limitFileSizes(true)
+        mouseClick(forget)
+        pbxServer.limitFileSizes(false)
+        compare(findChild(page, "summarySection").visible, true)
+        compare(findChild(page, "transcriptSection").visible, true)
+        compare(findChild(page, "forgetInsightsSection").visible, true)
+        compare(AppCpp.pbxRecordings.aiInsightsKept, true)
+        verify(pbxServer.readFile(pbxServer.settingsPath()).indexOf("quote for twelve handsets") >= 0)
+
         // Forgotten: the texts leave the pane, and asking again asks the portal again.
         var uploads = pbxServer.requestCount("/portal/ai-insights.php")
         mouseClick(forget)
@@ -125,6 +138,7 @@ TestCase {
         compare(findChild(page, "transcriptSection").visible, false)
         compare(findChild(page, "forgetInsightsSection").visible, false)
         compare(AppCpp.pbxRecordings.aiInsightsKept, false)
+        verify(pbxServer.readFile(pbxServer.settingsPath()).indexOf("quote for twelve handsets") < 0)
         tryCompare(ai, "enabled", true)
         mouseClick(ai)
         tryCompare(findChild(page, "summarySection"), "visible", true)

@@ -10,10 +10,13 @@
 #include "pbx/PbxVoicemailModel.hpp"
 
 #include <QAbstractListModel>
+#include <QSettings>
 #include <QtEndian>
 #include <QtMath>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
+#include <csignal>
+#include <sys/resource.h>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
@@ -231,6 +234,22 @@ public:
     }
     // How many requests of the route the PBX of the test received.
     Q_INVOKABLE int requestCount(const QString &route) const { return int(mEnv.pbx.requests(route.toUtf8()).size()); }
+    // The application's settings file, where the AI insights are kept.
+    Q_INVOKABLE QString settingsPath() const { return QSettings().fileName(); }
+    // While limited, no file of this process grows beyond a few bytes: the settings file cannot be written (as on a
+    // full disk), and it is still read as it is.
+    Q_INVOKABLE void limitFileSizes(bool limited) {
+        if (limited) {
+            ::getrlimit(RLIMIT_FSIZE, &mFileSizeLimit);
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = mFileSizeLimit;
+            small.rlim_cur = 16;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        } else {
+            ::setrlimit(RLIMIT_FSIZE, &mFileSizeLimit);
+            ::signal(SIGXFSZ, SIG_DFL);
+        }
+    }
     // The export file's text.
     Q_INVOKABLE QString readFile(const QString &path) const {
         QFile file(path);
@@ -245,6 +264,7 @@ private:
     QPointer<PbxVoicemailModel> mVoicemails;
     QPointer<PbxRecordingModel> mRecordings;
     QPointer<PbxReportingModel> mReporting;
+    rlimit mFileSizeLimit{};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml_pbx, Setup)

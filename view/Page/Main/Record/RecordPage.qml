@@ -100,6 +100,9 @@ FocusScope {
         function onAiError(message) {
             mainItem.showFailure(qsTr("AI processing unavailable"), message)
         }
+        function onAiInsightsNotForgotten(message) {
+            mainItem.showFailure(qsTr("AI insights not forgotten"), message)
+        }
         function onModelReset() {
             mainItem.updateSelectedListed()
         }
