@@ -732,6 +732,9 @@ void App::createUi(QSharedPointer<SettingsCore> settings) {
     if (mSettings) {
         setLocale(mSettings->getConfigLocale());
         setAutoStart(mSettings->getAutoStart());
+        // A save of the switch writes the entry first, and is not taken when it cannot.
+        SettingsCore::setAutoStartApplier(
+                [app = QPointer<App>(this)](bool enabled) { return !app || app->setAutoStart(enabled); });
         QGuiApplication::setQuitOnLastWindowClosed(mSettings->getExitOnClose());
         connect(mSettings.get(), &SettingsCore::exitOnCloseChanged, this, &App::onExitOnCloseChanged,
                 Qt::UniqueConnection);
@@ -1522,7 +1525,7 @@ void App::setSysTrayIcon() {
     }
 }
 
-void App::setAutoStart(bool enabled) {
+bool App::setAutoStart(bool enabled) {
 #ifdef Q_OS_WIN
     QSettings settings(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"),
                        QSettings::NativeFormat);
@@ -1532,6 +1535,8 @@ void App::setAutoStart(bool enabled) {
                                   .arg(QDir::toNativeSeparators(QCoreApplication::applicationFilePath())));
     else
         settings.remove(AutoStartValueName);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 #else
     // Named and drawn as the program's desktop entry is.
     platform::Autostart autostart(AutoStartValueName, ProductDisplayName, QStringLiteral(APPLICATION_ID));
@@ -1540,14 +1545,15 @@ void App::setAutoStart(bool enabled) {
         // A build's program moves or goes with the next build: the session is not told to start it, and an entry
         // that an earlier run of this program wrote goes.
         qInfo().noquote() << log().arg("No autostart entry for a program run from its build folder: %1").arg(program);
-        if (!autostart.removeIfStarts(program))
-            qWarning().noquote() << log().arg("The autostart entry %1 could not be removed").arg(autostart.entryPath());
-        return;
+        if (autostart.removeIfStarts(program)) return true;
+        qWarning().noquote() << log().arg("The autostart entry %1 could not be removed").arg(autostart.entryPath());
+        return false;
     }
-    if (!autostart.setEnabled(enabled, program))
-        qWarning().noquote() << log().arg(enabled ? "The autostart entry %1 could not be written"
-                                                  : "The autostart entry %1 could not be removed")
-                                        .arg(autostart.entryPath());
+    if (autostart.setEnabled(enabled, program)) return true;
+    qWarning().noquote() << log().arg(enabled ? "The autostart entry %1 could not be written"
+                                              : "The autostart entry %1 could not be removed")
+                                    .arg(autostart.entryPath());
+    return false;
 #endif
 }
 

@@ -143,7 +143,8 @@ public:
 
     // Tray and autostart.
     void setSysTrayIcon();
-    void setAutoStart(bool enabled);
+    // Whether the session's entry now follows the value.
+    bool setAutoStart(bool enabled);
     void onExitOnCloseChanged();
 
     // Translations, locale and fonts.

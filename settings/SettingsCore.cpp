@@ -513,7 +513,17 @@ void SettingsCore::setPlaybackGainFromModel(float value) {
     Q_EMIT playbackGainChanged(value);
 }
 
-// autoStart: the setter stores and marks unsaved without notifying; save and the model's report notify.
+namespace {
+std::function<bool(bool)> &autoStartApplier() {
+    static std::function<bool(bool)> applier;
+    return applier;
+}
+} // namespace
+
+void SettingsCore::setAutoStartApplier(std::function<bool(bool)> applier) { autoStartApplier() = std::move(applier); }
+
+// autoStart: the setter stores and marks unsaved without notifying; the model's report notifies, and a save applies
+// it through the installed applier.
 void SettingsCore::setAutoStart(bool value) {
     if (mAutoStart == value) return;
     mAutoStart = value;
@@ -790,14 +800,18 @@ void SettingsCore::reloadFromModel() {
 void SettingsCore::save() {
     Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     auto snapshot = QSharedPointer<SettingsCore>(new SettingsCore(*this), &deleteLaterWhileRunning);
-    Q_EMIT autoStartChanged();
+    // The session's autostart entry follows the switch before the save is told; one that cannot keeps the setting
+    // as it was.
+    const bool autoStartApplied = !autoStartApplier() || autoStartApplier()(mAutoStart);
     auto connection = mSettingsModelConnection;
     if (!SettingsModel::getInstance() || !connection) return;
     const quint64 editCount = mEditCount;
-    connection->invokeToModel([connection, snapshot, editCount]() {
+    connection->invokeToModel([connection, snapshot, editCount, autoStartApplied]() {
         Thread::mustBeInTalvioThread(QStringLiteral("SettingsCore::save"));
         auto model = SettingsModel::getInstance();
+        if (!autoStartApplied && model) snapshot->mAutoStart = model->getAutoStart();
         QStringList refused = snapshot->writeIntoModel(model);
+        if (!autoStartApplied) refused << QStringLiteral("autoStart");
         // On disk before the save is told: what is confirmed outlives an abnormal end of the program.
         if (model && !model->saveConfiguration()) refused << QStringLiteral("configuration file");
         // The model's reports of these writes were posted first and have run when this step arrives.

@@ -14,6 +14,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -175,6 +176,10 @@ public:
 
     // Writes the values kept until save into the model; savedChanged... reports the outcome through saveFinished.
     Q_INVOKABLE void save();
+    // Writes the session's autostart entry for a value (the application installs it, GUI thread): false when the
+    // entry could not be written or removed. A save applies autoStart through it first; an entry that cannot follow
+    // the switch leaves the setting as it was and the save reports "autoStart" as not taken.
+    static void setAutoStartApplier(std::function<bool(bool)> applier);
     // Shows again the values the model holds (those of the last save) and ends saved.
     Q_INVOKABLE void undo();
 

@@ -181,6 +181,44 @@ private Q_SLOTS:
         QTRY_VERIFY(!QFileInfo::exists(entry.entryPath()));
     }
 
+    // An autostart entry that cannot follow the switch (a folder in its place, which no removal takes): the save
+    // does not take the switch either, the main window says the changes were not saved, and the configuration
+    // keeps the value the entry still has while the switch stays as the user set it; once the entry can follow, the
+    // save is taken.
+    void autostartEntryThatCannotFollowIsNotSaved() {
+        auto settings = app()->getSettings();
+        platform::Autostart entry;
+        // The saves of the test before have ended.
+        for (int i = 0; i < 3; ++i)
+            settle();
+        QSignalSpy finished(settings.get(), &SettingsCore::saveFinished);
+        settings->setProperty("autoStart", true);
+        settings->save();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(finished.takeFirst().at(0).toBool());
+        QVERIFY(QDir().mkpath(entry.entryPath() + QStringLiteral("/kept")));
+        auto cleanup = qScopeGuard([&entry]() { QDir(entry.entryPath()).removeRecursively(); });
+        const int shown = int(popups().size());
+        settings->setProperty("autoStart", false);
+        settings->save();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        QCOMPARE(finished.takeFirst().at(1).toStringList(), QStringList{QStringLiteral("autoStart")});
+        QTRY_COMPARE(int(popups().size()), shown + 1);
+        QCOMPARE(settings->getAutoStart(), false);
+        bool saved = false;
+        runOnSipThread([&]() { saved = SettingsModel::getInstance()->getAutoStart(); });
+        QVERIFY(saved);
+
+        QVERIFY(QDir(entry.entryPath()).removeRecursively());
+        cleanup.dismiss();
+        settings->save();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(finished.first().at(0).toBool());
+        runOnSipThread([&]() { saved = SettingsModel::getInstance()->getAutoStart(); });
+        QVERIFY(!saved);
+    }
+
     // The folder chosen for downloads is one more folder whose files the core's messages may name.
     void downloadFolderReachesTheCore() {
         QTemporaryDir folder;
