@@ -181,27 +181,36 @@ void TalvioConfigTest::syncFailureKeepsOldFile() {
     }
 }
 
-// A sync killed between its temporary file and the rename leaves "<file>.XXXXXX" behind: the next start removes it,
-// and nothing else beside the file: not the temporary file of a sync under way (locked by its writer), nor files of
-// other names or kinds.
+// A sync killed between its temporary file and the rename leaves "<file>.writing-XXXXXX" behind: the next start
+// removes it, and nothing else beside the file: not the temporary file of a sync under way (locked by its writer), nor
+// files of other names or kinds, such as the user's own copies ("talviorc.backup").
 void TalvioConfigTest::leftoversOfAnInterruptedSyncGo() {
     QTemporaryDir dir;
     const QString path = dir.filePath("talviorc");
     writeFile(path, "[kept]\nvalue=1\n");
-    const QStringList leftovers{"talviorc.Ab12Cd", "talviorc.ZZZZZZ", "talviorc.000000"};
-    const QStringList others{"talviorc.bak",  "talviorc.Ab12C", "talviorc.Ab12Cd7", "talviorc.Ab-2Cd",
-                             "talvio.Ab12Cd", "other.Ab12Cd",   "talviorc",         "talviorc.Live12"};
+    const QStringList leftovers{"talviorc.writing-Ab12Cd", "talviorc.writing-ZZZZZZ", "talviorc.writing-000000"};
+    const QStringList others{"talviorc.bak",
+                             "talviorc.backup",
+                             "talviorc.before",
+                             "talviorc.Ab12Cd",
+                             "talviorc.writing-Ab12C",
+                             "talviorc.writing-Ab12Cd7",
+                             "talviorc.writing-Ab-2Cd",
+                             "talvio.writing-Ab12Cd",
+                             "other.writing-Ab12Cd",
+                             "talviorc",
+                             "talviorc.writing-Live12"};
     for (const QString &name : leftovers + others)
         if (name != "talviorc") writeFile(dir.filePath(name), "[half]\nwritt");
-    QVERIFY(QDir(dir.path()).mkdir("talviorc.Dir123"));
+    QVERIFY(QDir(dir.path()).mkdir("talviorc.writing-Dir123"));
     // A sync of another process under way holds its temporary file locked.
-    const int live = ::open(dir.filePath("talviorc.Live12").toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+    const int live = ::open(dir.filePath("talviorc.writing-Live12").toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
     QVERIFY(live >= 0);
     QCOMPARE(::flock(live, LOCK_EX), 0);
 
     Config config(path.toStdString(), "");
     QCOMPARE(config.getInt("kept", "value", 0), 1);
-    QStringList expected = others + QStringList{"talviorc.Dir123"};
+    QStringList expected = others + QStringList{"talviorc.writing-Dir123"};
     expected.sort();
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), expected);
     ::close(live);
@@ -211,7 +220,7 @@ void TalvioConfigTest::leftoversOfAnInterruptedSyncGo() {
     QCOMPARE(config.sync(), 0);
     Config again(path.toStdString(), "");
     QCOMPARE(again.getInt("kept", "value", 0), 2);
-    expected.removeAll("talviorc.Live12");
+    expected.removeAll("talviorc.writing-Live12");
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), expected);
 }
 

@@ -1626,7 +1626,7 @@ void TalvioEncryptionTest::cacheFile() {
         QVERIFY(again.save());
     }
     // A save killed before its rename leaves its temporary file, secrets and all: the next load removes it.
-    QFile half(path + QStringLiteral(".k1LLed"));
+    QFile half(path + QStringLiteral(".writing-k1LLed"));
     QVERIFY(half.open(QIODevice::WriteOnly));
     half.write("talvio-zrtp-cache 1\nzid ");
     half.close();

@@ -33,7 +33,7 @@ namespace talvio {
 class Config {
 public:
     /// Reads path (may be missing) with factoryPath (may be empty) as defaults. Removes the temporary files that a
-    /// sync of path killed before its rename left beside it.
+    /// sync of path killed before its rename left beside it ("<path>.writing-XXXXXX").
     Config(const std::string &path, const std::string &factoryPath);
 
     std::string getString(const std::string &section, const std::string &key, const std::string &defaultValue) const;

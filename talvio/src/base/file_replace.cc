@@ -15,7 +15,9 @@
 namespace talvio::files {
 
 namespace {
-constexpr char Template[] = ".XXXXXX";
+// A name no one gives a file of their own ("talviorc.backup" is the user's): only such names are taken for leftovers.
+constexpr char Marker[] = ".writing-";
+constexpr char Template[] = ".writing-XXXXXX";
 // What mkstemp puts in place of the X's.
 constexpr size_t RandomLength = 6;
 
@@ -108,12 +110,11 @@ void removeLeftovers(const std::string &path) {
     DIR *dir = ::opendir(folder.c_str());
     if (!dir) return;
     const int dirFd = ::dirfd(dir);
+    const std::string prefix = base + Marker;
     std::vector<std::string> leftovers;
     while (const dirent *entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() != base.size() + 1 + RandomLength || name.compare(0, base.size(), base) != 0 ||
-            name[base.size()] != '.')
-            continue;
+        if (name.size() != prefix.size() + RandomLength || name.compare(0, prefix.size(), prefix) != 0) continue;
         if (std::all_of(name.end() - RandomLength, name.end(), [](char c) {
                 return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
             }))

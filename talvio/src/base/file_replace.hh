@@ -5,8 +5,8 @@
 namespace talvio::files {
 
 /// Replaces the file at path by text, so that a reader (or a crash, or a power loss) finds either the old file or
-/// the new one whole: a temporary file beside it ("<path>.XXXXXX", owner-only from its creation) is written, synced
-/// and renamed over it, then the folder is synced so that the rename itself lasts. The temporary file is locked
+/// the new one whole: a temporary file beside it ("<path>.writing-XXXXXX", owner-only from its creation) is written,
+/// synced and renamed over it, then the folder is synced so that the rename itself lasts. The temporary file is locked
 /// while it exists, which tells removeLeftovers that it is in use. Returns "" on success, otherwise the reason; the
 /// previous file is then left as it was and no temporary file remains.
 std::string replace(const std::string &path, const std::string &text);
