@@ -633,9 +633,14 @@ private Q_SLOTS:
         QTRY_VERIFY(callsWindow() && callsWindow()->isExposed());
         QTRY_COMPARE(programWindows().size(), 2);
         QVERIFY(callsWindowInFront());
-        // Both windows' titles are the product's name.
+        // The main window is titled with the product's name; the calls window names its call, the desktop showing
+        // the product's name after it.
+        QStringList titles;
         for (const auto node : programWindows())
-            QCOMPARE(node.toObject().value(QStringLiteral("name")).toString(), QString::fromLatin1(ProductName));
+            titles << node.toObject().value(QStringLiteral("name")).toString();
+        titles.sort();
+        QCOMPARE(titles, QStringList({QString::fromLatin1(ProductName),
+                                      QStringLiteral("Call with bob \u2014 ") + QString::fromLatin1(ProductName)}));
         // The call makes no conversation by itself: the window looks the caller's up once the call runs, and none
         // is there until someone writes.
         QTRY_VERIFY2(callsWindow()->property("chatObj").value<QObject *>(),
