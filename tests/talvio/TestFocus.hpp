@@ -148,6 +148,9 @@ public:
     int unavailableSubscriptions = 0;
     std::vector<Relayed> relayed;
     std::vector<std::string> referTargets;
+    /// While true, a meeting's organizer asking to update or cancel it is refused (503), as a server that cannot
+    /// change it then.
+    bool refuseMeetingChanges = false;
     /// Send each member the others' pictures on lines of their own besides its grid (off: the grid only).
     bool forwardVideo = false;
     /// Re-INVITEs that offered the members' lines (each answered one counts).
@@ -983,6 +986,10 @@ private:
             if (keyOf(room->organizer) != from) {
                 ++refused;
                 return refuse(403);
+            }
+            if (refuseMeetingChanges) {
+                ++refused;
+                return refuse(503);
             }
             room->meeting = meeting;
             room->subject = meeting.summary;

@@ -43,6 +43,7 @@ TestCase {
         meetingsTest.forgetBobAsContact()
         meetingsTest.setMainWindow(mainWindow)
         meetingsTest.setFocusAnswers(true)
+        meetingsTest.setFocusRefusesChanges(false)
         if (otherAccount) {
             otherAccount = false
             meetingsTest.useAliceAccount()
@@ -996,6 +997,58 @@ TestCase {
             compare(meetingsTest.storedMeetings().indexOf(data.subject), -1)
         }
         compare(window.loadingPopup.visible, false)
+    }
+
+    // The conference server refuses to change a meeting: an update is told as failed and its edition stays with the
+    // edits; a cancellation is told as not made on the server (its participants still have the meeting), and the
+    // meeting is deleted here as asked. The progress popup goes either way.
+    function test_q_changesRefusedByTheServerTold_data() {
+        return [{tag: "update", subject: "Frozen plans", told: "Failed to update meeting!"},
+                {tag: "cancellation", subject: "Uncancellable", told: "The meeting could not be cancelled on the server"}]
+    }
+    function test_q_changesRefusedByTheServerTold(data) {
+        bookMeeting(data.subject, 9)
+        var window = openInWindow()
+        var page = window.page
+        tryVerify(function () { return rowOf(page, data.subject) >= 0 })
+        meetingsTest.setFocusRefusesChanges(true)
+        if (data.tag === "update") {
+            var edition = editMeeting(page, data.subject, "Frozen plans, moved")
+            mouseClick(findChild(edition, "saveButton"))
+        } else {
+            var details = selectMeeting(page, data.subject)
+            tryVerify(function () { return findChild(details, "editButton").visible })
+            var menu = findChild(details, "deletePopup")
+            tryVerify(function () {
+                if (!menu.popup.visible)
+                    mouseClick(menu)
+                return menu.popup.visible
+            })
+            var entry = menu.popup.contentItem
+            tryVerify(function () { return entry.visible && entry.width > 0 })
+            mouseClick(entry)
+            var dialog = findChild(page, "cancelAndDeleteConfDialog")
+            tryCompare(dialog, "opened", true)
+            var cancelAndDelete = findChild(dialog, "cancelAndDeleteButton")
+            var back = findChild(dialog, "backButton")
+            tryVerify(function () {
+                return back.mapToItem(null, 0, 0).x >= cancelAndDelete.mapToItem(null, 0, 0).x + cancelAndDelete.width
+            })
+            mouseClick(cancelAndDelete)
+        }
+        tryVerify(function () { return toasts(window, data.told).length === 1 })
+        compare(toasts(window, data.told)[0].isSuccess, false)
+        tryCompare(window.loadingPopup, "visible", false)
+        if (data.tag === "update") {
+            compare(rightPanel(page), edition)
+            compare(findChild(edition, "subjectField").text, "Frozen plans, moved")
+            verify(edition.enabled)
+            mouseClick(findChild(edition, "editBackButton"))
+            tryVerify(function () { return meetingsTest.storedMeetings().indexOf(data.subject) >= 0 })
+        } else {
+            tryVerify(function () { return rowOf(page, data.subject) < 0 })
+            tryVerify(function () { return meetingsTest.storedMeetings().indexOf(data.subject) < 0 })
+        }
     }
 
     // A meeting asked for from a conversation while a stored meeting is edited (the main layout hands it to the page

@@ -152,6 +152,8 @@ public:
     }
     // While false, the conference server does not answer: a booking stays in allocation.
     Q_INVOKABLE void setFocusAnswers(bool answers) { mFocusAnswers = answers; }
+    // While true, the conference server refuses the organizer's updates and cancellations of a meeting.
+    Q_INVOKABLE void setFocusRefusesChanges(bool refuses) { mFocus->refuseMeetingChanges = refuses; }
     // While false, Bob's SIP core reads nothing: an invitation to him stays on its way (sent again until he does).
     Q_INVOKABLE void setBobAnswers(bool answers) { mBobAnswers = answers; }
     // The subjects of the meetings that Bob's account keeps, with " (cancelled)" after a cancelled one.
