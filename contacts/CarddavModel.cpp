@@ -28,6 +28,8 @@ std::string hostOf(const std::string &uri) {
 // percent-encoded, then the user name, realm and domain of its credentials, each percent-encoded): the book's own,
 // which its removal takes out, whatever else is kept for its host (the provisioning credential, another book's).
 const char *const OwnCredentialsSection = "carddav_credentials";
+// The record of a book saved here without credentials: it has none of its own, whatever else its host has.
+const char *const NoCredentialsRecord = "-";
 
 std::string recordKey(const std::string &uri) {
     return QUrl::toPercentEncoding(Utils::fromCoreString(uri)).toStdString();
@@ -87,15 +89,17 @@ bool anotherBookOnHost(const std::shared_ptr<talvio::Core> &core, const std::sha
 }
 
 // The book's own credentials: those it was saved with (in this run, or recorded by an earlier one), unless another
-// book was saved with them too. A book saved before the record was kept is known by its server only: the one
-// credential the SIP core keeps for its host that is neither an account's, nor the provisioning user's, nor another
-// book's; when its host has more (or another book), none can be told its own and all stay.
+// book was saved with them too; none for a book saved without any. A book saved before the record was kept is known by
+// its server only: the one credential the SIP core keeps for its host that is neither an account's, nor the
+// provisioning user's, nor another book's; when its host has more (or another book), none can be told its own and all
+// stay.
 std::list<std::shared_ptr<const talvio::AuthInfo>>
 ownCredentials(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::FriendList> &book,
                const std::shared_ptr<const talvio::AuthInfo> &created) {
     auto config = core->getConfig();
     std::string record = created ? recordOf(*created) : recordedFor(config, book->getUri());
     std::list<std::shared_ptr<const talvio::AuthInfo>> found;
+    if (record == NoCredentialsRecord) return found;
     if (!record.empty()) {
         if (recordedByAnotherBook(core, book, record)) return found;
         for (const auto &info : core->getAuthInfoList())
@@ -208,6 +212,9 @@ void CarddavModel::save(std::string displayName, std::string uri, std::string us
         if (!previousUri.empty() && previousUri != uri && !recordBefore.empty()) {
             setRecord(config, previousUri, {});
             setRecord(config, uri, recordBefore);
+        } else if (!mFriendList) {
+            // A new book without credentials: its removal takes none, not one its server has for something else.
+            setRecord(config, uri, NoCredentialsRecord);
         }
     }
     // The SIP core keeps the book in its database at once: its credentials go to the file first, so that an abnormal

@@ -338,21 +338,25 @@ private Q_SLOTS:
 
     // Removing a book of an earlier run takes out its own credentials only: whatever else the SIP core keeps for its
     // server (the provisioning user's, an upload service's) stays. A book saved here is known by the credentials it
-    // was saved with; one saved before they were recorded by the one credential of its server that is no account's,
-    // nor the provisioning user's, and when there are more, none is taken.
+    // was saved with (none when it was saved without any); one saved before they were recorded by the one credential
+    // of its server that is no account's, nor the provisioning user's, and when there are more, none is taken.
     void carddavRemovalTakesTheBookOwnCredentialsOnly_data() {
         QTest::addColumn<bool>("savedHere");
+        QTest::addColumn<bool>("withCredentials");
         QTest::addColumn<QStringList>("others");
         QTest::addColumn<QStringList>("kept");
         QTest::newRow("saved here, beside the provisioning user and another service")
-                << true << QStringList{"tenant", "uploads"} << QStringList{"tenant", "uploads"};
+                << true << true << QStringList{"tenant", "uploads"} << QStringList{"tenant", "uploads"};
+        QTest::newRow("saved here without credentials, beside another service")
+                << true << false << QStringList{"uploads"} << QStringList{"uploads"};
         QTest::newRow("saved earlier, beside the provisioning user")
-                << false << QStringList{"tenant"} << QStringList{"tenant"};
+                << false << true << QStringList{"tenant"} << QStringList{"tenant"};
         QTest::newRow("saved earlier, beside another service")
-                << false << QStringList{"uploads"} << QStringList{"own", "uploads"};
+                << false << true << QStringList{"uploads"} << QStringList{"own", "uploads"};
     }
     void carddavRemovalTakesTheBookOwnCredentialsOnly() {
         QFETCH(bool, savedHere);
+        QFETCH(bool, withCredentials);
         QFETCH(QStringList, others);
         QFETCH(QStringList, kept);
         const auto users = [this]() {
@@ -378,9 +382,11 @@ private Q_SLOTS:
             QVERIFY(core);
             core->setProperty("displayName", "Own");
             core->setProperty("uri", mUrl + QStringLiteral("own/"));
-            core->setProperty("username", "own");
-            core->setProperty("password", "secret");
-            core->setProperty("realm", "contacts");
+            if (withCredentials) {
+                core->setProperty("username", "own");
+                core->setProperty("password", "secret");
+                core->setProperty("realm", "contacts");
+            }
             QSignalSpy saved(core, &CarddavCore::saved);
             core->save();
             QTRY_COMPARE(saved.count(), 1);
@@ -396,7 +402,8 @@ private Q_SLOTS:
                         talvio::Factory::get()->createAuthInfo("own", "", "secret", "", "contacts", "127.0.0.1"));
             });
         }
-        QStringList all = others + QStringList{"own"};
+        QStringList all = others;
+        if (withCredentials) all << QStringLiteral("own");
         all.sort();
         QCOMPARE(users(), all);
         // The next run's page: the book as the list gives it.
