@@ -170,6 +170,7 @@ RemotePhonebookSync::RemotePhonebookSync(QObject *parent)
     if (AppContext *app = AppContext::get())
         app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
     connectMessageWaiting();
+    watchRegistrations();
 }
 
 RemotePhonebookSync::~RemotePhonebookSync() {
@@ -188,6 +189,7 @@ void RemotePhonebookSync::onCoreStartedChanged(bool started) {
     mCurrentGeneration->store(mConfigGeneration);
     if (started) {
         connectMessageWaiting();
+        watchRegistrations();
         QPointer<RemotePhonebookSync> owner(this);
         const quint64 generation = mConfigGeneration;
         postToCore([owner, generation]() { readConfiguration(owner, generation); });
@@ -827,6 +829,13 @@ void RemotePhonebookSync::sendWhenAnAccountRegisters(const UnsentSubscription &u
     };
     state->accountWatch = QObject::connect(coreModel.get(), &CoreModel::accountRegistrationStateChanged,
                                            coreModel.get(), registered, Qt::DirectConnection);
+    // An account registered already that becomes the default one sends them too.
+    state->defaultAccountWatch = QObject::connect(
+            coreModel.get(), &CoreModel::defaultAccountChanged, coreModel.get(),
+            [weak](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &account) {
+                if (account && account->getState() == talvio::RegistrationState::Ok) sendUnsent(weak);
+            },
+            Qt::DirectConnection);
 }
 
 void RemotePhonebookSync::sendUnsent(const std::weak_ptr<BlfSubscriptionState> &weak) {
@@ -845,7 +854,9 @@ void RemotePhonebookSync::sendUnsent(const std::weak_ptr<BlfSubscriptionState> &
                         subscribeMember(unsent.owner, state, unsent.address, unsent.generation);
                 if (state->unsent.empty()) {
                     QObject::disconnect(state->accountWatch);
+                    QObject::disconnect(state->defaultAccountWatch);
                     state->accountWatch = {};
+                    state->defaultAccountWatch = {};
                 }
             },
             Qt::QueuedConnection);
@@ -858,13 +869,14 @@ void RemotePhonebookSync::setResubscribeDelayMs(int milliseconds) { sResubscribe
 void RemotePhonebookSync::scheduleResubscription(const QString &blfAddress, quint64 generation, bool refused) {
     if (generation != mBlfGeneration || !mBlfEnabled) return;
     // A PBX that refuses the subscription is asked a few times, each later, then left alone until the next directory
-    // load; one that took it and ended it later is asked again as long as it does so.
+    // load or the next registration of an account; one that took it and ended it later is asked again as long as it
+    // does so.
     if (!refused) {
         mRefusals.remove(blfAddress);
     } else if (const int refusals = mRefusals.value(blfAddress, 0) + 1; refusals >= RefusalsBeforeStop) {
         mRefusals.insert(blfAddress, refusals);
         qWarning().noquote() << "[RemotePhonebookSync] The PBX refused a team member's subscription" << refusals
-                             << "times in a row: not asked again before the next directory load";
+                             << "times in a row: not asked again before the next directory load or registration";
         return;
     } else {
         mRefusals.insert(blfAddress, refusals);
@@ -895,8 +907,52 @@ void RemotePhonebookSync::clearBlfSubscriptions() {
         state->subscriptions.clear();
         state->unsent.clear();
         QObject::disconnect(state->accountWatch);
+        QObject::disconnect(state->defaultAccountWatch);
         state->accountWatch = {};
+        state->defaultAccountWatch = {};
     });
+}
+
+void RemotePhonebookSync::watchRegistrations() {
+    if (mRegistrationsWatched) return;
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return;
+    mRegistrationsWatched = true;
+    QPointer<RemotePhonebookSync> owner(this);
+    // Reported on the SIP-core thread when a registration succeeds (not at its refreshes).
+    connect(
+            coreModel.get(), &CoreModel::accountRegistrationStateChanged, this,
+            [owner](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &,
+                    talvio::RegistrationState registration, const std::string &) {
+                if (registration == talvio::RegistrationState::Ok)
+                    postToGui([owner]() {
+                        if (owner) owner->askRefusedAgain();
+                    });
+            },
+            Qt::DirectConnection);
+}
+
+void RemotePhonebookSync::askRefusedAgain() {
+    if (!mBlfEnabled) return;
+    // Those still being asked again keep their turn; those no longer asked start a new round of a few.
+    QStringList again;
+    for (auto it = mRefusals.begin(); it != mRefusals.end();) {
+        if (it.value() < RefusalsBeforeStop) {
+            ++it;
+            continue;
+        }
+        again << it.key();
+        mResubscribeAttempts.remove(it.key());
+        it = mRefusals.erase(it);
+    }
+    if (again.isEmpty()) return;
+    qInfo().noquote() << "[RemotePhonebookSync] An account registered: the refused team subscriptions are asked again";
+    QPointer<RemotePhonebookSync> owner(this);
+    const quint64 generation = mBlfGeneration;
+    std::shared_ptr<BlfSubscriptionState> state = mSubscriptionState;
+    for (const QString &address : std::as_const(again))
+        if (std::any_of(mRows.cbegin(), mRows.cend(), [&](const BlfEntry &row) { return row.blfAddress == address; }))
+            postToCore([owner, state, address, generation]() { subscribeMember(owner, state, address, generation); });
 }
 
 void RemotePhonebookSync::updateBlfStatus(const QString &address, const QString &status, const QString &remoteUser) {

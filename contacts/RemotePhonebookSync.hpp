@@ -122,6 +122,7 @@ public:
         // SIP-core thread only: the subscriptions waiting for an account, and the watch of the accounts meanwhile.
         std::vector<UnsentSubscription> unsent;
         QMetaObject::Connection accountWatch;
+        QMetaObject::Connection defaultAccountWatch;
         std::atomic<bool> alive{true};
     };
     // The do-not-disturb request asked last (SIP-core thread only): whether its code still waits for a registered
@@ -217,7 +218,7 @@ public:
     static QString cacheFolder();
     // The wait before a subscription that ended is made again (doubled at each failure in a row; 30 s by default).
     // One the PBX refuses is asked again RefusalsBeforeStop times in a row at most, then not until the next
-    // directory load.
+    // directory load or the next registration of an account.
     static void setResubscribeDelayMs(int milliseconds);
     static constexpr int RefusalsBeforeStop = 4;
 
@@ -264,6 +265,9 @@ private:
     static void sendUnsent(const std::weak_ptr<BlfSubscriptionState> &weak);
     // A subscription ended: made again after a while; refused (never taken by the PBX), not after the last refusal.
     void scheduleResubscription(const QString &blfAddress, quint64 generation, bool refused);
+    // An account registered: the subscriptions the PBX refused until they were no longer asked are asked again.
+    void watchRegistrations();
+    void askRefusedAgain();
     void clearBlfSubscriptions();
     void updateBlfStatus(const QString &address, const QString &status, const QString &remoteUser);
     void notifyDeskPhoneRinging(const BlfEntry &row, const QString &remoteUser);
@@ -316,6 +320,7 @@ private:
     bool mVoicemailWaiting = false;
     int mVoicemailCount = 0;
     bool mMwiConnected = false;
+    bool mRegistrationsWatched = false;
     QString mParkCodePrefix, mPickupCodePrefix;
     QStringList mParkingSlots;
     DirectoryCredential mCredential;

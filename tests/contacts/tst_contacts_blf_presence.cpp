@@ -1028,11 +1028,57 @@ private Q_SLOTS:
         QTest::qWait(5000);
         QCOMPARE(refusals() - before, RemotePhonebookSync::RefusalsBeforeStop);
         QCOMPARE(sync.index(0).data(RemotePhonebookSync::StatusRole).toString(), QStringLiteral("unknown"));
+        // An account that registers asks again, as many times.
+        std::shared_ptr<talvio::Account> other;
+        auto removeOther = qScopeGuard([&]() { mSip.run([&]() { mSip.model()->getCore()->removeAccount(other); }); });
+        mSip.run([&]() {
+            auto core = mSip.model()->getCore();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(
+                    core->createAddress(QStringLiteral("sip:other@127.0.0.1:%1").arg(mPort).toStdString()));
+            params->setServerAddress(core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(mPort).toStdString()));
+            params->enableRegister(true);
+            other = core->createAccount(params);
+            core->addAccount(other);
+        });
+        QVERIFY(registered(other));
+        QVERIFY2(QTest::qWaitFor([&] { return refusals() - before == 2 * RemotePhonebookSync::RefusalsBeforeStop; },
+                                 brevane::test::WaitCeilingMs),
+                 qPrintable(kamailioLog().right(2000)));
         // The next directory load asks again.
+        const int round = refusals();
         sync.applyBlfDirectory({{QStringLiteral("Vic Hale"), {QStringLiteral("204")}, {}}}, QStringLiteral("acme"),
                                QStringLiteral("127.0.0.1:%1").arg(mPort));
-        QVERIFY(QTest::qWaitFor([&] { return refusals() - before > RemotePhonebookSync::RefusalsBeforeStop; },
-                                brevane::test::WaitCeilingMs));
+        QVERIFY(QTest::qWaitFor([&] { return refusals() > round; }, brevane::test::WaitCeilingMs));
+    }
+
+    // A member's subscription that could not be sent (no default account) is sent once an account that is
+    // registered already becomes the default one.
+    void subscriptionSentOnceARegisteredAccountIsTheDefault() {
+        QVERIFY(registered(mWatcher));
+        mSip.run([&]() { mSip.model()->getCore()->setDefaultAccount(nullptr); });
+        auto back = qScopeGuard([&]() { mSip.run([&]() { mSip.model()->getCore()->setDefaultAccount(mWatcher); }); });
+        RemotePhonebookSync sync;
+        QSignalSpy enabled(&sync, &RemotePhonebookSync::blfEnabledChanged);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(enabled.wait(brevane::test::WaitCeilingMs));
+        QVERIFY(QTest::qWaitFor([&] { return sync.rowCount() == 1; }, brevane::test::WaitCeilingMs));
+        coretest::MessageLog::install();
+        auto uninstall = qScopeGuard([]() { coretest::MessageLog::uninstall(); });
+        QStringList log;
+        sync.applyBlfDirectory({{QStringLiteral("Wes Orr"), {QStringLiteral("206")}, {}}}, QStringLiteral("acme"),
+                               QStringLiteral("127.0.0.1:%1").arg(mPort));
+        QVERIFY(QTest::qWaitFor(
+                [&] {
+                    log << coretest::MessageLog::take();
+                    return coretest::MessageLog::contains(log, "A team member's subscription waits for a registered "
+                                                               "account");
+                },
+                brevane::test::WaitCeilingMs));
+        mSip.run([&]() { mSip.model()->getCore()->setDefaultAccount(mWatcher); });
+        QVERIFY2(QTest::qWaitFor([&] { return kamailioLog().contains("SUBSCRIBE dialog for 206-acme"); },
+                                 brevane::test::WaitCeilingMs),
+                 qPrintable(kamailioLog().right(2000)));
     }
 };
 
