@@ -1,6 +1,7 @@
 #include "accounts/ProfileAvatarStore.hpp"
 
 #include "bridge/Paths.hpp"
+#include "bridge/compat/QtCompat.hpp"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -87,9 +88,8 @@ bool ProfileAvatarStore::writeIndex(const QHash<QString, Entry> &entries) const 
                                  {QStringLiteral("username"), entry.username},
                                  {QStringLiteral("file"), entry.file}});
     QSaveFile file(indexPath());
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
-    return file.commit();
+    const QByteArray json = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return file.open(QIODevice::WriteOnly) && file.write(json) == json.size() && commitSaveFile(file);
 }
 
 void ProfileAvatarStore::changed() {

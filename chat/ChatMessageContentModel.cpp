@@ -3,6 +3,7 @@
 #include "bridge/Paths.hpp"
 #include "bridge/TalvioEnums.hpp"
 #include "bridge/Thread.hpp"
+#include "bridge/compat/QtCompat.hpp"
 #include "chat/ChatMessageModel.hpp"
 #include "utils/Utils.hpp"
 #include "utils/providers/ThumbnailProvider.hpp"
@@ -231,7 +232,7 @@ bool replaceWithCopy(const QString &source, const QString &target) {
             break;
         }
     if (from.error() != QFileDevice::NoError) to.cancelWriting();
-    return to.commit();
+    return commitSaveFile(to);
 }
 
 // The file a target names: a "file:" URL (what a file dialog gives) as its local path, a plain path as it is; empty

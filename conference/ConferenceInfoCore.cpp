@@ -3,6 +3,7 @@
 #include "bridge/DeleteLater.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
+#include "bridge/compat/QtCompat.hpp"
 #include "conference/ConferenceIcs.hpp"
 #include "conference/ConferenceInfoModel.hpp"
 #include "conference/ConferenceSchedulerModel.hpp"
@@ -847,8 +848,9 @@ void ConferenceInfoCore::exportConferenceToICS() const {
                                : !meeting.uri.isEmpty() ? meeting.uri
                                                         : meeting.subject + meeting.start.toString(Qt::ISODate));
         QSaveFile file(path);
+        const QByteArray invitation = ConferenceIcs::build(meeting);
         const bool written =
-                file.open(QIODevice::WriteOnly) && file.write(ConferenceIcs::build(meeting)) >= 0 && file.commit();
+                file.open(QIODevice::WriteOnly) && file.write(invitation) == invitation.size() && commitSaveFile(file);
         if (!written) {
             qWarning().noquote() << self->log().arg(
                     QStringLiteral("the invitation cannot be written to %1: %2").arg(path, file.errorString()));

@@ -2,6 +2,7 @@
 
 #include "bridge/AppContext.hpp"
 #include "bridge/Paths.hpp"
+#include "bridge/compat/QtCompat.hpp"
 #include "settings/SettingsCore.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -53,9 +54,8 @@ QJsonObject readCacheFile(const QString &path) {
 
 bool writeCacheFile(const QString &path, const QJsonObject &object) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    return file.commit();
+    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return file.open(QIODevice::WriteOnly) && file.write(json) == json.size() && commitSaveFile(file);
 }
 
 QString statusText(const QString &status) {

@@ -1,5 +1,7 @@
 #include "contacts/TeamPictureStore.hpp"
 
+#include "bridge/compat/QtCompat.hpp"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDebug>
@@ -83,9 +85,8 @@ bool TeamPictureStore::writeIndex() const {
                                  {QStringLiteral("file"), it->file},
                                  {QStringLiteral("digest"), QString::fromLatin1(it->digest.toHex())}});
     QSaveFile file(indexPath());
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
-    if (!file.commit()) return false;
+    const QByteArray json = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !commitSaveFile(file)) return false;
     QFile::setPermissions(indexPath(), OwnerOnly);
     return true;
 }
@@ -204,7 +205,7 @@ void TeamPictureStore::take(QNetworkReply *reply, const QString &extension, cons
                QStringLiteral(".png");
     } while (QFileInfo::exists(QDir(mFolder).filePath(name)));
     QSaveFile file(QDir(mFolder).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !commitSaveFile(file)) {
         qWarning().noquote() << "[TeamPictures] Cannot keep a picture in" << mFolder;
         return;
     }

@@ -3,6 +3,7 @@
 #include "bridge/DeleteLater.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
+#include "bridge/compat/QtCompat.hpp"
 #include "provisioning/FileDownloader.hpp"
 #include "provisioning/FileExtractor.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -40,7 +41,7 @@ QString readText(const QString &path) {
 bool writeText(const QString &path, const QString &text) {
     QSaveFile file(path);
     const QByteArray bytes = text.toUtf8();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && commitSaveFile(file);
 }
 
 bool replaceFile(const QString &from, const QString &to) {

@@ -1,5 +1,6 @@
 #include "pbx/PbxRecordingModel.hpp"
 
+#include "bridge/compat/QtCompat.hpp"
 #include "pbx/PbxConnection.hpp"
 #include "utils/Utils.hpp"
 
@@ -557,7 +558,7 @@ void PbxRecordingModel::handlePlaybackReply(QNetworkReply *reply) {
                                           suffix);
         mTempFilePath = QDir(folder).filePath(name);
         QSaveFile file(mTempFilePath);
-        saved = file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit();
+        saved = file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && commitSaveFile(file);
         if (saved) QFile::setPermissions(mTempFilePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     if (saved) {

@@ -1,5 +1,6 @@
 #include "pbx/PbxReportingModel.hpp"
 
+#include "bridge/compat/QtCompat.hpp"
 #include "pbx/PbxConnection.hpp"
 
 #include <QDir>
@@ -560,7 +561,7 @@ QString PbxReportingModel::exportCsv() {
     // The file appears whole or not at all: written beside, then moved into place once every byte is on disk.
     QSaveFile file(path);
     if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
-        !file.commit()) {
+        !commitSaveFile(file)) {
         emit exportFailed(tr("The CSV report could not be written."));
         return {};
     }

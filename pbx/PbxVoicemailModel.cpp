@@ -1,5 +1,6 @@
 #include "pbx/PbxVoicemailModel.hpp"
 
+#include "bridge/compat/QtCompat.hpp"
 #include "pbx/PbxConnection.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
@@ -611,7 +612,7 @@ void PbxVoicemailModel::handlePlaybackReply(QNetworkReply *reply, const QString 
     bool saved = file.open(QIODevice::WriteOnly);
     if (saved) {
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        saved = file.write(body) == body.size() && file.commit();
+        saved = file.write(body) == body.size() && commitSaveFile(file);
     }
     if (!saved) {
         setPlaybackLoading(false);

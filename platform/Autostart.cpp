@@ -1,5 +1,7 @@
 #include "platform/Autostart.hpp"
 
+#include "bridge/compat/QtCompat.hpp"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,9 +89,8 @@ bool Autostart::setEnabled(bool enabled, const QString &program, const QStringLi
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(entryContents(program, arguments));
-    return file.commit();
+    const QByteArray contents = entryContents(program, arguments);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && commitSaveFile(file);
 }
 
 bool Autostart::removeIfStarts(const QString &program, const QStringList &arguments) {

@@ -160,7 +160,7 @@ void FileDownloader::reportWriteError() {
 void FileDownloader::onReplyData() {
     if (!mReply || !mFile.isOpen()) return;
     const QByteArray data = mReply->readAll();
-    if (mFile.write(data) == -1) reportWriteError();
+    if (mFile.write(data) != data.size()) reportWriteError();
 }
 
 void FileDownloader::onStallCheck() {
@@ -194,7 +194,17 @@ void FileDownloader::onReplyFinished() {
         Q_EMIT downloadFailed();
         return;
     }
-    onReplyData();
+    // The rest of the reply, and what the file's buffer still holds, reach the disk now: a download not written whole
+    // is no download.
+    const QByteArray rest = mFile.isOpen() ? reply->readAll() : QByteArray();
+    if (!mFile.isOpen() || mFile.write(rest) != rest.size() || !mFile.flush()) {
+        qWarning().noquote() << log().arg("Could not write into `%1` (%2).").arg(mFile.fileName(), mFile.errorString());
+        mFile.close();
+        mFile.remove();
+        finishDownload();
+        Q_EMIT downloadFailed();
+        return;
+    }
     qInfo().noquote() << log().arg("Download of %1 finished to %2").arg(forLog(mUrl), mFile.fileName());
     mFile.close();
     finishDownload();

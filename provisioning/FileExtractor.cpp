@@ -1,5 +1,7 @@
 #include "provisioning/FileExtractor.hpp"
 
+#include "bridge/compat/QtCompat.hpp"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -86,7 +88,7 @@ QString FileExtractor::decompress(const QString &archive, const QString &target,
         output.cancelWriting();
         return error;
     }
-    if (!output.commit()) return QStringLiteral("Could not write into `%1`.").arg(target);
+    if (!commitSaveFile(output)) return QStringLiteral("Could not write into `%1`.").arg(target);
     return QString();
 }
 

@@ -3,6 +3,7 @@
 #include "bridge/AppAccess.hpp"
 #include "bridge/AppContext.hpp"
 #include "bridge/BaseUtils.hpp"
+#include "bridge/compat/QtCompat.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
@@ -397,7 +398,7 @@ void UpdateManager::onDownloadFinished(QNetworkReply *reply) {
             reason = QStringLiteral("Downloaded installer size mismatch");
         else if (calculated.compare(expectedSha256, Qt::CaseInsensitive) != 0)
             reason = QStringLiteral("Downloaded installer SHA-256 mismatch");
-        else if (!file || !(committed = file->commit()))
+        else if (!file || !(committed = commitSaveFile(*file)))
             reason = QStringLiteral("Downloaded installer could not be committed to staging");
     }
     if (file) {

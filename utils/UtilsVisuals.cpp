@@ -3,6 +3,7 @@
 
 #include "bridge/AppContext.hpp"
 #include "bridge/Thread.hpp"
+#include "bridge/compat/QtCompat.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -216,7 +217,7 @@ QString Utils::getIconAsPng(const QString &imagePath, const QSize &size) {
         painter.end();
         QSaveFile file(target);
         // A picture that could not be written has no path to give.
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) return QString();
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !commitSaveFile(file)) return QString();
     }
     return target;
 }

@@ -6,9 +6,14 @@
 //   fall back to invalidateFilter.
 // - QAccessibleAnnouncementEvent is 6.8; announceAccessibility falls back to the nearest older event
 //   (Alert for assertive announcements, NameChanged for polite ones).
+// - QSaveFile::commit in 6.4 does not look at the last flush of its buffer, which it makes itself: data that only
+//   reached the buffer and then not the disk (a full disk, the file size limit) is lost, and the short file takes the
+//   old one's place as a success. Every QSaveFile is committed with commitSaveFile, which flushes first and, when that
+//   fails, commits nothing (the file stays as it was, the half-written copy goes with the QSaveFile).
 
 #include <QAccessible>
 #include <QObject>
+#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QString>
 #include <QtGlobal>
@@ -53,9 +58,16 @@ inline void endFilterChangeCompat(QSortFilterProxyModel *proxy) {
     invalidateFilterCompat(proxy);
 #endif
 }
+
+// Commits what was written to the file, all of it or nothing: false when some of it could not be written.
+inline bool commitSaveFile(QSaveFile &file) {
+    if (!file.isOpen() || !file.flush()) return false;
+    return file.commit();
+}
 } // namespace QtCompat
 
 using QtCompat::beginFilterChangeCompat;
+using QtCompat::commitSaveFile;
 using QtCompat::endFilterChangeCompat;
 using QtCompat::invalidateFilterCompat;
 

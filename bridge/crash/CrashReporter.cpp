@@ -1,11 +1,13 @@
 #include "bridge/crash/CrashReporter.hpp"
 
 #include "bridge/Paths.hpp"
+#include "bridge/compat/QtCompat.hpp"
 #include "bridge/crash/CrashConfig.hpp"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <memory>
 
 #include <atomic>
@@ -210,9 +212,9 @@ bool CrashReporter::enable(bool enabled) {
 }
 
 bool CrashReporter::writeUploadsSetting(bool enabled) {
-    QFile settings(QDir(mDatabasePath).filePath(QStringLiteral("settings")));
-    if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return settings.write(enabled ? "uploads_enabled=1\n" : "uploads_enabled=0\n") > 0;
+    QSaveFile settings(QDir(mDatabasePath).filePath(QStringLiteral("settings")));
+    const QByteArray line = enabled ? "uploads_enabled=1\n" : "uploads_enabled=0\n";
+    return settings.open(QIODevice::WriteOnly) && settings.write(line) == line.size() && commitSaveFile(settings);
 }
 
 bool CrashReporter::run() {

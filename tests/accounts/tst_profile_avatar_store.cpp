@@ -4,10 +4,13 @@
 // folder is refused.
 #include "accounts/ProfileAvatarStore.hpp"
 #include "bridge/Paths.hpp"
+#include "common/FileSizeLimit.hpp"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -120,6 +123,33 @@ private Q_SLOTS:
         QCOMPARE(store.lookup(QStringLiteral("500")), kept);
         QCOMPARE(colourOf(kept), QColor(Qt::red));
         QCOMPARE(QDir(folder).entryList(QDir::Files), before);
+    }
+
+    // An index that cannot be written whole (a disk that fills up) is no picture stored: the pictures the accounts
+    // had stay theirs, also for the next start's store.
+    void indexCutShortKeepsThePictures() {
+        const QString folder = mDir.filePath("full");
+        ProfileAvatarStore store(folder);
+        const QStringList accounts{"sip:601@pbx.test", "sip:602@pbx.test", "sip:603@pbx.test"};
+        for (const QString &account : accounts)
+            QVERIFY(store.upload(account, avatar(QStringLiteral("kept-%1.png").arg(account.mid(4, 3)), Qt::red)));
+        const QString picture = avatar("late.png", Qt::blue);
+        QVERIFY(QFileInfo(QDir(Paths::getAvatarsDirPath()).filePath("late.png")).size() < 200);
+        QVERIFY(QFileInfo(QDir(folder).filePath("index.json")).size() > 200);
+        bool uploaded = true;
+        {
+            testfiles::FileSizeLimit full(200);
+            QVERIFY(full.isSet());
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\\[ProfileAvatarStore\\] Cannot write the index.*"));
+            uploaded = store.upload(QStringLiteral("sip:604@pbx.test"), picture);
+        }
+        QVERIFY(!uploaded);
+        ProfileAvatarStore next(folder);
+        for (const QString &account : accounts) {
+            QVERIFY2(!next.avatarOf(account).isEmpty(), qPrintable(account));
+            QCOMPARE(colourOf(next.avatarOf(account)), QColor(Qt::red));
+        }
+        QCOMPARE(next.avatarOf(QStringLiteral("sip:604@pbx.test")), QString());
     }
 
     // Only a file of the avatars folder is taken: another address, a path leaving the folder or a missing file

@@ -7,6 +7,7 @@
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/FileSizeLimit.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/LiveObjects.hpp"
 #include "common/SipCoreThread.hpp"
@@ -1012,6 +1013,25 @@ private Q_SLOTS:
         first->exportConferenceToICS();
         QTRY_COMPARE(firstExported.count(), 2);
         QCOMPARE(firstExported.last().first().toString(), firstPath);
+        // An invitation that cannot be written whole (a disk that fills up) is no export: the file written before
+        // stays whole, and the desktop opens nothing.
+        const auto contentOf = [](const QString &path) {
+            QFile kept(path);
+            return kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray();
+        };
+        const QByteArray whole = contentOf(firstPath);
+        QVERIFY(whole.size() > 256);
+        const int openedBefore = int(opened.size());
+        {
+            testfiles::FileSizeLimit full(256);
+            QVERIFY(full.isSet());
+            first->exportConferenceToICS();
+            QTRY_COMPARE(firstExported.count(), 3);
+        }
+        QCOMPARE(firstExported.last().first().toString(), QString());
+        QCOMPARE(contentOf(firstPath), whole);
+        QCoreApplication::processEvents();
+        QCOMPARE(int(opened.size()), openedBefore);
         Brevane::setExternalUrlLauncher({});
     }
 

@@ -1,9 +1,11 @@
 // Tenant reporting against the PBX of the test over HTTPS: the call report and the queue log, their rows (checked,
 // attributed, one per call id), merged newest first, filtered, summed up and exported as CSV (read back: quoting,
 // CR LF, a caller name that a spreadsheet would run as a formula kept as text), and the PBX's failures.
+#include "common/FileSizeLimit.hpp"
 #include "pbx/PbxReportingModel.hpp"
 #include "pbx/PbxTestSupport.hpp"
 
+#include <QDir>
 #include <QFileInfo>
 
 using pbxtest::Answer;
@@ -157,6 +159,23 @@ private slots:
         QVERIFY(!second.isEmpty());
         QVERIFY(second != path);
         QVERIFY(QFile::exists(path) && QFile::exists(second));
+
+        // A file that cannot be written whole (a disk that fills up) is no export: said so, and no part of it left.
+        {
+            const QDir documents(mEnv.path("documents"));
+            const QStringList before = documents.entryList(QDir::Files | QDir::Hidden);
+            QSignalSpy cutShort(&model, &PbxReportingModel::exportFailed);
+            QString written = QStringLiteral("?");
+            {
+                testfiles::FileSizeLimit full(64);
+                QVERIFY(full.isSet());
+                written = model.exportCsv();
+            }
+            QCOMPARE(written, QString());
+            QCOMPARE(cutShort.size(), 1);
+            QCOMPARE(cutShort.first().first().toString(), QStringLiteral("The CSV report could not be written."));
+            QCOMPARE(documents.entryList(QDir::Files | QDir::Hidden), before);
+        }
 
         // Nothing to export: said so, no file.
         model.setFilterText(QStringLiteral("nobody at all"));

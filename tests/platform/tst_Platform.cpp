@@ -1,3 +1,4 @@
+#include "common/FileSizeLimit.hpp"
 #include "platform/Autostart.hpp"
 #include "platform/GraphicsApi.hpp"
 
@@ -135,6 +136,22 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(autostart.entryPath()));
         QVERIFY(!autostart.isEnabled());
         QVERIFY(autostart.setEnabled(false, program));
+    }
+
+    // An entry that cannot be written whole (a disk that fills up) is no entry enabled: the one there stays as it was.
+    void autostartEntryCutShort() {
+        platform::Autostart autostart("BrevanePBX", "Brevane", "org.brevanepbx.BrevanePBX");
+        QVERIFY(autostart.setEnabled(true, "/opt/brevane/bin/BrevanePBX"));
+        const QMap<QString, QString> entry = readEntry(autostart.entryPath());
+        bool enabled = true;
+        {
+            testfiles::FileSizeLimit full(64);
+            QVERIFY(full.isSet());
+            enabled = autostart.setEnabled(true, "/opt/brevane-next/bin/BrevanePBX");
+        }
+        QVERIFY(!enabled);
+        QCOMPARE(readEntry(autostart.entryPath()), entry);
+        QVERIFY(autostart.setEnabled(false, "/opt/brevane/bin/BrevanePBX"));
     }
 
     // A program in a CMake build folder (its cache in the program's folder or the one above) is told apart from an

@@ -2,6 +2,7 @@
 // copy of a stored file.
 
 #include "common/CoreModelFixture.hpp"
+#include "common/FileSizeLimit.hpp"
 #include "common/SealedObject.hpp"
 #include "common/SipCoreThread.hpp"
 #include "crm/CrmTestSupport.hpp"
@@ -62,6 +63,9 @@ private Q_SLOTS:
         const QByteArray content = mContent;
         mServer.on("GET /codec.dll.bz2", [content](const crmtest::Request &) {
             return crmtest::Response{200, content, "application/octet-stream"};
+        });
+        mServer.on("GET /small.bin", [](const crmtest::Request &) {
+            return crmtest::Response{200, QByteArray(6000, 's'), "application/octet-stream"};
         });
         mServer.on("GET /moved", [](const crmtest::Request &) { return crmtest::Response{302, {}, "text/plain"}; });
         mServer.hold("GET /silent");
@@ -153,6 +157,30 @@ private Q_SLOTS:
         QVERIFY(!downloader.isDownloading());
         QCOMPARE(downloading.size(), 2);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+    }
+
+    // A download or an unpacked archive that cannot be written whole (a disk that fills up) fails and leaves no part
+    // of itself.
+    void cutShortByAFullDisk() {
+        const QString folder = mDir.filePath("full");
+        QVERIFY(QDir().mkpath(folder));
+        QFile archive(mDir.filePath("small.so.bz2"));
+        QVERIFY(archive.open(QIODevice::WriteOnly));
+        QVERIFY(archive.write(compressed(QByteArray(6000, 'u'))) > 0);
+        archive.close();
+        FileDownloader downloader;
+        downloader.setUrl(QUrl(mServer.base() + "/small.bin"));
+        downloader.setDownloadFolder(folder);
+        QString downloaded = QStringLiteral("?"), unpacked = QStringLiteral("?");
+        {
+            testfiles::FileSizeLimit full(4096);
+            QVERIFY(full.isSet());
+            downloaded = fetch(downloader);
+            unpacked = FileExtractor::decompress(archive.fileName(), folder + "/small.so");
+        }
+        QCOMPARE(downloaded, QString());
+        QCOMPARE(unpacked, QStringLiteral("Could not write into `%1`.").arg(folder + "/small.so"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // A provisioned address may carry a token in its query and a user's password: neither reaches the log, whether the
