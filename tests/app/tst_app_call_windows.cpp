@@ -430,6 +430,44 @@ private Q_SLOTS:
         QCOMPARE(coveredAt(window, place, {"embeddedCallPanel", "messageSender"}), QStringList());
         snap(window, QStringLiteral("notice-over-a-conversation"));
     }
+
+    // Record call, chosen in the calls window's More menu, closes the menu; the recording's sign shows wherever the
+    // call is shown: on the calls window's card and in the main window's call panel, until the recording ends.
+    void recordingShownInBothWindows() {
+        auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
+        auto call = bobCalls();
+        QVERIFY(call);
+        openCallsWindow();
+        auto calls = app()->getCallsWindow();
+        auto answer = item(calls, "cardAnswerButton");
+        QVERIFY(answer && settled(answer));
+        click(calls, answer);
+        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_VERIFY(call->getRecordable());
+        auto more = item(calls, "moreTile");
+        QVERIFY(more && settled(more));
+        click(calls, more);
+        auto entry = item(calls, "recordingEntry");
+        QVERIFY(entry && settled(entry));
+        click(calls, entry);
+        QTRY_VERIFY(call->getRecording());
+        QTRY_VERIFY(!item(calls, "recordingEntry", 0));
+        QVERIFY(item(calls, "cardRecordingSign"));
+        snap(calls, QStringLiteral("recording-in-the-calls-window"));
+        auto window = mainWindow();
+        QVERIFY(activate(window));
+        QVERIFY(item(window, "callPanelRecordingSign"));
+        snap(window, QStringLiteral("recording-in-the-main-window"));
+        // End recording, in the calls window's menu again.
+        QVERIFY(activate(calls));
+        QVERIFY((more = item(calls, "moreTile")) && settled(more));
+        click(calls, more);
+        QVERIFY((entry = item(calls, "recordingEntry")) && settled(entry));
+        click(calls, entry);
+        QTRY_VERIFY(!call->getRecording());
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("callPanelRecordingSign")));
+        QVERIFY(!visibleItem(calls->contentItem(), QStringLiteral("cardRecordingSign")));
+    }
 };
 
 int main(int argc, char *argv[]) {

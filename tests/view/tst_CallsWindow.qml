@@ -825,8 +825,8 @@ TestCase {
         releaseWindow(window)
     }
 
-    // The speaker and recording entries act and leave the menu open; Tab leaves the open menu for hold, while Up
-    // and Down walk its shown entries, wrapping around.
+    // The speaker entry acts and leaves the menu open, the recording entry acts and closes it; Tab leaves the open
+    // menu for hold, while Up and Down walk its shown entries, wrapping around.
     function test_moreOptionsMenuEntries() {
         var window = createWindow()
         var call = connectedVideoCall(window)
@@ -856,8 +856,10 @@ TestCase {
 
         mouseClick(recording)
         compare(requests[2], "lStartRecording")
-        verify(popup.opened, "the recording entry keeps the menu open")
+        tryCompare(popup, "visible", false)
         tryCompare(call.core, "recording", true)
+        more.open()
+        tryCompare(popup, "opened", true)
         compare(recording.text, "End recording")
         // Into the program's folder for recordings (here the test's), under the called user's name.
         tryVerify(function () {

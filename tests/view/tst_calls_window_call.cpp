@@ -5,6 +5,7 @@
 #include "RealCores.hpp"
 #include "SceneLookup.hpp"
 #include "ViewTestSupport.hpp"
+#include "bridge/Paths.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallList.hpp"
 #include "chat/ChatCore.hpp"
@@ -390,6 +391,9 @@ private Q_SLOTS:
         ViewTestSupport::registerTypes();
         QVERIFY(mDir.isValid());
         QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+        // The program's folder for recordings, where the calls answered here record.
+        QVERIFY(QDir(mDir.path()).mkpath(QStringLiteral("captures")));
+        Brevane::CaptureDirectoryCache::getInstance()->setPath(mDir.filePath(QStringLiteral("captures")) + u'/');
         QVERIFY(mSip.start(mDir.filePath("talviorc")));
         mSip.run([&]() { mCorePort = mSip.core()->getListeningPort(talvio::TransportType::Udp); });
         QVERIFY(mPeerCore.start(mDir));
@@ -1401,6 +1405,43 @@ private Q_SLOTS:
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+
+    // Record call, chosen in the audio card's More menu, starts the recording and closes the menu: the card shows the
+    // recording's sign, and End recording in the menu opened again stops it.
+    void recordingFromTheMoreMenu() {
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        std::shared_ptr<talvio::Call> peerCall;
+        auto core = answerOnTheCard(engine, root, window, peerCall);
+        QVERIFY(core);
+        auto button = allItems(window->contentItem(), QStringLiteral("moreOptionsButton"));
+        QVERIFY(!button.isEmpty());
+        auto popup = button.first()->property("popup").value<QObject *>();
+        QVERIFY(popup);
+        for (const bool recording : {true, false}) {
+            auto more = item(window, "moreTile");
+            QVERIFY(more && settled(more));
+            click(window, more);
+            QTRY_VERIFY(popup->property("opened").toBool());
+            auto entry = item(window, "recordingEntry");
+            QVERIFY(entry && settled(entry));
+            QTRY_VERIFY(entry->isEnabled());
+            click(window, entry);
+            QTRY_COMPARE(core->getRecording(), recording);
+            snap(window, recording ? "more-menu-record-call" : "more-menu-end-recording");
+            QTRY_VERIFY(!popup->property("visible").toBool());
+            QTRY_COMPARE(visibleItem(window->contentItem(), QStringLiteral("cardRecordingSign")) != nullptr, recording);
+        }
+        cleanUp.dismiss();
+        endCallsAndStopPattern(app);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
     // On a German desktop the texts the cores compose are German too: the statistics of a running call, then the

@@ -125,11 +125,13 @@ Control.Button {
         font.capitalization: mainItem.capitalization
         font.underline: mainItem.underline
 
+        // The whole label of an elided one, while it shows (a button that draws a content of its own, a menu entry,
+        // keeps this label hidden, at no width: no tip of it).
         ToolTip {
             parent: mainItem
             text: mainItem.text
             delay: 500
-            visible: mainItem.hovered && buttonText.naturalWidth > buttonText.width
+            visible: mainItem.hovered && buttonText.visible && buttonText.naturalWidth > buttonText.width
         }
     }
 

@@ -103,6 +103,11 @@ ListView {
                 font.weight: 300
             }
         }
+        CallRecordingSign {
+            objectName: "callListRecordingSign"
+            Layout.alignment: Qt.AlignVCenter
+            visible: !!(callInformationItem.call && callInformationItem.call.recording)
+        }
         Item {
             Layout.fillWidth: true
         }

@@ -351,6 +351,18 @@ Rectangle {
         }
     }
 
+    // A recording of the call under way (started in the calls window), in the corner across from that window's
+    // button.
+    CallRecordingSign {
+        objectName: "callPanelRecordingSign"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.topMargin: Utils.getSizeWithScreenRatio(15)
+        anchors.leftMargin: Utils.getSizeWithScreenRatio(14)
+        z: 1
+        visible: !!(embeddedCallPanel.currentCall && embeddedCallPanel.currentCall.core
+                    && embeddedCallPanel.currentCall.core.recording && !embeddedCallPanel.isTerminalState)
+    }
     // The calls window shows the same call with what this panel has no room for: video, recording, screen sharing,
     // statistics. A call answered here opens it only from this button.
     Control.Button {

@@ -105,7 +105,8 @@ PopupButton {
                 moreOptionsButton.close()
             }
         }
-        // Recording and the speaker keep the menu open; each turns red while it is on or muted.
+        // Recording and the speaker turn red while on or muted. A choice of recording closes the menu, as the other
+        // choices do (the call shows the recording's sign); the speaker keeps it open, its entry being its only sign.
         MenuEntry {
             objectName: "recordingEntry"
             visible: !!callsWindow.callCore && !callsWindow.isConference && !SettingsCpp.disableCallRecordings
@@ -124,6 +125,7 @@ PopupButton {
                 checked = Qt.binding(function () {
                     return !!(callsWindow.callCore && callsWindow.callCore.recording)
                 })
+                moreOptionsButton.close()
                 if (!callsWindow.callCore)
                     return
                 if (callsWindow.callCore.recording)

@@ -433,36 +433,7 @@ Item {
     }
 
     // The red sign of a recording under way.
-    component RecordingSign: Rectangle {
-        implicitWidth: recordingRow.implicitWidth + Utils.getSizeWithScreenRatio(20)
-        implicitHeight: Utils.getSizeWithScreenRatio(28)
-        radius: height / 2
-        color: "#4a2326"
-        border.width: 1
-        border.color: DefaultStyle.danger_500_main
-        Accessible.role: Accessible.StaticText
-        Accessible.name: recordingText.text
-        Row {
-            id: recordingRow
-            anchors.centerIn: parent
-            spacing: Utils.getSizeWithScreenRatio(7)
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: Utils.getSizeWithScreenRatio(9)
-                height: width
-                radius: width / 2
-                color: DefaultStyle.danger_500_main
-            }
-            Text {
-                id: recordingText
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTranslate("CallsWindow", "Recording")
-                color: "#ffb3b3"
-                font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                font.weight: Font.DemiBold
-            }
-        }
-    }
+    component RecordingSign: CallRecordingSign {}
 
     // Over the call layout: the recording sign and the screen being shared, with its Stop at hand.
     Column {
