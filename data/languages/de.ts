@@ -2519,6 +2519,10 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>call_action_hang_up</source>
         <translation>Auflegen</translation>
     </message>
+    <message>
+        <source>call_dialog_zrtp_security_alert_close</source>
+        <translation>Schließen</translation>
+    </message>
 </context>
 <context>
     <name>NotificationReceivedCall</name>

@@ -2937,6 +2937,10 @@ Install it now, or defer it until %3?</translation>
         <source>call_action_hang_up</source>
         <translation>Hang up</translation>
     </message>
+    <message>
+        <source>call_dialog_zrtp_security_alert_close</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>NotificationReceivedCall</name>

@@ -2519,6 +2519,10 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</transla
         <source>call_action_hang_up</source>
         <translation>Raccrocher</translation>
     </message>
+    <message>
+        <source>call_dialog_zrtp_security_alert_close</source>
+        <translation>Fermer</translation>
+    </message>
 </context>
 <context>
     <name>NotificationReceivedCall</name>

@@ -262,6 +262,8 @@ TestCase {
         realCores.setCall(call, { "tokenCheckFailed": true })
         verify(!noMatch.visible)
         verify(hangUp.visible)
+        // The alert's buttons are laid out anew beside its Close.
+        waitForRendering(dialog.contentItem)
         mouseClick(hangUp)
         compare(terminated, 1)
         tryVerify(function () {
@@ -270,29 +272,40 @@ TestCase {
         dialog.close()
     }
 
-    // A failed check stays failed for its call: Escape does not leave the alert, and the dialog opened again shows
-    // the alert, not a new check.
+    // Escape leaves the check without a request, and the alert too; a failed check stays failed for its call: the
+    // dialog opened again shows the alert, not a new check, and its Close leaves it.
     function test_zrtp_dialog_failed_check_stays() {
         var call = zrtpCall()
+        var checked = []
+        var terminated = 0
+        call.core.lCheckAuthenticationTokenSelected.connect(function (token) { checked.push(token) })
+        call.core.lTerminate.connect(function () { ++terminated })
         var dialog = createTemporaryObject(zrtpComponent, testCase, { call: call })
         dialog.open()
         tryCompare(dialog, "opened", true)
         var noMatch = findChild(dialog.contentItem, "noMatchButton")
         var hangUp = findChild(dialog.contentItem, "hangUpButton")
+        var closeAlert = findChild(dialog.contentItem, "closeAlertButton")
+        verify(!closeAlert.visible)
         keyClick(Qt.Key_Escape)
-        wait(50)
-        verify(dialog.opened, "Escape leaves the check open")
+        tryCompare(dialog, "visible", false)
         realCores.setCall(call, { "tokenCheckFailed": true })
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        verify(dialog.securityError)
         keyClick(Qt.Key_Escape)
-        wait(50)
-        verify(dialog.opened, "Escape leaves the alert open")
-        dialog.close()
         tryCompare(dialog, "visible", false)
         dialog.open()
         tryCompare(dialog, "opened", true)
         verify(dialog.securityError)
         verify(hangUp.visible)
         verify(!noMatch.visible)
-        dialog.close()
+        tryVerify(function () { return closeAlert.visible && closeAlert.width > 0 })
+        waitForRendering(dialog.contentItem)
+        mouseClick(closeAlert)
+        tryCompare(dialog, "visible", false)
+        compare(checked, [])
+        compare(terminated, 0)
+        verify(call.core.tokenCheckFailed)
     }
 }

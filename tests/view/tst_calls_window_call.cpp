@@ -2126,6 +2126,24 @@ private Q_SLOTS:
         QVERIFY(right);
         QVERIFY(settled(right));
         if (!snapshots.isEmpty()) QVERIFY(window->grabWindow().save(snapshots + QStringLiteral("/zrtp-dialog.png")));
+        // Escape closes the check without an answer; the encryption panel opens it again.
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QVERIFY(!core->getTokenVerified());
+        QVERIFY(!dialog->property("securityError").toBool());
+        auto moreTile = item(window, "moreTile");
+        QVERIFY(moreTile && settled(moreTile));
+        click(window, moreTile);
+        auto encryption = item(window, "encryptionMenuEntry");
+        QVERIFY(encryption && settled(encryption));
+        click(window, encryption);
+        auto validate = item(window, "encryptionValidationButton");
+        QVERIFY(validate && settled(validate));
+        click(window, validate);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(right->isVisible() && settled(right));
 
         click(window, right);
         QTRY_VERIFY(core->getTokenVerified());
@@ -2383,8 +2401,9 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
-    // A failed code check: a code the peer does not read turns the check into the alert, which Escape does not
-    // leave and which comes back when the check is opened again; the audio card marks the call; "Hang up" ends it.
+    // A failed code check: a code the peer does not read turns the check into the alert, which Escape and its Close
+    // leave without ending the call (the window takes clicks again), and which comes back when the check is opened
+    // again; the audio card marks the call; "Hang up" ends it.
     void failedZrtpCheck() {
         QStringList warnings;
         QQmlEngine engine;
@@ -2407,17 +2426,45 @@ private Q_SLOTS:
         auto hangUp = item(window, "hangUpButton");
         QVERIFY(hangUp);
         QTRY_VERIFY(hangUp->isVisible());
-        // Escape leaves the alert on screen; opened again, the check is the alert still.
+        QVERIFY(item(window, "closeAlertButton"));
+        snap(window, "zrtp-security-alert");
+        // Escape closes the alert; the call goes on, and the window takes clicks again.
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_Escape);
-        QTest::qWait(200);
-        QVERIFY(dialog->property("opened").toBool());
-        QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
         QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
+        QCOMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
+        click(window, item(window, "keypadTile"));
+        QTRY_VERIFY(item(window, "rightPanel"));
         // The audio card keeps the mark of the failed check.
         QTRY_VERIFY(item(window, "cardSecurityAlert")->isVisible());
         QCOMPARE(item(window, "cardSecurityAlert")->property("text").toString(),
                  QStringLiteral("Security check failed: this call is not verified"));
         QVERIFY(item(window, "cardAvatar")->property("securityBreach").toBool());
+        snap(window, "zrtp-security-alert-closed");
+        // Opened again from the encryption panel, the check is the alert still; its Close leaves it, the call going
+        // on.
+        const auto openCheck = [w = window, d = dialog]() {
+            auto more = item(w, "moreTile");
+            QVERIFY(more && settled(more));
+            click(w, more);
+            auto entry = item(w, "encryptionMenuEntry");
+            QVERIFY(entry && settled(entry));
+            click(w, entry);
+            auto validate = item(w, "encryptionValidationButton");
+            QVERIFY(validate && settled(validate));
+            click(w, validate);
+            QTRY_VERIFY(d->property("opened").toBool());
+        };
+        openCheck();
+        QVERIFY(dialog->property("securityError").toBool());
+        auto closeAlert = item(window, "closeAlertButton");
+        QVERIFY(closeAlert && settled(closeAlert));
+        click(window, closeAlert);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
+        QVERIFY(item(window, "cardSecurityAlert"));
         // A second caller is answered (this call is held) and the window shows that call, whose check is its own;
         // once it has gone, the window is back on this call, with its mark and its alert.
         auto second = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
@@ -2434,8 +2481,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(shown(), core.get(), 8000);
         QVERIFY2(item(window, "cardSecurityAlert"), "the card of the call shown again keeps its mark");
         QVERIFY(item(window, "cardAvatar")->property("securityBreach").toBool());
-        QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        openCheck();
         QVERIFY(dialog->property("securityError").toBool());
         QTRY_VERIFY(hangUp->isVisible() && settled(hangUp));
         click(window, hangUp);

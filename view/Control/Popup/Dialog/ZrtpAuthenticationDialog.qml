@@ -7,7 +7,8 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // The short-authentication-string check of a ZRTP call: the user's own code,
 // the proposed codes of the other party, "No match", "Skip", and a security
-// alert with "Hang up" after a failed check.
+// alert with "Hang up" and "Close" after a failed check. Escape closes either: the
+// call keeps its failed mark (on the call and its card) whatever the user does next.
 Dialog {
     id: mainItem
 
@@ -29,8 +30,6 @@ Dialog {
     bottomPadding: Utils.getSizeWithScreenRatio(24)
     modal: true
     closePolicy: Control.Popup.NoAutoClose
-    // Only a code, "No match", "Skip" or "Hang up" ends the check.
-    closeOnEscape: false
 
     // Another call has a check of its own: the alert of one call does not carry over to another.
     onCallChanged: {
@@ -286,6 +285,16 @@ Dialog {
                 if (mainItem.call)
                     mainItem.call.core.lTerminate()
             }
+        }
+        // The alert read, the call goes on (marked).
+        MediumButton {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(247)
+            objectName: "closeAlertButton"
+            text: qsTr("call_dialog_zrtp_security_alert_close")
+            style: ButtonStyle.secondary
+            visible: mainItem.securityError
+            onClicked: mainItem.close()
         }
     }
 }
