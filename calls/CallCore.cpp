@@ -408,6 +408,17 @@ void CallCore::connectConferenceEvents() {
             showScreenSharingEnded();
         });
     });
+    // A share the user asked for in the calls window's share panel, refused: told there at once (not as the
+    // call's end reason, which the window shows only once the call has ended).
+    mCallModelConnection->makeConnectToModel(&CallModel::screenSharingRefused, [this](const QString &reason) {
+        toCore([this, reason]() {
+            qInfo().noquote() << log().arg(QStringLiteral("The user is told: %1").arg(reason));
+            Utils::showInformationPopup(translatedOr("CallCore",
+                                                     QT_TRANSLATE_NOOP("CallCore", "call_screen_sharing_title"),
+                                                     "Screen sharing"),
+                                        reason, false, CallUtils::callNoticeWindow());
+        });
+    });
     mCallModelConnection->makeConnectToModel(&CallModel::conferenceVideoLayoutRefused, [this](const QString &reason) {
         toCore([reason]() {
             auto context = AppContext::get();

@@ -613,16 +613,17 @@ void CallModel::setVideoSource(const std::shared_ptr<talvio::VideoSourceDescript
     // server hosts takes what the call to its focus sends, the shared screen too.
     if (const auto conference = mMonitor->getConference(); screen && conference && !conference->getCall()) {
         qWarning().noquote() << log().arg(QStringLiteral("Video source: a local conference shares no screen"));
-        emit errorMessageChanged(translatedOr("CallModel",
-                                              QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_conference"),
-                                              "A conference mixed on this computer shares no screen or window."));
+        emit screenSharingRefused(translatedOr("CallModel",
+                                               QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_conference"),
+                                               "A conference mixed on this computer shares no screen or window."));
         return;
     }
     // A source that cannot be opened (no X11 display, a Wayland session, a window that went) is logged by the SIP
     // core with the reason, and the call keeps the one it had.
     if (mMonitor->setVideoSource(descriptor) != 0) {
-        emit errorMessageChanged(translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_failed"),
-                                              "The screen or window cannot be shared."));
+        emit screenSharingRefused(translatedOr("CallModel",
+                                               QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_failed"),
+                                               "The screen or window cannot be shared."));
         return;
     }
     mScreenSharing = screen;

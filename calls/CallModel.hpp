@@ -176,6 +176,8 @@ signals:
     void screenSharingChanged(bool sharing);
     // The desktop ended the stream that the call shared (after screenSharingChanged(false)).
     void screenSharingEndedByDesktop();
+    // A screen or window the user asked to share was refused or could not be opened (the call keeps what it sent).
+    void screenSharingRefused(const QString &reason);
     void errorMessageChanged(const QString &error);
     void dtmfReceived(const std::shared_ptr<talvio::Call> &call, int dtmf);
     void goclearAckSent(const std::shared_ptr<talvio::Call> &call);

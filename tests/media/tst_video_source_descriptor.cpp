@@ -160,7 +160,8 @@ private Q_SLOTS:
     }
 
     // A call shows its source, and asking it to send one hands the source to the SIP core. Without an X11 session
-    // the call cannot capture the screen: it says so and sends nothing new.
+    // the call cannot capture the screen: it tells the user at once (not as the call's end reason) and sends
+    // nothing new.
     void callSourceWithoutX11() {
         const ScopedEnv display("DISPLAY", QByteArray()), wayland("WAYLAND_DISPLAY", QByteArray());
         auto peerCall = mPeer.ring("alice", mPort);
@@ -182,8 +183,13 @@ private Q_SLOTS:
         QCOMPARE(again->getCore(), gui->getCore());
         gui->getCore()->setProperty("screenSharingIndex", 0);
         QTRY_COMPARE(gui->getCore()->getScreenSharingIndex(), 0);
+        coretest::MessageLog::install();
         call->setProperty("videoSourceDescriptor", QVariant::fromValue<QObject *>(gui));
-        QTRY_COMPARE(call->getLastErrorMessage(), QString("The screen or window cannot be shared."));
+        QStringList log;
+        QTRY_VERIFY(coretest::MessageLog::contains(log += coretest::MessageLog::take(),
+                                                   "The user is told: The screen or window cannot be shared."));
+        coretest::MessageLog::uninstall();
+        QCOMPARE(call->getLastErrorMessage(), QString());
         std::shared_ptr<const talvio::VideoSourceDescriptor> source;
         mSip.run([&]() { source = sipCall->getVideoSource(); });
         QVERIFY(!source);
@@ -251,8 +257,8 @@ private Q_SLOTS:
         QTRY_COMPARE(mPeer.core()->getCallsNb(), 0);
     }
 
-    // A call of a local conference is sent its layout of the conference: asked to share a screen, it says that such
-    // a conference shares none, and the SIP core is not asked.
+    // A call of a local conference is sent its layout of the conference: asked to share a screen, it tells the user
+    // that such a conference shares none, and the SIP core is not asked.
     void conferenceCallSharesNoScreen() {
         auto peerCall = mPeer.ring("alice", mPort);
         QVERIFY(peerCall);
@@ -277,11 +283,13 @@ private Q_SLOTS:
         gui->getCore()->setProperty("screenSharingIndex", 0);
         QTRY_COMPARE(gui->getCore()->getScreenSharingIndex(), 0);
         call->setProperty("videoSourceDescriptor", QVariant::fromValue<QObject *>(gui.get()));
-        QTRY_COMPARE(call->getLastErrorMessage(),
-                     QString("A conference mixed on this computer shares no screen or window."));
-        const QStringList log = coretest::MessageLog::take();
+        QStringList log;
+        QTRY_VERIFY(coretest::MessageLog::contains(
+                log += coretest::MessageLog::take(),
+                "The user is told: A conference mixed on this computer shares no screen or window."));
         coretest::MessageLog::uninstall();
         QVERIFY(coretest::MessageLog::contains(log, "a local conference shares no screen"));
+        QCOMPARE(call->getLastErrorMessage(), QString());
         std::shared_ptr<const talvio::VideoSourceDescriptor> source;
         mSip.run([&]() { source = sipCall->getVideoSource(); });
         QVERIFY(!source);

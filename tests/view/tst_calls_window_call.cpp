@@ -1407,6 +1407,69 @@ private Q_SLOTS:
         app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
     }
 
+    // A share that cannot start (no X11 session here) is told at once in the calls window, where the user asked for
+    // it, while the call goes on; it is no reason for the call's end, which shows none once the peer hangs up.
+    void refusedShareIsToldAtOnce() {
+        const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
+        qunsetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
+        auto restoreDisplay = qScopeGuard([&]() {
+            if (!display.isEmpty()) qputenv("DISPLAY", display);
+            if (!wayland.isEmpty()) qputenv("WAYLAND_DISPLAY", wayland);
+        });
+        CallsWindowContext context;
+        AppContext::install(&context);
+        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        std::shared_ptr<talvio::Call> peerCall;
+        auto core = answerOnTheCard(engine, root, window, peerCall);
+        QVERIFY(core);
+        context.window = window;
+        auto video = item(window, "videoTile");
+        QVERIFY(video && settled(video));
+        click(window, video);
+        QTRY_VERIFY(core->getCameraEnabled());
+        auto share = item(window, "screencastPanelButton");
+        QVERIFY(share && settled(share));
+        click(window, share);
+        auto tile = item(window, "screenTile0");
+        QVERIFY(tile && settled(tile));
+        click(window, tile);
+        auto button = item(window, "shareButton");
+        QVERIFY(button);
+        QTRY_VERIFY(button->isEnabled());
+        QVERIFY(settled(button));
+        click(window, button);
+        const QString told = QStringLiteral("The screen or window cannot be shared.");
+        const auto notices = [&]() {
+            QStringList shown;
+            for (const QVariant &entry : window->property("popupList").toList())
+                if (auto popup = entry.value<QObject *>(); popup && popup->property("visible").toBool())
+                    shown << popup->property("title").toString() + QStringLiteral(": ") +
+                                     popup->property("description").toString();
+            return shown;
+        };
+        QTRY_VERIFY2(notices().contains(QStringLiteral("Screen sharing: ") + told),
+                     qPrintable(notices().join(QLatin1Char('\n'))));
+        snap(window, "share-refused");
+        QVERIFY(!core->isScreenSharing());
+        QCOMPARE(core->getLastErrorMessage(), QString());
+        QCOMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
+        peerCall->terminate();
+        QTRY_COMPARE(mList->getCount(), 0);
+        QCOMPARE(core->getLastErrorMessage(), QString());
+        cleanUp.dismiss();
+        endCallsAndStopPattern(app);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
     // Record call, chosen in the audio card's More menu, starts the recording and closes the menu: the card shows the
     // recording's sign, and End recording in the menu opened again stops it.
     void recordingFromTheMoreMenu() {

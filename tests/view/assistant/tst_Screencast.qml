@@ -21,10 +21,25 @@ TestCase {
         ScreenSharingCall {}
     }
 
+    // The window where the program tells the user (the calls window, whose share panel this is).
+    Component {
+        id: noticeWindowComponent
+        Window {
+            property var informations: []
+            width: 200
+            height: 100
+            visible: true
+            function showInformationPopup(title, description, isSuccess) {
+                informations = informations.concat([{"title": title, "description": description, "isSuccess": isSuccess}])
+            }
+        }
+    }
+
     function init() {
         failOnWarning(/.*/)
     }
     function cleanup() {
+        realCores.actAsApplication(null)
         realCores.endCalls()
     }
     // Saves a picture of the panel when the run asks for pictures (BREVANE_QML_SNAPSHOT_DIR).
@@ -162,8 +177,11 @@ TestCase {
 
     // A call of the SIP core outside a conference: once a screen is picked, Share is offered and makes the pick the
     // call's video source. The SIP core sends it when it can capture the screen (an X11 session), and Stop sends the
-    // camera again; without one the call says that the screen cannot be shared and Share stays.
+    // camera again; without one the window (here the test's) is told at once that the screen cannot be shared,
+    // which is no reason for the call's end, and Share stays.
     function test_callOutsideAConference() {
+        var window = createTemporaryObject(noticeWindowComponent, testCase)
+        realCores.actAsApplication(window, window)
         var call = realCores.call("carol")
         verify(call !== null)
         realCores.peerAnswers()
@@ -182,8 +200,15 @@ TestCase {
         snap(panel, "screencast-call")
         mouseClick(button)
         tryVerify(function () {
-            return call.core.isScreenSharing || call.core.lastErrorMessage === "The screen or window cannot be shared."
+            return call.core.isScreenSharing || window.informations.length > 0
         })
+        if (!call.core.isScreenSharing) {
+            compare(window.informations.length, 1)
+            compare(window.informations[0].title, "Screen sharing")
+            compare(window.informations[0].description, "The screen or window cannot be shared.")
+            compare(window.informations[0].isSuccess, false)
+            compare(call.core.lastErrorMessage, "")
+        }
         if (call.core.isScreenSharing) {
             compare(button.text, "Stop")
             mouseClick(button)
