@@ -11,7 +11,11 @@ QtObject {
         if (window && typeof window.keepNoticesOff === "function")
             window.keepNoticesOff(item)
     }
-    onWindowChanged: _register()
-    onItemChanged: _register()
-    Component.onCompleted: _register()
+    // Evaluated as the item is made and whenever it changes windows; the window is told a turn later, outside the
+    // binding. (No Component.onCompleted: Qt 6.4 crashed tearing down a window whose items held many of these.)
+    readonly property bool _inWindow: {
+        if (window)
+            Qt.callLater(_register)
+        return !!window
+    }
 }
