@@ -468,6 +468,44 @@ private Q_SLOTS:
         QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("callPanelRecordingSign")));
         QVERIFY(!visibleItem(calls->contentItem(), QStringLiteral("cardRecordingSign")));
     }
+
+    // The calls window of an audio call as low as the main window may be (the height a desktop that sizes the
+    // windows itself gives it, a tiling desktop's tile): the card's End call lies inside the window and ends the call.
+    void endCallReachableInALowCallsWindow() {
+        auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
+        auto main = mainWindow();
+        const bool sizedByTheDesktop = main->property("sizedByTheDesktop").toBool();
+        auto restore = qScopeGuard([&]() { main->setProperty("sizedByTheDesktop", sizedByTheDesktop); });
+        main->setProperty("sizedByTheDesktop", true);
+        const int lowest = main->minimumHeight();
+        QVERIFY2(lowest > 0 && lowest < 690, qPrintable(QString::number(lowest)));
+        auto call = bobCalls();
+        QVERIFY(call);
+        openCallsWindow();
+        auto calls = app()->getCallsWindow();
+        auto answer = item(calls, "cardAnswerButton");
+        QVERIFY(answer && settled(answer));
+        click(calls, answer);
+        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        calls->resize(calls->width(), lowest);
+        QTRY_COMPARE(calls->height(), lowest);
+        auto end = item(calls, "cardEndCallButton");
+        QVERIFY(end && settled(end));
+        const QRectF place = end->mapRectToScene(QRectF(0, 0, end->width(), end->height()));
+        snap(calls, QStringLiteral("audio-card-%1-high").arg(lowest));
+        // A window that the desktop lets the window size itself takes that height too.
+        QVERIFY2(calls->minimumHeight() <= lowest, qPrintable(QString::number(calls->minimumHeight())));
+        QVERIFY2(QRectF(0, 0, calls->width(), calls->height()).contains(place),
+                 qPrintable(QStringLiteral("End call at %1,%2 %3x%4 in a window of %5x%6")
+                                    .arg(place.x())
+                                    .arg(place.y())
+                                    .arg(place.width())
+                                    .arg(place.height())
+                                    .arg(calls->width())
+                                    .arg(calls->height())));
+        click(calls, end);
+        QTRY_VERIFY(programCalls().empty());
+    }
 };
 
 int main(int argc, char *argv[]) {

@@ -64,6 +64,27 @@ QList<QQuickItem *> allItems(QQuickItem *root, const QString &name) {
     return found;
 }
 
+// Scrolls the audio card up by dragging its content, as the user does in a window too low for its tiles, until the
+// item lies whole in the card's scrolling area; false when it never does.
+bool scrollIntoCard(QQuickWindow *window, QQuickItem *target) {
+    auto scroll = window ? scene::visibleItem(window->contentItem(), QStringLiteral("cardScroll")) : nullptr;
+    if (!scroll || !target) return false;
+    const auto inView = [&]() {
+        const QRectF area = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+        return area.contains(target->mapRectToScene(QRectF(0, 0, target->width(), target->height())));
+    };
+    for (int turn = 0; turn < 10 && !inView(); ++turn) {
+        // From a point of the card between its tiles' columns, where no tile takes the press.
+        const QPoint from = scroll->mapToScene(QPointF(4, scroll->height() - 8)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window, from - QPoint(0, step * 12), 20);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, from - QPoint(0, 120), 20);
+        (void)QTest::qWaitFor([&]() { return !scroll->property("moving").toBool(); });
+    }
+    return inView();
+}
+
 // Saves a picture of the window under the name when the run asks for pictures (BREVANE_CALLS_WINDOW_SNAPSHOT_DIR),
 // once what it shows has settled.
 void snap(QQuickWindow *window, const char *name) {
@@ -1212,6 +1233,8 @@ private Q_SLOTS:
         QTRY_VERIFY(window->width() < 600);
         auto video = item(window, "videoTile");
         QVERIFY(video && settled(video));
+        // On a low screen the card scrolls to its last tiles.
+        QVERIFY(scrollIntoCard(window, video) && settled(video));
         click(window, video);
         QTRY_VERIFY(core->getCameraEnabled());
         QTRY_COMPARE(window->size(), place);

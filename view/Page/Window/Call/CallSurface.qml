@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick as QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
 import QtQuick.Window
@@ -123,290 +124,311 @@ Item {
         border.width: 1
         border.color: "#50545a"
 
-        ColumnLayout {
-            anchors.fill: parent
-            anchors.leftMargin: Utils.getSizeWithScreenRatio(44)
-            anchors.rightMargin: Utils.getSizeWithScreenRatio(44)
-            anchors.topMargin: Utils.getSizeWithScreenRatio(28)
-            anchors.bottomMargin: Utils.getSizeWithScreenRatio(30)
-            spacing: Utils.getSizeWithScreenRatio(10)
+        // What the card shows above its call buttons scrolls in a card too low for it (a low window, a tile of a
+        // tiling desktop): Answer, Decline and End call stay at the card's foot, in reach; the tiles cut at its edge
+        // show that more lie below, and a tile reached with Tab scrolls into view. (Qt Quick's own: the module's
+        // scrolling area takes its content's bounding box for the content size.)
+        QtQuick.Flickable {
+            id: cardScroll
+            objectName: "cardScroll"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: cardCallButtons.top
+            anchors.bottomMargin: Utils.getSizeWithScreenRatio(6)
+            clip: true
+            contentWidth: width
+            contentHeight: cardContent.y + cardContent.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            flickableDirection: Flickable.VerticalFlick
+            Control.ScrollBar.vertical: Control.ScrollBar {}
 
-            RowLayout {
-                Layout.alignment: Qt.AlignHCenter
-                spacing: Utils.getSizeWithScreenRatio(8)
-                Rectangle {
+            ColumnLayout {
+                id: cardContent
+                x: Utils.getSizeWithScreenRatio(44)
+                y: Utils.getSizeWithScreenRatio(28)
+                width: cardScroll.width - 2 * x
+                height: Math.max(implicitHeight, cardScroll.height - y)
+                spacing: Utils.getSizeWithScreenRatio(10)
+
+                RowLayout {
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
-                    Layout.preferredWidth: statusLabel.implicitWidth + Utils.getSizeWithScreenRatio(24)
-                    radius: height / 2
-                    color: "#273f36"
-                    border.width: 1
-                    border.color: "#3b765d"
+                    spacing: Utils.getSizeWithScreenRatio(8)
+                    Rectangle {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
+                        Layout.preferredWidth: statusLabel.implicitWidth + Utils.getSizeWithScreenRatio(24)
+                        radius: height / 2
+                        color: "#273f36"
+                        border.width: 1
+                        border.color: "#3b765d"
+                        Text {
+                            id: statusLabel
+                            objectName: "statusLabel"
+                            anchors.centerIn: parent
+                            text: callsWindow.callCore && callsWindow.callCore.dir === TalvioEnums.CallDir.Incoming
+                                  ? qsTranslate("CallsWindow", "INCOMING CALL") : qsTranslate("CallsWindow", "OUTGOING CALL")
+                            color: "#77d9ac"
+                            font.pixelSize: Utils.getSizeWithScreenRatio(11)
+                            font.weight: Font.DemiBold
+                            font.letterSpacing: 1.1
+                        }
+                    }
+                    RecordingSign {
+                        objectName: "cardRecordingSign"
+                        visible: surface.recording
+                    }
+                }
+                // Where the call stands: ringing, being placed, going on or held.
+                Text {
+                    objectName: "cardCallState"
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    text: callStates.stateText(callsWindow.call, false)
+                    color: callsWindow.callSecondaryForeground
+                    font.pixelSize: Utils.getSizeWithScreenRatio(13)
+                    font.weight: Font.Medium
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Avatar {
+                    objectName: "cardAvatar"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(92)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(92)
+                    call: callsWindow.call || null
+                    displayNameVal: surface.partyName
+                    // A failed code check, or a party whose keys no longer match the ones verified, is marked.
+                    securityBreach: securityLevel === TalvioEnums.SecurityLevel.Unsafe
+                                    || !!(callsWindow.callCore && callsWindow.callCore.tokenCheckFailed)
+                                    || !!(callsWindow.callCore && callsWindow.callCore.isMismatch && !callsWindow.callCore.tokenVerified)
+                    // Built with the card, so that a window closed at once leaves nothing half built.
+                    asynchronous: false
+                }
+                Text {
+                    objectName: "partyName"
+                    Layout.fillWidth: true
+                    text: surface.partyName
+                    color: callsWindow.callForeground
+                    font.pixelSize: Utils.getSizeWithScreenRatio(26)
+                    font.weight: Font.DemiBold
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "partyNumber"
+                    Layout.fillWidth: true
+                    text: surface.partyNumber
+                    color: callsWindow.callSecondaryForeground
+                    font.pixelSize: Utils.getSizeWithScreenRatio(17)
+                    font.weight: Font.Medium
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideNone
+                }
+                // Why the call failed (the other side's answer), until the window closes.
+                Text {
+                    objectName: "cardCallFailure"
+                    Layout.fillWidth: true
+                    visible: !surface.callLive && text.length > 0
+                    text: callsWindow.callCore && callsWindow.callCore.lastErrorMessage ? callsWindow.callCore.lastErrorMessage : ""
+                    color: DefaultStyle.danger_500_main
+                    font.pixelSize: Utils.getSizeWithScreenRatio(15)
+                    font.weight: Font.DemiBold
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                }
+                // The security check of this call failed: it stays marked for as long as it lasts.
+                Text {
+                    objectName: "cardSecurityAlert"
+                    Layout.fillWidth: true
+                    visible: !!(callsWindow.callCore && callsWindow.callCore.tokenCheckFailed)
+                    text: qsTranslate("CallsWindow", "call_zrtp_check_failed_mark")
+                    color: DefaultStyle.danger_500_main
+                    font.pixelSize: Utils.getSizeWithScreenRatio(13)
+                    font.weight: Font.DemiBold
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                }
+                Text {
+                    objectName: "elapsedTime"
+                    Layout.fillWidth: true
+                    text: callsWindow.callCore ? UtilsCpp.formatElapsedTime(callsWindow.callCore.duration || 0) : ""
+                    color: "#8f969e"
+                    font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(6)
+                    Layout.bottomMargin: Utils.getSizeWithScreenRatio(6)
+                    color: "#4a4d51"
+                }
+                RowLayout {
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: surface.matchFound
+                    spacing: Utils.getSizeWithScreenRatio(12)
                     Text {
-                        id: statusLabel
-                        objectName: "statusLabel"
-                        anchors.centerIn: parent
-                        text: callsWindow.callCore && callsWindow.callCore.dir === TalvioEnums.CallDir.Incoming
-                              ? qsTranslate("CallsWindow", "INCOMING CALL") : qsTranslate("CallsWindow", "OUTGOING CALL")
-                        color: "#77d9ac"
+                        objectName: "crmCaption"
+                        text: "%1 \u00B7 %2".arg(surface.providerName.toUpperCase())
+                                             .arg((surface.crm && surface.crm.matchedModule ? surface.crm.matchedModule : "").toUpperCase())
+                        color: "#aeb4bb"
                         font.pixelSize: Utils.getSizeWithScreenRatio(11)
                         font.weight: Font.DemiBold
-                        font.letterSpacing: 1.1
+                        font.letterSpacing: 0.8
+                    }
+                    OpenRecordButton {}
+                }
+                GridLayout {
+                    id: actionGrid
+                    objectName: "actionGrid"
+                    // The window's notices leave the call's controls free.
+                    KeepNoticesOff {
+                        item: actionGrid
+                    }
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: Utils.getSizeWithScreenRatio(3 * 126 + 2 * 10)
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(8)
+                    columns: 3
+                    columnSpacing: Utils.getSizeWithScreenRatio(10)
+                    rowSpacing: Utils.getSizeWithScreenRatio(10)
+                    EnterpriseGridButton {
+                        objectName: "holdTile"
+                        // Checked as the call is, never by the click itself: a hold the peer refuses leaves it unchecked.
+                        checkable: false
+                        // As the control bar's: a call the other side holds is not held from here as well.
+                        enabled: surface.callAnswered && callsWindow.callState !== TalvioEnums.CallState.PausedByRemote
+                        checked: !!(callsWindow.callCore && callsWindow.callCore.paused)
+                        actionText: checked ? qsTranslate("CallsWindow", "Resume") : qsTranslate("CallsWindow", "Hold")
+                        tileIcon: checked ? AppIcons.play : AppIcons.phonePause
+                        onClicked: {
+                            var target = callsWindow.activeCallForControl()
+                            if (target && target.core)
+                                callsWindow.requestOnCall(target, "lSetPaused", [!target.core.paused])
+                        }
+                    }
+                    EnterpriseGridButton {
+                        objectName: "muteTile"
+                        enabled: surface.callLive && !callsWindow.incomingPending
+                        checked: !!(callsWindow.callCore && callsWindow.callCore.microphoneMuted)
+                        actionText: checked ? qsTranslate("CallsWindow", "Unmute") : qsTranslate("CallsWindow", "Mute")
+                        tileIcon: checked ? AppIcons.microphoneSlash : AppIcons.microphone
+                        onClicked: if (callsWindow.call) callsWindow.requestOnCall(callsWindow.call, "lSetMicrophoneMuted",
+                                                                                   [!callsWindow.callCore.microphoneMuted])
+                    }
+                    EnterpriseGridButton {
+                        objectName: "keypadTile"
+                        enabled: surface.callLive && !callsWindow.incomingPending
+                        actionText: qsTranslate("CallsWindow", "Keypad")
+                        tileIcon: AppIcons.dialer
+                        onClicked: callsWindow.toggleDialer()
+                    }
+                    EnterpriseGridButton {
+                        objectName: "transferTile"
+                        // As the control bar's and the transfer panel's: a connected call, or one held here.
+                        enabled: surface.callConnected || (surface.callLive && callsWindow.callState === TalvioEnums.CallState.Paused)
+                        actionText: qsTranslate("CallsWindow", "Transfer")
+                        tileIcon: AppIcons.transferCall
+                        onClicked: callsWindow.showPanel(callActionPanels.callTransferPanel)
+                    }
+                    EnterpriseGridButton {
+                        objectName: "addCallTile"
+                        actionText: qsTranslate("CallsWindow", "Add Call")
+                        tileIcon: AppIcons.newCall
+                        enabled: surface.callLive && callsWindow.addCallAvailable
+                        onClicked: callsWindow.showPanel(callActionPanels.addCallPanel)
+                    }
+                    EnterpriseGridButton {
+                        objectName: "callsTile"
+                        actionText: qsTranslate("CallsWindow", "Calls")
+                        tileIcon: AppIcons.callList
+                        onClicked: callsWindow.showPanel(callActionPanels.callListPanel)
+                    }
+                    EnterpriseGridButton {
+                        objectName: "chatTile"
+                        actionText: qsTranslate("CallsWindow", "Chat")
+                        tileIcon: AppIcons.chatTeardropText
+                        enabled: surface.callLive && !SettingsCpp.disableChatFeature
+                        onClicked: callsWindow.showPanel(callDetailPanels.chatPanel)
+                    }
+                    EnterpriseGridButton {
+                        objectName: "videoTile"
+                        // As the control bar's camera: a call's video changes once it is connected.
+                        enabled: surface.callConnected
+                        actionText: callsWindow.cameraEnabled ? qsTranslate("CallsWindow", "Video on") : qsTranslate("CallsWindow", "Video")
+                        tileIcon: callsWindow.cameraEnabled ? AppIcons.videoCamera : AppIcons.videoCameraSlash
+                        onClicked: if (callsWindow.call) callsWindow.requestOnCall(callsWindow.call, "lSetCameraEnabled",
+                                                                                   [!callsWindow.callCore.cameraEnabled])
+                    }
+                    EnterpriseGridButton {
+                        id: moreTile
+                        objectName: "moreTile"
+                        // The menu of a connected call, as the control bar offers it.
+                        enabled: surface.callLive && !callsWindow.startingCall
+                        actionText: qsTranslate("CallsWindow", "More")
+                        tileIcon: AppIcons.verticalDots
+                        // The menu opens at this tile, as the control bar's opens at its button.
+                        onClicked: moreOptionsButton.openAt(moreTile)
                     }
                 }
-                RecordingSign {
-                    objectName: "cardRecordingSign"
-                    visible: surface.recording
+                Item {
+                    Layout.fillHeight: true
                 }
             }
-            // Where the call stands: ringing, being placed, going on or held.
-            Text {
-                objectName: "cardCallState"
-                Layout.fillWidth: true
-                visible: text.length > 0
-                text: callStates.stateText(callsWindow.call, false)
-                color: callsWindow.callSecondaryForeground
-                font.pixelSize: Utils.getSizeWithScreenRatio(13)
-                font.weight: Font.Medium
-                horizontalAlignment: Text.AlignHCenter
+        }
+        // An incoming call is answered or declined right here.
+        RowLayout {
+            id: cardCallButtons
+            KeepNoticesOff {
+                item: cardCallButtons
             }
-            Avatar {
-                objectName: "cardAvatar"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: Utils.getSizeWithScreenRatio(92)
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(92)
-                call: callsWindow.call || null
-                displayNameVal: surface.partyName
-                // A failed code check, or a party whose keys no longer match the ones verified, is marked.
-                securityBreach: securityLevel === TalvioEnums.SecurityLevel.Unsafe
-                                || !!(callsWindow.callCore && callsWindow.callCore.tokenCheckFailed)
-                                || !!(callsWindow.callCore && callsWindow.callCore.isMismatch && !callsWindow.callCore.tokenVerified)
-                // Built with the card, so that a window closed at once leaves nothing half built.
-                asynchronous: false
-            }
-            Text {
-                objectName: "partyName"
-                Layout.fillWidth: true
-                text: surface.partyName
-                color: callsWindow.callForeground
-                font.pixelSize: Utils.getSizeWithScreenRatio(26)
-                font.weight: Font.DemiBold
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.NoWrap
-                elide: Text.ElideRight
-            }
-            Text {
-                objectName: "partyNumber"
-                Layout.fillWidth: true
-                text: surface.partyNumber
-                color: callsWindow.callSecondaryForeground
-                font.pixelSize: Utils.getSizeWithScreenRatio(17)
-                font.weight: Font.Medium
-                horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideNone
-            }
-            // Why the call failed (the other side's answer), until the window closes.
-            Text {
-                objectName: "cardCallFailure"
-                Layout.fillWidth: true
-                visible: !surface.callLive && text.length > 0
-                text: callsWindow.callCore && callsWindow.callCore.lastErrorMessage ? callsWindow.callCore.lastErrorMessage : ""
-                color: DefaultStyle.danger_500_main
-                font.pixelSize: Utils.getSizeWithScreenRatio(15)
-                font.weight: Font.DemiBold
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-            }
-            // The security check of this call failed: it stays marked for as long as it lasts.
-            Text {
-                objectName: "cardSecurityAlert"
-                Layout.fillWidth: true
-                visible: !!(callsWindow.callCore && callsWindow.callCore.tokenCheckFailed)
-                text: qsTranslate("CallsWindow", "call_zrtp_check_failed_mark")
-                color: DefaultStyle.danger_500_main
-                font.pixelSize: Utils.getSizeWithScreenRatio(13)
-                font.weight: Font.DemiBold
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-            }
-            Text {
-                objectName: "elapsedTime"
-                Layout.fillWidth: true
-                text: callsWindow.callCore ? UtilsCpp.formatElapsedTime(callsWindow.callCore.duration || 0) : ""
-                color: "#8f969e"
-                font.pixelSize: Utils.getSizeWithScreenRatio(14)
-                horizontalAlignment: Text.AlignHCenter
-            }
-            Rectangle {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 1
-                Layout.topMargin: Utils.getSizeWithScreenRatio(6)
-                Layout.bottomMargin: Utils.getSizeWithScreenRatio(6)
-                color: "#4a4d51"
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignHCenter
-                visible: surface.matchFound
-                spacing: Utils.getSizeWithScreenRatio(12)
-                Text {
-                    objectName: "crmCaption"
-                    text: "%1 \u00B7 %2".arg(surface.providerName.toUpperCase())
-                                         .arg((surface.crm && surface.crm.matchedModule ? surface.crm.matchedModule : "").toUpperCase())
-                    color: "#aeb4bb"
-                    font.pixelSize: Utils.getSizeWithScreenRatio(11)
-                    font.weight: Font.DemiBold
-                    font.letterSpacing: 0.8
-                }
-                OpenRecordButton {}
-            }
-            GridLayout {
-                id: actionGrid
-                objectName: "actionGrid"
-                // The window's notices leave the call's controls free.
-                KeepNoticesOff {
-                    item: actionGrid
-                }
-                Layout.alignment: Qt.AlignHCenter
-                Layout.fillWidth: true
-                Layout.maximumWidth: Utils.getSizeWithScreenRatio(3 * 126 + 2 * 10)
-                Layout.topMargin: Utils.getSizeWithScreenRatio(8)
-                columns: 3
-                columnSpacing: Utils.getSizeWithScreenRatio(10)
-                rowSpacing: Utils.getSizeWithScreenRatio(10)
-                EnterpriseGridButton {
-                    objectName: "holdTile"
-                    // Checked as the call is, never by the click itself: a hold the peer refuses leaves it unchecked.
-                    checkable: false
-                    // As the control bar's: a call the other side holds is not held from here as well.
-                    enabled: surface.callAnswered && callsWindow.callState !== TalvioEnums.CallState.PausedByRemote
-                    checked: !!(callsWindow.callCore && callsWindow.callCore.paused)
-                    actionText: checked ? qsTranslate("CallsWindow", "Resume") : qsTranslate("CallsWindow", "Hold")
-                    tileIcon: checked ? AppIcons.play : AppIcons.phonePause
-                    onClicked: {
-                        var target = callsWindow.activeCallForControl()
-                        if (target && target.core)
-                            callsWindow.requestOnCall(target, "lSetPaused", [!target.core.paused])
-                    }
-                }
-                EnterpriseGridButton {
-                    objectName: "muteTile"
-                    enabled: surface.callLive && !callsWindow.incomingPending
-                    checked: !!(callsWindow.callCore && callsWindow.callCore.microphoneMuted)
-                    actionText: checked ? qsTranslate("CallsWindow", "Unmute") : qsTranslate("CallsWindow", "Mute")
-                    tileIcon: checked ? AppIcons.microphoneSlash : AppIcons.microphone
-                    onClicked: if (callsWindow.call) callsWindow.requestOnCall(callsWindow.call, "lSetMicrophoneMuted",
-                                                                               [!callsWindow.callCore.microphoneMuted])
-                }
-                EnterpriseGridButton {
-                    objectName: "keypadTile"
-                    enabled: surface.callLive && !callsWindow.incomingPending
-                    actionText: qsTranslate("CallsWindow", "Keypad")
-                    tileIcon: AppIcons.dialer
-                    onClicked: callsWindow.toggleDialer()
-                }
-                EnterpriseGridButton {
-                    objectName: "transferTile"
-                    // As the control bar's and the transfer panel's: a connected call, or one held here.
-                    enabled: surface.callConnected || (surface.callLive && callsWindow.callState === TalvioEnums.CallState.Paused)
-                    actionText: qsTranslate("CallsWindow", "Transfer")
-                    tileIcon: AppIcons.transferCall
-                    onClicked: callsWindow.showPanel(callActionPanels.callTransferPanel)
-                }
-                EnterpriseGridButton {
-                    objectName: "addCallTile"
-                    actionText: qsTranslate("CallsWindow", "Add Call")
-                    tileIcon: AppIcons.newCall
-                    enabled: surface.callLive && callsWindow.addCallAvailable
-                    onClicked: callsWindow.showPanel(callActionPanels.addCallPanel)
-                }
-                EnterpriseGridButton {
-                    objectName: "callsTile"
-                    actionText: qsTranslate("CallsWindow", "Calls")
-                    tileIcon: AppIcons.callList
-                    onClicked: callsWindow.showPanel(callActionPanels.callListPanel)
-                }
-                EnterpriseGridButton {
-                    objectName: "chatTile"
-                    actionText: qsTranslate("CallsWindow", "Chat")
-                    tileIcon: AppIcons.chatTeardropText
-                    enabled: surface.callLive && !SettingsCpp.disableChatFeature
-                    onClicked: callsWindow.showPanel(callDetailPanels.chatPanel)
-                }
-                EnterpriseGridButton {
-                    objectName: "videoTile"
-                    // As the control bar's camera: a call's video changes once it is connected.
-                    enabled: surface.callConnected
-                    actionText: callsWindow.cameraEnabled ? qsTranslate("CallsWindow", "Video on") : qsTranslate("CallsWindow", "Video")
-                    tileIcon: callsWindow.cameraEnabled ? AppIcons.videoCamera : AppIcons.videoCameraSlash
-                    onClicked: if (callsWindow.call) callsWindow.requestOnCall(callsWindow.call, "lSetCameraEnabled",
-                                                                               [!callsWindow.callCore.cameraEnabled])
-                }
-                EnterpriseGridButton {
-                    id: moreTile
-                    objectName: "moreTile"
-                    // The menu of a connected call, as the control bar offers it.
-                    enabled: surface.callLive && !callsWindow.startingCall
-                    actionText: qsTranslate("CallsWindow", "More")
-                    tileIcon: AppIcons.verticalDots
-                    // The menu opens at this tile, as the control bar's opens at its button.
-                    onClicked: moreOptionsButton.openAt(moreTile)
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: Utils.getSizeWithScreenRatio(30)
+            spacing: Utils.getSizeWithScreenRatio(24)
+            BigButton {
+                objectName: "cardDeclineButton"
+                visible: callsWindow.incomingPending
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(64)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(52)
+                radius: width / 2
+                icon.width: Utils.getSizeWithScreenRatio(28)
+                icon.height: Utils.getSizeWithScreenRatio(28)
+                style: ButtonStyle.phoneRedLightBorder
+                ToolTip.text: qsTranslate("CallsWindow", "Decline")
+                Accessible.name: qsTranslate("CallsWindow", "Decline")
+                onClicked: {
+                    callsWindow.callTerminatedByUser = true
+                    callsWindow.endCall(callsWindow.call)
                 }
             }
-            // An incoming call is answered or declined right here.
-            RowLayout {
-                id: cardCallButtons
-                KeepNoticesOff {
-                    item: cardCallButtons
-                }
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: Utils.getSizeWithScreenRatio(6)
-                spacing: Utils.getSizeWithScreenRatio(24)
-                BigButton {
-                    objectName: "cardDeclineButton"
-                    visible: callsWindow.incomingPending
-                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(64)
-                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(52)
-                    radius: width / 2
-                    icon.width: Utils.getSizeWithScreenRatio(28)
-                    icon.height: Utils.getSizeWithScreenRatio(28)
-                    style: ButtonStyle.phoneRedLightBorder
-                    ToolTip.text: qsTranslate("CallsWindow", "Decline")
-                    Accessible.name: qsTranslate("CallsWindow", "Decline")
-                    onClicked: {
-                        callsWindow.callTerminatedByUser = true
-                        callsWindow.endCall(callsWindow.call)
-                    }
-                }
-                BigButton {
-                    objectName: "cardAnswerButton"
-                    visible: callsWindow.incomingPending
-                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(64)
-                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(52)
-                    radius: width / 2
-                    icon.width: Utils.getSizeWithScreenRatio(28)
-                    icon.height: Utils.getSizeWithScreenRatio(28)
-                    style: ButtonStyle.phoneGreenLightBorder
-                    ToolTip.text: qsTranslate("CallsWindow", "Answer")
-                    Accessible.name: qsTranslate("CallsWindow", "Answer")
-                    onClicked: callsWindow.requestOnCall(callsWindow.call, "lAccept", [false])
-                }
-                BigButton {
-                    objectName: "cardEndCallButton"
-                    visible: !callsWindow.incomingPending
-                    enabled: surface.callLive
-                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(64)
-                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(52)
-                    radius: width / 2
-                    icon.width: Utils.getSizeWithScreenRatio(28)
-                    icon.height: Utils.getSizeWithScreenRatio(28)
-                    style: ButtonStyle.phoneRedLightBorder
-                    ToolTip.text: qsTranslate("CallsWindow", "End call")
-                    Accessible.name: qsTranslate("CallsWindow", "End call")
-                    onClicked: callsWindow.hangUp()
-                }
+            BigButton {
+                objectName: "cardAnswerButton"
+                visible: callsWindow.incomingPending
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(64)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(52)
+                radius: width / 2
+                icon.width: Utils.getSizeWithScreenRatio(28)
+                icon.height: Utils.getSizeWithScreenRatio(28)
+                style: ButtonStyle.phoneGreenLightBorder
+                ToolTip.text: qsTranslate("CallsWindow", "Answer")
+                Accessible.name: qsTranslate("CallsWindow", "Answer")
+                onClicked: callsWindow.requestOnCall(callsWindow.call, "lAccept", [false])
             }
-            Item {
-                Layout.fillHeight: true
+            BigButton {
+                objectName: "cardEndCallButton"
+                visible: !callsWindow.incomingPending
+                enabled: surface.callLive
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(64)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(52)
+                radius: width / 2
+                icon.width: Utils.getSizeWithScreenRatio(28)
+                icon.height: Utils.getSizeWithScreenRatio(28)
+                style: ButtonStyle.phoneRedLightBorder
+                ToolTip.text: qsTranslate("CallsWindow", "End call")
+                Accessible.name: qsTranslate("CallsWindow", "End call")
+                onClicked: callsWindow.hangUp()
             }
         }
     }
@@ -430,6 +452,26 @@ Item {
         core.videoSourceDescriptor = null
         if (desc && desc.core && desc.core.desktopStream)
             desc.core.releaseDesktopPick()
+    }
+
+    // A tile reached with Tab in a card too low for its tiles is scrolled into view (while the user works in the
+    // window: not as a window that is going loses its items).
+    Connections {
+        target: callsWindow
+        function onActiveFocusItemChanged() {
+            var focused = callsWindow.active ? callsWindow.activeFocusItem : null
+            if (focused && enterpriseAudioCard.visible && Utils.isDescendant(focused, cardContent))
+                surface.showInCard(focused)
+        }
+    }
+    // Scrolls the card's content so that the item shows whole.
+    function showInCard(item) {
+        var top = item.mapToItem(cardScroll.contentItem, 0, 0).y
+        if (top < cardScroll.contentY)
+            cardScroll.contentY = top
+        else if (top + item.height > cardScroll.contentY + cardScroll.height)
+            cardScroll.contentY = Math.min(top + item.height - cardScroll.height,
+                                           cardScroll.contentHeight - cardScroll.height)
     }
 
     // The red sign of a recording under way.

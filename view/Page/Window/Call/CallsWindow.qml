@@ -32,7 +32,8 @@ AbstractWindow {
     readonly property real desktopRoomHeight: Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight : Number.MAX_SAFE_INTEGER
     minimumWidth: Math.min(audioOnlyCall ? Utils.getSizeWithScreenRatio(rightPanel.visible ? 900 : 500)
                                          : Utils.getSizeWithScreenRatio(1020), desktopRoomWidth)
-    minimumHeight: Math.min(Utils.getSizeWithScreenRatio(700), desktopRoomHeight)
+    // As low as the main window may be: the audio card scrolls above its call buttons, and a video call's bar stays.
+    minimumHeight: Math.min(Utils.getSizeWithScreenRatio(600), desktopRoomHeight)
 
     readonly property color callForeground: "#f7f7f7"
     readonly property color callSecondaryForeground: "#c9ced4"
