@@ -179,19 +179,16 @@ void ConferenceInfoCore::setSelf(QSharedPointer<ConferenceInfoCore> me) {
         });
     });
     connection->makeConnectToCore(&ConferenceInfoCore::lCancelConferenceInfo, [this]() {
-        mConfInfoModelConnection->invokeToModel([this]() {
-            // The right to cancel is read from the stored meeting, not from a value the pages can write.
-            if (ToolModel::isLocal(mConferenceInfoModel->getOrganizerAddress()))
-                mConferenceInfoModel->cancelConference();
-            else
-                qInfo().noquote() << log().arg(QStringLiteral("not the organizer: the meeting is not cancelled"));
-        });
+        mConfInfoModelConnection->invokeToModel([this]() { mConferenceInfoModel->cancelConference(); });
     });
     connection->makeConnectToCore(&ConferenceInfoCore::lDeleteConferenceInfo, [this]() {
         mConfInfoModelConnection->invokeToModel([this]() { mConferenceInfoModel->deleteConferenceInfo(); });
     });
     connection->makeConnectToModel(&ConferenceInfoModel::conferenceInfoDeleted, [this]() {
         mConfInfoModelConnection->invokeToCore([this]() { Q_EMIT removed(this); });
+    });
+    connection->makeConnectToModel(&ConferenceInfoModel::cancellationRefused, [this]() {
+        mConfInfoModelConnection->invokeToCore([this]() { Q_EMIT cancellationRefused(); });
     });
     connection->makeConnectToModel(
             &ConferenceInfoModel::schedulerStateChanged, [this](talvio::ConferenceScheduler::State state) {

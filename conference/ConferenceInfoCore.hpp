@@ -165,6 +165,9 @@ Q_SIGNALS:
     void dataSaved();
     void invitationsSent();
     void removed(ConferenceInfoCore *confInfo);
+    // The meeting could not be cancelled (lCancelConferenceInfo): it is kept, and the deletion asked with it is not
+    // made.
+    void cancellationRefused();
     void lCancelCreation();
     void lCancelConferenceInfo();
     void lDeleteConferenceInfo();

@@ -154,11 +154,23 @@ void ConferenceInfoModel::updateConferenceInfo() {
 
 void ConferenceInfoModel::cancelConference() {
     Thread::mustBeInTalvioThread(sFunctionName);
-    if (!mConferenceSchedulerModel) return;
-    mCancelling = true;
-    mConferenceSchedulerModel->cancelConference(mConferenceInfo);
-    auto scheduler = mConferenceSchedulerModel->getMonitor();
-    if (!scheduler || scheduler->getState() != talvio::ConferenceScheduler::State::Updating) mCancelling = false;
+    using State = talvio::ConferenceScheduler::State;
+    auto scheduler = mConferenceSchedulerModel ? mConferenceSchedulerModel->getMonitor() : nullptr;
+    const bool busy = scheduler &&
+                      (scheduler->getState() == State::AllocationPending || scheduler->getState() == State::Updating);
+    // The right to cancel is read from the stored meeting, not from a value the pages can write.
+    if (!ToolModel::isLocal(getOrganizerAddress()))
+        qInfo().noquote() << log().arg(QStringLiteral("not the organizer: the meeting is not cancelled"));
+    else if (scheduler && !busy) {
+        mConferenceSchedulerModel->cancelConference(mConferenceInfo);
+        mCancelling = scheduler->getState() == State::Updating;
+    }
+    if (!mCancelling) {
+        qInfo().noquote() << log().arg(QStringLiteral("the meeting could not be cancelled: it is kept"));
+        mCancelRefused = true;
+        Q_EMIT cancellationRefused();
+        return;
+    }
     Q_EMIT conferenceInfoCanceled();
 }
 
@@ -168,6 +180,7 @@ void ConferenceInfoModel::deleteConferenceInfo() {
         mDeleteAfterCancel = true;
         return;
     }
+    if (std::exchange(mCancelRefused, false)) return;
     if (auto core = meetingModelCore()) core->deleteConferenceInformation(mConferenceInfo);
     Q_EMIT conferenceInfoDeleted();
 }
@@ -210,7 +223,11 @@ void ConferenceInfoModel::finishCancelledCreation(bool serverCancelled) {
 
 void ConferenceInfoModel::onSchedulerState(talvio::ConferenceScheduler::State state) {
     using State = talvio::ConferenceScheduler::State;
-    if (auto info = mConferenceSchedulerModel ? mConferenceSchedulerModel->getConferenceInfo() : nullptr)
+    // The meeting is cancelled once the server took the cancellation: until then, and when it refuses it, the
+    // meeting stays as it was, not as the cancelled copy the scheduler sends.
+    const bool cancelRefused = mCancelling && state == State::Error;
+    if (auto info = mConferenceSchedulerModel ? mConferenceSchedulerModel->getConferenceInfo() : nullptr;
+        info && (!mCancelling || state == State::Ready))
         mConferenceInfo = info->clone();
     if (mCancellingCreation) {
         if (state == State::Ready && mConferenceInfo->getState() != talvio::ConferenceInfo::State::Cancelled &&
@@ -232,7 +249,12 @@ void ConferenceInfoModel::onSchedulerState(talvio::ConferenceScheduler::State st
         return;
     }
     if (state == State::Ready && mInviteEnabled) sendInvitations();
-    if (mCancelling && (state == State::Ready || state == State::Error)) {
+    if (cancelRefused) {
+        mCancelling = false;
+        mDeleteAfterCancel = false;
+        qInfo().noquote() << log().arg(QStringLiteral("the server refused to cancel the meeting: it is kept"));
+        Q_EMIT cancellationRefused();
+    } else if (mCancelling && state == State::Ready) {
         mCancelling = false;
         if (std::exchange(mDeleteAfterCancel, false))
             QMetaObject::invokeMethod(

@@ -49,6 +49,8 @@ public:
     void setConferenceScheduler(const std::shared_ptr<ConferenceSchedulerModel> &model);
     // Books the meeting (a new one) or its new revision through the scheduler.
     void updateConferenceInfo();
+    // Cancels the booked meeting at the server; when it cannot be cancelled (refused by the server, the scheduler
+    // busy or missing), cancellationRefused is emitted and the deletion asked after it keeps the meeting.
     void cancelConference();
     void deleteConferenceInfo();
     // Stops the creation of the meeting: nothing more is sent for it, a conference the server allocated meanwhile is
@@ -64,6 +66,7 @@ Q_SIGNALS:
     void participantsChanged();
     void conferenceInfoDeleted();
     void conferenceInfoCanceled();
+    void cancellationRefused();
     void schedulerStateChanged(talvio::ConferenceScheduler::State state);
     void infoStateChanged(talvio::ConferenceInfo::State state);
     void invitationsSent(const std::list<std::shared_ptr<talvio::Address>> &failedInvitations);
@@ -87,6 +90,8 @@ private:
     // that the scheduler stores when it is done does not come back after the deletion.
     bool mCancelling = false;
     bool mDeleteAfterCancel = false;
+    // The cancellation could not start: the deletion that follows it is dropped.
+    bool mCancelRefused = false;
     QMetaObject::Connection mStateConnection, mInvitationsConnection;
 
     DECLARE_ABSTRACT_OBJECT

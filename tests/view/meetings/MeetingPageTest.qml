@@ -1000,8 +1000,8 @@ TestCase {
     }
 
     // The conference server refuses to change a meeting: an update is told as failed and its edition stays with the
-    // edits; a cancellation is told as not made on the server (its participants still have the meeting), and the
-    // meeting is deleted here as asked. The progress popup goes either way.
+    // edits; a cancellation is told as not made on the server, and the meeting, which its participants still have,
+    // is kept here as it was (listed, stored, shown, not cancelled). The progress popup goes either way.
     function test_q_changesRefusedByTheServerTold_data() {
         return [{tag: "update", subject: "Frozen plans", told: "Failed to update meeting!"},
                 {tag: "cancellation", subject: "Uncancellable", told: "The meeting could not be cancelled on the server"}]
@@ -1046,8 +1046,13 @@ TestCase {
             mouseClick(findChild(edition, "editBackButton"))
             tryVerify(function () { return meetingsTest.storedMeetings().indexOf(data.subject) >= 0 })
         } else {
-            tryVerify(function () { return rowOf(page, data.subject) < 0 })
-            tryVerify(function () { return meetingsTest.storedMeetings().indexOf(data.subject) < 0 })
+            compare(rightPanel(page), details)
+            compare(findChild(details, "detailSubject").text, data.subject)
+            compare(page.selectedConference.core.state, TalvioEnums.ConferenceInfoState.New)
+            verify(meetingsTest.storedMeetings().indexOf(data.subject) >= 0)
+            verify(rowOf(page, data.subject) >= 0)
+            compare(listPanel(page).conferenceList.model.getAt(rowOf(page, data.subject)).core.state,
+                    TalvioEnums.ConferenceInfoState.New)
         }
     }
 

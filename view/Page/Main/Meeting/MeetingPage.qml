@@ -192,13 +192,15 @@ AbstractMainPage {
     }
     Connections {
         target: mainItem._deletingMeeting ? mainItem._deletingMeeting.core : null
-        // The deletion follows the cancellation, whether the server took it or not; a refusal is told, since the
-        // participants then still have the meeting.
-        function onConferenceSchedulerStateChanged() {
-            if (mainItem._deletingMeeting.core.schedulerState === TalvioEnums.ConferenceSchedulerState.Error)
-                //: "The meeting could not be cancelled on the server"
-                UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
-                                              qsTr("meeting_creation_cancel_failed_toast"), false)
+        // The meeting goes once the server cancelled it; a refused cancellation keeps it (its participants still
+        // have it) and is told.
+        function onCancellationRefused() {
+            mainItem._deletingMeeting = null
+            mainItem._closeLoading(mainItem._deletingPopup)
+            mainItem._deletingPopup = -1
+            //: "The meeting could not be cancelled on the server"
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                          qsTr("meeting_creation_cancel_failed_toast"), false)
         }
         function onRemoved() {
             mainItem._deletingMeeting = null
