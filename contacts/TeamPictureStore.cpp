@@ -45,13 +45,7 @@ TeamPictureStore::TeamPictureStore(const QString &rootFolder, QObject *parent)
     mNetwork.setRedirectsWithinOrigin(true);
 }
 
-TeamPictureStore::~TeamPictureStore() {
-    for (const auto &reply : std::as_const(mDownloads))
-        if (reply) {
-            disconnect(reply, nullptr, this, nullptr);
-            reply->abort();
-        }
-}
+TeamPictureStore::~TeamPictureStore() { cancelDownloads(); }
 
 QString TeamPictureStore::folderKey(const QString &directoryUrl) {
     return QString::fromLatin1(
@@ -97,12 +91,7 @@ void TeamPictureStore::setMembers(const QString &directoryUrl, const QHash<QStri
         if (!it.key().isEmpty() && isWebAddress(it.value())) sources.insert(it.key(), it.value());
     bool removed = false;
     if (directoryUrl != mDirectoryUrl) {
-        for (const auto &reply : std::as_const(mDownloads))
-            if (reply) {
-                disconnect(reply, nullptr, this, nullptr);
-                reply->abort();
-            }
-        mDownloads.clear();
+        cancelDownloads();
         removed = !mEntries.isEmpty();
         mEntries.clear();
         mDirectoryUrl = directoryUrl;
@@ -129,8 +118,11 @@ void TeamPictureStore::setMembers(const QString &directoryUrl, const QHash<QStri
     }
     for (auto it = mSources.cbegin(); it != mSources.cend(); ++it) {
         const auto entry = mEntries.constFind(it.key());
-        if (entry == mEntries.cend() || entry->source != it.value()) download(it.key(), it.value());
+        // A download of that address already on its way is left to go on (the directory is read again often).
+        if ((entry == mEntries.cend() || entry->source != it.value()) && !downloading(it.key(), it.value()))
+            download(it.key(), it.value());
     }
+    startDownloads();
 }
 
 QString TeamPictureStore::lookup(const QString &extension) const {
@@ -141,24 +133,58 @@ QString TeamPictureStore::lookup(const QString &extension) const {
 
 void TeamPictureStore::refresh() {
     for (auto it = mSources.cbegin(); it != mSources.cend(); ++it)
-        download(it.key(), it.value());
+        if (!mWaiting.contains(it.key())) download(it.key(), it.value());
+}
+
+bool TeamPictureStore::downloading(const QString &extension, const QString &source) const {
+    if (mWaiting.contains(extension)) return true;
+    const QPointer<QNetworkReply> reply = mDownloads.value(extension);
+    return reply && reply->request().url() == QUrl(source, QUrl::StrictMode);
 }
 
 void TeamPictureStore::download(const QString &extension, const QString &source) {
-    if (QPointer<QNetworkReply> previous = mDownloads.take(extension)) {
-        disconnect(previous, nullptr, this, nullptr);
-        previous->abort();
-        previous->deleteLater();
+    cancelDownload(extension);
+    if (mSources.value(extension) != source) return;
+    mWaiting.append(extension);
+    startDownloads();
+}
+
+void TeamPictureStore::startDownloads() {
+    while (mDownloads.size() < MaxDownloadsInFlight && !mWaiting.isEmpty()) {
+        const QString extension = mWaiting.takeFirst();
+        const QString source = mSources.value(extension);
+        if (source.isEmpty()) continue;
+        QNetworkRequest request{QUrl(source, QUrl::StrictMode)};
+        request.setRawHeader("Accept", "image/*");
+        QNetworkReply *reply = mNetwork.get(request);
+        mDownloads.insert(extension, reply);
+        connect(reply, &QNetworkReply::finished, this, [this, reply, extension, source]() {
+            if (mDownloads.value(extension) == reply) mDownloads.remove(extension);
+            take(reply, extension, source);
+            reply->deleteLater();
+            startDownloads();
+        });
     }
-    QNetworkRequest request{QUrl(source, QUrl::StrictMode)};
-    request.setRawHeader("Accept", "image/*");
-    QNetworkReply *reply = mNetwork.get(request);
-    mDownloads.insert(extension, reply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, extension, source]() {
-        if (mDownloads.value(extension) == reply) mDownloads.remove(extension);
-        take(reply, extension, source);
+}
+
+void TeamPictureStore::cancelDownload(const QString &extension) {
+    mWaiting.removeAll(extension);
+    if (QPointer<QNetworkReply> reply = mDownloads.take(extension)) {
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
         reply->deleteLater();
-    });
+    }
+}
+
+void TeamPictureStore::cancelDownloads() {
+    mWaiting.clear();
+    for (const auto &reply : std::as_const(mDownloads))
+        if (reply) {
+            disconnect(reply, nullptr, this, nullptr);
+            reply->abort();
+            reply->deleteLater();
+        }
+    mDownloads.clear();
 }
 
 void TeamPictureStore::take(QNetworkReply *reply, const QString &extension, const QString &source) {
@@ -228,11 +254,7 @@ void TeamPictureStore::take(QNetworkReply *reply, const QString &extension, cons
 void TeamPictureStore::removeEntry(const QString &extension) {
     const Entry entry = mEntries.take(extension);
     if (isPlainName(entry.file)) QFile::remove(QDir(mFolder).filePath(entry.file));
-    if (QPointer<QNetworkReply> reply = mDownloads.take(extension)) {
-        disconnect(reply, nullptr, this, nullptr);
-        reply->abort();
-        reply->deleteLater();
-    }
+    cancelDownload(extension);
 }
 
 void TeamPictureStore::changed() {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QNetworkReply;
 
@@ -15,7 +16,9 @@ class QNetworkReply;
 // a directory replaced), each picture a file of its own. A refresh downloads the pictures again: one that changed
 // gets a new file, hence a new address that views load anew. Every change of the pictures raises the revision, which
 // views read so that their look-ups run again. A picture that cannot be downloaded or read leaves the one kept, if
-// any; the views then show what they show without one.
+// any; the views then show what they show without one. At most MaxDownloadsInFlight downloads run at once, the others
+// wait their turn, so that each one's time-out counts from when it is sent (a large team on a slow link would
+// otherwise see its later pictures time out while still waiting behind the first).
 class TeamPictureStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(int revision READ getRevision NOTIFY picturesChanged)
@@ -25,6 +28,7 @@ public:
     static constexpr int MaxSourceSide = 4096;
     static constexpr int MaxPictureSide = 256;
     static constexpr int DownloadTimeoutMs = 30000;
+    static constexpr int MaxDownloadsInFlight = 4;
 
     // rootFolder holds one folder per directory.
     explicit TeamPictureStore(const QString &rootFolder, QObject *parent = nullptr);
@@ -55,6 +59,11 @@ private:
     void readIndex();
     bool writeIndex() const;
     void download(const QString &extension, const QString &source);
+    void startDownloads();
+    // True when the picture at that address is being downloaded for the member, or waits its turn.
+    bool downloading(const QString &extension, const QString &source) const;
+    void cancelDownload(const QString &extension);
+    void cancelDownloads();
     void take(QNetworkReply *reply, const QString &extension, const QString &source);
     void removeEntry(const QString &extension);
     void changed();
@@ -62,9 +71,10 @@ private:
     QString mRootFolder;
     QString mFolder; // of the directory now, empty without one
     QString mDirectoryUrl;
-    QHash<QString, QString> mSources; // the members' picture addresses, by extension
-    QHash<QString, Entry> mEntries;   // the pictures kept, by extension
-    QHash<QString, QPointer<QNetworkReply>> mDownloads;
+    QHash<QString, QString> mSources;                   // the members' picture addresses, by extension
+    QHash<QString, Entry> mEntries;                     // the pictures kept, by extension
+    QHash<QString, QPointer<QNetworkReply>> mDownloads; // in flight
+    QStringList mWaiting;                               // extensions whose download waits its turn, in order
     BoundedNetworkAccessManager mNetwork;
     int mRevision = 0;
 };

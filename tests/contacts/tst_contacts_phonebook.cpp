@@ -4,6 +4,7 @@
 #include "common/LoopbackHttpServer.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
+#include "utils/BoundedNetworkAccessManager.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -19,7 +20,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -358,6 +362,49 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return pictures->getRevision() > revision; }, 10000));
         QCOMPARE(pictures->lookup(QStringLiteral("201")), QString());
         QVERIFY(!QFile::exists(QUrl(second).toLocalFile()));
+    }
+
+    // A large team's pictures from a slow server: a few are downloaded at a time and each one's time-out counts from
+    // when it is sent, so that every member's picture is kept, none timed out while waiting behind the others.
+    void teamPicturesFromSlowServer() {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray picture;
+        QBuffer buffer(&picture);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        std::atomic<int> inFlight{0}, most{0}, served{0};
+        loopback::TcpServer server(128);
+        server.start([&](int connection) {
+            loopback::readHttpRequest(connection);
+            const int now = ++inFlight;
+            for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            --inFlight;
+            ++served;
+            loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", "", "image/png", picture);
+        });
+        const auto stop = qScopeGuard([&]() { server.stop(); });
+        QTemporaryDir root;
+        TeamPictureStore store(root.path());
+        // Some 14 rounds of Qt's six connections to a host would take 3.5 s.
+        store.findChild<BoundedNetworkAccessManager *>()->setRequestTimeoutMs(2000);
+        constexpr int Members = 80;
+        QHash<QString, QString> pictures;
+        for (int i = 0; i < Members; ++i)
+            pictures.insert(QString::number(100 + i),
+                            QStringLiteral("http://127.0.0.1:%1/p/%2.png").arg(server.port()).arg(i));
+        store.setMembers(QStringLiteral("http://127.0.0.1:%1/team.xml").arg(server.port()), pictures);
+        auto kept = [&]() {
+            int count = 0;
+            for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+                count += store.lookup(it.key()).isEmpty() ? 0 : 1;
+            return count;
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return kept() == Members; }, 30000),
+                 qPrintable(QStringLiteral("%1 of %2 pictures kept, %3 served").arg(kept()).arg(Members).arg(served)));
+        QVERIFY(most <= TeamPictureStore::MaxDownloadsInFlight);
     }
 
     // What the configuration gives the feature codes and the voicemail indicator.
