@@ -495,6 +495,13 @@ void CrmConnector::setBusy(bool busy) {
 void CrmConnector::setConnected(bool connected) {
     if (connected == mConnected) return;
     mConnected = connected;
+    if (!connected) {
+        // What the look-ups found is not shown as matched once nothing can be looked up any more: the session that
+        // comes back may be another account's, and the records may have changed meanwhile.
+        clearMatch();
+        forgetCallerMatches();
+        clearDiallerSearchResults();
+    }
     emit connectionChanged();
     if (connected) resumeCallLog();
 }

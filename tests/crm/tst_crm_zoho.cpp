@@ -470,6 +470,49 @@ private Q_SLOTS:
         zoho->disconnectAccount();
     }
 
+    // A connection that expires takes away what the look-ups found: the match of the call shown, the names of the
+    // callers looked up and the dialler's results are no longer shown as matched once Zoho is not connected.
+    void expiredConnectionForgetsWhatWasFound() {
+        mContacts = {
+                QJsonObject{{"id", "5001"}, {"First_Name", "Cy"}, {"Last_Name", "Soft"}, {"Phone", "+441632960777"}}};
+        mLeads = {QJsonObject{{"id", "4712"}, {"First_Name", "Bo"}, {"Last_Name", "Ray"}, {"Phone", "+441632960124"}}};
+        const auto restore = qScopeGuard([this]() {
+            mRefuseRenewal = false;
+            mContacts = {};
+            mLeads = {};
+        });
+        QSettings().setValue(QStringLiteral("CRM/provider"), QStringLiteral("zoho"));
+        QObject owner;
+        auto *zoho = new ZohoCrmModel(&owner);
+        CrmModel crm(zoho, new ReapitCrmModel(&owner), new SalesforceCrmModel(&owner), new JupixCrmModel(&owner),
+                     new OpenCrmModel(&owner), &owner);
+        QVERIFY(signIn(*zoho));
+        const QString shown = QStringLiteral("sip:+441632960777@pbx.test");
+        const QString ringing = QStringLiteral("sip:+441632960124@pbx.test");
+        crm.lookupNumber(shown);
+        crm.lookupCaller(ringing);
+        crm.searchDiallerContacts(QStringLiteral("Ray"));
+        QTRY_COMPARE(crm.getMatchedName(), QStringLiteral("Cy Soft"));
+        QTRY_COMPARE(crm.getCallerNames().value(ringing).toString(), QStringLiteral("Bo Ray"));
+        QTRY_VERIFY(!crm.getDiallerSearchResults().isEmpty());
+
+        QSignalSpy match(&crm, &CrmModel::matchChanged);
+        QSignalSpy names(&crm, &CrmModel::callerMatchesChanged);
+        mRefuseRenewal = true;
+        zoho->onCoreStartedChanged(false);
+        zoho->onCoreStartedChanged(true);
+        QTRY_COMPARE(crm.getStatusText(), QStringLiteral("Not connected"));
+        QCOMPARE(zoho->getErrorText(), QStringLiteral("Zoho connection failed: invalid_code"));
+        QVERIFY(!crm.getMatchFound());
+        QCOMPARE(crm.getMatchedName(), QString());
+        QCOMPARE(crm.getMatchedAddress(), QString());
+        QVERIFY(crm.getCallerNames().isEmpty());
+        QVERIFY(crm.getDiallerSearchResults().isEmpty());
+        QVERIFY(match.count() > 0);
+        QVERIFY(names.count() > 0);
+        zoho->disconnectAccount();
+    }
+
     // The dialler: both modules at once, one entry per phone; a newer search makes an older one's replies stale.
     void diallerSearch() {
         mContacts = {QJsonObject{{"id", "1"},
