@@ -8,6 +8,7 @@
 #include "contacts/LdapModel.hpp"
 #include "platform/Autostart.hpp"
 #include "platform/GraphicsApi.hpp"
+#include "platform/TrayIcon.hpp"
 
 #include <QAction>
 #include <QCommandLineParser>
@@ -26,7 +27,6 @@
 #include <QQuickWindow>
 #include <QSemaphore>
 #include <QSettings>
-#include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -139,7 +139,7 @@ App::App(int &argc, char *argv[])
             &DeskPhoneCrmLookup::callerRinging);
     connect(mRemotePhonebookSync, &RemotePhonebookSync::deskPhoneRingingNotice, this,
             [this](const QString &title, const QString &message) {
-                if (mSystemTrayIcon && QSystemTrayIcon::isSystemTrayAvailable()) {
+                if (mSystemTrayIcon && mSystemTrayIcon->isSystemTrayAvailable()) {
                     mDeskPhoneCrmLookup->noticeShown();
                     mSystemTrayIcon->showMessage(title, message, QSystemTrayIcon::Information, 15000);
                 }
@@ -816,7 +816,7 @@ void App::onMainWindowCreated(QObject *object, const QUrl &url) {
     if (!stayMinimized) {
         qDebug().noquote() << log().arg("Openning window");
         window->show();
-    } else if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    } else if (!mSystemTrayIcon->isSystemTrayAvailable()) {
         // Without a tray icon to open it from, the window waits in the taskbar.
         qInfo().noquote() << log().arg("Stay minimized in the taskbar: no system tray");
         window->showMinimized();
@@ -878,7 +878,7 @@ QQuickWindow *App::getMainWindow() const { return mMainWindow; }
 
 bool App::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::Close && watched == mMainWindow && mMainWindow && !mClosingFromTray &&
-        !QGuiApplication::quitOnLastWindowClosed() && !QSystemTrayIcon::isSystemTrayAvailable()) {
+        !QGuiApplication::quitOnLastWindowClosed() && !(mSystemTrayIcon && mSystemTrayIcon->isSystemTrayAvailable())) {
         qInfo().noquote() << log().arg("No system tray: the main window is minimised instead of hidden");
         event->ignore();
         mMainWindow->showMinimized();
@@ -956,7 +956,7 @@ NotificationBackend *App::getNotificationBackend() const { return mNotificationB
 
 EventCountNotifier *App::getEventCountNotifier() const { return mEventCountNotifier; }
 
-QSystemTrayIcon *App::getSystemTrayIcon() const { return mSystemTrayIcon; }
+platform::TrayIcon *App::getSystemTrayIcon() const { return mSystemTrayIcon; }
 
 // -----------------------------------------------------------------------------
 // Reactions to the SIP core
@@ -1456,13 +1456,16 @@ void App::setSysTrayIcon() {
     qDebug() << "setSysTrayIcon";
     QQuickWindow *window = getMainWindow();
     bool newIcon = !mSystemTrayIcon;
-    QSystemTrayIcon *systemTrayIcon = mSystemTrayIcon ? mSystemTrayIcon : new QSystemTrayIcon(nullptr);
+    // Known and titled by the product's name, as the desktop shows the program (the application's name keys its data
+    // and settings instead).
+    platform::TrayIcon *systemTrayIcon =
+            mSystemTrayIcon ? mSystemTrayIcon : new platform::TrayIcon(ProductDisplayName, ProductDisplayName, nullptr);
 
     QMenu *menu = newIcon ? nullptr : systemTrayIcon->contextMenu();
     if (!menu) menu = new QMenu();
     // The entries are the menu's own: clear() deletes them, and their connections to the window with them.
     menu->clear();
-    menu->setTitle(QStringLiteral("Brevane"));
+    menu->setTitle(ProductDisplayName);
     if (mSettings && !mSettings->getExitOnClose()) {
         auto restoreAction = new QAction(menu);
         auto setRestoreText = [restoreAction](bool visible) {
@@ -1505,19 +1508,19 @@ void App::setSysTrayIcon() {
         systemTrayIcon->setContextMenu(menu);
         // A click on the desk phone's ringing notice opens the caller's CRM record, when one was found; a
         // notification shown on the tray since (no notification service) takes the click for itself.
-        connect(systemTrayIcon, &QSystemTrayIcon::messageClicked, mDeskPhoneCrmLookup,
+        connect(systemTrayIcon, &platform::TrayIcon::messageClicked, mDeskPhoneCrmLookup,
                 &DeskPhoneCrmLookup::noticeClicked);
-        connect(systemTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        connect(systemTrayIcon, &platform::TrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
                 if (auto mainWindow = getMainWindow()) mainWindow->show();
             }
         });
     }
     systemTrayIcon->setIcon(QIcon(QStringLiteral(":/data/image/brand-icon.svg")));
-    systemTrayIcon->setToolTip(QStringLiteral("Brevane"));
+    systemTrayIcon->setToolTip(ProductDisplayName);
     systemTrayIcon->show();
     mSystemTrayIcon = systemTrayIcon;
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) qInfo() << "System tray is not available";
+    if (!systemTrayIcon->isSystemTrayAvailable()) qInfo() << "System tray is not available";
     if (!mLockEventFilter) {
         mLockEventFilter = new LockEventFilter(this);
         connect(mLockEventFilter, &LockEventFilter::sessionLockedChanged, this, &App::setSessionLocked);

@@ -19,7 +19,6 @@
 class QCommandLineParser;
 class QQmlApplicationEngine;
 class QQuickWindow;
-class QSystemTrayIcon;
 class QWindow;
 class QMenu;
 class QTranslator;
@@ -139,7 +138,7 @@ public:
     Notifier *getNotifier() const override;
     NotificationBackend *getNotificationBackend() const;
     EventCountNotifier *getEventCountNotifier() const;
-    QSystemTrayIcon *getSystemTrayIcon() const override;
+    platform::TrayIcon *getSystemTrayIcon() const override;
 
     // Tray and autostart.
     void setSysTrayIcon();
@@ -315,7 +314,7 @@ private:
     std::atomic<Notifier *> mNotifier{nullptr};
     EventCountNotifier *mEventCountNotifier = nullptr;
     NotificationBackend *mNotificationBackend = nullptr;
-    QSystemTrayIcon *mSystemTrayIcon = nullptr;
+    platform::TrayIcon *mSystemTrayIcon = nullptr;
     QMenu *mTrayMenu = nullptr;
     QQuickWindow *mMainWindow = nullptr;
     // The tray menu's Hide closes the main window: hidden, whatever tray host the desktop reports.

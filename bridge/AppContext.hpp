@@ -9,7 +9,6 @@
 class QObject;
 class QQmlApplicationEngine;
 class QQuickWindow;
-class QSystemTrayIcon;
 class AccountList;
 class CallHistoryList;
 class CallList;
@@ -20,6 +19,9 @@ class ConferenceInfoList;
 class Notifier;
 class RemotePhonebookSync;
 class SettingsCore;
+namespace platform {
+class TrayIcon;
+}
 
 // What the rest of the program needs of the application: its windows, engine, notifier, shared lists and start
 // state. The application implements it and installs itself at start; before that (and in tests without an
@@ -41,7 +43,7 @@ public:
     virtual QQuickWindow *getOrCreateCallsWindow(QVariant callGui = QVariant()) = 0;
     // Destroys the in-call window, only while no call of the call list is live.
     virtual void closeCallsWindow() = 0;
-    virtual QSystemTrayIcon *getSystemTrayIcon() const = 0;
+    virtual platform::TrayIcon *getSystemTrayIcon() const = 0;
     virtual Notifier *getNotifier() const = 0;
     virtual QSharedPointer<SettingsCore> getSettings() const = 0;
     virtual QSharedPointer<AccountList> getAccountList() const = 0;

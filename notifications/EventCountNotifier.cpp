@@ -2,11 +2,11 @@
 
 #include "bridge/AppContext.hpp"
 #include "bridge/Thread.hpp"
+#include "platform/TrayIcon.hpp"
 #include "utils/Utils.hpp"
 
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QSystemTrayIcon>
 
 namespace {
 // A colour of the style's theme; the default theme's when the style cannot be read.
@@ -52,11 +52,11 @@ QPixmap EventCountNotifier::drawBadge(const QPixmap &plain, int n, const QColor 
     return overlay;
 }
 
-void EventCountNotifier::setTrayIconProvider(std::function<QSystemTrayIcon *()> provider) {
+void EventCountNotifier::setTrayIconProvider(std::function<platform::TrayIcon *()> provider) {
     mTrayIconProvider = std::move(provider);
 }
 
-QSystemTrayIcon *EventCountNotifier::trayIcon() const {
+platform::TrayIcon *EventCountNotifier::trayIcon() const {
     if (mTrayIconProvider) return mTrayIconProvider();
     AppContext *app = AppContext::get();
     return app ? app->getSystemTrayIcon() : nullptr;
@@ -71,7 +71,7 @@ QPixmap EventCountNotifier::getOverlayIcon() const { return *mOverlayIcon; }
 void EventCountNotifier::notifyEventCount(int n) {
     Thread::mustBeInMainThread(sFunctionName);
     n = qMin(n, 99);
-    QSystemTrayIcon *tray = trayIcon();
+    platform::TrayIcon *tray = trayIcon();
     if (!tray) return;
     if (n <= 0) {
         mBlinkTimer->stop();
@@ -88,6 +88,6 @@ void EventCountNotifier::notifyEventCount(int n) {
 
 void EventCountNotifier::update() {
     Thread::mustBeInMainThread(sFunctionName);
-    if (QSystemTrayIcon *tray = trayIcon()) tray->setIcon(QIcon(mDisplayCounter ? *mOverlayIcon : *mPlainIcon));
+    if (platform::TrayIcon *tray = trayIcon()) tray->setIcon(QIcon(mDisplayCounter ? *mOverlayIcon : *mPlainIcon));
     mDisplayCounter = !mDisplayCounter;
 }

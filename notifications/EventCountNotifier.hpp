@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <functional>
 
-class QSystemTrayIcon;
+namespace platform {
+class TrayIcon;
+}
 
 // The unread badge on the tray icon: the count (at most 99) in a disc over the brand icon, in the colours of the
 // style's theme. It blinks every second, unless the core has started and the "systray_notification_blink" setting
@@ -26,7 +28,7 @@ public:
     void update();
 
     // The tray icon drawn on (the application's by default).
-    void setTrayIconProvider(std::function<QSystemTrayIcon *()> provider);
+    void setTrayIconProvider(std::function<platform::TrayIcon *()> provider);
     bool isBlinking() const;
     QPixmap getPlainIcon() const;
     QPixmap getOverlayIcon() const;
@@ -37,13 +39,13 @@ public:
     QString getClassName() const override;
 
 private:
-    QSystemTrayIcon *trayIcon() const;
+    platform::TrayIcon *trayIcon() const;
 
     QPixmap *mPlainIcon = nullptr;
     QPixmap *mOverlayIcon = nullptr;
     QTimer *mBlinkTimer = nullptr;
     bool mDisplayCounter = false;
-    std::function<QSystemTrayIcon *()> mTrayIconProvider;
+    std::function<platform::TrayIcon *()> mTrayIconProvider;
 };
 
 #endif

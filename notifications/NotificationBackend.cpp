@@ -8,6 +8,7 @@
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
 #include "chat/ChatUtils.hpp"
+#include "platform/TrayIcon.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Translation.hpp"
 #include "utils/Utils.hpp"
@@ -24,7 +25,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUuid>
 #include <QtDebug>
@@ -322,9 +322,9 @@ void NotificationBackend::showOnTray(const QString &summary, const QStringList &
 
 bool NotificationBackend::showTrayMessage(const QString &title, const QString &message) {
     AppContext *app = AppContext::get();
-    QSystemTrayIcon *tray = app ? app->getSystemTrayIcon() : nullptr;
-    // An icon with no tray host to show it (QSystemTrayIcon::isSystemTrayAvailable) shows no message either.
-    if (!tray || !QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages()) {
+    platform::TrayIcon *tray = app ? app->getSystemTrayIcon() : nullptr;
+    // An icon with no tray host to show it shows no message either.
+    if (!tray || !tray->isSystemTrayAvailable() || !tray->supportsMessages()) {
         qInfo().noquote() << log().arg("No tray icon to show the notification on.");
         return false;
     }

@@ -16,6 +16,7 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "notifications/NotificationServer.hpp"
+#include "platform/TrayIcon.hpp"
 #include "settings/SettingsCore.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QQuickWindow>
-#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -281,7 +281,7 @@ private Q_SLOTS:
     // taskbar finds it, instead of hiding it; and a call that rings while no notification service tells of it brings
     // the main window on screen, where its call panel shows the call.
     void withoutTrayTheWindowStaysFindable() {
-        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        QVERIFY(!app()->getSystemTrayIcon()->isSystemTrayAvailable());
         QQuickWindow *window = app()->getMainWindow();
         window->show();
         QTRY_VERIFY(window->isExposed());

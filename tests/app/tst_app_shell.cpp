@@ -17,6 +17,7 @@
 #include "common/KamailioRegistrar.hpp"
 #include "common/LoopbackHttpServer.hpp"
 #include "platform/Autostart.hpp"
+#include "platform/TrayIcon.hpp"
 #include "settings/SettingsCore.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -34,7 +35,6 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSemaphore>
-#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>

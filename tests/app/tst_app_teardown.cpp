@@ -11,6 +11,7 @@
 #include "common/KamailioRegistrar.hpp"
 #include "common/PeerCore.hpp"
 #include "common/TestWaits.hpp"
+#include "platform/TrayIcon.hpp"
 #include "sipcore/CoreModel.hpp"
 
 #include "talvio/talvio.hh"
@@ -22,7 +23,6 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>

@@ -13,7 +13,7 @@ public:
     QQuickWindow *getCallsWindow() const override { return nullptr; }
     QQuickWindow *getOrCreateCallsWindow(QVariant) override { return nullptr; }
     void closeCallsWindow() override {}
-    QSystemTrayIcon *getSystemTrayIcon() const override { return nullptr; }
+    platform::TrayIcon *getSystemTrayIcon() const override { return nullptr; }
     Notifier *getNotifier() const override { return nullptr; }
     QSharedPointer<SettingsCore> getSettings() const override { return nullptr; }
     QSharedPointer<AccountList> getAccountList() const override { return nullptr; }

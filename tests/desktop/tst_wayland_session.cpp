@@ -14,6 +14,10 @@
 #include "bridge/Paths.hpp"
 #include "calls/CallList.hpp"
 #include "common/KamailioRegistrar.hpp"
+#include "notifications/EventCountNotifier.hpp"
+#include "notifications/NotificationBackend.hpp"
+#include "platform/TrayIcon.hpp"
+#include "settings/SettingsCore.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 #include "view/SceneLookup.hpp"
@@ -34,6 +38,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QtQml/qqmlextensionplugin.h>
@@ -76,6 +81,29 @@ struct PeerVideo {
     double sentFrameRate = 0, receivedFrameRate = 0;
 };
 } // namespace
+
+// The signals of the tray item and of its menu, received on a connection of the test's own as the tray receives them.
+class TraySignals : public QObject {
+    Q_OBJECT
+public:
+    QList<QDBusMessage> received;
+
+    // Listens to the member of the interface from the tray item's service.
+    bool listen(const QString &service, const QString &path, const QString &interface, const QString &member) {
+        return QDBusConnection::sessionBus().connect(service, path, interface, member, this,
+                                                     SLOT(record(QDBusMessage)));
+    }
+    // The signals received with that name.
+    QList<QDBusMessage> named(const QString &member) const {
+        QList<QDBusMessage> found;
+        for (const QDBusMessage &message : received)
+            if (message.member() == member) found << message;
+        return found;
+    }
+
+public Q_SLOTS:
+    void record(const QDBusMessage &message) { received << message; }
+};
 
 class WaylandSessionTest : public QObject {
     Q_OBJECT
@@ -469,6 +497,104 @@ class WaylandSessionTest : public QObject {
         return entries;
     }
 
+    // A property of the tray item, as the tray reads it; invalid when the item does not answer.
+    static QVariant trayItemProperty(const char *name) {
+        QDBusMessage get = QDBusMessage::createMethodCall(trayService(), QStringLiteral("/StatusNotifierItem"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromLatin1(name);
+        const QDBusMessage reply = ask(get);
+        if (reply.type() != QDBusMessage::ReplyMessage) return QVariant();
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    }
+
+    // A method of the tray item, called as the tray calls it on a click (Activate at the pointer's place).
+    static bool callTrayItem(const char *method, const QVariantList &arguments) {
+        QDBusMessage call = QDBusMessage::createMethodCall(trayService(), QStringLiteral("/StatusNotifierItem"),
+                                                           QStringLiteral("org.kde.StatusNotifierItem"),
+                                                           QString::fromLatin1(method));
+        call.setArguments(arguments);
+        return ask(call).type() == QDBusMessage::ReplyMessage;
+    }
+
+    // The pictures of the item's icon (IconPixmap: each size with its ARGB bytes).
+    static QList<QPair<QSize, QByteArray>> trayIconPixmaps() {
+        QList<QPair<QSize, QByteArray>> pixmaps;
+        const QVariant value = trayItemProperty("IconPixmap");
+        if (value.userType() != qMetaTypeId<QDBusArgument>()) return pixmaps;
+        const QDBusArgument argument = value.value<QDBusArgument>();
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            int width = 0, height = 0;
+            QByteArray data;
+            argument.beginStructure();
+            argument >> width >> height >> data;
+            argument.endStructure();
+            pixmaps.append({QSize(width, height), data});
+        }
+        argument.endArray();
+        return pixmaps;
+    }
+
+    // The item's tooltip: its title and text.
+    static QStringList trayToolTip() {
+        const QVariant value = trayItemProperty("ToolTip");
+        if (value.userType() != qMetaTypeId<QDBusArgument>()) return {};
+        const QDBusArgument argument = value.value<QDBusArgument>();
+        QString icon, title, text;
+        argument.beginStructure();
+        argument >> icon;
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            int width = 0, height = 0;
+            QByteArray data;
+            argument.beginStructure();
+            argument >> width >> height >> data;
+            argument.endStructure();
+        }
+        argument.endArray();
+        argument >> title >> text;
+        argument.endStructure();
+        return {title, text};
+    }
+
+    // The revision of the tray menu's layout and its entries in order, as the tray shows them: each shown entry's
+    // label, "-" for a separator, "(disabled)" after one that cannot be clicked.
+    static QStringList trayMenuShown(uint *revision = nullptr) {
+        QStringList shown;
+        const QString path = trayMenuPath();
+        if (path.isEmpty()) return shown;
+        QDBusMessage layout = QDBusMessage::createMethodCall(
+                trayService(), path, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
+        layout << 0 << -1 << QStringList();
+        const QDBusMessage reply = ask(layout);
+        if (reply.type() != QDBusMessage::ReplyMessage) return shown;
+        if (revision) *revision = reply.arguments().value(0).toUInt();
+        const QDBusArgument root = reply.arguments().value(1).value<QDBusArgument>();
+        int id = 0;
+        QVariantMap properties;
+        QVariantList children;
+        root.beginStructure();
+        root >> id >> properties >> children;
+        root.endStructure();
+        for (const QVariant &child : children) {
+            const QDBusArgument node = child.userType() == qMetaTypeId<QDBusVariant>()
+                                               ? child.value<QDBusVariant>().variant().value<QDBusArgument>()
+                                               : child.value<QDBusArgument>();
+            QVariantList grandChildren;
+            node.beginStructure();
+            node >> id >> properties >> grandChildren;
+            node.endStructure();
+            if (!properties.value(QStringLiteral("visible"), true).toBool()) continue;
+            QString entry = properties.value(QStringLiteral("type")).toString() == QLatin1String("separator")
+                                    ? QStringLiteral("-")
+                                    : properties.value(QStringLiteral("label")).toString();
+            if (!properties.value(QStringLiteral("enabled"), true).toBool()) entry += QStringLiteral(" (disabled)");
+            shown << entry;
+        }
+        return shown;
+    }
+
     // A click on the tray menu's entry, as the tray sends it (the entry's "clicked" event); false without the entry.
     static bool clickTrayEntry(const QString &label) {
         const QMap<QString, int> menu = trayMenu();
@@ -591,6 +717,93 @@ private Q_SLOTS:
         // Its menu, which the tray shows, comes over the bus too (com.canonical.dbusmenu).
         const QMap<QString, int> menu = trayMenu();
         QVERIFY2(menu.contains(QStringLiteral("Quit")), qPrintable(menu.keys().join(QStringLiteral(", "))));
+        // Drawn in the bar (its right end, where nothing else is).
+        QTRY_VERIFY(!trayIconPixmaps().isEmpty());
+        screenshot(QStringLiteral("tray"), app()->getMainWindow());
+        // Named as the desktop entry names the program: its id, its title (which a tray shows beside or for the icon)
+        // and its tooltip.
+        QCOMPARE(trayItemProperty("Title").toString(), QString::fromLatin1(ProductName));
+        QCOMPARE(trayItemProperty("Id").toString(), QString::fromLatin1(ProductName));
+        QCOMPARE(trayToolTip().value(0), QString::fromLatin1(ProductName));
+        QCOMPARE(trayItemProperty("Status").toString(), QStringLiteral("Active"));
+        // A click on it shows the window (Activate), the menu is for the other button.
+        QCOMPARE(trayItemProperty("ItemIsMenu").toBool(), false);
+    }
+
+    // The tray's menu follows the close setting as an X11 tray's does: Hide (or Show, what a click does), a
+    // separator, Mark all as read and Quit while closing the window leaves the program running; Mark all as read
+    // and Quit while closing it quits. The tray is told of each change (LayoutUpdated, ItemsPropertiesUpdated), so
+    // that it shows the new entries. Hide, clicked in the tray, hides the window; a click on the item shows it.
+    void trayMenuFollowsTheCloseSetting() {
+        auto settings = app()->getSettings();
+        auto window = app()->getMainWindow();
+        QVERIFY(settings && window && window->isVisible());
+        const bool exitOnClose = settings->getExitOnClose();
+        auto restore = qScopeGuard([&] {
+            settings->setProperty("exitOnClose", exitOnClose);
+            window->show();
+        });
+        TraySignals told;
+        QVERIFY(told.listen(trayService(), trayMenuPath(), QStringLiteral("com.canonical.dbusmenu"),
+                            QStringLiteral("LayoutUpdated")));
+        QVERIFY(told.listen(trayService(), trayMenuPath(), QStringLiteral("com.canonical.dbusmenu"),
+                            QStringLiteral("ItemsPropertiesUpdated")));
+        const QStringList always = {QStringLiteral("Mark all as read"), QStringLiteral("Quit")};
+        const QStringList whileKept = QStringList{QStringLiteral("Hide"), QStringLiteral("-")} + always;
+        // Each step a change of the setting, ending with the window kept.
+        QList<bool> steps = {!exitOnClose, exitOnClose};
+        if (exitOnClose) steps << false;
+        for (const bool quits : steps) {
+            uint before = 0;
+            trayMenuShown(&before);
+            told.received.clear();
+            settings->setProperty("exitOnClose", quits);
+            // The tray is told of a newer layout, and reads the entries of the setting.
+            QTRY_VERIFY([&] {
+                for (const QDBusMessage &layout : told.named(QStringLiteral("LayoutUpdated")))
+                    if (layout.arguments().value(0).toUInt() > before) return true;
+                return false;
+            }());
+            QTRY_COMPARE(trayMenuShown(), quits ? always : whileKept);
+        }
+
+        told.received.clear();
+        QVERIFY(clickTrayEntry(QStringLiteral("Hide")));
+        QTRY_VERIFY(!window->isVisible());
+        QTRY_COMPARE(programWindows().size(), 0);
+        QTRY_VERIFY(!told.received.isEmpty());
+        QTRY_COMPARE(trayMenuShown().value(0), QStringLiteral("Show"));
+        screenshot(QStringLiteral("tray-window-hidden"));
+
+        told.received.clear();
+        QVERIFY(callTrayItem("Activate", {0, 0}));
+        QTRY_VERIFY(window->isVisible());
+        QTRY_COMPARE(programWindows().size(), 1);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(!told.received.isEmpty());
+        QTRY_COMPARE(trayMenuShown(), whileKept);
+    }
+
+    // The unread badge is drawn on the item's icon: the tray is told (NewIcon) and reads the badge, then the plain
+    // icon again once nothing is unread.
+    void trayBadge() {
+        TraySignals told;
+        QVERIFY(told.listen(trayService(), QStringLiteral("/StatusNotifierItem"),
+                            QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("NewIcon")));
+        // The plain icon as the badge's drawing gives it (its own rendering of the brand picture).
+        app()->getEventCountNotifier()->notifyEventCount(0);
+        QTRY_VERIFY(!told.received.isEmpty());
+        const auto plain = trayIconPixmaps();
+        QVERIFY(!plain.isEmpty());
+        told.received.clear();
+        app()->getEventCountNotifier()->notifyEventCount(3);
+        QTRY_VERIFY(!told.received.isEmpty());
+        QTRY_VERIFY(trayIconPixmaps() != plain);
+        screenshot(QStringLiteral("tray-badge"), app()->getMainWindow());
+        told.received.clear();
+        app()->getEventCountNotifier()->notifyEventCount(0);
+        QTRY_VERIFY(!told.received.isEmpty());
+        QTRY_VERIFY(trayIconPixmaps() == plain);
     }
 
     // baresip calls: the desktop's notification service shows the call with its Accept, which answers it; the calls
@@ -844,6 +1057,50 @@ private Q_SLOTS:
         click(where, cancel);
         QTRY_VERIFY(!quitQuestion());
         QVERIFY(app()->getCallList() && app()->getCallList()->getHaveCall());
+    }
+
+    // A message shown through the tray (the desk phone's ringing notice): the desktop's notification service shows
+    // it under the product's name, and a click on it reaches the program. Without a notification service (it is
+    // stopped here), a notification goes to the tray: the item asks for attention with the text as its tooltip,
+    // and is back to normal once the message's time is over.
+    void trayMessages() {
+        auto tray = app()->getSystemTrayIcon();
+        QVERIFY(tray);
+        QSignalSpy clicked(tray, SIGNAL(messageClicked()));
+        tray->showMessage(QStringLiteral("Desk phone"), QStringLiteral("Bob is calling"));
+        QJsonObject shown;
+        QTRY_VERIFY([&] {
+            for (const auto entry : notifications())
+                if (field(entry.toObject(), "summary") == QLatin1String("Desk phone")) shown = entry.toObject();
+            return !shown.isEmpty();
+        }());
+        QCOMPARE(field(shown, "app-name"), QString::fromLatin1(ProductName));
+        QCOMPARE(field(shown, "body"), QStringLiteral("Bob is calling"));
+        desktop(QStringLiteral("makoctl"),
+                {QStringLiteral("invoke"), QStringLiteral("-n"), field(shown, "id"), QStringLiteral("default")});
+        QTRY_COMPARE(clicked.size(), 1);
+
+        const QString service = QStringLiteral("org.freedesktop.Notifications");
+        const QDBusReply<uint> mako = QDBusConnection::sessionBus().interface()->servicePid(service);
+        QVERIFY(mako.isValid() && mako.value() > 0);
+        QCOMPARE(::kill(pid_t(mako.value()), SIGTERM), 0);
+        QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(service).value());
+        TraySignals told;
+        // The first message may still be shown (the status already asks for attention): the tooltip tells.
+        QVERIFY(told.listen(trayService(), QStringLiteral("/StatusNotifierItem"),
+                            QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("NewToolTip")));
+        QSignalSpy onTray(app()->getNotificationBackend(), &NotificationBackend::trayMessageShown);
+        app()->getNotificationBackend()->send(AbstractNotificationBackend::ReceivedMessage,
+                                              {{QStringLiteral("message"), QStringLiteral("See you at ten")},
+                                               {QStringLiteral("remoteAddress"), QStringLiteral("Bob")},
+                                               {QStringLiteral("chatRoomName"), QStringLiteral("Team")}});
+        QTRY_COMPARE(onTray.size(), 1);
+        QTRY_VERIFY(!told.received.isEmpty());
+        QCOMPARE(trayItemProperty("Status").toString(), QStringLiteral("NeedsAttention"));
+        QCOMPARE(trayToolTip(), (QStringList{QStringLiteral("Team"), QStringLiteral("See you at ten")}));
+        screenshot(QStringLiteral("tray-message"), app()->getMainWindow());
+        QTRY_COMPARE_WITH_TIMEOUT(trayItemProperty("Status").toString(), QStringLiteral("Active"), 60000);
+        QCOMPARE(trayToolTip().value(0), QString::fromLatin1(ProductName));
     }
 };
 

@@ -4,10 +4,10 @@
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
 #include "notifications/EventCountNotifier.hpp"
+#include "platform/TrayIcon.hpp"
 
 #include "talvio/talvio.hh"
 
-#include <QSystemTrayIcon>
 #include <QtTest>
 
 class TestEventCountNotifier : public QObject {
@@ -17,7 +17,7 @@ class TestEventCountNotifier : public QObject {
     coretest::SipCoreThread mSip;
     coretest::PeerCore mPeer;
     int mPort = 0;
-    QSystemTrayIcon mTray;
+    platform::TrayIcon mTray{QStringLiteral("Brevane"), QStringLiteral("Brevane")};
     EventCountNotifier *mNotifier = nullptr;
     std::shared_ptr<talvio::Account> mAccount;
 

@@ -1,0 +1,173 @@
+// The tray item over a session bus of the test's own: without a StatusNotifierWatcher the tray is not available; a
+// watcher that comes is given the item, which the tray then reads (title, id, menu) and clicks.
+#include "notifications/NotificationServer.hpp"
+#include "platform/StatusNotifierItem.hpp"
+#include "platform/TrayIcon.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// A desktop's tray, as far as an item sees it: the watcher that takes items and says whether a host shows them.
+class TrayWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredItems)
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+public:
+    QStringList items;
+
+    QStringList registeredItems() const { return items; }
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString &service) {
+        if (!items.contains(service)) items << service;
+    }
+    void RegisterStatusNotifierHost(const QString &) {}
+
+Q_SIGNALS:
+    void StatusNotifierItemRegistered(const QString &service);
+    void StatusNotifierHostRegistered();
+};
+
+class TestTrayItem : public QObject {
+    Q_OBJECT
+    QTemporaryDir mFolder;
+    notificationtest::SessionBus mBus;
+    QDBusConnection mTray{QString()};
+
+    // Asks the item as a tray does; the item serves the bus on this thread, so the call does not block it.
+    QDBusMessage ask(const QDBusMessage &message) {
+        QDBusPendingCall pending = mTray.asyncCall(message);
+        (void)QTest::qWaitFor([&] { return pending.isFinished(); });
+        return pending.reply();
+    }
+    QVariant itemProperty(const QString &service, const char *name) {
+        QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromLatin1(name);
+        const QDBusMessage reply = ask(get);
+        if (reply.type() != QDBusMessage::ReplyMessage) return QVariant();
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    }
+    // The menu's entries as the tray lists them: label and id of each.
+    QList<QPair<QString, int>> menuEntries(const QString &service, const QString &path) {
+        QList<QPair<QString, int>> entries;
+        QDBusMessage layout = QDBusMessage::createMethodCall(service, path, QStringLiteral("com.canonical.dbusmenu"),
+                                                             QStringLiteral("GetLayout"));
+        layout << 0 << -1 << QStringList();
+        const QDBusMessage reply = ask(layout);
+        if (reply.type() != QDBusMessage::ReplyMessage) return entries;
+        const QDBusArgument root = reply.arguments().value(1).value<QDBusArgument>();
+        int id = 0;
+        QVariantMap properties;
+        QVariantList children;
+        root.beginStructure();
+        root >> id >> properties >> children;
+        root.endStructure();
+        for (const QVariant &child : children) {
+            const QDBusArgument node = child.userType() == qMetaTypeId<QDBusVariant>()
+                                               ? child.value<QDBusVariant>().variant().value<QDBusArgument>()
+                                               : child.value<QDBusArgument>();
+            QVariantList none;
+            node.beginStructure();
+            node >> id >> properties >> none;
+            node.endStructure();
+            entries.append({properties.value(QStringLiteral("type")).toString() == QLatin1String("separator")
+                                    ? QStringLiteral("-")
+                                    : properties.value(QStringLiteral("label")).toString(),
+                            id});
+        }
+        return entries;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mFolder.isValid());
+        QVERIFY2(mBus.start(mFolder), "dbus-daemon (package dbus) is needed for this test");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", mBus.address().toUtf8());
+        mTray = mBus.connect(QStringLiteral("tray"));
+        QVERIFY(mTray.isConnected());
+    }
+
+    void cleanupTestCase() {
+        QDBusConnection::disconnectFromBus(mTray.name());
+        mBus.stop();
+    }
+
+    void itemOnTheBus() {
+        QMenu menu;
+        QAction *hide = menu.addAction(QStringLiteral("&Hide"));
+        menu.addSeparator();
+        QAction *quit = menu.addAction(QStringLiteral("Quit"));
+        QSignalSpy hidden(hide, &QAction::triggered);
+        QSignalSpy quitted(quit, &QAction::triggered);
+
+        platform::TrayIcon tray(QStringLiteral("Brevane"), QStringLiteral("Brevane"));
+        QVERIFY(tray.statusNotifierItem());
+        QSignalSpy activated(&tray, &platform::TrayIcon::activated);
+        tray.setContextMenu(&menu);
+        tray.setToolTip(QStringLiteral("Brevane"));
+        tray.show();
+        const QString service = tray.statusNotifierItem()->serviceName();
+        QVERIFY(!service.isEmpty());
+        // No watcher on the bus: no tray shows the item, which the program is told (it keeps its windows where the
+        // user finds them and shows its notices elsewhere).
+        QVERIFY(!tray.isSystemTrayAvailable());
+
+        // A tray starts: its watcher is given the item, and a host shows it.
+        TrayWatcher watcher;
+        QVERIFY(mTray.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                     QDBusConnection::ExportAllContents));
+        QVERIFY(mTray.interface()->registerService(QStringLiteral("org.kde.StatusNotifierWatcher")).isValid());
+        QTRY_COMPARE(watcher.items, QStringList{service});
+        QTRY_VERIFY(tray.isSystemTrayAvailable());
+
+        // What the tray reads of it: the names it shows, and the menu with the entries' labels as the protocol marks
+        // their mnemonics.
+        QCOMPARE(itemProperty(service, "Title").toString(), QStringLiteral("Brevane"));
+        QCOMPARE(itemProperty(service, "Id").toString(), QStringLiteral("Brevane"));
+        QCOMPARE(itemProperty(service, "Status").toString(), QStringLiteral("Active"));
+        const QString menuPath = itemProperty(service, "Menu").value<QDBusObjectPath>().path();
+        QVERIFY(!menuPath.isEmpty());
+        const auto entries = menuEntries(service, menuPath);
+        QStringList labels;
+        for (const auto &entry : entries)
+            labels << entry.first;
+        QCOMPARE(labels, (QStringList{QStringLiteral("_Hide"), QStringLiteral("-"), QStringLiteral("Quit")}));
+
+        // A click on an entry triggers that entry alone; a click on the item is the program's activation.
+        QDBusMessage click = QDBusMessage::createMethodCall(service, menuPath, QStringLiteral("com.canonical.dbusmenu"),
+                                                            QStringLiteral("Event"));
+        click << entries.value(2).second << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QString()))
+              << 0u;
+        QCOMPARE(ask(click).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(quitted.size(), 1);
+        QCOMPARE(hidden.size(), 0);
+        QDBusMessage activate = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                               QStringLiteral("org.kde.StatusNotifierItem"),
+                                                               QStringLiteral("Activate"));
+        activate << 0 << 0;
+        QCOMPARE(ask(activate).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(activated.size(), 1);
+        QCOMPARE(activated.first().first().value<QSystemTrayIcon::ActivationReason>(), QSystemTrayIcon::Trigger);
+
+        // The tray goes: the program is told again that no tray shows the item.
+        QVERIFY(mTray.interface()->unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher")).isValid());
+        mTray.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+        QTRY_VERIFY(!tray.isSystemTrayAvailable());
+    }
+};
+
+QTEST_MAIN(TestTrayItem)
+#include "tst_tray_item.moc"
