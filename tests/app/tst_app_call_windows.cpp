@@ -253,8 +253,10 @@ private Q_SLOTS:
         QTRY_VERIFY(programCalls().empty());
     }
 
-    // A conference of Bob and Carol merged here: Ctrl+Shift+H takes the user out of the mix and back in, and
-    // Ctrl+Shift+E ends every party's call, as End call does, from either window.
+    // A conference of Bob and Carol merged here: Ctrl+Shift+H takes the user out of the mix and back in, Ctrl+Shift+M
+    // mutes and unmutes the user, and Ctrl+Shift+E ends every party's call, as End call does, from either window; the
+    // main window's call panel follows each (its Hold offered Resume while the user was back in the mix), and the
+    // calls window follows the panel's own Hold and Mute.
     void conferenceShortcutsInEitherWindow_data() {
         QTest::addColumn<QString>("where");
         QTest::newRow("main window") << QStringLiteral("main");
@@ -307,11 +309,46 @@ private Q_SLOTS:
         if (auto merged = conference(); merged && !userIn()) onCore([&](const auto &) { merged->enter(); });
         QTRY_VERIFY(userIn());
         if (where == QLatin1String("calls")) openCallsWindow();
+        // The main window's call panel says where the user stands, whichever window the keys went to.
+        const auto panelSays = [&](const char *name) {
+            auto found = visibleItem(mainWindow()->contentItem(), QString::fromLatin1(name));
+            return found ? found->property("text").toString() : QString();
+        };
+        const auto microphoneMuted = [&]() {
+            auto merged = conference();
+            bool muted = false;
+            if (merged) onCore([&](const auto &) { muted = merged->getMicrophoneMuted(); });
+            return muted;
+        };
         QQuickWindow *window = nullptr;
         for (const bool in : {false, true}) {
             QVERIFY(window = keyboardIn(where));
             press(window, Qt::Key_H);
             QTRY_COMPARE(userIn(), in);
+            QTRY_COMPARE(panelSays("callControlLabelhold"), in ? QStringLiteral("Hold") : QStringLiteral("Resume"));
+            QCOMPARE(panelSays("callPanelState"), in ? QStringLiteral("In call") : QStringLiteral("On hold"));
+        }
+        for (const bool muted : {true, false}) {
+            QVERIFY(window = keyboardIn(where));
+            press(window, Qt::Key_M);
+            QTRY_COMPARE(microphoneMuted(), muted);
+            QTRY_COMPARE(panelSays("callControlLabelmute"), muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
+        }
+        // The panel's own Hold and Mute act on the conference the calls window shows, and it follows them.
+        if (where == QLatin1String("calls")) {
+            auto calls = app()->getCallsWindow();
+            QVERIFY(activate(mainWindow()));
+            click(mainWindow(), item(mainWindow(), "callControlmute"));
+            QTRY_VERIFY(microphoneMuted());
+            QTRY_COMPARE(item(calls, "audioMicrophoneButton")->property("actionText").toString(),
+                         QStringLiteral("Unmute"));
+            click(mainWindow(), item(mainWindow(), "callControlhold"));
+            QTRY_VERIFY(!userIn());
+            QTRY_COMPARE(item(calls, "pauseButton")->property("actionText").toString(), QStringLiteral("Resume"));
+            QTRY_COMPARE(panelSays("callControlLabelhold"), QStringLiteral("Resume"));
+            click(mainWindow(), item(mainWindow(), "callControlhold"));
+            QTRY_VERIFY(userIn());
+            QTRY_COMPARE(item(calls, "pauseButton")->property("actionText").toString(), QStringLiteral("Hold"));
         }
         QVERIFY(window = keyboardIn(where));
         press(window, Qt::Key_E);

@@ -83,14 +83,23 @@ ColumnLayout {
     }
 
 
+    CallStates {
+        id: callStates
+    }
+
     GridLayout {
         id: embeddedControls
         objectName: "embeddedControls"
-        readonly property bool held: callControls.session.conference
-                                     ? !!callControls.session.held
-                                     : !!(callControls.call && callControls.call.core
-                                          && callControls.call.core.paused)
-        readonly property bool muted: callControls.session.conference
+        // A conference mixed here is held and muted through the user's call in it, as the calls window and the
+        // shortcuts hold and mute it, and shows what that call says, whichever of them changed it.
+        readonly property var mixedConference: callControls.session.conference
+                                               ? callStates.localConference(callControls.call) : null
+        readonly property bool held: mixedConference ? callStates.conferenceHeld(callControls.call)
+                                                     : callControls.session.conference
+                                                       ? !!callControls.session.held
+                                                       : !!(callControls.call && callControls.call.core
+                                                            && callControls.call.core.paused)
+        readonly property bool muted: callControls.session.conference && !mixedConference
                                       ? !!callControls.session.muted
                                       : !!(callControls.call && callControls.call.core
                                            && callControls.call.core.microphoneMuted)
@@ -112,12 +121,14 @@ ColumnLayout {
             if (!call && !conference)
                 return
             if (action === "hold") {
-                if (conference)
+                if (embeddedControls.mixedConference)
+                    call.core.lSetPaused(embeddedControls.mixedConference.isIn)
+                else if (conference)
                     callControls.callsModel.lConferenceHold(!callControls.session.held)
                 else
                     call.core.lSetPaused(!call.core.paused)
             } else if (action === "mute") {
-                if (conference)
+                if (conference && !embeddedControls.mixedConference)
                     callControls.callsModel.lConferenceMute(!callControls.session.muted)
                 else
                     call.core.lSetMicrophoneMuted(!call.core.microphoneMuted)

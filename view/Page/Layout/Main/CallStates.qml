@@ -22,7 +22,7 @@ QtObject {
     // call and once it has ended. A conference goes on as a whole.
     function stateText(call, conference) {
         if (conference)
-            return qsTr("In call")
+            return conferenceHeld(call) ? qsTr("On hold") : qsTr("In call")
         var state = stateOf(call)
         if (!call || isTerminal(state))
             return ""
@@ -44,6 +44,17 @@ QtObject {
         default:
             return qsTr("In call")
         }
+    }
+    // The conference mixed here that the call belongs to (its calls go on while the user leaves it), or null.
+    function localConference(call) {
+        var conference = call && call.core && call.core.conference ? call.core.conference.core : null
+        return conference && !conference.isHostedByServer ? conference : null
+    }
+    // Whether the user is out of the conference of the call: wherever it was asked (either window, a shortcut), the
+    // user's place in the mix says it.
+    function conferenceHeld(call) {
+        var conference = localConference(call)
+        return !!conference && !conference.isIn
     }
     // Whether the call has been answered and still goes on: ringing, calling out and early media do not count.
     function isAnswered(call) {
