@@ -411,13 +411,7 @@ void CallCore::connectConferenceEvents() {
     // A share the user asked for in the calls window's share panel, refused: told there at once (not as the
     // call's end reason, which the window shows only once the call has ended).
     mCallModelConnection->makeConnectToModel(&CallModel::screenSharingRefused, [this](const QString &reason) {
-        toCore([this, reason]() {
-            qInfo().noquote() << log().arg(QStringLiteral("The user is told: %1").arg(reason));
-            Utils::showInformationPopup(translatedOr("CallCore",
-                                                     QT_TRANSLATE_NOOP("CallCore", "call_screen_sharing_title"),
-                                                     "Screen sharing"),
-                                        reason, false, CallUtils::callNoticeWindow());
-        });
+        toCore([this, reason]() { showScreenSharingRefused(reason); });
     });
     mCallModelConnection->makeConnectToModel(&CallModel::conferenceVideoLayoutRefused, [this](const QString &reason) {
         toCore([reason]() {
@@ -554,6 +548,14 @@ void CallCore::toCore(std::function<void()> work) { mCallModelConnection->invoke
 bool CallCore::isCurrentCall() const {
     auto context = AppContext::get();
     return context && !mCallId.isEmpty() && context->getCurrentCallId() == mCallId;
+}
+
+void CallCore::showScreenSharingRefused(const QString &reason) {
+    Thread::mustBeInMainThread(sFunctionName);
+    qInfo().noquote() << log().arg(QStringLiteral("The user is told: %1").arg(reason));
+    Utils::showInformationPopup(
+            translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_screen_sharing_title"), "Screen sharing"),
+            reason, false, CallUtils::callNoticeWindow());
 }
 
 void CallCore::showScreenSharingEnded() {
@@ -857,13 +859,18 @@ void CallCore::setConference(const QSharedPointer<ConferenceCore> &conference) {
     Thread::mustBeInMainThread(sFunctionName);
     if (mConference == conference) return;
     disconnect(mConferenceSharingConnection);
+    disconnect(mConferenceSharingRefusedConnection);
     mConference = conference;
     // The conference's share of the user's screen, started, will have its own end told.
-    if (conference)
+    if (conference) {
         mConferenceSharingConnection =
                 connect(conference.get(), &ConferenceCore::isLocalScreenSharingChanged, this, [this]() {
                     if (mConference && mConference->isLocalScreenSharing()) mScreenSharingEndTold = false;
                 });
+        // A share asked from the calls window that the conference cannot start: told there, as the call's own.
+        mConferenceSharingRefusedConnection = connect(conference.get(), &ConferenceCore::screenSharingRefused, this,
+                                                      &CallCore::showScreenSharingRefused);
+    }
     qDebug() << "[CallCore] Set conference : " << conference.get();
     setIsConference(conference != nullptr);
     emit conferenceChanged();

@@ -218,6 +218,8 @@ public:
     // Tells the user that the desktop ended the share, once per share whichever of its two reports (the desktop
     // portal's, the SIP core's stream) comes first.
     void showScreenSharingEnded();
+    // Tells the user, in the window of the call's notices, that the share they asked for could not start.
+    void showScreenSharingRefused(const QString &reason);
     ZrtpStats getZrtpStats() const { return mZrtpStats; }
     void setZrtpStats(const ZrtpStats &stats);
     AudioStats getAudioStats() const { return mAudioStats; }
@@ -359,6 +361,7 @@ private:
     bool mIsScreenSharing = false;
     bool mScreenSharingEndTold = false;
     QMetaObject::Connection mConferenceSharingConnection;
+    QMetaObject::Connection mConferenceSharingRefusedConnection;
     QString mLocalToken;
     QStringList mRemoteTokens;
     float mMicroVolume = 0;

@@ -159,6 +159,9 @@ void ConferenceCore::setSelf(QSharedPointer<ConferenceCore> me) {
     connection->makeConnectToCore(&ConferenceCore::lToggleScreenSharing, [this]() {
         mConferenceModelConnection->invokeToModel([this]() { mConferenceModel->toggleScreenSharing(); });
     });
+    connection->makeConnectToModel(&ConferenceModel::screenSharingRefused, [this, toCore](const QString &reason) {
+        toCore([this, reason]() { emit screenSharingRefused(reason); });
+    });
     connection->makeConnectToModel(&ConferenceModel::participantAdded,
                                    [this, toCore, refreshMe](const std::shared_ptr<talvio::Participant> &) {
                                        refreshMe();

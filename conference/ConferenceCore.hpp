@@ -93,6 +93,8 @@ Q_SIGNALS:
     // The user entered or left the mix of a conference mixed here.
     void ownDeviceStateChanged();
     void lToggleScreenSharing();
+    // The user's share could not start, for that reason (the user's words).
+    void screenSharingRefused(const QString &reason);
 
 private:
     QSharedPointer<SafeConnection<ConferenceCore, ConferenceModel>> mConferenceModelConnection;

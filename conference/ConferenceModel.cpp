@@ -3,6 +3,7 @@
 #include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
+#include "utils/Translation.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/address.hh"
@@ -85,21 +86,36 @@ bool ConferenceModel::isScreenSharingEnabled() const {
 
 void ConferenceModel::toggleScreenSharing() {
     Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
-    if (!mMonitor) return;
+    const auto cannotShare = [this]() {
+        emit screenSharingRefused(translatedOr("CallModel",
+                                               QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_failed"),
+                                               "The screen or window cannot be shared."));
+    };
+    if (!mMonitor) {
+        cannotShare();
+        return;
+    }
     auto sharing = mMonitor->getScreenSharingParticipantDevice();
-    if (sharing && !ToolModel::isMe(sharing->getAddress())) return; // another participant shares
+    if (sharing && !ToolModel::isMe(sharing->getAddress())) {
+        qInfo().noquote() << log().arg(QStringLiteral("Screen sharing: another participant shares"));
+        emit screenSharingRefused(translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_other"),
+                                               "Another participant is sharing a screen."));
+        return;
+    }
     const bool enable = !sharing;
     auto call = mMonitor->getCall();
     auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
     auto params = core && call ? core->createCallParams(call) : nullptr;
     if (!call) {
-        qCritical().noquote() << log().arg(
-                QStringLiteral("Cannot toggle screen sharing because call associated to this conference is null"));
+        qWarning().noquote() << log().arg(QStringLiteral("Screen sharing: a conference mixed here shares no screen"));
+        emit screenSharingRefused(translatedOr("CallModel",
+                                               QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_conference"),
+                                               "A conference mixed on this computer shares no screen or window."));
         return;
     }
     if (!params) {
-        qCritical().noquote() << log().arg(
-                QStringLiteral("Cannot toggle screen sharing because parameters are invalid"));
+        qWarning().noquote() << log().arg(QStringLiteral("Screen sharing: no parameters for the conference's call"));
+        cannotShare();
         return;
     }
     if (!enable && call->getVideoSource()) {
@@ -119,7 +135,13 @@ void ConferenceModel::toggleScreenSharing() {
                                           ? talvio::MediaDirection::SendRecv
                                           : talvio::MediaDirection::SendOnly);
     }
-    call->update(params);
+    // A call on hold, or one whose offer is under way, takes no new one.
+    if (call->update(params) != 0) {
+        qWarning().noquote() << log().arg(QStringLiteral("Screen sharing %1: the call takes no offer now")
+                                                  .arg(enable ? QStringLiteral("start") : QStringLiteral("stop")));
+        if (enable) cannotShare();
+        return;
+    }
     qInfo().noquote() << log().arg(QStringLiteral("Toggling screen sharing %1, direction=%2")
                                            .arg(enable ? 1 : 0)
                                            .arg(int(params->getVideoDirection())));

@@ -31,8 +31,9 @@ public:
     // the SIP core shares none).
     bool isLocalScreenSharing() const;
     bool isScreenSharingEnabled() const;
-    // Starts the user's screen share when nobody shares, stops it when the user shares, and does nothing while
-    // another participant shares. The outcome comes back as the conference's screen-sharing events.
+    // Starts the user's screen share when nobody shares, stops it when the user shares. The outcome comes back as the
+    // conference's screen-sharing events; a share that cannot start (another participant shares, a conference mixed
+    // here, a call that is not running) is refused with screenSharingRefused.
     void toggleScreenSharing();
     void addParticipant(const std::shared_ptr<talvio::Address> &address);
     // Every participant whose address without parameters is that of the given address.
@@ -103,6 +104,8 @@ Q_SIGNALS:
     void inputAudioDeviceChanged(const std::string &id);
     void outputAudioDeviceChanged(const std::string &id);
     void isLocalScreenSharingChanged(bool enabled);
+    // The user's share could not start, for that reason (the user's words).
+    void screenSharingRefused(const QString &reason);
     void isScreenSharingEnabledChanged(bool enabled);
     void participantDeviceCountChanged(const std::shared_ptr<talvio::Conference> &conference, int count);
     void activeSpeakerParticipantDevice(const std::shared_ptr<talvio::Conference> &conference,

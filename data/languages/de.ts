@@ -5547,6 +5547,10 @@ Sie rufen gleich &quot;%1&quot; an. Möchten Sie fortfahren?</translation>
         <translation>Bildschirm oder Fenster können nicht geteilt werden.</translation>
     </message>
     <message>
+        <source>call_screen_sharing_other</source>
+        <translation>Ein anderer Teilnehmer teilt bereits einen Bildschirm.</translation>
+    </message>
+    <message>
         <source>call_error_no_response_toast</source>
         <translation>Keine Antwort</translation>
     </message>

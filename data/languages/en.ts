@@ -5547,6 +5547,10 @@ You are about to call &quot;%1&quot; do you want to continue?</translation>
         <translation>The screen or window cannot be shared.</translation>
     </message>
     <message>
+        <source>call_screen_sharing_other</source>
+        <translation>Another participant is sharing a screen.</translation>
+    </message>
+    <message>
         <source>call_error_no_response_toast</source>
         <translation>No response</translation>
     </message>

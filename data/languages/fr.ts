@@ -5571,6 +5571,10 @@ Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
         <translation>L&apos;écran ou la fenêtre ne peut pas être partagé.</translation>
     </message>
     <message>
+        <source>call_screen_sharing_other</source>
+        <translation>Un autre participant partage déjà un écran.</translation>
+    </message>
+    <message>
         <source>call_error_no_response_toast</source>
         <translation>Pas de réponse</translation>
     </message>

@@ -94,23 +94,27 @@ private Q_SLOTS:
         QVERIFY(!model->isLocalScreenSharing());
     }
 
-    // While another participant shares, the toggle does nothing and says nothing; a conference without a call of
-    // its own (a local one) cannot share and says so.
+    // While another participant shares, the toggle changes nothing and refuses the share, saying why; a conference
+    // without a call of its own (a local one) cannot share and says so.
     void toggleScreenSharing() {
         auto conference = std::make_shared<ScriptedConference>();
         auto model = ConferenceModel::create(conference);
+        QSignalSpy refused(model.get(), &ConferenceModel::screenSharingRefused);
         conference->sharer = participant("sip:bob@127.0.0.1");
         conference->sharingDevice = std::make_shared<talvio::ParticipantDevice>(
                 talvio::Address::parse("sip:bob@127.0.0.1"), talvio::ParticipantDevice::State::Present);
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         model->toggleScreenSharing();
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.takeFirst().at(0).toString(), QStringLiteral("Another participant is sharing a screen."));
         conference->sharer.reset();
         conference->sharingDevice.reset();
-        QTest::ignoreMessage(
-                QtCriticalMsg,
-                QRegularExpression(QStringLiteral(
-                        "Cannot toggle screen sharing because call associated to this conference is null")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("a conference mixed here shares no screen")));
         model->toggleScreenSharing();
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.takeFirst().at(0).toString(),
+                 QStringLiteral("A conference mixed on this computer shares no screen or window."));
     }
 
     // A device shows video only in the conference, with its video stream there, sending video.

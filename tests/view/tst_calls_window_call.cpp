@@ -29,6 +29,7 @@
 #include "utils/ToolModel.hpp"
 
 #include "talvio/SippTestSupport.hpp"
+#include "talvio/TestFocus.hpp"
 #include "talvio/talvio.hh"
 
 #include <QDir>
@@ -41,6 +42,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -1487,6 +1489,69 @@ private Q_SLOTS:
         peerCall->terminate();
         QTRY_COMPARE(mList->getCount(), 0);
         QCOMPARE(core->getLastErrorMessage(), QString());
+        cleanUp.dismiss();
+        endCallsAndStopPattern(app);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // In a conference a server hosts, held from the window, the share panel's Share cannot start a share (the held
+    // call takes no new offer): the refusal is told at once in the calls window, and the server learns of no share.
+    void refusedConferenceShareIsToldAtOnce() {
+        focus_test::Focus focus;
+        QVERIFY(focus.start());
+        QTimer stepper;
+        connect(&stepper, &QTimer::timeout, &stepper, [&focus]() { focus.step(); });
+        stepper.start(5);
+        CallsWindowContext context;
+        AppContext::install(&context);
+        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        auto cleanUp = qScopeGuard([&]() { endCallsAndStopPattern(app); });
+        mSip.run([&]() { mSip.core()->invite(focus.conferenceFactory()); });
+        std::unique_ptr<QObject> root;
+        QSharedPointer<CallCore> core;
+        auto window = showCurrentCall(engine, root, core);
+        QVERIFY(window);
+        context.window = window;
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 10000);
+        QTRY_VERIFY(core->getConferenceCore() && core->getConferenceCore()->isHostedByServer());
+        QTRY_COMPARE(window->property("isConference").toBool(), true);
+        const auto rooms = focus.roomsOf(false);
+        QCOMPARE(int(rooms.size()), 1);
+        auto hold = item(window, "pauseButton");
+        QVERIFY(hold && settled(hold));
+        click(window, hold);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::Paused, 10000);
+
+        auto share = item(window, "screencastPanelButton");
+        QVERIFY(share && settled(share));
+        click(window, share);
+        auto tile = item(window, "screenTile0");
+        QVERIFY(tile && settled(tile));
+        click(window, tile);
+        auto button = item(window, "shareButton");
+        QVERIFY(button);
+        QTRY_VERIFY(button->isVisible() && button->isEnabled());
+        QVERIFY(settled(button));
+        click(window, button);
+        const QString told = QStringLiteral("Screen sharing: The screen or window cannot be shared.");
+        const auto notices = [&]() {
+            QStringList shown;
+            for (const QVariant &entry : window->property("popupList").toList())
+                if (auto popup = entry.value<QObject *>(); popup && popup->property("visible").toBool())
+                    shown << popup->property("title").toString() + QStringLiteral(": ") +
+                                     popup->property("description").toString();
+            return shown;
+        };
+        QTRY_VERIFY2(notices().contains(told), qPrintable(notices().join(QLatin1Char('\n'))));
+        snap(window, "conference-share-refused");
+        QVERIFY(!core->getConferenceCore()->isLocalScreenSharing());
+        QCOMPARE(rooms.front()->screenSharing, std::string());
+        QCOMPARE(core->getState(), TalvioEnums::CallState::Paused);
         cleanUp.dismiss();
         endCallsAndStopPattern(app);
         root.reset();
