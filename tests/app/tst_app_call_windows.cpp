@@ -468,6 +468,58 @@ private Q_SLOTS:
         snap(window, QStringLiteral("notice-over-a-conversation"));
     }
 
+    // The conversation that the call panel's Chat opens lies beside the panel, in a wide window and in one of the
+    // main window's smallest width: its Send shows clear of the panel, is clicked as the user clicks it, and Bob
+    // receives the message.
+    void composerSendsBesideTheCallPanel_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1400;
+        QTest::newRow("narrowest") << 0;
+    }
+    void composerSendsBesideTheCallPanel() {
+        QFETCH(int, width);
+        auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
+        auto call = bobCalls();
+        QVERIFY(call);
+        auto window = mainWindow();
+        QVERIFY(activate(window));
+        const QSize size = window->size();
+        auto restoreSize = qScopeGuard([&]() { window->resize(size); });
+        const QSize chosen(width > 0 ? width : window->minimumWidth(), 900);
+        window->resize(chosen);
+        QTRY_COMPARE(window->size(), chosen);
+        auto answer = item(window, "callAnswer");
+        QVERIFY(answer && settled(answer));
+        click(window, answer);
+        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        auto chat = item(window, "callControlchat");
+        QVERIFY(chat && settled(chat));
+        click(window, chat);
+        auto field = item(window, "sendingTextArea");
+        QVERIFY(field && settled(field));
+        click(window, field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        const QString text = QStringLiteral("Sent during the call");
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+        auto send = item(window, "sendMessageButton");
+        QVERIFY(send && settled(send));
+        snap(window, QStringLiteral("composer-beside-the-call-panel-%1").arg(chosen.width()));
+        // In sight: a click through the panel would reach it too, but the user does not see it there.
+        const QRectF place = send->mapRectToScene(QRectF(0, 0, send->width(), send->height()));
+        QVERIFY(QRectF(0, 0, window->width(), window->height()).contains(place));
+        QCOMPARE(coveredAt(window, place, {"embeddedCallPanel"}), QStringList());
+        click(window, send);
+        const auto bobReceived = [&]() {
+            for (const auto &room : mBob.core()->getChatRooms())
+                if (auto last = room->getLastMessageInHistory();
+                    last && !last->isOutgoing() && QString::fromStdString(last->getUtf8Text()) == text)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(bobReceived(), 20000);
+    }
+
     // Record call, chosen in the calls window's More menu, closes the menu; the recording's sign shows wherever the
     // call is shown: on the calls window's card and in the main window's call panel, until the recording ends.
     void recordingShownInBothWindows() {

@@ -47,7 +47,10 @@ FocusScope {
             objectName: "leftPanel"
             spacing: 0
             Control.SplitView.fillHeight: true
-            Control.SplitView.preferredWidth: mainItem.sidebarPreferredWidth
+            // A narrow page (a panel docked beside it) shares its width with the details instead of leaving them
+            // none.
+            Control.SplitView.preferredWidth: Math.min(mainItem.sidebarPreferredWidth,
+                                                       Math.max(Control.SplitView.minimumWidth, splitView.width / 2))
             Control.SplitView.minimumWidth: Utils.getSizeWithScreenRatio(200)
             Control.SplitView.maximumWidth: mainItem.sidebarMaximumWidth
         }

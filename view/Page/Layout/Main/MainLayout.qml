@@ -453,6 +453,10 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.topMargin: 0
+                    // The pages keep clear of the panel docked at the right, whose controls lie over them.
+                    Layout.rightMargin: embeddedCallPanel.visible ? embeddedCallPanel.width
+                                                                  : enterprisePreCallDialer.visible
+                                                                    ? enterprisePreCallDialer.width : 0
                     initialItem: mainStackLayoutComponent
                     Transition {
                         id: noTransition
@@ -502,9 +506,6 @@ Item {
             id: mainStackLayout
             layout: mainItem
             searchBar: magicSearchBar
-            reservedRightWidth: embeddedCallPanel.visible ? embeddedCallPanel.width
-                                                          : enterprisePreCallDialer.visible
-                                                            ? enterprisePreCallDialer.width : 0
             Component.onCompleted: {
                 mainItem._tabStack = mainStackLayout
                 // The tab bar may have restored its tab before the stack existed.

@@ -12,8 +12,6 @@ StackLayout {
     property Item layout: null
     // The header's search bar: a chosen conversation clears it, and it opens the calls page's numeric pad.
     property Item searchBar: null
-    // The width the docked panels take at the right, which the team page leaves free.
-    property real reservedRightWidth: 0
 
     // A page has been made, and may take the focus.
     signal pageLoaded(var page)
@@ -83,7 +81,6 @@ StackLayout {
         asynchronous: true
         onStatusChanged: if (status === Loader.Ready) visited = true
         sourceComponent: TeamPage {
-            reservedRightWidth: mainStackLayout.reservedRightWidth
             onChatRequested: address => mainStackLayout.chatRequested(address)
         }
     }
