@@ -520,6 +520,35 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(bobReceived(), 20000);
     }
 
+    // My account opened from the header during a call: its page keeps clear of the call panel, so that the account
+    // removal's text is read whole and its button, with the registration switch, is in reach.
+    void accountSettingsBesideTheCallPanel() {
+        auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
+        auto call = bobCalls();
+        QVERIFY(call);
+        auto window = mainWindow();
+        QVERIFY(activate(window));
+        const QSize size = window->size();
+        auto restoreSize = qScopeGuard([&]() { window->resize(size); });
+        window->resize(1100, 900);
+        QTRY_COMPARE(window->size(), QSize(1100, 900));
+        auto account = item(window, "accountButton");
+        QVERIFY(account && settled(account));
+        click(window, account);
+        auto edit = item(window, "accountSettingsButton");
+        QVERIFY(edit && settled(edit));
+        click(window, edit);
+        auto message = item(window, "removeAccountMessage");
+        QVERIFY(message && settled(message));
+        snap(window, QStringLiteral("account-removal-beside-the-call-panel"));
+        for (const char *name : {"removeAccountMessage", "removeAccountButton", "registrationSwitch"}) {
+            auto control = item(window, name);
+            QVERIFY2(control, name);
+            const QRectF place = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+            QVERIFY2(coveredAt(window, place, {"embeddedCallPanel"}).isEmpty(), name);
+        }
+    }
+
     // Record call, chosen in the calls window's More menu, closes the menu; the recording's sign shows wherever the
     // call is shown: on the calls window's card and in the main window's call panel, until the recording ends.
     void recordingShownInBothWindows() {
