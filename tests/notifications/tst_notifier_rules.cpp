@@ -551,15 +551,22 @@ private Q_SLOTS:
 
     // An incoming call rings on the playback device, heard on the sound server's monitor; with do-not-disturb on
     // (the application's own switch, or the do-not-disturb presence of an account) it arrives and is handed to the
-    // notifier as before, but no ring is heard.
+    // notifier as before, but no ring is heard: none when it is on as the call arrives, the ring stopping when it is
+    // turned on while the call rings, and no waiting tone for a second call while a first one runs.
     void doNotDisturbSilencesTheRing_data() {
         QTest::addColumn<QString>("doNotDisturb");
-        QTest::newRow("off: rings") << QString();
-        QTest::newRow("the application's switch") << QStringLiteral("switch");
-        QTest::newRow("the account's presence") << QStringLiteral("presence");
+        QTest::addColumn<QString>("moment");
+        QTest::newRow("off: rings") << QString() << "arrival";
+        QTest::newRow("the application's switch") << QStringLiteral("switch") << "arrival";
+        QTest::newRow("the account's presence") << QStringLiteral("presence") << "arrival";
+        QTest::newRow("the switch turned on while it rings") << QStringLiteral("switch") << "ringing";
+        QTest::newRow("the presence chosen while it rings") << QStringLiteral("presence") << "ringing";
+        QTest::newRow("off: a second call's waiting tone") << QString() << "second call";
+        QTest::newRow("the account's presence: no waiting tone") << QStringLiteral("presence") << "second call";
     }
     void doNotDisturbSilencesTheRing() {
         QFETCH(QString, doNotDisturb);
+        QFETCH(QString, moment);
         if (!mSoundError.isEmpty()) BREVANE_SKIP_WITHOUT_SOUND_SERVER(mSoundError);
         coretest::SpeakerListener speaker;
         QVERIFY(speaker.start());
@@ -567,25 +574,27 @@ private Q_SLOTS:
         QTRY_COMPARE(playingSounds(), 0);
         std::shared_ptr<talvio::Account> account;
         std::shared_ptr<AccountModel> accountModel;
-        if (doNotDisturb == "switch") {
-            runOnSipThread([]() { SettingsModel::getInstance()->enableDnd(true); });
-        } else if (doNotDisturb == "presence") {
-            runOnSipThread([&]() {
-                auto core = mModel->getCore();
-                auto params = core->createAccountParams();
-                params->setIdentityAddress(
-                        core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCalleePort).toStdString()));
-                params->setServerAddress(core->createAddress("sip:127.0.0.1:9"));
-                params->enableRegister(false);
-                params->enablePublish(true);
-                account = core->createAccount(params);
-                core->addAccount(account);
-                accountModel = BaseUtils::makeQObject_ptr<AccountModel>(account);
-                accountModel->setSelf(accountModel);
-                accountModel->setPresence(TalvioEnums::Presence::DoNotDisturb, true, false, QString());
-            });
-            QVERIFY(account);
-        }
+        const auto turnOn = [&]() {
+            if (doNotDisturb == "switch") {
+                runOnSipThread([]() { SettingsModel::getInstance()->enableDnd(true); });
+            } else if (doNotDisturb == "presence") {
+                runOnSipThread([&]() {
+                    auto core = mModel->getCore();
+                    auto params = core->createAccountParams();
+                    params->setIdentityAddress(core->createAddress(
+                            QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCalleePort).toStdString()));
+                    params->setServerAddress(core->createAddress("sip:127.0.0.1:9"));
+                    params->enableRegister(false);
+                    params->enablePublish(true);
+                    account = core->createAccount(params);
+                    core->addAccount(account);
+                    accountModel = BaseUtils::makeQObject_ptr<AccountModel>(account);
+                    accountModel->setSelf(accountModel);
+                    accountModel->setPresence(TalvioEnums::Presence::DoNotDisturb, true, false, QString());
+                });
+                QVERIFY(account);
+            }
+        };
         const auto restore = qScopeGuard([&]() {
             runOnSipThread([&]() {
                 SettingsModel::getInstance()->enableDnd(false);
@@ -594,17 +603,53 @@ private Q_SLOTS:
                 if (account) mModel->getCore()->removeAccount(account);
             });
         });
+        if (moment != "ringing") turnOn();
+        int expectedCalls = 1;
+        if (moment == "second call") {
+            // A first call runs, its sound going nowhere on either side: what the speaker plays then is for the
+            // second call alone.
+            const auto nullDevice = [](const std::shared_ptr<talvio::Core> &core) {
+                for (const auto &device : core->getExtendedAudioDevices())
+                    if (device->getId() == "Null: Null") return device;
+                return std::shared_ptr<talvio::AudioDevice>();
+            };
+            QVERIFY(ring());
+            auto first = mCaller->getCurrentCall();
+            QVERIFY(first && nullDevice(mCaller));
+            first->setInputAudioDevice(nullDevice(mCaller));
+            first->setOutputAudioDevice(nullDevice(mCaller));
+            bool accepted = false;
+            runOnSipThread([&]() {
+                auto core = mModel->getCore();
+                auto calls = core->getCalls();
+                if (calls.size() != 1 || !nullDevice(core)) return;
+                calls.front()->setInputAudioDevice(nullDevice(core));
+                calls.front()->setOutputAudioDevice(nullDevice(core));
+                accepted = calls.front()->accept() == 0;
+            });
+            QVERIFY(accepted);
+            QTRY_VERIFY(first->getState() == talvio::Call::State::StreamsRunning);
+            QTRY_COMPARE(playingSounds(), 0);
+            expectedCalls = 2;
+        }
         QVERIFY(speaker.drain());
         const int calls = mCallsAnnounced;
         QVERIFY(ring());
         QTRY_COMPARE(mCallsAnnounced.load(), calls + 1);
-        QCOMPARE(calleeCalls(), 1);
+        QCOMPARE(calleeCalls(), expectedCalls);
         if (doNotDisturb.isEmpty()) {
             QVERIFY2(speaker.waitForSound(), qPrintable(QStringLiteral("%1 samples heard").arg(speaker.samples())));
             return;
         }
-        // The ring would start as the call arrives: nothing is played, nor heard, while it rings on (a second of
-        // the speaker heard at least, over the span).
+        if (moment == "ringing") {
+            QVERIFY2(speaker.waitForSound(), qPrintable(QStringLiteral("%1 samples heard").arg(speaker.samples())));
+            turnOn();
+            // The ring stops as do-not-disturb comes on; the call rings on.
+            QTRY_COMPARE(playingSounds(), 0);
+            QVERIFY(speaker.drain());
+        }
+        // Nothing is played, nor heard, while the call rings on (a second of the speaker heard at least, over the
+        // span).
         QElapsedTimer span;
         span.start();
         while (span.elapsed() < 2000) {
@@ -614,7 +659,7 @@ private Q_SLOTS:
         }
         QVERIFY2(speaker.samples() >= coretest::SpeakerListener::Rate,
                  qPrintable(QStringLiteral("%1 samples heard").arg(speaker.samples())));
-        QCOMPARE(calleeCalls(), 1);
+        QCOMPARE(calleeCalls(), expectedCalls);
     }
 
     void incomingCallIsNotified_data() {

@@ -571,7 +571,7 @@ void Call::Private::playTones(State newState) {
         if (cd->tones) cd->tones->stop();
     }
     // Ringing turned off ("[sound] disable_ringing", do-not-disturb): an incoming call arrives without a sound, the
-    // waiting tone of a second call included.
+    // waiting tone of a second call included (a ring that had started stops: callsIterate).
     const bool ringingDisabled = c->getConfig()->getInt("sound", "disable_ringing", 0) != 0;
     if (newState == State::IncomingReceived && ringingDisabled) return;
     if (newState == State::IncomingReceived && c->getCalls().size() <= 1) {
@@ -995,8 +995,16 @@ void callsIterate(Core::Private &d) {
     }
     // Tones asked to stop (the ringback at the answer) likewise, once their thread has ended.
     if (d.tones) d.tones->reap();
+    // Ringing turned off while a call rings (do-not-disturb switched on then): its ring stops, the call rings on.
+    const bool anyRinging = std::any_of(d.callRegistry->calls.begin(), d.callRegistry->calls.end(),
+                                        [](const auto &call) { return call->priv()->ringing; });
+    const bool ringingDisabled = anyRinging && d.config->getInt("sound", "disable_ringing", 0) != 0;
     for (const auto &call : d.callRegistry->calls) {
         auto *p = call->priv();
+        if (ringingDisabled && p->ringing) {
+            p->ringing = false;
+            if (d.tones) d.tones->stop();
+        }
         if (p->video && p->video->takeReportReceived()) p->reportVideoStats();
         p->watchVideo();
         if (!p->rtp) continue;
