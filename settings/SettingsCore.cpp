@@ -592,7 +592,10 @@ void SettingsCore::setCardDAVMinCharForResearch(int min) {
     Q_EMIT cardDAVMinCharForResearchChanged(min);
 }
 
+// Unsaved is an edit: a page marks it for what it keeps beside the settings (the codec switches), and a save under
+// way, which did not hand that over, must not end saved.
 void SettingsCore::setIsSaved(bool saved) {
+    if (!saved) ++mEditCount;
     if (mIsSaved == saved) return;
     mIsSaved = saved;
     Q_EMIT isSavedChanged(saved);

@@ -439,6 +439,31 @@ private Q_SLOTS:
         QCOMPARE(writtenConfig()->getBool("ui", "hide_fps", hideFps), !hideFps);
     }
 
+    // A page marks the settings unsaved itself for what it keeps beside them (the advanced page's codec switches,
+    // handed over when a save has written the settings): a mark made once that hand-over is past, before the save
+    // ends, is not covered by that save and keeps the settings unsaved.
+    void aPageMarkDuringASaveKeepsItUnsaved() {
+        settle();
+        mCore->undo();
+        settle();
+        QVERIFY(mCore->getIsSaved());
+        const bool hideFps = mCore->getHideFps();
+        const auto restore = qScopeGuard([&]() {
+            runOnSipThread([&]() { mModel->setHideFps(hideFps); });
+            settle();
+            mCore->undo();
+            settle();
+        });
+        mCore->setHideFps(!hideFps);
+        QObject page;
+        connect(mCore.get(), &SettingsCore::saveFinished, &page,
+                [&]() { QVERIFY(mCore->setProperty("isSaved", false)); });
+        const auto outcome = saveAndWait();
+        QVERIFY(!outcome.isEmpty() && outcome.at(0).toBool());
+        settle();
+        QVERIFY(!mCore->getIsSaved());
+    }
+
     // Do-not-disturb written as a property (as QML writes it) is asked of the model, which turns it on and says so;
     // it is applied at once, no edit to save.
     void doNotDisturbWrittenReachesTheModel() {
