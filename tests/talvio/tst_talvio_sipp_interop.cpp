@@ -557,6 +557,40 @@ Case challengeAnsweredAnew() {
     return c;
 }
 
+// The core's audio call, to which SIPp adds video (VP8) with a re-INVITE: with the video policy on (as the program's
+// configuration has it) the core takes the video, receiving only, its camera off; with the policy off it refuses the
+// video line and the call goes on with sound.
+Case peerAddsVideo(bool policyOn) {
+    Case c;
+    c.name = policyOn ? "peer adds video: taken, received only" : "peer adds video: refused by the policy";
+    const QString offer = sipp::sdp({0}, 2) + "m=video [media_port+2] RTP/AVP 97\na=rtpmap:97 VP8/90000\n";
+    const QString checks =
+            policyOn ? bodyCheck("m=video [1-9][0-9]* RTP/AVP 97") + bodyCheck("a=recvonly") : bodyCheck("m=video 0 ");
+    c.scenario = answerInvite() + pause(300) + peerReinvite(1, offer, checks) + awaitBye();
+    c.drive = [policyOn](Run &run) {
+        if (run.stage == 0) {
+            run.core->getConfig()->setInt("video", "automatically_accept", policyOn ? 1 : 0);
+            run.core->getConfig()->setInt("video", "automatically_accept_direction", 2);
+        }
+        placeCall(run);
+        if (run.stage == 1 && run.states->saw(Call::State::UpdatedByRemote) &&
+            run.state() == Call::State::StreamsRunning) {
+            run.call->terminate();
+            run.stage = 2;
+        }
+    };
+    c.check = [policyOn](Run &run) {
+        QCOMPARE(run.stage, 2);
+        const auto params = run.call->getParams();
+        QCOMPARE(params->videoEnabled(), policyOn);
+        if (policyOn) {
+            QCOMPARE(params->getVideoDirection(), MediaDirection::RecvOnly);
+            QVERIFY(!params->cameraEnabled());
+        }
+    };
+    return c;
+}
+
 // The core cancels while SIPp's 200 is on its way: SIPp, which had answered the INVITE before the CANCEL came, answers
 // the CANCEL and then lets its 200 of the INVITE go (SIPp checks for messages between two sends: a message of the core
 // between them would fail it). The 200 is acknowledged and the call ended with a BYE.
@@ -1060,6 +1094,8 @@ std::vector<Case> cases(Group group) {
             out.push_back(refusal("busy", "SIP/2.0 486 Busy Here", {}, Reason::Busy));
             out.push_back(refusal("declined", "SIP/2.0 603 Decline", {}, Reason::Declined));
             out.push_back(cancelCrossesAnswer());
+            out.push_back(peerAddsVideo(true));
+            out.push_back(peerAddsVideo(false));
             break;
         case Group::Incoming:
             out.push_back(reliableProvisionalOut());

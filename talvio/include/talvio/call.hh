@@ -181,9 +181,12 @@
 // decodes constrained baseline, answered at the lower of the two levels) and intersects the directions; an offer we
 // cannot take video from gets the video line refused (port 0) and the call goes on with sound. New offers (`update`,
 // `pause`, `resume`, the peer's re-INVITE or UPDATE) add, change, hold or remove video: every line of earlier
-// descriptions stays in its place, a removed video line with port 0 (RFC 3264, 8). What we send: a local conference's
-// layout for the call while it is in one, else the source `Call::setVideoSource` chose (a camera of the list, a picture
-// file, a screen or window of the X11 session: opened at once, -1 and nothing changed when it cannot be, the reason
+// descriptions stays in its place, a removed video line with port 0 (RFC 3264, 8); video that the peer's new offer
+// adds to a call whose parameters have none is taken only while `[video] automatically_accept` is set (unset by
+// default), in the direction `[video] automatically_accept_direction` gives (2, receive only, by default), the camera
+// left off. What we send: a local conference's layout for the call while it is in one, else the source
+// `Call::setVideoSource` chose (a camera of the list, a picture file, a screen or window of the X11 session: opened
+// at once, -1 and nothing changed when it cannot be, the reason
 // logged: an unknown camera, an unreadable picture, no `DISPLAY`, a Wayland session, no such screen or window, an
 // area), else the core's video device; choosing a screen turns the parameters' screen sharing on and, when the call
 // sends no video yet, offers it again. The size sent: at most the preferred size (`Core::setPreferredVideoDefinition`,

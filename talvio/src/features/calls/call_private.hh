@@ -393,6 +393,10 @@ public:
     /// A new offer of the peer (re-INVITE, or UPDATE when update): answered with ours when it can be used, refused
     /// (488) otherwise, the call going on with the streams it had.
     void answerPeerOffer(nua_handle_s *h, const sip_s *sip, bool update);
+    /// Video that the peer's new offer adds to a call without it, taken as "[video] automatically_accept" says (0 or
+    /// absent: refused) in the direction "[video] automatically_accept_direction" (receive only by default); our
+    /// camera stays off.
+    void acceptPeerVideo(Core &core, const std::string &offer);
     /// Our re-INVITE was refused: the call goes back to the state it had, the message saying what failed.
     void updateRefused(int status, const char *phrase);
     /// Sends our next offer in a re-INVITE: the call's hold, resume, new parameters or recording mark.

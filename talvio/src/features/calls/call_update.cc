@@ -105,6 +105,7 @@ void Call::Private::answerPeerOffer(nua_handle_s *h, const sip_s *sip, bool upda
         if (state == State::UpdatedByRemote) setState(before, "Update refused");
         return;
     }
+    acceptPeerVideo(*c, offer);
     takeRemoteSdp(sip);
     const std::string answer = answerSdp();
     nua_respond(h, SIP_200_OK, SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(answer.c_str()),
@@ -115,6 +116,28 @@ void Call::Private::answerPeerOffer(nua_handle_s *h, const sip_s *sip, bool upda
         if (state == State::UpdatedByRemote) setState(State::StreamsRunning, "Streams running");
     }
     // After a re-INVITE the streams follow at its ACK (the dialog is ready again).
+}
+
+void Call::Private::acceptPeerVideo(Core &c, const std::string &offer) {
+    if (!params || params->videoEnabled() || !c.videoEnabled()) return;
+    if (c.getConfig()->getInt("video", "automatically_accept", 0) == 0) return;
+    SessionDescription description;
+    std::string reason;
+    if (!parseSdp(offer, description, reason)) return;
+    const SdpMedia *video = description.video();
+    if (!video || video->port == 0) return;
+    const int configured = c.getConfig()->getInt("video", "automatically_accept_direction",
+                                                 static_cast<int>(MediaDirection::RecvOnly));
+    const auto direction = configured >= static_cast<int>(MediaDirection::Inactive) &&
+                                           configured <= static_cast<int>(MediaDirection::SendRecv)
+                                   ? static_cast<MediaDirection>(configured)
+                                   : MediaDirection::RecvOnly;
+    auto accepted = params->clone();
+    accepted->enableVideo(true);
+    accepted->enableCamera(false);
+    accepted->setVideoDirection(direction);
+    params = accepted;
+    log::message("Call: the video the peer adds is taken, as the video policy says");
 }
 
 void Call::Private::updateRefused(int status, const char *phrase) {
