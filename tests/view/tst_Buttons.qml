@@ -101,28 +101,35 @@ TestCase {
     }
 
     // The label of a button without a background is bold while hovered and has its own weight again after, and
-    // the button keeps one width throughout, so that its neighbours stay where they are.
+    // the button keeps one width throughout, so that its neighbours stay where they are. A menu entry lays its label
+    // out in a row, whose size follows once it is polished: the width is read then.
     function test_hover_keeps_weight_and_width_data() {
         return [
             { tag: "text button", component: buttonComponent, weight: Typography.b1.weight },
-            { tag: "menu entry", component: iconLabelComponent, weight: Typography.p1.weight }
+            { tag: "menu entry", component: iconLabelComponent, weight: Typography.p1.weight },
+            { tag: "menu entry of another weight", component: iconLabelComponent, weight: Typography.b2.weight }
         ]
     }
     function test_hover_keeps_weight_and_width(data) {
-        var button = createTemporaryObject(data.component, testCase, { text: "Forgotten password", x: 20, y: 20 })
+        var button = createTemporaryObject(data.component, testCase, { text: "Forgotten password", x: 20, y: 20,
+                                                                       textWeight: data.weight })
         button.style = ButtonStyle.noBackground
         var label = findLabel(button, button.text)
         verify(label)
-        var width = button.implicitWidth
+        var settledWidth = function () {
+            waitForItemPolished(button.contentItem)
+            return button.implicitWidth
+        }
+        var width = settledWidth()
         compare(label.font.weight, Math.trunc(data.weight))
         mouseMove(button, 10, button.height / 2)
         tryCompare(button, "hovered", true)
         compare(label.font.weight, Font.Bold)
-        compare(button.implicitWidth, width)
+        compare(settledWidth(), width)
         mouseMove(testCase, 590, 390)
         tryCompare(button, "hovered", false)
         compare(label.font.weight, Math.trunc(data.weight))
-        compare(button.implicitWidth, width)
+        compare(settledWidth(), width)
     }
     function findLabel(item, text) {
         for (var i = 0; i < item.children.length; ++i) {

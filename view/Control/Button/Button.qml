@@ -84,7 +84,9 @@ Control.Button {
         }
     }
 
-    // The width of the label in bold, for the buttons whose label turns bold under the pointer.
+    // The width of the label in bold, for the buttons whose label turns bold under the pointer (a button that lays its
+    // label out itself sets the size it draws it at).
+    property alias boldLabelMetrics: boldMetrics
     TextMetrics {
         id: boldMetrics
         text: mainItem.canBeBold ? mainItem.text : ""

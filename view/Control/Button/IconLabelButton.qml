@@ -18,6 +18,7 @@ Button {
     shadowEnabled: activeFocus || hovered
     style: ButtonStyle.hoveredBackground
     spacing: Utils.getSizeWithScreenRatio(5)
+    boldLabelMetrics.font.pixelSize: Math.trunc(textSize)
 
     contentItem: RowLayout {
         spacing: mainItem.spacing
@@ -36,6 +37,9 @@ Button {
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
             Layout.fillWidth: true
+            // A label that turns bold while hovered takes its bold width all the time: the entry does not widen under
+            // the pointer.
+            Layout.preferredWidth: mainItem.canBeBold ? Math.ceil(Math.max(implicitWidth, mainItem.boldLabelMetrics.advanceWidth)) : -1
             wrapMode: Text.WrapAnywhere
             maximumLineCount: 1
             color: mainItem.pressed ? mainItem.pressedTextColor : mainItem.hovered ? mainItem.hoveredTextColor : mainItem.textColor
