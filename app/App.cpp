@@ -612,31 +612,32 @@ void App::refreshCoreLists() {
     }
 }
 
-void App::askToQuit() {
-    if (mQuitQuestion && mQuitQuestionWindow) {
-        Utils::smartShowWindow(mQuitQuestionWindow);
-        return;
-    }
-    // The window where the user is: the program's window that has the focus, else the one last active while it is
-    // still on screen, else the main window, brought forward. A desktop may leave a window behind the one in front
-    // whatever the program asks (Wayland's do, but for a window the user picks), and a question there is never seen.
+void App::askToQuit(QQuickWindow *from) {
     QQuickWindow *main = getMainWindow();
     QQuickWindow *calls = getCallsWindow();
+    for (QQuickWindow *window : {main, calls})
+        if (window && window->property("_quitQuestion").value<QObject *>()) {
+            Utils::smartShowWindow(window);
+            return;
+        }
+    // The window given, else the window where the user is: the program's window that has the focus, else the one last
+    // active while it is still on screen, else the main window, brought forward. A desktop may leave a window behind
+    // the one in front whatever the program asks (Wayland's do, but for a window the user picks), and a question there
+    // is never seen.
     const auto ours = [&](QWindow *window) { return window && (window == main || window == calls); };
     const auto onScreen = [](QWindow *window) {
         return window && window->isVisible() && !(window->windowStates() & Qt::WindowMinimized);
     };
     QQuickWindow *window = main;
-    if (QWindow *focus = QGuiApplication::focusWindow(); ours(focus) && onScreen(focus))
+    if (ours(from))
+        window = from;
+    else if (QWindow *focus = QGuiApplication::focusWindow(); ours(focus) && onScreen(focus))
         window = qobject_cast<QQuickWindow *>(focus);
     else if (ours(mLastActiveWindow) && onScreen(mLastActiveWindow))
         window = mLastActiveWindow;
     if (!window) return;
     Utils::smartShowWindow(window);
-    QVariant question;
-    QMetaObject::invokeMethod(window, "askToQuit", Q_RETURN_ARG(QVariant, question));
-    mQuitQuestion = question.value<QObject *>();
-    mQuitQuestionWindow = window;
+    QMetaObject::invokeMethod(window, "askToQuit");
 }
 
 void App::onCurrentCallChanged() {

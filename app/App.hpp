@@ -223,6 +223,10 @@ public:
     QString getSdkVersion() const;
 
     Q_INVOKABLE void handleAppActivity();
+    // Asks whether to quit (the calls end then) in the window given (the sidebar's Quit asks in its own), else in the
+    // program's window where the user is (the tray's Quit while a call runs). One question at a time, whichever
+    // window asks: the window that shows it comes forward.
+    Q_INVOKABLE void askToQuit(QQuickWindow *from = nullptr);
     Q_INVOKABLE void checkForUpdate(bool requestedByUser = false);
     // Opens the user guide (HTML) with the desktop's handler; false, with a warning, when it is not installed or no
     // program of the desktop opened it.
@@ -300,8 +304,6 @@ private:
     void showVersionCheckResult(int result, const QString &version, const QString &url, bool checkRequestedByUser);
     void updateEventCount();
     void markAllAsRead();
-    // Asks whether to quit (the calls end then) in the program's window where the user is.
-    void askToQuit();
     void onCurrentCallChanged();
     void applyActivity(const QSharedPointer<AccountCore> &account);
     // True once the SIP-core thread has run the stop (or there is no core to stop); false when it did not in time.
@@ -323,9 +325,6 @@ private:
     DeskPhoneCrmLookup *mDeskPhoneCrmLookup = nullptr;
     QPointer<QQuickWindow> mCallsWindow;
     QPointer<QQuickWindow> mLastActiveWindow;
-    // The quit question shown, while it shows: one at a time, whichever window asks.
-    QPointer<QObject> mQuitQuestion;
-    QPointer<QQuickWindow> mQuitQuestionWindow;
     LockEventFilter *mLockEventFilter = nullptr;
     QPointer<ChatGui> mCurrentChat;
     QPointer<QQuickWindow> mCurrentChatWindow;

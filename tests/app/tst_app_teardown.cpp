@@ -128,14 +128,16 @@ private Q_SLOTS:
 
     // Quit while the call runs does not end it unasked: the question says that the call will end, and shows in the
     // window where the user is: the calls window when it has the focus, else the main window, shown from the tray
-    // when it was hidden there; the sidebar's Quit asks in the main window. Asked twice while it shows: one
-    // question. Cancel leaves the program and the call running, every time.
+    // when it was hidden there; the sidebar's Quit asks in the main window, wherever the focus is. Asked again while it
+    // shows, in either window: one question. Cancel leaves the program and the call running, every time.
     void quitAsksWhileTheCallRuns_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<bool>("inTheCallsWindow");
         QTest::newRow("tray, the main window hidden in it") << QStringLiteral("tray") << false;
         QTest::newRow("tray, the calls window in front") << QStringLiteral("calls window") << true;
         QTest::newRow("the sidebar's Quit") << QStringLiteral("sidebar") << false;
+        QTest::newRow("the sidebar's Quit, the calls window keeping the focus")
+                << QStringLiteral("sidebar, the calls window focused") << false;
     }
     void quitAsksWhileTheCallRuns() {
         QFETCH(QString, from);
@@ -167,8 +169,10 @@ private Q_SLOTS:
             quit->trigger();
         } else {
             main->show();
-            main->requestActivate();
-            QTRY_VERIFY(main->isActive());
+            QWindow *focused = from == QLatin1String("sidebar") ? main : calls;
+            if (focused == calls) calls->show();
+            focused->requestActivate();
+            QTRY_VERIFY(focused->isActive());
             auto actions = main->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
             QVERIFY(actions && actions->childItems().size() > 2);
             click(main, actions->childItems().at(2));
@@ -182,11 +186,28 @@ private Q_SLOTS:
         QVERIFY(!other->findChild<QObject *>(QStringLiteral("confirmationPopup")));
         QCOMPARE(asked->property("text").toString(), QStringLiteral("Quit Brevane?"));
         QCOMPARE(asked->property("details").toString(), QStringLiteral("A call is in progress and will end."));
-        // Asked twice while the question shows: one question.
+        // Asked again while the question shows, from the other window first (the sidebar's Quit of the main window
+        // when the calls window asks, else the tray's with the calls window in front), then from the tray once more:
+        // one question.
+        if (asking == calls) {
+            auto actions = main->findChild<QQuickItem *>(QStringLiteral("bottomActions"));
+            QVERIFY(actions && actions->childItems().size() > 2);
+            click(main, actions->childItems().at(2));
+        } else {
+            calls->show();
+            calls->requestActivate();
+            QTRY_VERIFY(calls->isActive());
+            quit->trigger();
+        }
+        QCoreApplication::processEvents();
         quit->trigger();
         QCoreApplication::processEvents();
+        for (QQuickWindow *window : {main, calls})
+            snap(window, QStringLiteral("quit-asked-again-%1-%2")
+                                 .arg(QString::fromLatin1(QTest::currentDataTag()), window->objectName()));
         QCOMPARE(asking->findChildren<QObject *>(QStringLiteral("confirmationPopup")).size(), qsizetype(1));
         QVERIFY(!other->findChild<QObject *>(QStringLiteral("confirmationPopup")));
+        QVERIFY(asked->property("opened").toBool());
         auto no = asked->property("secondButton").value<QQuickItem *>();
         QVERIFY(no);
         QCOMPARE(no->property("text").toString(), QStringLiteral("Cancel"));

@@ -59,6 +59,7 @@
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTestEventLoop>
 #include <QTranslator>
 
@@ -349,6 +350,10 @@ public:
         mScreenRatio = ratio;
         ++mScreenRatioCalls;
         Q_EMIT screenRatioChanged();
+    }
+    // As the application with no calls window: the quit question is asked in the window given, else the main one.
+    Q_INVOKABLE void askToQuit(QQuickWindow *from = nullptr) {
+        if (QQuickWindow *window = from ? from : Utils::getMainWindow()) QMetaObject::invokeMethod(window, "askToQuit");
     }
     // The folder of the user's own recordings as the recordings tab reads it (none here); its opening, refused.
     Q_INVOKABLE QString localRecordingsFolder() const { return QString(); }

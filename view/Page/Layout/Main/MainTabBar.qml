@@ -1,6 +1,5 @@
 import QtQuick
 import SettingsCpp
-import UtilsCpp
 import Talvio
 
 // The navigation tab bar of the main layout: the built-in tabs with their
@@ -96,11 +95,8 @@ VerticalTabBar {
     bottomActionAccessibilityLabel: qsTr("settings_title")
     model: _tabModel()
 
-    onQuitActionTriggered: {
-        var window = UtilsCpp.getMainWindow()
-        if (window)
-            window.askToQuit()
-    }
+    // Asked in this window by the application, which keeps one question for all its windows.
+    onQuitActionTriggered: AppCpp.askToQuit(Window.window)
     // Fewer buttons than the current index: back to the first tab.
     property int _previousCount: 0
     onCountChanged: {
