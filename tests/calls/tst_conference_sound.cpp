@@ -388,6 +388,9 @@ private Q_SLOTS:
         QTest::newRow("conference, headset drop") << true << "drop";
         QTest::newRow("conference, command line bye") << true << "bye";
         QTest::newRow("conference, command line bye *") << true << "bye *";
+        QTest::newRow("conference, command line bye *, a party out of reach") << true << "bye *, out of reach";
+        QTest::newRow("conference, each call ended from the call list, a party out of reach")
+                << true << "each call, out of reach";
     }
     void endingClosesTheMicrophone() {
         QFETCH(bool, merge);
@@ -423,11 +426,6 @@ private Q_SLOTS:
         } else if (end == QStringLiteral("drop")) {
             QVERIFY(press(headset_test::Drop));
             QVERIFY(press(0));
-        } else if (end.startsWith(QStringLiteral("bye"))) {
-            const QString command = end == QStringLiteral("bye") ? end : QStringLiteral("bye sip-address=*");
-            mSip.run([&]() {
-                CliModel::getInstance()->executeCommand(command, CliModel::CommandSource::LocalCommandLine);
-            });
         } else {
             if (end.endsWith(QStringLiteral("out of reach"))) {
                 mSip.run([&]() {
@@ -436,7 +434,18 @@ private Q_SLOTS:
                 });
                 mBob.pause();
             }
-            emit calls.first()->lHangUp();
+            if (end.startsWith(QStringLiteral("bye"))) {
+                const QString command = end == QStringLiteral("bye") ? end : QStringLiteral("bye sip-address=*");
+                mSip.run([&]() {
+                    CliModel::getInstance()->executeCommand(command, CliModel::CommandSource::LocalCommandLine);
+                });
+            } else if (end.startsWith(QStringLiteral("each call"))) {
+                // The end button of each row of the call list ends that call alone.
+                for (const auto &call : calls)
+                    emit call->lTerminate();
+            } else {
+                emit calls.first()->lHangUp();
+            }
         }
         QTRY_COMPARE(coreCalls(), 0);
         QTRY_COMPARE(captureStreams(), 0);

@@ -1129,6 +1129,7 @@ int Call::terminate() {
     // The user's sound stops as the call is ended here, not once the peer answers the BYE (a peer out of reach
     // answers never, and would hear the user until the request times out).
     d->stopMedia();
+    callsEndedHere(*d);
     return 0;
 }
 
@@ -1151,6 +1152,7 @@ int Call::terminateWithErrorInfo(const std::shared_ptr<const ErrorInfo> &errorIn
     d->sendEnd(ending.reasonHeader, ending.warning);
     d->setState(State::End, "Call terminated");
     d->stopMedia();
+    callsEndedHere(*d);
     return 0;
 }
 

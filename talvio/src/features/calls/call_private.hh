@@ -432,6 +432,8 @@ std::shared_ptr<Conference> callsCreateLocalConference(Core::Private &d, const s
 void callsWatchConferences(const std::list<std::shared_ptr<Call>> &calls);
 /// The call ends: it leaves its conference.
 void callsLeaveConference(Call::Private &call);
+/// The call is ended here: it leaves a conference mixed here (or that invited it) at once.
+void callsEndedHere(Call::Private &call);
 /// A REFER outside any call of ours (a handle nobody owns): refused (transfer.cc).
 void callsStrangerRefer(Core::Private &d, nua_handle_s *nh);
 /// The call an incoming INVITE with Replaces takes over. found is false when it names no call of ours (the INVITE is

@@ -515,6 +515,13 @@ void callsLeaveConference(Call::Private &call) {
     if (conference && self) conference->removeParticipant(self);
 }
 
+void callsEndedHere(Call::Private &call) {
+    // A member of a conference mixed here, or a call it invited, leaves it at once: its party hears nothing more of
+    // it, and a conference whose last call is ended here ends then, not once that party answers the end (a party out
+    // of reach answers never). A call to a conference server keeps it until the server has answered.
+    if (call.joinOnConnect || dynamic_cast<LocalConference *>(call.conference.get())) callsLeaveConference(call);
+}
+
 std::shared_ptr<Conference> Call::getConference() const { return d->conference; }
 
 } // namespace talvio
