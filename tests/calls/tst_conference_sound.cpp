@@ -117,6 +117,17 @@ class TestConferenceSound : public QObject {
         return n;
     }
 
+    // The user names of the parties of this core's calls going on, sorted.
+    QStringList parties() {
+        QStringList names;
+        mSip.run([&]() {
+            for (const auto &call : mSip.core()->getCalls())
+                names << QString::fromStdString(call->getRemoteAddress()->getUsername());
+        });
+        names.sort();
+        return names;
+    }
+
     // The calls of this core that run their streams in one conference.
     int mergedCalls() {
         int merged = 0;
@@ -476,6 +487,64 @@ private Q_SLOTS:
         }
         QVERIFY(press(0));
         QTRY_COMPARE(coreCalls(), 0);
+    }
+
+    // A group call whose first party answered while the other's phone still rings: End call ends the ringing call
+    // too (its party, answering later, would have been put through to the user's microphone); the party in the
+    // conference hanging up closes the microphone while the conference waits for the other, who joins it on
+    // answering, the user with them unless the user had put the conference on hold.
+    void groupCallWithAPartyStillRinging_data() {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("End call") << "end call";
+        QTest::newRow("the party in it hangs up") << "party leaves";
+        QTest::newRow("held, the party in it hangs up") << "hold, party leaves";
+    }
+    void groupCallWithAPartyStillRinging() {
+        QFETCH(QString, end);
+        mCharlie.pause(); // its phone rings until it goes on
+        bool made = false;
+        QString error;
+        mSip.run([&]() {
+            made = ToolModel::createGroupCall(QStringLiteral("Team"), {mBob.address(), mCharlie.address()}, error);
+        });
+        QVERIFY2(made && error.isEmpty(), qPrintable(error));
+        QTRY_COMPARE(mergedCalls(), 1);
+        QCOMPARE(parties(), (QStringList{QStringLiteral("bob"), QStringLiteral("charlie")}));
+        QVERIFY(userInTheMix());
+        QTRY_COMPARE(captureStreams(), 1);
+        QSharedPointer<CallCore> bob;
+        for (const auto &call : mList->itemsAs<CallCore>())
+            if (call->getRemoteAddress().contains(QStringLiteral("bob"))) bob = call;
+        QVERIFY(bob);
+        if (end == QStringLiteral("end call")) {
+            emit bob->lHangUp();
+            QTRY_VERIFY(!parties().contains(QStringLiteral("bob")));
+            // charlie answers now, late: nobody is put through.
+            mCharlie.resume();
+            QTRY_COMPARE(coreCalls(), 0);
+            QTRY_COMPARE(mList->getCount(), 0);
+            QCOMPARE(captureStreams(), 0);
+            return;
+        }
+        const bool held = end.startsWith(QStringLiteral("hold"));
+        if (held) {
+            emit bob->lSetPaused(true);
+            QTRY_VERIFY(!userInTheMix());
+        }
+        mBob.stop();
+        QTRY_COMPARE(parties(), QStringList{QStringLiteral("charlie")});
+        QTRY_COMPARE(captureStreams(), 0);
+        mCharlie.resume();
+        QTRY_COMPARE(mergedCalls(), 1);
+        QCOMPARE(userInTheMix(), !held);
+        QTRY_COMPARE(captureStreams(), held ? 0 : 1);
+        if (held) {
+            // Still out a while after charlie joined.
+            QCOMPARE(blocksOverASpan(&mCharlie, UserTone, heardSoFar(&mCharlie)), 0);
+            QCOMPARE(captureStreams(), 0);
+            return;
+        }
+        QVERIFY2(hears(&mCharlie, UserTone, 0), "charlie does not hear the user");
     }
 };
 

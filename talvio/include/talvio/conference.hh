@@ -11,25 +11,27 @@
 // `getParticipantList`/`getParticipantCount` (one `Participant` per call, the remote address), `getMe` (the account's
 // identity, admin; without an account the core's `[sip] contact`), `enter`/`leave`/`isIn` (the local user with the
 // core's input and output devices, on a thread of the mixer; the local user enters as the first member joins, unless
-// `ConferenceParams::enableLocalParticipant(false)`), `setMicrophoneMuted`/`getMicrophoneMuted` (the local user's
-// voice), `terminate` (ends every call, each stream stopping at once, state TerminationPending then Terminated; a
-// conference whose last member leaves terminates so), `inviteParticipants` (calls each address with the given
-// parameters; each call holds the conference and joins it once its streams run; -1 when no call could be placed),
-// `setParticipantAdminStatus`; `getCurrentParams` (the parameters it was made with, its security level that of its
-// calls: point to point while each call is encrypted, else none); `ConferenceListener::onStateChanged`,
-// `onParticipantAdded`, `onParticipantRemoved` during iterate; `Call::getConference` (a call keeps its conference
-// alive; an ending call leaves it, a call ended here leaves a local conference at once). The calls' streams take part
-// through sound devices of the mixer ("Conference: <mixer>/<member>", at real time, never echo-cancelled); the mixer
-// sums at 16 kHz what the others said, each member 100 ms behind the talkers, so that each hears the others and never
-// itself. Tested with three cores (`tst_talvio_transfers`): each side's file holds the two other tones and not its own,
-// mute and leave silence the host, re-entering brings it back. Video: each member call is sent its layout of the others
-// (grid or active speaker, see `Call`), the host's camera among them while the host is in; a participant device's
-// window shows what its member sends, its video capability is the direction its call receives video in (told to its
-// listeners as the call's offers change, with `onStreamCapabilityChanged` and `onStreamAvailabilityChanged`), and the
-// active speaker's device is speaking (`onIsSpeakingChanged`); a member that leaves is told `Left`; a local conference
-// shares no screen (`ParticipantDevice::screenSharingEnabled` is false) and its layouts are the host's choice per
-// member call (members cannot ask for one themselves: plain SIP carries no such request). `getChatRoom` is null for a
-// local conference; `Core::limeX3DhEnabled` false.
+// `ConferenceParams::enableLocalParticipant(false)` or the local user left), `setMicrophoneMuted`/`getMicrophoneMuted`
+// (the local user's voice), `terminate` (ends every call and every invitation still unanswered, each stream stopping at
+// once, state TerminationPending then Terminated; a conference whose last member leaves terminates so, unless an
+// invitation may still be answered: the local user is out of the mix meanwhile, and it terminates once none is left),
+// `inviteParticipants` (calls each address with the given parameters; each call holds the conference and joins it once
+// its streams run; -1 when no call could be placed), `setParticipantAdminStatus`; `getCurrentParams` (the parameters it
+// was made with, its security level that of its calls: point to point while each call is encrypted, else none);
+// `ConferenceListener::onStateChanged`, `onParticipantAdded`, `onParticipantRemoved` during iterate;
+// `Call::getConference` (a call keeps its conference alive; an ending call leaves it, a call ended here leaves a local
+// conference at once). The calls' streams take part through sound devices of the mixer ("Conference: <mixer>/<member>",
+// at real time, never echo-cancelled); the mixer sums at 16 kHz what the others said, each member 100 ms behind the
+// talkers, so that each hears the others and never itself. Tested with three cores (`tst_talvio_transfers`): each
+// side's file holds the two other tones and not its own, mute and leave silence the host, re-entering brings it back.
+// Video: each member call is sent its layout of the others (grid or active speaker, see `Call`), the host's camera
+// among them while the host is in; a participant device's window shows what its member sends, its video capability is
+// the direction its call receives video in (told to its listeners as the call's offers change, with
+// `onStreamCapabilityChanged` and `onStreamAvailabilityChanged`), and the active speaker's device is speaking
+// (`onIsSpeakingChanged`); a member that leaves is told `Left`; a local conference shares no screen
+// (`ParticipantDevice::screenSharingEnabled` is false) and its layouts are the host's choice per member call (members
+// cannot ask for one themselves: plain SIP carries no such request). `getChatRoom` is null for a local conference;
+// `Core::limeX3DhEnabled` false.
 //
 // Conferences a server hosts (`features/conference/remote_conference.cc`, `focus_link.cc`, `conference_event.cc`):
 // `Core::createConferenceWithParams` with a conference factory address calls that factory (the subject as Subject

@@ -205,7 +205,8 @@ public:
         tell([self, device](ConferenceListener &l) { l.onParticipantDeviceAdded(self, device); });
         // The local user takes part from the first member on (merged calls, a group call's first answer), unless
         // the parameters leave the local user out; leave() takes the user out.
-        if (mMembers.size() == 1 && mParams->localParticipantEnabled() && !mMixer->localIn() && enter() != 0)
+        if (mMembers.size() == 1 && mParams->localParticipantEnabled() && !mMixer->localIn() && !mUserLeft &&
+            enter() != 0)
             log::warning("Conference: the local user could not join the mix");
         return 0;
     }
@@ -241,12 +242,25 @@ public:
         }
         tell([self, participant](ConferenceListener &l) { l.onParticipantRemoved(self, participant); });
         // Nobody left to talk to: the conference is over, and the local user's microphone and speaker close with it,
-        // however long the application keeps the conference.
+        // however long the application keeps the conference. While a party invited may still answer, it waits for
+        // them without the local user's devices.
         if (mMembers.empty() && mState == State::Created) {
-            log::message("Conference: its last member left; it ends");
-            terminate();
+            if (!invitationsPending()) {
+                log::message("Conference: its last member left; it ends");
+                terminate();
+            } else if (mMixer->localIn()) {
+                log::message("Conference: its last member left; the local user is out until an invited party joins");
+                leaveMix();
+            }
         }
         return 0;
+    }
+    // An invitation ended unanswered: a conference with nobody in it and nobody else invited is over.
+    void invitationEnded() {
+        if (mState == State::Created && mMembers.empty() && !invitationsPending()) {
+            log::message("Conference: nobody is in it and nobody invited is left to answer; it ends");
+            terminate();
+        }
     }
 
     // A member is taken out by ending its call (as a focus does); its call leaves the conference as it ends.
@@ -277,6 +291,7 @@ public:
                 continue;
             }
             call->priv()->joinOnConnect = shared_from_this();
+            mInvited.push_back(call);
             log::message("Conference: " + address->asStringUriOnly() + " invited");
             ++invited;
         }
@@ -290,15 +305,15 @@ public:
             log::warning("Conference: the sound devices cannot be opened; the local user stays out");
             return -1;
         }
+        mUserLeft = false;
         enterVideo();
         tellLocalUser();
         return 0;
     }
     int leave() override {
         if (!mMixer->localIn()) return -1;
-        mMixer->leaveLocal();
-        leaveVideo();
-        tellLocalUser();
+        mUserLeft = true;
+        leaveMix();
         return 0;
     }
     bool isIn() const override { return mMixer->localIn(); }
@@ -307,6 +322,7 @@ public:
 
     int terminate() override {
         if (mState != State::Created) return -1;
+        auto self = shared_from_this(); // the invitations may hold the last reference
         setState(State::TerminationPending);
         stopRecording();
         mMixer->leaveLocal();
@@ -318,6 +334,14 @@ public:
             if (auto call = member.call.lock()) {
                 call->terminate();
                 removeParticipant(call);
+            }
+        // Whoever is still called for it is called no more: answering later would put them through to nobody, or
+        // to the user's microphone outside any conference.
+        const auto invited = std::exchange(mInvited, {});
+        for (const auto &weak : invited)
+            if (auto call = weak.lock(); call && call->priv()->joinOnConnect == self) {
+                call->priv()->joinOnConnect.reset();
+                call->terminate();
             }
         setState(State::Terminated);
         return 0;
@@ -345,6 +369,19 @@ private:
         std::shared_ptr<ParticipantDevice> device;
         int videoId = 0; // its place in the video layouts
     };
+    // A call this conference invited still rings or is being answered (it joins once its streams run).
+    bool invitationsPending() {
+        mInvited.remove_if([this](const std::weak_ptr<Call> &weak) {
+            auto call = weak.lock();
+            return !call || callEnded(call->priv()->state) || call->priv()->joinOnConnect.get() != this;
+        });
+        return !mInvited.empty();
+    }
+    void leaveMix() {
+        mMixer->leaveLocal();
+        leaveVideo();
+        tellLocalUser();
+    }
     // The host's camera (the core's video device) in the layouts while the host takes part and sends video.
     void enterVideo() {
         auto core = mCore.lock();
@@ -475,7 +512,13 @@ private:
     std::shared_ptr<VideoMixer> mVideoMixer;
     std::shared_ptr<HostPictures> mHostPictures;
     std::shared_ptr<VideoSource> mHostSource;
+    std::list<std::weak_ptr<Call>> mInvited; // the calls placed by inviteParticipants, until they join or end
+    bool mUserLeft = false;                  // the local user left the mix (leave) and has not entered again
 };
+
+void invitationEnded(const std::shared_ptr<Conference> &inviter) {
+    if (auto local = std::dynamic_pointer_cast<LocalConference>(inviter)) local->invitationEnded();
+}
 
 } // namespace
 
@@ -494,6 +537,7 @@ void callsWatchConferences(const std::list<std::shared_ptr<Call>> &calls) {
         if (!inviter) continue;
         if (callEnded(p->state)) {
             p->joinOnConnect.reset();
+            invitationEnded(inviter);
             continue;
         }
         if (!p->connected || p->state != Call::State::StreamsRunning) continue;
@@ -509,7 +553,7 @@ void callsWatchConferences(const std::list<std::shared_ptr<Call>> &calls) {
 }
 
 void callsLeaveConference(Call::Private &call) {
-    call.joinOnConnect.reset(); // an invitation that ended unanswered
+    if (auto inviter = std::exchange(call.joinOnConnect, nullptr)) invitationEnded(inviter); // ended unanswered
     auto conference = call.conference;
     auto self = call.self.lock();
     if (conference && self) conference->removeParticipant(self);
