@@ -50,6 +50,25 @@ TestCase {
         return findChild(keypad, "callKeypadDestination")
     }
 
+    // The hint of each mode that takes a name or a number stands whole in a keypad of its own width (the calls
+    // window's transfer and add-call panels, the main window's call panel), where it was cut at the field's end.
+    function test_hintStandsWhole_data() {
+        return [{ tag: "transfer" }, { tag: "consult" }, { tag: "addcall" }, { tag: "conference" }]
+    }
+    function test_hintStandsWhole(data) {
+        var keypad = makeKeypad({ "mode": data.tag, "uiScale": 1, "width": 332 })
+        var destination = field(keypad)
+        compare(destination.placeholderText, "Staff name, extension or number")
+        waitForRendering(keypad)
+        var hint = null
+        for (var i = 0; i < destination.children.length; ++i)
+            if (destination.children[i].text === destination.placeholderText
+                    && destination.children[i].truncated !== undefined)
+                hint = destination.children[i]
+        verify(hint !== null && hint.visible, "no hint shown")
+        verify(!hint.truncated, "the hint is cut in a field of " + destination.width)
+    }
+
     function test_pressDigit_data() {
         return [
             { tag: "keypad digit", mode: "keypad", digit: "5", digits: "5", emitted: ["toneRequested:5"] },

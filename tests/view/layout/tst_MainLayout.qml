@@ -658,6 +658,43 @@ MainLayoutTestCase {
         tryVerify(() => !panel.visible)
     }
 
+    // The destination field's hint of each tool that takes a name or a number stands whole in the panel of a
+    // desktop window (it was cut: "Staff name, extension or nu…"), and the typed destination replaces it.
+    function test_callPanelToolHintsStandWhole() {
+        var ratio = DefaultStyle.dp
+        DefaultStyle.dp = DefaultStyle.maxDp
+        try {
+            var layout = createLayout()
+            var panel = findChild(layout, "embeddedCallPanel")
+            panel.callsCount = 1
+            panel.currentCall = makeCall("h", "170", TalvioEnums.CallState.StreamsRunning)
+            var field = findChild(findChild(layout, "embeddedKeypad"), "callKeypadDestination")
+            function hint() {
+                for (var i = 0; i < field.children.length; ++i)
+                    if (field.children[i].text === field.placeholderText && field.children[i].truncated !== undefined)
+                        return field.children[i]
+                return null
+            }
+            for (var tool of ["transfer", "consult", "AddCall", "conference"]) {
+                mouseClick(findChild(layout, "callControl" + tool))
+                tryVerify(() => field.visible && field.width > 0)
+                compare(field.placeholderText, "Staff name, extension or number")
+                waitForRendering(panel)
+                if (snapshotDir.length > 0)
+                    grabImage(panel).save(snapshotDir + "/call-panel-hint-" + tool + ".png")
+                var shown = hint()
+                verify(shown !== null && shown.visible, tool + ": no hint shown")
+                verify(!shown.truncated, tool + ": the hint is cut in a field of " + field.width)
+            }
+            mouseClick(field)
+            keyClick(Qt.Key_2)
+            compare(field.text, "2")
+            tryVerify(() => !hint().visible)
+        } finally {
+            DefaultStyle.dp = ratio
+        }
+    }
+
     // Two calls merged into one conference (from the calls window's call list): the panel's End call ends the whole
     // conference, not the party of the call it shows alone.
     function test_callPanelEndsMergedCalls() {

@@ -155,7 +155,9 @@ Rectangle {
                 Accessible.name: placeholderText
                 color: "#ffffff"
                 placeholderTextColor: "#aab2bd"
-                font.pixelSize: keypad.s(18)
+                // The digits large; the hint, in the same font as the field's text, smaller, so that it stays whole
+                // in the call panel's width.
+                font.pixelSize: keypad.s(length > 0 || preeditText.length > 0 ? 18 : 14)
                 Keys.priority: Keys.BeforeItem
                 Keys.onPressed: event => {
                     if (keypad.mode === "keypad" && keypad._digitPattern.test(event.text)) {
