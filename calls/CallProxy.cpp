@@ -38,6 +38,7 @@ bool CallProxy::getHaveNonAdminMeeting() const {
 void CallProxy::setShowCurrentCall(bool show) {
     if (mShowCurrentCall == show) return;
     mShowCurrentCall = show;
+    invalidateFilter();
     emit showCurrentCallChanged();
 }
 
@@ -60,6 +61,8 @@ void CallProxy::setSourceModel(QAbstractItemModel *model) {
                 calls, &CallList::currentCallChanged, this,
                 [this]() {
                     mCurrentCallGui = nullptr;
+                    // A list without the current call leaves out the new one and lists the one before again.
+                    if (!mShowCurrentCall) invalidateFilter();
                     emit currentCallChanged();
                 },
                 Qt::QueuedConnection);

@@ -2417,6 +2417,77 @@ private Q_SLOTS:
         app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
     }
 
+    // The transfer panel opened for Bob's call, while a second call (Carol, consulted from the main window's call
+    // panel) becomes the call shown: the panel then transfers Carol's call, and says so in its header, and lists
+    // Bob's call as a target, drawn across the panel (its header named Bob still, its list of calls stayed as it was
+    // when it opened, and that list was drawn nowhere).
+    void transferPanelFollowsTheCallShown() {
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        auto stopCarol = qScopeGuard([&]() {
+            carol.core()->terminateAllCalls();
+            carol.stop();
+        });
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        std::unique_ptr<QObject> root;
+        // No call left for the next test, also after a failed check.
+        const auto endCalls = [&]() {
+            mSip.run([&]() { mSip.core()->terminateAllCalls(); });
+            (void)QTest::qWaitFor([&]() { return mList->getCount() == 0; });
+            QTest::qWait(200);
+            root.reset();
+            app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+        };
+        auto cleanUp = qScopeGuard(endCalls);
+        QQuickWindow *window = nullptr;
+        std::shared_ptr<talvio::Call> bob;
+        auto held = answerOnTheCard(engine, root, window, bob);
+        QVERIFY(held);
+        auto tile = item(window, "transferTile");
+        QVERIFY(tile && settled(tile));
+        click(window, tile);
+        auto panel = item(window, "rightPanel");
+        QVERIFY(panel);
+        const auto header = [&]() { return panel->property("headerTitleText").toString(); };
+        QTRY_VERIFY(header().contains(held->getRemoteName()));
+
+        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), false);
+        auto carolCall = carol.incoming();
+        QVERIFY(carolCall);
+        QCOMPARE(carolCall->accept(), 0);
+        QTRY_VERIFY(mList->getCallSession().value("ready").toBool());
+        auto consulted = mList->getCurrentCallCore();
+        QVERIFY(consulted && consulted != held);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), consulted.get());
+        QVERIFY(item(window, "callTransferPanel"));
+        QVERIFY(held->getRemoteName() != consulted->getRemoteName());
+        QTRY_VERIFY(header().contains(consulted->getRemoteName()));
+        QVERIFY(!header().contains(held->getRemoteName()));
+        // The list of calls to transfer to holds Bob's call alone.
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = visibleItem(window->contentItem(), QStringLiteral("transferButton"))) &&
+                    texts(row->parentItem()).contains(held->getRemoteName()));
+        QCOMPARE(visibleItems(window->contentItem(), QStringLiteral("transferButton")).size(), 1);
+        // Drawn across the panel, where it was as narrow as nothing (the list clips its rows).
+        auto area = visibleItem(window->contentItem(), QStringLiteral("ongoingCallsArea"));
+        auto list = visibleItem(window->contentItem(), QStringLiteral("ongoingCallList"));
+        QVERIFY(area && list);
+        QTRY_VERIFY(list->width() > area->width() / 2);
+        const auto shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        QVERIFY2(shown.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height()))),
+                 "the row's transfer button lies outside its list");
+        snap(window, "transfer-panel-second-call");
+
+        cleanUp.dismiss();
+        endCalls();
+        QCOMPARE(mList->getCount(), 0);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
     // A blind transfer from the calls window, its outcome told in the window where it was asked (not in the main
     // window behind it) with the reason in words: a target refused at once (a port of no one), one that says it does
     // not know the number, or the other side hangs up, as some phones do once they have tried the target, before it

@@ -46,14 +46,18 @@ CreationFormLayout {
             font.weight: Typography.h4.weight
         },
         Flickable {
+            id: ongoingCallsArea
             objectName: "ongoingCallsArea"
             Layout.fillWidth: true
             Layout.preferredHeight: callListBackground.height
             Layout.maximumHeight: mainItem.height / 2
+            // The calls scroll within the area's width (its content is as wide as nothing unless told).
+            contentWidth: width
+            contentHeight: callListBackground.height
+            clip: true
             RoundedPane {
                 id: callListBackground
-                anchors.left: parent.left
-                anchors.right: parent.right
+                width: ongoingCallsArea.width
                 padding: Utils.getSizeWithScreenRatio(10)
                 backgroundColor: DefaultStyle.grey_0
                 contentItem: CallListView {

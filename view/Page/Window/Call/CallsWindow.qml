@@ -364,7 +364,9 @@ AbstractWindow {
         var name = item ? item.objectName : ""
         if (item) {
             var titles = {
-                "callTransferPanel": qsTr("call_transfer_current_call_title").arg(callCore && callCore.remoteName ? callCore.remoteName : ""),
+                // Named after the call that the panel transfers, which follows the call shown.
+                "callTransferPanel": Qt.binding(() => qsTr("call_transfer_current_call_title").arg(
+                                                    callCore && callCore.remoteName ? callCore.remoteName : "")),
                 "dialerPanel": qsTr("call_action_show_dialer"),
                 "changeLayoutPanel": qsTr("call_action_change_layout"),
                 "encryptionPanel": qsTr("call_encryption_title"),
