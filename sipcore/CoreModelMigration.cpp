@@ -127,9 +127,8 @@ void CoreModel::migrate() {
     }
 
     qInfo().noquote() << log().arg("Migrating) Video Policy for version 7.");
-    // The SIP core takes video that a peer adds to a call without it, received only. Whether a call starts with
-    // video is the program's choice for each call it places: no policy is written for that.
     if (!config->hasEntry("video", "automatically_accept")) config->setInt("video", "automatically_accept", 1);
+    if (!config->hasEntry("video", "automatically_initiate")) config->setInt("video", "automatically_initiate", 0);
     config->setInt("video", "automatically_accept_direction", 2);
     config->setInt(CoreSettings::UiSection, "rc_version", RcVersion);
 }

@@ -119,11 +119,11 @@ private slots:
         QTest::addColumn<QString>("regExpires");
         QTest::addColumn<QString>("algorithm");
         QTest::addColumn<bool>("hasSound");
-        QTest::newRow("use-app-sip-account") << "use-app-sip-account.rc" << 47 << "600"
+        QTest::newRow("use-app-sip-account") << "use-app-sip-account.rc" << 48 << "600"
                                              << "SHA-256" << true;
-        QTest::newRow("use-other-sip-account") << "use-other-sip-account.rc" << 41 << "3600"
+        QTest::newRow("use-other-sip-account") << "use-other-sip-account.rc" << 42 << "3600"
                                                << "MD5" << true;
-        QTest::newRow("create-app-sip-account") << "create-app-sip-account.rc" << 39 << "600"
+        QTest::newRow("create-app-sip-account") << "create-app-sip-account.rc" << 40 << "600"
                                                 << "SHA-256" << false;
     }
     void assistantFiles() {
@@ -158,8 +158,8 @@ private slots:
         QCOMPARE(values.value("assistant/algorithm"), algorithm);
         QCOMPARE(values.contains("sound/mic_gain_db"), hasSound);
         QCOMPARE(values.value("video/automatically_accept"), QStringLiteral("1"));
+        QCOMPARE(values.value("video/automatically_initiate"), QStringLiteral("0"));
         QCOMPARE(values.value("video/automatically_accept_direction"), QStringLiteral("2"));
-        QVERIFY(!values.contains("video/automatically_initiate"));
     }
 
     // The shader packs carry every back end's variant and the interface the effect items feed.

@@ -44,7 +44,7 @@ private Q_SLOTS:
                 << -1 << "sip.legacy.test"
                 << ""
                 << "" << legacyUpload << 7 << 600 << 120 << "message-expires=2419200" << conf << video << route << true
-                << true << newUpload << 1 << -1 << 2;
+                << true << newUpload << 1 << 0 << 2;
         QTest::newRow("version 7: untouched") << 7 << "sip.legacy.test"
                                               << ""
                                               << "" << legacyUpload << 7 << 1800 << 600 << ""
@@ -61,14 +61,14 @@ private Q_SLOTS:
                                                        << ""
                                                        << "" << legacyUpload << 7 << 1800 << 120 << ""
                                                        << ""
-                                                       << "" << route << false << false << newUpload << 1 << -1 << 2;
+                                                       << "" << route << false << false << newUpload << 1 << 0 << 2;
         QTest::newRow("other domain: only the video policy and version")
                 << -1 << "other.test"
                 << ""
                 << "" << legacyUpload << 7 << 1800 << 600 << ""
                 << ""
                 << ""
-                << "" << false << false << legacyUpload << 1 << -1 << 2;
+                << "" << false << false << legacyUpload << 1 << 0 << 2;
         QTest::newRow("legacy account keeps its factories and route, policy keeps its entries")
                 << 3 << "sip.legacy.test"
                 << "audio_video_conference_factory_uri=sip:mine-video@sip.legacy.test\n"
