@@ -30,6 +30,10 @@ void Utils::whenWindowActive(QWindow *window, QObject *context, std::function<vo
     });
 }
 
+void Utils::keepWith(QObject *object, QObject *holder) {
+    if (object && holder && object != holder && object->thread() == holder->thread()) object->setParent(holder);
+}
+
 void Utils::relayout(QQuickItem *item) {
     if (item) item->polish();
 }

@@ -50,6 +50,9 @@ public:
     // Lays the item (a layout) out again at the next frame. A layout nested in another one can miss that a child
     // was shown (the change comes while its parent arranges it) and keep that child unplaced.
     Q_INVOKABLE static void relayout(QQuickItem *item);
+    // Makes the object a child of the holder, which takes it along as it goes, without a script of its own then (a
+    // destroy() from a destruction handler could crash Qt 6.4 while it tore the holder's window down).
+    Q_INVOKABLE static void keepWith(QObject *object, QObject *holder);
     // Runs the action at once when the window is active, else the next time it becomes active (while the context
     // lives). Nothing runs without a window.
     static void whenWindowActive(QWindow *window, QObject *context, std::function<void()> action);

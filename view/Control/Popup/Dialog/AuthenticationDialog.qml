@@ -6,7 +6,7 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // Asks again for an account's password after a failed authentication; the
-// password goes back through the callback object, destroyed with the dialog.
+// password goes back through the callback object, the dialog's child, which goes with it.
 Dialog {
     id: mainItem
 
@@ -29,10 +29,6 @@ Dialog {
         close()
     }
     onRejected: close()
-    Component.onDestruction: {
-        if (callback)
-            callback.destroy()
-    }
 
     content: ColumnLayout {
         id: contentLayout

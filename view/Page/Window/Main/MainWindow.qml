@@ -190,6 +190,7 @@ AbstractWindow {
                 if (asked[i] && asked[i].identity === identity && asked[i].domain === domain)
                     return false
             console.info("Authentication dialog of", identity, "waits for the one shown")
+            UtilsCpp.keepWith(callback, mainWindow)
             _pendingAuthentications = _pendingAuthentications.concat([{
                                                                           identity: identity,
                                                                           domain: domain,
@@ -220,6 +221,7 @@ AbstractWindow {
             domain: domain,
             callback: callback
         })
+        UtilsCpp.keepWith(callback, dialog)
         dialog.closed.connect(function () {
             // A dialog closed as the window goes away leaves nothing to do.
             if (!mainWindow)
@@ -236,8 +238,8 @@ AbstractWindow {
     }
     // The password dialog, compiled the first time a password is asked for.
     property Component _authenticationDialogComponent: null
-    // The password requests of other accounts that came while a dialog was open, oldest first; the window owns
-    // their callbacks.
+    // The password requests of other accounts that came while a dialog was open, oldest first; their callbacks are
+    // the window's children until their dialog takes them, and go with it.
     property var _pendingAuthentications: []
     function _showNextAuthentication() {
         if (authenticationPopupOpened || _pendingAuthentications.length === 0)
@@ -284,13 +286,6 @@ AbstractWindow {
         })
         secureProvisioningDialog = dialog
         dialog.open()
-    }
-
-    Component.onDestruction: {
-        for (var i = 0; i < _pendingAuthentications.length; ++i)
-            if (_pendingAuthentications[i].callback)
-                _pendingAuthentications[i].callback.destroy()
-        _pendingAuthentications = []
     }
 
     onCallCreated: if (currentPageName === "mainPage") stackView.currentItem.callCreated()
