@@ -233,9 +233,10 @@ QtObject {
             property Item mergeButton: null
             Component.onCompleted: {
                 mergeButton = mergeButtonComponent.createObject(rightPanel)
+                // Without a destruction handler's destroy(), which could crash Qt 6.4 tearing the window down.
+                UtilsCpp.keepWith(mergeButton, callListItem)
                 rightPanel.customHeaderButtons = [mergeButton]
             }
-            Component.onDestruction: if (mergeButton) mergeButton.destroy()
             RoundedPane {
                 Layout.fillWidth: true
                 Layout.topMargin: Utils.getSizeWithScreenRatio(15)

@@ -227,9 +227,11 @@ QtObject {
                 if (shareButton)
                     shareButton.destroy()
                 shareButton = shareButtonComponent.createObject(rightPanel)
+                // Shown in the panel's header, it goes with this panel (without a destruction handler's destroy(),
+                // which could crash Qt 6.4 tearing the window down).
+                UtilsCpp.keepWith(shareButton, participantPanel)
                 rightPanel.customHeaderButtons = [shareButton]
             }
-            Component.onDestruction: if (shareButton) shareButton.destroy()
             contentItem: Control.StackView {
                 id: participantsStack
                 objectName: "participantsStack"
