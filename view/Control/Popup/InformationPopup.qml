@@ -92,7 +92,10 @@ Popup {
                     icon.height: Utils.getSizeWithScreenRatio(20)
                     style: ButtonStyle.noBackground
                     icon.source: AppIcons.closeX
-                    visible: mainItem.hovered || hovered
+                    // Its place is kept while it is hidden: the notice does not grow, moving its text (and a link
+                    // the pointer goes to), as the pointer reaches it.
+                    opacity: mainItem.hovered || hovered ? 1 : 0
+                    enabled: opacity > 0
                     onClicked: mainItem.close()
                 }
             }
