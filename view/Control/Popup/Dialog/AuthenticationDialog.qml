@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
+import UtilsCpp
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
@@ -14,6 +15,7 @@ Dialog {
     property string domain
     readonly property string password: passwordEdit.text
     property var callback
+    onCallbackChanged: UtilsCpp.keepWith(callback, mainItem)
 
     topPadding: Utils.getSizeWithScreenRatio(20)
     bottomPadding: Utils.getSizeWithScreenRatio(20)

@@ -221,7 +221,6 @@ AbstractWindow {
             domain: domain,
             callback: callback
         })
-        UtilsCpp.keepWith(callback, dialog)
         dialog.closed.connect(function () {
             // A dialog closed as the window goes away leaves nothing to do.
             if (!mainWindow)
