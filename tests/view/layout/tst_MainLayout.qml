@@ -15,6 +15,71 @@ MainLayoutTestCase {
     id: testCase
     name: "MainLayout"
 
+    Component {
+        id: windowWithLayoutComponent
+        AbstractWindow {
+            width: 1400
+            height: 900
+            property alias layout: layout
+            function displayChatPage(address) {
+                layout.displayChatPage(address)
+            }
+            MainLayout {
+                id: layout
+                anchors.fill: parent
+            }
+        }
+    }
+    // A conversation opened from the suggestions of the header's search bar: the conversations tab shows it with the
+    // keyboard in its composer, not in the list's search field.
+    function test_conversationFromTheSearchBarTakesTheComposer() {
+        var chats = realCores.chatList()
+        AppCpp.chats = chats
+        crm = crmComponent.createObject(testCase)
+        AppCpp.crm = crm
+        var window = createTemporaryObject(windowWithLayoutComponent, null)
+        window.show()
+        tryCompare(window, "visible", true)
+        realCores.actAsApplication(window)
+        var layout = window.layout
+        var field = findChild(findChild(layout, "magicSearchBar"), "searchTextField")
+        tryVerify(function () { return field.visible && field.width > 0 })
+        mouseClick(field)
+        tryVerify(function () { return field.activeFocus })
+        var typed = "sip:erin@127.0.0.1"
+        for (var i = 0; i < typed.length; ++i)
+            keyClick(typed[i])
+        // The suggestions of the text the search has taken, once they stand still.
+        var searchBar = findChild(layout, "magicSearchBar")
+        var popup = findChild(layout, "searchSuggestionsPopup")
+        tryVerify(function () { return searchBar.text === typed && popup.opened && !popup.contentItem.loading })
+        var button = null
+        var place = null
+        tryVerify(function () {
+            button = findChild(popup.contentItem, "chatButton")
+            if (!button || !button.visible || button.width <= 0)
+                return false
+            var now = button.mapToItem(null, 0, 0)
+            var same = place !== null && place.x === now.x && place.y === now.y
+            place = now
+            return same
+        })
+        mouseClick(button)
+        tryCompare(tabBar(layout), "currentIndex", 3)
+        var page = null
+        tryVerify(function () { page = findChild(layout, "chatPageLoader").item; return page !== null })
+        tryVerify(function () {
+            return page.selectedChatGui !== null && page.selectedChatGui.core.peerAddress.indexOf("erin") >= 0
+        })
+        tryCompare(findChild(page, "chatListView"), "loading", false)
+        var area = findChild(findChild(page, "messageSender"), "sendingTextArea")
+        var listField = findChild(findChild(page, "chatSearchBar"), "searchTextField")
+        tryVerify(function () { return area.activeFocus })
+        verify(!listField.activeFocus)
+        realCores.actAsApplication(null)
+        AppCpp.chats = null
+    }
+
     function test_startupTab_data() {
         return [{
                     "tag": "remembered contacts",

@@ -109,7 +109,19 @@ Control.Control {
             row.cancelRecording()
         sendingAreaStackView.pop()
     }
-    onFocusTextArea: if (visible && textArea) textArea.forceActiveFocus()
+    // A composer not shown yet (its conversation opened as the page is made) takes the keyboard once it shows.
+    property bool _focusWhenShown: false
+    onFocusTextArea: {
+        _focusWhenShown = !visible || !textArea
+        if (!_focusWhenShown)
+            textArea.forceActiveFocus()
+    }
+    onVisibleChanged: {
+        if (visible && _focusWhenShown && textArea) {
+            _focusWhenShown = false
+            textArea.forceActiveFocus()
+        }
+    }
     // A voice message belongs to the conversation it was recorded in and is no edit: a change of conversation, or an
     // edit that starts, gives it up. A new wrapper of the same conversation is no change.
     property var _chatCore: null
