@@ -773,16 +773,34 @@ void CrmConnector::scheduleRenewal(qint64 lifetimeSeconds) {
     mRefreshTimer.start(int(std::min<qint64>(seconds * 1000, std::numeric_limits<int>::max())));
 }
 
-void CrmConnector::renewAgainLater(const QString &text) {
-    setErrorText(text);
+void CrmConnector::renewAgainLater(const QString &crmName, int status) {
+    if (status == 0)
+        setErrorText(tr("%1 could not be reached. The connection will be renewed in a minute.").arg(crmName));
+    else
+        setErrorText(tr("%1 is not available for the moment (HTTP %2). The connection will be renewed in a minute.")
+                             .arg(crmName)
+                             .arg(status));
     mRefreshTimer.start(RenewalRetryMs);
 }
 
-QString CrmConnector::passingRenewalFailureText(const QString &crmName, int status) {
-    if (status == 0) return tr("%1 could not be reached. The connection will be renewed in a minute.").arg(crmName);
-    return tr("%1 is not available for the moment (HTTP %2). The connection will be renewed in a minute.")
-            .arg(crmName)
-            .arg(status);
+void CrmConnector::endRenewal(const crm::CrmSignInTimer &signIn) {
+    mRefreshing = false;
+    if (!signIn.active) setBusy(false);
+}
+
+bool CrmConnector::renewalAnswerSettled(quint64 renewedSignIn, const crm::CrmSignInTimer &signIn,
+                                        const crm::ReplyData &data, const QString &accessToken,
+                                        const QString &crmName) {
+    if (renewedSignIn != mSessionSignIn) {
+        mRefreshing = false;
+        return true;
+    }
+    if (!accessToken.isEmpty() || !crm::isPassingTokenFailure(data.status, data.body)) return false;
+    // The token service could not answer now: the session is not lost.
+    qWarning().noquote() << crmName << "token renewal failed for now, HTTP status" << data.status;
+    endRenewal(signIn);
+    renewAgainLater(crmName, data.status);
+    return true;
 }
 
 qint64 CrmConnector::tokenLifetime(const QJsonObject &reply, qint64 fallback) {

@@ -339,11 +339,19 @@ protected:
     // A token reply's "expires_in" in seconds: a whole number, 0 or more; otherwise the fallback.
     static qint64 tokenLifetime(const QJsonObject &reply, qint64 fallback);
     // A renewal that failed for a passing reason (crm::isPassingTokenFailure): the session stays as it is, the user is
-    // told why (text), and the renewal runs again RenewalRetryMs later.
-    void renewAgainLater(const QString &text);
-    // The user's words for a passing failure of the token service of crmName whose answer had that status (0: not
-    // reached).
-    static QString passingRenewalFailureText(const QString &crmName, int status);
+    // told in crmName's words that its token service answered with that status (0: not reached), and the renewal
+    // runs again RenewalRetryMs later.
+    void renewAgainLater(const QString &crmName, int status);
+    // The end of a token renewal: another may start, and the busy state ends unless a browser sign-in (signIn) is
+    // in progress.
+    void endRenewal(const crm::CrmSignInTimer &signIn);
+    // The first look at a renewal's answer (data, and the access token it brought). True when it is done with: a
+    // sign-in through the browser completed since the renewal began (renewedSignIn, the sessionSignIn() of its start),
+    // so the renewal is over and the new session left alone; or the token service gave no token for a passing reason,
+    // so the renewal ends, the session is kept and renewed later (renewAgainLater) in crmName's words, and it is
+    // logged. False, with the renewal still running, otherwise.
+    bool renewalAnswerSettled(quint64 renewedSignIn, const crm::CrmSignInTimer &signIn, const crm::ReplyData &data,
+                              const QString &accessToken, const QString &crmName);
 
     void readStoredSecret(std::function<void(bool found, const QString &secret)> done);
     void storeSecret(const QString &secret, std::function<void(bool stored)> done);

@@ -253,27 +253,13 @@ void JupixCrmModel::refreshAccessToken() {
                                          {QStringLiteral("refresh_token"), mRefreshToken}});
     connect(reply, &QNetworkReply::finished, this, [this, reply, signIn]() {
         const crm::ReplyData data = crm::takeReply(reply);
-        auto endRenewal = [this]() {
-            mRefreshing = false;
-            if (!mSignIn.active) setBusy(false);
-        };
-        if (signIn != sessionSignIn()) {
-            mRefreshing = false;
-            return;
-        }
         const QJsonObject answer = crm::jsonObject(data.body);
         const QString accessToken = crm::jsonText(answer, QStringLiteral("access_token"));
-        if (accessToken.isEmpty() && crm::isPassingTokenFailure(data.status, data.body)) {
-            // The broker could not answer now: the session is not lost; renewed again in a while.
-            qWarning().noquote() << "Jupix token renewal failed for now, HTTP status" << data.status;
-            endRenewal();
-            renewAgainLater(passingRenewalFailureText(QStringLiteral("Jupix"), data.status));
-            return;
-        }
+        if (renewalAnswerSettled(signIn, mSignIn, data, accessToken, QStringLiteral("Jupix"))) return;
         mAccessToken = accessToken;
         const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
-        auto finish = [this, answer, endRenewal]() {
-            endRenewal();
+        auto finish = [this, answer]() {
+            endRenewal(mSignIn);
             if (mAccessToken.isEmpty()) {
                 setConnected(false);
                 setErrorText(tr("Jupix connection has expired. Connect the account again."));
@@ -297,7 +283,8 @@ void JupixCrmModel::refreshAccessToken() {
                     mRefreshing = false;
                     if (stored && !mConnected && mRefreshToken.isEmpty()) deleteStoredSecret();
                 },
-                endRenewal, tr("The rotated Jupix refresh token could not be stored securely."), finish);
+                [this]() { endRenewal(mSignIn); }, tr("The rotated Jupix refresh token could not be stored securely."),
+                finish);
     });
 }
 
@@ -387,11 +374,7 @@ bool JupixCrmModel::isStale(bool exact, int generation) const {
     return generation != (exact ? mLookupGeneration : mDiallerGeneration);
 }
 
-void JupixCrmModel::requestContactsPage(const QString &query, bool exact, bool autoOpen, int offset, int generation,
-                                        const QString &address) {
-    qInfo().noquote() << "[JupixDiag] request" << QStringLiteral("generation=%1").arg(generation)
-                      << QStringLiteral("exact=%1").arg(jupixBool(exact)) << QStringLiteral("offset=%1").arg(offset)
-                      << QStringLiteral("autoOpen=%1").arg(jupixBool(autoOpen));
+QNetworkReply *JupixCrmModel::getContactsPage(int offset) {
     QUrl url(mApiBase + JupixContactsPath, QUrl::TolerantMode);
     QUrlQuery items;
     items.addQueryItem(QStringLiteral("limit"), QString::number(mPageSize));
@@ -400,7 +383,15 @@ void JupixCrmModel::requestContactsPage(const QString &query, bool exact, bool a
     QNetworkRequest request(url);
     request.setRawHeader("Authorization", "Bearer " + mAccessToken.toUtf8());
     request.setRawHeader("Accept", "application/json");
-    QNetworkReply *reply = mNetwork.get(request);
+    return mNetwork.get(request);
+}
+
+void JupixCrmModel::requestContactsPage(const QString &query, bool exact, bool autoOpen, int offset, int generation,
+                                        const QString &address) {
+    qInfo().noquote() << "[JupixDiag] request" << QStringLiteral("generation=%1").arg(generation)
+                      << QStringLiteral("exact=%1").arg(jupixBool(exact)) << QStringLiteral("offset=%1").arg(offset)
+                      << QStringLiteral("autoOpen=%1").arg(jupixBool(autoOpen));
+    QNetworkReply *reply = getContactsPage(offset);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, query, exact, autoOpen, offset, generation, address]() {
                 const int networkError = int(reply->error());
@@ -488,15 +479,7 @@ void JupixCrmModel::scanForCaller(const QString &address, int offset,
         done(false, activity);
         return;
     }
-    QUrl url(mApiBase + JupixContactsPath, QUrl::TolerantMode);
-    QUrlQuery items;
-    items.addQueryItem(QStringLiteral("limit"), QString::number(mPageSize));
-    items.addQueryItem(QStringLiteral("offset"), QString::number(offset));
-    url.setQuery(items);
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", "Bearer " + mAccessToken.toUtf8());
-    request.setRawHeader("Accept", "application/json");
-    QNetworkReply *reply = mNetwork.get(request);
+    QNetworkReply *reply = getContactsPage(offset);
     connect(reply, &QNetworkReply::finished, this, [this, reply, address, offset, wanted, activity, done]() {
         const crm::ReplyData data = crm::takeReply(reply);
         if (!data.ok()) {

@@ -57,6 +57,8 @@ private:
     void exchangeAuthorizationCode(const QString &code);
     void refreshAccessToken();
     QNetworkReply *postToBroker(const QList<QPair<QString, QString>> &fields);
+    // Asks for the page of contacts that starts at offset (mPageSize of them) with the session's access token.
+    QNetworkReply *getContactsPage(int offset);
     void requestContactsPage(const QString &query, bool exact, bool autoOpen, int offset, int generation,
                              const QString &address);
     void processContactsPage(const QByteArray &body, const QString &query, bool exact, bool autoOpen, int offset,

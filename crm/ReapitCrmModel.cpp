@@ -238,27 +238,13 @@ void ReapitCrmModel::refreshAccessToken() {
     connect(reply, &QNetworkReply::finished, this, [this, reply, session, signIn]() {
         const crm::ReplyData data = crm::takeReply(reply);
         if (session != mSessionGeneration) return;
-        auto endRenewal = [this]() {
-            mRefreshing = false;
-            if (!mSignIn.active) setBusy(false);
-        };
-        if (signIn != sessionSignIn()) {
-            mRefreshing = false;
-            return;
-        }
         const QJsonObject answer = crm::jsonObject(data.body);
         const QString accessToken = crm::jsonText(answer, QStringLiteral("access_token"));
-        if (accessToken.isEmpty() && crm::isPassingTokenFailure(data.status, data.body)) {
-            // The sign-in service could not answer now: the session is not lost; renewed again in a while.
-            qWarning().noquote() << "Reapit token renewal failed for now, HTTP status" << data.status;
-            endRenewal();
-            renewAgainLater(passingRenewalFailureText(QStringLiteral("Reapit"), data.status));
-            return;
-        }
+        if (renewalAnswerSettled(signIn, mSignIn, data, accessToken, QStringLiteral("Reapit"))) return;
         mAccessToken = accessToken;
         const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
-        auto finish = [this, answer, endRenewal]() {
-            endRenewal();
+        auto finish = [this, answer]() {
+            endRenewal(mSignIn);
             if (mAccessToken.isEmpty()) {
                 setConnected(false);
                 setErrorText(tr("Reapit connection has expired. Connect the account again."));
@@ -284,7 +270,8 @@ void ReapitCrmModel::refreshAccessToken() {
                     // Signed out meanwhile: the token just stored does not stay behind.
                     if (stored && !mConnected && mRefreshToken.isEmpty()) deleteStoredSecret();
                 },
-                endRenewal, tr("The rotated Reapit refresh token could not be stored securely."), finish);
+                [this]() { endRenewal(mSignIn); }, tr("The rotated Reapit refresh token could not be stored securely."),
+                finish);
     });
 }
 

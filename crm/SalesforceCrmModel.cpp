@@ -220,7 +220,7 @@ void SalesforceCrmModel::refreshAccessToken(std::function<void(bool)> continuati
             setBusy(false);
             const QList<std::function<void(bool)>> waiters = std::move(mRefreshWaiters);
             mRefreshWaiters.clear();
-            renewAgainLater(passingRenewalFailureText(QStringLiteral("Salesforce"), data.status));
+            renewAgainLater(QStringLiteral("Salesforce"), data.status);
             for (const auto &waiter : waiters) {
                 if (session != mSessionGeneration) return;
                 waiter(false);

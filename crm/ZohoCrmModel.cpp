@@ -319,17 +319,10 @@ void ZohoCrmModel::refreshAccessToken() {
              {QStringLiteral("refresh_token"), mRefreshToken}});
     connect(reply, &QNetworkReply::finished, this, [this, reply, signIn]() {
         const crm::ReplyData data = crm::takeReply(reply);
-        mRefreshing = false;
-        if (signIn != sessionSignIn()) return;
         const QJsonObject answer = crm::jsonObject(data.body);
         const QString accessToken = crm::jsonText(answer, QStringLiteral("access_token"));
-        if (!mSignIn.active) setBusy(false);
-        if (accessToken.isEmpty() && crm::isPassingTokenFailure(data.status, data.body)) {
-            // Zoho or its broker could not answer now: the account is not lost; try again in a while.
-            qWarning().noquote() << "Zoho token renewal failed for now, HTTP status" << data.status;
-            renewAgainLater(passingRenewalFailureText(QStringLiteral("Zoho"), data.status));
-            return;
-        }
+        if (renewalAnswerSettled(signIn, mSignIn, data, accessToken, QStringLiteral("Zoho"))) return;
+        endRenewal(mSignIn);
         mAccessToken = accessToken;
         if (accessToken.isEmpty()) {
             setConnected(false);
