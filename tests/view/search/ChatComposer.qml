@@ -566,6 +566,40 @@ TestCase {
         return offered
     }
 
+    // Texts typed and sent with Return to a peer that takes them: once delivered, each bubble holds its one line and
+    // its footer with nothing between them, the newest as the others, whatever the fraction of a pixel its text's
+    // width ends in.
+    function test_bubbleAsTallAsItsText() {
+        var window = createView(realCores.answeringPeer("tess", "200 OK"))
+        var view = window.view
+        realCores.actAsApplication(window)
+        var area = findChild(findChild(view, "messageSender"), "sendingTextArea")
+        var sent = ["hello bob", "second message", "ok"]
+        for (var i = 0; i < sent.length; ++i) {
+            clickWhenSettled(area)
+            tryVerify(function () { return area.activeFocus })
+            for (var c = 0; c < sent[i].length; ++c)
+                keyClick(sent[i][c])
+            keyClick(Qt.Key_Return)
+            var row = null
+            var text = sent[i]
+            tryVerify(function () {
+                row = historyRow(view, text)
+                return row !== null && ["envelope", "check"].indexOf(deliveryMark(row)) >= 0
+            })
+        }
+        for (var j = 0; j < sent.length; ++j) {
+            var shown = historyRow(view, sent[j])
+            var bubble = findChild(shown, "messageBubble")
+            var line = findChild(shown, "messageText")
+            compare(line.lineCount, 1, sent[j])
+            compare(findChild(shown, "messageContents").height, line.height, sent[j])
+            compare(bubble.height, bubble.topPadding + line.height + bubble.contentItem.spacing
+                    + findChild(shown, "messageFooter").height + bubble.bottomPadding, sent[j])
+        }
+        snapshot(view, "chat-bubbles-one-line")
+    }
+
     // A message or a reply the other side refuses says so on its bubble, with the reason in words and the answer,
     // and may be sent again; a peer that reads plain text only takes a plain message and refuses a reply (it travels
     // in CPIM).

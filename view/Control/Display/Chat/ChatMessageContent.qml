@@ -174,9 +174,11 @@ ColumnLayout {
         delegate: ChatTextContent {
             objectName: "messageText"
             required property var modelData
-            Layout.preferredWidth: Math.min(mainItem.maxWidth, implicitWidth)
+            // Whole pixels: the layout rounds sizes to pixels, and a width rounded down below the text's own wraps
+            // its last word, leaving the bubble the height of two lines once the text is back on one.
+            Layout.preferredWidth: Math.min(mainItem.maxWidth, Math.ceil(implicitWidth))
             Layout.fillWidth: true
-            width: Math.min(mainItem.maxWidth, implicitWidth)
+            width: Math.min(mainItem.maxWidth, Math.ceil(implicitWidth))
             contentGui: modelData
             chatGui: mainItem.chatGui
             searchedTextPart: mainItem.searchedTextPart
