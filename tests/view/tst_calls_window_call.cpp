@@ -10,6 +10,7 @@
 #include "calls/CallList.hpp"
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
+#include "common/BaresipPeer.hpp"
 #include "common/ColourBars.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/EmptyAppContext.hpp"
@@ -28,6 +29,7 @@
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 
+#include "talvio/AudioTestSupport.hpp"
 #include "talvio/SippTestSupport.hpp"
 #include "talvio/TestFocus.hpp"
 #include "talvio/talvio.hh"
@@ -2409,6 +2411,98 @@ private Q_SLOTS:
         QVERIFY(bob->getState() != talvio::Call::State::End && bob->getState() != talvio::Call::State::Released);
         QCOMPARE(window->property("callCore").value<QObject *>(), consulted.get());
 
+        mSip.run([&]() { mSip.core()->terminateAllCalls(); });
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, Step);
+        QTest::qWait(200);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+
+    // An attended transfer between two other phones, asked from the transfer panel's list of calls: the user called
+    // bob, consulted charlie, and from charlie's call hands charlie over to bob. Charlie's phone stops: the consulted
+    // call ends for want of sound (3 s here), the window turns to bob's call, and bob's phone, whose call to charlie
+    // goes unanswered, reports that the transfer failed once its request times out: the window still tells it.
+    void attendedTransferToOtherPhonesFailsAfterTheConsultedCallEnds() {
+        if (!coretest::BaresipPeer::installed()) QSKIP("baresip is not installed (scripts/setup installs it)");
+        QTemporaryDir peersDir;
+        QVERIFY(peersDir.isValid());
+        // What the phones say lasts the test: they hang up at its end.
+        QVERIFY(talvio_test::writeTone(peersDir.filePath(QStringLiteral("tone.wav")), 8000, 440, 0.3, 120));
+        coretest::BaresipPeer bob, charlie;
+        QVERIFY2(bob.start(peersDir.filePath(QStringLiteral("bob")), QStringLiteral("bob"),
+                           peersDir.filePath(QStringLiteral("tone.wav"))),
+                 qPrintable(bob.error()));
+        QVERIFY2(charlie.start(peersDir.filePath(QStringLiteral("charlie")), QStringLiteral("charlie"),
+                               peersDir.filePath(QStringLiteral("tone.wav"))),
+                 qPrintable(charlie.error()));
+        auto peersOutput = qScopeGuard([&]() {
+            if (QTest::currentTestFailed())
+                qWarning("bob:\n%s\ncharlie:\n%s", bob.output().constData(), charlie.output().constData());
+        });
+        int noSoundTimeout = 0;
+        mSip.run([&]() {
+            noSoundTimeout = mSip.core()->getConfig()->getInt("rtp", "no_rtp_timeout", 30);
+            mSip.core()->getConfig()->setInt("rtp", "no_rtp_timeout", 3);
+        });
+        auto restoreTimeout = qScopeGuard([&]() {
+            mSip.run([&]() { mSip.core()->getConfig()->setInt("rtp", "no_rtp_timeout", noSoundTimeout); });
+        });
+        QStringList warnings;
+        QQmlEngine engine;
+        auto app = prepareEngine(engine, warnings);
+        QVERIFY(app);
+        constexpr int Step = 15000;
+        mSip.run([&]() { mSip.core()->invite(bob.address().toStdString()); });
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() && mList->getCurrentCallCore()->getState() ==
+                                                                        TalvioEnums::CallState::StreamsRunning,
+                                 Step);
+        auto held = mList->getCurrentCallCore();
+        emit mList->lStartSecondCall(charlie.address(), false);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), Step);
+        auto consulted = mList->getCurrentCallCore();
+        QVERIFY(consulted && consulted != held);
+
+        std::unique_ptr<QObject> root;
+        auto window = showCallsWindow(engine, root);
+        QVERIFY(window);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), consulted.get());
+        auto tile = item(window, "transferTile");
+        QVERIFY(tile && settled(tile));
+        click(window, tile);
+        auto row = item(window, "transferButton");
+        QVERIFY(row && settled(row));
+        QList<TalvioEnums::CallState> heldStates;
+        QObject receiver;
+        connect(held.get(), &CallCore::transferStateChanged, &receiver,
+                [&]() { heldStates << held->getTransferState(); });
+        click(window, row);
+        QObject *question = nullptr;
+        QTRY_VERIFY((question = root->findChild<QObject *>(QStringLiteral("confirmationPopup"))) &&
+                    question->property("opened").toBool());
+        auto yes = question->property("secondButton").value<QQuickItem *>();
+        QVERIFY(yes && settled(yes));
+        // Charlie's phone answers nothing and sends nothing from now on.
+        charlie.pause();
+        click(window, yes);
+        QTRY_VERIFY_WITH_TIMEOUT(heldStates.contains(TalvioEnums::CallState::OutgoingInit), Step);
+        QTRY_COMPARE_WITH_TIMEOUT(window->property("callCore").value<QObject *>(), held.get(), Step);
+        QVERIFY(!heldStates.contains(TalvioEnums::CallState::Error));
+
+        // Bob's phone says the transfer failed; the window tells it.
+        auto failedNotice = [&]() {
+            for (auto popup : root->findChildren<QObject *>())
+                if (popup->property("title").toString() == QStringLiteral("Error") &&
+                    popup->property("description").toString().startsWith(QStringLiteral("Transfer failed")))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(heldStates.contains(TalvioEnums::CallState::Error), 60000);
+        QTRY_VERIFY(failedNotice());
+        if (const QString snapshots = qEnvironmentVariable("BREVANE_TEST_SNAPSHOTS"); !snapshots.isEmpty())
+            QVERIFY(window->grabWindow().save(snapshots + QStringLiteral("/attended-transfer-failed.png")));
+
+        charlie.resume();
         mSip.run([&]() { mSip.core()->terminateAllCalls(); });
         QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, Step);
         QTest::qWait(200);

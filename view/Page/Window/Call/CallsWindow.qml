@@ -63,7 +63,8 @@ AbstractWindow {
     // The keyboard focus has been put on End call since the window or its call last changed.
     property bool _endCallFocused: false
     // An attended transfer asked from the transfer panel's list of calls is carried out by the other call, whose
-    // party is asked to take this call over: its states are that call's, which the window follows until it ends.
+    // party is asked to take this call over: its states are that call's, which the window follows until it ends,
+    // whichever call the window shows meanwhile (the consulted call may end first), so that its outcome is told.
     property var attendedTransferCore: null
     property bool callTerminatedByUser: false
     property bool zohoLookupStartedForCall: false
@@ -446,7 +447,6 @@ AbstractWindow {
         _transferRingingTold = false
         if (call && !isTerminalCallState(callState))
             _transferOutcomeTold = false
-        attendedTransferCore = null
         zrtpValidation.close()
         zrtpValidationToast.hide()
         zohoLookupStartedForCall = false
