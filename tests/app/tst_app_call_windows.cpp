@@ -474,7 +474,6 @@ private Q_SLOTS:
     void composerSendsBesideTheCallPanel_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("wide") << 1400;
-        QTest::newRow("middle") << 1100;
         QTest::newRow("narrowest") << 0;
     }
     void composerSendsBesideTheCallPanel() {
@@ -506,45 +505,6 @@ private Q_SLOTS:
         auto send = item(window, "sendMessageButton");
         QVERIFY(send && settled(send));
         snap(window, QStringLiteral("composer-beside-the-call-panel-%1").arg(chosen.width()));
-        // The page beside the panel stays readable: the conversation's name and draft keep clear of its time and
-        // marks, and the field between the attach and Send buttons holds a few words. The panel's controls stay
-        // whole: each tile in the panel, each word of its label within the tile.
-        const auto sceneRect = [](QQuickItem *shown) {
-            return shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height()));
-        };
-        const auto drawn = [&](QQuickItem *text) {
-            QRectF at = sceneRect(text);
-            at.setWidth(qMin(at.width(), text->property("contentWidth").toReal()));
-            return at;
-        };
-        using Pair = std::pair<const char *, const char *>;
-        for (const auto &[left, right] :
-             {Pair{"chatTitle", "activityDate"}, Pair{"remoteComposingInfo", "deliveryMark"}}) {
-            // The sent mark shows once a message of the conversation was sent.
-            auto first = item(window, left);
-            auto second = item(window, right, 0);
-            QVERIFY2(first, left);
-            if (!second) continue;
-            QVERIFY2(drawn(first).right() <= sceneRect(second).left(),
-                     qPrintable(QStringLiteral("%1 ends at %2, %3 starts at %4")
-                                        .arg(left)
-                                        .arg(drawn(first).right())
-                                        .arg(right)
-                                        .arg(sceneRect(second).left())));
-        }
-        QVERIFY2(field->width() >= 100, qPrintable(QString::number(field->width())));
-        auto panel = item(window, "embeddedCallPanel");
-        QVERIFY(panel);
-        for (const QByteArray action :
-             {"hold", "mute", "keypad", "transfer", "consult", "chat", "AddCall", "conference"}) {
-            auto tile = item(window, ("callControl" + action).constData());
-            QVERIFY2(tile, action.constData());
-            QVERIFY2(sceneRect(panel).contains(sceneRect(tile)), action.constData());
-            if (auto label = item(window, ("callControlLabel" + action).constData(), 0))
-                QVERIFY2(label->property("contentWidth").toReal() <= label->width(),
-                         qPrintable(QString::fromLatin1(action) + QLatin1Char(' ') +
-                                    label->property("text").toString()));
-        }
         // In sight: a click through the panel would reach it too, but the user does not see it there.
         const QRectF place = send->mapRectToScene(QRectF(0, 0, send->width(), send->height()));
         QVERIFY(QRectF(0, 0, window->width(), window->height()).contains(place));

@@ -25,10 +25,6 @@ Control.Control {
     // Outer and inner vertical room around the text.
     readonly property real _outerPadding: topPadding + bottomPadding
     readonly property real _innerPadding: _outerPadding + Utils.getSizeWithScreenRatio(24)
-    // A narrow composer (a conversation beside the list and a docked panel) draws its buttons and field tighter, so
-    // that the field keeps room for a few words.
-    readonly property bool _narrow: width < Utils.getSizeWithScreenRatio(420)
-    readonly property real _buttonPadding: Utils.getSizeWithScreenRatio(_narrow ? 8 : 20)
 
     signal sendMessage
     // The user changed the text in the text area (typed, pasted, deleted): not text put in by the page.
@@ -158,7 +154,7 @@ Control.Control {
     Component {
         id: textAreaComp
         RowLayout {
-            spacing: Utils.getSizeWithScreenRatio(mainItem._narrow ? 6 : 16)
+            spacing: Utils.getSizeWithScreenRatio(16)
             PopupButton {
                 id: emojiPickerButton
                 objectName: "emojiPickerButton"
@@ -179,8 +175,6 @@ Control.Control {
             }
             BigButton {
                 objectName: "attachButton"
-                leftPadding: mainItem._buttonPadding
-                rightPadding: mainItem._buttonPadding
                 style: ButtonStyle.noBackground
                 icon.source: AppIcons.paperclip
                 onClicked: Utils.openChooser(fileDialog, UtilsCpp)
@@ -190,8 +184,8 @@ Control.Control {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
                 Layout.preferredHeight: mainItem.height - mainItem._outerPadding
-                leftPadding: Utils.getSizeWithScreenRatio(mainItem._narrow ? 14 : 24)
-                rightPadding: Utils.getSizeWithScreenRatio(mainItem._narrow ? 6 : 20)
+                leftPadding: Utils.getSizeWithScreenRatio(24)
+                rightPadding: Utils.getSizeWithScreenRatio(20)
                 topPadding: Utils.getSizeWithScreenRatio(12)
                 bottomPadding: Utils.getSizeWithScreenRatio(12)
                 background: Rectangle {
@@ -291,8 +285,6 @@ Control.Control {
                             BigButton {
                                 id: recordButton
                                 objectName: "recordButton"
-                                leftPadding: mainItem._buttonPadding
-                                rightPadding: mainItem._buttonPadding
                                 anchors.fill: parent
                                 style: ButtonStyle.noBackground
                                 icon.source: AppIcons.microphone
@@ -308,8 +300,6 @@ Control.Control {
                         BigButton {
                             id: sendMessageButton
                             objectName: "sendMessageButton"
-                            leftPadding: mainItem._buttonPadding
-                            rightPadding: mainItem._buttonPadding
                             style: ButtonStyle.noBackgroundOrange
                             icon.source: mainItem.isEditing ? AppIcons.pencil : AppIcons.paperPlaneRight
                             visible: mainItem.text.length > 0 || mainItem.selectedFilesCount > 0

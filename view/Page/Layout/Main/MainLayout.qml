@@ -488,11 +488,6 @@ Item {
         MainCallPanel {
             id: embeddedCallPanel
             z: 500
-            // A narrow window keeps room for the pages beside the panel: the panel gives up width, down to what its
-            // controls need whole.
-            width: Math.max(Utils.getSizeWithScreenRatio(320),
-                            Math.min(Utils.getSizeWithScreenRatio(410),
-                                     mainItem.width - Utils.getSizeWithScreenRatio(82) - Utils.getSizeWithScreenRatio(560)))
             anchors.top: parent.top
             anchors.topMargin: topRow.height
             anchors.right: parent.right
