@@ -665,7 +665,23 @@ private Q_SLOTS:
                         QDir(folder).filePath(QStringLiteral("new-version-%1.png").arg(QTest::currentDataTag())));
             if (!linked) return;
             if (!description) continue; // closed meanwhile
-            const QPoint at = description->mapToScene(link).toPoint();
+            // Clicked where the link is once the notice stays in place: a notice coming or going beside it moves it
+            // (a late one of an earlier call does on a busy machine).
+            QPoint at(-1, -1);
+            int stillTurns = 0;
+            const bool settled = QTest::qWaitFor(
+                    [&]() {
+                        if (!description) return true;
+                        const QPointF point = linkIn(description);
+                        if (point.x() < 0) return false;
+                        const QPoint now = description->mapToScene(point).toPoint();
+                        stillTurns = now == at ? stillTurns + 1 : 0;
+                        at = now;
+                        return stillTurns >= 5;
+                    },
+                    brevane::test::WaitCeilingMs);
+            if (!description) continue; // closed before it settled
+            QVERIFY2(settled, "the notice did not stay in place");
             QTest::mouseMove(window(), at);
             QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at);
         }
