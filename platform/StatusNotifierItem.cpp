@@ -1,6 +1,7 @@
 #include "platform/StatusNotifierItem.hpp"
 
 #include "platform/DBusMenuExporter.hpp"
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -273,22 +274,31 @@ void StatusNotifierItem::showMessage(const QString &title, const QString &messag
         hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
     notify << mTitle << mNotificationId << QString() << title << message.toHtmlEscaped()
            << QStringList{DefaultAction, QString()} << hints << qint32(msecs > 0 ? msecs : DefaultMessageMs);
+    ++mNotifyPending;
     auto watcher = new QDBusPendingCallWatcher(mBus.asyncCall(notify, NotifyTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher]() {
         watcher->deleteLater();
         const QDBusPendingReply<uint> reply = *watcher;
+        const QList<uint> earlyClicks = --mNotifyPending == 0 ? std::exchange(mEarlyClicks, {}) : mEarlyClicks;
         if (reply.isError()) {
             qInfo().noquote() << "[StatusNotifierItem] No notification service shows the message:"
                               << reply.error().name();
             return;
         }
         mNotificationId = reply.value();
+        if (mNotificationId != 0 && earlyClicks.contains(mNotificationId)) {
+            mEarlyClicks.removeAll(mNotificationId);
+            Q_EMIT messageClicked();
+        }
     });
 }
 
 void StatusNotifierItem::onNotificationActionInvoked(uint id, const QString &actionKey) {
-    if (id == 0 || id != mNotificationId || actionKey != DefaultAction) return;
-    Q_EMIT messageClicked();
+    if (id == 0 || actionKey != DefaultAction) return;
+    if (id == mNotificationId)
+        Q_EMIT messageClicked();
+    else if (mNotifyPending > 0)
+        mEarlyClicks.append(id);
 }
 
 void StatusNotifierItem::onNotificationClosed(uint id, uint reason) {

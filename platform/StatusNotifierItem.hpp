@@ -120,6 +120,10 @@ private:
     QTimer mMessageTimer;
     // The notification of the last message, while the service shows it.
     uint mNotificationId = 0;
+    // Clicks the service reported while a Notify's answer was still on its way here (the answer goes through two
+    // queued hops, the click through one): matched once the answer names the message's id.
+    int mNotifyPending = 0;
+    QList<uint> mEarlyClicks;
 };
 
 // The item as the bus sees it: its slots are the interface's methods, its signals the interface's signals, its

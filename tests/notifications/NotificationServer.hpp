@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <QVariantMap>
 #include <QtTest>
+#include <utility>
 
 namespace notificationtest {
 
@@ -80,6 +81,13 @@ public:
     };
     QList<Shown> shown;
     QList<uint> closed;
+    // A click to report while a notification is being shown, before the answer that gives its id: what a reader
+    // of the bus may see when the answer takes longer to reach it than the signal.
+    QString clickWhileShowing;
+
+    ~NotificationServer() override {
+        if (mConnection.isConnected()) QDBusConnection::disconnectFromBus(mConnection.name());
+    }
 
     // Owns the service's name on a connection of its own.
     bool start(const SessionBus &bus) {
@@ -109,6 +117,7 @@ public Q_SLOTS:
         Q_UNUSED(replacesId)
         const uint id = ++mLastId;
         shown.append({id, appName, appIcon, summary, body, actions, hints, timeout});
+        if (!clickWhileShowing.isEmpty()) Q_EMIT ActionInvoked(id, std::exchange(clickWhileShowing, QString()));
         return id;
     }
     Q_SCRIPTABLE void CloseNotification(uint id) {

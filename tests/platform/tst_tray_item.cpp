@@ -167,6 +167,43 @@ private Q_SLOTS:
         mTray.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
         QTRY_VERIFY(!tray.isSystemTrayAvailable());
     }
+
+    // A message goes to the desktop's notification service; a click on it is the program's, once, whether the
+    // service's report of the click reaches the program before or after the answer that named the message. A click
+    // on another program's notification, or on another of its actions, is not.
+    void messageClicked_data() {
+        QTest::addColumn<bool>("reportedFirst");
+        QTest::addColumn<bool>("othersNotification");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("after the answer") << false << false << QStringLiteral("default") << 1;
+        QTest::newRow("before the answer") << true << false << QStringLiteral("default") << 1;
+        QTest::newRow("another program's") << false << true << QStringLiteral("default") << 0;
+        QTest::newRow("another action") << true << false << QStringLiteral("dismiss") << 0;
+    }
+    void messageClicked() {
+        QFETCH(bool, reportedFirst);
+        QFETCH(bool, othersNotification);
+        QFETCH(QString, action);
+        QFETCH(int, clicks);
+        notificationtest::NotificationServer service;
+        QVERIFY(service.start(mBus));
+        platform::TrayIcon tray(QStringLiteral("Brevane"), QStringLiteral("Brevane"));
+        QVERIFY(tray.statusNotifierItem());
+        QSignalSpy clicked(&tray, &platform::TrayIcon::messageClicked);
+        tray.show();
+        if (reportedFirst) service.clickWhileShowing = action;
+        tray.showMessage(QStringLiteral("Desk phone"), QStringLiteral("Bob is calling"));
+        QTRY_COMPARE(service.shown.size(), 1);
+        QCOMPARE(service.shown.first().actions, (QStringList{QStringLiteral("default"), QString()}));
+        if (!reportedFirst)
+            service.invokeAction(othersNotification ? service.shown.first().id + 10 : service.shown.first().id, action);
+        if (clicks > 0) QTRY_COMPARE(clicked.size(), clicks);
+        // A span for a click that should not be, or a second one.
+        QTest::qWait(300);
+        QCOMPARE(clicked.size(), clicks);
+        service.stop();
+    }
 };
 
 QTEST_MAIN(TestTrayItem)
