@@ -14,6 +14,7 @@
 #include "bridge/Paths.hpp"
 #include "calls/CallList.hpp"
 #include "common/KamailioRegistrar.hpp"
+#include "common/TrayReader.hpp"
 #include "notifications/EventCountNotifier.hpp"
 #include "notifications/NotificationBackend.hpp"
 #include "platform/TrayIcon.hpp"
@@ -450,62 +451,30 @@ class WaylandSessionTest : public QObject {
         return QString();
     }
 
-    // Asks this process over the bus as the tray does. It serves the bus on its GUI thread: asked without blocking
-    // that thread.
+    // Asks this process over the bus as the tray does (it serves the bus on its GUI thread).
     static QDBusMessage ask(const QDBusMessage &message) {
-        QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(message);
-        (void)QTest::qWaitFor([&] { return pending.isFinished(); }, 30000);
-        return pending.reply();
+        return traytest::ask(QDBusConnection::sessionBus(), message);
     }
 
     // The path of the tray item's menu (com.canonical.dbusmenu), which the tray shows; empty without one.
-    static QString trayMenuPath() {
-        QDBusMessage get = QDBusMessage::createMethodCall(trayService(), QStringLiteral("/StatusNotifierItem"),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
-        get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
-        const QDBusMessage menu = ask(get);
-        if (menu.type() != QDBusMessage::ReplyMessage) return QString();
-        return menu.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
-    }
+    static QString trayMenuPath() { return traytest::menuPath(QDBusConnection::sessionBus(), trayService()); }
 
-    // The entries of the tray item's menu, as the tray reads them: each label with its id.
+    // The entries of the tray item's menu, as the tray reads them: each label with its id, at every level.
     static QMap<QString, int> trayMenu() {
         QMap<QString, int> entries;
-        const QString path = trayMenuPath();
-        if (path.isEmpty()) return entries;
-        QDBusMessage layout = QDBusMessage::createMethodCall(
-                trayService(), path, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
-        layout << 0 << -1 << QStringList{QStringLiteral("label")};
-        const QDBusMessage reply = ask(layout);
-        if (reply.type() != QDBusMessage::ReplyMessage) return entries;
-        std::function<void(const QDBusArgument &)> read = [&](const QDBusArgument &node) {
-            int id = 0;
-            QVariantMap properties;
-            QVariantList children;
-            node.beginStructure();
-            node >> id >> properties >> children;
-            node.endStructure();
-            if (properties.contains(QStringLiteral("label")))
-                entries.insert(properties.value(QStringLiteral("label")).toString(), id);
-            for (const QVariant &child : children)
-                read(child.userType() == qMetaTypeId<QDBusVariant>()
-                             ? child.value<QDBusVariant>().variant().value<QDBusArgument>()
-                             : child.value<QDBusArgument>());
+        std::function<void(const QList<traytest::MenuEntry> &)> read = [&](const QList<traytest::MenuEntry> &level) {
+            for (const traytest::MenuEntry &entry : level) {
+                if (entry.properties.contains(QStringLiteral("label"))) entries.insert(entry.label(), entry.id);
+                read(entry.children);
+            }
         };
-        read(reply.arguments().value(1).value<QDBusArgument>());
+        read(traytest::menu(QDBusConnection::sessionBus(), trayService()));
         return entries;
     }
 
     // A property of the tray item, as the tray reads it; invalid when the item does not answer.
     static QVariant trayItemProperty(const char *name) {
-        QDBusMessage get = QDBusMessage::createMethodCall(trayService(), QStringLiteral("/StatusNotifierItem"),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
-        get << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromLatin1(name);
-        const QDBusMessage reply = ask(get);
-        if (reply.type() != QDBusMessage::ReplyMessage) return QVariant();
-        return reply.arguments().value(0).value<QDBusVariant>().variant();
+        return traytest::itemProperty(QDBusConnection::sessionBus(), trayService(), QString::fromLatin1(name));
     }
 
     // A method of the tray item, called as the tray calls it on a click (Activate at the pointer's place).
@@ -519,21 +488,9 @@ class WaylandSessionTest : public QObject {
 
     // The pictures of the item's icon (IconPixmap: each size with its ARGB bytes).
     static QList<QPair<QSize, QByteArray>> trayIconPixmaps() {
-        QList<QPair<QSize, QByteArray>> pixmaps;
         const QVariant value = trayItemProperty("IconPixmap");
-        if (value.userType() != qMetaTypeId<QDBusArgument>()) return pixmaps;
-        const QDBusArgument argument = value.value<QDBusArgument>();
-        argument.beginArray();
-        while (!argument.atEnd()) {
-            int width = 0, height = 0;
-            QByteArray data;
-            argument.beginStructure();
-            argument >> width >> height >> data;
-            argument.endStructure();
-            pixmaps.append({QSize(width, height), data});
-        }
-        argument.endArray();
-        return pixmaps;
+        if (value.userType() != qMetaTypeId<QDBusArgument>()) return {};
+        return traytest::readPixmaps(value.value<QDBusArgument>());
     }
 
     // The item's tooltip: its title and text.
@@ -544,15 +501,7 @@ class WaylandSessionTest : public QObject {
         QString icon, title, text;
         argument.beginStructure();
         argument >> icon;
-        argument.beginArray();
-        while (!argument.atEnd()) {
-            int width = 0, height = 0;
-            QByteArray data;
-            argument.beginStructure();
-            argument >> width >> height >> data;
-            argument.endStructure();
-        }
-        argument.endArray();
+        (void)traytest::readPixmaps(argument);
         argument >> title >> text;
         argument.endStructure();
         return {title, text};
@@ -562,36 +511,9 @@ class WaylandSessionTest : public QObject {
     // label, "-" for a separator, "(disabled)" after one that cannot be clicked.
     static QStringList trayMenuShown(uint *revision = nullptr) {
         QStringList shown;
-        const QString path = trayMenuPath();
-        if (path.isEmpty()) return shown;
-        QDBusMessage layout = QDBusMessage::createMethodCall(
-                trayService(), path, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
-        layout << 0 << -1 << QStringList();
-        const QDBusMessage reply = ask(layout);
-        if (reply.type() != QDBusMessage::ReplyMessage) return shown;
-        if (revision) *revision = reply.arguments().value(0).toUInt();
-        const QDBusArgument root = reply.arguments().value(1).value<QDBusArgument>();
-        int id = 0;
-        QVariantMap properties;
-        QVariantList children;
-        root.beginStructure();
-        root >> id >> properties >> children;
-        root.endStructure();
-        for (const QVariant &child : children) {
-            const QDBusArgument node = child.userType() == qMetaTypeId<QDBusVariant>()
-                                               ? child.value<QDBusVariant>().variant().value<QDBusArgument>()
-                                               : child.value<QDBusArgument>();
-            QVariantList grandChildren;
-            node.beginStructure();
-            node >> id >> properties >> grandChildren;
-            node.endStructure();
-            if (!properties.value(QStringLiteral("visible"), true).toBool()) continue;
-            QString entry = properties.value(QStringLiteral("type")).toString() == QLatin1String("separator")
-                                    ? QStringLiteral("-")
-                                    : properties.value(QStringLiteral("label")).toString();
-            if (!properties.value(QStringLiteral("enabled"), true).toBool()) entry += QStringLiteral(" (disabled)");
-            shown << entry;
-        }
+        for (const traytest::MenuEntry &entry : traytest::menu(QDBusConnection::sessionBus(), trayService(), revision))
+            if (entry.isVisible())
+                shown << entry.shown() + (entry.isEnabled() ? QString() : QStringLiteral(" (disabled)"));
         return shown;
     }
 

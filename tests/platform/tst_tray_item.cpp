@@ -1,5 +1,6 @@
 // The tray item over a session bus of the test's own: without a StatusNotifierWatcher the tray is not available; a
 // watcher that comes is given the item, which the tray then reads (title, id, menu) and clicks.
+#include "common/TrayReader.hpp"
 #include "notifications/NotificationServer.hpp"
 #include "platform/StatusNotifierItem.hpp"
 #include "platform/TrayIcon.hpp"
@@ -45,49 +46,15 @@ class TestTrayItem : public QObject {
     notificationtest::SessionBus mBus;
     QDBusConnection mTray{QString()};
 
-    // Asks the item as a tray does; the item serves the bus on this thread, so the call does not block it.
-    QDBusMessage ask(const QDBusMessage &message) {
-        QDBusPendingCall pending = mTray.asyncCall(message);
-        (void)QTest::qWaitFor([&] { return pending.isFinished(); });
-        return pending.reply();
-    }
+    QDBusMessage ask(const QDBusMessage &message) { return traytest::ask(mTray, message); }
     QVariant itemProperty(const QString &service, const char *name) {
-        QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
-        get << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromLatin1(name);
-        const QDBusMessage reply = ask(get);
-        if (reply.type() != QDBusMessage::ReplyMessage) return QVariant();
-        return reply.arguments().value(0).value<QDBusVariant>().variant();
+        return traytest::itemProperty(mTray, service, QString::fromLatin1(name));
     }
-    // The menu's entries as the tray lists them: label and id of each.
-    QList<QPair<QString, int>> menuEntries(const QString &service, const QString &path) {
+    // The menu's entries as the tray lists them: label ("-" for a separator) and id of each.
+    QList<QPair<QString, int>> menuEntries(const QString &service) {
         QList<QPair<QString, int>> entries;
-        QDBusMessage layout = QDBusMessage::createMethodCall(service, path, QStringLiteral("com.canonical.dbusmenu"),
-                                                             QStringLiteral("GetLayout"));
-        layout << 0 << -1 << QStringList();
-        const QDBusMessage reply = ask(layout);
-        if (reply.type() != QDBusMessage::ReplyMessage) return entries;
-        const QDBusArgument root = reply.arguments().value(1).value<QDBusArgument>();
-        int id = 0;
-        QVariantMap properties;
-        QVariantList children;
-        root.beginStructure();
-        root >> id >> properties >> children;
-        root.endStructure();
-        for (const QVariant &child : children) {
-            const QDBusArgument node = child.userType() == qMetaTypeId<QDBusVariant>()
-                                               ? child.value<QDBusVariant>().variant().value<QDBusArgument>()
-                                               : child.value<QDBusArgument>();
-            QVariantList none;
-            node.beginStructure();
-            node >> id >> properties >> none;
-            node.endStructure();
-            entries.append({properties.value(QStringLiteral("type")).toString() == QLatin1String("separator")
-                                    ? QStringLiteral("-")
-                                    : properties.value(QStringLiteral("label")).toString(),
-                            id});
-        }
+        for (const traytest::MenuEntry &entry : traytest::menu(mTray, service))
+            entries.append({entry.shown(), entry.id});
         return entries;
     }
 
@@ -140,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(itemProperty(service, "Status").toString(), QStringLiteral("Active"));
         const QString menuPath = itemProperty(service, "Menu").value<QDBusObjectPath>().path();
         QVERIFY(!menuPath.isEmpty());
-        const auto entries = menuEntries(service, menuPath);
+        const auto entries = menuEntries(service);
         QStringList labels;
         for (const auto &entry : entries)
             labels << entry.first;
