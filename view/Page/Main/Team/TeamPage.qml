@@ -15,8 +15,6 @@ FocusScope {
 
     readonly property string searchText: searchField.text.trim().toLowerCase()
     property string statusFilter: "all"
-    // Room, in pixels, covered by a panel docked over the page's right edge.
-    property real reservedRightWidth: 0
     readonly property var currentAccount: accountProxy.defaultAccount
     readonly property string currentUsername: currentAccount && currentAccount.core
                                               ? UtilsCpp.getUsername(currentAccount.core.identityAddress) : ""
@@ -89,7 +87,7 @@ FocusScope {
     ColumnLayout {
         anchors.fill: parent
         anchors.leftMargin: Utils.getSizeWithScreenRatio(34)
-        anchors.rightMargin: Utils.getSizeWithScreenRatio(34) + mainItem.reservedRightWidth
+        anchors.rightMargin: Utils.getSizeWithScreenRatio(34)
         anchors.topMargin: Utils.getSizeWithScreenRatio(28)
         anchors.bottomMargin: Utils.getSizeWithScreenRatio(24)
         spacing: Utils.getSizeWithScreenRatio(20)
