@@ -120,7 +120,7 @@ void TeamPictureStore::setMembers(const QString &directoryUrl, const QHash<QStri
         const auto entry = mEntries.constFind(it.key());
         // A download of that address already on its way is left to go on (the directory is read again often).
         if ((entry == mEntries.cend() || entry->source != it.value()) && !downloading(it.key(), it.value()))
-            download(it.key(), it.value());
+            download(it.key());
     }
     startDownloads();
 }
@@ -133,7 +133,7 @@ QString TeamPictureStore::lookup(const QString &extension) const {
 
 void TeamPictureStore::refresh() {
     for (auto it = mSources.cbegin(); it != mSources.cend(); ++it)
-        if (!mWaiting.contains(it.key())) download(it.key(), it.value());
+        if (!mWaiting.contains(it.key())) download(it.key());
 }
 
 bool TeamPictureStore::downloading(const QString &extension, const QString &source) const {
@@ -142,9 +142,8 @@ bool TeamPictureStore::downloading(const QString &extension, const QString &sour
     return reply && reply->request().url() == QUrl(source, QUrl::StrictMode);
 }
 
-void TeamPictureStore::download(const QString &extension, const QString &source) {
+void TeamPictureStore::download(const QString &extension) {
     cancelDownload(extension);
-    if (mSources.value(extension) != source) return;
     mWaiting.append(extension);
     startDownloads();
 }

@@ -58,7 +58,8 @@ private:
     QString indexPath() const;
     void readIndex();
     bool writeIndex() const;
-    void download(const QString &extension, const QString &source);
+    // Queues the member's picture (at its address in mSources), in place of a download of it under way.
+    void download(const QString &extension);
     void startDownloads();
     // True when the picture at that address is being downloaded for the member, or waits its turn.
     bool downloading(const QString &extension, const QString &source) const;
