@@ -995,13 +995,10 @@ void callsIterate(Core::Private &d) {
     }
     // Tones asked to stop (the ringback at the answer) likewise, once their thread has ended.
     if (d.tones) d.tones->reap();
-    // Ringing turned off while a call rings (do-not-disturb switched on then): its ring stops, the call rings on.
-    const bool anyRinging = std::any_of(d.callRegistry->calls.begin(), d.callRegistry->calls.end(),
-                                        [](const auto &call) { return call->priv()->ringing; });
-    const bool ringingDisabled = anyRinging && d.config->getInt("sound", "disable_ringing", 0) != 0;
     for (const auto &call : d.callRegistry->calls) {
         auto *p = call->priv();
-        if (ringingDisabled && p->ringing) {
+        // Ringing turned off while a call rings (do-not-disturb switched on then): its ring stops, the call rings on.
+        if (p->ringing && d.config->getInt("sound", "disable_ringing", 0) != 0) {
             p->ringing = false;
             if (d.tones) d.tones->stop();
         }
