@@ -272,6 +272,26 @@ TestCase {
         dialog.close()
     }
 
+    // Each code stands whole in its circle, also one of the widest letters.
+    function test_zrtp_dialog_wide_codes_whole() {
+        var call = realCores.call("carol", { "encryption": TalvioEnums.MediaEncryption.Zrtp, "localToken": "AB",
+                                             "remoteTokens": ["WM", "MW", "WW", "MM"] })
+        verify(call !== null)
+        var dialog = createTemporaryObject(zrtpComponent, testCase, { call: call })
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        var grid = findChild(dialog.contentItem, "securityGridView")
+        waitForRendering(dialog.contentItem)
+        var shown = []
+        for (var i = 0; i < 4; ++i) {
+            var label = grid.children[i].contentItem.currentItem
+            verify(label.width > 0)
+            shown.push(label.truncated ? "cut: " + label.text : label.text)
+        }
+        compare(shown, ["WM", "MW", "WW", "MM"])
+        dialog.close()
+    }
+
     // Escape leaves the check without a request, and the alert too; a failed check stays failed for its call: the
     // dialog opened again shows the alert, not a new check, and its Close leaves it.
     function test_zrtp_dialog_failed_check_stays() {

@@ -215,6 +215,10 @@ Dialog {
                                 height: Utils.getSizeWithScreenRatio(70)
                                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(70)
                                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(70)
+                                // The whole circle for the code: with a button's side padding, a code of wide letters
+                                // ("WM") was cut to "W…" and could not be compared.
+                                leftPadding: 0
+                                rightPadding: 0
                                 color: DefaultStyle.grey_0
                                 radius: Utils.getSizeWithScreenRatio(71)
                                 shadowEnabled: true
