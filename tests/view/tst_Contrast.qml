@@ -36,6 +36,15 @@ TestCase {
         }
     }
     Component {
+        id: sidePanelComponent
+        CallSettingsPanel {
+            width: 393
+            height: 500
+            headerTitleText: "Call list"
+            headerSubtitleText: "2 selected"
+        }
+    }
+    Component {
         id: presenceComponent
         PresenceStatusItem {}
     }
@@ -102,6 +111,28 @@ TestCase {
             readable(button.text + " hovered", button.hoveredTextColor, button.hoveredColor, Contrast.textRatio)
             readable(button.text + " pressed", button.pressedTextColor, button.pressedColor, Contrast.textRatio)
         }
+        SettingsCpp.themeMainColor = "black"
+    }
+
+    // The calls window's side panel: its title, over the header, in either row of the header.
+    function test_sidePanelHeader_data() {
+        return test_dialog_data()
+    }
+    function test_sidePanelHeader(data) {
+        SettingsCpp.themeMainColor = data.theme
+        var panel = createTemporaryObject(sidePanelComponent, testCase)
+        verify(panel)
+        var titles = []
+        var walk = function (item) {
+            if (item.text === "Call list" && item.color !== undefined)
+                titles.push(item)
+            for (var i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
+        }
+        walk(panel)
+        compare(titles.length, 2)
+        for (var title of titles)
+            readable("title", title.color, DefaultStyle.grey_0, Contrast.textRatio)
         SettingsCpp.themeMainColor = "black"
     }
 
