@@ -72,6 +72,29 @@ class TstCrmZoho : public QObject {
         });
     }
 
+    // Zoho chosen as the CRM, behind the CRM model beside the other providers, all of them the owner's.
+    struct ZohoChosen {
+        static ZohoCrmModel *choose(QObject *owner) {
+            QSettings().setValue(QStringLiteral("CRM/provider"), QStringLiteral("zoho"));
+            return new ZohoCrmModel(owner);
+        }
+        QObject owner;
+        ZohoCrmModel *zoho = choose(&owner);
+        CrmModel crm{zoho,
+                     new ReapitCrmModel(&owner),
+                     new SalesforceCrmModel(&owner),
+                     new JupixCrmModel(&owner),
+                     new OpenCrmModel(&owner),
+                     &owner};
+    };
+
+    // Zoho knows a contact (Cy Soft) and a lead (Bo Ray), each with a phone of their own.
+    void knowAContactAndALead() {
+        mContacts = {
+                QJsonObject{{"id", "5001"}, {"First_Name", "Cy"}, {"Last_Name", "Soft"}, {"Phone", "+441632960777"}}};
+        mLeads = {QJsonObject{{"id", "4712"}, {"First_Name", "Bo"}, {"Last_Name", "Ray"}, {"Phone", "+441632960124"}}};
+    }
+
     // Signs the connector in through the browser.
     bool signIn(ZohoCrmModel &zoho) {
         mBrowser->opened.clear();
@@ -394,14 +417,10 @@ private Q_SLOTS:
     // opens nothing). The notice opens its own ring's record even when another look-up (a softphone call) has changed
     // the match meanwhile.
     void deskPhoneRingOpensOnlyOnClick() {
-        mContacts = {
-                QJsonObject{{"id", "5001"}, {"First_Name", "Cy"}, {"Last_Name", "Soft"}, {"Phone", "+441632960777"}}};
-        mLeads = {QJsonObject{{"id", "4712"}, {"First_Name", "Bo"}, {"Last_Name", "Ray"}, {"Phone", "+441632960124"}}};
-        QSettings().setValue(QStringLiteral("CRM/provider"), QStringLiteral("zoho"));
-        QObject owner;
-        auto *zoho = new ZohoCrmModel(&owner);
-        CrmModel crm(zoho, new ReapitCrmModel(&owner), new SalesforceCrmModel(&owner), new JupixCrmModel(&owner),
-                     new OpenCrmModel(&owner), &owner);
+        knowAContactAndALead();
+        ZohoChosen chosen;
+        auto *zoho = chosen.zoho;
+        CrmModel &crm = chosen.crm;
         QVERIFY(signIn(*zoho));
         const int launched = mBrowser->launched().size();
         DeskPhoneCrmLookup desk(&crm);
@@ -473,19 +492,15 @@ private Q_SLOTS:
     // A connection that expires takes away what the look-ups found: the match of the call shown, the names of the
     // callers looked up and the dialler's results are no longer shown as matched once Zoho is not connected.
     void expiredConnectionForgetsWhatWasFound() {
-        mContacts = {
-                QJsonObject{{"id", "5001"}, {"First_Name", "Cy"}, {"Last_Name", "Soft"}, {"Phone", "+441632960777"}}};
-        mLeads = {QJsonObject{{"id", "4712"}, {"First_Name", "Bo"}, {"Last_Name", "Ray"}, {"Phone", "+441632960124"}}};
+        knowAContactAndALead();
         const auto restore = qScopeGuard([this]() {
             mRefuseRenewal = false;
             mContacts = {};
             mLeads = {};
         });
-        QSettings().setValue(QStringLiteral("CRM/provider"), QStringLiteral("zoho"));
-        QObject owner;
-        auto *zoho = new ZohoCrmModel(&owner);
-        CrmModel crm(zoho, new ReapitCrmModel(&owner), new SalesforceCrmModel(&owner), new JupixCrmModel(&owner),
-                     new OpenCrmModel(&owner), &owner);
+        ZohoChosen chosen;
+        auto *zoho = chosen.zoho;
+        CrmModel &crm = chosen.crm;
         QVERIFY(signIn(*zoho));
         const QString shown = QStringLiteral("sip:+441632960777@pbx.test");
         const QString ringing = QStringLiteral("sip:+441632960124@pbx.test");
