@@ -170,6 +170,42 @@ class AppCallWindowsTest : public QObject {
         QTRY_VERIFY(app()->getCallsWindow() && app()->getCallsWindow()->isVisible());
     }
 
+    // The call answered with the main window's call panel's Answer, as the user clicks it: true once it runs.
+    static bool answerOnThePanel(QQuickWindow *window, const QSharedPointer<CallCore> &call) {
+        bool running = false;
+        [&]() {
+            auto answer = item(window, "callAnswer");
+            QVERIFY(answer && settled(answer));
+            click(window, answer);
+            QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+            running = true;
+        }();
+        return running;
+    }
+    // The calls window opened for the ringing call and the call answered on its card: the window once the call runs,
+    // or null.
+    static QQuickWindow *answerInTheCallsWindow(const QSharedPointer<CallCore> &call) {
+        QQuickWindow *shown = nullptr;
+        [&]() {
+            openCallsWindow();
+            if (QTest::currentTestFailed()) return;
+            auto calls = app()->getCallsWindow();
+            auto answer = item(calls, "cardAnswerButton");
+            QVERIFY(answer && settled(answer));
+            click(calls, answer);
+            QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+            shown = calls;
+        }();
+        return shown;
+    }
+
+    // The window at that size until the guard that it gives goes, which gives the window its size back.
+    [[nodiscard]] static auto resizedFor(QQuickWindow *window, const QSize &size) {
+        auto restore = qScopeGuard([window, before = window->size()]() { window->resize(before); });
+        window->resize(size);
+        return restore;
+    }
+
     // No call left anywhere, the calls window gone: the next test starts from the main window alone. (Waited for
     // also after a failed check, which ends the test's own waits at once.)
     void endEveryCall() {
@@ -365,10 +401,7 @@ private Q_SLOTS:
         QVERIFY(call);
         auto window = mainWindow();
         QVERIFY(activate(window));
-        auto answer = item(window, "callAnswer");
-        QVERIFY(answer && settled(answer));
-        click(window, answer);
-        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        QVERIFY(answerOnThePanel(window, call));
         auto transfer = item(window, "callControltransfer");
         QVERIFY(transfer);
         QTRY_VERIFY(transfer->isEnabled());
@@ -408,12 +441,8 @@ private Q_SLOTS:
         auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
         auto call = bobCalls();
         QVERIFY(call);
-        openCallsWindow();
-        auto calls = app()->getCallsWindow();
-        auto answer = item(calls, "cardAnswerButton");
-        QVERIFY(answer && settled(answer));
-        click(calls, answer);
-        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        auto calls = answerInTheCallsWindow(call);
+        QVERIFY(calls);
         calls->close();
         QTRY_VERIFY(!calls->isVisible());
         auto window = mainWindow();
@@ -446,14 +475,9 @@ private Q_SLOTS:
         auto window = mainWindow();
         QVERIFY(activate(window));
         // Wide enough for the conversation beside the list and the call panel.
-        const QSize size = window->size();
-        auto restoreSize = qScopeGuard([&]() { window->resize(size); });
-        window->resize(1400, 900);
+        auto restoreSize = resizedFor(window, QSize(1400, 900));
         QTRY_COMPARE(window->size(), QSize(1400, 900));
-        auto answer = item(window, "callAnswer");
-        QVERIFY(answer && settled(answer));
-        click(window, answer);
-        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        QVERIFY(answerOnThePanel(window, call));
         auto chat = item(window, "callControlchat");
         QVERIFY(chat && settled(chat));
         click(window, chat);
@@ -483,15 +507,10 @@ private Q_SLOTS:
         QVERIFY(call);
         auto window = mainWindow();
         QVERIFY(activate(window));
-        const QSize size = window->size();
-        auto restoreSize = qScopeGuard([&]() { window->resize(size); });
         const QSize chosen(width > 0 ? width : window->minimumWidth(), 900);
-        window->resize(chosen);
+        auto restoreSize = resizedFor(window, chosen);
         QTRY_COMPARE(window->size(), chosen);
-        auto answer = item(window, "callAnswer");
-        QVERIFY(answer && settled(answer));
-        click(window, answer);
-        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        QVERIFY(answerOnThePanel(window, call));
         auto chat = item(window, "callControlchat");
         QVERIFY(chat && settled(chat));
         click(window, chat);
@@ -528,9 +547,7 @@ private Q_SLOTS:
         QVERIFY(call);
         auto window = mainWindow();
         QVERIFY(activate(window));
-        const QSize size = window->size();
-        auto restoreSize = qScopeGuard([&]() { window->resize(size); });
-        window->resize(1100, 900);
+        auto restoreSize = resizedFor(window, QSize(1100, 900));
         QTRY_COMPARE(window->size(), QSize(1100, 900));
         auto account = item(window, "accountButton");
         QVERIFY(account && settled(account));
@@ -555,12 +572,8 @@ private Q_SLOTS:
         auto cleanUp = qScopeGuard([this]() { endEveryCall(); });
         auto call = bobCalls();
         QVERIFY(call);
-        openCallsWindow();
-        auto calls = app()->getCallsWindow();
-        auto answer = item(calls, "cardAnswerButton");
-        QVERIFY(answer && settled(answer));
-        click(calls, answer);
-        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        auto calls = answerInTheCallsWindow(call);
+        QVERIFY(calls);
         QTRY_VERIFY(call->getRecordable());
         auto more = item(calls, "moreTile");
         QVERIFY(more && settled(more));
@@ -599,12 +612,8 @@ private Q_SLOTS:
         QVERIFY2(lowest > 0 && lowest < 690, qPrintable(QString::number(lowest)));
         auto call = bobCalls();
         QVERIFY(call);
-        openCallsWindow();
-        auto calls = app()->getCallsWindow();
-        auto answer = item(calls, "cardAnswerButton");
-        QVERIFY(answer && settled(answer));
-        click(calls, answer);
-        QTRY_COMPARE(call->getState(), TalvioEnums::CallState::StreamsRunning);
+        auto calls = answerInTheCallsWindow(call);
+        QVERIFY(calls);
         calls->resize(calls->width(), lowest);
         QTRY_COMPARE(calls->height(), lowest);
         auto end = item(calls, "cardEndCallButton");
