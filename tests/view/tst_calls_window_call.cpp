@@ -89,6 +89,16 @@ bool scrollIntoCard(QQuickWindow *window, QQuickItem *target) {
     return inView();
 }
 
+// The shown notices of the window, "title: text" each.
+QStringList notices(QQuickWindow *window) {
+    QStringList shown;
+    for (const QVariant &entry : window->property("popupList").toList())
+        if (auto popup = entry.value<QObject *>(); popup && popup->property("visible").toBool())
+            shown << popup->property("title").toString() + QStringLiteral(": ") +
+                             popup->property("description").toString();
+    return shown;
+}
+
 // Saves a picture of the window under the name when the run asks for pictures (BREVANE_CALLS_WINDOW_SNAPSHOT_DIR),
 // once what it shows has settled.
 void snap(QQuickWindow *window, const char *name) {
@@ -124,6 +134,12 @@ struct CallsWindowContext : EmptyAppContext {
     QQuickWindow *getCallsWindow() const override { return window; }
 };
 
+// That application, the one the SIP core sees while it lives.
+struct InstalledCallsWindowContext : CallsWindowContext {
+    InstalledCallsWindowContext() { AppContext::install(this); }
+    ~InstalledCallsWindowContext() { AppContext::install(nullptr); }
+};
+
 // Where a blind transfer goes: a port of no one, a port held by the test where nobody answers, a peer that refuses.
 enum class TransferTarget { NoOne, Silent, Refusing };
 
@@ -132,6 +148,24 @@ class DtmfRecorder : public talvio::CallListener {
 public:
     void onDtmfReceived(const std::shared_ptr<talvio::Call> &, int dtmf) override { digits.append(QChar(dtmf)); }
     QString digits;
+};
+
+// A peer core beside the test's own, in a folder of its own (made before the core and removed after it); once
+// started, its calls end and it stops when it goes.
+struct PeerFolder {
+    QTemporaryDir folder;
+};
+class ExtraPeer : PeerFolder, public coretest::PeerCore {
+public:
+    bool start() { return mStarted = coretest::PeerCore::start(folder); }
+    ~ExtraPeer() {
+        if (!mStarted) return;
+        core()->terminateAllCalls();
+        stop();
+    }
+
+private:
+    bool mStarted = false;
 };
 } // namespace
 Q_DECLARE_METATYPE(TransferTarget)
@@ -157,6 +191,14 @@ class CallsWindowCallTest : public QObject {
         auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
         if (app) app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
         return app;
+    }
+
+    // The end of a window test, its calls gone: the window goes, having warned of nothing, and the application has no
+    // call list.
+    static void finishWindow(std::unique_ptr<QObject> &root, const QStringList &warnings, TestApp *app) {
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
     }
 
     // This core's camera sends the test pattern.
@@ -235,6 +277,75 @@ class CallsWindowCallTest : public QObject {
             shown = window;
         }();
         return shown;
+    }
+
+    // The share panel opened from the control bar and the first screen picked in it, as the user picks them: true
+    // once picked.
+    static bool pickTheFirstScreen(QQuickWindow *window) {
+        bool picked = false;
+        [&]() {
+            auto share = item(window, "screencastPanelButton");
+            QVERIFY(share && settled(share));
+            click(window, share);
+            auto tile = item(window, "screenTile0");
+            QVERIFY(tile && settled(tile));
+            click(window, tile);
+            picked = true;
+        }();
+        return picked;
+    }
+
+    // Carol called from the call list as the second call, while the held call waits, and answering: the call with her
+    // once the list is ready to transfer or merge, or null (the step that failed is told). Her side in carolCall.
+    QSharedPointer<CallCore> consult(coretest::PeerCore &carol, const QSharedPointer<CallCore> &held,
+                                     std::shared_ptr<talvio::Call> &carolCall, int ceiling = 5000) {
+        QSharedPointer<CallCore> consulted;
+        [&]() {
+            emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), false);
+            carolCall = carol.incoming();
+            QVERIFY(carolCall);
+            QCOMPARE(carolCall->accept(), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), ceiling);
+            auto current = mList->getCurrentCallCore();
+            QVERIFY(current && current != held);
+            consulted = current;
+        }();
+        return consulted;
+    }
+
+    // The question the window asks before a transfer, once it is open: its Yes, settled, or null (the step that
+    // failed is told).
+    static QQuickItem *transferQuestionYes(QObject *root) {
+        QQuickItem *found = nullptr;
+        [&]() {
+            QObject *question = nullptr;
+            QTRY_VERIFY((question = root->findChild<QObject *>(QStringLiteral("confirmationPopup"))) &&
+                        question->property("opened").toBool());
+            auto yes = question->property("secondButton").value<QQuickItem *>();
+            QVERIFY(yes && settled(yes));
+            found = yes;
+        }();
+        return found;
+    }
+
+    // The code check opened again as the user opens it, from the encryption panel of the card's More menu: true once
+    // it is open.
+    static bool openCodeCheckAgain(QQuickWindow *window, QObject *dialog) {
+        bool opened = false;
+        [&]() {
+            auto more = item(window, "moreTile");
+            QVERIFY(more && settled(more));
+            click(window, more);
+            auto entry = item(window, "encryptionMenuEntry");
+            QVERIFY(entry && settled(entry));
+            click(window, entry);
+            auto validate = item(window, "encryptionValidationButton");
+            QVERIFY(validate && settled(validate));
+            click(window, validate);
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            opened = true;
+        }();
+        return opened;
     }
 
     // A ZRTP call of the peer answered on the card of a shown calls window, up to the code check that opens by itself
@@ -607,9 +718,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!mList->getHaveCall());
         QTest::qWait(200);
 
-        root.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+        finishWindow(root, warnings, app);
         app->setProperty("crm", QVariant::fromValue<QObject *>(nullptr));
     }
 
@@ -1429,9 +1538,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!popup->property("visible").toBool());
         bob->terminate();
         QTRY_COMPARE(mList->getCount(), 0);
-        root.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+        finishWindow(root, warnings, app);
     }
 
     // A share that cannot start (no X11 session here) is told at once in the calls window, where the user asked for
@@ -1444,9 +1551,7 @@ private Q_SLOTS:
             if (!display.isEmpty()) qputenv("DISPLAY", display);
             if (!wayland.isEmpty()) qputenv("WAYLAND_DISPLAY", wayland);
         });
-        CallsWindowContext context;
-        AppContext::install(&context);
-        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        InstalledCallsWindowContext context;
         QStringList warnings;
         QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
@@ -1462,28 +1567,15 @@ private Q_SLOTS:
         QVERIFY(video && settled(video));
         click(window, video);
         QTRY_VERIFY(core->getCameraEnabled());
-        auto share = item(window, "screencastPanelButton");
-        QVERIFY(share && settled(share));
-        click(window, share);
-        auto tile = item(window, "screenTile0");
-        QVERIFY(tile && settled(tile));
-        click(window, tile);
+        QVERIFY(pickTheFirstScreen(window));
         auto button = item(window, "shareButton");
         QVERIFY(button);
         QTRY_VERIFY(button->isEnabled());
         QVERIFY(settled(button));
         click(window, button);
         const QString told = QStringLiteral("The screen or window cannot be shared.");
-        const auto notices = [&]() {
-            QStringList shown;
-            for (const QVariant &entry : window->property("popupList").toList())
-                if (auto popup = entry.value<QObject *>(); popup && popup->property("visible").toBool())
-                    shown << popup->property("title").toString() + QStringLiteral(": ") +
-                                     popup->property("description").toString();
-            return shown;
-        };
-        QTRY_VERIFY2(notices().contains(QStringLiteral("Screen sharing: ") + told),
-                     qPrintable(notices().join(QLatin1Char('\n'))));
+        QTRY_VERIFY2(notices(window).contains(QStringLiteral("Screen sharing: ") + told),
+                     qPrintable(notices(window).join(QLatin1Char('\n'))));
         snap(window, "share-refused");
         QVERIFY(!core->isScreenSharing());
         QCOMPARE(core->getLastErrorMessage(), QString());
@@ -1505,9 +1597,7 @@ private Q_SLOTS:
         QTimer stepper;
         connect(&stepper, &QTimer::timeout, &stepper, [&focus]() { focus.step(); });
         stepper.start(5);
-        CallsWindowContext context;
-        AppContext::install(&context);
-        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        InstalledCallsWindowContext context;
         QStringList warnings;
         QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
@@ -1529,27 +1619,14 @@ private Q_SLOTS:
         click(window, hold);
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::Paused, 10000);
 
-        auto share = item(window, "screencastPanelButton");
-        QVERIFY(share && settled(share));
-        click(window, share);
-        auto tile = item(window, "screenTile0");
-        QVERIFY(tile && settled(tile));
-        click(window, tile);
+        QVERIFY(pickTheFirstScreen(window));
         auto button = item(window, "shareButton");
         QVERIFY(button);
         QTRY_VERIFY(button->isVisible() && button->isEnabled());
         QVERIFY(settled(button));
         click(window, button);
         const QString told = QStringLiteral("Screen sharing: The screen or window cannot be shared.");
-        const auto notices = [&]() {
-            QStringList shown;
-            for (const QVariant &entry : window->property("popupList").toList())
-                if (auto popup = entry.value<QObject *>(); popup && popup->property("visible").toBool())
-                    shown << popup->property("title").toString() + QStringLiteral(": ") +
-                                     popup->property("description").toString();
-            return shown;
-        };
-        QTRY_VERIFY2(notices().contains(told), qPrintable(notices().join(QLatin1Char('\n'))));
+        QTRY_VERIFY2(notices(window).contains(told), qPrintable(notices(window).join(QLatin1Char('\n'))));
         snap(window, "conference-share-refused");
         QVERIFY(!core->getConferenceCore()->isLocalScreenSharing());
         QCOMPARE(rooms.front()->screenSharing, std::string());
@@ -1655,17 +1732,13 @@ private Q_SLOTS:
         QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
 
-        root.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+        finishWindow(root, warnings, app);
     }
 
     // A hold the peer refuses (it takes none of our codecs any more): the hold tile offers to hold again, and the
     // window tells what failed, with the peer's answer.
     void refusedHoldIsTold() {
-        CallsWindowContext context;
-        AppContext::install(&context);
-        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        InstalledCallsWindowContext context;
         QStringList warnings;
         QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
@@ -1711,9 +1784,7 @@ private Q_SLOTS:
     // hold that the peer refuses, told on the audio card, lies above its tiles and End call (Calls clicked while it
     // shows, the notice then off the opened side panel); in a video call, above the call control bar.
     void noticesLeaveTheCallControlsFree() {
-        CallsWindowContext context;
-        AppContext::install(&context);
-        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        InstalledCallsWindowContext context;
         QStringList warnings;
         QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
@@ -1943,9 +2014,7 @@ private Q_SLOTS:
         QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
         QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
-        root.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+        finishWindow(root, warnings, app);
     }
 
     // A call to an address the other side does not know: the card names the party and, once the call fails, tells
@@ -1982,9 +2051,7 @@ private Q_SLOTS:
         QVERIFY(closing);
         QTRY_VERIFY(closing->property("running").toBool());
         QTRY_COMPARE(mList->getCount(), 0);
-        root.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+        finishWindow(root, warnings, app);
     }
 
     // A call whose other side goes silent (SIPp sends three seconds of sound, then nothing; the core told to notice
@@ -2073,9 +2140,7 @@ private Q_SLOTS:
                  sippProcess.readAll().right(3000).constData());
         QVERIFY2(sippProcess.exitCode() == 0, sippProcess.readAll().right(1500).constData());
         QTRY_COMPARE(mList->getCount(), 0);
-        root.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+        finishWindow(root, warnings, app);
     }
 
     // A video call whose other side stops altogether (its streams send nothing more; the core told to notice after
@@ -2196,9 +2261,7 @@ private Q_SLOTS:
     // Retrieving a parked call from the control bar while no account is registered (this core has none that
     // registers): the window says at once that it was not retrieved, and nothing waits to be dialled.
     void retrievingWithoutAnAccountIsTold() {
-        CallsWindowContext context;
-        AppContext::install(&context);
-        auto uninstall = qScopeGuard([]() { AppContext::install(nullptr); });
+        InstalledCallsWindowContext context;
         QStringList warnings;
         QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
@@ -2286,16 +2349,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QVERIFY(!core->getTokenVerified());
         QVERIFY(!dialog->property("securityError").toBool());
-        auto moreTile = item(window, "moreTile");
-        QVERIFY(moreTile && settled(moreTile));
-        click(window, moreTile);
-        auto encryption = item(window, "encryptionMenuEntry");
-        QVERIFY(encryption && settled(encryption));
-        click(window, encryption);
-        auto validate = item(window, "encryptionValidationButton");
-        QVERIFY(validate && settled(validate));
-        click(window, validate);
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(openCodeCheckAgain(window, dialog));
         QVERIFY(right->isVisible() && settled(right));
 
         click(window, right);
@@ -2326,22 +2380,15 @@ private Q_SLOTS:
         QTRY_COMPARE(mPeerCore.core()->getCallsNb(), 0);
         QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
-        root.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+        finishWindow(root, warnings, app);
     }
 
     // An attended transfer asked from the transfer panel's list of calls, which the other side refuses (carol takes
     // only encrypted calls, and the first caller, asked to call her, calls without encryption): the window waits
     // while the transfer starts, then says it failed, and keeps both calls, as the other call reports the transfer.
     void attendedTransferFromThePanelRefused() {
-        QTemporaryDir carolDir;
-        coretest::PeerCore carol;
-        QVERIFY(carol.start(carolDir));
-        auto stopCarol = qScopeGuard([&]() {
-            carol.core()->terminateAllCalls();
-            carol.stop();
-        });
+        ExtraPeer carol;
+        QVERIFY(carol.start());
         QCOMPARE(carol.core()->setMediaEncryption(talvio::MediaEncryption::Srtp), 0);
         carol.core()->setMediaEncryptionMandatory(true);
         QStringList warnings;
@@ -2358,13 +2405,9 @@ private Q_SLOTS:
         // Both sides run the streams: the call list starts a second call only beside a call whose streams run.
         QTRY_COMPARE_WITH_TIMEOUT(bob->getState(), talvio::Call::State::StreamsRunning, Step);
         QTRY_COMPARE_WITH_TIMEOUT(held->getState(), TalvioEnums::CallState::StreamsRunning, Step);
-        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), false);
-        auto carolCall = carol.incoming();
-        QVERIFY(carolCall);
-        QCOMPARE(carolCall->accept(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), Step);
-        auto consulted = mList->getCurrentCallCore();
-        QVERIFY(consulted && consulted != held);
+        std::shared_ptr<talvio::Call> carolCall;
+        auto consulted = consult(carol, held, carolCall, Step);
+        QVERIFY(consulted);
 
         // The window shows carol's call; its transfer panel lists Bob's, whose row transfers after a question.
         std::unique_ptr<QObject> root;
@@ -2382,11 +2425,8 @@ private Q_SLOTS:
         connect(held.get(), &CallCore::transferStateChanged, &receiver,
                 [&]() { heldStates << held->getTransferState(); });
         click(window, row);
-        QObject *question = nullptr;
-        QTRY_VERIFY((question = root->findChild<QObject *>(QStringLiteral("confirmationPopup"))) &&
-                    question->property("opened").toBool());
-        auto yes = question->property("secondButton").value<QQuickItem *>();
-        QVERIFY(yes && settled(yes));
+        auto yes = transferQuestionYes(root.get());
+        QVERIFY(yes);
         click(window, yes);
 
         // The transfer starts (the window waits), then fails: the window says why (carol takes no call without
@@ -2414,9 +2454,7 @@ private Q_SLOTS:
         mSip.run([&]() { mSip.core()->terminateAllCalls(); });
         QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, Step);
         QTest::qWait(200);
-        root.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+        finishWindow(root, warnings, app);
     }
 
     // An attended transfer between two other phones, asked from the transfer panel's list of calls: the user called
@@ -2477,11 +2515,8 @@ private Q_SLOTS:
         connect(held.get(), &CallCore::transferStateChanged, &receiver,
                 [&]() { heldStates << held->getTransferState(); });
         click(window, row);
-        QObject *question = nullptr;
-        QTRY_VERIFY((question = root->findChild<QObject *>(QStringLiteral("confirmationPopup"))) &&
-                    question->property("opened").toBool());
-        auto yes = question->property("secondButton").value<QQuickItem *>();
-        QVERIFY(yes && settled(yes));
+        auto yes = transferQuestionYes(root.get());
+        QVERIFY(yes);
         // Charlie's phone answers nothing and sends nothing from now on.
         charlie.pause();
         click(window, yes);
@@ -2506,9 +2541,7 @@ private Q_SLOTS:
         mSip.run([&]() { mSip.core()->terminateAllCalls(); });
         QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, Step);
         QTest::qWait(200);
-        root.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+        finishWindow(root, warnings, app);
     }
 
     // The transfer panel opened for Bob's call, while a second call (Carol, consulted from the main window's call
@@ -2516,13 +2549,8 @@ private Q_SLOTS:
     // Bob's call as a target, drawn across the panel (its header named Bob still, its list of calls stayed as it was
     // when it opened, and that list was drawn nowhere).
     void transferPanelFollowsTheCallShown() {
-        QTemporaryDir carolDir;
-        coretest::PeerCore carol;
-        QVERIFY(carol.start(carolDir));
-        auto stopCarol = qScopeGuard([&]() {
-            carol.core()->terminateAllCalls();
-            carol.stop();
-        });
+        ExtraPeer carol;
+        QVERIFY(carol.start());
         QStringList warnings;
         QQmlEngine engine;
         auto app = prepareEngine(engine, warnings);
@@ -2549,13 +2577,9 @@ private Q_SLOTS:
         const auto header = [&]() { return panel->property("headerTitleText").toString(); };
         QTRY_VERIFY(header().contains(held->getRemoteName()));
 
-        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), false);
-        auto carolCall = carol.incoming();
-        QVERIFY(carolCall);
-        QCOMPARE(carolCall->accept(), 0);
-        QTRY_VERIFY(mList->getCallSession().value("ready").toBool());
-        auto consulted = mList->getCurrentCallCore();
-        QVERIFY(consulted && consulted != held);
+        std::shared_ptr<talvio::Call> carolCall;
+        auto consulted = consult(carol, held, carolCall);
+        QVERIFY(consulted);
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), consulted.get());
         QVERIFY(item(window, "callTransferPanel"));
         QVERIFY(held->getRemoteName() != consulted->getRemoteName());
@@ -2645,11 +2669,8 @@ private Q_SLOTS:
         auto stopRefusing = qScopeGuard([&]() { refusing.stop(); });
         destination->setProperty("text", QStringLiteral("sip:nobody@127.0.0.1:%1").arg(port));
         QVERIFY(QMetaObject::invokeMethod(keypad, "submit"));
-        QObject *question = nullptr;
-        QTRY_VERIFY((question = root->findChild<QObject *>(QStringLiteral("confirmationPopup"))) &&
-                    question->property("opened").toBool());
-        auto yes = question->property("secondButton").value<QQuickItem *>();
-        QVERIFY(yes && settled(yes));
+        auto yes = transferQuestionYes(root.get());
+        QVERIFY(yes);
         click(window, yes);
         QTRY_VERIFY(states.contains(TalvioEnums::CallState::OutgoingProgress));
         // A popup of the window with that title and text, shown.
@@ -2761,19 +2782,7 @@ private Q_SLOTS:
         snap(window, "zrtp-security-alert-closed");
         // Opened again from the encryption panel, the check is the alert still; its Close leaves it, the call going
         // on.
-        const auto openCheck = [w = window, d = dialog]() {
-            auto more = item(w, "moreTile");
-            QVERIFY(more && settled(more));
-            click(w, more);
-            auto entry = item(w, "encryptionMenuEntry");
-            QVERIFY(entry && settled(entry));
-            click(w, entry);
-            auto validate = item(w, "encryptionValidationButton");
-            QVERIFY(validate && settled(validate));
-            click(w, validate);
-            QTRY_VERIFY(d->property("opened").toBool());
-        };
-        openCheck();
+        QVERIFY(openCodeCheckAgain(window, dialog));
         QVERIFY(dialog->property("securityError").toBool());
         auto closeAlert = item(window, "closeAlertButton");
         QVERIFY(closeAlert && settled(closeAlert));
@@ -2797,7 +2806,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(shown(), core.get(), 8000);
         QVERIFY2(item(window, "cardSecurityAlert"), "the card of the call shown again keeps its mark");
         QVERIFY(item(window, "cardAvatar")->property("securityBreach").toBool());
-        openCheck();
+        QVERIFY(openCodeCheckAgain(window, dialog));
         QVERIFY(dialog->property("securityError").toBool());
         QTRY_VERIFY(hangUp->isVisible() && settled(hangUp));
         click(window, hangUp);
@@ -2805,9 +2814,7 @@ private Q_SLOTS:
         QTRY_COMPARE(mList->getCount(), 0);
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QTest::qWait(200);
-        root.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+        finishWindow(root, warnings, app);
     }
 
     // The trust ring of a verified address: on a conference participant who is a contact verified by a code check,
@@ -2937,9 +2944,7 @@ private Q_SLOTS:
         });
         QTRY_COMPARE(mList->getCount(), 0);
         QTest::qWait(200);
-        root.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+        finishWindow(root, warnings, app);
     }
 };
 
