@@ -1,6 +1,7 @@
 pragma Singleton
 import QtQuick
 import QtQuick.Window
+import "qrc:/qt/qml/Talvio/view/Style/contrast.js" as Contrast
 
 // The palette (accent shades of the chosen theme and a fixed dark palette),
 // the font families and the screen-ratio scale of every size.
@@ -22,6 +23,10 @@ QtObject {
     property var main1_500_main: currentTheme.main500
     property var main1_600: currentTheme.main600
     property var main1_700: currentTheme.main700
+    // A title's colour on the dark palette's panels and dialogs: the theme's accent where it reads there, else the
+    // white of the other headings (the default theme's black accent does not read on them).
+    readonly property var main1_title: Contrast.ratio(main1_500_main, grey_0) >= Contrast.textRatio ? main1_500_main
+                                                                                                 : main2_700
 
     property var main2_0: "#353638"
     property var main2_100: "#424447"

@@ -5,7 +5,6 @@ import CustomControls 1.0
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
-import "qrc:/qt/qml/Talvio/view/Style/contrast.js" as Contrast
 
 // The modal question box: optional title, message, details, custom content and
 // two default buttons answering accepted() or rejected().
@@ -13,10 +12,7 @@ Popup {
     id: mainItem
 
     property string title
-    // The theme's accent where it reads on the dialog's background, else the white of the other headings (a black
-    // accent made lighter read as a mid grey, unlike every other title).
-    property var titleColor: Contrast.ratio(DefaultStyle.main1_500_main, DefaultStyle.grey_0) >= Contrast.textRatio
-                             ? DefaultStyle.main1_500_main : DefaultStyle.main2_700
+    property var titleColor: DefaultStyle.main1_title
     property string text
     property string details
     property bool firstButtonAccept: true

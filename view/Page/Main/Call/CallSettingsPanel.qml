@@ -4,7 +4,6 @@ import QtQuick.Layouts
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
-import "qrc:/qt/qml/Talvio/view/Style/contrast.js" as Contrast
 
 // A side panel of the calls window: a header (title with custom buttons, or a
 // back / title over subtitle / validate row) over a vertically scrolling content
@@ -21,10 +20,6 @@ Control.Control {
     property Item firstContentFocusableItem: null
     property var lastContentFocusableItem
     property bool closeButtonVisible: true
-    // The theme's accent where it reads on the header, else the white of the other headings (the default theme's
-    // black accent was drawn black on the dark header).
-    readonly property color headerTitleColor: Contrast.ratio(DefaultStyle.main1_500_main, DefaultStyle.grey_0) >= Contrast.textRatio
-                                              ? DefaultStyle.main1_500_main : DefaultStyle.main2_700
     readonly property int contentItemHeight: isNaN(scrollView.height) ? 0 : Math.trunc(scrollView.height)
     default property alias contentData: contentArea.data
 
@@ -76,7 +71,7 @@ Control.Control {
                         Layout.fillWidth: true
                         Layout.alignment: Qt.AlignVCenter
                         text: mainItem.headerTitleText
-                        color: mainItem.headerTitleColor
+                        color: DefaultStyle.main1_title
                         font.pixelSize: Typography.h4.pixelSize
                         font.weight: Typography.h4.weight
                         wrapMode: Text.NoWrap
@@ -102,7 +97,7 @@ Control.Control {
                         Text {
                             Layout.fillWidth: true
                             text: mainItem.headerTitleText
-                            color: mainItem.headerTitleColor
+                            color: DefaultStyle.main1_title
                             font.pixelSize: Typography.h4.pixelSize
                             font.weight: Typography.h4.weight
                         }
