@@ -91,12 +91,13 @@ inline MenuEntry readMenuEntry(const QDBusArgument &node) {
 }
 
 // The menu's entries (the root's children), with the layout's revision; none when the item or its menu does not
-// answer.
-inline QList<MenuEntry> menu(const QDBusConnection &bus, const QString &service, uint *revision = nullptr) {
+// answer. properties: those asked for, as a tray may ask only for some (none: all of them).
+inline QList<MenuEntry> menu(const QDBusConnection &bus, const QString &service, uint *revision = nullptr,
+                             const QStringList &properties = {}) {
     const QString path = menuPath(bus, service);
     if (path.isEmpty()) return {};
     QDBusMessage layout = QDBusMessage::createMethodCall(service, path, MenuInterface, QStringLiteral("GetLayout"));
-    layout << 0 << -1 << QStringList();
+    layout << 0 << -1 << properties;
     const QDBusMessage reply = ask(bus, layout);
     if (reply.type() != QDBusMessage::ReplyMessage) return {};
     if (revision) *revision = reply.arguments().value(0).toUInt();

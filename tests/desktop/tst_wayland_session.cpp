@@ -459,7 +459,8 @@ class WaylandSessionTest : public QObject {
     // The path of the tray item's menu (com.canonical.dbusmenu), which the tray shows; empty without one.
     static QString trayMenuPath() { return traytest::menuPath(QDBusConnection::sessionBus(), trayService()); }
 
-    // The entries of the tray item's menu, as the tray reads them: each label with its id, at every level.
+    // The entries of the tray item's menu, as the tray reads them (asking for their labels only): each label with its
+    // id, at every level.
     static QMap<QString, int> trayMenu() {
         QMap<QString, int> entries;
         std::function<void(const QList<traytest::MenuEntry> &)> read = [&](const QList<traytest::MenuEntry> &level) {
@@ -468,7 +469,7 @@ class WaylandSessionTest : public QObject {
                 read(entry.children);
             }
         };
-        read(traytest::menu(QDBusConnection::sessionBus(), trayService()));
+        read(traytest::menu(QDBusConnection::sessionBus(), trayService(), nullptr, {QStringLiteral("label")}));
         return entries;
     }
 
