@@ -45,6 +45,23 @@ TestCase {
         }
     }
     Component {
+        id: detailComponent
+        DetailLayout {
+            width: 300
+            label: "Details"
+            content: Rectangle { implicitWidth: 100; implicitHeight: 100 }
+        }
+    }
+    Component {
+        id: groupFormComponent
+        GroupCreationFormLayout {
+            width: 600
+            height: 600
+            formTitle: "Group call"
+            createGroupButtonText: "Start"
+        }
+    }
+    Component {
         id: presenceComponent
         PresenceStatusItem {}
     }
@@ -133,6 +150,25 @@ TestCase {
         compare(titles.length, 2)
         for (var title of titles)
             readable("title", title.color, DefaultStyle.grey_0, Contrast.textRatio)
+        SettingsCpp.themeMainColor = "black"
+    }
+
+    // A folding section's label and the group creation form's title, both over the main pages' background.
+    function test_pageTitles_data() {
+        return test_dialog_data()
+    }
+    function test_pageTitles(data) {
+        SettingsCpp.themeMainColor = data.theme
+        var section = createTemporaryObject(detailComponent, testCase)
+        verify(section)
+        var label = section.children[0].children[0]
+        compare(label.text, "Details")
+        readable("section label", label.color, DefaultStyle.grey_0, Contrast.textRatio)
+        var form = createTemporaryObject(groupFormComponent, testCase)
+        verify(form)
+        var title = findChild(form, "formTitle")
+        verify(title)
+        readable("group form title", title.color, DefaultStyle.grey_0, Contrast.textRatio)
         SettingsCpp.themeMainColor = "black"
     }
 

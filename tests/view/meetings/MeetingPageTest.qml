@@ -2,6 +2,8 @@ import QtQuick
 import QtTest
 import BrevaneTest
 import Talvio
+import SettingsCpp
+import "qrc:/qt/qml/Talvio/view/Style/contrast.js" as Contrast
 
 // The meetings tab over the program's SIP core (Alice, registered) and the test's conference server: the empty tab,
 // the mandatory fields, a meeting created for Bob and shown in the list and the details panel, joined through the
@@ -720,6 +722,34 @@ TestCase {
         compare(core.participantCount, 2)
         compare(core.getParticipantAddressAt(0), "sip:carol@example.org")
         compare(core.getParticipantAddressAt(1), "sip:dave@example.org")
+        mouseClick(findChild(panel, "createBackButton"))
+    }
+
+    // The picker's title reads in every theme, over the page where the creation shows it and over the details panel
+    // where the edition does.
+    function test_j_participantPickerTitleReadable() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 })
+        var panel = startMeeting(page, "Titled")
+        var stack = findChild(page, "leftPanelStackView")
+        var depth = stack.depth
+        findChild(panel, "createForm").addParticipantsRequested()
+        tryCompare(stack, "depth", depth + 1)
+        tryCompare(stack, "busy", false)
+        var title = findChild(stack.currentItem, "pickerTitle")
+        verify(title)
+        snap(page, "meetings-participant-picker")
+        for (var theme of ["black", "orange", "yellow", "green", "blue", "red", "pink", "purple"]) {
+            SettingsCpp.themeMainColor = theme
+            for (var background of [DefaultStyle.grey_0, DefaultStyle.grey_100]) {
+                var ratio = Contrast.ratio(String(title.color), String(background))
+                verify(ratio >= Contrast.textRatio, theme + ": " + title.color + " on " + background + " is "
+                       + ratio.toFixed(2) + " to 1")
+            }
+        }
+        SettingsCpp.themeMainColor = "black"
+        mouseClick(findChild(stack.currentItem, "pickerBackButton"))
+        tryCompare(stack, "depth", depth)
         mouseClick(findChild(panel, "createBackButton"))
     }
 

@@ -20,7 +20,7 @@ ColumnLayout {
         spacing: Utils.getSizeWithScreenRatio(10)
         Text {
             text: mainItem.label
-            color: DefaultStyle.main1_500_main
+            color: DefaultStyle.main1_title
             font.pixelSize: Typography.h4.pixelSize
             font.weight: Typography.h4.weight
         }

@@ -45,7 +45,7 @@ FocusScope {
             Text {
                 objectName: "formTitle"
                 text: mainItem.formTitle
-                color: DefaultStyle.main1_500_main
+                color: DefaultStyle.main1_title
                 maximumLineCount: 1
                 wrapMode: Text.NoWrap
                 font.pixelSize: 18

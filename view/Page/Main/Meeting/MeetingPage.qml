@@ -866,9 +866,10 @@ AbstractMainPage {
                             onClicked: participantsPanel.container.pop()
                         }
                         Text {
+                            objectName: "pickerTitle"
                             Layout.fillWidth: true
                             text: qsTr("meeting_schedule_add_participants_title")
-                            color: DefaultStyle.main1_500_main
+                            color: DefaultStyle.main1_title
                             maximumLineCount: 1
                             font.pixelSize: Utils.getSizeWithScreenRatio(18)
                             font.weight: Typography.h4.weight
