@@ -189,14 +189,34 @@ void TalvioContactsTest::vcardRead_data() {
     QTest::addColumn<QString>("fullName");
     QTest::addColumn<QStringList>("phones");
     QTest::addColumn<QStringList>("sips");
+    QTest::addColumn<QString>("photo");
     QTest::newRow("LF, folded with tab, groups, X-SIP")
             << QByteArray("BEGIN:VCARD\nVERSION:4.0\nFN:Long\n\tName\nitem1.TEL;TYPE=\"cell\":tel:+4412\n"
                           "X-SIP:bob@example.org\nIMPP:xmpp:bob@chat.example.org\nEND:VCARD\n")
-            << "LongName" << QStringList{"+4412|cell"} << QStringList{"sip:bob@example.org"};
+            << "LongName" << QStringList{"+4412|cell"} << QStringList{"sip:bob@example.org"} << "";
     QTest::newRow("version 3, lower-case names, blank lines")
             << QByteArray("\r\nbegin:vcard\r\nversion:3.0\r\nfn:Eve\r\ntel;type=home;type=voice:123\r\n"
                           "impp:SIP:eve@example.org\r\nend:vcard\r\n\r\n")
-            << "Eve" << QStringList{"123|home,voice"} << QStringList{"SIP:eve@example.org"};
+            << "Eve" << QStringList{"123|home,voice"} << QStringList{"SIP:eve@example.org"} << "";
+    // URI values with the text escapes of a server's writer (radicale's, which escapes ';' and keeps a value only up
+    // to its first unescaped ','), the data URI folded across lines.
+    QTest::newRow("escaped URI values")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Zoë\r\nIMPP:sip:zoe@example.org\\;transport=tcp\r\n"
+                          "PHOTO:data:image/"
+                          "png\\;base64\\,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8\r\n"
+                          " z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==\r\nEND:VCARD\r\n")
+            << "Zoë" << QStringList{} << QStringList{"sip:zoe@example.org;transport=tcp"}
+            << "data:image/"
+               "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJR"
+               "U5ErkJggg==";
+    QTest::newRow("URI left as it is")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Al\r\nPHOTO;MEDIATYPE=image/jpeg:https://example.org/"
+                          "a;b,c.jpg?x=1\r\nEND:VCARD\r\n")
+            << "Al" << QStringList{} << QStringList{} << "https://example.org/a;b,c.jpg?x=1";
+    QTest::newRow("version 3 picture in the line")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ\r\n"
+                          " SkZJRg==\r\nEND:VCARD\r\n")
+            << "Ann" << QStringList{} << QStringList{} << "data:image/jpeg;base64,/9j/4AAQSkZJRg==";
 }
 
 void TalvioContactsTest::vcardRead() {
@@ -204,9 +224,11 @@ void TalvioContactsTest::vcardRead() {
     QFETCH(QString, fullName);
     QFETCH(QStringList, phones);
     QFETCH(QStringList, sips);
+    QFETCH(QString, photo);
     auto card = Vcard::parse(text.toStdString());
     QVERIFY(card);
     QCOMPARE(QString::fromStdString(card->getFullName()), fullName);
+    QCOMPARE(QString::fromStdString(card->getPhoto()), photo);
     QStringList p, s;
     for (const auto &n : card->getPhoneNumbersWithLabel())
         p << QString::fromStdString(n->getPhoneNumber() + "|" + n->getLabel());

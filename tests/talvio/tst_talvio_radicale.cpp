@@ -263,6 +263,44 @@ private slots:
         core->stop();
     }
 
+    // Cards as radicale serves them: its writer escapes the ';' of URI values (a data URI's "\;base64", an address's
+    // parameters), and a picture of vCard 3 stands in its line. The pictures and addresses read are the ones written.
+    void picturesAndAddressesAsServed() {
+        const QByteArray png =
+                "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+        QVERIFY(put("pia.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:pia\r\nFN:Pia Picture\r\n"
+                               "IMPP:sip:pia@pbx.test;transport=tcp\r\nPHOTO:data:image/png\\;base64\\," +
+                                       png + "\r\nEND:VCARD\r\n"));
+        QVERIFY(put("tom.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:tom\r\nFN:Tom Three\r\n"
+                               "IMPP:sip:tom@pbx.test\r\nPHOTO;ENCODING=b;TYPE=PNG:" +
+                                       png + "\r\nEND:VCARD\r\n"));
+        QByteArray served;
+        QCOMPARE(request("GET", QString(Book) + "pia.vcf", {}, &served), 200);
+        QVERIFY2(served.contains("sip:pia@pbx.test\\;transport=tcp") && served.contains("data:image/png\\;base64"),
+                 served.constData());
+
+        auto core = newCore("radicale-pictures");
+        auto list = core->createFriendList();
+        list->setType(FriendList::Type::CardDAV);
+        list->setUri((mBase + Book).toStdString());
+        core->addFriendList(list);
+        auto waiter = std::make_shared<SyncWaiter>();
+        list->addListener(waiter);
+        QVERIFY2(sync(core, list, waiter), waiter->message.c_str());
+        auto pia = list->findFriendByUri("sip:pia@pbx.test;transport=tcp");
+        QVERIFY(pia);
+        QCOMPARE(QString::fromStdString(pia->getAddress()->asStringUriOnly()),
+                 QStringLiteral("sip:pia@pbx.test;transport=tcp"));
+        QCOMPARE(QByteArray::fromStdString(pia->getPhoto()), "data:image/png;base64," + png);
+        auto tom = list->findFriendByUri("sip:tom@pbx.test");
+        QVERIFY(tom);
+        QCOMPARE(QByteArray::fromStdString(tom->getPhoto()), "data:image/png;base64," + png);
+        for (const char *card : {"pia.vcf", "tom.vcf"})
+            QCOMPARE(request("DELETE", QString(Book) + card), 200);
+        list->removeListener(waiter);
+        core->stop();
+    }
+
     // A SIP account of the same host, whose credentials were added before the address book's: the address book's are
     // the ones sent (the account's were sent before and refused).
     void sipAccountOfTheSameHost() {

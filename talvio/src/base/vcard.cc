@@ -108,6 +108,26 @@ std::string escapeText(const std::string &in) {
     return out;
 }
 
+// A URI value as written in a card: without the text escapes (\\, \;, \, and \n) that vCard 3 and many vCard 4
+// writers put in it too (a data URI's "\;base64"). No URI holds a backslash or a line break: any other backslash is
+// kept as it stands, a line break dropped.
+std::string readUri(const std::string &in) {
+    std::string out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        const char next = i + 1 < in.size() ? in[i + 1] : '\0';
+        if (in[i] == '\\' && (next == '\\' || next == ';' || next == ',')) {
+            out += next;
+            ++i;
+        } else if (in[i] == '\\' && (next == 'n' || next == 'N')) {
+            ++i;
+        } else if (in[i] != '\r' && in[i] != '\n') {
+            out += in[i];
+        }
+    }
+    return out;
+}
+
 // A URI value: line breaks cannot stand in it.
 std::string cleanUri(const std::string &in) {
     std::string out;
@@ -187,6 +207,23 @@ bool splitLine(const std::string &line, ContentLine &cl) {
     return true;
 }
 
+// The picture of a PHOTO line as a URI: its value, or, for the picture itself written in the line as vCard 3 does
+// (ENCODING=b, TYPE=JPEG), a data URI of it.
+std::string photoUri(const ContentLine &cl) {
+    std::string encoding, type;
+    for (const auto &[key, val] : cl.params) {
+        if (key == "ENCODING") encoding = toUpperLocale(val);
+        if (key == "TYPE" && type.empty()) type = toLowerLocale(val);
+    }
+    if (encoding != "B" && encoding != "BASE64") return readUri(cl.value);
+    if (type.empty()) type = "jpeg";
+    if (type.find('/') == std::string::npos) type = "image/" + type;
+    std::string data;
+    for (char c : cl.value)
+        if (!std::isspace(static_cast<unsigned char>(c))) data += c;
+    return "data:" + type + ";base64," + data;
+}
+
 } // namespace
 
 std::shared_ptr<Vcard> Vcard::parse(const std::string &text) {
@@ -242,7 +279,7 @@ std::shared_ptr<Vcard> Vcard::parse(const std::string &text) {
         } else if (cl.name == "TITLE") {
             if (!unescape(cl.value, card->mJobTitle)) return nullptr;
         } else if (cl.name == "PHOTO") {
-            card->mPhoto = cl.value;
+            card->mPhoto = photoUri(cl);
         } else if (cl.name == "UID") {
             if (!unescape(cl.value, card->mUid)) return nullptr;
         } else if (cl.name == "TEL") {
@@ -253,7 +290,7 @@ std::shared_ptr<Vcard> Vcard::parse(const std::string &text) {
                 if (key == "TYPE") label = label.empty() ? val : label + "," + val;
             if (!v.empty()) card->mPhones.emplace_back(v, label);
         } else if (cl.name == "IMPP" || cl.name == "X-SIP") {
-            v = cl.value;
+            v = readUri(cl.value);
             if (cl.name == "X-SIP" && !startsWithNoCase(v, "sip:") && !startsWithNoCase(v, "sips:")) v = "sip:" + v;
             if (startsWithNoCase(v, "sip:") || startsWithNoCase(v, "sips:")) {
                 if (std::string clean = cleanUri(v); !clean.empty() && sipAddresses.insert(clean).second)
