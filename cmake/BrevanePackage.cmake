@@ -82,8 +82,10 @@ set(BREVANE_QML_PACKAGES
     qml6-module-qt-labs-qmlmodels qml6-module-qt-labs-folderlistmodel)
 list(JOIN BREVANE_QML_PACKAGES ", " brevane_qml_depends)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "polkitd, ${brevane_qml_depends}")
-# Qt's Wayland platform: without it the program needs XWayland on a Wayland desktop (it runs on X11 without it).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, qt6-wayland")
+# Qt's Wayland platform: without it the program needs XWayland on a Wayland desktop (it runs on X11 without it). The
+# program's own fonts have no Chinese, Japanese or Korean letters: without a CJK font on the system such names are
+# boxes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, qt6-wayland, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_BINARY_DIR}/package/postinst ${PROJECT_BINARY_DIR}/package/prerm ${PROJECT_BINARY_DIR}/package/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

@@ -5,6 +5,7 @@
 #include "contacts/MagicSearchList.hpp"
 
 #include <QRegularExpression>
+#include <clocale>
 
 DEFINE_ABSTRACT_OBJECT(MagicSearchProxy)
 
@@ -227,9 +228,24 @@ bool MagicSearchProxy::SortFilterList::lessThan(const QModelIndex &left, const Q
     const bool listedR = r->getIsStored() || r->getIsLdap() || r->getIsCardDAV();
     if (listedL != listedR) return listedL;
     auto list = qobject_cast<const MagicSearchList *>(sourceModel());
-    const QString search = list ? list->getSearch() : QString();
-    const QString nameL = l->getFullName().toLower(), nameR = r->getFullName().toLower();
-    const bool exactL = nameL == search, exactR = nameR == search;
+    const QString search = list ? list->getSearch().trimmed() : QString();
+    const QString nameL = l->getFullName(), nameR = r->getFullName();
+    const bool exactL = nameL.compare(search, Qt::CaseInsensitive) == 0;
+    const bool exactR = nameR.compare(search, Qt::CaseInsensitive) == 0;
     if (exactL != exactR) return exactL;
-    return nameL < nameR;
+    return collator().compare(nameL, nameR) < 0;
+}
+
+const QCollator &MagicSearchProxy::SortFilterList::collator() const {
+    // The language of the process's LC_COLLATE, which the SIP core's search sorts by too (through the C library): the
+    // rows keep the order of the results they came in, whose first ones the search kept.
+    const char *current = std::setlocale(LC_COLLATE, nullptr);
+    const QString name = QString::fromLatin1(current ? current : "C");
+    if (!mCollator || name != mCollatorLocale) {
+        const QString language = name.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+        const bool plain = language.isEmpty() || language == QLatin1String("C") || language == QLatin1String("POSIX");
+        mCollator.emplace(plain ? QLocale::c() : QLocale(language));
+        mCollatorLocale = name;
+    }
+    return *mCollator;
 }

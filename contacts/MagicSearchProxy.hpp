@@ -5,10 +5,12 @@
 #include "bridge/proxy/LimitProxy.hpp"
 #include "bridge/proxy/SortFilterProxy.hpp"
 
+#include <QCollator>
 #include <QPointer>
 #include <QSet>
 #include <QSharedPointer>
 #include <QStringList>
+#include <optional>
 
 class FriendGui;
 class MagicSearchList;
@@ -43,6 +45,13 @@ public:
         bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
         QPointer<MagicSearchProxy> mHideListProxy;
         QSet<QString> mExcluded; // partyKey of each excluded address
+
+    private:
+        // Names in the order of the user's language: a collator of the process's LC_COLLATE, made again when that
+        // changes.
+        const QCollator &collator() const;
+        mutable std::optional<QCollator> mCollator;
+        mutable QString mCollatorLocale;
     };
     // The person an address names: its user and host, without scheme, port or parameters ("bob@example.com").
     static QString partyKey(const QString &address);

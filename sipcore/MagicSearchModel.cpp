@@ -28,8 +28,9 @@ MagicSearchModel::~MagicSearchModel() { Thread::mustBeInTalvioThread("~" + getCl
 
 void MagicSearchModel::search(QString filter, int sourceFlags, TalvioEnums::MagicSearchAggregation aggregation,
                               int maxResults) {
-    filter = filter.toLower();
-    mLastSearch = filter;
+    // The text goes to the SIP core as typed: it folds the case of the text and of the names alike, in every script
+    // (a text lower-cased here first would not match a name that folds otherwise, "İ").
+    mLastSearch = filter.toLower();
     setMaxResults(maxResults);
     auto settings = CoreSettings::get();
     const int cardDavMinimum = settings ? settings->getCardDAVMinCharResearch() : 0;

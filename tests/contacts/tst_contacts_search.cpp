@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <clocale>
 
 namespace {
 // An application that only tells when the calendar date changes.
@@ -139,6 +140,54 @@ private Q_SLOTS:
         proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::App));
         QVERIFY(searchFor(proxy, "00 99"));
         QCOMPARE(names(proxy), QStringList{"Zed Phonebook"});
+    }
+
+    // Names in the order of the user's language (the process's collation, which the SIP core's search follows too):
+    // letters with diacritics among the others, other scripts after the Latin ones; a search of 10 results at most
+    // keeps the first 10 of that order.
+    void namesInTheLanguagesOrder_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("maxResults");
+        QTest::newRow("German") << "de_DE.UTF-8" << 500;
+        QTest::newRow("German, 10 results") << "de_DE.UTF-8" << 10;
+        QTest::newRow("French") << "fr_FR.UTF-8" << 500;
+        QTest::newRow("French, 10 results") << "fr_FR.UTF-8" << 10;
+    }
+    void namesInTheLanguagesOrder() {
+        QFETCH(QString, locale);
+        QFETCH(int, maxResults);
+        const QStringList order{
+                QStringLiteral("Adam Öhlund"),  QStringLiteral("Ägidius Roth"),       QStringLiteral("anna Schmidt"),
+                QStringLiteral("Émile Zola"),   QStringLiteral("Eva Adams"),          QStringLiteral("Łukasz Nowak"),
+                QStringLiteral("Ödön Kiss"),    QStringLiteral("Oskar Berg"),         QStringLiteral("Václav Çelik"),
+                QStringLiteral("Václav Łęcki"), QStringLiteral("Václav Yılmaz"),      QStringLiteral("Zacharias Ek"),
+                QStringLiteral("Zoë Young"),    QStringLiteral("Νίκος Παπαδόπουλος"), QStringLiteral("Людмила Зайцева"),
+                QStringLiteral("欧阳明辉")};
+        static bool added = false;
+        if (!added) {
+            added = true;
+            runOnSipThread([&]() {
+                auto core = mSip.model()->getCore();
+                auto list = ToolModel::getAppFriendList();
+                // Added in neither the expected order nor byte order.
+                for (int i = 0; i < order.size(); ++i) {
+                    const QString &name = order[(i * 7) % order.size()];
+                    const std::string address = "sip:person" + std::to_string(i) + "@order.test";
+                    list->addFriend(makeFriend(core, name.toUtf8().constData(), address.c_str()));
+                }
+            });
+        }
+        const std::string before = std::setlocale(LC_COLLATE, nullptr);
+        auto restore = qScopeGuard([&] { std::setlocale(LC_COLLATE, before.c_str()); });
+        if (!std::setlocale(LC_COLLATE, locale.toLatin1().constData()))
+            QFAIL(qPrintable("the locale " + locale + " is missing (scripts/setup --tests generates it)"));
+        MagicSearchProxy proxy;
+        QSignalSpy ready(&proxy, &MagicSearchProxy::initialized);
+        QVERIFY(ready.wait(10000));
+        proxy.setMaxResults(maxResults);
+        proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::App));
+        QVERIFY(searchFor(proxy, "order.test"));
+        QCOMPARE(names(proxy), order.mid(0, maxResults));
     }
 
     // A result that is only a phone number (no contact, no address) becomes an unsaved contact named after the

@@ -87,6 +87,10 @@ execute_process(COMMAND dpkg-deb -f "${package}" Depends Recommends OUTPUT_VARIA
 if(NOT result EQUAL 0 OR NOT relations MATCHES "(^|[ ,])qt6-wayland([ ,(\n]|$)")
   fail("The package neither depends on nor recommends qt6-wayland:\n${relations}")
 endif()
+# A font with Chinese, Japanese and Korean letters, which the program's own fonts lack (such names would be boxes).
+if(NOT relations MATCHES "(^|[ ,])fonts-noto-cjk([ ,(\n]|$)")
+  fail("The package neither depends on nor recommends a CJK font (fonts-noto-cjk):\n${relations}")
+endif()
 
 execute_process(COMMAND dpkg-deb --contents "${package}" OUTPUT_VARIABLE contents RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

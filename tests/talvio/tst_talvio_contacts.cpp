@@ -3,6 +3,8 @@
 #include "talvio/talvio.hh"
 
 #include <QtTest>
+#include <algorithm>
+#include <clocale>
 #include <limits>
 
 using namespace talvio;
@@ -68,6 +70,10 @@ private slots:
     void findFriend();
     void magicSearch_data();
     void magicSearch();
+    void searchEveryScript_data();
+    void searchEveryScript();
+    void namesInTheLanguagesOrder_data();
+    void namesInTheLanguagesOrder();
     void searchResultsDuringIterate();
     void chatRoomPeers();
 
@@ -80,6 +86,8 @@ private:
         return core;
     }
     QTemporaryDir mDir;
+    std::shared_ptr<Core> mScriptsCore; // searchEveryScript's book, made by its first row
+    QStringList mOrder;                 // namesInTheLanguagesOrder's names in the expected order
 };
 
 void TalvioContactsTest::initTestCase() {
@@ -539,6 +547,93 @@ void TalvioContactsTest::magicSearch() {
             QCOMPARE(r->getSourceFlags(), int(MagicSearch::Source::Request));
         }
     }
+}
+
+// A name of each script of a user's address book, found by any part of it typed in any case.
+void TalvioContactsTest::searchEveryScript_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("expected");
+    const QStringList book{
+            QStringLiteral("Václav Łęcki"),  QStringLiteral("Людмила Зайцева"), QStringLiteral("Νίκος Παπαδόπουλος"),
+            QStringLiteral("فاطمة الزهراء"), QStringLiteral("דוד כהן"),         QStringLiteral("अनीता शर्मा"),
+            QStringLiteral("欧阳明辉"),      QStringLiteral("佐藤 花子"),       QStringLiteral("김민준")};
+    for (const auto &name : book)
+        QTest::newRow(qPrintable("whole: " + name)) << name << name;
+    QTest::newRow("Latin, another case") << QStringLiteral("ŁĘCKI") << QStringLiteral("Václav Łęcki");
+    QTest::newRow("Latin, small letters") << QStringLiteral("václav łę") << QStringLiteral("Václav Łęcki");
+    QTest::newRow("Cyrillic, small letters") << QStringLiteral("людмила зайцева") << QStringLiteral("Людмила Зайцева");
+    QTest::newRow("Cyrillic, capitals, a part") << QStringLiteral("ЗАЙЦ") << QStringLiteral("Людмила Зайцева");
+    QTest::newRow("Greek, final sigma") << QStringLiteral("νίκος") << QStringLiteral("Νίκος Παπαδόπουλος");
+    QTest::newRow("Greek, capitals, a part") << QStringLiteral("ΠΑΠΑΔ") << QStringLiteral("Νίκος Παπαδόπουλος");
+    QTest::newRow("Arabic, a part") << QStringLiteral("الزهراء") << QStringLiteral("فاطمة الزهراء");
+    QTest::newRow("Hebrew, a part") << QStringLiteral("כהן") << QStringLiteral("דוד כהן");
+    QTest::newRow("Devanagari, a part") << QStringLiteral("शर्मा") << QStringLiteral("अनीता शर्मा");
+    QTest::newRow("Chinese, a part") << QStringLiteral("明辉") << QStringLiteral("欧阳明辉");
+    QTest::newRow("Japanese, a part") << QStringLiteral("花子") << QStringLiteral("佐藤 花子");
+    QTest::newRow("Korean, a part") << QStringLiteral("민준") << QStringLiteral("김민준");
+}
+
+void TalvioContactsTest::searchEveryScript() {
+    QFETCH(QString, filter);
+    QFETCH(QString, expected);
+    auto &core = mScriptsCore;
+    if (!core) {
+        core = newCore("scripts");
+        auto list = core->createFriendList();
+        core->addFriendList(list);
+        int n = 0;
+        for (const char *name : {"Václav Łęcki", "Людмила Зайцева", "Νίκος Παπαδόπουλος", "فاطمة الزهراء", "דוד כהן",
+                                 "अनीता शर्मा", "欧阳明辉", "佐藤 花子", "김민준", "Anna Schmidt"})
+            list->addFriend(makeFriend(core, name, {"sip:person" + std::to_string(++n) + "@example.org"}, {}));
+    }
+    auto search = core->createMagicSearch();
+    const auto results = search->getContactsList(filter.toStdString(), "", int(MagicSearch::Source::Friends),
+                                                 MagicSearch::Aggregation::Friend);
+    QCOMPARE(names(results), QStringList{expected});
+}
+
+// Names in the order of the user's language (the process's collation): letters with diacritics among the others,
+// other scripts after the Latin ones; a limited search takes the first ones of that order.
+void TalvioContactsTest::namesInTheLanguagesOrder_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("limit");
+    const QStringList order{
+            QStringLiteral("Adam Öhlund"),  QStringLiteral("Ägidius Roth"),       QStringLiteral("anna Schmidt"),
+            QStringLiteral("Émile Zola"),   QStringLiteral("Eva Adams"),          QStringLiteral("Łukasz Nowak"),
+            QStringLiteral("Ödön Kiss"),    QStringLiteral("Oskar Berg"),         QStringLiteral("Václav Çelik"),
+            QStringLiteral("Václav Łęcki"), QStringLiteral("Václav Yılmaz"),      QStringLiteral("Zacharias Ek"),
+            QStringLiteral("Zoë Young"),    QStringLiteral("Νίκος Παπαδόπουλος"), QStringLiteral("Людмила Зайцева"),
+            QStringLiteral("欧阳明辉")};
+    QTest::newRow("German") << "de_DE.UTF-8" << 0;
+    QTest::newRow("German, the first ten") << "de_DE.UTF-8" << 10;
+    QTest::newRow("French") << "fr_FR.UTF-8" << 0;
+    QTest::newRow("French, the first ten") << "fr_FR.UTF-8" << 10;
+    mOrder = order;
+}
+
+void TalvioContactsTest::namesInTheLanguagesOrder() {
+    QFETCH(QString, locale);
+    QFETCH(int, limit);
+    const std::string before = std::setlocale(LC_COLLATE, nullptr);
+    if (!std::setlocale(LC_COLLATE, locale.toLatin1().constData()))
+        QFAIL(qPrintable("the locale " + locale + " is missing (scripts/setup --tests generates it)"));
+    auto core = newCore(QStringLiteral("order-%1").arg(QTest::currentDataTag()).replace(' ', '-').replace(',', ""));
+    auto list = core->createFriendList();
+    core->addFriendList(list);
+    // Added in another order than the expected one, and not in byte order.
+    QStringList added = mOrder;
+    std::reverse(added.begin(), added.end());
+    std::rotate(added.begin(), added.begin() + 5, added.end());
+    int n = 0;
+    for (const auto &name : added)
+        list->addFriend(makeFriend(core, name.toStdString(), {"sip:n" + std::to_string(++n) + "@example.org"}, {}));
+    auto search = core->createMagicSearch();
+    search->setLimitedSearch(limit > 0);
+    if (limit > 0) search->setSearchLimit(limit);
+    const auto results =
+            search->getContactsList("", "", int(MagicSearch::Source::Friends), MagicSearch::Aggregation::Friend);
+    std::setlocale(LC_COLLATE, before.c_str());
+    QCOMPARE(names(results), limit > 0 ? mOrder.mid(0, limit) : mOrder);
 }
 
 void TalvioContactsTest::searchResultsDuringIterate() {

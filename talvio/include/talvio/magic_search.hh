@@ -4,15 +4,17 @@
 //
 // **Built:** `Core::createMagicSearch`; `getContactsListAsync(filter, domain, sourceFlags, aggregation)` searches
 // during the next iterate, then `getLastSearch` and `onSearchResultsReceived`; `getContactsList` at once; filter
-// (lower-cased; "" or "*" for all) matched against names (start of the name, then of a word, then anywhere), SIP
-// addresses and phone digits; `domain` keeps addresses of that domain; sources `Friends`, `FavoriteFriends` (starred),
-// `ChatRooms` (peers; merged into the friend's result), `ConferencesInfo` (organizers and participants of the accounts'
-// meetings, the accounts' own identities left out; merged the same way), `Request` (the filter itself as an address,
-// last); aggregation `Friend` (one result per friend) or `None` (one per address or number); ordered by weight, then
-// name; `setLimitedSearch`/`setSearchLimit` (default off, 30)
+// (case folded in every script; "" or "*" for all) matched against names (start of the name, then of a word, then
+// anywhere), SIP addresses and phone digits; `domain` keeps addresses of that domain; sources `Friends`,
+// `FavoriteFriends` (starred), `ChatRooms` (peers; merged into the friend's result), `ConferencesInfo` (organizers and
+// participants of the accounts' meetings, the accounts' own identities left out; merged the same way), `Request` (the
+// filter itself as an address, last); aggregation `Friend` (one result per friend) or `None` (one per address or
+// number); ordered by weight, then name (collated as the process's LC_COLLATE orders it);
+// `setLimitedSearch`/`setSearchLimit` (default off, 30), a search that found more than its limit calling
+// `onResultsLimitReached` (source `All`) before its results
 //
 // **Not there yet:** source `CallLogs` gives nothing yet (`LdapServers` and `RemoteCardDAV` are searched: see the
-// directories below); `onResultsLimitReached` is never called
+// directories below)
 
 #include "talvio/types.hh"
 
@@ -69,7 +71,9 @@ public:
     std::list<std::shared_ptr<SearchResult>> getLastSearch() const;
     void resetSearchCache();
 
-    /// At most getSearchLimit() results when limited (default: not limited, limit 30).
+    /// At most getSearchLimit() results when limited (default: not limited, limit 30): the first ones in the order of
+    /// the results. An asynchronous search that found more tells its listeners (onResultsLimitReached, before
+    /// onSearchResultsReceived).
     void setLimitedSearch(bool limited);
     bool getLimitedSearch() const;
     void setSearchLimit(unsigned int limit);
@@ -84,8 +88,9 @@ public:
 private:
     std::list<std::shared_ptr<SearchResult>> search(const std::string &filter, const std::string &domain,
                                                     int sourceFlags, Aggregation aggregation,
-                                                    const DirectoryResults *directories = nullptr) const;
-    void deliver(std::list<std::shared_ptr<SearchResult>> results);
+                                                    const DirectoryResults *directories = nullptr,
+                                                    bool *limitReached = nullptr) const;
+    void deliver(std::list<std::shared_ptr<SearchResult>> results, bool limitReached);
     std::weak_ptr<Core> mCore;
     // Number of the latest asynchronous search (shared with the workers querying directories for it).
     std::shared_ptr<std::atomic<unsigned long>> mRequest = std::make_shared<std::atomic<unsigned long>>(0);

@@ -2,7 +2,12 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cctype>
+#include <clocale>
+#include <cstring>
+#include <cwctype>
+#include <locale.h>
 #include <utility>
 
 namespace talvio {
@@ -23,23 +28,43 @@ std::string toLower(std::string_view text) {
 
 namespace {
 
-char32_t foldCodePoint(char32_t c) {
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-    if (c >= 0x100 && c <= 0x17F) {
-        if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
-        if (c == 0x178) return 0xFF;
-        // Pairs capital, small: even, odd, except in 0x139-0x148 and 0x179-0x17E where the capital is odd.
-        const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        return oddCapitals ? (c % 2 == 1 ? c + 1 : c) : (c % 2 == 0 ? c + 1 : c);
+// The C library's Unicode case tables (its C.UTF-8 locale), whatever the process's own locale; null when the system
+// has no such locale (ASCII is folded then).
+locale_t unicodeCtype() {
+    static const locale_t ctype = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return ctype;
+}
+
+// A letter's simple case folding: its small letter, and for the letters that have several forms of one small letter
+// (final sigma, the Greek symbols, long s, the Greek iota subscript) that one small letter.
+char32_t foldCodePoint(char32_t c, locale_t ctype) {
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
+    switch (c) {
+        case 0x3C2:
+            return 0x3C3; // ς
+        case 0x3D0:
+            return 0x3B2; // ϐ
+        case 0x3D1:
+            return 0x3B8; // ϑ
+        case 0x3D5:
+            return 0x3C6; // ϕ
+        case 0x3D6:
+            return 0x3C0; // ϖ
+        case 0x3F0:
+            return 0x3BA; // ϰ
+        case 0x3F1:
+            return 0x3C1; // ϱ
+        case 0x3F5:
+            return 0x3B5; // ϵ
+        case 0x17F:
+            return 's'; // ſ
+        case 0x345:
+        case 0x1FBE:
+            return 0x3B9; // ι
+        default:
+            break;
     }
-    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
-    if (c == 0x386) return 0x3AC;
-    if (c >= 0x388 && c <= 0x38A) return c + 0x25;
-    if (c == 0x38C) return 0x3CC;
-    if (c == 0x38E || c == 0x38F) return c + 0x3F;
-    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-    if (c >= 0x410 && c <= 0x42F) return c + 0x20;
-    return c;
+    return ctype ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), ctype)) : c;
 }
 
 void appendUtf8(std::string &out, char32_t c) {
@@ -48,37 +73,84 @@ void appendUtf8(std::string &out, char32_t c) {
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
+// The character of valid UTF-8 at text[i] and its length in bytes; length 0 for anything else (a stray or cut
+// sequence, an overlong form, a surrogate).
+char32_t decodeUtf8(std::string_view text, size_t i, size_t &length) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    length = 0;
+    size_t n = 0;
+    char32_t c = 0;
+    if ((byte & 0xE0) == 0xC0) {
+        n = 2;
+        c = byte & 0x1F;
+    } else if ((byte & 0xF0) == 0xE0) {
+        n = 3;
+        c = byte & 0x0F;
+    } else if ((byte & 0xF8) == 0xF0) {
+        n = 4;
+        c = byte & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < smallest[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    length = n;
+    return c;
+}
+
 } // namespace
 
 std::string foldCase(std::string_view text) {
+    const locale_t ctype = unicodeCtype();
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            out += byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : static_cast<char>(byte);
+            out += static_cast<char>(foldCodePoint(byte, ctype));
             ++i;
             continue;
         }
-        // Only two-byte characters (up to U+07FF) have capitals here; anything else is copied as it is.
-        if ((byte & 0xE0) == 0xC0 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-            const char32_t c = (char32_t(byte & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
-            if (c >= 0x80) {
-                appendUtf8(out, foldCodePoint(c));
-                i += 2;
-                continue;
-            }
+        size_t length = 0;
+        const char32_t c = decodeUtf8(text, i, length);
+        if (length == 0) {
+            out += text[i++]; // not a character: kept as it is
+            continue;
         }
-        out += text[i++];
+        appendUtf8(out, foldCodePoint(c, ctype));
+        i += length;
     }
     return out;
+}
+
+std::string collationKey(const std::string &text) {
+    // strxfrm's key, compared byte by byte, orders as strcoll does: by the process's LC_COLLATE.
+    std::string key(text.size() * 4 + 16, '\0');
+    size_t length = std::strxfrm(key.data(), text.c_str(), key.size());
+    if (length >= key.size()) {
+        key.assign(length + 1, '\0');
+        length = std::strxfrm(key.data(), text.c_str(), key.size());
+    }
+    key.resize(std::min(length, key.size()));
+    return key;
 }
 
 std::string toLowerLocale(std::string text) {

@@ -10,10 +10,14 @@ namespace talvio {
 std::string unquote(const char *text);
 /// ASCII lower case.
 std::string toLower(std::string_view text);
-/// The text with its letters in one case for comparisons that ignore case: ASCII, Latin-1, Latin Extended-A, Greek
-/// and Cyrillic capitals become small letters (a letter's simple case folding); every other byte is kept, invalid
-/// UTF-8 and NUL bytes included.
+/// The text with its letters in one case for comparisons that ignore case, in every script: each letter's simple
+/// case folding (a capital becomes its small letter, the several forms of one small letter that one, "ς" "σ"), by the
+/// C library's Unicode tables whatever the process's locale; every other byte is kept, invalid UTF-8 and NUL bytes
+/// included.
 std::string foldCase(std::string_view text);
+/// The key that orders texts as the user's language does (the C library's collation of the process's LC_COLLATE,
+/// as strcoll): two keys compared byte by byte give the order of their texts.
+std::string collationKey(const std::string &text);
 /// Lower and upper case by the C library (std::tolower, std::toupper: single bytes, the current locale's case).
 std::string toLowerLocale(std::string text);
 std::string toUpperLocale(std::string text);

@@ -24,7 +24,7 @@ namespace talvio {
 
 namespace {
 
-// Weight of a text (toLowerLocale case) for the filter: 0 when it does not match.
+// Weight of a text (case folded, as the filter) for the filter: 0 when it does not match.
 unsigned int textWeight(const std::string &text, const std::string &filter) {
     if (filter.empty()) return 1;
     if (text.empty()) return 0;
@@ -38,9 +38,9 @@ unsigned int textWeight(const std::string &text, const std::string &filter) {
 
 unsigned int addressWeight(const std::shared_ptr<const Address> &address, const std::string &filter) {
     if (filter.empty()) return 1;
-    const std::string user = toLowerLocale(address->getUsername());
+    const std::string user = foldCase(address->getUsername());
     if (!user.empty() && user.rfind(filter, 0) == 0) return 700;
-    return toLowerLocale(address->asStringUriOnly()).find(filter) != std::string::npos ? 400 : 0;
+    return foldCase(address->asStringUriOnly()).find(filter) != std::string::npos ? 400 : 0;
 }
 
 unsigned int phoneWeight(const std::string &phone, const std::string &filter) {
@@ -53,10 +53,11 @@ unsigned int phoneWeight(const std::string &phone, const std::string &filter) {
     return 0;
 }
 
+// The order of results of one weight: by name (else address, else number) as the user's language orders names.
 std::string sortKey(const SearchResult &r) {
-    if (r.getFriend() && !r.getFriend()->getName().empty()) return toLowerLocale(r.getFriend()->getName());
-    if (r.getAddress()) return toLowerLocale(r.getAddress()->asStringUriOnly());
-    return r.getPhoneNumber();
+    if (r.getFriend() && !r.getFriend()->getName().empty()) return collationKey(r.getFriend()->getName());
+    if (r.getAddress()) return collationKey(r.getAddress()->asStringUriOnly());
+    return collationKey(r.getPhoneNumber());
 }
 
 } // namespace
@@ -71,13 +72,14 @@ MagicSearch::~MagicSearch() = default;
 
 std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &rawFilter, const std::string &rawDomain,
                                                              int flags, Aggregation aggregation,
-                                                             const DirectoryResults *directories) const {
+                                                             const DirectoryResults *directories,
+                                                             bool *limitReached) const {
     std::list<std::shared_ptr<SearchResult>> results;
     auto core = mCore.lock();
     if (!core) return results;
-    std::string filter = toLowerLocale(trimmed(rawFilter));
+    std::string filter = foldCase(trimmed(rawFilter));
     if (filter == "*") filter.clear();
-    const std::string domain = rawDomain == "*" ? std::string() : toLowerLocale(rawDomain);
+    const std::string domain = rawDomain == "*" ? std::string() : foldCase(rawDomain);
     const int friendsBit = static_cast<int>(Source::Friends);
     const int favoritesBit = static_cast<int>(Source::FavoriteFriends);
     const int cardDavBit = static_cast<int>(Source::RemoteCardDAV);
@@ -92,12 +94,12 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
                 const bool starred = f->getStarred();
                 if (!listBits && !(starred && (flags & favoritesBit))) continue;
                 const int source = listBits | (starred && (flags & favoritesBit) ? favoritesBit : 0);
-                const unsigned int nameWeight = textWeight(toLowerLocale(f->getName()), filter);
+                const unsigned int nameWeight = textWeight(foldCase(f->getName()), filter);
                 std::vector<std::pair<std::shared_ptr<const Address>, unsigned int>> addresses;
                 bool anyAddress = false;
                 for (const auto &a : f->getAddresses()) {
                     anyAddress = true;
-                    if (!domain.empty() && toLowerLocale(a->getDomain()) != domain) continue;
+                    if (!domain.empty() && foldCase(a->getDomain()) != domain) continue;
                     const unsigned int w = std::max(nameWeight, addressWeight(a, filter));
                     if (w) addresses.emplace_back(a, w);
                 }
@@ -136,7 +138,7 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
     // address when there is one; merged into a result of the same address.
     auto addPeer = [&](const std::shared_ptr<const Address> &peer, int bit) {
         if (!peer) return;
-        if (!domain.empty() && toLowerLocale(peer->getDomain()) != domain) return;
+        if (!domain.empty() && foldCase(peer->getDomain()) != domain) return;
         std::shared_ptr<SearchResult> same;
         for (const auto &r : found)
             if (r->getAddress() && r->getAddress()->weakEqual(peer)) same = r;
@@ -154,9 +156,8 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
                 }
             if (listed) return;
         }
-        unsigned int w =
-                std::max(addressWeight(peer, filter), textWeight(toLowerLocale(peer->getDisplayName()), filter));
-        if (f) w = std::max(w, textWeight(toLowerLocale(f->getName()), filter));
+        unsigned int w = std::max(addressWeight(peer, filter), textWeight(foldCase(peer->getDisplayName()), filter));
+        if (f) w = std::max(w, textWeight(foldCase(f->getName()), filter));
         if (w) found.push_back(std::make_shared<SearchResult>(f, peer->clone(), "", bit, w));
     };
     if (flags & static_cast<int>(Source::ChatRooms))
@@ -187,7 +188,7 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
                 for (const auto &uri : entry.addresses)
                     if (auto a = factory->createAddress(uri)) addresses.push_back(a);
                 if (!domain.empty())
-                    addresses.remove_if([&](const auto &a) { return toLowerLocale(a->getDomain()) != domain; });
+                    addresses.remove_if([&](const auto &a) { return foldCase(a->getDomain()) != domain; });
                 if (!domain.empty() && addresses.empty()) continue;
                 if (aggregation == Aggregation::Friend) {
                     bool merged = false;
@@ -206,7 +207,7 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
                 for (const auto &p : entry.phones)
                     f->addPhoneNumber(p);
                 // The directory chose the entry: it matches, whatever the local weighting says.
-                unsigned int w = textWeight(toLowerLocale(entry.name), filter);
+                unsigned int w = textWeight(foldCase(entry.name), filter);
                 for (const auto &a : addresses)
                     w = std::max(w, addressWeight(a, filter));
                 w = std::max(w, 1u);
@@ -229,7 +230,7 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
         }
     }
 
-    // Each result's key made once: the sort compares keys, it does not toLowerLocale-case names again and again.
+    // Each result's key made once: the sort compares keys, it does not collate names again and again.
     std::vector<std::pair<std::string, std::shared_ptr<SearchResult>>> keyed;
     keyed.reserve(found.size());
     for (auto &r : found)
@@ -257,13 +258,16 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
     }
 
     for (const auto &r : found) {
-        if (mLimited && results.size() >= mLimit) break;
+        if (mLimited && results.size() >= mLimit) {
+            if (limitReached) *limitReached = true;
+            break;
+        }
         results.push_back(r);
     }
     return results;
 }
 
-void MagicSearch::deliver(std::list<std::shared_ptr<SearchResult>> results) {
+void MagicSearch::deliver(std::list<std::shared_ptr<SearchResult>> results, bool limitReached) {
     mLastSearch = std::move(results);
     std::list<std::shared_ptr<MagicSearchListener>> listeners;
     {
@@ -271,6 +275,9 @@ void MagicSearch::deliver(std::list<std::shared_ptr<SearchResult>> results) {
         listeners = mListeners;
     }
     auto self = shared_from_this();
+    if (limitReached)
+        for (const auto &l : listeners)
+            l->onResultsLimitReached(self, Source::All);
     for (const auto &l : listeners)
         l->onSearchResultsReceived(self);
 }
@@ -300,7 +307,9 @@ void MagicSearch::getContactsListAsync(const std::string &filter, const std::str
         corePrivate->post([weak, request, filter, domain, sourceFlags, aggregation](const std::shared_ptr<Core> &) {
             auto self = weak.lock();
             if (!self || *self->mRequest != request) return;
-            self->deliver(self->search(filter, domain, sourceFlags, aggregation));
+            bool limitReached = false;
+            auto results = self->search(filter, domain, sourceFlags, aggregation, nullptr, &limitReached);
+            self->deliver(std::move(results), limitReached);
         });
         return;
     }
@@ -324,7 +333,9 @@ void MagicSearch::getContactsListAsync(const std::string &filter, const std::str
                 [weak, request, found, filter, domain, sourceFlags, aggregation](const std::shared_ptr<Core> &) {
                     auto self = weak.lock();
                     if (!self || *self->mRequest != request) return;
-                    self->deliver(self->search(filter, domain, sourceFlags, aggregation, found.get()));
+                    bool limitReached = false;
+                    auto results = self->search(filter, domain, sourceFlags, aggregation, found.get(), &limitReached);
+                    self->deliver(std::move(results), limitReached);
                     std::list<std::shared_ptr<MagicSearchListener>> listeners;
                     {
                         std::lock_guard lock(self->mListenersMutex);
