@@ -134,6 +134,17 @@ brevane_add_test(tst_app_stop_at_start
   OWN_PROGRAM
   TIMEOUT 120)
 
+# The controls of a call as a screen reader reads them over the desktop's accessibility bus (a session bus of the
+# test's own, on which at-spi2-core's bus starts): the application object of this process registered at a kamailio on
+# 127.0.0.1 beside a peer SIP core.
+brevane_add_test(tst_app_call_accessibility
+  SOURCES ${TEST_DIR}/tst_app_call_accessibility.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app talvio Qt6::DBus
+  OWN_PROGRAM
+  TIMEOUT 180
+  LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24"
+  ENV "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8;LANGUAGE=")
+
 # A call followed in both windows of the program (the application object of this process registered at a kamailio
 # on 127.0.0.1 beside two peer SIP cores): the call shortcuts pressed in either window, what the main window's call
 # panel shows, where the outcome of what the user asked is told. On an X server, where the windows take the keyboard.

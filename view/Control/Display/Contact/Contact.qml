@@ -70,6 +70,8 @@ Control.Control {
             Button {
                 id: avatarButton
                 objectName: "accountAvatarButton"
+                // A click chooses the account's picture.
+                Accessible.name: qsTr("Choose a picture for %1").arg(mainItem.core ? mainItem.core.displayName : "")
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                 color: "transparent"

@@ -95,8 +95,12 @@ PopupButton {
         }
     }
 
-    Control.ToolTip.visible: hovered && presenceRefused && presenceBar.isRegistered
-    Control.ToolTip.text: presenceRefused ? qsTr("The server refused the presence: %1").arg(core.presenceRefusal) : ""
+    // The button's own tip shows it while the pointer is over the pill (a second one, Qt's shared tip, drew the same
+    // text over it).
+    ToolTip.text: presenceRefused && presenceBar.isRegistered
+                  ? qsTr("The server refused the presence: %1").arg(core.presenceRefusal) : ""
+    // A screen reader says what the pill shows.
+    Accessible.name: presenceOrRegistrationText.text
 
     popup.onOpened: popup.forceActiveFocus()
     popup.contentItem: FocusScope {

@@ -316,6 +316,8 @@ Rectangle {
             Layout.preferredWidth: 62
             Layout.preferredHeight: 62
             visible: embeddedCallPanel.ringing
+            // Named as the calls window's own answer and end buttons are.
+            Accessible.name: qsTranslate("CallsWindow", "call_action_accept_call")
             background: Rectangle {
                 radius: width / 2
                 color: "#45bb65"
@@ -332,6 +334,7 @@ Rectangle {
             Layout.preferredWidth: 62
             Layout.preferredHeight: 62
             hoverEnabled: true
+            Accessible.name: qsTranslate("CallsWindow", "call_action_end_call")
             background: Rectangle {
                 radius: width / 2
                 color: hangUpButton.hovered ? "#ec6868" : "#df4f4f"

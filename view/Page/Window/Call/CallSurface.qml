@@ -39,6 +39,10 @@ Item {
         id: tile
         property string actionText
         property string tileIcon
+        // What a screen reader says of the tile: the name the control bar's button of the same action has, else the
+        // caption.
+        property string accessibleName: actionText
+        Accessible.name: accessibleName
         enabled: surface.callLive
         Layout.fillWidth: true
         Layout.minimumWidth: Utils.getSizeWithScreenRatio(60)
@@ -295,6 +299,7 @@ Item {
                     rowSpacing: Utils.getSizeWithScreenRatio(10)
                     EnterpriseGridButton {
                         objectName: "holdTile"
+                        accessibleName: checked ? qsTranslate("CallsWindow", "call_action_resume_call") : qsTranslate("CallsWindow", "call_action_pause_call")
                         // Checked as the call is, never by the click itself: a hold the peer refuses leaves it unchecked.
                         checkable: false
                         // As the control bar's: a call the other side holds is not held from here as well.
@@ -310,6 +315,7 @@ Item {
                     }
                     EnterpriseGridButton {
                         objectName: "muteTile"
+                        accessibleName: checked ? qsTranslate("CallsWindow", "call_activate_microphone") : qsTranslate("CallsWindow", "call_deactivate_microphone")
                         enabled: surface.callLive && !callsWindow.incomingPending
                         checked: !!(callsWindow.callCore && callsWindow.callCore.microphoneMuted)
                         actionText: checked ? qsTranslate("CallsWindow", "Unmute") : qsTranslate("CallsWindow", "Mute")
@@ -319,6 +325,7 @@ Item {
                     }
                     EnterpriseGridButton {
                         objectName: "keypadTile"
+                        accessibleName: qsTranslate("CallsWindow", "call_action_show_dialer")
                         enabled: surface.callLive && !callsWindow.incomingPending
                         actionText: qsTranslate("CallsWindow", "Keypad")
                         tileIcon: AppIcons.dialer
@@ -326,6 +333,7 @@ Item {
                     }
                     EnterpriseGridButton {
                         objectName: "transferTile"
+                        accessibleName: qsTranslate("CallsWindow", "call_action_transfer_call")
                         // As the control bar's and the transfer panel's: a connected call, or one held here.
                         enabled: surface.callConnected || (surface.callLive && callsWindow.callState === TalvioEnums.CallState.Paused)
                         actionText: qsTranslate("CallsWindow", "Transfer")
@@ -334,6 +342,7 @@ Item {
                     }
                     EnterpriseGridButton {
                         objectName: "addCallTile"
+                        accessibleName: qsTranslate("CallsWindow", "Call another person while the original caller stays on hold")
                         actionText: qsTranslate("CallsWindow", "Add Call")
                         tileIcon: AppIcons.newCall
                         enabled: surface.callLive && callsWindow.addCallAvailable
@@ -341,12 +350,14 @@ Item {
                     }
                     EnterpriseGridButton {
                         objectName: "callsTile"
+                        accessibleName: qsTranslate("CallsWindow", "call_display_call_list_hint")
                         actionText: qsTranslate("CallsWindow", "Calls")
                         tileIcon: AppIcons.callList
                         onClicked: callsWindow.showPanel(callActionPanels.callListPanel)
                     }
                     EnterpriseGridButton {
                         objectName: "chatTile"
+                        accessibleName: qsTranslate("CallsWindow", "call_open_chat_hint")
                         actionText: qsTranslate("CallsWindow", "Chat")
                         tileIcon: AppIcons.chatTeardropText
                         enabled: surface.callLive && !SettingsCpp.disableChatFeature
@@ -354,6 +365,7 @@ Item {
                     }
                     EnterpriseGridButton {
                         objectName: "videoTile"
+                        accessibleName: callsWindow.cameraEnabled ? qsTranslate("CallsWindow", "call_deactivate_video_hint") : qsTranslate("CallsWindow", "call_activate_video_hint")
                         // As the control bar's camera: a call's video changes once it is connected.
                         enabled: surface.callConnected
                         actionText: callsWindow.cameraEnabled ? qsTranslate("CallsWindow", "Video on") : qsTranslate("CallsWindow", "Video")
@@ -364,6 +376,7 @@ Item {
                     EnterpriseGridButton {
                         id: moreTile
                         objectName: "moreTile"
+                        accessibleName: moreOptionsButton.Accessible.name
                         // The menu of a connected call, as the control bar offers it.
                         enabled: surface.callLive && !callsWindow.startingCall
                         actionText: qsTranslate("CallsWindow", "More")
