@@ -128,6 +128,7 @@ struct RegistrarConfig {
     bool authenticateEvents = false; // new MESSAGE, SUBSCRIBE and PUBLISH requests are challenged too (407, realm of
                                      // the From domain); SUBSCRIBE and PUBLISH are then answered 200 by the registrar
     bool relayEvents = false;        // with authenticateEvents: SUBSCRIBE and PUBLISH are relayed instead
+    bool logSubscribes = false;      // a log line "SUBSCRIBE to <user> at <seconds.microseconds>" for each SUBSCRIBE
 };
 
 // A kamailio configuration: digest authentication of REGISTER against the password (a wrong one answered 403),
@@ -160,7 +161,7 @@ inline QString registrarConfig(const RegistrarConfig &c) {
         if (!save("location")) { sl_reply_error(); }
         exit;
     }
-@CALLS@@EVENTS@    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
+@SUBSCRIBES@@CALLS@@EVENTS@    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
     if (!lookup("location")) { sl_send_reply("404", "Not Found"); exit; }
     if (!t_relay()) { sl_reply_error(); }
 }
@@ -171,6 +172,10 @@ inline QString registrarConfig(const RegistrarConfig &c) {
                                                  "$ct expires $hdr(Expires)\\n\");\n")
                                 : QString(),
                         c.password)
+                   .replace("@SUBSCRIBES@",
+                            c.logSubscribes ? QStringLiteral("    if (is_method(\"SUBSCRIBE\")) { xlog(\"L_NOTICE\", "
+                                                             "\"SUBSCRIBE to $rU at $TV(Sn)\\n\"); }\n")
+                                            : QString())
                    .replace("@CALLS@",
                             c.authenticateCalls
                                     ? QStringLiteral(
@@ -257,9 +262,10 @@ public:
         if (group > 0) ::kill(-group, SIGKILL); // children left behind, if any
     }
 
-    QString log() const {
+    QString log() const { return wholeLog().right(3000); }
+    QString wholeLog() const {
         QFile file(mLog);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().right(3000)) : QString();
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     // Runs startOnce (which reserves its ports, releases them and calls start()) again, up to three times in all,
@@ -297,6 +303,8 @@ public:
     bool authenticateEvents = false;
     /// With authenticateEvents: SUBSCRIBE and PUBLISH to a registered user are relayed to it instead.
     bool relayEvents = false;
+    /// A log line for each SUBSCRIBE (subscribes() reads them).
+    bool logSubscribes = false;
 
     bool start(QString &error, int fixedPort = 0) {
         if (!QFileInfo(KamailioBinary).isExecutable()) {
@@ -314,6 +322,18 @@ public:
     void stop() { mProcess.stop(); }
 
     QString log() const { return mProcess.log(); }
+
+    /// With logSubscribes: each SUBSCRIBE the registrar received, in order: the user of its request URI and when it
+    /// came (seconds).
+    std::vector<std::pair<QString, double>> subscribes() const {
+        std::vector<std::pair<QString, double>> out;
+        static const QRegularExpression line(QStringLiteral("SUBSCRIBE to (\\S+) at (\\d+\\.\\d+)"));
+        for (auto it = line.globalMatch(mProcess.wholeLog()); it.hasNext();) {
+            const auto match = it.next();
+            out.emplace_back(match.captured(1), match.captured(2).toDouble());
+        }
+        return out;
+    }
 
     /// The address of record of a user at this registrar.
     QString aor(const QString &user) const { return QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(port); }
@@ -352,6 +372,7 @@ private:
         config.authenticateEvents = authenticateEvents;
         config.relayEvents = relayEvents;
         config.logRegisters = logRegisters;
+        config.logSubscribes = logSubscribes;
         reservation.release();
         return mProcess.start(mDir.path(), registrarConfig(config), port, error);
     }

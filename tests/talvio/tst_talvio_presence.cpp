@@ -1,6 +1,7 @@
 // Presence of friends: SUBSCRIBE to each friend's address through the default account, NOTIFY bodies read into the
 // friend's presence, refreshes, and the un-SUBSCRIBE when a friend, an address or a list goes, when subscriptions are
 // switched off and when the core stops. The notifier is written with the SIP stack and runs on 127.0.0.1.
+#include "common/KamailioRegistrar.hpp"
 #include "common/SofiaPeer.hpp"
 #include "common/WarningRecorder.hpp"
 #include "talvio/TalvioTestSupport.hpp"
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <time.h>
 
 #include <sofia-sip/msg_header.h>
 #include <sofia-sip/nua.h>
@@ -194,6 +196,7 @@ private slots:
     void refresh();
     void endedByNotifier();
     void listRemovedAndStop();
+    void refusedByTheRegistrar();
     void cleanupTestCase();
 
 private:
@@ -424,6 +427,82 @@ void TalvioPresenceTest::listRemovedAndStop() {
     QVERIFY2(waited.empty(), ("stop waited for unanswered requests: " + waited).c_str());
     // Ended by our un-SUBSCRIBE (the stack's own shutdown may repeat it before the answer arrives).
     QVERIFY(mNotifier.count("erin", true) >= 1);
+}
+
+// A user's address book of 1,000 friends behind a registrar that knows none of them (kamailio, which answers 404):
+// the SUBSCRIBEs go out a few at a time, each friend's once; none is asked again within a span longer than a retry
+// of a failed request takes, and the idle core spends next to nothing on the subscriptions meanwhile.
+void TalvioPresenceTest::refusedByTheRegistrar() {
+    kamailio::Registrar registrar;
+    registrar.logSubscribes = true;
+    QString error;
+    QVERIFY2(registrar.start(error), qPrintable(error));
+    QTemporaryDir dir;
+    auto core = Factory::get()->createCore(QDir(dir.path()).filePath("talviorc").toStdString(),
+                                           mDir.filePath("talviorc-factory").toStdString(), nullptr);
+    core->getConfig()->setString("storage", "uri", QDir(dir.path()).filePath("talvio.db").toStdString());
+    QCOMPARE(core->start(), 0);
+    constexpr int Friends = 1000;
+    auto list = core->getDefaultFriendList();
+    for (int i = 0; i < Friends; ++i) {
+        auto f = core->createFriend();
+        f->setName("Contact " + std::to_string(i));
+        f->addAddress(core->createAddress(registrar.aor(QStringLiteral("contact.%1").arg(i)).toStdString()));
+        QCOMPARE(list->addFriend(f), FriendList::Status::OK);
+    }
+    auto account = registrar.addAccount(core, "owner");
+    QVERIFY(account);
+    core->enableFriendListSubscription(true);
+    // The core's own time spent in iterate, while it runs.
+    double busy = 0;
+    auto iterate = [&] {
+        timespec before{}, after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        core->iterate();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        busy += double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) / 1e9;
+    };
+    auto runFor = [&](const std::function<bool()> &done, int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < ms) {
+            iterate();
+            QThread::msleep(2);
+        }
+        return done();
+    };
+    auto askedUsers = [&] {
+        std::set<QString> users;
+        for (const auto &[user, at] : registrar.subscribes())
+            users.insert(user);
+        return users.size();
+    };
+    QVERIFY(runFor([&] { return account->getState() == RegistrationState::Ok; }, 30000));
+    // Every friend's first SUBSCRIBE, each answered 404: paced, none of them twice. (A generous ceiling: at the pace
+    // of the core, a thousand take some seconds.)
+    QVERIFY2(runFor([&] { return askedUsers() == size_t(Friends); }, 120000),
+             qPrintable(QStringLiteral("%1 friends asked").arg(askedUsers())));
+    const auto first = registrar.subscribes();
+    QCOMPARE(first.size(), size_t(Friends));
+    // Not thousands at once: no fifth of a second carries more than a tenth of them.
+    size_t most = 0;
+    for (size_t i = 0, j = 0; i < first.size(); ++i) {
+        while (first[i].second - first[j].second > 0.2)
+            ++j;
+        most = std::max(most, i - j + 1);
+    }
+    QVERIFY2(most <= Friends / 10, qPrintable(QStringLiteral("%1 SUBSCRIBEs within 200 ms").arg(most)));
+
+    // Longer than a retry of a failed request waits: none of the refused subscriptions is asked again, and the core,
+    // with nothing to do, spends under 1 % of the span.
+    busy = 0;
+    QElapsedTimer span;
+    span.start();
+    runFor([] { return false; }, 35000);
+    const double seconds = span.elapsed() / 1000.0;
+    QCOMPARE(registrar.subscribes().size(), size_t(Friends));
+    QVERIFY2(busy < seconds / 100, qPrintable(QStringLiteral("the core was busy %1 s of %2 s").arg(busy).arg(seconds)));
+    core->stop();
 }
 
 void TalvioPresenceTest::cleanupTestCase() {

@@ -128,6 +128,9 @@ public:
     std::list<std::string> chatMessageFilesDirectories;
     bool chatMessageFilesDeletion = false;
     bool friendListSubscription = false;
+    // Counts the changes of the friend lists, their friends and the friends' addresses (the presence subscriptions
+    // are made again from the friends when it changed).
+    uint64_t friendsVersion = 0;
     bool previewWindow = false;
     bool videoPreview = false;
     std::vector<std::pair<std::string, std::string>> provisioningHeaders;

@@ -532,7 +532,8 @@ void apply(const std::shared_ptr<FriendList> &list, const SyncOutcome &out, cons
         forEachListener(list, [&](FriendListListener &l) { l.onContactUpdated(list, change.first, change.second); });
     for (const auto &f : removed)
         forEachListener(list, [&](FriendListListener &l) { l.onContactDeleted(list, f); });
-    if (!created.empty() || !removed.empty()) list->updateSubscriptions();
+    // A changed card may have other addresses.
+    if (!created.empty() || !removed.empty() || !updated.empty()) list->updateSubscriptions();
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 #include "core/core_private.hh"
 
 #include <chrono>
+#include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -34,6 +37,7 @@ struct EventChannel : HandleOwner {
     std::shared_ptr<const PresenceModel> bodyModel;
     Authenticator auth;
     bool closing = false;
+    bool unanswered = false; // FriendPresence: its first SUBSCRIBE has no final answer yet
     // FriendPresence: the friend whose presence is subscribed.
     std::weak_ptr<Friend> buddy;
     // Generic: the subscription of the application (Core::createSubscribe), its event package, the headers it adds
@@ -59,11 +63,48 @@ struct EventChannels {
     using Clock = std::chrono::steady_clock;
     explicit EventChannels(Core::Private &core) : d(core) {}
     Core::Private &d;
+    // The channels of the accounts and of the application; the friends' presence subscriptions are in friends.
     std::list<std::shared_ptr<EventChannel>> open;
     std::list<std::shared_ptr<EventChannel>> closing; // closed politely: waiting for the answer
     // A channel that failed is not opened again before this time (same account, kind and key).
     std::list<std::tuple<std::weak_ptr<Account>, EventChannel::Kind, std::string, Clock::time_point>> backoff;
     Clock::time_point nextSync{};
+
+    /// The subscriptions to the presence of friends' addresses (friend_presence.cc), each by its key (the account's
+    /// identity, route set and expiry, and the address): made again from the friends only when they or the account
+    /// change, opened a few at a time, and a refused one asked again only after a back-off that grows.
+    struct FriendPresence {
+        struct Wanted {
+            std::weak_ptr<Friend> buddy;
+            std::string target;
+        };
+        // The next attempt of a key whose subscription was refused or failed, and how many times in a row it was.
+        struct Retry {
+            Clock::time_point at;
+            int refusals = 0;
+            int failures = 0;
+        };
+        std::map<std::string, Wanted> wanted;
+        std::map<std::string, std::shared_ptr<EventChannel>> channels; // open (or being opened) subscriptions
+        std::set<std::string> ready;                                   // wanted, neither open nor waiting
+        std::map<std::string, Retry> retries;
+        std::multimap<Clock::time_point, std::string> due; // the retries by time (an entry of an older time is stale)
+        // What wanted was made from: the friends' version and the account's state ("" when nothing is subscribed).
+        uint64_t version = 0;
+        std::string state;
+        bool made = false;
+        int unanswered = 0; // subscriptions whose first SUBSCRIBE has no final answer yet
+    };
+    FriendPresence friends;
+    /// At most this many first SUBSCRIBEs unanswered at a time, and this many sent per pass of sync.
+    static constexpr int MaxUnansweredSubscribes = 20;
+    static constexpr int MaxSubscribesPerPass = 20;
+    /// A refused subscription (404, 403, 405, 489, or ended "rejected" or "noresource" by the notifier) waits this
+    /// long before it is asked again, twice as long after each further refusal, up to RefusedRetryMaxS; another
+    /// failure waits RetryAfterFailureS, doubled likewise up to RefusedRetryFirstS.
+    static constexpr int RefusedRetryFirstS = 600;
+    static constexpr int RefusedRetryMaxS = 4 * 3600;
+    static constexpr int RetryAfterFailureS = 30;
 
     /// Opens and closes the channels the accounts and friends ask for (called by iterate).
     void sync();
@@ -87,6 +128,17 @@ struct EventChannels {
     /// The application's subscription of the channel is over: it forgets the channel and takes the state.
     void endGeneric(const std::shared_ptr<EventChannel> &channel, SubscriptionState state);
     void onFriendPresenceNotify(const std::shared_ptr<EventChannel> &channel, const sip_s *sip);
+    /// The answer to a friend's presence SUBSCRIBE (or refresh): accepted, or refused or failed with its status.
+    void onFriendPresenceAnswer(const std::shared_ptr<EventChannel> &channel, int status);
+    /// The friend presence channel for a handle's owner, if it is one of them.
+    std::shared_ptr<EventChannel> friendChannel(const EventChannel *channel) const;
+
+private:
+    void makeFriendPresenceWanted(const std::shared_ptr<Account> &account, const std::string &state,
+                                  const std::string &base);
+    void openFriendPresence(const std::shared_ptr<Account> &account, const std::string &key);
+    // The key's next attempt after a refusal (refused) or another failure, delay seconds from now at least.
+    void retryFriendPresence(const std::string &key, bool refused, int delay = 0);
 };
 
 /// Route set towards the account's server: its routes, else its server address, as loose routes ("" for none).

@@ -1,9 +1,14 @@
 // Presence of friends: while the core's friend-list subscription is on, every friend list with subscriptions on has
 // each of its friends' SIP addresses subscribed (SUBSCRIBE, Event: presence, Accept: application/pidf+xml) through
-// the default account, with the account's routes or server as loose routes. The stack refreshes the subscriptions;
-// a subscription ends (un-SUBSCRIBE) when its friend, address or list goes, when subscriptions are switched off,
-// when the default account changes and when the core stops. PIDF bodies of the NOTIFY requests are read by the
-// strict PIDF reader into the friend's presence; listeners hear of it during iterate.
+// the default account, with the account's routes or server as loose routes, one subscription per address. The
+// subscriptions wanted are made again from the friends only when the lists, their friends or the account change
+// (sync runs every 200 ms and otherwise does nothing but open what waits): a few SUBSCRIBEs at a time, so that a
+// server is not sent one per friend at once. The stack refreshes a subscription once per expiry it granted. A
+// refused one (404, 403, 405, 489, or ended by the notifier as rejected or unknown) is asked again only after 10
+// minutes, twice as long after each further refusal, up to 4 hours; another failure after 30 s, doubled likewise up
+// to 10 minutes. A subscription ends (un-SUBSCRIBE) when its friend, address or list goes, when subscriptions are
+// switched off, when the default account changes and when the core stops. PIDF bodies of the NOTIFY requests are
+// read by the strict PIDF reader into the friend's presence; listeners hear of it during iterate.
 
 #include "features/events/event_channel.hh"
 #include "features/friends/friend_private.hh"
@@ -14,9 +19,10 @@
 #include "talvio/presence.hh"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <map>
 #include <strings.h>
 
 #include <sofia-sip/nua.h>
@@ -37,15 +43,6 @@ int retryAfterSeconds(const char *text) {
 } // namespace
 
 namespace {
-
-constexpr int RetryAfterEndS = 30;
-
-struct Wanted {
-    std::shared_ptr<Friend> buddy;
-    std::shared_ptr<FriendList> list;
-    std::string target;
-    std::string key;
-};
 
 template <typename F> void forEachFriendListener(const std::shared_ptr<Friend> &f, F call) {
     std::list<std::shared_ptr<FriendListener>> listeners;
@@ -77,80 +74,158 @@ bool isClosedOrAway(const PresenceModel &model) {
 } // namespace
 
 void EventChannels::syncFriendPresence() {
-    // What should be subscribed now.
-    std::list<Wanted> wanted;
+    auto &fp = friends;
     auto account = d.defaultAccount;
+    std::string state, base;
     if (d.friendListSubscription && d.friendStore && account && d.hasAccount(account) && eventChannelUsable(*account)) {
         const auto params = account->getParams();
-        const std::string base = eventAorOf(*params) + "|" + eventRouteOf(*params) + "|" +
-                                 std::to_string(d.config->getInt("sip", "subscribe_expires", 600)) + "|";
+        base = eventAorOf(*params) + "|" + eventRouteOf(*params) + "|" +
+               std::to_string(d.config->getInt("sip", "subscribe_expires", 600)) + "|";
+        state = std::to_string(reinterpret_cast<std::uintptr_t>(account.get())) + "|" + base;
+    }
+    // The friends are read again only when they or the account changed since.
+    if (!fp.made || fp.version != d.friendsVersion || fp.state != state) makeFriendPresenceWanted(account, state, base);
+
+    // Retries that came due join the subscriptions to open.
+    const auto now = Clock::now();
+    while (!fp.due.empty() && fp.due.begin()->first <= now) {
+        const std::string key = fp.due.begin()->second;
+        fp.due.erase(fp.due.begin());
+        auto retry = fp.retries.find(key);
+        if (retry == fp.retries.end() || retry->second.at > now) continue; // superseded by a later one
+        if (fp.wanted.count(key) && !fp.channels.count(key)) fp.ready.insert(key);
+        if (!fp.wanted.count(key)) fp.retries.erase(retry); // nobody asks for it now: forgotten
+    }
+    if (state.empty()) return;
+    // A few at a time: a server is not sent a SUBSCRIBE for every friend at once.
+    int budget = std::min(MaxSubscribesPerPass, MaxUnansweredSubscribes - fp.unanswered);
+    while (budget > 0 && !fp.ready.empty()) {
+        const std::string key = *fp.ready.begin();
+        fp.ready.erase(fp.ready.begin());
+        if (fp.channels.count(key) || !fp.wanted.count(key)) continue;
+        openFriendPresence(account, key);
+        --budget;
+    }
+}
+
+void EventChannels::makeFriendPresenceWanted(const std::shared_ptr<Account> &account, const std::string &state,
+                                             const std::string &base) {
+    auto &fp = friends;
+    std::map<std::string, FriendPresence::Wanted> wanted;
+    if (!state.empty())
         for (const auto &list : d.friendStore->lists) {
             if (!list->d->subscriptions) continue;
-            for (const auto &f : list->d->friends) {
-                std::set<std::string> seen;
+            for (const auto &f : list->d->friends)
                 for (const auto &address : f->getAddresses()) {
                     auto uri = address->clone();
                     uri->clean();
-                    const std::string target = uri->asStringUriOnly();
-                    if (!seen.insert(target).second) continue;
-                    wanted.push_back({f, list, target, base + target});
+                    std::string target = uri->asStringUriOnly();
+                    // One subscription per address, for the first friend that has it.
+                    wanted.emplace(base + target, FriendPresence::Wanted{f, std::move(target)});
                 }
-            }
         }
+    // Close the subscriptions nobody wants any more (or made through another account, or for another friend).
+    for (auto it = fp.channels.begin(); it != fp.channels.end();) {
+        auto channel = it->second;
+        ++it;
+        auto w = wanted.find(channel->key);
+        const bool keep = w != wanted.end() && channel->account.lock() == account &&
+                          channel->buddy.lock() == w->second.buddy.lock();
+        if (keep) continue;
+        log::message("Friends: presence subscription to " + channel->target + " ended");
+        close(channel, true);
     }
-    auto matches = [](const EventChannel &c, const Wanted &w) {
-        return c.buddy.lock() == w.buddy && c.target == w.target && c.key == w.key;
-    };
-    // Close the subscriptions nobody wants any more.
-    for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open)) {
-        if (channel->kind != EventChannel::Kind::FriendPresence) continue;
-        bool keep = channel->account.lock() == account;
-        if (keep) {
-            keep = false;
-            for (const auto &w : wanted)
-                if (matches(*channel, w)) keep = true;
-        }
-        if (!keep) {
-            log::message("Friends: presence subscription to " + channel->target + " ended");
-            close(channel, true);
-        }
+    const auto now = Clock::now();
+    fp.ready.clear();
+    for (const auto &[key, w] : wanted) {
+        if (fp.channels.count(key)) continue;
+        auto retry = fp.retries.find(key);
+        if (retry == fp.retries.end() || retry->second.at <= now) fp.ready.insert(key);
     }
-    if (wanted.empty()) return;
+    fp.wanted = std::move(wanted);
+    fp.version = d.friendsVersion;
+    fp.state = state;
+    fp.made = true;
+}
+
+void EventChannels::openFriendPresence(const std::shared_ptr<Account> &account, const std::string &key) {
+    auto &fp = friends;
+    const auto &w = fp.wanted.at(key);
     const auto params = account->getParams();
     const std::string aor = eventAorOf(*params);
-    const std::string route = eventRouteOf(*params);
-    const std::string expires = std::to_string(d.config->getInt("sip", "subscribe_expires", 600));
-    for (const auto &w : wanted) {
-        bool isOpen = false;
-        for (const auto &c : open)
-            if (c->kind == EventChannel::Kind::FriendPresence && matches(*c, w)) isOpen = true;
-        if (isOpen) continue;
-        bool waiting = false;
-        for (const auto &b : backoff)
-            if (std::get<0>(b).lock() == account && std::get<1>(b) == EventChannel::Kind::FriendPresence &&
-                std::get<2>(b) == w.key)
-                waiting = true;
-        if (waiting) continue;
-        auto channel = std::make_shared<EventChannel>(&d);
-        channel->kind = EventChannel::Kind::FriendPresence;
-        channel->account = account;
-        channel->key = w.key;
-        channel->buddy = w.buddy;
-        channel->target = w.target;
-        channel->to = w.target;
-        channel->from = aor;
-        channel->route = route;
-        channel->expires = expires;
-        channel->nh = nua_handle(d.nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(w.target.c_str()),
-                                 SIPTAG_FROM_STR(aor.c_str()), TAG_END());
-        if (!channel->nh) {
-            log::error("Friends: cannot subscribe to the presence of " + w.target);
-            continue;
-        }
-        open.push_back(channel);
-        log::message("Friends: subscribing to the presence of " + w.target);
-        channel->send();
+    auto channel = std::make_shared<EventChannel>(&d);
+    channel->kind = EventChannel::Kind::FriendPresence;
+    channel->account = account;
+    channel->key = key;
+    channel->buddy = w.buddy;
+    channel->target = w.target;
+    channel->to = w.target;
+    channel->from = aor;
+    channel->route = eventRouteOf(*params);
+    channel->expires = std::to_string(d.config->getInt("sip", "subscribe_expires", 600));
+    channel->nh = nua_handle(d.nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(w.target.c_str()),
+                             SIPTAG_FROM_STR(aor.c_str()), TAG_END());
+    if (!channel->nh) {
+        log::error("Friends: cannot subscribe to the presence of " + w.target);
+        retryFriendPresence(key, false);
+        return;
     }
+    fp.channels[key] = channel;
+    channel->unanswered = true;
+    ++fp.unanswered;
+    log::message("Friends: subscribing to the presence of " + w.target);
+    channel->send();
+}
+
+void EventChannels::retryFriendPresence(const std::string &key, bool refused, int delay) {
+    auto &fp = friends;
+    auto &retry = fp.retries[key];
+    int wait = 0;
+    if (refused) {
+        wait = RefusedRetryFirstS;
+        for (int i = 0; i < retry.refusals && wait < RefusedRetryMaxS; ++i)
+            wait *= 2;
+        wait = std::min(wait, RefusedRetryMaxS);
+        ++retry.refusals;
+    } else {
+        wait = RetryAfterFailureS;
+        for (int i = 0; i < retry.failures && wait < RefusedRetryFirstS; ++i)
+            wait *= 2;
+        wait = std::min(wait, RefusedRetryFirstS);
+        ++retry.failures;
+    }
+    wait = std::max(wait, delay);
+    retry.at = Clock::now() + std::chrono::seconds(wait);
+    fp.due.emplace(retry.at, key);
+    fp.ready.erase(key);
+}
+
+std::shared_ptr<EventChannel> EventChannels::friendChannel(const EventChannel *channel) const {
+    if (!channel || channel->kind != EventChannel::Kind::FriendPresence) return nullptr;
+    auto it = friends.channels.find(channel->key);
+    return it != friends.channels.end() && it->second.get() == channel ? it->second : nullptr;
+}
+
+void EventChannels::onFriendPresenceAnswer(const std::shared_ptr<EventChannel> &channel, int status) {
+    auto &fp = friends;
+    if (channel->unanswered) {
+        channel->unanswered = false;
+        --fp.unanswered;
+    }
+    if (status < 300) {
+        channel->auth.succeeded();
+        fp.retries.erase(channel->key);
+        return;
+    }
+    // Refused: the server has no such resource or will not have us subscribe to it; asked again after minutes.
+    const bool refused = status == 403 || status == 404 || status == 405 || status == 489;
+    retryFriendPresence(channel->key, refused);
+    const auto &retry = fp.retries.at(channel->key);
+    log::warning("Friends: presence subscription to " + channel->target + " failed: " + std::to_string(status) +
+                 "; trying again in " +
+                 std::to_string(std::chrono::duration_cast<std::chrono::seconds>(retry.at - Clock::now()).count() + 1) +
+                 " s");
+    close(channel, false);
 }
 
 void EventChannels::onFriendPresenceNotify(const std::shared_ptr<EventChannel> &channel, const sip_s *sip) {
@@ -165,18 +240,23 @@ void EventChannels::onFriendPresenceNotify(const std::shared_ptr<EventChannel> &
         // such resource.
         const char *reason = sip->sip_subscription_state->ss_reason;
         const char *retryAfter = sip->sip_subscription_state->ss_retry_after;
-        int delay = RetryAfterEndS;
-        if (!reason || strcasecmp(reason, "timeout") == 0 || strcasecmp(reason, "deactivated") == 0)
-            delay = 1;
-        else if (strcasecmp(reason, "rejected") == 0 || strcasecmp(reason, "noresource") == 0 ||
-                 strcasecmp(reason, "invariant") == 0)
-            delay = 3600;
-        else if (const int seconds = retryAfterSeconds(retryAfter); seconds > 0)
-            delay = std::min(seconds, 3600);
+        const bool again = !reason || strcasecmp(reason, "timeout") == 0 || strcasecmp(reason, "deactivated") == 0;
+        const bool refused = reason && (strcasecmp(reason, "rejected") == 0 || strcasecmp(reason, "noresource") == 0 ||
+                                        strcasecmp(reason, "invariant") == 0);
+        if (again) {
+            // Subscribed again at the next pass; the count of failures in a row stays as it was.
+            auto &retry = friends.retries[channel->key];
+            retry.at = Clock::now() + std::chrono::seconds(1);
+            friends.due.emplace(retry.at, channel->key);
+        } else {
+            const int seconds = retryAfterSeconds(retryAfter);
+            retryFriendPresence(channel->key, refused, refused ? 0 : std::min(seconds, 3600));
+        }
+        const auto wait =
+                std::chrono::duration_cast<std::chrono::seconds>(friends.retries.at(channel->key).at - Clock::now());
         log::message("Friends: the presence subscription to " + target + " was ended by the notifier (" +
-                     (reason ? reason : "no reason") + "); subscribing again in " + std::to_string(delay) + " s");
-        backoff.emplace_back(channel->account, channel->kind, channel->key,
-                             EventChannels::Clock::now() + std::chrono::seconds(delay));
+                     (reason ? reason : "no reason") + "); subscribing again in " + std::to_string(wait.count() + 1) +
+                     " s");
         close(channel, false);
     }
     if (!buddy || !sip->sip_payload || !sip->sip_payload->pl_data) return; // no body: no news

@@ -42,7 +42,6 @@ struct AccountEvents {
 namespace {
 
 constexpr int SyncPeriodMs = 200;
-constexpr int RetryAfterFailureS = 30;
 
 bool usable(const Account &account) {
     const auto params = account.getParams();
@@ -84,7 +83,16 @@ std::string eventAorOf(const AccountParams &params) { return addressOfRecord(par
 bool eventChannelUsable(const Account &account) { return usable(account); }
 
 void EventChannels::close(const std::shared_ptr<EventChannel> &channel, bool politely) {
-    open.remove(channel);
+    if (channel->kind == EventChannel::Kind::FriendPresence) {
+        if (auto it = friends.channels.find(channel->key); it != friends.channels.end() && it->second == channel)
+            friends.channels.erase(it);
+        if (channel->unanswered) {
+            channel->unanswered = false;
+            --friends.unanswered;
+        }
+    } else {
+        open.remove(channel);
+    }
     if (!channel->nh) return;
     if (politely && d.nua && !channel->closing) {
         // The handle stays until the answer (nua_r_unsubscribe/unpublish), which releases it.
@@ -108,9 +116,8 @@ void EventChannels::sync() {
     nextSync = now + std::chrono::milliseconds(SyncPeriodMs);
     backoff.remove_if([&](const auto &b) { return std::get<3>(b) <= now || std::get<0>(b).expired(); });
 
-    // Close what is no longer wanted or whose settings changed.
+    // Close what is no longer wanted or whose settings changed (the friends' presence: syncFriendPresence).
     for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open)) {
-        if (channel->kind == EventChannel::Kind::FriendPresence) continue; // syncFriendPresence
         if (channel->kind == EventChannel::Kind::Generic) {
             // The application let its subscription go without ending it: end it now.
             if (channel->event.expired()) close(channel, true);
@@ -242,7 +249,10 @@ void EventChannels::closeAll() {
         close(channel, true);
         if (channel->kind == EventChannel::Kind::Generic) endGeneric(channel, SubscriptionState::Terminated);
     }
+    while (!friends.channels.empty())
+        close(friends.channels.begin()->second, true);
     backoff.clear();
+    friends = FriendPresence();
 }
 
 void EventChannels::finishClosing(Core *core) {
@@ -265,6 +275,8 @@ void EventChannels::finishClosing(Core *core) {
 void EventChannels::release() {
     for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open))
         close(channel, false);
+    while (!friends.channels.empty())
+        close(friends.channels.begin()->second, false);
     for (const auto &channel : closing)
         if (channel->nh) {
             nua_handle_bind(channel->nh, nullptr);
@@ -289,10 +301,11 @@ void EventChannel::onSipEvent(const SipEvent &e) {
 }
 
 void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, const char *phrase, const sip_s *sip) {
-    std::shared_ptr<EventChannel> channel;
+    std::shared_ptr<EventChannel> channel = friendChannel(channelPtr);
     bool wasClosing = false;
-    for (const auto &c : open)
-        if (c.get() == channelPtr) channel = c;
+    if (!channel)
+        for (const auto &c : open)
+            if (c.get() == channelPtr) channel = c;
     if (!channel)
         for (const auto &c : closing)
             if (c.get() == channelPtr) {
@@ -366,6 +379,10 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
 
     if (event != nua_r_subscribe && event != nua_r_publish) return;
     if (status < 200) return;
+    if (channel->kind == EventChannel::Kind::FriendPresence && status != 401 && status != 407) {
+        onFriendPresenceAnswer(channel, status);
+        return;
+    }
     // The account's listeners hear how the server took its presence.
     auto published = [this, account](bool accepted, const std::string &reason) {
         d.post([account, accepted, reason](const std::shared_ptr<Core> &) {
@@ -385,6 +402,10 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
                                event == nua_r_publish ? "PUBLISH" : "SUBSCRIBE", channel->target, false);
         if (answer.kind == Authenticator::Answer::Kind::Stack) return;
         if (answer.kind == Authenticator::Answer::Kind::Header && channel->resend(answer.header, answer.proxy)) return;
+        if (channel->kind == EventChannel::Kind::FriendPresence) {
+            onFriendPresenceAnswer(channel, status);
+            return;
+        }
     }
     log::warning("Account " + who + ": " + kindName(channel->kind) + " failed: " + std::to_string(status) + " " +
                  (phrase ? phrase : "") + "; trying again in " + std::to_string(RetryAfterFailureS) + " s");

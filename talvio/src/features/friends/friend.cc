@@ -24,6 +24,7 @@ std::shared_ptr<FriendList> Friend::getFriendList() const { return d->list.lock(
 namespace {
 // Saves a change made outside edit()/done().
 void changed(Friend &f) {
+    if (auto list = f.d->list.lock()) friendsChanged(*list);
     if (f.d->editing) return;
     storeFriend(f.shared_from_this());
 }
@@ -157,6 +158,7 @@ void Friend::done() {
     auto self = shared_from_this();
     storeFriend(self);
     if (auto list = d->list.lock()) {
+        friendsChanged(*list);
         std::list<std::shared_ptr<FriendListListener>> listeners;
         {
             std::lock_guard lock(list->d->listenersMutex);

@@ -148,6 +148,7 @@ FriendList::Status FriendList::addLocalFriend(const std::shared_ptr<Friend> &f) 
     if (f->getAddresses().empty() && f->getPhoneNumbers().empty() && f->getName().empty()) return Status::InvalidFriend;
     f->d->list = weak_from_this();
     d->friends.push_back(f);
+    friendsChanged(*this);
     return Status::OK;
 }
 
@@ -166,6 +167,7 @@ FriendList::Status FriendList::removeFriend(const std::shared_ptr<Friend> &f) {
     if (it == d->friends.end()) return Status::NonExistentFriend;
     unstoreFriend(*this, *f);
     d->friends.erase(it);
+    friendsChanged(*this);
     if (d->type == Type::CardDAV && !f->d->davHref.empty()) {
         d->davDeleted.emplace_back(f->d->davHref, f->d->davEtag);
         if (Database *db = databaseOf(*this)) storeDavDeletions(*db, *this);
@@ -216,6 +218,7 @@ bool FriendList::subscriptionsEnabled() const { return d->subscriptions; }
 
 void FriendList::updateSubscriptions() {
     // The core compares the subscriptions with the friends at its next iteration.
+    friendsChanged(*this);
     if (d->corePrivate && d->core.lock() && d->corePrivate->events) d->corePrivate->events->nextSync = {};
 }
 
@@ -254,6 +257,7 @@ void Core::Private::loadFriends() {
     auto &store = storeOf(*this);
     if (!db) return;
     std::list<std::shared_ptr<FriendList>> loaded;
+    ++friendsVersion;
     if (!store.loaded) {
         store.loaded = true;
         std::shared_ptr<Core> self = owner ? owner->shared_from_this() : nullptr;
@@ -323,6 +327,7 @@ void Core::addFriendList(const std::shared_ptr<FriendList> &list) {
     if (std::find(store.lists.begin(), store.lists.end(), list) != store.lists.end()) return;
     list->d->corePrivate = d.get();
     store.lists.push_back(list);
+    friendsChanged(*list);
     if (storeList(*list))
         for (const auto &f : list->d->friends)
             storeFriend(f);
@@ -335,6 +340,7 @@ void Core::removeFriendList(const std::shared_ptr<FriendList> &list) {
     auto it = std::find(store.lists.begin(), store.lists.end(), list);
     if (it == store.lists.end()) return;
     unstoreList(*list);
+    friendsChanged(*list);
     list->d->corePrivate = nullptr;
     store.lists.erase(it);
     d->notify([list](CoreListener &l, const std::shared_ptr<Core> &core) { l.onFriendListRemoved(core, list); });

@@ -69,6 +69,11 @@ template <typename F> void forEachListener(const std::shared_ptr<FriendList> &li
         call(*l);
 }
 
+/// The list, its friends or their addresses changed: the presence subscriptions are compared with them again.
+inline void friendsChanged(const FriendList &list) {
+    if (list.d->corePrivate) ++list.d->corePrivate->friendsVersion;
+}
+
 /// Database writes (friend_list.cc); each does nothing without an open database or for a list not stored. A friend
 /// of a CardDAV list stored for a local change (not fromServer) is marked to be sent at the next synchronisation.
 void storeFriend(const std::shared_ptr<Friend> &f, bool fromServer = false);
