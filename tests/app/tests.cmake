@@ -155,3 +155,16 @@ brevane_add_test(tst_app_call_windows
   TIMEOUT 240
   LAUNCHER ${BREVANE_X_SERVER_RUN} -s "-screen 0 1512x1007x24"
   ENV "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8;LANGUAGE=;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+
+# A user's years of data (the large data set of talvio_dataset: a CardDAV book on a radicale of the test, a call
+# history and conversations in the SIP core's database): the application object of this process registered at a
+# kamailio on 127.0.0.1 answers a MESSAGE soon after the registration, builds its lists and stays within its memory.
+brevane_add_test(tst_app_large_data
+  SOURCES ${TEST_DIR}/tst_app_large_data.cpp ${TEST_DIR}/AppSandbox.hpp
+  LIBS brevane_app talvio
+  OWN_PROGRAM
+  TIMEOUT 300)
+target_compile_definitions(tst_app_large_data PRIVATE TALVIO_DATASET_BINARY="$<TARGET_FILE:talvio_dataset>")
+add_dependencies(tst_app_large_data talvio_dataset)
+set_tests_properties(tst_app_large_data PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${TEST_DIR}/large-screen.json;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;LANGUAGE=")

@@ -128,6 +128,7 @@ struct RegistrarConfig {
     bool authenticateEvents = false; // new MESSAGE, SUBSCRIBE and PUBLISH requests are challenged too (407, realm of
                                      // the From domain); SUBSCRIBE and PUBLISH are then answered 200 by the registrar
     bool relayEvents = false;        // with authenticateEvents: SUBSCRIBE and PUBLISH are relayed instead
+    bool logBindings = false;        // a log line "bound <user>" for each REGISTER saved
     bool logSubscribes = false;      // a log line "SUBSCRIBE to <user> at <seconds.microseconds>" for each SUBSCRIBE
 };
 
@@ -158,8 +159,8 @@ inline QString registrarConfig(const RegistrarConfig &c) {
         $var(rc) = $rc;
         if ($var(rc) == -2) { sl_send_reply("403", "Wrong password"); exit; }
         if ($var(rc) < 0) { www_challenge("$td", "0"); exit; }
-        if (!save("location")) { sl_reply_error(); }
-        exit;
+        if (!save("location")) { sl_reply_error(); exit; }
+%4        exit;
     }
 @SUBSCRIBES@@CALLS@@EVENTS@    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
     if (!lookup("location")) { sl_send_reply("404", "Not Found"); exit; }
@@ -171,7 +172,8 @@ inline QString registrarConfig(const RegistrarConfig &c) {
                                 ? QStringLiteral("        xlog(\"L_NOTICE\", \"REGISTER over $pr from $si:$sp contact "
                                                  "$ct expires $hdr(Expires)\\n\");\n")
                                 : QString(),
-                        c.password)
+                        c.password,
+                        c.logBindings ? QStringLiteral("        xlog(\"L_NOTICE\", \"bound $tU\\n\");\n") : QString())
                    .replace("@SUBSCRIBES@",
                             c.logSubscribes ? QStringLiteral("    if (is_method(\"SUBSCRIBE\")) { xlog(\"L_NOTICE\", "
                                                              "\"SUBSCRIBE to $rU at $TV(Sn)\\n\"); }\n")
@@ -303,6 +305,8 @@ public:
     bool authenticateEvents = false;
     /// With authenticateEvents: SUBSCRIBE and PUBLISH to a registered user are relayed to it instead.
     bool relayEvents = false;
+    /// A log line "bound <user>" for each REGISTER saved (a binding made or refreshed).
+    bool logBindings = false;
     /// A log line for each SUBSCRIBE (subscribes() reads them).
     bool logSubscribes = false;
 
@@ -333,6 +337,11 @@ public:
             out.emplace_back(match.captured(1), match.captured(2).toDouble());
         }
         return out;
+    }
+
+    /// With logBindings: whether a REGISTER of the user was saved (a binding made or refreshed).
+    bool bound(const QString &user) const {
+        return mProcess.wholeLog().contains(QStringLiteral("bound %1\n").arg(user));
     }
 
     /// The address of record of a user at this registrar.
@@ -372,6 +381,7 @@ private:
         config.authenticateEvents = authenticateEvents;
         config.relayEvents = relayEvents;
         config.logRegisters = logRegisters;
+        config.logBindings = logBindings;
         config.logSubscribes = logSubscribes;
         reservation.release();
         return mProcess.start(mDir.path(), registrarConfig(config), port, error);

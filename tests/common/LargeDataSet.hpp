@@ -1,0 +1,307 @@
+#pragma once
+// A user's years of data for a test of the program, made in seconds by talvio_dataset: a CardDAV book of contacts
+// on a radicale of the test (names in nine scripts, 1-3 numbers, a SIP address, a picture on one card in eight), and
+// the program's profile as the program and its synchronisation leave it: the book's friends, a call history (half
+// with numbers of nobody in the book) and conversations in the SIP core's database, the book's credentials and an
+// account "bench" at a registrar of the test in the configuration file. The registrar (kamailio on 127.0.0.1) takes
+// the account's REGISTER with the tests' password and answers SUBSCRIBE, as every request to a user not registered
+// there, with 404; it logs each binding saved and each SUBSCRIBE (kamailio::Registrar's bound() and subscribes()).
+//
+// Made before the SIP core of the test's application starts, in the folders the program reads (Paths': the XDG
+// configuration and data folders' BrevanePBX folders). The sets: "empty", "medium" (1,000 contacts, 2,000 calls, 50
+// conversations of 200 messages) and "large" (10,000 contacts, 20,000 calls, a conversation of 20,000 messages and
+// 500 of 40); talvio_dataset's options change the figures (e.g. {"--calls", "0"}).
+//
+// The test's program is given the generator's path (TALVIO_DATASET_BINARY, tests/app/tests.cmake).
+
+#include "common/KamailioRegistrar.hpp"
+#include "common/RadicaleServer.hpp"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <random>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace largedata {
+
+// A contact of the book (the generator's manifest).
+struct Contact {
+    QString uid;
+    QString script; // latin, cyrillic, greek, arabic, hebrew, devanagari, chinese, japanese, korean
+    QString name;   // its full name (FN)
+    QString sip;    // its SIP address, sip:contact.NNNNN@127.0.0.1
+    QStringList numbers;
+    bool picture = false;
+};
+
+// MESSAGEs sent to an address through the registrar, one every interval, from a thread of its own (whatever the
+// test's thread is busy with), over UDP as a peer sends them: retransmitted after 0.5, 1, 2, 4, 4 ... s until a final
+// answer. Each one's time from its first sending to its final answer (none: not answered yet).
+class MessageProbe {
+public:
+    struct Answer {
+        int status = 0;
+        qint64 ms = -1;
+    };
+
+    MessageProbe(int registrarPort, const QString &target) : mPort(registrarPort), mTarget(target.toUtf8()) {}
+    ~MessageProbe() { stop(); }
+    MessageProbe(const MessageProbe &) = delete;
+    MessageProbe &operator=(const MessageProbe &) = delete;
+
+    // Sends count messages, the first at once, then one every interval.
+    bool start(int count, int intervalMs) {
+        mSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof local;
+        if (mSocket < 0 || ::bind(mSocket, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
+            ::getsockname(mSocket, reinterpret_cast<sockaddr *>(&local), &length) != 0)
+            return false;
+        mLocalPort = ntohs(local.sin_port);
+        mAnswers.assign(size_t(count), Answer{});
+        mThread = std::thread([this, count, intervalMs]() { loop(count, intervalMs); });
+        return true;
+    }
+
+    void stop() {
+        mStopping = true;
+        if (mThread.joinable()) mThread.join();
+        if (mSocket >= 0) ::close(mSocket);
+        mSocket = -1;
+    }
+
+    // Whether every message has its final answer.
+    bool done() const {
+        std::lock_guard lock(mMutex);
+        for (const auto &answer : mAnswers)
+            if (answer.ms < 0) return false;
+        return true;
+    }
+
+    std::vector<Answer> answers() const {
+        std::lock_guard lock(mMutex);
+        return mAnswers;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Sent {
+        QByteArray callId, text;
+        Clock::time_point first, next;
+        int interval = 500;
+    };
+
+    void send(const QByteArray &text) const {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(quint16(mPort));
+        ::sendto(mSocket, text.constData(), size_t(text.size()), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    }
+
+    QByteArray request(int n, const QByteArray &callId) const {
+        const QByteArray body = "are you there? (" + QByteArray::number(n) + ")";
+        return "MESSAGE " + mTarget + " SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + QByteArray::number(mLocalPort) +
+               ";branch=z9hG4bK-" + callId +
+               ";rport\r\nMax-Forwards: 70\r\nFrom: <sip:prober@127.0.0.1>;tag=" + callId + "\r\nTo: <" + mTarget +
+               ">\r\nCall-ID: " + callId + "@127.0.0.1\r\nCSeq: 1 MESSAGE\r\n" +
+               "Content-Type: text/plain;charset=UTF-8\r\nContent-Length: " + QByteArray::number(body.size()) +
+               "\r\n\r\n" + body;
+    }
+
+    void loop(int count, int intervalMs) {
+        std::mt19937 random(std::random_device{}());
+        std::vector<Sent> sent;
+        const auto started = Clock::now();
+        while (!mStopping) {
+            const auto now = Clock::now();
+            if (int(sent.size()) < count && now >= started + std::chrono::milliseconds(intervalMs) * sent.size()) {
+                Sent s;
+                s.callId = "probe" + QByteArray::number(quint32(random()), 16) + QByteArray::number(sent.size());
+                s.text = request(int(sent.size()), s.callId);
+                s.first = now;
+                s.next = now + std::chrono::milliseconds(s.interval);
+                send(s.text);
+                sent.push_back(s);
+            }
+            pollfd readable{mSocket, POLLIN, 0};
+            if (::poll(&readable, 1, 20) > 0) {
+                char buffer[4096];
+                const ssize_t size = ::recv(mSocket, buffer, sizeof buffer, 0);
+                const QByteArray answer(buffer, size > 0 ? int(size) : 0);
+                const int status = answer.startsWith("SIP/2.0 ") ? answer.mid(8, 3).toInt() : 0;
+                for (size_t i = 0; status >= 200 && i < sent.size(); ++i) {
+                    if (!answer.contains("Call-ID: " + sent[i].callId + "@")) continue;
+                    std::lock_guard lock(mMutex);
+                    if (mAnswers[i].ms < 0) {
+                        mAnswers[i].status = status;
+                        mAnswers[i].ms =
+                                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent[i].first)
+                                        .count();
+                    }
+                }
+            }
+            std::lock_guard lock(mMutex);
+            for (size_t i = 0; i < sent.size(); ++i)
+                if (mAnswers[i].ms < 0 && Clock::now() >= sent[i].next) {
+                    send(sent[i].text);
+                    sent[i].interval = std::min(sent[i].interval * 2, 4000);
+                    sent[i].next = Clock::now() + std::chrono::milliseconds(sent[i].interval);
+                }
+        }
+    }
+
+    int mPort;
+    QByteArray mTarget;
+    int mSocket = -1;
+    int mLocalPort = 0;
+    std::thread mThread;
+    std::atomic<bool> mStopping{false};
+    mutable std::mutex mMutex;
+    std::vector<Answer> mAnswers;
+};
+
+class DataSet {
+public:
+    static constexpr const char *User = "bench";
+
+    // Starts radicale and the registrar, writes the set into the book and into the configuration and data folders
+    // (the program's own: the folders that hold talviorc and talvio.db), and the account at the registrar into the
+    // configuration file. False, with the error, on failure.
+    bool make(const QString &configFolder, const QString &dataFolder, QString &error,
+              const QString &set = QStringLiteral("large"), const QStringList &more = {}) {
+        if (!mDir.isValid()) {
+            error = QStringLiteral("no temporary folder");
+            return false;
+        }
+        registrar.logBindings = true;
+        registrar.logSubscribes = true;
+        if (!registrar.start(error)) return false;
+        const QString radicaleFolder = mDir.filePath(QStringLiteral("radicale"));
+        bookUrl = radicale.start(radicaleFolder);
+        if (bookUrl.isEmpty()) {
+            error = QStringLiteral("radicale did not start (scripts/setup installs it)");
+            return false;
+        }
+        bookUrl += QLatin1String(radicale::Book);
+        const QString home = mDir.filePath(QStringLiteral("home")),
+                      manifest = mDir.filePath(QStringLiteral("manifest"));
+        QProcess generator;
+        generator.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer timer;
+        timer.start();
+        generator.start(QStringLiteral(TALVIO_DATASET_BINARY),
+                        QStringList{QStringLiteral("--set"), set, QStringLiteral("--profile"), home,
+                                    QStringLiteral("--book"),
+                                    radicaleFolder + QStringLiteral("/storage/collection-root/user/contacts"),
+                                    QStringLiteral("--book-url"), bookUrl, QStringLiteral("--identity"),
+                                    accountAddress(), QStringLiteral("--manifest"), manifest} +
+                                more);
+        if (!generator.waitForFinished(120000) || generator.exitStatus() != QProcess::NormalExit ||
+            generator.exitCode() != 0) {
+            error = QStringLiteral("talvio_dataset failed: ") + QString::fromUtf8(generator.readAll());
+            return false;
+        }
+        madeInMs = timer.elapsed();
+        summary = QString::fromUtf8(generator.readAll()).trimmed();
+        // Into the program's folders: the database (and its write-ahead log), the configuration with the account.
+        QDir().mkpath(dataFolder);
+        QDir().mkpath(configFolder);
+        const QDir made(home + QStringLiteral("/.local/share/BrevanePBX"));
+        for (const QString &name : made.entryList({QStringLiteral("talvio.db*")}, QDir::Files)) {
+            QFile::remove(QDir(dataFolder).filePath(name));
+            if (!QFile::rename(made.filePath(name), QDir(dataFolder).filePath(name))) {
+                error = QStringLiteral("the database could not be moved to ") + dataFolder;
+                return false;
+            }
+        }
+        QFile generated(home + QStringLiteral("/.config/BrevanePBX/talviorc"));
+        QFile config(QDir(configFolder).filePath(QStringLiteral("talviorc")));
+        if (!generated.open(QIODevice::ReadOnly) || !config.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            error = QStringLiteral("the configuration could not be written in ") + configFolder;
+            return false;
+        }
+        config.write(generated.readAll());
+        config.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n"
+                                    "[auth_info_1]\nusername=%1\npasswd=%2\ndomain=127.0.0.1\n"
+                                    "[proxy_0]\nreg_identity=%3\nreg_proxy=sip:127.0.0.1:%4\nreg_sendregister=1\n"
+                                    "reg_expires=3600\n")
+                             .arg(QLatin1String(User), QLatin1String(kamailio::Registrar::Password), accountAddress())
+                             .arg(registrar.port)
+                             .toUtf8());
+        config.close();
+        QFile::setPermissions(config.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+        return readManifest(manifest, error);
+    }
+
+    // The program's account at the registrar, sip:bench@127.0.0.1:<port>.
+    QString accountAddress() const { return registrar.aor(QLatin1String(User)); }
+
+    // Whether the registrar holds the account's binding (it saved a REGISTER of it).
+    bool registered() const { return registrar.bound(QLatin1String(User)); }
+
+    // The SUBSCRIBEs the registrar received so far, all or those to the user (of sip:user@...); each one's time is
+    // in registrar.subscribes().
+    int subscribes(const QString &user = QString()) const {
+        int count = 0;
+        for (const auto &[to, at] : registrar.subscribes())
+            if (user.isEmpty() || to == user) ++count;
+        return count;
+    }
+
+    // The contacts of a script (all for an empty one).
+    QList<Contact> ofScript(const QString &script) const {
+        QList<Contact> out;
+        for (const auto &contact : contacts)
+            if (script.isEmpty() || contact.script == script) out << contact;
+        return out;
+    }
+
+    kamailio::Registrar registrar;
+    radicale::Server radicale;
+    QString bookUrl;         // http://127.0.0.1:<port>/user/contacts/
+    QList<Contact> contacts; // in the book's order (bench-00000, bench-00001 ...)
+    QString summary;         // the generator's line: what was made
+    qint64 madeInMs = 0;     // the generator's time
+
+private:
+    bool readManifest(const QString &path, QString &error) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("no manifest of the set");
+            return false;
+        }
+        contacts.clear();
+        while (!file.atEnd()) {
+            const QStringList fields = QString::fromUtf8(file.readLine()).chopped(1).split(QLatin1Char('\t'));
+            if (fields.size() < 6) continue;
+            contacts << Contact{fields[0],
+                                fields[1],
+                                fields[2],
+                                fields[3],
+                                fields[4].split(QLatin1Char(',')),
+                                fields[5] == QLatin1String("1")};
+        }
+        return true;
+    }
+
+    QTemporaryDir mDir;
+};
+
+} // namespace largedata
