@@ -103,14 +103,19 @@ private Q_SLOTS:
     }
 };
 
-// The application object is made as the program's main makes it, in folders of its own; the data set and the
+// The application object is made as the program's main makes it, in folders of its own; the data set (the large one
+// unless BREVANE_DATA_SET and BREVANE_DATA_SET_OPTIONS name another, talvio_dataset's --set and options) and the
 // registrar are made before its SIP core starts on them.
 int main(int argc, char *argv[]) {
     apptest::AppSandbox sandbox(argc, argv, "tst_app_large_data");
     AppLargeDataTest test;
     QString error;
+    // Another set, or other figures, for a run of the program that asks for them (its ctest entry's environment).
+    const QString set = qEnvironmentVariable("BREVANE_DATA_SET", QStringLiteral("large"));
+    const QStringList more =
+            qEnvironmentVariable("BREVANE_DATA_SET_OPTIONS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (!test.data.make(sandbox.path("config") + QStringLiteral("/BrevanePBX"),
-                        sandbox.path("data") + QStringLiteral("/BrevanePBX"), error))
+                        sandbox.path("data") + QStringLiteral("/BrevanePBX"), error, set, more))
         qFatal("%s", qPrintable(error));
     sandbox.startCore({}, true);
     return sandbox.run(test, argc, argv);
