@@ -94,6 +94,7 @@ void MagicSearchList::setSelf(QSharedPointer<MagicSearchList> me) {
                     &MagicSearchList::lSearch, [this](QString filter, int sourceFlags,
                                                       TalvioEnums::MagicSearchAggregation aggregation, int maxResults) {
                         resetData();
+                        setLimitReached(false);
                         mLastSearch = filter;
                         const qint64 request = ++mRequestId;
                         const bool showMe = mShowMe;
@@ -128,9 +129,14 @@ void MagicSearchList::onResults(const std::list<std::shared_ptr<talvio::SearchRe
     if (auto account = core->getDefaultAccount())
         if (auto params = account->getParams()) me = params->getIdentityAddress();
     std::unordered_set<const talvio::Friend *> seen;
+    // More contacts than the rows may hold: the search cut its results, or they do not all fit in the rows.
+    bool limitReached = mMagicSearch && mMagicSearch->getLimitReached();
     const auto full = [&] { return mModelMaxResults > 0 && contacts.size() >= mModelMaxResults; };
     for (const auto &result : results) {
-        if (full()) break;
+        if (full()) {
+            limitReached = true;
+            break;
+        }
         if (auto f = result->getFriend()) {
             seen.insert(f.get());
             auto address = f->getAddress();
@@ -178,19 +184,23 @@ void MagicSearchList::onResults(const std::list<std::shared_ptr<talvio::SearchRe
         const QString text = mModelSearchFilter.trimmed().toLower();
         const bool all = text.isEmpty() || text == "*";
         for (const auto &f : phonebook->getFriends()) {
-            if (full()) break;
             if (!f || seen.count(f.get())) continue;
             bool match = all || Utils::fromCoreString(f->getName()).contains(text, Qt::CaseInsensitive);
             if (!match)
                 for (const auto &number : f->getPhoneNumbers())
                     if (Utils::fromCoreString(number).contains(text, Qt::CaseInsensitive)) match = true;
-            if (match) contacts.append(FriendCore::create(f, true, 1));
+            if (!match) continue;
+            if (full()) {
+                limitReached = true;
+                break;
+            }
+            contacts.append(FriendCore::create(f, true, 1));
         }
     }
     const qint64 request = mModelRequestId;
-    mModelConnection->invokeToCore([this, contacts, request]() {
+    mModelConnection->invokeToCore([this, contacts, request, limitReached]() {
         if (mRequestId != request) return;
-        setResults(contacts);
+        setResults(contacts, limitReached);
         Q_EMIT resultsProcessed();
     });
 }
@@ -239,6 +249,7 @@ void MagicSearchList::setSearch(const QString &search) {
         beginResetModel();
         mList.clear();
         endResetModel();
+        setLimitReached(false);
         return;
     }
     Q_EMIT lSearch(search, mSourceFlags, mAggregationFlag, mMaxResults);
@@ -273,7 +284,7 @@ void MagicSearchList::connectItem(const QSharedPointer<FriendCore> &contact) {
     connect(contact.get(), &FriendCore::starredChanged, this, &MagicSearchList::friendStarredChanged);
 }
 
-void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contacts) {
+void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contacts, bool limitReached) {
     for (const auto &row : mList)
         if (row) disconnect(row.get(), nullptr, this, nullptr);
     qDebug().noquote() << log().arg(QStringLiteral("SetResults: %1").arg(contacts.size()));
@@ -283,6 +294,13 @@ void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contac
     resetData(rows);
     for (const auto &c : contacts)
         connectItem(c);
+    setLimitReached(limitReached);
+}
+
+void MagicSearchList::setLimitReached(bool limitReached) {
+    if (limitReached == mLimitReached) return;
+    mLimitReached = limitReached;
+    Q_EMIT limitReachedChanged();
 }
 
 int MagicSearchList::findFriendIndexByAddress(const QString &address) const {

@@ -47,8 +47,10 @@ public:
     void setMaxResults(int maxResults);
     bool getShowMe() const { return mShowMe; }
     void setShowMe(bool showMe);
+    // Whether the search of the rows found more contacts than the rows hold (its maximum of results).
+    bool getLimitReached() const { return mLimitReached; }
 
-    void setResults(const QList<QSharedPointer<FriendCore>> &contacts);
+    void setResults(const QList<QSharedPointer<FriendCore>> &contacts, bool limitReached = false);
     QSharedPointer<FriendCore> findFriendByAddress(const QString &address) const;
     int findFriendIndexByAddress(const QString &address) const;
 
@@ -65,6 +67,7 @@ Q_SIGNALS:
     void aggregationFlagChanged(TalvioEnums::MagicSearchAggregation flag);
     void maxResultsChanged(int maxResults);
     void showMeChanged(bool showMe);
+    void limitReachedChanged();
     // A contact the user created joined the rows (or was there already).
     void friendCreated(QSharedPointer<FriendCore> contact);
     void friendStarredChanged();
@@ -72,6 +75,7 @@ Q_SIGNALS:
     void initialized();
 
 private:
+    void setLimitReached(bool limitReached);
     void connectItem(const QSharedPointer<FriendCore> &contact);
     // SIP-core thread. Goes through the connection it is given, which the list drops first when it is destroyed:
     // a contact created meanwhile is then ignored.
@@ -83,6 +87,7 @@ private:
     QString mSearchFilter = QStringLiteral("*");
     int mMaxResults = 500;
     bool mShowMe = false;
+    bool mLimitReached = false;
     std::atomic<qint64> mRequestId{0};
     // The text of the last search run, while one was.
     std::optional<QString> mLastSearch;

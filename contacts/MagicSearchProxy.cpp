@@ -50,6 +50,9 @@ void MagicSearchProxy::setList(QSharedPointer<MagicSearchList> list) {
     connect(mList.get(), &MagicSearchList::maxResultsChanged, this, &MagicSearchProxy::maxResultsChanged,
             Qt::QueuedConnection);
     connect(mList.get(), &MagicSearchList::showMeChanged, this, &MagicSearchProxy::showMeChanged, Qt::QueuedConnection);
+    connect(mList.get(), &MagicSearchList::limitReachedChanged, this, &MagicSearchProxy::limitReachedChanged);
+    // A new search shows its first page again, however far the previous one was paged.
+    connect(mList.get(), &MagicSearchList::lSearch, this, [this]() { showFirstPage(); });
     MagicSearchList *adopted = mList.get();
     connect(
             mList.get(), &MagicSearchList::friendCreated, this,
@@ -101,6 +104,7 @@ void MagicSearchProxy::setSourceFlags(int flags) { mList->setSourceFlags(flags);
 int MagicSearchProxy::getMaxResults() const { return mList->getMaxResults(); }
 void MagicSearchProxy::setMaxResults(int maxResults) { mList->setMaxResults(maxResults); }
 bool MagicSearchProxy::getShowMe() const { return mList->getShowMe(); }
+bool MagicSearchProxy::getLimitReached() const { return mList && mList->getLimitReached(); }
 void MagicSearchProxy::setShowMe(bool showMe) { mList->setShowMe(showMe); }
 TalvioEnums::MagicSearchAggregation MagicSearchProxy::getAggregationFlag() const { return mList->getAggregationFlag(); }
 void MagicSearchProxy::setAggregationFlag(TalvioEnums::MagicSearchAggregation flag) { mList->setAggregationFlag(flag); }

@@ -25,6 +25,9 @@ class MagicSearchProxy : public LimitProxy, public AbstractObject {
     Q_PROPERTY(int sourceFlags READ getSourceFlags WRITE setSourceFlags NOTIFY sourceFlagsChanged)
     Q_PROPERTY(int maxResults READ getMaxResults WRITE setMaxResults NOTIFY maxResultsChanged)
     Q_PROPERTY(bool showMe READ getShowMe WRITE setShowMe NOTIFY showMeChanged)
+    // The search found more contacts than its maximum of results: the rows are its first ones (a narrower search
+    // finds the others).
+    Q_PROPERTY(bool limitReached READ getLimitReached NOTIFY limitReachedChanged)
     Q_PROPERTY(TalvioEnums::MagicSearchAggregation aggregationFlag READ getAggregationFlag WRITE setAggregationFlag
                        NOTIFY aggregationFlagChanged)
     Q_PROPERTY(MagicSearchProxy *parentProxy READ getParentProxy WRITE setParentProxy NOTIFY parentProxyChanged)
@@ -67,6 +70,7 @@ public:
     void setMaxResults(int maxResults);
     bool getShowMe() const;
     void setShowMe(bool showMe);
+    bool getLimitReached() const;
     TalvioEnums::MagicSearchAggregation getAggregationFlag() const;
     void setAggregationFlag(TalvioEnums::MagicSearchAggregation flag);
     MagicSearchProxy *getParentProxy() const { return mParentProxy; }
@@ -89,6 +93,7 @@ Q_SIGNALS:
     void aggregationFlagChanged(TalvioEnums::MagicSearchAggregation aggregationFlag);
     void maxResultsChanged(int maxResults);
     void showMeChanged(bool showMe);
+    void limitReachedChanged();
     void forceUpdate();
     void localFriendCreated(int index);
     void parentProxyChanged();

@@ -65,6 +65,8 @@ void MagicSearchModel::onSearchResultsReceived(const std::shared_ptr<talvio::Mag
             magicSearch ? magicSearch->getLastSearch() : std::list<std::shared_ptr<talvio::SearchResult>>();
     qInfo().noquote() << log().arg(
             QStringLiteral("SDK send callback: onSearchResultsReceived : %1 results.").arg(results.size()));
+    mLimitReached = mLimitReachedPending;
+    mLimitReachedPending = false;
     if (mFriendLists) mFriendLists("app_friends");
     auto ldapFriends = mFriendLists ? mFriendLists("ldap_friends") : nullptr;
     Q_EMIT searchResultsReceived(results);
@@ -85,6 +87,12 @@ void MagicSearchModel::onSearchResultsReceived(const std::shared_ptr<talvio::Mag
 
 void MagicSearchModel::onMoreResultsAvailable(const std::shared_ptr<talvio::MagicSearch> &,
                                               talvio::MagicSearch::Source) {}
+
+void MagicSearchModel::onResultsLimitReached(const std::shared_ptr<talvio::MagicSearch> &,
+                                             talvio::MagicSearch::Source) {
+    // Told just before the results of the search it is about.
+    mLimitReachedPending = true;
+}
 
 void MagicSearchModel::updateFriendListWithFriend(const std::shared_ptr<talvio::Friend> &f,
                                                   std::shared_ptr<talvio::FriendList> friendList) {

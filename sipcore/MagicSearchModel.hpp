@@ -50,6 +50,10 @@ public:
     void onSearchResultsReceived(const std::shared_ptr<talvio::MagicSearch> &magicSearch) override;
     void onMoreResultsAvailable(const std::shared_ptr<talvio::MagicSearch> &magicSearch,
                                 talvio::MagicSearch::Source source) override;
+    void onResultsLimitReached(const std::shared_ptr<talvio::MagicSearch> &magicSearch,
+                               talvio::MagicSearch::Source source) override;
+    // Whether the search whose results came last found more than its limit (read with its results).
+    bool getLimitReached() const { return mLimitReached; }
 
     // The lower-cased filter of the last search.
     QString mLastSearch;
@@ -64,5 +68,8 @@ Q_SIGNALS:
 
 private:
     FriendListLookup mFriendLists;
+    // The search delivered last found more than its limit; the one being delivered did (onResultsLimitReached).
+    bool mLimitReached = false;
+    bool mLimitReachedPending = false;
     DECLARE_ABSTRACT_OBJECT
 };

@@ -34,6 +34,10 @@ void LimitProxy::displayMore() {
     if (newMax != shown) setMaxDisplayItems(newMax);
 }
 
+void LimitProxy::showFirstPage() {
+    if (mInitialDisplayItems >= 0) setMaxDisplayItems(mInitialDisplayItems);
+}
+
 int LimitProxy::getCount() const { return rowCount(QModelIndex()); }
 
 int LimitProxy::getFilterType() const {

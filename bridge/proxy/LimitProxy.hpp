@@ -25,6 +25,8 @@ public:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
     virtual void refreshFilter();
     Q_INVOKABLE virtual void displayMore();
+    // Back to the first page (initialDisplayItems rows), when the window has one.
+    Q_INVOKABLE void showFirstPage();
     virtual int getCount() const;
     virtual int getFilterType() const;
     virtual void setFilterType(int filterType);

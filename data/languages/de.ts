@@ -468,6 +468,10 @@
         <translation>Favoriten</translation>
     </message>
     <message>
+        <source>contact_list_limit_reached</source>
+        <translation>Nur die ersten %1 Kontakte werden angezeigt. Suchen Sie nach einem Namen, um die anderen zu finden.</translation>
+    </message>
+    <message>
         <source>generic_address_picker_contacts_list_title</source>
         <translation>Kontakte</translation>
     </message>

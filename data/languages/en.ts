@@ -468,6 +468,10 @@
         <translation>Favorites</translation>
     </message>
     <message>
+        <source>contact_list_limit_reached</source>
+        <translation>Only the first %1 contacts are listed. Search for a name to find the others.</translation>
+    </message>
+    <message>
         <source>generic_address_picker_contacts_list_title</source>
         <translation>Contacts</translation>
     </message>

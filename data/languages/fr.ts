@@ -468,6 +468,10 @@
         <translation>Favoris</translation>
     </message>
     <message>
+        <source>contact_list_limit_reached</source>
+        <translation>Seuls les %1 premiers contacts sont affichés. Recherchez un nom pour trouver les autres.</translation>
+    </message>
+    <message>
         <source>generic_address_picker_contacts_list_title</source>
         <translation>Contacts</translation>
     </message>

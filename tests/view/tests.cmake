@@ -37,7 +37,7 @@ set_target_properties(brevane_view_search_setup PROPERTIES AUTOMOC ON)
 target_compile_options(brevane_view_search_setup PRIVATE -O0)
 brevane_shared_precompiled_header(brevane_view_search_setup ${PROJECT_SOURCE_DIR}/tests/view/ViewPch.hpp
                                   standalone_view)
-foreach(search_program IN ITEMS tst_qml_search:CoreViews tst_qml_search_chat:ChatViews
+foreach(search_program IN ITEMS tst_qml_search:CoreViews tst_qml_search_book:BookViews tst_qml_search_chat:ChatViews
                                tst_qml_search_chat_list:ChatListViews tst_qml_search_chat_history:ChatHistoryViews)
   string(REPLACE ":" ";" search_program ${search_program})
   list(GET search_program 0 search_target)

@@ -101,8 +101,10 @@ public Q_SLOTS:
         mCores.stop();
     }
 
-private:
+protected:
     RealCores mCores;
+
+private:
     AccountGui *mAccount = nullptr;
     AccountGui *mQuietAccount = nullptr;
     RemotePhonebookSync *mTeam = nullptr;

@@ -200,6 +200,7 @@ Flickable {
     contentHeight: contentsLayout.implicitHeight
     activeFocusOnTab: true
     Control.ScrollBar.vertical: ScrollBar {
+        objectName: "contactListScrollBar"
         z: 1
         topPadding: Utils.getSizeWithScreenRatio(24)
         active: true
@@ -313,6 +314,9 @@ Flickable {
         onAddContactToSelection: address => mainItem.addContactToSelection(address)
         onRemoveContactFromSelection: indexInSelection => mainItem.removeContactFromSelection(indexInSelection)
         onUpdatePosition: mainItem.updatePosition(section)
+        // The part of the section in the list's view: the section makes its rows there only.
+        viewTop: mainItem.contentY - y
+        viewHeight: mainItem.height
     }
 
     ColumnLayout {
@@ -354,6 +358,25 @@ Flickable {
             showInitials: false
             showDisplayName: false
             model: suggestionsProxy
+        }
+        // At the end of a list that the search's maximum of results cut, once every row of it is shown.
+        Text {
+            id: limitNotice
+            objectName: "limitNotice"
+            Layout.fillWidth: true
+            Layout.topMargin: Utils.getSizeWithScreenRatio(12)
+            Layout.bottomMargin: Utils.getSizeWithScreenRatio(12)
+            Layout.rightMargin: mainItem.itemsRightMargin
+            visible: magicSearchProxy.limitReached && !mainItem.loading && !contactsProxy.haveMore
+                     && !suggestionsProxy.haveMore
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+            color: DefaultStyle.main2_500_main
+            font.pixelSize: Typography.p1.pixelSize
+            font.weight: Typography.p1.weight
+            //: "Only the first %1 contacts are listed. Search for a name to find the others."
+            text: qsTr("contact_list_limit_reached").arg(magicSearchProxy.maxResults)
         }
     }
 }

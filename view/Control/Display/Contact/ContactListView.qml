@@ -7,8 +7,10 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // One titled, collapsible section of contact rows. It does not scroll: it is as
 // high as all its rows, and its owner scrolls for it (updatePosition asks the
-// owner to show the current row). It keeps the highlighted contact, the current
-// row and the last hovered row, and asks its owner to change the selection.
+// owner to show the current row) and tells it which part of it shows (viewTop,
+// viewHeight): its rows are made only there and near it. It keeps the
+// highlighted contact, the current row and the last hovered row, and asks its
+// owner to change the selection.
 ListView {
     id: mainItem
 
@@ -34,6 +36,12 @@ ListView {
     readonly property real rowHeight: Utils.getSizeWithScreenRatio(56)
     // The search model to run again when the directories change (the owner's main model).
     property var searchModel: null
+    // The part of the section that its owner shows, from the section's top: rows are made there and within
+    // cacheBuffer of it only. A negative height: the whole section shows.
+    property real viewTop: 0
+    property real viewHeight: -1
+    // Counts the rows made and gone: a row reads the initial of the row above it again when that one is made later.
+    property int _madeRows: 0
 
     property int lastMouseContainsIndex: -1
     property bool _moveToIndex: false
@@ -56,6 +64,8 @@ ListView {
                 updatePosition()
                 _moveToIndex = false
             } else {
+                // Not made yet (out of view): the owner scrolls to where it stands, and it is taken once made.
+                updatePosition()
                 _moveToIndex = visible
             }
         } else {
@@ -73,9 +83,11 @@ ListView {
     keyNavigationEnabled: false
     interactive: false
     cacheBuffer: 400
-    // The section is as tall as its rows, so every row shows: all are made at once, as shown rows, and none is left
-    // half-made in the view's cache when a new search replaces the rows.
-    displayMarginEnd: 1000000
+    // The section is as tall as its rows, but only the part of it that its owner shows makes rows (the view's own
+    // virtualisation, its window cut to that part by negative margins): rows made do not grow with the rows listed
+    // or with how far the list was scrolled.
+    displayMarginBeginning: viewHeight < 0 ? 0 : -Math.max(0, viewTop)
+    displayMarginEnd: viewHeight < 0 ? 0 : Math.min(0, viewTop + viewHeight - height)
     spacing: expanded ? Utils.getSizeWithScreenRatio(4) : 0
     currentIndex: -1
     Accessible.role: Accessible.List
@@ -188,6 +200,8 @@ ListView {
         height: mainItem.rowHeight
         focus: true
         active: mainItem.visible
+        Component.onCompleted: mainItem._madeRows++
+        Component.onDestruction: if (mainItem) mainItem._madeRows++
         sourceComponent: ContactListItem {
             id: row
             property int index: rowLoader.rowIndex
@@ -212,6 +226,7 @@ ListView {
             // list's id no longer resolves.
             isLastHovered: !!mainItem && mainItem.lastMouseContainsIndex === rowLoader.rowIndex
             previousInitial: {
+                var made = mainItem ? mainItem._madeRows : 0
                 var above = mainItem && rowLoader.rowIndex > 0 ? mainItem.itemAtIndex(rowLoader.rowIndex - 1) : null
                 return above ? above.initial : undefined
             }

@@ -117,6 +117,12 @@ function updatePosition(scrollItem, list) {
         if (list.headerHeight)
             top += list.headerHeight
         bottom = top + item.height
+    } else if (!item && list !== scrollItem && list.rowHeight !== undefined && list.currentIndex >= 0
+               && (list.expanded === undefined || list.expanded)) {
+        // A row not made yet (a list that makes only the rows in view): where its row of fixed height stands.
+        top = list.y + (list.headerHeight || 0) + list.currentIndex * (list.rowHeight + list.spacing)
+        bottom = top + list.rowHeight
+        item = true
     }
     if (item) {
         if (top < scrollItem.contentY)

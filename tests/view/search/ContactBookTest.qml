@@ -1,0 +1,188 @@
+import QtQuick
+import QtTest
+import BrevaneTest
+import Talvio
+
+// The contacts tab over a user's address book of 1,200 contacts (bookSize) in the real SIP core: the list makes only
+// the rows near its view however far it is scrolled, a letter typed after scrolling to the end brings the first page
+// of the new results at once, the end of a list that the search's 500 results cut says so, a name of each script is
+// found as typed, and the picture of a card as a CardDAV server serves it is shown.
+TestCase {
+    id: testCase
+    name: "ContactBook"
+    visible: true
+    width: 1000
+    height: 900
+    when: windowShown
+
+    function init() {
+        realCores.clearDefaultAccount()
+    }
+
+    Component {
+        id: pageComponent
+        ContactPage {
+            width: 1000
+            height: 900
+        }
+    }
+
+    function child(item, name) {
+        const found = findChild(item, name)
+        verify(found, name)
+        return found
+    }
+    function makePage() {
+        const page = createTemporaryObject(pageComponent, testCase)
+        const list = child(page, "contactList")
+        tryVerify(() => !list.loading && child(list, "contactsList").count > 0)
+        return page
+    }
+    // The rows of a section made now, shown or kept in the view's cache.
+    function madeRows(section) {
+        let made = 0
+        const children = section.contentItem.children
+        for (let i = 0; i < children.length; ++i)
+            if (children[i].rowIndex !== undefined && children[i].item)
+                ++made
+        return made
+    }
+    // The scroll bar's handle dragged to the bottom, again while rows join at the end, until the list shows all.
+    function scrollToTheEnd(list) {
+        const bar = child(list, "contactListScrollBar")
+        const section = child(list, "contactsList")
+        for (let drags = 0; drags < 100 && (section.model.haveMore || !list.atYEnd); ++drags) {
+            const handleY = bar.position * bar.height + 4
+            mouseDrag(bar, bar.width / 2, handleY, 0, bar.height + 50)
+            wait(50)
+        }
+        verify(!section.model.haveMore, "rows left to show")
+        tryVerify(() => list.atYEnd)
+    }
+    function typeSearch(page, text) {
+        const bar = child(page, "contactSearchBar")
+        tryVerify(() => {
+            bar.forceActiveFocus()
+            return bar.hasActiveFocus
+        })
+        keyboard.type(text)
+    }
+    function snapshot(item, name) {
+        if (snapshotDir.length > 0)
+            grabImage(item).save(snapshotDir + "/" + name + ".png")
+    }
+
+    // Scrolled to its end (the first 500 of 1,200 contacts), the list holds about a view of rows, and it says that more
+    // contacts exist; a letter typed then shows in the field at once and brings the first page of its results, the
+    // rows made as few.
+    function test_scrolledToTheEndThenTyped() {
+        failOnWarning(/.*/)
+        const page = makePage()
+        const list = child(page, "contactList")
+        const section = child(list, "contactsList")
+        tryVerify(() => !!section.itemAtIndex(0) && !!findChild(section.itemAtIndex(0).item, "avatarStack"))
+        snapshot(page, "contacts-top")
+        const viewRows = Math.ceil(list.height / section.rowHeight)
+        verify(madeRows(section) <= 3 * viewRows, madeRows(section) + " rows made at the top")
+
+        scrollToTheEnd(list)
+        wait(300)
+        snapshot(page, "contacts-end")
+        compare(section.count, 500)
+        verify(madeRows(section) <= 3 * viewRows, madeRows(section) + " rows made at the end")
+        const notice = child(list, "limitNotice")
+        tryVerify(() => notice.visible)
+        compare(notice.text, "Only the first 500 contacts are listed. Search for a name to find the others.")
+        const noticeInList = notice.mapToItem(list, 0, 0)
+        verify(noticeInList.y >= 0 && noticeInList.y + notice.height <= list.height, "the notice is in view")
+
+        const field = child(page, "contactSearchBar")
+        typeSearch(page, "a")
+        compare(field.typedText, "a")
+        tryVerify(() => !list.loading && section.count > 0 && list.searchText === "a")
+        // The first page of the new results, as many rows as a page holds.
+        compare(section.model.maxDisplayItems, section.model.initialDisplayItems)
+        compare(section.count, section.model.initialDisplayItems)
+        verify(madeRows(section) <= 3 * viewRows, madeRows(section) + " rows made for the new search")
+        tryCompare(list, "contentY", 0)
+    }
+
+    function test_nameOfEachScript_data() {
+        return [{
+                    "tag": "Latin",
+                    "typed": "ŁĘCKI",
+                    "name": "Václav Łęcki"
+                }, {
+                    "tag": "Cyrillic",
+                    "typed": "Людмила Зайцева",
+                    "name": "Людмила Зайцева"
+                }, {
+                    "tag": "Cyrillic, small letters",
+                    "typed": "людмила зайцева",
+                    "name": "Людмила Зайцева"
+                }, {
+                    "tag": "Greek",
+                    "typed": "νίκος παπαδόπουλος",
+                    "name": "Νίκος Παπαδόπουλος"
+                }, {
+                    "tag": "Arabic",
+                    "typed": "فاطمة الزهراء",
+                    "name": "فاطمة الزهراء"
+                }, {
+                    "tag": "Hebrew",
+                    "typed": "דוד כהן",
+                    "name": "דוד כהן"
+                }, {
+                    "tag": "Devanagari",
+                    "typed": "अनीता शर्मा",
+                    "name": "अनीता शर्मा"
+                }, {
+                    "tag": "Chinese",
+                    "typed": "欧阳明辉",
+                    "name": "欧阳明辉"
+                }, {
+                    "tag": "Japanese",
+                    "typed": "佐藤 花子",
+                    "name": "佐藤 花子"
+                }, {
+                    "tag": "Korean",
+                    "typed": "김민준",
+                    "name": "김민준"
+                }]
+    }
+    // A name typed in the search field, whole or in another case, lists that contact.
+    function test_nameOfEachScript(data) {
+        // Every warning fails a row but Devanagari's: there Qt's font matching reports that the program's own Noto Sans
+        // has no shaping tables for the script ("OpenType support missing for "Noto Sans", script 11") before it draws
+        // the name in the system's Devanagari face, shaped as it should be (its picture shows it).
+        if (data.tag !== "Devanagari")
+            failOnWarning(/.*/)
+        const page = makePage()
+        const list = child(page, "contactList")
+        const section = child(list, "contactsList")
+        typeSearch(page, data.typed)
+        tryVerify(() => !list.loading && list.searchText === data.typed && section.count > 0)
+        compare(section.model.getAt(0).core.fullName, data.name)
+        compare(section.count, 1)
+        snapshot(page, "script-" + data.tag)
+    }
+
+    // A card whose picture came as a CardDAV server serves it ("data:image/png\;base64\,..."): its row shows the
+    // picture.
+    function test_pictureOfAServerCard() {
+        failOnWarning(/.*/)
+        const page = makePage()
+        const list = child(page, "contactList")
+        const section = child(list, "contactsList")
+        // The fourth contact of the book has a picture: the Cyrillic sample's neighbour in the Arabic script.
+        typeSearch(page, "فاطمة الزهراء")
+        tryVerify(() => !list.loading && list.searchText === "فاطمة الزهراء" && section.count === 1)
+        const row = section.itemAtIndex(0)
+        verify(row && row.item)
+        tryVerify(() => {
+            const picture = findChild(row.item, "avatarPicture")
+            return !!picture && picture.status === Image.Ready
+        })
+        snapshot(page, "contact-picture")
+    }
+}
