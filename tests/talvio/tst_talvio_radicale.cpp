@@ -295,6 +295,19 @@ private slots:
         auto tom = list->findFriendByUri("sip:tom@pbx.test");
         QVERIFY(tom);
         QCOMPARE(QByteArray::fromStdString(tom->getPhoto()), "data:image/png;base64," + png);
+
+        // Changed here and sent back: the server keeps the picture whole (a value it reads as a list of texts, cut at
+        // its first unescaped ','), and so does the next synchronisation.
+        pia->edit();
+        pia->setName("Pia Changed");
+        pia->done();
+        QVERIFY2(sync(core, list, waiter), waiter->message.c_str());
+        QCOMPARE(request("GET", QString(Book) + "pia.vcf", {}, &served), 200);
+        QVERIFY2(served.contains("Pia Changed") && served.contains(png.left(60)), served.constData());
+        QVERIFY2(sync(core, list, waiter), waiter->message.c_str());
+        pia = list->findFriendByUri("sip:pia@pbx.test;transport=tcp");
+        QVERIFY(pia);
+        QCOMPARE(QByteArray::fromStdString(pia->getPhoto()), "data:image/png;base64," + png);
         for (const char *card : {"pia.vcf", "tom.vcf"})
             QCOMPARE(request("DELETE", QString(Book) + card), 200);
         list->removeListener(waiter);

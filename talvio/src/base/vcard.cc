@@ -136,6 +136,18 @@ std::string cleanUri(const std::string &in) {
     return out;
 }
 
+// A URI value as written: with the text escapes of its ',' and ';' (and of a backslash), which readUri takes away
+// again. A server that reads the value as a list of texts (radicale) would otherwise keep it only up to its first
+// ',' (a data URI's picture lost).
+std::string writtenUri(const std::string &in) {
+    std::string out;
+    for (char c : cleanUri(in)) {
+        if (c == '\\' || c == ',' || c == ';') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 std::string paramValue(const std::string &in) {
     std::string v;
     for (char c : in)
@@ -315,12 +327,12 @@ std::string Vcard::asVcard4String() const {
         appendFolded(out, "N:" + escapeText(mFamilyName) + ";" + escapeText(mGivenName) + ";;;");
     if (!mOrganization.empty()) appendFolded(out, "ORG:" + escapeText(mOrganization));
     if (!mJobTitle.empty()) appendFolded(out, "TITLE:" + escapeText(mJobTitle));
-    if (!mPhoto.empty()) appendFolded(out, "PHOTO:" + cleanUri(mPhoto));
+    if (!mPhoto.empty()) appendFolded(out, "PHOTO:" + writtenUri(mPhoto));
     for (const auto &[number, label] : mPhones)
         appendFolded(out,
                      "TEL" + (label.empty() ? std::string() : ";TYPE=" + paramValue(label)) + ":" + escapeText(number));
     for (const auto &address : mSipAddresses)
-        appendFolded(out, "IMPP:" + cleanUri(address));
+        appendFolded(out, "IMPP:" + writtenUri(address));
     for (const auto &line : mOther)
         appendFolded(out, line);
     appendFolded(out, "END:VCARD");
