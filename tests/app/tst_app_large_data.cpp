@@ -3,7 +3,7 @@
 // 40,000 messages in the SIP core's database), registered at a kamailio of the test on 127.0.0.1 that answers its
 // presence subscriptions 404. The SIP core answers the MESSAGEs of a peer from the registration on, while the program
 // starts on that data; the contacts list and the call history are built and the program's memory then stays within a
-// generous ceiling.
+// generous ceiling; no refused presence subscription is asked again within its back-off.
 #include "../view/SceneLookup.hpp"
 #include "AppSandbox.hpp"
 #include "app/App.hpp"
@@ -12,7 +12,9 @@
 
 #include "talvio/talvio.hh"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -37,6 +39,10 @@ constexpr int WatchedMs = 10000;
 // MESSAGEs sent from the registration on, one a second, and the ceiling of each one's answer.
 constexpr int MessagesSent = 20;
 constexpr int AnswerCeilingMs = 10000;
+// The span from the first presence subscription over which none is asked again, in seconds, and the most of them that
+// a fifth of a second may carry.
+constexpr double RefusedSpanS = 35;
+constexpr size_t MostSubscribesIn200Ms = 100;
 } // namespace
 
 class AppLargeDataTest : public QObject {
@@ -100,6 +106,33 @@ private Q_SLOTS:
         }
         qInfo() << "resident memory, lists built:" << peak << "MiB at most over" << watched.elapsed() << "ms";
         QVERIFY2(peak < ResidentCeilingMib, qPrintable(QStringLiteral("%1 MiB resident").arg(peak)));
+    }
+
+    // The registrar answers every presence subscription 404: over a span longer than the retry of a failed request
+    // (30 s), none is asked again, where every contact was asked again every 30 s; and they go out a few at a time,
+    // not one per contact at once.
+    void refusedSubscriptionsNotAskedAgain() {
+        QTRY_VERIFY2(data.subscribes() > 0, "no presence subscription");
+        const double first = data.registrar.subscribes().front().second;
+        const auto now = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
+        while (now() < first + RefusedSpanS)
+            QTest::qWait(250);
+        const auto subscribes = data.registrar.subscribes();
+        QHash<QString, int> perContact;
+        size_t most = 0;
+        for (size_t i = 0, j = 0; i < subscribes.size(); ++i) {
+            ++perContact[subscribes[i].first];
+            while (subscribes[i].second - subscribes[j].second > 0.2)
+                ++j;
+            most = std::max(most, i - j + 1);
+        }
+        QStringList again;
+        for (auto it = perContact.cbegin(); it != perContact.cend(); ++it)
+            if (it.value() > 1) again << QStringLiteral("%1 (%2)").arg(it.key()).arg(it.value());
+        qInfo() << subscribes.size() << "SUBSCRIBEs to" << perContact.size() << "contacts in" << now() - first << "s";
+        QVERIFY2(again.isEmpty(), qPrintable(QStringLiteral("%1 contacts asked again: ").arg(again.size()) +
+                                             again.mid(0, 5).join(QStringLiteral(", "))));
+        QVERIFY2(most <= MostSubscribesIn200Ms, qPrintable(QStringLiteral("%1 SUBSCRIBEs within 200 ms").arg(most)));
     }
 };
 
