@@ -6,8 +6,6 @@
 #include "sipcore/CoreSettings.hpp"
 #include "utils/Utils.hpp"
 
-#include "talvio/account.hh"
-#include "talvio/address.hh"
 #include "talvio/auth_info.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
@@ -53,21 +51,6 @@ void setRecord(const std::shared_ptr<talvio::Config> &config, const std::string 
         config->setString(OwnCredentialsSection, recordKey(uri), record);
 }
 
-bool sameDomain(const std::string &a, const std::string &b) {
-    return Utils::fromCoreString(a).compare(Utils::fromCoreString(b), Qt::CaseInsensitive) == 0;
-}
-
-bool ofAnAccount(const std::shared_ptr<talvio::Core> &core, const talvio::AuthInfo &info) {
-    for (const auto &account : core->getAccountList()) {
-        const auto params = account->getParams();
-        const auto identity = params ? params->getIdentityAddress() : nullptr;
-        if (identity && identity->getUsername() == info.getUsername() &&
-            sameDomain(identity->getDomain(), info.getDomain()))
-            return true;
-    }
-    return false;
-}
-
 // Whether another address book of the SIP core was saved with these credentials.
 bool recordedByAnotherBook(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::FriendList> &book,
                            const std::string &record) {
@@ -78,44 +61,20 @@ bool recordedByAnotherBook(const std::shared_ptr<talvio::Core> &core, const std:
     return false;
 }
 
-// Whether another address book of the SIP core is on the server of this one: the credentials kept for that host may
-// then be the other book's.
-bool anotherBookOnHost(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::FriendList> &book) {
-    const std::string host = hostOf(book->getUri());
-    for (const auto &list : core->getFriendsLists())
-        if (list != book && list->getType() == talvio::FriendList::Type::CardDAV && hostOf(list->getUri()) == host)
-            return true;
-    return false;
-}
-
 // The book's own credentials: those it was saved with (in this run, or recorded by an earlier one), unless another
-// book was saved with them too; none for a book saved without any. A book saved before the record was kept is known by
-// its server only: the one credential the SIP core keeps for its host that is neither an account's, nor the
-// provisioning user's, nor another book's; when its host has more (or another book), none can be told its own and all
-// stay.
+// book was saved with them too; none for a book saved without any. A book saved by a version that kept no record has
+// none that can be told its own: whatever the SIP core keeps for its host may be another service's (an upload
+// service's, the provisioning user's), so all of it stays. A credential left behind is harmless; one taken from the
+// service it belongs to is lost.
 std::list<std::shared_ptr<const talvio::AuthInfo>>
 ownCredentials(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::FriendList> &book,
                const std::shared_ptr<const talvio::AuthInfo> &created) {
     auto config = core->getConfig();
     std::string record = created ? recordOf(*created) : recordedFor(config, book->getUri());
     std::list<std::shared_ptr<const talvio::AuthInfo>> found;
-    if (record == NoCredentialsRecord) return found;
-    if (!record.empty()) {
-        if (recordedByAnotherBook(core, book, record)) return found;
-        for (const auto &info : core->getAuthInfoList())
-            if (recordOf(*info) == record) found.push_back(info);
-        return found;
-    }
-    const std::string host = hostOf(book->getUri());
-    if (host.empty() || anotherBookOnHost(core, book)) return found;
-    const std::string provisioningUser = config->getString("app", "provisioning_username", "");
-    for (const auto &info : core->getAuthInfoList()) {
-        if (!sameDomain(info->getDomain(), host) || ofAnAccount(core, *info)) continue;
-        if (!provisioningUser.empty() && info->getUsername() == provisioningUser) continue;
-        if (recordedByAnotherBook(core, book, recordOf(*info))) continue;
-        found.push_back(info);
-    }
-    if (found.size() > 1) found.clear();
+    if (record.empty() || record == NoCredentialsRecord || recordedByAnotherBook(core, book, record)) return found;
+    for (const auto &info : core->getAuthInfoList())
+        if (recordOf(*info) == record) found.push_back(info);
     return found;
 }
 

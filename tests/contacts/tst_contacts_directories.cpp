@@ -309,8 +309,8 @@ private Q_SLOTS:
         });
     }
 
-    // Two address books of an earlier run on one server, whose credentials the SIP core keeps for its host: the first
-    // one removed leaves them to the other; the last one removed takes them out.
+    // Two address books of an earlier version on one server, beside a credential the SIP core keeps for its host: no
+    // record says whose it is, so neither removal takes it.
     void carddavEarlierBooksOfOneServerRemoved() {
         runOnSipThread([this]() {
             auto sip = mSip.model()->getCore();
@@ -333,13 +333,18 @@ private Q_SLOTS:
         std::unique_ptr<CarddavGui> last(proxy.data(proxy.index(0, 0)).value<CarddavGui *>());
         last->getCore()->remove();
         QTRY_COMPARE(proxy.getCount(), 0);
-        QCOMPARE(credentialsOf("shared").size(), size_t(0));
+        QCOMPARE(credentialsOf("shared").size(), size_t(1));
+        runOnSipThread([this]() {
+            auto sip = mSip.model()->getCore();
+            for (const auto &info : sip->getAuthInfoList())
+                if (info->getUsername() == "shared") sip->removeAuthInfo(info);
+        });
     }
 
     // Removing a book of an earlier run takes out its own credentials only: whatever else the SIP core keeps for its
     // server (the provisioning user's, an upload service's) stays. A book saved here is known by the credentials it
-    // was saved with (none when it was saved without any); one saved before they were recorded by the one credential
-    // of its server that is no account's, nor the provisioning user's, and when there are more, none is taken.
+    // was saved with (none when it was saved without any); one saved by an earlier version, which kept no record of
+    // them, takes none: what its host has may be another service's.
     void carddavRemovalTakesTheBookOwnCredentialsOnly_data() {
         QTest::addColumn<bool>("savedHere");
         QTest::addColumn<bool>("withCredentials");
@@ -350,9 +355,11 @@ private Q_SLOTS:
         QTest::newRow("saved here without credentials, beside another service")
                 << true << false << QStringList{"uploads"} << QStringList{"uploads"};
         QTest::newRow("saved earlier, beside the provisioning user")
-                << false << true << QStringList{"tenant"} << QStringList{"tenant"};
+                << false << true << QStringList{"tenant"} << QStringList{"own", "tenant"};
         QTest::newRow("saved earlier, beside another service")
                 << false << true << QStringList{"uploads"} << QStringList{"own", "uploads"};
+        QTest::newRow("saved earlier without credentials, beside another service")
+                << false << false << QStringList{"uploads"} << QStringList{"uploads"};
     }
     void carddavRemovalTakesTheBookOwnCredentialsOnly() {
         QFETCH(bool, savedHere);
@@ -398,9 +405,12 @@ private Q_SLOTS:
                 list->setDisplayName("Own");
                 list->setUri((mUrl + QStringLiteral("own/")).toStdString());
                 sip->addFriendList(list);
-                sip->addAuthInfo(
-                        talvio::Factory::get()->createAuthInfo("own", "", "secret", "", "contacts", "127.0.0.1"));
             });
+            if (withCredentials)
+                runOnSipThread([this]() {
+                    mSip.model()->getCore()->addAuthInfo(
+                            talvio::Factory::get()->createAuthInfo("own", "", "secret", "", "contacts", "127.0.0.1"));
+                });
         }
         QStringList all = others;
         if (withCredentials) all << QStringLiteral("own");
