@@ -143,6 +143,10 @@ void LdapCore::setSelf(QSharedPointer<LdapCore> me) {
     mLdapModelConnection->makeConnectToModel(&LdapModel::passwordNotDeleted, [this]() {
         mLdapModelConnection->invokeToCore([this]() { Q_EMIT passwordNotDeleted(); });
     });
+    // The secret store answered after the page opened: its password is the saved one, which an undo goes back to.
+    mLdapModelConnection->makeConnectToModel(&LdapModel::storedPasswordRead, [this](QString password) {
+        mLdapModelConnection->invokeToCore([this, password]() { mSavedValues.password = password; });
+    });
 }
 
 bool LdapCore::isPasswordInClear() const {

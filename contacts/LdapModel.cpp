@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
+#include <vector>
 
 DEFINE_ABSTRACT_OBJECT(LdapModel)
 
@@ -27,6 +28,12 @@ void onSipCoreThread(std::function<void()> work) {
 }
 void onGuiThread(std::function<void()> work) {
     if (auto *application = QCoreApplication::instance()) QMetaObject::invokeMethod(application, std::move(work));
+}
+
+// The models of this run (SIP-core thread), which the secret store's late answers reach.
+std::vector<LdapModel *> &liveModels() {
+    static std::vector<LdapModel *> models;
+    return models;
 }
 
 // Stores (or, for an empty password, removes) the entry; then calls done with the outcome on the SIP-core thread.
@@ -131,19 +138,45 @@ void LdapModel::keepPasswordsInSecretStore() {
             continue;
         }
         if (!params->getPassword().empty()) continue;
-        std::weak_ptr<talvio::LdapParams> weak = params;
-        onGuiThread([key, weak]() {
+        onGuiThread([key]() {
             platform::secrets::read(key, QCoreApplication::instance(),
-                                    [weak](platform::secrets::ReadStatus status, const QByteArray &secret) {
+                                    [key](platform::secrets::ReadStatus status, const QByteArray &secret) {
                                         if (status != platform::secrets::ReadStatus::Found) return;
                                         const std::string password = secret.toStdString();
-                                        onSipCoreThread([weak, password]() {
-                                            auto params = weak.lock();
-                                            if (params && params->getPassword().empty()) params->setPassword(password);
-                                        });
+                                        onSipCoreThread([key, password]() { giveStoredPassword(key, password); });
                                     });
         });
     }
+}
+
+void LdapModel::giveStoredPassword(const QString &key, const std::string &password) {
+    Thread::mustBeInTalvioThread(QStringLiteral("LdapModel::giveStoredPassword"));
+    // By its entry, not by the parameters the read was asked for: a page saved while the store was still silent has
+    // put a copy of them in the SIP core meanwhile.
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (core)
+        for (const auto &directory : core->getRemoteContactDirectories()) {
+            auto params = directory->getLdapRemoteContactDirectory();
+            if (params && params->getPassword().empty() &&
+                passwordKey(Utils::fromCoreString(directory->getServerUrl()),
+                            Utils::fromCoreString(params->getBindDn())) == key)
+                params->setPassword(password);
+        }
+    // The pages opened before the answer: their drafts show it too.
+    for (auto *model : liveModels())
+        if (model->mAdded && model->mPasswordKey == key) model->takeStoredPassword(password);
+}
+
+void LdapModel::takeStoredPassword(const std::string &password) {
+    // A password typed meanwhile is the user's: it stays in the draft.
+    if (!mParams->getPassword().empty()) return;
+    mParams->setPassword(password);
+    mPasswordChanged = false;
+    mShownPassword = password;
+    const QString value = Utils::fromCoreString(password);
+    Q_EMIT passwordChanged(value);
+    Q_EMIT storedPasswordRead(value);
 }
 
 namespace {
@@ -183,10 +216,16 @@ LdapModel::LdapModel(const std::shared_ptr<talvio::RemoteContactDirectory> &dire
     // The edits go to a copy: the directory that the SIP core searches changes only when it is saved.
     mDraft = directoryLike(*mDirectory, mDirectory->getLdapRemoteContactDirectory()->clone());
     mParams = mDraft->getLdapRemoteContactDirectory();
+    mShownPassword = mParams->getPassword();
     if (mAdded) mPasswordKey = passwordKey(getServerUrl(), getBindDn());
+    liveModels().push_back(this);
 }
 
-LdapModel::~LdapModel() { Thread::mustBeInTalvioThread(sFunctionName); }
+LdapModel::~LdapModel() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    auto &models = liveModels();
+    models.erase(std::remove(models.begin(), models.end(), this), models.end());
+}
 
 // One setter: the value written only when it differs, then its signal.
 #define LDAP_SETTER(Name, Type, read, write, signal)                                                                   \
@@ -248,6 +287,7 @@ void LdapModel::revertPassword(const QString &saved) {
     // Back to what the last save left, which a save treats as untouched: one that the secret store gave the
     // directory meanwhile is kept.
     mPasswordChanged = false;
+    mShownPassword = Utils::toCoreString(saved);
     if (getPassword() == saved) return;
     mParams->setPassword(Utils::toCoreString(saved));
     Q_EMIT passwordChanged(saved);
@@ -311,9 +351,14 @@ bool LdapModel::replaceDirectory(const std::shared_ptr<talvio::RemoteContactDire
 bool LdapModel::save() {
     Thread::mustBeInTalvioThread(sFunctionName);
     auto params = mParams->clone();
-    // A password read from the secret store after the form was filled is in the directory, not in the form.
-    if (params->getPassword().empty() && !mPasswordChanged && mAdded)
+    // An empty field removes the password only where it showed one: a field that was empty when the page opened
+    // (the secret store had not answered yet), or was typed in and emptied back, is no removal. The password the
+    // directory has then (read from the secret store since, or still to come) stays, in the directory and in the
+    // store.
+    if (params->getPassword().empty() && mShownPassword.empty() && mAdded) {
         params->setPassword(mDirectory->getLdapRemoteContactDirectory()->getPassword());
+        mPasswordChanged = false;
+    }
     if (!replaceDirectory(directoryLike(*mDraft, params))) {
         Q_EMIT saveFailed();
         return false;
@@ -357,6 +402,7 @@ bool LdapModel::save() {
     }
     mPasswordKey = key;
     mPasswordChanged = false;
+    mShownPassword = password;
     Q_EMIT saved();
     return true;
 }

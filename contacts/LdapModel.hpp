@@ -26,6 +26,9 @@ public:
     // directories.
     static void keepPasswordsInSecretStore();
     static QString passwordKey(const QString &serverUrl, const QString &bindDn);
+    // SIP-core thread: the secret store's answer for that entry, which reaches the directories of the SIP core under
+    // it that have no password yet, and the drafts of the pages opened on them before it came.
+    static void giveStoredPassword(const QString &key, const std::string &password);
 
     bool getEnabled() const;
     void setEnabled(const bool &enabled);
@@ -104,6 +107,8 @@ Q_SIGNALS:
     // A password the user removed, or the entry of the directory's former server or bind DN, is still in the secret
     // store: it could not be deleted there.
     void passwordNotDeleted();
+    // The draft took the password the secret store gave after the page opened: the page shows it as saved.
+    void storedPasswordRead(QString password);
 
 private:
     // Puts the replacement in the SIP core in place of the directory; false when the SIP core did not take it.
@@ -117,6 +122,11 @@ private:
     // The secret-store entry of the last saved password (empty for a directory never saved).
     QString mPasswordKey;
     bool mPasswordChanged = false;
+    // The password the field showed as saved (when the page opened, as the secret store gave it, or at the last save
+    // or undo): only a field that showed one can remove it by being emptied.
+    std::string mShownPassword;
+    // Gives the draft the secret store's answer, unless the user typed a password meanwhile.
+    void takeStoredPassword(const std::string &password);
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -165,6 +165,58 @@ private Q_SLOTS:
         QVERIFY(stored(ReaderKey, "s3cret"));
     }
 
+    // A page opened on a directory before a slow secret store answered: the store's answer reaches its field, which
+    // then shows the password as saved. A field typed in and emptied back (before the answer or after it) and saved
+    // removes nothing: the directory keeps the password, and so does the store for the next start.
+    void typedAndErasedBeforeTheStoreAnsweredKeepsThePassword_data() {
+        QTest::addColumn<bool>("answeredBeforeTyping");
+        QTest::addColumn<bool>("answeredBeforeSave");
+        QTest::newRow("answered, then typed and erased") << true << true;
+        QTest::newRow("typed and erased, then answered") << false << true;
+        QTest::newRow("typed, erased and saved before the answer") << false << false;
+    }
+    void typedAndErasedBeforeTheStoreAnsweredKeepsThePassword() {
+        QFETCH(bool, answeredBeforeTyping);
+        QFETCH(bool, answeredBeforeSave);
+        QVERIFY(restarted());
+        QVERIFY(passwordOf("ldap://127.0.0.1:1").isEmpty());
+        mSecrets.pause();
+        auto resume = qScopeGuard([this]() { mSecrets.resume(); });
+        mSip.run([]() { LdapModel::keepPasswordsInSecretStore(); });
+        QSharedPointer<LdapCore> core;
+        auto directory = directoryOf("ldap://127.0.0.1:1");
+        mSip.run([&]() { core = LdapCore::create(directory); });
+        QVERIFY(core);
+        QCOMPARE(core->getPassword(), QString());
+        const auto answer = [&]() {
+            mSecrets.resume();
+            QTRY_COMPARE(passwordOf("ldap://127.0.0.1:1"), QStringLiteral("s3cret"));
+            QTRY_COMPARE(core->getPassword(), QStringLiteral("s3cret"));
+        };
+        if (answeredBeforeTyping) answer();
+        if (QTest::currentTestFailed()) return;
+        // One character typed at the end of what the field shows, then erased.
+        const QString shown = core->getPassword();
+        Q_EMIT core->setPassword(shown + QLatin1Char('x'));
+        QTRY_COMPARE(core->getPassword(), shown + QLatin1Char('x'));
+        Q_EMIT core->setPassword(shown);
+        QTRY_COMPARE(core->getPassword(), shown);
+        if (!answeredBeforeTyping && answeredBeforeSave) answer();
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(savedThrough(*core));
+        if (!answeredBeforeSave) {
+            answer();
+            if (QTest::currentTestFailed()) return;
+            // What was asked of the store before has been done once it answers again.
+            QVERIFY(mSecrets.answers());
+        }
+        QCOMPARE(passwordOf("ldap://127.0.0.1:1"), QStringLiteral("s3cret"));
+        QVERIFY(stored(ReaderKey, "s3cret"));
+        QVERIFY(restarted());
+        mSip.run([]() { LdapModel::keepPasswordsInSecretStore(); });
+        QTRY_COMPARE(passwordOf("ldap://127.0.0.1:1"), QStringLiteral("s3cret"));
+    }
+
     // A directory given another bind DN before the secret store answered takes its password along to the new entry,
     // which the next start reads; the old entry goes once the new one holds it.
     void renamedBeforeTheStoreAnsweredKeepsThePassword() {
