@@ -126,6 +126,9 @@ void CallList::setSelf(QSharedPointer<CallList> me) {
             auto callCore = createCallCore(call);
             mModelConnection->invokeToCore([this, callCore]() {
                 add(callCore.objectCast<QObject>());
+                // A call that rings beside another one is the one the user has to see: the windows show it, with
+                // its answer and decline, in place of the call that goes on meanwhile.
+                if (isRinging(callCore)) setCurrentCall(callCore);
                 refreshCurrentCall(false);
                 updateHaveNonAdminMeeting();
             });
@@ -185,8 +188,16 @@ void CallList::onCallCoreStateChanged() {
     auto sender = qobject_cast<CallCore *>(QObject::sender());
     if (!sender) return;
     switch (sender->getState()) {
-        case TalvioEnums::CallState::OutgoingProgress:
+        case TalvioEnums::CallState::IncomingReceived:
+        case TalvioEnums::CallState::IncomingEarlyMedia:
+            setCurrentCall(get(sender).objectCast<CallCore>());
+            break;
         case TalvioEnums::CallState::StreamsRunning:
+            // The other call going on again (its party's update) leaves a ringing call where the user sees it.
+            if (isRinging(mCurrentCall) && mCurrentCall.get() != sender) break;
+            setCurrentCall(get(sender).objectCast<CallCore>());
+            break;
+        case TalvioEnums::CallState::OutgoingProgress:
         case TalvioEnums::CallState::Resuming:
             setCurrentCall(get(sender).objectCast<CallCore>());
             break;
@@ -217,6 +228,13 @@ void CallList::refreshCurrentCall(bool resumePaused) {
     setHaveCall(haveLiveCall());
 }
 
+bool CallList::isRinging(const QSharedPointer<CallCore> &call) {
+    if (!call) return false;
+    const auto state = call->getState();
+    return state == TalvioEnums::CallState::IncomingReceived || state == TalvioEnums::CallState::IncomingEarlyMedia ||
+           state == TalvioEnums::CallState::PushIncomingReceived;
+}
+
 QSharedPointer<CallCore> CallList::findIncomingCall() const {
     for (const auto &call : itemsAs<CallCore>()) {
         if (!call) continue;
@@ -228,17 +246,18 @@ QSharedPointer<CallCore> CallList::findIncomingCall() const {
 }
 
 QSharedPointer<CallCore> CallList::findNextCurrentCall() const {
-    QSharedPointer<CallCore> first;
+    // A ringing call first; else the call that goes on (a call the user held stays held: the user talks with the
+    // party of the call that went on beside it, after a waiting call answered, then another declined); else the
+    // first one left.
+    QSharedPointer<CallCore> first, going;
     for (const auto &call : itemsAs<CallCore>()) {
         if (call == mCurrentCall || !isLive(call)) continue;
+        if (isRinging(call)) return call;
         const auto state = call->getState();
-        if (state == TalvioEnums::CallState::IncomingReceived ||
-            state == TalvioEnums::CallState::PushIncomingReceived ||
-            state == TalvioEnums::CallState::IncomingEarlyMedia)
-            return call;
+        if (!going && state != TalvioEnums::CallState::Paused && state != TalvioEnums::CallState::Pausing) going = call;
         if (!first) first = call;
     }
-    return first;
+    return going ? going : first;
 }
 
 void CallList::updateHaveNonAdminMeeting() {

@@ -84,6 +84,8 @@ signals:
 private:
     void onCallCoreStateChanged();
     bool isLive(const QSharedPointer<CallCore> &call) const;
+    // Whether the call is an incoming one that rings.
+    static bool isRinging(const QSharedPointer<CallCore> &call);
     bool haveLiveCall() const;
     void disconnectRows();
 

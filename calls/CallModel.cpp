@@ -304,6 +304,7 @@ bool CallModel::accept(bool withVideo) {
                                            .arg(int(params->videoEnabled()))
                                            .arg(int(params->cameraEnabled())));
     mControlState->acceptRequested = true;
+    holdOtherCalls(*core);
     const int result = mMonitor->acceptWithParams(params);
     if (result != 0) {
         mControlState->acceptRequested = false;
@@ -313,6 +314,23 @@ bool CallModel::accept(bool withVideo) {
     emit localVideoEnabledChanged(withVideo);
     emit cameraEnabledChanged(withVideo && params->cameraEnabled());
     return true;
+}
+
+void CallModel::holdOtherCalls(talvio::Core &core) {
+    // A waiting call answered: whatever else goes on is held, so that its parties no longer hear the user. A call on
+    // its own is paused (a re-INVITE); the user leaves a conference mixed here, whose parties go on together; a
+    // meeting a server hosts is one call, paused like any other.
+    for (const auto &other : core.getCalls()) {
+        if (!other || other == mMonitor) continue;
+        auto conference = other->getConference();
+        if (conference && !conference->getCall()) {
+            if (conference->isIn() && conference->leave() != 0)
+                qWarning().noquote() << log().arg("The conference could not be left for the answered call");
+            continue;
+        }
+        if (other->getState() == talvio::Call::State::StreamsRunning && other->pause() != 0)
+            qWarning().noquote() << log().arg("A call could not be held for the answered call");
+    }
 }
 
 void CallModel::decline() {

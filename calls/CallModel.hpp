@@ -20,6 +20,7 @@ class AudioDevice;
 class CallParams;
 class CallStats;
 class Conference;
+class Core;
 class Headers;
 class InfoMessage;
 class VideoSourceDescriptor;
@@ -57,6 +58,7 @@ public:
     static QString transferFailureText(const talvio::ErrorInfo &error);
 
     // Control (SIP-core thread).
+    // Answers the ringing call; every other call is held first (the user leaves a conference mixed here).
     bool accept(bool withVideo);
     void decline();
     void terminate();
@@ -214,6 +216,8 @@ signals:
     void headsetResumeCallRequested();
 
 private:
+    // Holds every call but this one, for this one is answered.
+    void holdOtherCalls(talvio::Core &core);
     // Parameters prepared from the call's current ones; null without a core or a call.
     std::shared_ptr<talvio::CallParams> newCallParams() const;
     bool isRinging() const;

@@ -7,6 +7,7 @@
 #include "app/App.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallList.hpp"
+#include "common/BaresipPeer.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/PeerCore.hpp"
 #include "common/TestWaits.hpp"
@@ -72,6 +73,21 @@ QRectF noticePlace(QQuickWindow *window, const QString &text) {
     });
     return place;
 }
+// Three minutes of silence, 8 kHz mono 16-bit WAV: what a baresip party says (it leaves the call at the file's end).
+bool writeSilence(const QString &path) {
+    const auto le = [](quint32 value, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((value >> (8 * i)) & 0xff));
+        return out;
+    };
+    const QByteArray samples(3 * 60 * 16000, '\0');
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write("RIFF" + le(36 + samples.size(), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) +
+                      le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(samples.size(), 4) + samples) > 0;
+}
+
 // The named items of the window, shown, that the place lies over.
 QStringList coveredAt(QQuickWindow *window, const QRectF &place, const QStringList &names) {
     QStringList found;
@@ -88,6 +104,7 @@ class AppCallWindowsTest : public QObject {
 
     QTemporaryDir mBobDir;
     QTemporaryDir mCarolDir;
+    QTemporaryDir mBaresipDir;
     coretest::PeerCore mBob;
     coretest::PeerCore mCarol;
     kamailio::Registrar mRegistrar;
@@ -215,6 +232,54 @@ class AppCallWindowsTest : public QObject {
                 return programCalls().empty() && app()->getCallList()->getCount() == 0 && !app()->getCallsWindow();
             }))
             QFAIL("calls are left after the test");
+    }
+
+    // A baresip party, in a folder of the test's own, that calls the program's own address at once: its call, once
+    // it rings in the program, or null (the step that failed is told).
+    QSharedPointer<CallCore> baresipCalls(coretest::BaresipPeer &peer, const QString &user, const QString &name) {
+        QSharedPointer<CallCore> ringing;
+        [&]() {
+            int port = 0;
+            onCore([&](const auto &core) { port = core->getListeningPort(talvio::TransportType::Udp); });
+            QVERIFY(port > 0);
+            QVERIFY2(peer.start(mBaresipDir.filePath(user), user, mBaresipDir.filePath(QStringLiteral("silence.wav")),
+                                {QStringLiteral("/dial sip:alice@127.0.0.1:%1").arg(port)}, name),
+                     qPrintable(peer.error()));
+            auto list = app()->getCallList();
+            QTRY_VERIFY([&]() {
+                for (const auto &call : list->itemsAs<CallCore>())
+                    if (call && call->getState() == TalvioEnums::CallState::IncomingReceived &&
+                        call->getRemoteAddress().contains(QStringLiteral("sip:%1@").arg(user)))
+                        ringing = call;
+                return !ringing.isNull();
+            }());
+        }();
+        return ringing;
+    }
+    // How many samples of the program's sound the party heard in a second: about 8000 while the program sends to it,
+    // none once it sends nothing.
+    static int heardInASecond(const coretest::BaresipPeer &peer) {
+        int rate = 0;
+        const auto before = peer.heard(&rate).size();
+        QTest::qWait(1000);
+        return int(peer.heard(&rate).size() - before);
+    }
+    // What the main window's call panel shows in the named text, empty when it is hidden.
+    static QString panelText(const char *name) {
+        auto found = visibleItem(mainWindow()->contentItem(), QString::fromLatin1(name));
+        return found ? found->property("text").toString() : QString();
+    }
+    // The rows of the calls window's list of calls, "name: state" each, once it shows them.
+    static QStringList callListRows(QQuickWindow *calls) {
+        QStringList rows;
+        for (auto name : visibleItems(calls->contentItem(), QStringLiteral("callName"))) {
+            auto row = name->parentItem() ? name->parentItem()->parentItem() : nullptr;
+            auto state = row ? visibleItem(row, QStringLiteral("callStateText")) : nullptr;
+            rows << name->property("text").toString() + QStringLiteral(": ") +
+                            (state ? state->property("text").toString() : QString());
+        }
+        rows.sort();
+        return rows;
     }
 
 private Q_SLOTS:
@@ -391,6 +456,106 @@ private Q_SLOTS:
         QTRY_COMPARE(mBob.core()->getCallsNb(), 0);
         QTRY_COMPARE(mCarol.core()->getCallsNb(), 0);
         QTRY_VERIFY(programCalls().empty());
+    }
+
+    // A call in progress with one baresip party, and a second one calls: the waiting call is shown where the user is
+    // (the main window, which comes forward, with the caller in its call panel; the calls window, on its card and as
+    // a ringing row of its list), with Answer and Decline. Answered by a click or by Ctrl+Shift+A, the first call is
+    // held (its party no longer hears the user) and the second goes on; a third party calling then is shown likewise
+    // and declined by a click: it is refused, and the second call goes on.
+    void waitingCallShownAnsweredAndDeclined_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("byShortcut");
+        QTest::newRow("main window, answered by a click") << QStringLiteral("main") << false;
+        QTest::newRow("main window, answered by the shortcut") << QStringLiteral("main") << true;
+        QTest::newRow("calls window, answered by a click") << QStringLiteral("calls") << false;
+        QTest::newRow("calls window, answered by the shortcut") << QStringLiteral("calls") << true;
+    }
+    void waitingCallShownAnsweredAndDeclined() {
+        QFETCH(QString, where);
+        QFETCH(bool, byShortcut);
+        if (!coretest::BaresipPeer::installed()) QSKIP("baresip is not installed (scripts/setup installs it)");
+        QVERIFY(writeSilence(mBaresipDir.filePath(QStringLiteral("silence.wav"))));
+        coretest::BaresipPeer bob, carol, dave;
+        auto cleanUp = qScopeGuard([&]() {
+            bob.stop();
+            carol.stop();
+            dave.stop();
+            endEveryCall();
+        });
+        const bool inCallsWindow = where == QLatin1String("calls");
+        auto first = baresipCalls(bob, QStringLiteral("bob"), QStringLiteral("Bob Baresip"));
+        QVERIFY(first);
+        QVERIFY(answerOnThePanel(mainWindow(), first));
+        QTRY_VERIFY(heardInASecond(bob) > 4000);
+        QQuickWindow *window = mainWindow();
+        if (inCallsWindow) {
+            openCallsWindow();
+            window = app()->getCallsWindow();
+            // Its list of calls open beside the call.
+            auto callsTile = item(window, "callsTile");
+            QVERIFY(callsTile && settled(callsTile));
+            click(window, callsTile);
+            QTRY_COMPARE(callListRows(window), QStringList{QStringLiteral("Bob Baresip: Ongoing Call")});
+        }
+        QVERIFY(activate(window));
+
+        // The waiting call, shown where the user is and in the main window, which comes forward.
+        const auto shownWaiting = [&](const QSharedPointer<CallCore> &waiting, const QString &name) {
+            QTRY_COMPARE(panelText("callPanelName"), name);
+            QCOMPARE(panelText("callPanelHeading"), QStringLiteral("INCOMING CALL"));
+            QCOMPARE(panelText("callPanelState"), QStringLiteral("Ringing"));
+            QVERIFY(visibleItem(mainWindow()->contentItem(), QStringLiteral("callAnswer")));
+            QVERIFY(visibleItem(mainWindow()->contentItem(), QStringLiteral("callHangUp")));
+            QVERIFY(mainWindow()->isVisible() && !(mainWindow()->windowStates() & Qt::WindowMinimized));
+            if (!inCallsWindow) return;
+            auto calls = app()->getCallsWindow();
+            QTRY_COMPARE(calls->property("callCore").value<QObject *>(), waiting.get());
+            QTRY_VERIFY(visibleItem(calls->contentItem(), QStringLiteral("cardAnswerButton")));
+            QVERIFY(visibleItem(calls->contentItem(), QStringLiteral("cardDeclineButton")));
+            QTRY_VERIFY2(callListRows(calls).contains(name + QStringLiteral(": Incoming call, ringing")),
+                         qPrintable(callListRows(calls).join(QStringLiteral(", "))));
+            QVERIFY(!callListRows(calls).contains(name + QStringLiteral(": Ongoing Call")));
+            QVERIFY(visibleItem(calls->contentItem(), QStringLiteral("callListAnswerButton")));
+            snap(calls, QStringLiteral("waiting-call-calls-window"));
+        };
+        auto second = baresipCalls(carol, QStringLiteral("carol"), QStringLiteral("Carol Baresip"));
+        QVERIFY(second);
+        shownWaiting(second, QStringLiteral("Carol Baresip"));
+        if (QTest::currentTestFailed()) return;
+        snap(mainWindow(), QStringLiteral("waiting-call-main-window"));
+        QVERIFY(activate(window));
+        if (byShortcut) {
+            QVERIFY(inCallsWindow ? focusPlainArea(window) : focusPlainArea(window));
+            press(window, Qt::Key_A);
+        } else {
+            auto answer = inCallsWindow ? item(window, "cardAnswerButton") : item(window, "callAnswer");
+            QVERIFY(answer && settled(answer));
+            click(window, answer);
+        }
+        QTRY_COMPARE(second->getState(), TalvioEnums::CallState::StreamsRunning);
+        QTRY_COMPARE(first->getState(), TalvioEnums::CallState::Paused);
+        // Bob is held: what the user says reaches Carol, not him.
+        QTRY_VERIFY(heardInASecond(carol) > 4000);
+        QTRY_COMPARE(heardInASecond(bob), 0);
+        QTRY_COMPARE(panelText("callPanelName"), QStringLiteral("Carol Baresip"));
+
+        // A third party calls meanwhile: shown likewise, and declined by a click.
+        auto third = baresipCalls(dave, QStringLiteral("dave"), QStringLiteral("Dave Baresip"));
+        QVERIFY(third);
+        shownWaiting(third, QStringLiteral("Dave Baresip"));
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(activate(window));
+        auto decline = inCallsWindow ? item(window, "cardDeclineButton") : item(window, "callHangUp");
+        QVERIFY(decline && settled(decline));
+        click(window, decline);
+        QTRY_VERIFY(dave.output().contains("603"));
+        QTRY_VERIFY(programCalls().size() == 2);
+        QTRY_COMPARE(panelText("callPanelName"), QStringLiteral("Carol Baresip"));
+        QCOMPARE(second->getState(), TalvioEnums::CallState::StreamsRunning);
+        QCOMPARE(first->getState(), TalvioEnums::CallState::Paused);
+        QVERIFY(heardInASecond(carol) > 4000);
+        QCOMPARE(heardInASecond(bob), 0);
     }
 
     // A blind transfer to an unknown address asked from the main window's call panel: its failure is told there at

@@ -1,8 +1,8 @@
 #pragma once
 // Debian's baresip as a peer of a call test, on 127.0.0.1 with a folder of its own: it answers every call at once
-// (G.711 u-law), says what a WAV file holds (played once, at 8 kHz), and writes what it hears to a WAV file of its
-// folder, which a test can read while the call goes on. It leaves the call when it is stopped, as a party that hangs
-// up; pause() makes it a party out of reach (it answers nothing until resume()).
+// (G.711 u-law), calls when told to at its start, says what a WAV file holds (played once, at 8 kHz), and writes what
+// it hears to a WAV file of its folder, which a test can read while the call goes on. It leaves the call when it is
+// stopped, as a party that hangs up; pause() makes it a party out of reach (it answers nothing until resume()).
 
 #include "talvio/TalvioTestSupport.hpp"
 
@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QThread>
 #include <QVector>
 #include <csignal>
@@ -25,9 +26,11 @@ public:
 
     static bool installed() { return !QStandardPaths::findExecutable(QStringLiteral("baresip")).isEmpty(); }
 
-    // Starts it as the user in the folder, saying the sound file; false when it does not get ready (error() says
-    // why).
-    bool start(const QString &folder, const QString &user, const QString &soundFile) {
+    // Starts it as the user in the folder, saying the sound file, under the display name when one is given; the
+    // commands run once it is up (baresip's own, "/dial <address>" to call); false when it does not get ready
+    // (error() says why).
+    bool start(const QString &folder, const QString &user, const QString &soundFile, const QStringList &commands = {},
+               const QString &displayName = {}) {
         stop();
         mFolder = folder;
         mUser = user;
@@ -52,15 +55,19 @@ public:
         config.close();
         QFile accounts(folder + QStringLiteral("/accounts"));
         if (!accounts.open(QIODevice::WriteOnly)) return fail(QStringLiteral("its accounts cannot be written"));
-        accounts.write(
-                QStringLiteral("<sip:%1@127.0.0.1>;regint=0;answermode=auto;audio_codecs=PCMU\n").arg(user).toUtf8());
+        const QString name = displayName.isEmpty() ? QString() : QStringLiteral("\"%1\" ").arg(displayName);
+        accounts.write(QStringLiteral("%1<sip:%2@127.0.0.1>;regint=0;answermode=auto;audio_codecs=PCMU\n")
+                               .arg(name, user)
+                               .toUtf8());
         accounts.close();
         mPort->release();
         // What it prints goes to a file, line by line, so that it is there when a test fails.
         mProcess.setProcessChannelMode(QProcess::MergedChannels);
         mProcess.setStandardOutputFile(folder + QStringLiteral("/output.txt"));
-        mProcess.start(QStringLiteral("stdbuf"),
-                       {QStringLiteral("-oL"), QStringLiteral("baresip"), QStringLiteral("-f"), folder});
+        QStringList arguments{QStringLiteral("-oL"), QStringLiteral("baresip"), QStringLiteral("-f"), folder};
+        for (const QString &command : commands)
+            arguments << QStringLiteral("-e") << command;
+        mProcess.start(QStringLiteral("stdbuf"), arguments);
         if (!mProcess.waitForStarted(5000)) return fail(QStringLiteral("it does not start"));
         QElapsedTimer timer;
         timer.start();

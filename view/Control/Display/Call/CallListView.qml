@@ -59,15 +59,21 @@ ListView {
         readonly property int callState: call ? call.state : TalvioEnums.CallState.Idle
         readonly property bool pausedByUser: callState === TalvioEnums.CallState.Paused
         readonly property bool isPaused: pausedByUser || callState === TalvioEnums.CallState.PausedByRemote
+        // A call that rings (a waiting call beside the one going on) is answered or declined from its row.
+        readonly property bool ringing: callState === TalvioEnums.CallState.IncomingReceived
+                                        || callState === TalvioEnums.CallState.IncomingEarlyMedia
+                                        || callState === TalvioEnums.CallState.PushIncomingReceived
         // A conference a server hosts is one call, the meeting: named by its subject. A conference mixed here has a
         // call per party, each row that party's (its name and picture), so that the row hung up is the one meant.
         readonly property bool isConference: !!(call && call.isConference && call.conference && call.conference.core
                                                 && call.conference.core.isHostedByServer)
         property var remoteNameObj: call ? UtilsCpp.getDisplayName(call.remoteAddress) : null
+        // The call's own name of its party (a contact's, else the name the caller gave), as the call panel and the
+        // card show it; the address's look-up only without one.
         readonly property string callName: !SettingsCpp.disableMeetingsFeature && isConference
                                            ? call.conference.core.subject
-                                           : remoteNameObj && remoteNameObj.value ? remoteNameObj.value
-                                           : call && call.remoteName ? call.remoteName : ""
+                                           : call && call.remoteName ? call.remoteName
+                                           : remoteNameObj && remoteNameObj.value ? remoteNameObj.value : ""
 
         width: mainItem.width
         height: Utils.getSizeWithScreenRatio(45)
@@ -97,8 +103,11 @@ ListView {
                 objectName: "callStateText"
                 Layout.rightMargin: Utils.getSizeWithScreenRatio(2)
                 //: "%1 paused" / "Ongoing %1", %1 being "Meeting" or "Call"
-                text: (callInformationItem.isPaused ? qsTr("paused_call_or_meeting") : qsTr("ongoing_call_or_meeting"))
-                      .arg(callInformationItem.isConference ? qsTr("meeting") : qsTr("call"))
+                text: callInformationItem.ringing
+                      ? qsTr("Incoming call, ringing")
+                      : (callInformationItem.isPaused ? qsTr("paused_call_or_meeting")
+                                                      : qsTr("ongoing_call_or_meeting"))
+                        .arg(callInformationItem.isConference ? qsTr("meeting") : qsTr("call"))
                 font.pixelSize: Utils.getSizeWithScreenRatio(12)
                 font.weight: 300
             }
@@ -127,12 +136,31 @@ ListView {
             onClicked: mainItem.transferCallToAnotherRequested(callInformationItem.modelData)
         }
         Button {
+            id: answerButton
+            objectName: "callListAnswerButton"
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(38)
+            Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
+            Layout.alignment: Qt.AlignVCenter
+            visible: !mainItem.isTransferList && callInformationItem.ringing
+            padding: Utils.getSizeWithScreenRatio(5)
+            icon.width: Utils.getSizeWithScreenRatio(18)
+            icon.height: Utils.getSizeWithScreenRatio(18)
+            contentImageColor: DefaultStyle.grey_0
+            color: DefaultStyle.success_500_main
+            icon.source: AppIcons.phone
+            radius: height / 2
+            //: "Answer %1"
+            Accessible.name: qsTr("Answer %1").arg(callInformationItem.callName)
+            KeyNavigation.right: endCallButton
+            onClicked: callInformationItem.call.lAccept(false)
+        }
+        Button {
             id: pausingButton
             objectName: "callListPauseButton"
             Layout.preferredWidth: Utils.getSizeWithScreenRatio(28)
             Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
             Layout.alignment: Qt.AlignVCenter
-            visible: !mainItem.isTransferList
+            visible: !mainItem.isTransferList && !callInformationItem.ringing
             enabled: callInformationItem.callState !== TalvioEnums.CallState.PausedByRemote
             padding: Utils.getSizeWithScreenRatio(5)
             icon.width: Utils.getSizeWithScreenRatio(18)
@@ -159,10 +187,17 @@ ListView {
             icon.height: Utils.getSizeWithScreenRatio(18)
             contentImageColor: DefaultStyle.grey_0
             //: "End %1 call"
-            Accessible.name: qsTr("end_call_name_accessible_name").arg(callInformationItem.callName)
-            KeyNavigation.left: pausingButton
-            KeyNavigation.right: pausingButton
-            onClicked: mainItem.endCall(callInformationItem.modelData)
+            Accessible.name: callInformationItem.ringing ? qsTr("Decline %1").arg(callInformationItem.callName)
+                                                         : qsTr("end_call_name_accessible_name")
+                                                           .arg(callInformationItem.callName)
+            KeyNavigation.left: callInformationItem.ringing ? answerButton : pausingButton
+            KeyNavigation.right: callInformationItem.ringing ? answerButton : pausingButton
+            onClicked: {
+                if (callInformationItem.ringing)
+                    callInformationItem.call.lDecline()
+                else
+                    mainItem.endCall(callInformationItem.modelData)
+            }
         }
     }
 }

@@ -30,8 +30,11 @@ Rectangle {
 
     property var currentCall: callsModel && callsModel.currentCall ? callsModel.currentCall : null
     property var callSession: callsModel && callsModel.callSession || ({})
+    // What the panel shows of the call session: nothing of it while a call rings beside it (a waiting call, a call
+    // to a conference mixed here), which the panel shows with its Answer and Decline in its place.
+    readonly property var shownSession: ringing ? ({}) : callSession
     property int callsCount: callsModel ? callsModel.count : 0
-    readonly property bool compactControls: toolsMode !== "" || !!callSession.active
+    readonly property bool compactControls: toolsMode !== "" || !!shownSession.active
     readonly property int callState: callStates.stateOf(currentCall)
     readonly property bool isTerminalState: callStates.isTerminal(callState)
     readonly property bool ringing: callStates.isRinging(callState)
@@ -66,7 +69,7 @@ Rectangle {
         return text
     }
     function headingText() {
-        if (callSession.conference)
+        if (shownSession.conference)
             return qsTr("CONFERENCE CALL")
         if (ringing || isIncoming)
             return qsTr("INCOMING CALL")
@@ -74,10 +77,10 @@ Rectangle {
     }
     // Where the call stands, beside the heading, which keeps the call's direction for the whole call.
     function stateText() {
-        return callStates.stateText(currentCall, !!callSession.conference)
+        return callStates.stateText(currentCall, !!shownSession.conference)
     }
     function nameText() {
-        if (callSession.conference)
+        if (shownSession.conference)
             return qsTr("Conference call")
         if (crmMatchIsCurrent)
             return embeddedCallPanel.crm.matchedName
@@ -216,7 +219,7 @@ Rectangle {
                 objectName: "callPanelNumber"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                visible: !embeddedCallPanel.callSession.conference
+                visible: !embeddedCallPanel.shownSession.conference
                 text: embeddedCallPanel.numberText()
                 color: "#d1d7df"
                 font.pixelSize: Utils.getSizeWithScreenRatio(17)
@@ -234,7 +237,7 @@ Rectangle {
                 id: openRecordButton
                 objectName: "openCrmRecordButton"
                 Layout.alignment: Qt.AlignHCenter
-                visible: !embeddedCallPanel.callSession.conference && embeddedCallPanel.crmMatchIsCurrent
+                visible: !embeddedCallPanel.shownSession.conference && embeddedCallPanel.crmMatchIsCurrent
                 hoverEnabled: true
                 text: qsTr("Open record")
                 contentItem: Text {
@@ -258,7 +261,7 @@ Rectangle {
                 spacing: callPanelContent.spacing
                 call: embeddedCallPanel.currentCall
                 callsModel: embeddedCallPanel.callsModel
-                session: embeddedCallPanel.callSession
+                session: embeddedCallPanel.shownSession
                 callsCount: embeddedCallPanel.callsCount
                 callState: embeddedCallPanel.callState
                 ringing: embeddedCallPanel.ringing
@@ -343,10 +346,13 @@ Rectangle {
                 imageSource: AppIcons.endCall
                 colorizationColor: "#FFFFFF"
             }
-            // The session's three-way call ends through the session; any other call ends with the whole conference
-            // mixed here that it may belong to (calls merged from the call list).
+            // A ringing call is declined, whatever goes on beside it. The session's three-way call ends through the
+            // session; any other call ends with the whole conference mixed here that it may belong to (calls merged
+            // from the call list).
             onClicked: {
-                if (embeddedCallPanel.callSession.conference)
+                if (embeddedCallPanel.ringing)
+                    embeddedCallPanel.currentCall.core.lDecline()
+                else if (embeddedCallPanel.shownSession.conference)
                     embeddedCallPanel.callsModel.lEndConference()
                 else if (embeddedCallPanel.currentCall && embeddedCallPanel.currentCall.core)
                     embeddedCallPanel.currentCall.core.lHangUp()
